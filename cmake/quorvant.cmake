@@ -1,0 +1,29 @@
+# quorvant_library(name DEPS a b c): one static library from every .cpp of the
+# calling folder.
+function(quorvant_library name)
+  cmake_parse_arguments(QL "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # A folder whose windows are still to come links as an empty library.
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${srcs} "namespace { [[maybe_unused]] int ${name}_empty; }\n")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${QL_DEPS})
+endfunction()
+
+# quorvant_tests(name DEPS ...): one GoogleTest binary from every .cpp of the
+# calling folder, registered with CTest; skipped while the folder is empty.
+function(quorvant_tests name)
+  cmake_parse_arguments(QT "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots")
+  endif()
+endfunction()

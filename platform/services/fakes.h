@@ -1,0 +1,133 @@
+#pragma once
+// Fakes of every service, for tests: they record calls and return scripted
+// answers. install_fakes() puts a fresh set into the registry, rooted in a new
+// empty temporary folder, and returns it so a test can script and inspect it.
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services/services.h"
+
+namespace svc {
+
+class FakeStore : public SettingsStore {
+public:
+    std::string get(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& fallback = {}) override;
+    void save(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value) override;
+    void remove(const std::string& app, const std::string& section,
+                const std::string& key) override;
+    // Keys are stored as "app\section\key" in lower case.
+    std::map<std::string, std::string> values;
+};
+
+class FakeSound : public Sound {
+public:
+    void play(const std::string& wave_path) override { played.push_back(wave_path); }
+    void beep() override { ++beeps; }
+    std::vector<std::string> played;
+    int beeps = 0;
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    std::string text() override { return content; }
+    void set_text(const std::string& text) override { content = text; }
+    std::string content;
+};
+
+class FakeShell : public Shell {
+public:
+    bool open(const std::string& target) override {
+        opened.push_back(target);
+        return answer;
+    }
+    std::vector<std::string> opened;
+    bool answer = true;
+};
+
+class FakeProcesses : public Processes {
+public:
+    struct Call {
+        std::string executable;
+        std::vector<std::string> args;
+        WindowState state;
+    };
+    std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
+                             WindowState state = WindowState::kNormal) override;
+    bool running(int pid) override;
+    std::vector<Call> started;
+    // When set, only executables that exist as files start.
+    bool require_existing_file = true;
+    std::map<int, bool> alive;
+    int next_pid = 1000;
+};
+
+class FakeHelp : public HelpViewer {
+public:
+    void open(const std::string& help_file) override { opened.push_back(help_file); }
+    std::vector<std::string> opened;
+};
+
+class FakePaths : public Paths {
+public:
+    explicit FakePaths(std::string root);
+    std::string install_folder() override { return install; }
+    std::string program_folder() override;
+    std::string windows_folder() override;
+    std::string documents_folder() override;
+    std::string root, install;
+};
+
+class FakeClock : public Clock {
+public:
+    double local_seconds() override { return seconds; }
+    std::int64_t ticks_ms() override { return ticks; }
+    void advance_ms(std::int64_t ms) {
+        ticks += ms;
+        seconds += ms / 1000.0;
+    }
+    double seconds = 1.7e9;  // some day in 2023
+    std::int64_t ticks = 0;
+};
+
+class FakeRandom : public Random {
+public:
+    float next() override;
+    void reseed(std::uint64_t seed) override { seeds.push_back(seed); }
+    std::deque<float> values;  // scripted draws; 0.5 when empty
+    std::vector<std::uint64_t> seeds;
+};
+
+// Scripted dialogs: each message pops the next answer. A message with no
+// scripted answer fails the test (throws std::logic_error naming the text),
+// unless `default_answer` is set.
+class FakeDialogs : public Dialogs {
+public:
+    int message(const std::string& text, int buttons = 0, const std::string& title = {}) override;
+    std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                     const std::string& initial) override;
+    std::deque<int> answers;
+    std::deque<std::optional<std::string>> inputs;
+    std::optional<int> default_answer;
+    std::vector<std::string> shown;  // texts of every message and prompt, in order
+};
+
+struct Fakes {
+    std::shared_ptr<FakeStore> store;
+    std::shared_ptr<FakeSound> sound;
+    std::shared_ptr<FakeClipboard> clipboard;
+    std::shared_ptr<FakeShell> shell;
+    std::shared_ptr<FakeProcesses> processes;
+    std::shared_ptr<FakeHelp> help;
+    std::shared_ptr<FakePaths> paths;
+    std::shared_ptr<FakeClock> clock;
+    std::shared_ptr<FakeRandom> random;
+    std::shared_ptr<FakeDialogs> dialogs;
+};
+
+Fakes install_fakes();
+
+}  // namespace svc

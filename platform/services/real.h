@@ -1,0 +1,20 @@
+#pragma once
+// The real services that need no window system: the settings store in a file
+// of the per-user folder, sound through the system's wave player, shell open
+// and process start through fork/exec with an argument vector, help viewer,
+// paths, clock and random numbers. Clipboard and dialogs come from the Qt
+// layer.
+#include <string>
+
+#include "platform/services/services.h"
+
+namespace svc {
+
+// `install_folder` is the folder of the running executable. The per-user
+// folder is $XDG_DATA_HOME/quorvant (default ~/.local/share/quorvant).
+Registry make_real_services(const std::string& install_folder);
+
+// Folder of the running executable (from /proc/self/exe).
+std::string executable_folder();
+
+}  // namespace svc

@@ -1,0 +1,138 @@
+#pragma once
+// The services the windows reach outside the program: each an interface with a
+// real implementation and a fake for tests. One registry holds the instances
+// in use; the program installs the real ones at start, tests install fakes.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace svc {
+
+// Per-user settings store: application / section / key -> text. Names are
+// matched without regard to case. Safe when two programs use it at once.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::string get(const std::string& app, const std::string& section,
+                            const std::string& key, const std::string& fallback = {}) = 0;
+    virtual void save(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) = 0;
+    virtual void remove(const std::string& app, const std::string& section,
+                        const std::string& key) = 0;
+};
+
+// Wave files played asynchronously (the call returns at once) and the beep.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    virtual void play(const std::string& wave_path) = 0;
+    virtual void beep() = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual std::string text() = 0;
+    virtual void set_text(const std::string& text) = 0;
+};
+
+// Opens a web address, a mail link or a document with the desktop's default
+// handler: one argument, never through a shell interpreter.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual bool open(const std::string& target) = 0;
+};
+
+enum class WindowState { kHidden, kNormal, kMinimized, kMaximized };
+
+// Starts an executable with an argument vector (no command string, no shell).
+class Processes {
+public:
+    virtual ~Processes() = default;
+    // Returns the process id, or nothing when the program could not start.
+    virtual std::optional<int> start(const std::string& executable,
+                                     const std::vector<std::string>& args,
+                                     WindowState state = WindowState::kNormal) = 0;
+    // True while the process is still running.
+    virtual bool running(int pid) = 0;
+};
+
+// Opens the help file of the language; the argument is the file's name
+// ("Quorvant.hlp", "Quorv_en.hlp"), looked up in the install folder.
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    virtual void open(const std::string& help_file) = 0;
+};
+
+// Where files live. The program folder and the Windows directory of the
+// original are folders under one per-user folder, created on first use.
+class Paths {
+public:
+    virtual ~Paths() = default;
+    // Folder of the executables and shipped resources (no final separator).
+    virtual std::string install_folder() = 0;
+    // The per-user program folder (state, tape, program files), no final "/".
+    virtual std::string program_folder() = 0;
+    // The per-user "Windows directory" (settings, formulas, wave files), never
+    // empty and never a root path, no final "/".
+    virtual std::string windows_folder() = 0;
+    // The user's documents folder (printouts as PDF).
+    virtual std::string documents_folder() = 0;
+};
+
+// Wall-clock date and time and a monotonic tick; the fake is a virtual
+// clock that moves only when told.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Local time as seconds since 1970-01-01 00:00 local (no zone offset).
+    virtual double local_seconds() = 0;
+    // Milliseconds of a monotonic clock.
+    virtual std::int64_t ticks_ms() = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // Uniform in [0, 1), single precision.
+    virtual float next() = 0;
+    virtual void reseed(std::uint64_t seed) = 0;
+};
+
+// Message boxes and input boxes. Button sets and answers use the values of
+// the original: buttons 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No, plus
+// icon flags 16, 32, 48, 64; answers 1 OK, 2 Cancel, 6 Yes, 7 No.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual int message(const std::string& text, int buttons = 0, const std::string& title = {}) = 0;
+    // Nothing when the user cancels.
+    virtual std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                             const std::string& initial) = 0;
+};
+
+struct Registry {
+    std::shared_ptr<SettingsStore> store;
+    std::shared_ptr<Sound> sound;
+    std::shared_ptr<Clipboard> clipboard;
+    std::shared_ptr<Shell> shell;
+    std::shared_ptr<Processes> processes;
+    std::shared_ptr<HelpViewer> help;
+    std::shared_ptr<Paths> paths;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Random> random;
+    std::shared_ptr<Dialogs> dialogs;
+};
+
+// The services in use. Starts with fakes rooted in a fresh temporary folder
+// until the program installs the real ones.
+Registry& get();
+void install(Registry registry);
+
+}  // namespace svc
