@@ -12,19 +12,20 @@
 namespace svc {
 
 class FakeStore : public SettingsStore {
-public:
+  public:
     std::string get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& fallback = {}) override;
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section,
                 const std::string& key) override;
-    // Keys are stored as "app\section\key" in lower case.
+    // Keys are stored as "app\section\key" in lower case; get() falls back
+    // when the key is missing.
     std::map<std::string, std::string> values;
 };
 
 class FakeSound : public Sound {
-public:
+  public:
     void play(const std::string& wave_path) override { played.push_back(wave_path); }
     void beep() override { ++beeps; }
     std::vector<std::string> played;
@@ -32,14 +33,14 @@ public:
 };
 
 class FakeClipboard : public Clipboard {
-public:
+  public:
     std::string text() override { return content; }
     void set_text(const std::string& text) override { content = text; }
     std::string content;
 };
 
 class FakeShell : public Shell {
-public:
+  public:
     bool open(const std::string& target) override {
         opened.push_back(target);
         return answer;
@@ -49,7 +50,7 @@ public:
 };
 
 class FakeProcesses : public Processes {
-public:
+  public:
     struct Call {
         std::string executable;
         std::vector<std::string> args;
@@ -59,30 +60,39 @@ public:
                              WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
     std::vector<Call> started;
-    // When set, only executables that exist as files start.
+    // Every call is recorded in `started`, also one that fails. When set, only
+    // executables that exist as ordinary files start; others return nothing.
     bool require_existing_file = true;
     std::map<int, bool> alive;
     int next_pid = 1000;
 };
 
 class FakeHelp : public HelpViewer {
-public:
+  public:
     void open(const std::string& help_file) override { opened.push_back(help_file); }
     std::vector<std::string> opened;
 };
 
+// Folders under `root`: install "root/install" (created at once), program
+// "root/quorvant", Windows directory "root/quorvant/windows" and documents
+// "root/documents" (each created on first use). With `owns_root` set the
+// whole root folder is removed when the fake goes away.
 class FakePaths : public Paths {
-public:
+  public:
     explicit FakePaths(std::string root);
+    ~FakePaths() override;
+    FakePaths(const FakePaths&) = delete;
+    FakePaths& operator=(const FakePaths&) = delete;
     std::string install_folder() override { return install; }
     std::string program_folder() override;
     std::string windows_folder() override;
     std::string documents_folder() override;
     std::string root, install;
+    bool owns_root = false;
 };
 
 class FakeClock : public Clock {
-public:
+  public:
     double local_seconds() override { return seconds; }
     std::int64_t ticks_ms() override { return ticks; }
     void advance_ms(std::int64_t ms) {
@@ -94,18 +104,20 @@ public:
 };
 
 class FakeRandom : public Random {
-public:
+  public:
     float next() override;
     void reseed(std::uint64_t seed) override { seeds.push_back(seed); }
-    std::deque<float> values;  // scripted draws; 0.5 when empty
+    std::deque<float> values;  // scripted draws, taken from the front; 0.5 when empty
     std::vector<std::uint64_t> seeds;
 };
 
 // Scripted dialogs: each message pops the next answer. A message with no
-// scripted answer fails the test (throws std::logic_error naming the text),
-// unless `default_answer` is set.
+// scripted answer fails the test (throws std::logic_error "unexpected message
+// box: <text>"), unless `default_answer` is set. Each input box pops the next
+// entry of `inputs` (nothing = the user cancelled); an input box with none
+// scripted throws std::logic_error "unexpected input box: <prompt>".
 class FakeDialogs : public Dialogs {
-public:
+  public:
     int message(const std::string& text, int buttons = 0, const std::string& title = {}) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& initial) override;
@@ -128,6 +140,12 @@ struct Fakes {
     std::shared_ptr<FakeDialogs> dialogs;
 };
 
+// A fresh set of fakes rooted in a new empty temporary folder under $TMPDIR
+// (or /tmp), removed again when the paths fake goes away.
+Fakes make_fakes();
+// The same fakes as a registry.
+Registry fakes_registry(const Fakes& fakes);
+// make_fakes() put into the registry.
 Fakes install_fakes();
 
 }  // namespace svc

@@ -1,0 +1,157 @@
+// Fakes of the services: record calls, answer from scripts.
+#include "platform/services/fakes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace svc {
+
+namespace {
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string store_key(const std::string& app, const std::string& section, const std::string& key) {
+    return lower(app + "\\" + section + "\\" + key);
+}
+
+const std::string& ensure_folder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return path;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string make_temp_root() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    std::string pattern = base + "/quorvant-fakes-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        pattern = "/tmp/quorvant-fakes-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder for the fakes");
+        }
+    }
+    return pattern;
+}
+
+}  // namespace
+
+std::string FakeStore::get(const std::string& app, const std::string& section,
+                           const std::string& key, const std::string& fallback) {
+    auto it = values.find(store_key(app, section, key));
+    return it == values.end() ? fallback : it->second;
+}
+
+void FakeStore::save(const std::string& app, const std::string& section, const std::string& key,
+                     const std::string& value) {
+    values[store_key(app, section, key)] = value;
+}
+
+void FakeStore::remove(const std::string& app, const std::string& section, const std::string& key) {
+    values.erase(store_key(app, section, key));
+}
+
+std::optional<int> FakeProcesses::start(const std::string& executable,
+                                        const std::vector<std::string>& args, WindowState state) {
+    started.push_back(Call{executable, args, state});
+    if (require_existing_file && !is_regular_file(executable)) return std::nullopt;
+    int pid = next_pid++;
+    alive[pid] = true;
+    return pid;
+}
+
+bool FakeProcesses::running(int pid) {
+    auto it = alive.find(pid);
+    return it != alive.end() && it->second;
+}
+
+FakePaths::FakePaths(std::string root_folder)
+    : root(std::move(root_folder)), install(root + "/install") {
+    ensure_folder(install);
+}
+
+FakePaths::~FakePaths() {
+    if (owns_root && !root.empty() && root != "/") {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+}
+
+std::string FakePaths::program_folder() {
+    return ensure_folder(root + "/quorvant");
+}
+
+std::string FakePaths::windows_folder() {
+    return ensure_folder(root + "/quorvant/windows");
+}
+
+std::string FakePaths::documents_folder() {
+    return ensure_folder(root + "/documents");
+}
+
+float FakeRandom::next() {
+    if (values.empty()) return 0.5f;
+    float value = values.front();
+    values.pop_front();
+    return value;
+}
+
+int FakeDialogs::message(const std::string& text, int buttons, const std::string& title) {
+    shown.push_back(text);
+    if (!answers.empty()) {
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    if (default_answer) return *default_answer;
+    throw std::logic_error("unexpected message box: " + text);
+}
+
+std::optional<std::string> FakeDialogs::input(const std::string& prompt, const std::string& title,
+                                              const std::string& initial) {
+    shown.push_back(prompt);
+    if (inputs.empty()) throw std::logic_error("unexpected input box: " + prompt);
+    std::optional<std::string> answer = inputs.front();
+    inputs.pop_front();
+    return answer;
+}
+
+Fakes make_fakes() {
+    Fakes fakes;
+    fakes.store = std::make_shared<FakeStore>();
+    fakes.sound = std::make_shared<FakeSound>();
+    fakes.clipboard = std::make_shared<FakeClipboard>();
+    fakes.shell = std::make_shared<FakeShell>();
+    fakes.processes = std::make_shared<FakeProcesses>();
+    fakes.help = std::make_shared<FakeHelp>();
+    fakes.paths = std::make_shared<FakePaths>(make_temp_root());
+    fakes.paths->owns_root = true;
+    fakes.clock = std::make_shared<FakeClock>();
+    fakes.random = std::make_shared<FakeRandom>();
+    fakes.dialogs = std::make_shared<FakeDialogs>();
+    return fakes;
+}
+
+Fakes install_fakes() {
+    Fakes fakes = make_fakes();
+    install(fakes_registry(fakes));
+    return fakes;
+}
+
+}  // namespace svc

@@ -1,0 +1,247 @@
+// The settings store file and the atomic file replacement it writes through.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "platform/services/posix.h"
+
+namespace svc {
+
+namespace {
+
+// Holds an flock on the store's lock file for one call. Without a lock file
+// (a read-only folder) the call goes on unlocked: reads still work.
+class StoreLock {
+  public:
+    StoreLock(const std::string& path, bool exclusive) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
+        }
+    }
+    ~StoreLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// The whole file; empty when it does not exist, nothing when it exists but
+// cannot be read to its end (then it must not be rewritten either).
+std::optional<std::string> read_whole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    std::string data;
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+bool needs_escape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '%' || c == '\\' || c == '=';
+}
+
+std::string encode(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (needs_escape(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::string> decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        int hi = hex_value(text[i + 1]);
+        int lo = hex_value(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+using Name = std::array<std::string, 3>;
+
+Name folded(const std::string& app, const std::string& section, const std::string& key) {
+    return {lower(app), lower(section), lower(key)};
+}
+
+struct Line {
+    std::string raw;           // the line as it stands in the file
+    std::optional<Name> name;  // folded name; nothing for a line that cannot be read
+    std::string value;
+};
+
+Line parse_line(std::string raw) {
+    Line line{std::move(raw), std::nullopt, {}};
+    const std::string& text = line.raw;
+    std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return line;
+    std::string_view name(text.data(), eq);
+    std::size_t first = name.find('\\');
+    if (first == std::string_view::npos) return line;
+    std::size_t second = name.find('\\', first + 1);
+    if (second == std::string_view::npos || name.find('\\', second + 1) != std::string_view::npos) {
+        return line;
+    }
+    auto app = decode(name.substr(0, first));
+    auto section = decode(name.substr(first + 1, second - first - 1));
+    auto key = decode(name.substr(second + 1));
+    auto value = decode(std::string_view(text).substr(eq + 1));
+    if (!app || !section || !key || !value) return line;
+    line.name = folded(*app, *section, *key);
+    line.value = std::move(*value);
+    return line;
+}
+
+std::optional<std::vector<Line>> read_lines(const std::string& path) {
+    std::optional<std::string> data = read_whole(path);
+    if (!data) return std::nullopt;
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < data->size()) {
+        std::size_t end = data->find('\n', start);
+        if (end == std::string::npos) end = data->size();
+        std::string raw = data->substr(start, end - start);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (!raw.empty()) lines.push_back(parse_line(std::move(raw)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool write_lines(const std::string& path, const std::vector<Line>& lines) {
+    std::string data;
+    for (const Line& line : lines) {
+        data += line.raw;
+        data += '\n';
+    }
+    return write_file_replacing(path, data);
+}
+
+}  // namespace
+
+bool write_file_replacing(const std::string& path, std::string_view bytes) {
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;  // mkostemp made the file with mode 0600
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (ok && ::fdatasync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+FileStore::FileStore(std::string file) : file_(std::move(file)) {}
+
+std::string FileStore::get(const std::string& app, const std::string& section,
+                           const std::string& key, const std::string& fallback) {
+    StoreLock lock(file_ + ".lock", false);
+    const Name wanted = folded(app, section, key);
+    std::optional<std::vector<Line>> lines = read_lines(file_);
+    if (!lines) return fallback;
+    for (const Line& line : *lines) {
+        if (line.name == wanted) return line.value;
+    }
+    return fallback;
+}
+
+void FileStore::save(const std::string& app, const std::string& section, const std::string& key,
+                     const std::string& value) {
+    StoreLock lock(file_ + ".lock", true);
+    const Name wanted = folded(app, section, key);
+    std::optional<std::vector<Line>> lines = read_lines(file_);
+    if (!lines) return;  // an unreadable store is left as it is
+    std::vector<Line> kept;
+    kept.reserve(lines->size() + 1);
+    bool found = false;
+    for (Line& line : *lines) {
+        if (line.name == wanted) {
+            if (found) continue;  // a later duplicate: the first one wins
+            found = true;
+            line.raw = line.raw.substr(0, line.raw.find('=') + 1) + encode(value);
+            line.value = value;
+        }
+        kept.push_back(std::move(line));
+    }
+    if (!found) {
+        kept.push_back(
+            Line{encode(app) + "\\" + encode(section) + "\\" + encode(key) + "=" + encode(value),
+                 wanted, value});
+    }
+    write_lines(file_, kept);
+}
+
+void FileStore::remove(const std::string& app, const std::string& section, const std::string& key) {
+    StoreLock lock(file_ + ".lock", true);
+    const Name wanted = folded(app, section, key);
+    std::optional<std::vector<Line>> lines = read_lines(file_);
+    if (!lines) return;
+    std::vector<Line> kept;
+    for (Line& line : *lines) {
+        if (line.name != wanted) kept.push_back(std::move(line));
+    }
+    if (kept.size() != lines->size()) write_lines(file_, kept);
+}
+
+}  // namespace svc

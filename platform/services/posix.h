@@ -1,0 +1,128 @@
+#pragma once
+// The pieces of the real services, open for tests: the settings store file,
+// the per-user folders, and the services that start other programs with an
+// argument vector (never a command string through a shell).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/services.h"
+
+namespace svc {
+
+// Writes `bytes` to a temporary file in the folder of `path` and renames it
+// over `path`; a failed write leaves the old file whole.
+bool write_file_replacing(const std::string& path, std::string_view bytes);
+
+// The settings store in one text file, a line per value:
+//   app\section\key=value
+// In names and values the characters "%", "\", "=", CR and LF (and other
+// control characters) are written as "%" and two hex digits, so a line
+// always splits at its first "=" and its name at the two "\". Names match
+// without regard to case; a name keeps the case it was first written with.
+// Every call takes a lock on `<file>.lock` (flock) and reads the file afresh,
+// so two programs may share the store. A line that cannot be read is skipped
+// and kept as it stands.
+class FileStore : public SettingsStore {
+  public:
+    explicit FileStore(std::string file);
+    std::string get(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& fallback = {}) override;
+    void save(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value) override;
+    void remove(const std::string& app, const std::string& section,
+                const std::string& key) override;
+    const std::string& file() const { return file_; }
+
+  private:
+    std::string file_;
+};
+
+// What decides the per-user folders, read from the environment and the
+// password entry by current_user_env().
+struct UserEnv {
+    std::string xdg_data_home;      // $XDG_DATA_HOME
+    std::string xdg_documents_dir;  // $XDG_DOCUMENTS_DIR
+    std::string home;               // $HOME
+    std::string passwd_home;        // home folder of the password entry
+    unsigned uid = 0;
+    std::string temp_base = "/tmp";  // where the last-resort folder goes
+};
+UserEnv current_user_env();
+
+// The per-user folder: $XDG_DATA_HOME/quorvant, else <home>/.local/share/quorvant
+// with home from $HOME or else the password entry (relative values are
+// ignored). Empty when none of them is usable.
+std::string preferred_user_folder(const UserEnv& env);
+// The last resort: <temp_base>/quorvant-<uid>.
+std::string fallback_user_folder(const UserEnv& env);
+
+class RealPaths : public Paths {
+  public:
+    RealPaths(std::string install_folder, UserEnv env);
+    std::string install_folder() override { return install_; }
+    // Created on first call (mode 0700); when the preferred folder cannot be
+    // made, the last-resort folder is used. Never empty and never "/".
+    std::string program_folder() override;
+    std::string windows_folder() override;
+    // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
+    std::string documents_folder() override;
+
+  private:
+    std::string install_, user_;
+    UserEnv env_;
+};
+
+// Plays wave files with a command-line player (default "aplay", looked up on
+// PATH) started as `<player> -q <file>`, output to /dev/null, not waited for.
+// Nothing happens when the file or the player is missing.
+class RealSound : public Sound {
+  public:
+    explicit RealSound(std::string player = "aplay");
+    void play(const std::string& wave_path) override;
+    // A bell on the controlling terminal, if there is one.
+    void beep() override;
+
+  private:
+    std::string player_;
+    int last_ = -1;  // the player started last
+};
+
+// Opens a target with the desktop's handler: `<opener> <target>` (default
+// "xdg-open", looked up on PATH). False when the opener cannot start.
+class RealShell : public Shell {
+  public:
+    explicit RealShell(std::string opener = "xdg-open");
+    bool open(const std::string& target) override;
+
+  private:
+    std::string opener_;
+};
+
+// Starts the executable itself (argv[0] = its path) in a new session; nothing
+// when it is not an executable file. The window state is left to the program.
+class RealProcesses : public Processes {
+  public:
+    std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
+                             WindowState state = WindowState::kNormal) override;
+    bool running(int pid) override;
+};
+
+// Looks for <install>/help/<file>, else the same name with the extension
+// ".html", and opens what it finds through `shell`; nothing otherwise.
+class RealHelp : public HelpViewer {
+  public:
+    RealHelp(std::string install_folder, std::shared_ptr<Shell> shell);
+    void open(const std::string& help_file) override;
+
+  private:
+    std::string install_;
+    std::shared_ptr<Shell> shell_;
+};
+
+// Starts `program` (a path, or a name looked up on PATH) with `args` after it,
+// stdin/stdout/stderr on /dev/null, not waited for: the child is reaped by a
+// later call. Returns the pid, or -1 when it cannot start.
+int spawn_detached(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace svc

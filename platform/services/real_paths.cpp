@@ -1,0 +1,142 @@
+// The per-user folders: the program folder and its "windows" sub-folder,
+// never empty and never a root path, and the documents folder.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/services/posix.h"
+
+namespace svc {
+
+namespace {
+
+constexpr const char* kFolderName = "quorvant";
+
+std::string env_text(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool is_absolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string trimmed(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// `base` + "/" + `tail` without a doubled separator.
+std::string joined(const std::string& base, const std::string& tail) {
+    std::string head = trimmed(base);
+    return head == "/" ? "/" + tail : head + "/" + tail;
+}
+
+std::string home_of(const UserEnv& env) {
+    if (is_absolute(env.home)) return env.home;
+    if (is_absolute(env.passwd_home)) return env.passwd_home;
+    return {};
+}
+
+bool is_writable_folder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// mkdir -p; every folder made here gets mode 0700.
+bool make_folders(const std::string& path) {
+    if (!is_absolute(path)) return false;
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return is_writable_folder(path);
+}
+
+// The last-resort folder is in a shared temporary folder: accept it only as
+// a real folder (not a link) owned by this user.
+bool is_own_private_folder(const std::string& path, unsigned uid) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+           ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string make_fallback_folder(const UserEnv& env) {
+    std::string path = fallback_user_folder(env);
+    ::mkdir(path.c_str(), 0700);
+    if (is_own_private_folder(path, env.uid)) return path;
+    // Someone else holds the name: a fresh folder beside it.
+    std::string pattern = path + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+    return path;
+}
+
+}  // namespace
+
+UserEnv current_user_env() {
+    UserEnv env;
+    env.xdg_data_home = env_text("XDG_DATA_HOME");
+    env.xdg_documents_dir = env_text("XDG_DOCUMENTS_DIR");
+    env.home = env_text("HOME");
+    env.uid = static_cast<unsigned>(::getuid());
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+        env.passwd_home = found->pw_dir;
+    }
+    return env;
+}
+
+std::string preferred_user_folder(const UserEnv& env) {
+    if (is_absolute(env.xdg_data_home)) return joined(env.xdg_data_home, kFolderName);
+    std::string home = home_of(env);
+    if (home.empty()) return {};
+    return joined(home, std::string(".local/share/") + kFolderName);
+}
+
+std::string fallback_user_folder(const UserEnv& env) {
+    std::string base = is_absolute(env.temp_base) ? env.temp_base : "/tmp";
+    return joined(base, std::string(kFolderName) + "-" + std::to_string(env.uid));
+}
+
+RealPaths::RealPaths(std::string install_folder, UserEnv env)
+    : install_(trimmed(std::move(install_folder))), env_(std::move(env)) {}
+
+std::string RealPaths::program_folder() {
+    if (!user_.empty() && is_writable_folder(user_)) return user_;
+    std::string preferred = preferred_user_folder(env_);
+    if (!preferred.empty() && make_folders(preferred)) {
+        user_ = preferred;
+    } else {
+        user_ = make_fallback_folder(env_);
+    }
+    return user_;
+}
+
+std::string RealPaths::windows_folder() {
+    std::string windows = program_folder() + "/windows";
+    ::mkdir(windows.c_str(), 0700);
+    return windows;
+}
+
+std::string RealPaths::documents_folder() {
+    std::string documents;
+    if (is_absolute(env_.xdg_documents_dir)) {
+        documents = trimmed(env_.xdg_documents_dir);
+    } else if (std::string home = home_of(env_); !home.empty()) {
+        documents = joined(home, "Documents");
+    }
+    if (!documents.empty() && documents != "/" && make_folders(documents)) return documents;
+    return program_folder();
+}
+
+}  // namespace svc

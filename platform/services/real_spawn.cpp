@@ -1,0 +1,184 @@
+// Sound, shell open, process start and help: each starts another program with
+// posix_spawn and an argument vector, never through a shell interpreter, and
+// never waits for it. Children are reaped by later calls.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+
+#include "platform/services/posix.h"
+
+extern char** environ;
+
+namespace svc {
+
+namespace {
+
+struct Child {
+    pid_t pid;
+    bool keep;  // a started program: remember its end for running()
+    bool exited;
+};
+
+std::mutex& children_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<Child>& children() {
+    static std::vector<Child> list;
+    return list;
+}
+
+// Collects every child that has ended; forgets the ones nobody asks about.
+void reap_children_locked() {
+    auto& list = children();
+    for (Child& child : list) {
+        if (child.exited) continue;
+        int status = 0;
+        pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+        if (done == child.pid || (done < 0 && errno == ECHILD)) child.exited = true;
+    }
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const Child& c) { return c.exited && !c.keep; }),
+               list.end());
+}
+
+struct SpawnOptions {
+    bool new_session = false;
+    bool quiet = true;  // stdout and stderr to /dev/null as well as stdin
+    bool keep = false;
+};
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const SpawnOptions& options) {
+    std::vector<std::string> words;
+    words.reserve(args.size() + 1);
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (options.quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    // The child starts with no blocked signals and default handlers, whatever
+    // the window system set up in this process.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.new_session) flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attr, flags);
+
+    pid_t pid = -1;
+    std::lock_guard<std::mutex> lock(children_mutex());
+    reap_children_locked();
+    int error = program.find('/') != std::string::npos
+                    ? ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
+                    : ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (error != 0) return -1;
+    children().push_back(Child{pid, options.keep, false});
+    return pid;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int spawn_detached(const std::string& program, const std::vector<std::string>& args) {
+    return spawn(program, args, SpawnOptions{});
+}
+
+RealSound::RealSound(std::string player) : player_(std::move(player)) {}
+
+void RealSound::play(const std::string& wave_path) {
+    if (!is_regular_file(wave_path)) return;
+    // One sound at a time: a new one cuts the one still playing.
+    if (last_ > 0) {
+        std::lock_guard<std::mutex> lock(children_mutex());
+        reap_children_locked();
+        for (const Child& child : children()) {
+            if (child.pid == last_ && !child.exited) ::kill(last_, SIGTERM);
+        }
+    }
+    last_ = spawn(player_, {"-q", wave_path}, SpawnOptions{});
+}
+
+void RealSound::beep() {
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    [[maybe_unused]] ssize_t n = ::write(fd, "\a", 1);
+    ::close(fd);
+}
+
+RealShell::RealShell(std::string opener) : opener_(std::move(opener)) {}
+
+bool RealShell::open(const std::string& target) {
+    return spawn(opener_, {target}, SpawnOptions{}) > 0;
+}
+
+std::optional<int> RealProcesses::start(const std::string& executable,
+                                        const std::vector<std::string>& args, WindowState) {
+    if (!is_regular_file(executable) || ::access(executable.c_str(), X_OK) != 0) {
+        return std::nullopt;
+    }
+    SpawnOptions options;
+    options.new_session = true;
+    options.quiet = false;
+    options.keep = true;
+    // A path without "/" would be looked up on PATH: make it relative to here.
+    std::string path = executable.find('/') == std::string::npos ? "./" + executable : executable;
+    pid_t pid = spawn(path, args, options);
+    if (pid <= 0) return std::nullopt;
+    return static_cast<int>(pid);
+}
+
+bool RealProcesses::running(int pid) {
+    if (pid <= 0) return false;
+    std::lock_guard<std::mutex> lock(children_mutex());
+    reap_children_locked();
+    for (const Child& child : children()) {
+        if (child.pid == pid) return !child.exited;
+    }
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+RealHelp::RealHelp(std::string install_folder, std::shared_ptr<Shell> shell)
+    : install_(std::move(install_folder)), shell_(std::move(shell)) {}
+
+void RealHelp::open(const std::string& help_file) {
+    if (!shell_ || help_file.empty()) return;
+    std::string path = install_ + "/help/" + help_file;
+    if (!is_regular_file(path)) {
+        std::size_t dot = path.rfind('.');
+        std::size_t slash = path.rfind('/');
+        if (dot != std::string::npos && dot > slash) path.erase(dot);
+        path += ".html";
+        if (!is_regular_file(path)) return;
+    }
+    shell_->open(path);
+}
+
+}  // namespace svc

@@ -1,0 +1,61 @@
+#include "platform/runtime/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Codepage, EveryByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    std::string utf8 = rt::cp1252_to_utf8(all);
+    EXPECT_EQ(rt::utf8_length(utf8), 256u);
+    EXPECT_EQ(rt::utf8_to_cp1252(utf8), all);
+}
+
+TEST(Codepage, CharactersOfTheHighBytes) {
+    const struct {
+        unsigned char byte;
+        const char* utf8;
+    } cases[] = {
+        {0x41, "A"},      {0x80, "€"},      {0x81, "\u0081"}, {0x8A, "Š"},
+        {0x8D, "\u008D"}, {0x8F, "\u008F"}, {0x90, "\u0090"}, {0x92, "’"},
+        {0x96, "–"},      {0x99, "™"},      {0x9D, "\u009D"}, {0x9F, "Ÿ"},
+        {0xA0, "\u00A0"}, {0xE8, "è"},      {0xFF, "ÿ"},      {0x00, std::string("\0", 1).c_str()},
+    };
+    for (const auto& c : cases) {
+        std::string byte(1, static_cast<char>(c.byte));
+        std::string utf8 = c.byte == 0 ? std::string(1, '\0') : std::string(c.utf8);
+        EXPECT_EQ(rt::cp1252_to_utf8(byte), utf8) << int(c.byte);
+        EXPECT_EQ(rt::utf8_to_cp1252(utf8), byte) << int(c.byte);
+    }
+}
+
+TEST(Codepage, CharactersWithoutAByteAndInvalidUtf8) {
+    // Beyond the code page: "?" per character.
+    EXPECT_EQ(rt::utf8_to_cp1252("日本 €"), "?? \x80");
+    EXPECT_EQ(rt::utf8_to_cp1252("\u0080\u009F😀"), "???");
+    // Invalid sequences: each byte stands for itself.
+    EXPECT_EQ(rt::utf8_to_cp1252("\xFF"), "\xFF");
+    EXPECT_EQ(rt::utf8_to_cp1252("a\xC3"), "a\xC3");
+    EXPECT_EQ(rt::utf8_to_cp1252("\xE8x"), "\xE8x");
+    EXPECT_EQ(rt::utf8_to_cp1252("\xC0\xAF"), "\xC0\xAF");          // overlong
+    EXPECT_EQ(rt::utf8_to_cp1252("\xED\xA0\x80"), "\xED\xA0\x80");  // surrogate
+    EXPECT_EQ(rt::utf8_to_cp1252("\xE2\x82"), "\xE2\x82");          // cut short
+}
+
+TEST(Codepage, LengthsAndOffsetsCountCharacters) {
+    EXPECT_EQ(rt::utf8_length(""), 0u);
+    EXPECT_EQ(rt::utf8_length("città€"), 6u);
+    EXPECT_EQ(rt::utf8_length("😀a"), 2u);
+    EXPECT_EQ(rt::utf8_length("\xFF\xC3"), 2u);
+    EXPECT_EQ(rt::utf8_char_size("a€", 1), 3u);
+    EXPECT_EQ(rt::utf8_char_size("a€", 3), 1u);  // inside a character
+    EXPECT_EQ(rt::utf8_char_size("a€", 4), 0u);
+    EXPECT_EQ(rt::utf8_char_size("\xE2\x82", 0), 1u);
+    EXPECT_EQ(rt::utf8_offset("città€x", 5), 6u);
+    EXPECT_EQ(rt::utf8_offset("città€x", 6), 9u);
+    EXPECT_EQ(rt::utf8_offset("città", 99), 6u);
+}
+
+}  // namespace

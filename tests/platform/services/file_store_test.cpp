@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/services/posix.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace std::string_literals;
+using svc_test::read_text;
+using svc_test::TempFolder;
+using svc_test::write_text;
+
+class FileStoreTest : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    std::string file = folder / "store.txt";
+};
+
+TEST_F(FileStoreTest, WritesOneLinePerValueAndMatchesNamesWithoutCase) {
+    svc::FileStore store(file);
+    store.save("Quorvant", "Posizione", "Top", "120");
+    store.save("Quorvant", "Impostazioni", "lingua", "it");
+    EXPECT_EQ(read_text(file), "Quorvant\\Posizione\\Top=120\nQuorvant\\Impostazioni\\lingua=it\n");
+
+    EXPECT_EQ(store.get("QUORVANT", "posizione", "tOP"), "120");
+    // Rewriting under another case keeps the name as first written.
+    store.save("quorvant", "POSIZIONE", "top", "64");
+    EXPECT_EQ(read_text(file), "Quorvant\\Posizione\\Top=64\nQuorvant\\Impostazioni\\lingua=it\n");
+
+    store.remove("QuorVant", "impostazioni", "LINGUA");
+    EXPECT_EQ(read_text(file), "Quorvant\\Posizione\\Top=64\n");
+    EXPECT_EQ(store.get("Quorvant", "Impostazioni", "lingua", "en"), "en");
+    EXPECT_EQ(store.get("Quorvant", "Posizione", "Left"), "");
+}
+
+TEST_F(FileStoreTest, AwkwardTextsRoundTripAndAreEscapedInTheFile) {
+    struct Case {
+        std::string app, section, key, value;
+    };
+    const Case cases[] = {
+        {"a", "b", "eq", "x=y==z"},
+        {"a", "b", "lines", "one\ntwo\r\nthree\n"},
+        {"a", "b", "slashes", "C:\\Quorvant\\prog.cdm"},
+        {"a", "b", "percent", "50% off %41"},
+        {"a", "b", "empty", ""},
+        {"a", "b", "utf8", "caff\xC3\xA8"},
+        {"we\\ird", "na=me", "k%\n", "v"},
+    };
+    {
+        svc::FileStore store(file);
+        for (const Case& c : cases)
+            store.save(c.app, c.section, c.key, c.value);
+    }
+    svc::FileStore store(file);
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.get(c.app, c.section, c.key, "missing"), c.value) << c.key;
+    }
+    const std::string text = read_text(file);
+    EXPECT_NE(text.find("a\\b\\eq=x%3Dy%3D%3Dz\n"), std::string::npos);
+    EXPECT_NE(text.find("a\\b\\lines=one%0Atwo%0D%0Athree%0A\n"), std::string::npos);
+    EXPECT_NE(text.find("a\\b\\slashes=C:%5CQuorvant%5Cprog.cdm\n"), std::string::npos);
+    EXPECT_NE(text.find("a\\b\\percent=50%25 off %2541\n"), std::string::npos);
+    EXPECT_NE(text.find("we%5Cird\\na%3Dme\\k%25%0A=v\n"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+}
+
+TEST_F(FileStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
+    svc::FileStore first(file), second(file);
+    first.save("Quorvant", "s", "k", "1");
+    EXPECT_EQ(second.get("quorvant", "s", "k"), "1");
+    second.save("Quorvant", "s", "k", "2");
+    second.save("Tempallo", "s", "k", "3");
+    EXPECT_EQ(first.get("Quorvant", "s", "k"), "2");
+    first.save("Quorvant", "s", "other", "4");
+    EXPECT_EQ(second.get("Tempallo", "s", "k"), "3");
+    EXPECT_EQ(second.get("Quorvant", "s", "other"), "4");
+}
+
+TEST_F(FileStoreTest, ConcurrentWritersFromTwoProcessesLoseNothing) {
+    constexpr int kEach = 40;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        svc::FileStore store(file);
+        for (int i = 0; i < kEach; ++i)
+            store.save("child", "s", std::to_string(i), "c");
+        ::_exit(0);
+    }
+    svc::FileStore store(file);
+    for (int i = 0; i < kEach; ++i)
+        store.save("parent", "s", std::to_string(i), "p");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < kEach; ++i) {
+        EXPECT_EQ(store.get("child", "s", std::to_string(i)), "c") << i;
+        EXPECT_EQ(store.get("parent", "s", std::to_string(i)), "p") << i;
+    }
+}
+
+TEST_F(FileStoreTest, CorruptLinesAreSkippedAndKept) {
+    write_text(file,
+               "garbage without equals\n"
+               "only\\two=x\n"
+               "a\\b\\c\\d=four parts\n"
+               "bad\\escape\\here=%4\n"
+               "bad\\escape\\name%zz=1\n"
+               "\xFF\xFE\x00\x01\n"
+               "Quorvant\\s\\good=yes\r\n"
+               "=\n"
+               "\\\\=\n"
+               "Quorvant\\s\\tail=no newline"s);
+    svc::FileStore store(file);
+    EXPECT_EQ(store.get("quorvant", "s", "good"), "yes");
+    EXPECT_EQ(store.get("quorvant", "s", "tail"), "no newline");
+    EXPECT_EQ(store.get("only", "two", "", "fallback"), "fallback");
+    EXPECT_EQ(store.get("bad", "escape", "here", "fallback"), "fallback");
+    EXPECT_EQ(store.get("", "", "", "fallback"), "");  // "\\=" is an empty name, empty value
+
+    store.save("Quorvant", "s", "new", "1");
+    const std::string text = read_text(file);
+    EXPECT_NE(text.find("garbage without equals\n"), std::string::npos);
+    EXPECT_NE(text.find("bad\\escape\\here=%4\n"), std::string::npos);
+    EXPECT_NE(text.find("Quorvant\\s\\new=1\n"), std::string::npos);
+    EXPECT_EQ(store.get("quorvant", "s", "good"), "yes");
+}
+
+TEST_F(FileStoreTest, AnUnreadableStoreIsNeverReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    write_text(file, "Quorvant\\s\\k=precious\n");
+    ::chmod(file.c_str(), 0);
+    svc::FileStore store(file);
+    EXPECT_EQ(store.get("Quorvant", "s", "k", "fallback"), "fallback");
+    store.save("Quorvant", "s", "other", "1");
+    store.remove("Quorvant", "s", "k");
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(read_text(file), "Quorvant\\s\\k=precious\n");
+}
+
+TEST_F(FileStoreTest, AMissingFolderLosesTheWriteButNeverFails) {
+    svc::FileStore store(folder / "no/such/folder/store.txt");
+    store.save("a", "b", "c", "d");
+    EXPECT_EQ(store.get("a", "b", "c", "none"), "none");
+    store.remove("a", "b", "c");
+}
+
+TEST_F(FileStoreTest, ReplacingLeavesNoTemporaryFilesBehind) {
+    svc::FileStore store(file);
+    for (int i = 0; i < 5; ++i)
+        store.save("a", "b", "c", std::to_string(i));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "store.txt" || name == "store.txt.lock") << name;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+}
+
+}  // namespace

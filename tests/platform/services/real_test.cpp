@@ -1,0 +1,308 @@
+#include "platform/services/real.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "platform/services/fakes.h"
+#include "platform/services/posix.h"
+#include "temp_folder.h"
+
+namespace {
+
+using svc_test::read_text;
+using svc_test::TempFolder;
+using svc_test::write_text;
+
+// Writes an executable shell script.
+void write_script(const std::string& path, const std::string& body) {
+    write_text(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+}
+
+// Waits (bounded) until `done` holds; programs started here run for a moment.
+template <typename Done>
+bool wait_for(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+// ---- paths
+
+TEST(UserFolder, ChosenFromXdgThenHomeThenThePasswordEntry) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* passwd;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/u", "/home/p", "/data/quorvant"},
+        {"/data/", "/home/u", "/home/p", "/data/quorvant"},
+        {"relative", "/home/u", "/home/p", "/home/u/.local/share/quorvant"},
+        {"", "/home/u", "/home/p", "/home/u/.local/share/quorvant"},
+        {"", "", "/home/p", "/home/p/.local/share/quorvant"},
+        {"", "not/absolute", "/home/p", "/home/p/.local/share/quorvant"},
+        {"", "/", "", "/.local/share/quorvant"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        svc::UserEnv env;
+        env.xdg_data_home = c.xdg;
+        env.home = c.home;
+        env.passwd_home = c.passwd;
+        EXPECT_EQ(svc::preferred_user_folder(env), c.expected) << c.xdg << "|" << c.home;
+    }
+    svc::UserEnv env;
+    env.uid = 1234;
+    EXPECT_EQ(svc::fallback_user_folder(env), "/tmp/quorvant-1234");
+}
+
+TEST(UserFolder, CurrentEnvironmentWithoutHomeStillHasTheUsersFolder) {
+    const char* saved = std::getenv("HOME");
+    std::optional<std::string> home;
+    if (saved != nullptr) home = saved;
+    ::unsetenv("HOME");
+    svc::UserEnv env = svc::current_user_env();
+    if (home) ::setenv("HOME", home->c_str(), 1);
+    EXPECT_EQ(env.home, "");
+    EXPECT_EQ(env.uid, static_cast<unsigned>(::getuid()));
+    svc::UserEnv none = env;
+    none.xdg_data_home.clear();
+    const std::string folder = svc::preferred_user_folder(none);
+    EXPECT_TRUE(folder.empty() || (folder != "/" && folder.front() == '/'));
+}
+
+TEST(RealPaths, FoldersAreCreatedPrivateUnderTheDataHome) {
+    TempFolder temp;
+    svc::UserEnv env;
+    env.xdg_data_home = temp / "data";
+    env.home = temp / "home";
+    env.uid = static_cast<unsigned>(::getuid());
+    svc::RealPaths paths("/opt/quorvant/", env);
+    EXPECT_EQ(paths.install_folder(), "/opt/quorvant");
+    EXPECT_EQ(paths.program_folder(), temp / "data/quorvant");
+    EXPECT_EQ(paths.windows_folder(), temp / "data/quorvant/windows");
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "data/quorvant/windows"));
+    EXPECT_EQ(mode_of(temp / "data/quorvant"), 0700u);
+    EXPECT_EQ(paths.documents_folder(), temp / "home/Documents");
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "home/Documents"));
+
+    env.xdg_documents_dir = temp / "docs";
+    EXPECT_EQ(svc::RealPaths("/opt", env).documents_folder(), temp / "docs");
+}
+
+TEST(RealPaths, NeverEmptyNorRootWhenNoHomeIsKnownOrUsable) {
+    TempFolder temp;
+    write_text(temp / "plain-file", "x");
+    svc::UserEnv env;
+    env.uid = static_cast<unsigned>(::getuid());
+    env.temp_base = temp.path();
+    const std::string fallback = temp / ("quorvant-" + std::to_string(env.uid));
+
+    svc::RealPaths nothing("/opt", env);  // no XDG, no HOME, no password entry
+    EXPECT_EQ(nothing.program_folder(), fallback);
+    EXPECT_EQ(nothing.windows_folder(), fallback + "/windows");
+    EXPECT_TRUE(std::filesystem::is_directory(fallback + "/windows"));
+    EXPECT_EQ(mode_of(fallback), 0700u);
+    EXPECT_EQ(nothing.documents_folder(), fallback);
+
+    env.home = temp / "plain-file";  // a home under which nothing can be made
+    svc::RealPaths blocked("/opt", env);
+    EXPECT_EQ(blocked.program_folder(), fallback);
+    EXPECT_EQ(blocked.documents_folder(), fallback);
+
+    // The fallback name taken by a link to elsewhere is not used.
+    TempFolder other;
+    svc::UserEnv env2 = env;
+    env2.temp_base = other.path();
+    const std::string taken = other / ("quorvant-" + std::to_string(env.uid));
+    ::symlink(temp.path().c_str(), taken.c_str());
+    const std::string chosen = svc::RealPaths("/opt", env2).program_folder();
+    EXPECT_NE(chosen, taken);
+    EXPECT_EQ(chosen.rfind(taken + "-", 0), 0u) << chosen;
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+}
+
+// ---- processes
+
+TEST(RealProcesses, StartsAPathWithSpacesWithItsArgumentsVerbatim) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "my tools");
+    const std::string script = temp / "my tools/write marker.sh";
+    const std::string marker = temp / "marker file.txt";
+    write_script(script, "printf '%s|' \"$0\" \"$@\" > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n");
+
+    svc::RealProcesses processes;
+    std::optional<int> pid = processes.start(script, {marker, "two words", "$HOME;rm -rf x", ""},
+                                             svc::WindowState::kNormal);
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_TRUE(wait_for([&] { return !processes.running(*pid); }));
+    EXPECT_EQ(read_text(marker), script + "|" + marker + "|two words|$HOME;rm -rf x||");
+}
+
+TEST(RealProcesses, RunningFollowsTheProgramToItsEnd) {
+    TempFolder temp;
+    const std::string script = temp / "wait.sh";
+    const std::string go = temp / "go";
+    write_script(script, "while [ ! -e \"$1\" ]; do sleep 0.01; done\n");
+    svc::RealProcesses processes;
+    std::optional<int> pid = processes.start(script, {go});
+    ASSERT_TRUE(pid.has_value());
+    EXPECT_TRUE(processes.running(*pid));
+    write_text(go, "");
+    EXPECT_TRUE(wait_for([&] { return !processes.running(*pid); }));
+    EXPECT_FALSE(processes.running(*pid));
+}
+
+TEST(RealProcesses, NothingStartsWithoutAnExecutableFile) {
+    TempFolder temp;
+    write_text(temp / "not executable.sh", "#!/bin/sh\n");
+    svc::RealProcesses processes;
+    EXPECT_EQ(processes.start(temp / "missing.exe", {}), std::nullopt);
+    EXPECT_EQ(processes.start(temp / "not executable.sh", {}), std::nullopt);
+    EXPECT_EQ(processes.start(temp.path(), {}), std::nullopt);  // a folder
+    EXPECT_EQ(processes.start("", {}), std::nullopt);
+}
+
+// ---- sound and shell, with stand-in players that log their arguments
+
+TEST(RealSound, PlaysAnExistingFileThroughThePlayer) {
+    TempFolder temp;
+    const std::string player = temp / "player";
+    const std::string log = temp / "log";
+    write_script(player, "printf '%s|' \"$@\" >> \"" + log + "\"\n");
+    const std::string wave = temp / "a b.wav";
+    write_text(wave, "RIFF");
+
+    svc::RealSound sound(player);
+    sound.play(temp / "missing.wav");
+    sound.play(wave);
+    ASSERT_TRUE(wait_for([&] { return !read_text(log).empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_text(log), "-q|" + wave + "|");
+
+    svc::RealSound no_player(temp / "no-such-player");
+    no_player.play(wave);  // nothing happens
+    svc::RealSound quiet;
+    quiet.beep();
+}
+
+TEST(RealSound, ANewSoundCutsTheOneStillPlaying) {
+    TempFolder temp;
+    const std::string player = temp / "slow player";
+    const std::string log = temp / "log";
+    // Plays for 30 s in short steps (so a cut leaves nothing behind), except
+    // "quick.wav"; notes when it is cut.
+    write_script(player, "trap 'echo \"cut $2\" >> \"" + log + "\"; exit 0' TERM\n" +
+                             "echo \"play $2\" >> \"" + log + "\"\n" +
+                             "case \"$2\" in *quick.wav) exit 0;; esac\n" +
+                             "i=0; while [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n");
+    const std::string first = temp / "1.wav", second = temp / "2.wav", quick = temp / "quick.wav";
+    for (const std::string& wave : {first, second, quick})
+        write_text(wave, "");
+    auto logged = [&](const std::string& line) {
+        return wait_for([&] { return read_text(log).find(line + "\n") != std::string::npos; });
+    };
+    svc::RealSound sound(player);
+    sound.play(first);
+    ASSERT_TRUE(logged("play " + first));
+    sound.play(second);
+    ASSERT_TRUE(logged("play " + second));
+    EXPECT_TRUE(logged("cut " + first));
+    sound.play(quick);
+    ASSERT_TRUE(logged("play " + quick));
+    EXPECT_TRUE(logged("cut " + second));
+    EXPECT_EQ(read_text(log).find("cut " + quick), std::string::npos);
+}
+
+TEST(RealShell, OpensOneTargetAsOneArgument) {
+    TempFolder temp;
+    const std::string opener = temp / "opener";
+    const std::string log = temp / "log";
+    write_script(opener, "printf '%s|' \"$@\" > \"" + log + "\"\n");
+    svc::RealShell shell(opener);
+    EXPECT_TRUE(shell.open("mailto:someone@example.com?subject=a b; echo x"));
+    ASSERT_TRUE(wait_for([&] { return !read_text(log).empty(); }));
+    EXPECT_EQ(read_text(log), "mailto:someone@example.com?subject=a b; echo x|");
+
+    EXPECT_FALSE(svc::RealShell(temp / "no-such-opener").open("x"));
+    EXPECT_FALSE(svc::RealShell("quorvant-no-such-opener-on-path").open("x"));
+}
+
+TEST(RealHelp, OpensTheHelpFileOrItsHtmlTwinAndIgnoresAMissingOne) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "help");
+    write_text(temp / "help/Quorvant.hlp", "");
+    write_text(temp / "help/Quorv_en.html", "");
+    auto shell = std::make_shared<svc::FakeShell>();
+    svc::RealHelp help(temp.path(), shell);
+    help.open("Quorvant.hlp");
+    help.open("Quorv_en.hlp");
+    help.open("Other.hlp");
+    EXPECT_EQ(shell->opened,
+              (std::vector<std::string>{temp / "help/Quorvant.hlp", temp / "help/Quorv_en.html"}));
+}
+
+// ---- clock, random and the assembled registry
+
+TEST(RealServices, ClockRandomAndDefaults) {
+    TempFolder temp;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::optional<std::string> xdg;
+    if (saved != nullptr) xdg = saved;
+    ::setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
+    svc::Registry real = svc::make_real_services("/opt/quorvant");
+    if (xdg) {
+        ::setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    EXPECT_EQ(real.paths->program_folder(), temp / "quorvant");
+    real.store->save("Quorvant", "s", "k", "v");
+    EXPECT_EQ(read_text(temp / "quorvant/store.txt"), "Quorvant\\s\\k=v\n");
+
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    EXPECT_NEAR(real.clock->local_seconds(), static_cast<double>(now + local.tm_gmtoff), 5.0);
+    const std::int64_t t0 = real.clock->ticks_ms();
+    EXPECT_GE(real.clock->ticks_ms(), t0);
+
+    real.random->reseed(42);
+    std::vector<float> first;
+    for (int i = 0; i < 1000; ++i) {
+        const float r = real.random->next();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        first.push_back(r);
+    }
+    real.random->reseed(42);
+    EXPECT_EQ(real.random->next(), first[0]);
+
+    real.clipboard->set_text("12.5");
+    EXPECT_EQ(real.clipboard->text(), "12.5");
+    EXPECT_EQ(real.dialogs->message("test message from the services tests"), 1);
+}
+
+TEST(RealServices, ExecutableFolderIsThisTestsFolder) {
+    const std::string folder = svc::executable_folder();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/test_services")) << folder;
+}
+
+}  // namespace
