@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -18,7 +19,7 @@ namespace ui {
 // The real window system (platform/qt) implements this; headless there is
 // none and the loop is driven by tests.
 class View {
-public:
+  public:
     virtual ~View() = default;
     virtual void form_loaded(Form& form) = 0;
     virtual void form_unloaded(Form& form) = 0;
@@ -35,7 +36,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     static Application& instance();
 
     // The form of type F, created and loaded the first time it is touched.
@@ -72,6 +73,9 @@ public:
     // Queues an event for the next turn of the loop.
     void post(std::function<void()> event);
     // One turn of the loop: window-system events, queued events, due timers.
+    // Unloaded forms are freed here when no handler is running (called
+    // outside any dispatch), so a reference to an unloaded form stays
+    // usable until then.
     void do_events();
     // Runs the timers that are due at the clock's ticks_ms().
     void run_due_timers();
@@ -93,7 +97,9 @@ public:
     // Ends the program: every form is unloaded without events and the loop stops.
     void end();
     bool ended() const { return ended_; }
-    // Tests: drop every form without events and start over with a fresh clock.
+    // Tests: drop every form without events, the queue and the timers, and
+    // put the pointer, the modal script, the error reporter and the title back
+    // to their defaults. A fresh clock comes with svc::install_fakes().
     void reset();
 
     void set_view(View* view) { view_ = view; }
@@ -102,13 +108,26 @@ public:
     void changed(Form& form);
     void flush_views();
 
-private:
+  private:
     friend class Form;
     friend class Control;
     void adopt(std::type_index type, std::unique_ptr<Form> form);
     void loaded(Form& form);
     void unloaded(Form& form);
+    void form_hidden(Form& form);
     void timer_changed(Control& timer);
+    // A form object goes away: drop every pointer to it.
+    void forget(Form& form);
+    void collect_graveyard();
+    // Held while a handler runs: unloaded forms are not freed meanwhile.
+    struct Busy {
+        explicit Busy(Application& a) : app(a) { ++app.dispatch_depth_; }
+        ~Busy() { --app.dispatch_depth_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        Application& app;
+    };
+    void run_queue();
 
     std::unordered_map<std::type_index, std::unique_ptr<Form>> forms_;
     std::vector<Form*> order_;
@@ -116,13 +135,17 @@ private:
     std::vector<Control*> timers_;
     std::deque<std::function<void()>> queue_;
     std::vector<Form*> dirty_;
+    std::vector<Form*> activation_;                // shown forms, most recently active last
+    std::vector<std::unique_ptr<Form>> detached_;  // reloaded forms whose type has a newer instance
     Form* active_ = nullptr;
     View* view_ = nullptr;
     bool ended_ = false;
     int dispatch_depth_ = 0;
 };
 
-inline Application& app() { return Application::instance(); }
+inline Application& app() {
+    return Application::instance();
+}
 
 // Message box and input box through the Dialogs service. Title defaults to
 // the application's title.

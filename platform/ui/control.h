@@ -19,19 +19,19 @@ class Form;
 enum class Kind {
     Form,
     Label,
-    Button,    // command button; graphical style shows its back colour and picture
+    Button,  // command button; graphical style shows its back colour and picture
     TextBox,
     CheckBox,
-    Option,    // option button; options of one container are exclusive
+    Option,  // option button; options of one container are exclusive
     ListBox,
     ComboBox,
     Frame,
-    Picture,   // picture box: a container that is drawn on
+    Picture,  // picture box: a container that is drawn on
     Image,
     HScroll,
     VScroll,
     Timer,
-    Menu,      // menu item; container is its parent menu, none for the bar
+    Menu,  // menu item; container is its parent menu, none for the bar
     DriveList,
     DirList,
     FileList,
@@ -53,13 +53,16 @@ enum class Align { Left = 0, Right = 1, Center = 2 };
 
 // One drawing operation of a picture box, a form or a printer page, in the
 // scale of the drawn-on control (twips unless the control sets a scale).
+// Line, Box, FilledBox: the two corners; Point: x1,y1; Text: its top-left
+// corner; Picture and Sprite: the corners of the target rectangle (x2 == x1
+// and y2 == y1: the picture's own size).
 struct DrawOp {
     enum Type { Cls, Line, Box, FilledBox, Point, Circle, Text, Picture, Sprite };
     Type type = Line;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Circle: centre x1,y1 and radius x2
     std::int32_t color = 0;
-    int width = 1;                            // pen width in pixels
-    std::string text;                         // Text: the text; Picture/Sprite: the file
+    int width = 1;     // pen width in pixels
+    std::string text;  // Text: the text; Picture/Sprite: the file
     Font font;
     bool operator==(const DrawOp&) const = default;
 };
@@ -76,7 +79,7 @@ constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 
 class Control {
-public:
+  public:
     Control(Form* form, Kind kind, std::string name, int index, Control* container);
     virtual ~Control();
     Control(const Control&) = delete;
@@ -208,7 +211,7 @@ public:
     void print(const std::string& text);  // at current_x/current_y, moves to the next line
     void paint_picture(const std::string& path, double x, double y, double w, double h);
     void add_draw_op(const DrawOp& op);
-    double text_width(const std::string& text) const;   // twips, from the font size
+    double text_width(const std::string& text) const;  // twips, from the font size
     double text_height(const std::string& text) const;
 
     // Focus: does nothing when the control is hidden or disabled or cannot
@@ -218,29 +221,43 @@ public:
     bool can_focus() const;
 
     // Events. Handlers of control arrays capture their index.
-    std::function<void()> on_click, on_dbl_click, on_change, on_got_focus, on_lost_focus,
-        on_timer, on_scroll, on_drop_down;
-    std::function<void(int& key_code, int shift)> on_key_down, on_key_up;
+    std::function<void()> on_click, on_dbl_click, on_change, on_got_focus, on_lost_focus, on_timer,
+        on_scroll, on_drop_down;
+    std::function<void(int&key_code, int shift)> on_key_down, on_key_up;
     std::function<void(int& key_ascii)> on_key_press;
     std::function<void(int button, int shift, double x, double y)> on_mouse_down, on_mouse_up,
         on_mouse_move;
 
     // User actions, as the Qt view and tests perform them. Each runs the
     // events a person's action runs, through the dispatcher.
-    void click();          // mouse down/up and click (buttons, options, checks, menus)
+    void click();  // mouse down/up and click (buttons, options, checks, menus)
+    // A click at a point of the control (twips or the control's scale): mouse
+    // down and up there, then the click as above.
+    void click_at(double x, double y, int button = kLeftButton, int shift = 0);
+    void user_mouse_move(double x, double y, int button = 0, int shift = 0);
     void dbl_click();
-    void user_select(int list_index);       // a list or combo row picked
-    void user_scroll(int value);            // a scroll bar moved
-    void user_text(const std::string& v);   // the whole text replaced by the user
+    void user_select(int list_index);      // a list or combo row picked
+    void user_scroll(int value);           // a scroll bar moved
+    void user_text(const std::string& v);  // the whole text replaced by the user
 
     // Revision of the properties, raised by every change (the view syncs on it).
     std::uint64_t revision() const { return revision_; }
 
-protected:
+  protected:
     void touch();
     void fire(const std::function<void()>& handler);
 
-private:
+    // The body of a user's click, run inside a dispatch.
+    void perform_click(double x, double y, int button, int shift);
+    // A click by the keyboard (Enter, Escape, Space): no mouse events and no
+    // move of the focus.
+    void press();
+    // Replaces a text box's text (no checks), puts the caret, fires Change.
+    void apply_text(const std::string& v, int caret);
+    void mouse_down(int button, int shift, double x, double y);
+    void mouse_up(int button, int shift, double x, double y);
+
+  private:
     friend class Form;
     friend class Application;
     Form* form_;

@@ -22,8 +22,8 @@ struct ControlSpec {
     const char* parent = "";
     int left = 0, top = 0, width = 0, height = 0;
     const char* caption = "";
-    unsigned flags = 0;  // of the Spec enum below
-    const Font* font = nullptr;  // nullptr: the form's font
+    unsigned flags = 0;            // of the Spec enum below
+    const Font* font = nullptr;    // nullptr: the form's font
     std::int32_t back_color = -1;  // -1: the kind's default
     std::int32_t fore_color = -1;
 };
@@ -54,7 +54,7 @@ enum : unsigned {
 enum class UnloadMode { FormControlMenu = 0, Code = 1, AppWindows = 2, TaskManager = 3 };
 
 class Form : public Control {
-public:
+  public:
     explicit Form(std::string name);
     ~Form() override;
 
@@ -96,12 +96,12 @@ public:
 
     // Window properties.
     bool key_preview = false;
-    int border_style = 2;   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 tool window
+    int border_style = 2;  // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 tool window
     bool min_button = true;
     bool max_button = true;
     bool control_box = true;
-    int window_state = 0;   // 0 normal, 1 minimised, 2 maximised
-    std::string icon;       // picture file of the window icon
+    int window_state = 0;  // 0 normal, 1 minimised, 2 maximised
+    std::string icon;      // picture file of the window icon
     bool topmost() const { return topmost_; }
     void set_topmost(bool v);
     // Client area size in twips; the outer size is `width`/`height`.
@@ -128,7 +128,7 @@ public:
 
     std::uint64_t tree_revision() const { return tree_revision_; }
 
-private:
+  private:
     friend class Control;
     friend class Application;
     void set_active(Control* c);
