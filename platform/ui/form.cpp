@@ -21,12 +21,13 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// Window frame: a border of 4 pixels on every side, a caption bar of 23
-// pixels and a menu bar of 20 pixels when the form has a visible top-level
-// menu. A borderless form has none of them.
-constexpr int kBorderTwips = 60;
-constexpr int kCaptionTwips = 345;
-constexpr int kMenuBarTwips = 300;
+// Window frame: a border of 1 pixel on every side, a caption bar of 19
+// pixels and a menu bar of 18 pixels when the form has a visible top-level
+// menu (585 twips in all: a 6288-twip client area sits in a 6873-twip
+// window, the size the compact key restores). A borderless form has none.
+constexpr int kBorderTwips = 15;
+constexpr int kCaptionTwips = 285;
+constexpr int kMenuBarTwips = 270;
 
 // Kind's own default back colour: windows and buttons grey, boxes white.
 std::int32_t default_back_color(Kind kind) {

@@ -299,18 +299,18 @@ TEST_F(LifecycleTest, ViewIsToldOfALoadBeforeFormLoadRuns) {
 TEST_F(LifecycleTest, ClientAreaIsTheOuterSizeLessTheFrame) {
     auto& f = app().form<Form1>();
     f.move(0, 0, 6000, 4000);
-    // Border 60 twips a side, caption 345, menu bar 300 (the form has a menu).
-    EXPECT_EQ(f.frame_width(), 120);
-    EXPECT_EQ(f.frame_height(), 345 + 120 + 300);
-    EXPECT_EQ(f.client_width(), 5880);
-    EXPECT_EQ(f.client_height(), 4000 - 765);
+    // Border 15 twips a side, caption 285, menu bar 270 (the form has a menu).
+    EXPECT_EQ(f.frame_width(), 30);
+    EXPECT_EQ(f.frame_height(), 285 + 30 + 270);
+    EXPECT_EQ(f.client_width(), 5970);
+    EXPECT_EQ(f.client_height(), 4000 - 585);
     f.c("mnuFile").set_visible(false);
-    EXPECT_EQ(f.frame_height(), 465);
+    EXPECT_EQ(f.frame_height(), 315);
     f.border_style = 0;
     EXPECT_EQ(f.client_width(), 6000);
     EXPECT_EQ(f.client_height(), 4000);
     ui::Form bare("Bare");
-    EXPECT_EQ(bare.frame_height(), 465);
+    EXPECT_EQ(bare.frame_height(), 315);
 }
 
 TEST_F(LifecycleTest, ResizeFiresWhenAShownFormChangesSize) {

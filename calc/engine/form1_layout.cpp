@@ -1,0 +1,419 @@
+#include "calc/engine/form1_layout.h"
+
+#include <string_view>
+
+namespace calc {
+namespace {
+
+using ui::Kind;
+using namespace ui::spec;
+
+// Fonts of the window. Rows without a font use the window's default font.
+const ui::Font kDefault{"MS Sans Serif", 7.8};
+const ui::Font kBold{"MS Sans Serif", 7.8, true};
+const ui::Font kItalic{"MS Sans Serif", 7.8, false, true};
+const ui::Font kUnderline{"MS Sans Serif", 7.8, false, false, true};
+const ui::Font kBig{"MS Sans Serif", 12};  // the "+" and "-" operators
+const ui::Font kTerminal{"Terminal", 7.2};
+const ui::Font kTerminalSmall{"Terminal", 4.8, true};
+const ui::Font kArrows{"Wingdings", 8.4, true};
+
+constexpr std::int32_t kBlack = 0x000000;
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr std::int32_t kGreen = 0x00FF00;  // red + 256 green + 65536 blue
+constexpr std::int32_t kRed = 0x0000FF;
+constexpr std::int32_t kYellow = 0x00FFFF;
+constexpr std::int32_t kLightText = 0xE0E0E0;
+constexpr std::int32_t kGrey = 0xC0C0C0;
+constexpr std::int32_t kDarkGrey = 0x404040;
+
+// Keys of the RPN panel are 540 x 395 unless a row says otherwise; the
+// digit keys of both panels are 375 square.
+constexpr int W = 540, H = 395, D = 375;
+constexpr const char* F1 = "Frame1";
+constexpr const char* F2 = "Frame2";
+
+// clang-format off
+constexpr ui::ControlSpec kLayout[] = {
+    // Display band, at the top of the window. The band's background label
+    // comes first so every other control of the band lies above it.
+    {Kind::Label, "label1", -1, "", 0, 0, 4380, 1100},
+    {Kind::Picture, "Picture1", -1, "", 3840, 600, 480, 480},
+    {Kind::Button, "command5", 26, "Picture1", 0, 120, 495, 255, "Stop", Hidden},
+    {Kind::Label, "indica", -1, "", 30, 0, 255, 220, "E"},
+    {Kind::Label, "slv", -1, "", 210, 0, 255, 220},
+    {Kind::Label, "indgr", -1, "", 460, 0, 255, 255, "D"},
+    {Kind::Button, "Sveglia", -1, "", 740, 0, 250, 250, "", Graphical},
+    {Kind::Button, "command5", 27, "", 3500, 30, 465, 195, "", Hidden},
+    {Kind::Button, "command5", 55, "", 4100, 20, 160, 195},
+    {Kind::Label, "controll", -1, "", 3840, 120, 250, 250, "", Italic, &kItalic},
+    {Kind::Label, "visualizzatore", -1, "", 60, 240, 3700, 375, "", Bold | AlignRight, &kBold},
+    {Kind::Label, "finestra1", -1, "", 120, 240, 735, 255, "", Hidden, nullptr, -1, kRed},
+    {Kind::Label, "mantissa", -1, "", 240, 240, 2820, 375, "", Hidden},
+    {Kind::Label, "indicatore", -1, "", 2880, 345, 240, 255, "E", Hidden},
+    {Kind::Label, "esponente", -1, "", 3120, 240, 615, 375, "", Hidden},
+    {Kind::Label, "nom_giorno", -1, "", 3800, 340, 460, 255, "", Hidden},
+    {Kind::TextBox, "display", -1, "", 60, 240, 4200, 360, "", Hidden | Multiline | VScrollBars},
+    {Kind::TextBox, "risultat", -1, "", 660, 640, 3000, 310, " ", Hidden | AlignRight | Locked,
+     nullptr, kBlack, kGreen},
+    {Kind::Label, "fin_data", -1, "", 60, 675, 1095, 255, "", Hidden},
+    {Kind::Label, "movimento", -1, "", 1200, 675, 2100, 255, "", Hidden},
+    {Kind::Label, "fin_n", -1, "", 3360, 675, 400, 255, "", Hidden},
+    {Kind::Label, "an", -1, "", 120, 720, 255, 255, "P"},
+    {Kind::Button, "Registratore", -1, "", 3960, 720, 255, 255, "R"},
+    {Kind::Label, "portabarra", -1, "", 120, 960, 1940, 110, "", Hidden},
+    {Kind::Label, "barra", -1, "", 124, 996, 15, 38, "", Hidden},
+    {Kind::Label, "portabarra1", -1, "", 2344, 960, 1420, 110, "", Hidden},
+    {Kind::Label, "barra1", -1, "", 2350, 996, 15, 38, "", Hidden},
+
+    // RPN panel, shown by the window's load.
+    {Kind::Frame, "Frame1", -1, "", 0, 1105, 4380, 5175, "", Hidden},
+    {Kind::Button, "numero_periodi", -1, F1, 120, 240, W, H, "n"},
+    {Kind::Button, "interesse", -1, F1, 720, 240, W, H, "i"},
+    {Kind::Button, "valore_attuale", -1, F1, 1320, 240, W, H, "tan"},
+    {Kind::Button, "movimenti_periodici", -1, F1, 1920, 240, W, H, "per"},
+    {Kind::Button, "valore_futuro", -1, F1, 2520, 240, W, H, "fut"},
+    {Kind::Button, "ammortamento", -1, F1, 3120, 240, W, H, "&Amm"},
+    {Kind::Button, "command5", 0, F1, 3720, 240, 495, 300, "&TRI"},
+    {Kind::Button, "command5", 2, F1, 3720, 570, 495, 300, "&CAL"},
+    {Kind::Button, "tasto", 4, F1, 120, 840, W, H, "%T"},
+    {Kind::Button, "tasto", 5, F1, 720, 840, W, H, "D%"},
+    {Kind::Button, "tasto", 6, F1, 1320, 840, W, H, "%"},
+    {Kind::Button, "tasto", 7, F1, 1920, 840, W, H, "1&/x"},
+    {Kind::Button, "anticipati", -1, F1, 2520, 840, W, H, "ANT"},
+    {Kind::Button, "command5", 29, F1, 3120, 840, W, H, "&LEA"},
+    {Kind::Button, "command5", 1, F1, 3720, 890, 495, 300, "&FIN"},
+    {Kind::Button, "Command6", -1, F1, 3720, 1200, 495, 255, "K"},
+    {Kind::Button, "tasto", 8, F1, 120, 1320, W, H, "&y^x"},
+    {Kind::Button, "tasto", 9, F1, 720, 1320, W, H, "&e^x"},
+    {Kind::Button, "tasto", 10, F1, 1320, 1320, W, H, "/\u00AF&x"},
+    {Kind::Button, "tasto", 11, F1, 1920, 1320, W, H, "L&n"},
+    {Kind::Button, "tasto", 12, F1, 2520, 1320, W, H, "Lo&g", Graphical},
+    {Kind::Button, "command5", 10, F1, 3120, 1420, 510, 240, "c.gra"},
+    {Kind::Button, "apri_f", -1, F1, 3720, 1470, 495, 400, "f&un", Graphical | Bold, &kBold},
+    {Kind::Button, "command5", 11, F1, 3120, 1700, 510, 240, "c.rad"},
+    {Kind::Button, "off", -1, F1, 120, 1800, W, H, "OFF", Graphical | Cancel | Bold, &kBold},
+    {Kind::Button, "tasto", 16, F1, 720, 1800, W, H, "ULT"},
+    {Kind::Button, "tasto", 15, F1, 1320, 1800, W, H, "GIU"},
+    {Kind::Button, "tasto", 14, F1, 1920, 1800, W, H, "x-y"},
+    {Kind::Button, "decimali", -1, F1, 2505, 1800, W, H, "&dec"},
+    {Kind::Button, "command5", 23, F1, 3720, 1920, 495, 280, "/\\", Underline, &kUnderline},
+    {Kind::Button, "command5", 30, F1, 3120, 1980, 510, 240, "'\"/d"},
+    {Kind::Button, "command5", 31, F1, 3120, 2250, 510, 240, "d/'\""},
+    {Kind::Button, "command5", 16, F1, 120, 2280, W, H, "Mem"},
+    {Kind::Button, "command5", 17, F1, 720, 2280, W, H, "Ric"},
+    {Kind::Button, "tasto", 13, F1, 1320, 2280, W, H, "Can", Graphical},
+    {Kind::Button, "command5", 18, F1, 2070, 2295, 735, 255, "copia"},
+    {Kind::Button, "command5", 19, F1, 2070, 2625, 735, 255, "incolla"},
+    // Right column: the tool windows.
+    {Kind::Button, "command5", 3, F1, 3720, 2240, 495, 280, "M&is"},
+    {Kind::Button, "command5", 4, F1, 3720, 2540, 510, 280, "C&v"},
+    {Kind::Button, "command5", 57, F1, 3720, 2840, 510, 280, "Vett"},
+    {Kind::Button, "command5", 6, F1, 3720, 3140, 510, 280, "Sis"},
+    {Kind::Button, "command5", 5, F1, 3720, 3440, 510, 280, "E&q"},
+    {Kind::Button, "command5", 58, F1, 3720, 3740, 510, 280, "Mat"},
+    {Kind::Button, "command5", 7, F1, 3720, 4050, 495, 280, "&mem"},
+    {Kind::Button, "command5", 8, F1, 3720, 4360, 495, 280, "&reg"},
+    {Kind::Button, "command5", 9, F1, 3720, 4680, 495, 375, "n&ote"},
+    // Digit block with its operators.
+    {Kind::Button, "Command1", 7, F1, 120, 2760, D, D, "7"},
+    {Kind::Button, "Command1", 8, F1, 600, 2760, D, D, "8"},
+    {Kind::Button, "Command1", 9, F1, 1080, 2760, D, D, "9"},
+    {Kind::Button, "tasto", 3, F1, 1560, 2760, D, D, "/"},
+    {Kind::Button, "Command1", 4, F1, 120, 3240, D, D, "4"},
+    {Kind::Button, "Command1", 5, F1, 600, 3240, D, D, "5"},
+    {Kind::Button, "Command1", 6, F1, 1080, 3240, D, D, "6"},
+    {Kind::Button, "tasto", 2, F1, 1560, 3240, D, D, "X"},
+    {Kind::Button, "Command1", 1, F1, 120, 3720, D, D, "1"},
+    {Kind::Button, "Command1", 2, F1, 600, 3720, D, D, "2"},
+    {Kind::Button, "Command1", 3, F1, 1080, 3720, D, D, "3"},
+    {Kind::Button, "tasto", 1, F1, 1560, 3720, D, D, "+", 0, &kBig},
+    {Kind::Button, "Command1", 0, F1, 120, 4200, D, D, "0"},
+    {Kind::Button, "Command1", 10, F1, 600, 4200, D, D, ","},
+    {Kind::Button, "command5", 28, F1, 1080, 4200, D, D, "<---"},
+    {Kind::Button, "tasto", 0, F1, 1560, 4200, D, D, "-", 0, &kBig},
+    // Middle block: exponent, integer and fraction parts, quadruple memories, ENT.
+    {Kind::Button, "command5", 20, F1, 2960, 2600, 495, 375, "esp"},
+    {Kind::Button, "command5", 21, F1, 2960, 3040, 495, 375, "SCI"},
+    {Kind::Button, "tasto", 17, F1, 2000, 2980, 420, 375, "int"},
+    {Kind::Button, "tasto", 18, F1, 2460, 2980, 420, 375, "fra"},
+    {Kind::Button, "Command1", 13, F1, 2080, 3440, 320, 320, "A"},
+    {Kind::Button, "Command1", 14, F1, 2440, 3440, 320, 320, "B"},
+    {Kind::Button, "Command1", 15, F1, 2080, 3780, 320, 320, "C"},
+    {Kind::Button, "Command1", 16, F1, 2440, 3780, 320, 320, "D"},
+    {Kind::Button, "entra", -1, F1, 2880, 3480, 615, 1065, "ENT", Default},
+    // Bottom row.
+    {Kind::Button, "Command1", 11, F1, 120, 4680, 495, D, "00"},
+    {Kind::Button, "Command1", 12, F1, 720, 4680, 735, D, "000"},
+    {Kind::Button, "command5", 22, F1, 1560, 4680, 495, D, "CaS"},
+    {Kind::Button, "carica", -1, F1, 2160, 4680, 615, D, "apri"},
+    {Kind::Button, "salva", -1, F1, 2880, 4680, 715, D, "salva"},
+    // Keys and labels that the FIN, CAL, TRI and leasing layouts show.
+    {Kind::Button, "Pasqua", -1, F1, 2760, 840, 855, 375, "Pasqua", Hidden},
+    {Kind::Button, "command5", 25, F1, 3240, 240, 410, 375, "c/a", Hidden},
+    {Kind::Button, "command5", 24, F1, 3240, 240, 375, 495, "&S", Hidden},
+    {Kind::Button, "tasto", 19, F1, 2160, 4200, D, D, ":", Hidden | Graphical | Bold, &kBold},
+    {Kind::Label, "calend", -1, F1, 1680, 240, 1815, 420, "", Hidden},
+    {Kind::Button, "command2", 17, F1, 120, 240, W, 320, "hSen", Hidden},
+    {Kind::Button, "command2", 18, F1, 1320, 240, W, 320, "hTa", Hidden},
+    {Kind::Button, "command2", 6, F1, 1920, 240, W, 320, "Cota", Hidden},
+    {Kind::Button, "command2", 19, F1, 2520, 240, W, 320, "Sec", Hidden},
+    {Kind::Button, "command2", 5, F1, 3120, 240, W, 320, "Csc", Hidden},
+    {Kind::Button, "command2", 4, F1, 120, 600, W, 320, "aSen", Hidden},
+    {Kind::Button, "command2", 11, F1, 120, 600, W, 320, "haSe", Hidden},
+    {Kind::Button, "command2", 0, F1, 720, 600, W, 320, "aCos", Hidden},
+    {Kind::Button, "command2", 12, F1, 1320, 600, W, 320, "haTa", Hidden},
+    {Kind::Button, "command2", 1, F1, 1920, 600, W, 320, "aCot", Hidden},
+    {Kind::Button, "command2", 3, F1, 2520, 600, W, 320, "aSec", Hidden},
+    {Kind::Button, "command2", 2, F1, 3120, 600, W, 320, "aCsc", Hidden},
+    {Kind::Button, "command2", 13, F1, 720, 960, W, 320, "hCos", Hidden},
+    {Kind::Button, "command2", 15, F1, 1920, 960, W, 320, "hCt", Hidden},
+    {Kind::Button, "command2", 16, F1, 2520, 960, W, 320, "hSec", Hidden},
+    {Kind::Button, "command2", 14, F1, 3120, 960, W, 320, "hCsc", Hidden},
+    {Kind::Button, "command2", 8, F1, 720, 1320, W, 320, "haCo", Hidden},
+    {Kind::Button, "command2", 9, F1, 1920, 1320, W, 320, "haCt", Hidden},
+    {Kind::Button, "command2", 10, F1, 2520, 1320, W, 320, "haSc", Hidden},
+    {Kind::Button, "command2", 7, F1, 3120, 1320, W, 320, "haCs", Hidden},
+    {Kind::Timer, "Timer1", -1, F1, 0, 0, 0, 0, "", Disabled},
+
+    // Formula panel.
+    {Kind::Frame, "Frame2", -1, "", 0, 1105, 4360, 5175, "", Hidden},
+    {Kind::Button, "funzione", 0, F2, 120, 240, 495, 280, "Sen"},
+    {Kind::Button, "funzione", 1, F2, 640, 240, 495, 280, "Cos"},
+    {Kind::Button, "funzione", 2, F2, 1170, 240, 495, 280, "Tan"},
+    {Kind::Button, "funzione", 3, F2, 1700, 240, 495, 280, "cTa"},
+    {Kind::Button, "funzione", 4, F2, 2240, 240, 495, 280, "Sec"},
+    {Kind::Button, "funzione", 5, F2, 2760, 240, 495, 280, "Csc"},
+    {Kind::TextBox, "livel", -1, F2, 3360, 240, 310, 285, "", Locked, nullptr, kBlack, kLightText},
+    {Kind::Button, "command5", 39, F2, 3720, 240, 255, 255, "\u00E1", Bold, &kArrows},
+    {Kind::Button, "command5", 40, F2, 4020, 240, 255, 255, "\u00E2", Bold, &kArrows},
+    {Kind::Button, "funzione", 6, F2, 120, 600, 495, 280, "aSe"},
+    {Kind::Button, "funzione", 7, F2, 640, 600, 495, 280, "aCo"},
+    {Kind::Button, "funzione", 8, F2, 1170, 600, 495, 280, "aTa"},
+    {Kind::Button, "funzione", 9, F2, 1700, 600, 495, 280, "aCt"},
+    {Kind::Button, "funzione", 10, F2, 2240, 600, 495, 280, "aSc"},
+    {Kind::Button, "funzione", 11, F2, 2760, 600, 495, 280, "aCsc"},
+    {Kind::Button, "command5", 41, F2, 3360, 600, 375, 255, "&rad"},
+    {Kind::Button, "command5", 42, F2, 3840, 600, 375, 255, " pi"},
+    {Kind::Button, "funzione", 12, F2, 120, 960, 495, 280, "hSe"},
+    {Kind::Button, "funzione", 13, F2, 640, 960, 495, 280, "hCo"},
+    {Kind::Button, "funzione", 14, F2, 1170, 960, 495, 280, "hTa"},
+    {Kind::Button, "funzione", 15, F2, 1700, 960, 495, 280, "hCt"},
+    {Kind::Button, "funzione", 16, F2, 2240, 960, 495, 280, "hSc"},
+    {Kind::Button, "funzione", 17, F2, 2760, 960, 495, 280, "hCs"},
+    {Kind::Button, "command5", 43, F2, 3360, 960, 375, 255, "&int"},
+    {Kind::Button, "command5", 44, F2, 3840, 960, 375, 255, "&der"},
+    {Kind::Button, "funzione", 18, F2, 120, 1320, 495, 280, "haS"},
+    {Kind::Button, "funzione", 19, F2, 640, 1320, 495, 280, "haC"},
+    {Kind::Button, "funzione", 20, F2, 1170, 1320, 495, 280, "haT"},
+    {Kind::Button, "funzione", 21, F2, 1700, 1320, 495, 280, "haCt"},
+    {Kind::Button, "funzione", 22, F2, 2240, 1320, 495, 280, "haSc"},
+    {Kind::Button, "funzione", 23, F2, 2760, 1320, 495, 280, "haCs"},
+    {Kind::Button, "command5", 45, F2, 3360, 1320, 375, 255, "&gra"},
+    {Kind::Button, "command5", 46, F2, 3840, 1320, 375, 255, "&sis"},
+    {Kind::Button, "funzione", 24, F2, 120, 1680, 495, 280, "^"},
+    {Kind::Button, "funzione", 25, F2, 640, 1680, 495, 280, "e^"},
+    {Kind::Button, "funzione", 26, F2, 1170, 1680, 495, 280, "/\u00AF"},
+    {Kind::Button, "funzione", 27, F2, 1700, 1680, 495, 280, "Ln"},
+    {Kind::Button, "funzione", 28, F2, 2240, 1680, 495, 280, "Log"},
+    {Kind::Button, "funzione", 30, F2, 2760, 1680, 495, 280, "%"},
+    {Kind::Button, "command5", 47, F2, 3360, 1680, 375, 255, "&K"},
+    {Kind::Button, "command5", 48, F2, 3840, 1680, 375, 255, "&mat"},
+    // Lower registers, stack and memories against the register boxes.
+    {Kind::Button, "command5", 12, F2, 720, 2000, 530, 240, "RcRg", 0, &kTerminal},
+    {Kind::Button, "command5", 14, F2, 1320, 2000, 530, 240, "RcDw", Bold, &kTerminalSmall},
+    {Kind::Button, "funzione", 31, F2, 1920, 2000, 460, 240, "INT"},
+    {Kind::Button, "command5", 56, F2, 2720, 2000, 300, 210, "w1", Bold, &kTerminalSmall},
+    {Kind::Button, "command5", 50, F2, 3080, 2000, 225, 210, "w", Bold, &kTerminalSmall},
+    {Kind::Button, "command5", 49, F2, 3360, 2000, 950, 260, "registri"},
+    {Kind::Button, "command5", 54, F2, 120, 2040, 495, 375, "OFF", Graphical | Bold, &kBold},
+    {Kind::Button, "command5", 13, F2, 720, 2240, 530, 240, "MemR", 0, &kTerminal},
+    {Kind::Button, "command5", 15, F2, 1320, 2240, 530, 240, "StDw", Bold, &kTerminalSmall},
+    {Kind::Button, "funzione", 29, F2, 1920, 2240, 460, 240, "FRA"},
+    {Kind::Button, "funzione", 32, F2, 2480, 2240, 460, 255, "ABS"},
+    // Register column: a button and a box per register.
+    {Kind::Button, "registro", 0, F2, 3000, 2280, 285, 285, "w"},
+    {Kind::TextBox, "val_x", 0, F2, 3300, 2280, 975, 285},
+    {Kind::Button, "registro", 1, F2, 3000, 2640, 285, 285, "A"},
+    {Kind::TextBox, "val_x", 1, F2, 3300, 2640, 975, 285},
+    {Kind::Button, "registro", 2, F2, 3000, 3000, 285, 285, "B"},
+    {Kind::TextBox, "val_x", 2, F2, 3300, 3000, 975, 285},
+    {Kind::Button, "registro", 3, F2, 3000, 3360, 285, 285, "C"},
+    {Kind::TextBox, "val_x", 3, F2, 3300, 3360, 975, 285},
+    {Kind::Button, "registro", 4, F2, 3000, 3720, 285, 285, "D"},
+    {Kind::TextBox, "val_x", 4, F2, 3300, 3720, 975, 285},
+    {Kind::Button, "registro", 5, F2, 3000, 4080, 285, 285, "F"},
+    {Kind::TextBox, "val_x", 5, F2, 3300, 4080, 975, 285},
+    {Kind::Button, "registro", 6, F2, 3000, 4440, 285, 285, "G"},
+    {Kind::TextBox, "val_x", 6, F2, 3300, 4440, 975, 285},
+    {Kind::Button, "registro", 7, F2, 3000, 4800, 285, 285, "H"},
+    {Kind::TextBox, "val_x", 7, F2, 3300, 4800, 975, 285},
+    // Covers the register column when shown, so it comes after the boxes.
+    {Kind::TextBox, "mem_inv", -1, F2, 3300, 2280, 1080, 2840, "", Hidden | Multiline},
+    // Keypad.
+    {Kind::Button, "command3", 7, F2, 120, 2520, D, D, "7"},
+    {Kind::Button, "command3", 8, F2, 600, 2520, D, D, "8"},
+    {Kind::Button, "command3", 9, F2, 1080, 2520, D, D, "9"},
+    {Kind::Button, "operatore", 0, F2, 1680, 2520, D, D, "/"},
+    {Kind::Button, "command3", 4, F2, 120, 3000, D, D, "4"},
+    {Kind::Button, "command3", 5, F2, 600, 3000, D, D, "5"},
+    {Kind::Button, "command3", 6, F2, 1080, 3000, D, D, "6"},
+    {Kind::Button, "operatore", 1, F2, 1680, 3000, D, D, "X"},
+    {Kind::Button, "command3", 1, F2, 120, 3480, D, D, "1"},
+    {Kind::Button, "command3", 2, F2, 600, 3480, D, D, "2"},
+    {Kind::Button, "command3", 3, F2, 1080, 3480, D, D, "3"},
+    {Kind::Button, "operatore", 2, F2, 1680, 3480, D, D, "+", 0, &kBig},
+    {Kind::Button, "command3", 0, F2, 120, 3960, D, D, "0"},
+    {Kind::Button, "command3", 10, F2, 600, 3960, D, D, ","},
+    {Kind::Button, "cancella_uno_f", -1, F2, 1080, 3960, D, D, "<---"},
+    {Kind::Button, "operatore", 3, F2, 1680, 3960, D, D, "-", 0, &kBig},
+    {Kind::Button, "command3", 11, F2, 120, 4440, 495, D, "00"},
+    {Kind::Button, "command3", 12, F2, 700, 4440, 700, D, "000"},
+    {Kind::Button, "command5", 51, F2, 1500, 4440, 800, D, "RP&N", Graphical | Bold, &kBold},
+    // Middle column: brackets, decimals, clearing, equals, registers and memories.
+    {Kind::Button, "command5", 32, F2, 2280, 2520, 255, 255, "("},
+    {Kind::Button, "command5", 33, F2, 2580, 2520, 255, 255, ")"},
+    {Kind::Button, "command5", 34, F2, 2340, 2835, 495, 255, "dec"},
+    {Kind::Button, "command5", 35, F2, 2280, 3150, 615, 340, "Canc", Graphical},
+    {Kind::Button, "command5", 36, F2, 2280, 3560, 615, 340, "C/T", Graphical},
+    {Kind::Button, "ugual", -1, F2, 2280, 3960, 615, 375, "="},
+    {Kind::Button, "command5", 37, F2, 2400, 4440, 495, 255, "reg"},
+    {Kind::Button, "command5", 38, F2, 2400, 4800, 495, 255, "mem"},
+    {Kind::Button, "command5", 52, F2, 240, 4860, 855, 255, "sa&lva"},
+    {Kind::Button, "command5", 53, F2, 1320, 4860, 855, 255, "&apri"},
+
+    // Photo album, in place of the formula panel while it is open.
+    {Kind::Image, "Image1", -1, "", 780, 1120, 2976, 5064, "", Hidden | Border},
+    {Kind::Image, "Image2", -1, "", 3870, 1140, 240, 240, "", Hidden},
+    {Kind::Frame, "Frame3", -1, "", 25, 3720, 735, 2160, "..\\foto", Hidden},
+    {Kind::Option, "Option1", 0, "Frame3", 120, 240, 495, 255, "1", Checked},
+    {Kind::Option, "Option1", 1, "Frame3", 120, 540, 495, 255, "2"},
+    {Kind::Option, "Option1", 2, "Frame3", 120, 840, 495, 255, "3"},
+    {Kind::Option, "Option1", 3, "Frame3", 120, 1140, 495, 255, "4"},
+    {Kind::Option, "Option1", 4, "Frame3", 120, 1440, 495, 255, "5"},
+    {Kind::Option, "Option1", 5, "Frame3", 120, 1740, 495, 255, "6"},
+    {Kind::Button, "Command4", -1, "", 3850, 1440, 400, 255, "", Hidden, nullptr, kWhite},
+    {Kind::VScroll, "VScroll1", -1, "", 3925, 1800, 255, 1935, "", Hidden},
+    {Kind::ComboBox, "Combo1", -1, "", 3840, 4200, 495, 315, "", Hidden, nullptr, kGrey, kYellow},
+    {Kind::Timer, "Timer3", -1, "", 0, 0, 0, 0, "", Disabled},
+
+    // Sheep game, in the photo area. Its labels stay in the left margin,
+    // outside the field that the game copies onto the window.
+    {Kind::Button, "Command7", -1, "", 3840, 4680, 495, 375, "Sheep", Hidden},
+    {Kind::Button, "Command8", -1, "", 60, 3360, 735, 375, "Start", Hidden},
+    {Kind::Label, "Label3", -1, "", 30, 1440, 840, 435, "Time elapsed", Hidden | WordWrap},
+    {Kind::Label, "Label2", -1, "", 30, 1920, 840, 255, "0.0", Hidden, nullptr, kDarkGrey, kGreen},
+    {Kind::Label, "Label4", -1, "", 30, 2400, 840, 435, "Best time", Hidden | WordWrap},
+    {Kind::Label, "Label5", -1, "", 30, 2880, 840, 255, "1000.00", Hidden},
+    {Kind::Picture, "Picbkg", -1, "", 0, 0, 2970, 5100, "", Hidden},   // 198 x 340 pixels
+    {Kind::Picture, "Picbuf", -1, "", 0, 0, 3630, 5745, "", Hidden},   // 242 x 383 pixels
+    {Kind::Picture, "Picspr", -1, "", 0, 0, 2400, 1200, "", Hidden},   // 160 x 80 pixels
+
+    // Menu bar.
+    {Kind::Menu, "guida", -1, "", 0, 0, 0, 0, "Menu"},
+    {Kind::Menu, "Ling", -1, "guida", 0, 0, 0, 0, "&Lingua/Language/Sprache/Idioma"},
+    {Kind::Menu, "ita", -1, "Ling", 0, 0, 0, 0, "&Italiano", Checked},
+    {Kind::Menu, "deu", -1, "Ling", 0, 0, 0, 0, "&Deutsch"},
+    {Kind::Menu, "eng", -1, "Ling", 0, 0, 0, 0, "&English"},
+    {Kind::Menu, "spa", -1, "Ling", 0, 0, 0, 0, "E&spa\u00F1ol"},
+    {Kind::Menu, "gradi", -1, "guida", 0, 0, 0, 0, "&Gradi"},
+    {Kind::Menu, "grde", -1, "gradi", 0, 0, 0, 0, "&decimali", Checked},
+    {Kind::Menu, "grna", -1, "gradi", 0, 0, 0, 0, "&\u00B0  '  \""},
+    {Kind::Menu, "formato", -1, "guida", 0, 0, 0, 0, "&Formato data"},
+    {Kind::Menu, "eur", -1, "formato", 0, 0, 0, 0, "&Europa (31/08/1869)", Checked},
+    {Kind::Menu, "usa", -1, "formato", 0, 0, 0, 0, "&USA (08/31/1869)"},
+    {Kind::Menu, "separatore", 0, "guida", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "uscita", -1, "guida", 0, 0, 0, 0, "&Salva in uscita"},
+    {Kind::Menu, "apertura", -1, "guida", 0, 0, 0, 0, "&Carica in apertura"},
+    {Kind::Menu, "dirsal", -1, "guida", 0, 0, 0, 0, "Directo&y"},
+    {Kind::Menu, "separatore", 1, "guida", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "piano", -1, "guida", 0, 0, 0, 0, "Sempre in &primo piano"},
+    {Kind::Menu, "reg_s", -1, "guida", 0, 0, 0, 0, "Tape On/Off"},
+    {Kind::Menu, "separatore", 2, "guida", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "sinistra", -1, "guida", 0, 0, 0, 0, "Gi&ustificato a sinistra"},
+    {Kind::Menu, "separatore", 3, "guida", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "cal", -1, "guida", 0, 0, 0, 0, "Calen&dario"},
+    {Kind::Menu, "separatore", 4, "guida", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "gui", -1, "guida", 0, 0, 0, 0, "Guida/&Help"},
+    {Kind::Menu, "separatore", 5, "guida", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "fine", -1, "guida", 0, 0, 0, 0, "E&xit"},
+    {Kind::Menu, "M_colore", -1, "", 0, 0, 0, 0, "Co&lore"},
+    {Kind::Menu, "suono", -1, "", 0, 0, 0, 0, "&Suono"},
+    {Kind::Menu, "suo1", -1, "suono", 0, 0, 0, 0, "Suono &personale"},
+    {Kind::Menu, "suo", -1, "suono", 0, 0, 0, 0, "Suono predefinito di &Windows"},
+    {Kind::Menu, "suo2", -1, "suono", 0, 0, 0, 0, "&Nessun suono", Checked},
+    {Kind::Menu, "tastiera", -1, "", 0, 0, 0, 0, "&Tastiera"},
+    {Kind::Menu, "tasti", -1, "tastiera", 0, 0, 0, 0, "Comandi da &tastiera"},
+    {Kind::Menu, "info", -1, "", 0, 0, 0, 0, "&Quorvant"},
+    {Kind::Menu, "aiuto", -1, "", 0, 0, 0, 0, "?"},
+};
+
+constexpr ControlExtra kExtras[] = {
+    {.name = "Timer1", .interval = 1000},
+    {.name = "Timer3", .interval = 10000},
+    {.name = "VScroll1", .min = 1, .max = 10000, .large_change = 10},
+    {.name = "Combo1", .items = "1|2|3|4|5|6|7|8|9|10|15|20|30|40|50|60", .combo_style = 2},
+    {.name = "Sveglia", .picture = kSvegliaPicture},
+    {.name = "Image1", .stretch = true},
+    {.name = "Picbkg", .auto_redraw = true},
+    {.name = "Picbuf", .auto_redraw = true},
+    {.name = "Picspr", .auto_redraw = true},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const ui::ControlSpec> form1_layout() {
+    return kLayout;
+}
+
+int form1_client_width() {
+    return 4380;
+}
+int form1_client_height() {
+    return 6288;
+}
+
+const ui::Font& form1_font() {
+    return kDefault;
+}
+
+std::span<const ControlExtra> form1_extras() {
+    return kExtras;
+}
+
+void form1_apply_extras(ui::Form& form, const std::string& resource_folder) {
+    // A small fixed-size window: single border, a minimise box only, every
+    // key seen by the window first, repainted from its stored image.
+    form.border_style = 1;
+    form.min_button = true;
+    form.max_button = false;
+    form.key_preview = true;
+    form.auto_redraw = true;
+    form.icon = resource_folder + "/" + kForm1Icon;
+    form.set_font(kDefault);
+    form.set_width(form1_client_width() + form.frame_width());
+    form.set_height(form1_client_height() + form.frame_height());
+
+    for (const ControlExtra& e : kExtras) {
+        ui::Control* c = form.find(e.name, e.index);
+        if (!c) continue;
+        if (e.interval > 0) c->set_interval(e.interval);
+        if (e.min != 0 || e.max != 0) {
+            c->min = e.min;
+            c->max = e.max;
+        }
+        if (e.large_change > 0) c->large_change = e.large_change;
+        if (e.combo_style >= 0) c->combo_style = e.combo_style;
+        for (std::string_view items = e.items; !items.empty();) {
+            const auto bar = items.find('|');
+            c->add_item(std::string(items.substr(0, bar)));
+            items = bar == std::string_view::npos ? std::string_view{} : items.substr(bar + 1);
+        }
+        if (*e.picture) c->set_picture(resource_folder + "/" + e.picture);
+        if (e.stretch) c->stretch = true;
+        if (e.auto_redraw) c->auto_redraw = true;
+    }
+}
+
+}  // namespace calc
