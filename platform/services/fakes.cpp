@@ -145,6 +145,7 @@ Fakes make_fakes() {
     fakes.clock = std::make_shared<FakeClock>();
     fakes.random = std::make_shared<FakeRandom>();
     fakes.dialogs = std::make_shared<FakeDialogs>();
+    fakes.printer = std::make_shared<FakePrinter>();
     return fakes;
 }
 

@@ -138,6 +138,7 @@ struct Fakes {
     std::shared_ptr<FakeClock> clock;
     std::shared_ptr<FakeRandom> random;
     std::shared_ptr<FakeDialogs> dialogs;
+    std::shared_ptr<FakePrinter> printer;
 };
 
 // A fresh set of fakes rooted in a new empty temporary folder under $TMPDIR

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/printer.h"
+
 namespace svc {
 
 // Per-user settings store: application / section / key -> text. Names are
@@ -128,6 +130,7 @@ struct Registry {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Random> random;
     std::shared_ptr<Dialogs> dialogs;
+    std::shared_ptr<Printer> printer;
 };
 
 // The services in use. Starts with fakes rooted in a fresh temporary folder

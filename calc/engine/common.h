@@ -1,0 +1,55 @@
+#pragma once
+// Small procedures every window of the calculator calls: key sounds, the
+// Windows directory, the file-exists test, the always-on-top switch, opening
+// a document, a random integer and the help file. They keep no state of their
+// own beyond the random generator's seeding; they read modo_suono, lingua and
+// finestra_primo_piano of the shared state.
+#include <cstdint>
+#include <string>
+
+namespace ui {
+class Form;
+}
+
+namespace calc {
+
+// Key click: "\tasto.wav" of the Windows directory when modo_suono is 1, the
+// system beep when it is 2, nothing otherwise.
+void suono_tasto();
+// Digit click: "\numero.wav", the same way.
+void suono_numero();
+
+// The Windows directory, without a final separator; never empty and never a
+// root folder.
+std::string dir_windows();
+
+// True when the path names at least one ordinary file (not hidden, not a
+// folder); "*" and "?" in the file name match as wildcards.
+bool esiste_file(const std::string& path);
+
+// Puts the window in finestra_primo_piano above every other window (or back
+// into the normal order), showing it without activating it.
+void in_primo_piano();
+void non_in_primo_piano();
+
+// Opens a web address, a mail link or a document with the desktop's handler,
+// in a normal window. Every failure is swallowed.
+void apri_documento(ui::Form* owner, const std::string& text);
+
+// A random integer from lo to hi, both included. The generator is seeded from
+// the clock on the first call only. A result outside the Integer range raises
+// error 6.
+std::int16_t numero_casuale(std::int16_t& hi, std::int16_t& lo);
+
+// Opens the help file of the language in lingua: "Quorvant.hlp" for Italian,
+// "Quorv_en.hlp" for English, German and Spanish, nothing for other codes.
+void apri_guida();
+
+// String-table offset of a language code: 0 it, 200 en, 400 de, 600 es, and
+// 0 for any other code.
+std::int32_t offset_di_lingua(const std::string& lingua);
+
+// Text N of the current language (entry N + offset_lingua).
+const std::string& testo(int n);
+
+}  // namespace calc

@@ -1,0 +1,21 @@
+#include "calc/engine/dms.h"
+
+#include <cmath>
+
+namespace calc {
+
+double cambiagradi(double x) {
+    double minuti = std::floor(100 * ((x - std::floor(x)) + 5e-12));
+    double secondi = std::floor(100 * ((100 * x - std::floor(100 * x)) + 5e-10));
+    return std::floor(x) + (minuti + secondi / 60) / 60;
+}
+
+double cambiagradi1(double x) {
+    double a = std::floor(x);
+    double m = 100 * ((((x - a) + 5e-13) * 60) / 100);
+    double minuti = std::floor(m);
+    double secondi = std::floor(100 * ((((m - std::floor(m)) + 5e-11) * 60) / 100));
+    return a + minuti / 100 + secondi / 10000;
+}
+
+}  // namespace calc

@@ -1,0 +1,16 @@
+#pragma once
+// Angles as packed degrees-minutes-seconds (D.MMSS): one Double whose whole
+// part is the degrees, whose first two decimals are the minutes and whose
+// next two the whole seconds; 30.1530 is 30 degrees 15' 30".
+
+namespace calc {
+
+// Packed D.MMSS to decimal degrees (cambiagradi): 30.153 -> 30.258333...
+double cambiagradi(double x);
+
+// Decimal degrees to packed D.MMSS (cambiagradi1): 12.3456 -> 12.2044. The
+// seconds are cut, not rounded, and 60 minutes do not carry. The key sets
+// last x to the decimal value first and raises decimali to at least 4.
+double cambiagradi1(double x);
+
+}  // namespace calc

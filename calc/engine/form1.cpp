@@ -1,0 +1,623 @@
+#include "calc/engine/form1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/form1_layout.h"
+#include "calc/engine/form2.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/tape/tape.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/runtime/records.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+constexpr const char* kApp = "Quorvant";
+constexpr const char* kSezione = "posizione";
+constexpr int kAltezzaCompatta = 1600;
+
+// Event wiring: which member answers which event of which control. Controls
+// of an array pass their index. A control missing from the layout is skipped.
+enum class Evento { Click, DblClick, Change, GotFocus, LostFocus, Scroll, Timer };
+
+struct Semplice {
+    const char* controllo;
+    Evento evento;
+    void (Form1::*gestore)();
+};
+
+struct Indicizzato {
+    const char* controllo;
+    Evento evento;
+    void (Form1::*gestore)(int);
+};
+
+struct MouseIndicizzato {
+    const char* controllo;
+    bool giu;  // MouseDown, else MouseUp
+    void (Form1::*gestore)(int, int, int, double, double);
+};
+
+constexpr Semplice kSemplici[] = {
+    {"entra", Evento::Click, &Form1::entra_Click},
+    {"entra", Evento::GotFocus, &Form1::entra_GotFocus},
+    {"off", Evento::Click, &Form1::off_Click},
+    {"decimali", Evento::Click, &Form1::decimali_Click},
+    {"numero_periodi", Evento::Click, &Form1::numero_periodi_Click},
+    {"interesse", Evento::Click, &Form1::interesse_Click},
+    {"valore_attuale", Evento::Click, &Form1::valore_attuale_Click},
+    {"movimenti_periodici", Evento::Click, &Form1::movimenti_periodici_Click},
+    {"valore_futuro", Evento::Click, &Form1::valore_futuro_Click},
+    {"ammortamento", Evento::Click, &Form1::ammortamento_Click},
+    {"anticipati", Evento::Click, &Form1::anticipati_Click},
+    {"carica", Evento::Click, &Form1::carica_Click},
+    {"salva", Evento::Click, &Form1::salva_Click},
+    {"apri_f", Evento::Click, &Form1::apri_f_Click},
+    {"Command6", Evento::Click, &Form1::Command6_Click},
+    {"Pasqua", Evento::Click, &Form1::Pasqua_Click},
+    {"Registratore", Evento::Click, &Form1::registratore_Click},
+    {"Sveglia", Evento::Click, &Form1::Sveglia_Click},
+    {"indgr", Evento::Click, &Form1::indgr_Click},
+    {"mantissa", Evento::Click, &Form1::mantissa_Click},
+    {"visualizzatore", Evento::Change, &Form1::visualizzatore_Change},
+    {"calend", Evento::DblClick, &Form1::calend_DblClick},
+    {"Timer1", Evento::Timer, &Form1::Timer1_Timer},
+    {"cancella_uno_f", Evento::Click, &Form1::cancella_uno_f_Click},
+    {"ugual", Evento::Click, &Form1::ugual_Click},
+    {"display", Evento::Change, &Form1::display_Change},
+    {"display", Evento::LostFocus, &Form1::display_LostFocus},
+    {"mem_inv", Evento::Change, &Form1::mem_inv_Change},
+    {"mem_inv", Evento::LostFocus, &Form1::mem_inv_LostFocus},
+    {"risultat", Evento::Click, &Form1::risultat_Click},
+    {"risultat", Evento::DblClick, &Form1::risultat_DblClick},
+    {"Combo1", Evento::Click, &Form1::Combo1_Click},
+    {"Command4", Evento::Click, &Form1::Command4_Click},
+    {"Command7", Evento::Click, &Form1::Command7_Click},
+    {"Command8", Evento::Click, &Form1::Command8_Click},
+    {"Image1", Evento::Click, &Form1::Image1_Click},
+    {"VScroll1", Evento::Change, &Form1::VScroll1_Change},
+    {"VScroll1", Evento::GotFocus, &Form1::VScroll1_GotFocus},
+    {"VScroll1", Evento::Scroll, &Form1::VScroll1_Scroll},
+    {"Timer3", Evento::Timer, &Form1::Timer3_Timer},
+    {"guida", Evento::Click, &Form1::guida_Click},
+    {"ita", Evento::Click, &Form1::ita_Click},
+    {"deu", Evento::Click, &Form1::deu_Click},
+    {"eng", Evento::Click, &Form1::eng_Click},
+    {"spa", Evento::Click, &Form1::spa_Click},
+    {"grde", Evento::Click, &Form1::grde_Click},
+    {"grna", Evento::Click, &Form1::grna_Click},
+    {"eur", Evento::Click, &Form1::eur_Click},
+    {"usa", Evento::Click, &Form1::usa_Click},
+    {"uscita", Evento::Click, &Form1::uscita_Click},
+    {"apertura", Evento::Click, &Form1::apertura_Click},
+    {"dirsal", Evento::Click, &Form1::dirsal_Click},
+    {"piano", Evento::Click, &Form1::piano_Click},
+    {"reg_s", Evento::Click, &Form1::reg_s_Click},
+    {"sinistra", Evento::Click, &Form1::sinistra_Click},
+    {"cal", Evento::Click, &Form1::cal_Click},
+    {"gui", Evento::Click, &Form1::GuI_Click},
+    {"fine", Evento::Click, &Form1::Fine_Click},
+    {"M_colore", Evento::Click, &Form1::M_colore_Click},
+    {"suo1", Evento::Click, &Form1::suo1_Click},
+    {"suo", Evento::Click, &Form1::suo_Click},
+    {"suo2", Evento::Click, &Form1::suo2_Click},
+    {"tasti", Evento::Click, &Form1::tasti_Click},
+    {"info", Evento::Click, &Form1::info_Click},
+    {"aiuto", Evento::Click, &Form1::aiuto_Click},
+};
+
+constexpr Indicizzato kIndicizzati[] = {
+    {"Command1", Evento::Click, &Form1::Command1_Click},
+    {"tasto", Evento::Click, &Form1::tasto_Click},
+    {"command5", Evento::Click, &Form1::command5_Click},
+    {"command2", Evento::Click, &Form1::Command2_Click},
+    {"funzione", Evento::Click, &Form1::funzione_Click},
+    {"command3", Evento::Click, &Form1::Command3_Click},
+    {"operatore", Evento::Click, &Form1::operatore_Click},
+    {"registro", Evento::Click, &Form1::registro_Click},
+    {"val_x", Evento::Change, &Form1::val_x_Change},
+    {"val_x", Evento::GotFocus, &Form1::val_x_GotFocus},
+    {"val_x", Evento::LostFocus, &Form1::val_x_LostFocus},
+    {"Option1", Evento::Click, &Form1::Option1_Click},
+};
+
+constexpr MouseIndicizzato kMouse[] = {
+    {"Command1", false, &Form1::Command1_MouseUp}, {"command5", false, &Form1::command5_MouseUp},
+    {"command2", false, &Form1::command2_MouseUp}, {"funzione", false, &Form1::funzione_MouseUp},
+    {"command3", false, &Form1::command3_MouseUp}, {"operatore", false, &Form1::operatore_MouseUp},
+    {"registro", false, &Form1::registro_MouseUp}, {"val_x", true, &Form1::val_x_MouseDown},
+};
+
+std::function<void()>& slot(ui::Control& c, Evento e) {
+    switch (e) {
+        case Evento::Click:
+            return c.on_click;
+        case Evento::DblClick:
+            return c.on_dbl_click;
+        case Evento::Change:
+            return c.on_change;
+        case Evento::GotFocus:
+            return c.on_got_focus;
+        case Evento::LostFocus:
+            return c.on_lost_focus;
+        case Evento::Scroll:
+            return c.on_scroll;
+        case Evento::Timer:
+            return c.on_timer;
+    }
+    return c.on_click;
+}
+
+// A settings-store text read as a truth value: "True"/"False" or a number
+// (nonzero is true); anything else is a type mismatch.
+bool come_logico(const std::string& testo) {
+    std::string t = rt::lcase(rt::trim(testo));
+    if (t == "true") return true;
+    if (t == "false") return false;
+    if (!rt::is_numeric(t)) rt::raise(rt::kTypeMismatch);
+    return rt::val(t) != 0;
+}
+
+std::string cartella_programma_con_separatore() {
+    std::string cartella = svc::get().paths->program_folder();
+    if (cartella.empty() || (cartella.back() != '\\' && cartella.back() != '/')) cartella += "\\";
+    return cartella;
+}
+
+// Runs one step; a run-time error shows "Errore form1" and the next step follows.
+template <class F>
+void passo_caricamento(F&& passo) {
+    try {
+        passo();
+    } catch (const std::runtime_error&) {
+        ui::msgbox(testo(4000) + " form1");
+    }
+}
+
+// Runs one exit step; a failure shows text 4025 and the next step still runs.
+template <class F>
+void passo_uscita(F&& passo) {
+    bool riuscito = false;
+    try {
+        riuscito = passo();
+    } catch (const std::runtime_error&) {
+        riuscito = false;
+    }
+    if (!riuscito) ui::msgbox(testo(4025));
+}
+
+// Unloads the loaded windows from the newest back to the second loaded,
+// skipping `salta`. Stops when the program has ended.
+void scarica_dalla_piu_recente(ui::Form* salta) {
+    auto& a = ui::app();
+    std::vector<ui::Form*> finestre = a.loaded_forms();
+    for (std::size_t i = finestre.size(); i-- > 1;) {
+        if (a.ended()) return;
+        ui::Form* f = finestre[i];
+        if (f == salta) continue;
+        const auto& ancora = a.loaded_forms();
+        if (std::find(ancora.begin(), ancora.end(), f) == ancora.end()) continue;
+        f->unload();
+    }
+}
+
+}  // namespace
+
+std::string scambia_giorno_mese(const std::string& data) {
+    if (rt::mid(data, 3, 1) != "/") return data;
+    return rt::mid(data, 4, 3) + rt::left(data, 3) + rt::right(data, 4);
+}
+
+Form1::Form1() : ui::Form("Form1") {
+    build(form1_layout());
+    form1_apply_extras(*this, svc::get().paths->install_folder() + "/resources");
+    collega_eventi();
+}
+
+void Form1::collega_eventi() {
+    for (const auto& w : kSemplici) {
+        for (ui::Control* c : array(w.controllo)) {
+            auto gestore = w.gestore;
+            slot(*c, w.evento) = [this, gestore] { (this->*gestore)(); };
+        }
+    }
+    for (const auto& w : kIndicizzati) {
+        for (ui::Control* c : array(w.controllo)) {
+            auto gestore = w.gestore;
+            int index = c->index();
+            slot(*c, w.evento) = [this, gestore, index] { (this->*gestore)(index); };
+        }
+    }
+    for (const auto& w : kMouse) {
+        for (ui::Control* c : array(w.controllo)) {
+            auto gestore = w.gestore;
+            int index = c->index();
+            auto h = [this, gestore, index](int button, int shift, double x, double y) {
+                (this->*gestore)(index, button, shift, x, y);
+            };
+            if (w.giu)
+                c->on_mouse_down = h;
+            else
+                c->on_mouse_up = h;
+        }
+    }
+    if (ui::Control* d = find("display")) {
+        d->on_key_down = [this](int& key_code, int shift) { display_KeyDown(key_code, shift); };
+        d->on_mouse_down = [this](int button, int shift, double x, double y) {
+            display_MouseDown(button, shift, x, y);
+        };
+    }
+    on_dbl_click = [this] { Form_DblClick(); };
+    on_mouse_move = [this](int button, int shift, double x, double y) {
+        Form_MouseMove(button, shift, x, y);
+    };
+}
+
+// Load ----------------------------------------------------------------------
+
+// Form1::apri_tape is with the tape (calc/tape/form1_tape.cpp).
+
+void Form1::Form_Load() {
+    Shared& s = sh();
+    auto& store = *svc::get().store;
+    passo_caricamento([&] {
+        calcolatrice_piccola = come_logico(store.get(kApp, kSezione, "pic", "0")) ? -1 : 0;
+        if (calcolatrice_piccola) set_height(kAltezzaCompatta);
+    });
+    passo_caricamento([&] {
+        c("grna").set_checked(s.gradi_dms != 0);
+        c("grde").set_checked(s.gradi_dms == 0);
+    });
+    passo_caricamento([&] { s.intervallo_barra = 5; });
+    passo_caricamento([&] {
+        s.posizione_inserimento = -1;
+        apri_tape();
+    });
+    passo_caricamento([&] {
+        s.colore_carta_attuale = s.colore_carta_tape;
+        ui::app().form<Tape>().c("Label5").set_back_color(rgb(s.colore_sfondo_tape));
+    });
+    passo_caricamento([&] { ling1(); });
+    passo_caricamento([&] {
+        if (s.numero_foto == 0) s.numero_foto = 1;
+        ui::Control& barra = c("VScroll1");
+        if (barra.value() == s.numero_foto)
+            VScroll1_Change();
+        else
+            barra.set_value(s.numero_foto);
+    });
+    passo_caricamento([&] {
+        int n = static_cast<int>(rt::val(rt::mid(s.cartella_foto, 6, 1)));
+        c("Option1", n - 1).set_value(1);
+    });
+    passo_caricamento([&] {
+        salta_registri = 0;
+        ui::Control& slv = c("slv");
+        if (s.salva_in_uscita == -1) slv.set_caption(slv.caption() == "C" ? "SC" : "S");
+    });
+    passo_caricamento([&] {
+        if (s.carica_in_apertura != -1) return;
+        salta_registri = -1;
+        inizializzazione();
+        ui::Control& slv = c("slv");
+        slv.set_caption(slv.caption() == "S" ? "SC" : "C");
+    });
+    passo_caricamento([&] {
+        if (s.pannello_fun != 0) {
+            apri_f_Click();
+            c("livel").set_text(rt::cstr(s.livello));
+            help_context = 6000;
+            c("display").help_context = 6000;
+        } else {
+            c("Frame1").set_visible(true);
+            help_context = 5000;
+            c("entra").help_context = 5000;
+        }
+    });
+    passo_caricamento([&] { indgr_Click(); });
+    passo_caricamento([&] { set_caption(s.titolo); });
+    passo_caricamento([&] {
+        bool usa = s.formato_usa != 0;
+        c("usa").set_checked(usa);
+        c("eur").set_checked(!usa);
+        c("indica").set_caption(usa ? "U" : "E");
+        c("Command1", 10).set_caption(usa ? "." : ",");
+    });
+    passo_caricamento([&] {
+        s.tape_acceso = s.tape_menu != 0 ? -1 : 0;
+        c("reg_s").set_checked(s.tape_menu != 0);
+    });
+    passo_caricamento([&] {
+        c("uscita").set_checked(s.salva_in_uscita != 0);
+        c("apertura").set_checked(s.carica_in_apertura != 0);
+    });
+    passo_caricamento([&] { colora(); });
+    passo_caricamento([&] {
+        c("suo1").set_checked(s.modo_suono == 1);
+        c("suo").set_checked(s.modo_suono != 0 && s.modo_suono != 1);
+        c("suo2").set_checked(s.modo_suono == 0);
+    });
+    passo_caricamento([&] {
+        if (s.allinea_sinistra != -1) return;
+        c("visualizzatore").set_alignment(ui::Align::Left);
+        c("sinistra").set_checked(true);
+    });
+    passo_caricamento([&] { imposta(); });
+}
+
+void Form1::inizializzazione() {
+    Shared& s = sh();
+    auto& a = ui::app();
+    auto& store = *svc::get().store;
+    ripristina();
+    colora();
+    c("mantissa").set_caption(s.didascalie[1]);
+    c("esponente").set_caption(s.didascalie[2]);
+    if (s.modo_leasing == 1) {
+        c("command5", 25).set_caption(rt::str(s.canoni_anticipati));
+        c("command5", 25).set_visible(true);
+        c("anticipati").set_visible(false);
+    } else {
+        c("command5", 25).set_visible(false);
+        c("anticipati").set_visible(true);
+    }
+
+    // The registers and memories windows go beside the stored place of the
+    // main window, or to its other side when the screen has no room.
+    double h = rt::val(store.get(kApp, kSezione, "orrizzontale", "0"));
+    double v = rt::val(store.get(kApp, kSezione, "verticale", "0"));
+    int larghezza = a.screen_width(), altezza = a.screen_height();
+    bool in_programma = s.esecuzione_in_corso == -1;
+    if (s.finestra_registri == 1 && !in_programma) {
+        Form2& f = a.form<Form2>();
+        f.set_left(rt::clng(larghezza - h - 4460 > 2715 ? h + 4460 : h - 2680));
+        f.set_top(rt::clng(altezza - v - 280 > 2805 ? v + 120 : altezza - 2600));
+        f.show();
+    } else if (auto* f = a.loaded_form<Form2>()) {
+        f->unload();
+    }
+    if (s.finestra_note == 1 && !in_programma) {
+        Form3& f = a.form<Form3>();
+        f.set_top(top() + 4460);
+        f.set_left(left() + 3400);
+        f.show();
+    } else if (!in_programma) {
+        if (auto* f = a.loaded_form<Form3>()) f->unload();
+    }
+    if (s.finestra_memorie == 1 && !in_programma) {
+        Form18& f = a.form<Form18>();
+        f.set_left(rt::clng(larghezza - h - 4460 > 2715 ? h + 4460 : left() - 2680));
+        f.set_top(rt::clng(altezza - v - 2620 > 4605 ? v + 2160 : altezza - 4615));
+        f.radurove();
+        f.show();
+    } else if (auto* f = a.loaded_form<Form18>()) {
+        f->unload();
+    }
+
+    bool anticipato = s.anticipato == 1;
+    c("anticipati").set_caption(anticipato ? "POS" : "ANT");
+    s.tasto_ant = anticipato ? 0 : 1;
+    c("an").set_caption(anticipato ? "A" : "P");
+
+    if (s.modo_fin == 1) {
+        s.modo_fin = 0;
+        iniz_finanz();
+    }
+    if (s.modo_cal == 1) {
+        s.modo_cal = 0;
+        iniz_calend();
+    }
+    if (s.modo_tri == 1) {
+        s.modo_tri = 0;
+        iniz_trigon();
+    }
+    c("command5", 21).set_caption(s.formato_sci == 1 ? "NOR" : "SCI");
+
+    c("finestra1").set_caption(s.didascalie[0]);
+    c("nom_giorno").set_caption(s.didascalie[3]);
+    c("fin_data")
+        .set_caption(s.formato_usa != 0 ? scambia_giorno_mese(s.didascalie[4]) : s.didascalie[4]);
+    c("fin_n").set_caption(s.didascalie[5]);
+    c("visualizzatore").set_caption(s.didascalie[6]);
+    c("controll").set_caption(s.didascalie[8]);
+    c("movimento").set_caption(s.didascalie[7]);
+
+    c("eur").set_checked(s.formato_usa == 0);
+    c("usa").set_checked(s.formato_usa != 0);
+    c("indica").set_caption(s.formato_usa != 0 ? "U" : "E");
+
+    if (s.livello < 0 || s.livello > 10) rt::raise(rt::kSubscript);
+    s.formule[11].clear();
+    for (int k = 0; k < 8; ++k)
+        c("val_x", k).set_text(s.caselle[s.livello][k]);
+    c("display").set_text(s.formule[s.livello]);
+    c("livel").set_text(rt::cstr(s.livello));
+
+    static const char* const kNomiStack[] = {"y", "z", "t", "r", "s", "u", "v"};
+    static const char* const kNomiRegistri[] = {"A", "B", "C", "D", "F", "G", "H"};
+    for (int k = 1; k <= 7; ++k)
+        c("registro", k).set_caption(s.nomi_stack != 0 ? kNomiStack[k - 1] : kNomiRegistri[k - 1]);
+    c("command5", 49).set_caption(s.nomi_stack != 0 ? "costanti" : "registri");
+    a.mouse_pointer = 0;
+}
+
+// Stop ----------------------------------------------------------------------
+
+void Form1::off_Click() {
+    if (sh().modo_suono != 0) suono_tasto();
+    auto& a = ui::app();
+    scarica_dalla_piu_recente(nullptr);
+    // The main window loaded first is never reached above: unload it now.
+    if (!a.ended() && loaded()) unload();
+}
+
+void Form1::Fine_Click() {
+    if (sh().modo_suono != 0) suono_tasto();
+    off_Click();
+}
+
+void Form1::raccogli_didascalie() {
+    Shared& s = sh();
+    s.didascalie[0] = c("finestra1").caption();
+    s.didascalie[1] = c("mantissa").caption();
+    s.didascalie[2] = c("esponente").caption();
+    s.didascalie[3] = c("nom_giorno").caption();
+    s.didascalie[5] = c("fin_n").caption();
+    s.didascalie[7] = c("movimento").caption();
+    s.didascalie[8] = c("controll").caption();
+    // The cash-flow date is stored day first whatever the date format shown,
+    // and loading turns it back; the display is stored as shown.
+    std::string data = c("fin_data").caption();
+    if (s.formato_usa != 0) data = scambia_giorno_mese(data);
+    s.didascalie[4] = data;
+    s.didascalie[6] = c("visualizzatore").caption();
+}
+
+void Form1::scarica_altre_finestre() {
+    scarica_dalla_piu_recente(this);
+}
+
+void Form1::Form_Unload(int& /*cancel*/) {
+    Shared& s = sh();
+    auto& a = ui::app();
+    auto& store = *svc::get().store;
+
+    // Each step is tried even when an earlier one failed; every failure is
+    // shown, and the program ends in any case.
+    passo_uscita([&] {
+        for (const char* nome : {"prog.rg2", "prog.rg3"}) {
+            s.percorso_file = cartella_programma_con_separatore() + nome;
+            if (esiste_file(s.percorso_file)) rt::remove_file(rt::native_path(s.percorso_file));
+        }
+        return true;
+    });
+    passo_uscita([&] {
+        std::int16_t secondi = 10;
+        if (ui::Control* combo = find("Combo1")) {
+            double n = rt::int_part(rt::val(combo->text()));
+            if (n >= 1 && n <= impostazioni::kSecondiMax) secondi = static_cast<std::int16_t>(n);
+        }
+        s.secondi_diapositive = secondi;
+        ui::Control* grna = find("grna");
+        std::int16_t tick = grna && grna->checked() ? -1 : 0;
+        return impostazioni::salva_uscita(tick);
+    });
+    passo_uscita([&] {
+        if (height() > 1000) {
+            store.save(kApp, kSezione, "verticale", rt::cstr(top()));
+            store.save(kApp, kSezione, "orrizzontale", rt::cstr(left()));
+        }
+        store.save(kApp, kSezione, "pic", calcolatrice_piccola ? "-1" : "0");
+        return true;
+    });
+    a.mouse_pointer = 0;
+    passo_uscita([&] {
+        scarica_altre_finestre();
+        return true;
+    });
+    ui::Control* uscita = find("uscita");
+    if (uscita && uscita->checked()) {
+        std::string percorso_stato;
+        passo_uscita([&] {
+            percorso_stato = rt::mid(c("dirsal").caption(), 12);
+            raccogli_didascalie();
+            return true;
+        });
+        passo_uscita([&] {
+            a.mouse_pointer = 11;
+            bool ok = file_stato().scrivi_stato(percorso_stato);
+            a.mouse_pointer = 0;
+            return ok;
+        });
+        passo_uscita([&] { return file_stato().scrivi_formule(); });
+        passo_uscita([&] {
+            scarica_altre_finestre();
+            return true;
+        });
+    }
+    a.mouse_pointer = 0;
+    a.end();
+}
+
+// Procedures and handlers that other parts of the window fill in ------------
+
+void Form1::Form_DblClick() {}
+void Form1::Form_MouseMove(int, int, double, double) {}
+void Form1::iniz_finanz() {}
+void Form1::iniz_calend() {}
+void Form1::iniz_trigon() {}
+void Form1::imposta() {}
+void Form1::entra_GotFocus() {}
+void Form1::Command1_MouseUp(int, int, int, double, double) {}
+void Form1::command5_MouseUp(int, int, int, double, double) {}
+void Form1::Command2_Click(int) {}
+void Form1::command2_MouseUp(int, int, int, double, double) {}
+void Form1::numero_periodi_Click() {}
+void Form1::interesse_Click() {}
+void Form1::valore_attuale_Click() {}
+void Form1::movimenti_periodici_Click() {}
+void Form1::valore_futuro_Click() {}
+void Form1::ammortamento_Click() {}
+void Form1::anticipati_Click() {}
+void Form1::apri_f_Click() {}
+void Form1::Pasqua_Click() {}
+void Form1::indgr_Click() {}
+void Form1::mantissa_Click() {}
+void Form1::visualizzatore_Change() {}
+void Form1::calend_DblClick() {}
+void Form1::Timer1_Timer() {}
+void Form1::funzione_Click(int) {}
+void Form1::funzione_MouseUp(int, int, int, double, double) {}
+void Form1::Command3_Click(int) {}
+void Form1::command3_MouseUp(int, int, int, double, double) {}
+void Form1::operatore_Click(int) {}
+void Form1::operatore_MouseUp(int, int, int, double, double) {}
+void Form1::registro_Click(int) {}
+void Form1::registro_MouseUp(int, int, int, double, double) {}
+void Form1::cancella_uno_f_Click() {}
+void Form1::ugual_Click() {}
+void Form1::val_x_Change(int) {}
+void Form1::val_x_GotFocus(int) {}
+void Form1::val_x_LostFocus(int) {}
+void Form1::val_x_MouseDown(int, int, int, double, double) {}
+void Form1::display_Change() {}
+void Form1::display_LostFocus() {}
+void Form1::display_KeyDown(int&, int) {}
+void Form1::display_MouseDown(int, int, double, double) {}
+void Form1::mem_inv_Change() {}
+void Form1::mem_inv_LostFocus() {}
+void Form1::risultat_Click() {}
+void Form1::risultat_DblClick() {}
+void Form1::Option1_Click(int) {}
+void Form1::Combo1_Click() {}
+void Form1::Command4_Click() {}
+void Form1::Command7_Click() {}
+void Form1::Command8_Click() {}
+void Form1::Image1_Click() {}
+void Form1::VScroll1_Change() {}
+void Form1::VScroll1_GotFocus() {}
+void Form1::VScroll1_Scroll() {}
+void Form1::Timer3_Timer() {}
+void Form1::grde_Click() {}
+void Form1::grna_Click() {}
+void Form1::eur_Click() {}
+void Form1::usa_Click() {}
+void Form1::cal_Click() {}
+void Form1::M_colore_Click() {}
+void Form1::tasti_Click() {}
+void Form1::info_Click() {}
+
+}  // namespace calc

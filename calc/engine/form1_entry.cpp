@@ -1,0 +1,594 @@
+// Number entry on the RPN panel: the digit keys, ENT, dec, the exponent
+// entry, change sign, backspace and the memory keys with the digit that
+// completes them.
+#include <array>
+#include <string>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/formatter.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/stack_ops.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/numtext.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+constexpr int kTastoDecimale = 10;
+constexpr int kPrimaLettera = 13;  // A; B, C, D follow
+
+// Label patterns of the exponent entry.
+constexpr const char* kSchemaMantissa = "#,##0.############;-#,##0.###########";
+constexpr const char* kSchemaEsponente = "###;;-###";
+constexpr const char* kSchemaEsponenteSegno = "00;;-00";
+
+std::array<double, 5>& memoria_quadrupla(Shared& s, int lettera) {
+    switch (lettera) {
+        case 0:
+            return s.mem_a;
+        case 1:
+            return s.mem_b;
+        case 2:
+            return s.mem_c;
+        default:
+            return s.mem_d;
+    }
+}
+
+// x of the exponent entry: the mantissa times 10 to the exponent, refused
+// (error 6) when it leaves the range of a Double.
+double valore_esponenziale(double mantissa, double esponente) {
+    return rt::mul(mantissa, rt::power(10, esponente));
+}
+
+// A text without its last character (a whole UTF-8 character).
+std::string senza_ultimo_carattere(std::string testo) {
+    while (!testo.empty()) {
+        bool continuazione = (testo.back() & 0xC0) == 0x80;
+        testo.pop_back();
+        if (!continuazione) break;
+    }
+    return testo;
+}
+
+std::string riga(const char* nome, int indice) {
+    return std::string(nome) + "(" + std::to_string(indice) + ")";
+}
+
+}  // namespace
+
+void Form1::scala() {
+    Shared& s = sh();
+    Pila p = pila_da(s);
+    solleva(p);
+    scrivi_pila(s, p);
+    s.nuovo_numero = 1;
+}
+
+void Form1::aggiorna_memorie() {
+    Shared& s = sh();
+    if (s.finestra_memorie != 1) return;
+    if (auto* memorie = ui::app().loaded_form<Form18>()) memorie->radurove();
+}
+
+void Form1::annulla_esp() {
+    Shared& s = sh();
+    c("mantissa").set_caption("");
+    c("esponente").set_caption("");
+    s.mantissa = 0;
+    s.esponente = 0;
+    s.modo_esp = 0;
+    c("command5", 20).set_caption("esp");
+    c("mantissa").set_visible(false);
+    c("indicatore").set_visible(false);
+    c("esponente").set_visible(false);
+    c("visualizzatore").set_visible(true);
+}
+
+// Digit keys ------------------------------------------------------------------
+
+void Form1::Command1_Click(int index) {
+    Shared& s = sh();
+    if (s.modo_suono != 0) suono_numero();
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = riga("command1_click", index);
+        inserisci();
+        return;
+    }
+    passo_protetto([&] {
+        switch (s.stato) {
+            case 0:
+            case 11:
+                cifra_normale(index);
+                break;
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+                cifra_memoria(index);
+                break;
+            case 7:
+                cifra_decimali(index);
+                break;
+            case 10:
+            case 12:
+                cifra_data(index);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void Form1::cifra_normale(int index) {
+    Shared& s = sh();
+    if (s.immissione == 0) {
+        scala();
+        s.immissione = 1;
+    }
+    if (s.nuovo_numero == 1) {
+        c("visualizzatore").set_caption("");
+        s.nuovo_numero = 0;
+        s.immissione = 1;
+        s.testo_immissione.clear();
+    }
+    s.cifra = c("Command1", index).caption();
+    if (s.modo_esp == 1) {
+        passo_protetto([&] { cifra_esponente(); }, 4014);
+        return;
+    }
+    numero_su_tape = 0;
+    std::string testo = s.testo_immissione + (s.cifra == "," ? "." : s.cifra);
+    // A text whose value leaves the Double range is refused whole.
+    double x = valore_immissione(testo);
+    s.testo_immissione = testo;
+    s.stackx = x;
+    s.ritorno_fin = 1;
+    formatta1();
+}
+
+void Form1::cifra_esponente() {
+    Shared& s = sh();
+    ui::Control& etichetta = c("esponente");
+    std::string testo = rt::ltrim(etichetta.caption());
+    if (testo.size() > 2) testo = rt::right(testo, 1);
+    testo += s.cifra;
+    s.esponente = rt::val(testo);
+    etichetta.set_caption(rt::format(s.esponente, kSchemaEsponente));
+    s.stackx = valore_esponenziale(s.mantissa, s.esponente);
+    s.ritorno_fin = 1;
+}
+
+void Form1::cifra_memoria(int index) {
+    Shared& s = sh();
+    if (index == kTastoDecimale) {
+        if (s.stato == 6) tape_numero();
+        decina_memoria = -1;
+        return;
+    }
+    const bool lettera = index >= kPrimaLettera;
+    double v = lettera ? 0 : rt::val(c("Command1", index).caption());
+    if (decina_memoria != 0) {
+        v += 10;
+        decina_memoria = 0;
+    } else {
+        s.testo_tape += " ";
+    }
+    if (v > 20 || v < 0) {
+        s.immissione = 1;
+        s.nuovo_numero = 1;
+        s.codice_errore = 7;
+        errore();
+        if (s.ritorno_fin == 2) {
+            s.ritorno_fin = 0;
+            s.stato = 12;
+        }
+        return;
+    }
+    const int n = static_cast<int>(v);
+    const std::string numero = std::to_string(n);
+    const std::string nome_lettera = lettera ? c("Command1", index).caption() : "";
+
+    if (s.stato == 6) {
+        if (lettera) {
+            s.testo_tape += " " + nome_lettera;
+            const auto& m = memoria_quadrupla(s, index - kPrimaLettera);
+            Pila p = pila_da(s);
+            for (int k = 0; k < 4; ++k)
+                solleva(p);
+            p.x = m[1];
+            p.y = m[2];
+            p.z = m[3];
+            p.t = m[4];
+            scrivi_pila(s, p);
+            s.nuovo_numero = 1;
+        } else {
+            tape_numero();
+            s.testo_tape += " " + numero;
+            scala();
+            s.stackx = s.memorie[n];
+            c("nom_giorno").set_visible(false);
+        }
+        s.immissione = 0;
+        s.nuovo_numero = 1;
+        if (s.ritorno_cal == 1) {
+            s.stato = 10;
+            s.testo_immissione.clear();
+            if (ha_frazione(s.stackx)) {
+                PartiData d = dividi_data(s.stackx);
+                s.giorno[0] = rt::cint(d.giorno);
+                s.mese[0] = d.mese;
+                s.anno[0] = d.anno;
+                c("visualizzatore").set_caption(testo_parti_data(d));
+            } else {
+                mostra_x();
+            }
+            tape_operazione();
+        } else {
+            mostra_x();
+            tape_operazione();
+            ritorno_stato();
+        }
+        return;
+    }
+
+    tape_numero();
+    if (s.stato == 1) {
+        if (lettera) {
+            s.testo_tape += " " + nome_lettera;
+            auto& m = memoria_quadrupla(s, index - kPrimaLettera);
+            m[1] = s.stackx;
+            m[2] = s.stacky;
+            m[3] = s.stackz;
+            m[4] = s.stackt;
+        } else {
+            s.testo_tape += " " + numero;
+            s.memorie[n] = s.stackx;
+        }
+    } else {
+        static const char* const kSeparatori[] = {" + ", " - ", " x ", " : "};
+        s.testo_tape += kSeparatori[s.stato - 2] + numero;
+        EsitoCalcolo e = calcola_memoria(s.stato, s.memorie[n], s.stackx);
+        if (e.codice_errore >= 0) {
+            s.codice_errore = static_cast<std::int16_t>(e.codice_errore);
+            errore();
+            return;
+        }
+        if (e.errore_runtime != 0) throw rt::RuntimeError(e.errore_runtime, e.descrizione);
+        s.memorie[n] = e.valore;
+    }
+    s.nuovo_numero = 1;
+    s.immissione = 0;
+    aggiorna_memorie();
+    if (s.ritorno_cal == 1) {
+        s.ritorno_cal = 0;
+        s.stato = 10;
+        return;
+    }
+    mostra_x();
+    tape_operazione();
+    ritorno_stato();
+}
+
+void Form1::cifra_decimali(int index) {
+    Shared& s = sh();
+    if (index == 16) {
+        s.immissione = 1;
+        s.nuovo_numero = 1;
+        if (s.ritorno_fin == 2) {
+            s.ritorno_fin = 0;
+            s.stato = 12;
+        }
+        return;
+    }
+    s.testo_tape = "dec " + std::to_string(index);
+    s.decimali = static_cast<std::int16_t>(index);
+    s.nuovo_numero = 1;
+    mostra_x();
+    tape_operazione();
+    aggiorna_memorie();
+    ritorno_stato();
+}
+
+void Form1::cifra_data(int index) {
+    Shared& s = sh();
+    ui::Control& display = c("visualizzatore");
+    const std::string didascalia = c("Command1", index).caption();
+    auto zero_iniziale = [&] {
+        if (rt::left(display.caption(), 3) == "0,0" && s.testo_immissione == "0")
+            s.testo_immissione.clear();
+    };
+    auto separatore_in = [&](const std::string& t, const char* sep, int fino_a) {
+        for (int p = 2; p <= fino_a; ++p)
+            if (rt::mid(t, p, 1) == sep) return true;
+        return false;
+    };
+    if (s.stato == 10) {
+        if (s.immissione == 0) {
+            scala();
+            s.immissione = 1;
+        }
+        s.testo_tape = didascalia;
+        if (s.nuovo_numero == 1) {
+            display.set_caption("");
+            s.nuovo_numero = 0;
+            s.immissione = 1;
+            s.testo_immissione.clear();
+        }
+        zero_iniziale();
+        c("nom_giorno").set_visible(false);
+        s.cifra = didascalia;
+        immissione_date();
+        const std::string& t = s.testo_immissione;
+        if (separatore_in(t, "/", 3) || separatore_in(t, ".", 3) || separatore_in(t, ",", 2)) {
+            s.data_errata = 1;
+            controllo_data();
+            s.giorno[0] = s.giorno[2];
+            s.mese[0] = s.mese[2];
+            s.anno[0] = s.anno[2];
+            s.correzione_mese[0] = s.correzione_mese[2];
+            s.anno_corretto[0] = s.anno_corretto[2];
+            s.numero_giorno[0] = s.numero_giorno[2];
+            double x = valore_immissione(t);
+            if (ha_frazione(x)) s.stackx = x;
+        } else {
+            s.stackx = valore_immissione(t);
+            if (!ha_frazione(s.stackx)) s.giorni = s.stackx;
+        }
+        tape_operazione();
+        return;
+    }
+    // FIN: dates and day counts of the cash flows.
+    zero_iniziale();
+    c("nom_giorno").set_visible(false);
+    if (s.immissione == 0) {
+        scala();
+        s.immissione = 1;
+    }
+    if (s.nuovo_numero == 1) {
+        display.set_caption("");
+        s.testo_immissione.clear();
+        s.nuovo_numero = 0;
+    }
+    s.testo_tape = didascalia;
+    tape_operazione();
+    s.cifra = didascalia;
+    immissione_date();
+    if (separatore_in(s.testo_immissione, "/", 3)) {
+        controllo_data();
+    } else {
+        s.stackx = valore_immissione(s.testo_immissione);
+        s.giorni = s.stackx;
+    }
+}
+
+// ENT and dec -----------------------------------------------------------------
+
+void Form1::entra_Click() {
+    Shared& s = sh();
+    if (s.pannello_fun == -1) ugual_Click();
+    if (s.modo_suono != 0) suono_tasto();
+    s.display_esponenziale = 0;
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = riga("entra_click", 0);
+        inserisci();
+        return;
+    }
+    passo_protetto([&] {
+        ui::Control& display = c("visualizzatore");
+        Pila p = pila_da(s);
+        if (s.stato == 10) {
+            s.data_errata = 0;
+            const std::string d = display.caption();
+            if (rt::mid(d, 2, 1) != "/" && rt::mid(d, 3, 1) != "/") {
+                mostra_x();
+            } else {
+                s.codice_errore = 0;
+                // The check reports a wrong date itself; ENT then stops
+                // without lifting.
+                passo_protetto([&] { controllo_data(); }, 11502);
+                if (s.data_errata == 1) {
+                    s.data_errata = 0;
+                    return;
+                }
+            }
+            s.testo_immissione.clear();
+            p = pila_da(s);
+            solleva_senza_appoggio(p);
+            scrivi_pila(s, p);
+            s.giorno[1] = s.giorno[0];
+            s.mese[1] = s.mese[0];
+            s.anno[1] = s.anno[0];
+            s.ritorno_cal = 0;
+            s.nuovo_numero = 1;
+            nome_giorno();
+        } else {
+            solleva_senza_appoggio(p);
+            scrivi_pila(s, p);
+            s.nuovo_numero = 1;
+            s.immissione = 1;
+            s.testo_immissione.clear();
+            annulla_esp();
+            mostra_x();
+        }
+        if (s.tape_acceso != 0) {
+            if (numero_su_tape == 0) {
+                numero_su_tape = -1;
+                if (s.esecuzione_in_corso != -1) {
+                    s.testo_tape = rt::trim(display.caption());
+                    tape_operazione();
+                }
+            }
+            s.testo_tape = senza_accelerazione(c("entra").caption());
+            tape_operazione();
+        }
+    });
+}
+
+void Form1::decimali_Click() {
+    Shared& s = sh();
+    if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
+    if (s.modo_suono != 0) suono_tasto();
+    if (s.stato == 12) s.ritorno_fin = 2;
+    s.stato = 7;
+    if (s.modo_scrittura != 0) {
+        s.testo_tape = senza_accelerazione(c("decimali").caption());
+        s.linea_programma = riga("decimali_click", s.stato);
+        inserisci();
+    }
+}
+
+// Function keys of number entry (dispatched by command5_Click) ---------------
+
+void Form1::tasto_mem() {
+    Shared& s = sh();
+    s.testo_tape = senza_accelerazione(c("command5", 16).caption());
+    s.display_esponenziale = 0;
+    controllo_ritorni();
+    if (s.stato == 10) s.ritorno_cal = 1;
+    if (s.stato == 12) s.ritorno_fin = 2;
+    s.stato = 1;
+}
+
+void Form1::tasto_ric() {
+    Shared& s = sh();
+    s.testo_tape = senza_accelerazione(c("command5", 17).caption());
+    s.display_esponenziale = 0;
+    controllo_ritorni();
+    s.ritorno_fin = 1;
+    s.ritorno_cal = 0;
+    if (s.stato == 12) {
+        s.immissione = 0;
+        s.ritorno_fin = 2;
+    }
+    if (s.stato == 10) s.ritorno_cal = 1;
+    s.stato = 6;
+    s.immissione = 0;
+    annulla_esp();
+}
+
+void Form1::tasto_esp() {
+    Shared& s = sh();
+    ui::Control& tasto = c("command5", 20);
+    if (s.modo_esp == 0) {
+        s.modo_esp = 1;
+        tasto.set_caption("nor");
+        s.registro_caricato = 1;
+        s.nuovo_numero = 0;
+        s.mantissa = s.stackx;
+        c("mantissa").set_caption(rt::format(s.mantissa, kSchemaMantissa));
+        s.esponente = 0;
+        c("esponente").set_caption("000");
+        s.testo_immissione.clear();
+        c("visualizzatore").set_visible(false);
+        c("mantissa").set_visible(true);
+        c("indicatore").set_visible(true);
+        c("esponente").set_visible(true);
+        return;
+    }
+    s.modo_esp = 0;
+    tasto.set_caption("esp");
+    s.immissione = 1;
+    s.nuovo_numero = 0;
+    c("visualizzatore").set_caption(rt::cstr(s.stackx));
+    formatta1();
+    for (const char* nome : {"finestra1", "mantissa", "indicatore", "esponente"})
+        c(nome).set_visible(false);
+    c("visualizzatore").set_visible(true);
+}
+
+void Form1::cambia_segno() {
+    Shared& s = sh();
+    controllo_ritorni();
+    ui::Control& display = c("visualizzatore");
+    switch (s.stato) {
+        case 0:
+        case 11:
+        case 12: {
+            s.ritorno_fin = 1;
+            s.testo_tape = "CaS";
+            tape_numero();
+            if (s.modo_esp == 1) {
+                double esponente = -s.esponente;
+                s.stackx = valore_esponenziale(s.mantissa, esponente);
+                s.esponente = esponente;
+                c("esponente").set_caption(rt::format(esponente, kSchemaEsponenteSegno));
+                s.immissione = 1;
+                mostra_x();
+            } else {
+                s.stackx = -s.stackx;
+                s.immissione = 1;
+                if (s.stato == 0 && s.nuovo_numero != 1) {
+                    // While a number is typed the sign goes in front of the
+                    // typed text, so later digits keep their places.
+                    std::string& t = s.testo_immissione;
+                    t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+                    formatta1();
+                } else {
+                    if (s.stato == 0) s.immissione = 0;
+                    mostra_x();
+                }
+            }
+            tape_operazione();
+            break;
+        }
+        case 10:
+            if (rt::mid(display.caption(), 3, 1) == "/") break;
+            s.testo_tape = "CaS";
+            tape_numero();
+            s.stackx = -s.stackx;
+            s.immissione = 1;
+            display.set_caption(rt::format(rt::fix_part(s.stackx), "#,##0"));
+            tape_operazione();
+            break;
+        default:
+            break;
+    }
+}
+
+void Form1::cancella_uno() {
+    Shared& s = sh();
+    controllo_ritorni();
+    ui::Control& display = c("visualizzatore");
+    if (s.stato == 10 || s.stato == 12) {
+        c("nom_giorno").set_visible(false);
+        std::string d = senza_ultimo_carattere(display.caption());
+        s.testo_immissione = d;
+        display.set_caption(d);
+        double nuovo = rt::val(senza_ultimo_carattere(rt::cstr(s.stackx)));
+        s.stackx = nuovo;
+        if (!ha_frazione(nuovo)) {
+            s.giorni = nuovo;
+        } else {
+            PartiData parti = dividi_data(nuovo);
+            s.giorno[0] = rt::cint(parti.giorno);
+            s.mese[0] = parti.mese;
+            s.anno[0] = parti.anno;
+        }
+        return;
+    }
+    if (s.nuovo_numero == 1) return;
+    if (s.modo_esp == 1) {
+        ui::Control& etichetta = c("esponente");
+        std::string t = senza_ultimo_carattere(etichetta.caption());
+        double esponente = rt::val(t);
+        s.stackx = valore_esponenziale(s.mantissa, esponente);
+        s.esponente = esponente;
+        etichetta.set_caption(rt::format(esponente, kSchemaEsponenteSegno));
+    } else {
+        std::string& t = s.testo_immissione;
+        std::string piu_corto = senza_ultimo_carattere(t);
+        s.stackx = valore_immissione(piu_corto);
+        t = piu_corto;
+        formatta1();
+    }
+    s.immissione = 1;
+}
+
+}  // namespace calc

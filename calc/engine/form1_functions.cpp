@@ -1,0 +1,495 @@
+// The function keys of the main window: the dispatcher command5_Click with
+// its common frame (key sound, recording in writing mode, error report), and
+// the keys of the RPN panel and of the window itself: the layouts TRI, FIN and
+// CAL, the memories, registers and notes windows, the tool windows, the angle
+// conversions, copy and paste, SCI, leasing and the compact size; and the
+// key K of the constants list.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "calc/engine/common.h"
+#include "calc/engine/dates.h"
+#include "calc/engine/dms.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/form2.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/formatter.h"
+#include "calc/engine/shared.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+constexpr const char* kApp = "Quorvant";
+constexpr const char* kSezione = "posizione";
+
+// Outer heights of the main window: whole, and reduced to the display band.
+constexpr int kAltezzaIntera = 6870;
+constexpr int kAltezzaCompatta = 1600;
+
+// Keys that never write a program line (the notes window, the cash-flow list,
+// Stop and the formula save).
+constexpr int kMaiRegistrati[] = {9, 24, 26, 52};
+// Keys that, in writing mode, only record their line.
+constexpr int kSoloRegistrati[] = {10, 11, 16, 17, 19, 20, 21, 22, 24, 25, 26, 28, 30, 31, 46};
+
+template <std::size_t N>
+bool tra(const int (&elenco)[N], int index) {
+    return std::find(std::begin(elenco), std::end(elenco), index) != std::end(elenco);
+}
+
+// When the tape line of a tool-window key is written, relative to the steps
+// that open the window.
+enum class MomentoTape {
+    dopo_mostrata,      // after the window is shown
+    prima_posizione,    // before the window is placed
+    prima_caricamento,  // before the window is loaded
+};
+
+// The keys that open a tool window: the tag of its tape text, the settings
+// keys of its place with their defaults, and where the focus goes afterwards.
+struct FinestraStrumento {
+    int tasto;
+    const char* sigla;
+    const char* chiave_top;
+    const char* top;
+    const char* chiave_left;
+    const char* left;
+    MomentoTape tape;
+    bool fuoco_alla_finestra;  // false: the focus goes back to ENT
+};
+
+constexpr FinestraStrumento kStrumenti[] = {
+    {3, " MIS", "MI_vert", "150", "MI_orr", "0", MomentoTape::dopo_mostrata, true},
+    {4, " CV", "CC_vert", "150", "CC_orr", "0", MomentoTape::dopo_mostrata, true},
+    {5, " EQ", "EQ_vert", "150", "EQ_orr", "0", MomentoTape::prima_posizione, true},
+    {6, " Sis", "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
+    {23, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
+    {57, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
+    {58, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
+};
+
+const FinestraStrumento* strumento(int tasto) {
+    for (const auto& f : kStrumenti)
+        if (f.tasto == tasto) return &f;
+    return nullptr;
+}
+
+// A place kept in the settings store, as a window property takes it: a text
+// that is not a number is a type mismatch.
+int posizione_salvata(const char* chiave, const char* predefinito) {
+    std::string testo = svc::get().store->get(kApp, kSezione, chiave, predefinito);
+    if (!rt::is_numeric(testo)) rt::raise(rt::kTypeMismatch);
+    return rt::clng(rt::val(testo));
+}
+
+}  // namespace
+
+// The dispatcher ------------------------------------------------------------
+
+void Form1::command5_Click(int index) {
+    Shared& s = sh();
+    try {
+        if (s.modo_suono != 0) suono_tasto();
+        if (tra(kMaiRegistrati, index)) {
+            s.testo_tape.clear();
+        } else if (s.modo_scrittura != 0) {
+            ui::Control* tasto = find("command5", index);
+            s.testo_tape = tasto ? senza_accelerazione(tasto->caption()) : std::string();
+            std::string linea = "command5_click(" + rt::cstr(index) + ")";
+            if (index == 50 || index == 56) linea += "[" + rt::cstr(s.registro_corrente) + "]";
+            if (index == 49)
+                linea += std::string("[") + (s.nomi_stack != 0 ? "True" : "False") + "]";
+            s.linea_programma = linea;
+            inserisci();
+            if (tra(kSoloRegistrati, index)) return;
+        }
+        tasto_funzione(index);
+    } catch (const std::exception& e) {
+        errore_imprevisto(e);
+    }
+}
+
+void Form1::tasto_funzione(int index) {
+    switch (index) {
+        case 0:
+        case 1:
+        case 2:
+            return tasto_modo(index);
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 23:
+        case 57:
+        case 58:
+            return tasto_strumento(index);
+        case 7:
+            return tasto_memorie();
+        case 8:
+            return tasto_registri();
+        case 9:
+            return tasto_note();
+        case 10:
+        case 11:
+        case 30:
+        case 31:
+            return tasto_angolo(index);
+        case 16:
+            return tasto_mem();
+        case 17:
+            return tasto_ric();
+        case 18:
+            return tasto_copia();
+        case 19:
+            return tasto_incolla();
+        case 20:
+            return tasto_esp();
+        case 21:
+            return tasto_sci();
+        case 22:
+            return cambia_segno();
+        case 25:
+            return tasto_canoni();
+        case 28:
+            return cancella_uno();
+        case 29:
+            return tasto_leasing();
+        case 55:
+            return tasto_compatta();
+        default:
+            return;
+    }
+}
+
+// Layouts TRI, FIN, CAL -------------------------------------------------------
+
+void Form1::tasto_modo(int index) {
+    Shared& s = sh();
+    controllo_ritorni();
+    ui::Control& pannello = c("Frame1");
+    pannello.set_visible(false);
+    if (index == 0)
+        iniz_trigon();
+    else if (index == 1)
+        iniz_finanz();
+    else
+        iniz_calend();
+    pannello.set_visible(true);
+    static const char* const kTesti[] = {"TRI", "FIN", "CAL"};
+    s.testo_tape = kTesti[index];
+    tape_operazione();
+}
+
+// Tool windows ----------------------------------------------------------------
+
+void Form1::tasto_strumento(int index) {
+    Shared& s = sh();
+    const FinestraStrumento& f = *strumento(index);
+    auto scrivi_tape = [&] {
+        s.testo_tape = testo(12) + f.sigla;
+        tape_operazione();
+    };
+    if (f.tape != MomentoTape::dopo_mostrata) scrivi_tape();
+    int top = posizione_salvata(f.chiave_top, f.top);
+    int left = posizione_salvata(f.chiave_left, f.left);
+    apri_strumento(index, top, left);
+    if (f.tape == MomentoTape::dopo_mostrata) scrivi_tape();
+    finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
+}
+
+void Form1::apri_strumento(int /*index*/, int /*top*/, int /*left*/) {
+    // The measures, complex-number, equations, systems, triangles, vectors and
+    // matrices windows belong to their own modules; none is linked into this
+    // build, so the key places and shows nothing.
+}
+
+// Memories, registers and notes windows ---------------------------------------
+
+void Form1::tasto_memorie() {
+    Shared& s = sh();
+    auto& a = ui::app();
+    s.testo_tape = "mem";
+    tape_operazione();
+    controllo_ritorni();
+    if (s.finestra_memorie != 0) {
+        if (auto* f = a.loaded_form<Form18>()) f->hide();
+        s.finestra_memorie = 0;
+        return;
+    }
+    Form18& f = a.form<Form18>();
+    int larghezza = a.screen_width(), altezza = a.screen_height();
+    f.set_left(larghezza - left() - 4460 > 2715 ? left() + 4460 : left() - 2680);
+    f.set_top(altezza - top() - 2620 > 4605 ? top() + 2160 : altezza - 4615);
+    f.radurove();
+    f.show();
+    s.finestra_memorie = 1;
+    // The main window comes back in front of the memories.
+    show();
+}
+
+void Form1::tasto_registri() {
+    Shared& s = sh();
+    auto& a = ui::app();
+    s.testo_tape = "Reg";
+    tape_operazione();
+    controllo_ritorni();
+    if (s.finestra_registri != 0) {
+        if (auto* f = a.loaded_form<Form2>()) f->hide();
+        s.finestra_registri = 0;
+        return;
+    }
+    Form2& f = a.form<Form2>();
+    int larghezza = a.screen_width(), altezza = a.screen_height();
+    f.set_left(larghezza - left() - 4460 > 2715 ? left() + 4460 : left() - 2680);
+    f.set_top(altezza - top() - 280 > 2805 ? top() + 120 : altezza - 2600);
+    f.show();
+    s.finestra_registri = 1;
+}
+
+void Form1::tasto_note() {
+    Shared& s = sh();
+    auto& a = ui::app();
+    controllo_ritorni();
+    if (s.finestra_note != 0) {
+        if (auto* f = a.loaded_form<Form3>()) f->hide();
+        s.finestra_note = 0;
+        return;
+    }
+    Form3& f = a.form<Form3>();
+    int larghezza = a.screen_width(), altezza = a.screen_height();
+    int sinistra = left();
+    if (larghezza - left() - 4460 > 5040)
+        sinistra = left() + 4460;
+    else if (larghezza - left() < 7040)
+        sinistra = left() - 5040;
+    f.set_left(sinistra);
+    f.set_top(altezza - top() - 3400 > 3480 ? top() + 3400 : altezza - 3880);
+    f.show();
+    s.finestra_note = 1;
+    finestra_appena_aperta = -1;
+}
+
+// Angle conversions ------------------------------------------------------------
+
+void Form1::tasto_angolo(int index) {
+    Shared& s = sh();
+    controllo_ritorni();
+    s.ult_x = s.stackx;
+    s.testo_tape = senza_accelerazione(c("command5", index).caption());
+    tape_numero();
+    const double pi = 4 * std::atan(1.0);
+    std::int16_t decimali = s.decimali;
+    switch (index) {
+        case 10:
+            s.stackx = rt::checked(s.stackx * 180 / pi);
+            break;
+        case 11:
+            s.stackx = rt::checked(s.stackx * pi / 180);
+            break;
+        case 30:
+            s.stackx = rt::checked(cambiagradi(s.stackx));
+            break;
+        default:
+            s.stackx = rt::checked(cambiagradi1(s.stackx));
+            // Minutes and seconds need four decimals to be seen.
+            s.decimali = std::max<std::int16_t>(s.decimali, 4);
+            break;
+    }
+    s.da_formattare = s.stackx;
+    formatta();
+    s.decimali = decimali;
+    c("visualizzatore").set_caption(s.formattato);
+    s.immissione = 0;
+    s.nuovo_numero = 1;
+    bool resta = index <= 11 ? (s.stato == 11 || s.stato == 12) : s.stato == 11;
+    if (!resta) s.stato = 0;
+    tape_operazione();
+}
+
+// Copy and paste ------------------------------------------------------------------
+
+void Form1::tasto_copia() {
+    auto& appunti = *svc::get().clipboard;
+    appunti.set_text("");
+    appunti.set_text(rt::str(sh().stackx));
+}
+
+void Form1::tasto_incolla() {
+    Shared& s = sh();
+    scala();
+    s.immissione = 1;
+    s.testo_tape = senza_accelerazione(c("command5", 19).caption());
+    std::string testo_appunti = svc::get().clipboard->text();
+    if (!testo_appunti.empty()) {
+        if (rt::mid(testo_appunti, 2, 1) == "/" || rt::mid(testo_appunti, 3, 1) == "/") {
+            s.testo_immissione = testo_appunti;
+            if (!incolla_data()) return;
+        } else {
+            s.stackx = rt::val(testo_appunti);
+            mostra_x();
+        }
+    }
+    tape_operazione();
+}
+
+// A pasted date: read and checked into date slot 2, which becomes the date
+// in x (slot 0) while the date that was there moves to slot 1. A wrong date is
+// reported and ends the paste with the lifted copy in x.
+bool Form1::incolla_data() {
+    Shared& s = sh();
+    StatoDate stato;
+    for (int k = 0; k < 4; ++k) {
+        stato.slot[k].giorno = s.giorno[k];
+        stato.slot[k].mese = s.mese[k];
+        stato.slot[k].anno = s.anno[k];
+        stato.slot[k].correzione_mese = s.correzione_mese[k];
+        stato.slot[k].anno_corretto = s.anno_corretto[k];
+        stato.slot[k].numero_giorno = s.numero_giorno[k];
+    }
+    stato.x = s.stackx;
+    stato.y = s.stacky;
+    stato.testo_immissione = s.testo_immissione;
+    stato.stato = s.stato;
+    stato.formato_usa = s.formato_usa;
+    stato.giorni = s.giorni;
+    EsitoDate esito = calc::controllo_data(stato, s.data_errata == 1, true);
+    if (!esito.ok()) {
+        s.data_errata = 1;
+        s.codice_errore = static_cast<std::int16_t>(*esito.errore);
+        errore();
+        return false;
+    }
+    StatoDate& nuovo = esito.stato;
+    nuovo.slot[1] = nuovo.slot[0];
+    nuovo.slot[0] = nuovo.slot[2];
+    for (int k = 0; k < 4; ++k) {
+        s.giorno[k] = rt::cint(nuovo.slot[k].giorno);
+        s.mese[k] = nuovo.slot[k].mese;
+        s.anno[k] = nuovo.slot[k].anno;
+        s.correzione_mese[k] = nuovo.slot[k].correzione_mese;
+        s.anno_corretto[k] = nuovo.slot[k].anno_corretto;
+        s.numero_giorno[k] = nuovo.slot[k].numero_giorno;
+    }
+    s.testo_immissione = nuovo.testo_immissione;
+    s.stackx = valore_data(nuovo.slot[0], s.formato_usa);
+    c("visualizzatore").set_caption(testo_data(nuovo.slot[0], s.formato_usa));
+    return true;
+}
+
+// SCI ---------------------------------------------------------------------------
+
+void Form1::tasto_sci() {
+    Shared& s = sh();
+    controllo_ritorni();
+    s.formato_sci = s.formato_sci == 1 ? 0 : 1;
+    c("command5", 21).set_caption(s.formato_sci == 1 ? "NOR" : "SCI");
+    mostra_x();
+    aggiorna_memorie();
+}
+
+// Leasing -------------------------------------------------------------------------
+
+void Form1::tasto_leasing() {
+    Shared& s = sh();
+    controllo_ritorni();
+    ui::Control& canoni = c("command5", 25);
+    bool acceso = s.modo_leasing != 1;
+    s.modo_leasing = acceso ? 1 : 0;
+    canoni.set_caption("c/a");
+    canoni.set_visible(acceso);
+    if (acceso) {
+        s.tasto_ant = 1;
+        c("anticipati").set_caption("ANT");
+        s.anticipato = 0;
+    }
+    for (const char* nome : {"anticipati", "an", "ammortamento"})
+        c(nome).set_visible(!acceso);
+    s.canoni_anticipati = 0;
+    aggiorna_memorie();
+    s.testo_tape = "LEA";
+    tape_operazione();
+}
+
+void Form1::tasto_canoni() {
+    Shared& s = sh();
+    ui::Control& tasto = c("command5", 25);
+    s.testo_tape = tasto.caption();
+    tape_numero();
+    if (s.stackx > 100) {
+        s.codice_errore = 14;
+        errore();
+        return;
+    }
+    switch (s.stato) {
+        case 0:
+        case 1:
+            s.canoni_anticipati = rt::cint(rt::int_part(s.stackx));
+            s.stackx = s.canoni_anticipati;
+            s.ritorno_fin = 0;
+            s.immissione = 1;
+            s.nuovo_numero = 1;
+            if (s.stato == 1) {
+                s.stato = 0;
+                s.registro_caricato = 1;
+            }
+            mostra_x();
+            break;
+        case 6:
+            scala();
+            s.stackx = s.canoni_anticipati;
+            s.immissione = 0;
+            s.nuovo_numero = 1;
+            s.stato = 0;
+            mostra_x();
+            break;
+        default:
+            break;
+    }
+    tasto.set_caption(rt::str(s.canoni_anticipati));
+    aggiorna_memorie();
+    tape_operazione();
+}
+
+// Compact size --------------------------------------------------------------------
+
+void Form1::tasto_compatta() {
+    if (calcolatrice_piccola != 0) {
+        set_height(kAltezzaIntera);
+        calcolatrice_piccola = 0;
+    } else {
+        set_height(kAltezzaCompatta);
+        calcolatrice_piccola = -1;
+    }
+}
+
+// The key K -------------------------------------------------------------------------
+
+void Form1::Command6_Click() {
+    Shared& s = sh();
+    try {
+        if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
+        if (s.tape_acceso == -1) {
+            // The constants list shows text 9 as its caption.
+            s.testo_tape = "open " + testo(9) + " K";
+            tape_operazione();
+        }
+        if (s.modo_scrittura != 0) {
+            s.linea_programma = "command6_click()";
+            inserisci();
+        }
+        // The constants list is a module of its own, not linked into this
+        // build: the key shows nothing.
+    } catch (const std::exception& e) {
+        errore_imprevisto(e);
+    }
+}
+
+}  // namespace calc

@@ -1,0 +1,427 @@
+// The main window's language routine, colours, preference menus, the
+// state-file keys and the button that starts the tray program.
+#include <stdexcept>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/strings.h"
+#include "platform/runtime/files.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+enum class Proprieta { Didascalia, Suggerimento };
+
+// A caption or tool tip that the language routine takes from the string table.
+struct TestoLingua {
+    const char* controllo;
+    int indice;
+    Proprieta proprieta;
+    int testo;
+};
+
+constexpr auto D = Proprieta::Didascalia;
+constexpr auto T = Proprieta::Suggerimento;
+
+constexpr TestoLingua kTestiLingua[] = {
+    {"salva", -1, D, 10},       {"command5", 24, D, 11},
+    {"carica", -1, D, 12},      {"command5", 17, D, 13},
+    {"tasto", 15, D, 14},       {"tasto", 16, D, 15},
+    {"command5", 16, D, 16},    {"gui", -1, D, 21},
+    {"command5", 51, D, 23},    {"apri_f", -1, D, 24},
+    {"command5", 52, D, 25},    {"command5", 53, D, 26},
+    {"sinistra", -1, D, 157},   {"tastiera", -1, D, 35},
+    {"tasti", -1, D, 36},       {"suono", -1, D, 37},
+    {"suo", -1, D, 38},         {"suo1", -1, D, 39},
+    {"suo2", -1, D, 40},        {"M_colore", -1, D, 41},
+    {"formato", -1, D, 42},     {"decimali", -1, D, 49},
+    {"gradi", -1, D, 93},       {"grde", -1, D, 49},
+    {"eur", -1, D, 50},         {"apertura", -1, D, 51},
+    {"uscita", -1, D, 55},      {"piano", -1, D, 56},
+    {"command5", 18, D, 57},    {"command5", 19, D, 58},
+    {"cal", -1, D, 59},         {"funzione", 0, D, 126},
+    {"funzione", 6, D, 85},     {"funzione", 12, D, 86},
+    {"command2", 4, D, 85},     {"command2", 17, D, 89},
+    {"command2", 11, D, 87},    {"fine", -1, D, 2518},
+    {"command5", 12, T, 17050}, {"command5", 13, T, 17051},
+    {"command5", 14, T, 17052}, {"command5", 15, T, 17053},
+    {"command5", 50, T, 17055}, {"command5", 56, T, 17056},
+    {"command5", 55, T, 17057}, {"Registratore", -1, T, 17058},
+    {"Sveglia", -1, T, 17059},  {"Pasqua", -1, D, 2530},
+    {"Command1", 13, T, 17060}, {"Command1", 14, T, 17060},
+    {"Command1", 15, T, 17060}, {"Command1", 16, T, 17060},
+    {"tasto", 19, T, 17061},
+};
+
+// What each language code sets: the ticked menu, the offset, the help file
+// and the caption of the top menu.
+struct Lingua {
+    const char* codice;
+    const char* menu;
+    std::int32_t offset;
+    const char* guida;
+    const char* titolo_menu;
+};
+
+constexpr Lingua kLingue[] = {
+    {"it", "ita", 0, "Quorvant.hlp", "Menu"},
+    {"en", "eng", 200, "Quorv_en.hlp", "Menu"},
+    {"de", "deu", 400, "Quorv_en.hlp", "Menu"},
+    {"es", "spa", 600, "Quorv_en.hlp", "Men\u00FA"},
+};
+
+// Colours of the window: which colour variable paints which property.
+enum class Colorazione { Sfondo, Testo };
+
+struct ColoreControllo {
+    const char* controllo;
+    int indice;
+    Colorazione dove;
+    float Shared::*colore;
+};
+
+constexpr auto kSfondo = Colorazione::Sfondo;
+constexpr auto kTesto = Colorazione::Testo;
+
+constexpr ColoreControllo kColori[] = {
+    {"label1", -1, kSfondo, &Shared::colore_display},
+    {"Picture1", -1, kSfondo, &Shared::colore_display},
+    {"Frame1", -1, kSfondo, &Shared::colore_calcolatrice},
+    {"Frame2", -1, kSfondo, &Shared::colore_calcolatrice},
+    {"Frame3", -1, kSfondo, &Shared::colore_calcolatrice},
+    {"Option1", 0, kSfondo, &Shared::colore_calcolatrice},
+    {"Option1", 1, kSfondo, &Shared::colore_calcolatrice},
+    {"Option1", 2, kSfondo, &Shared::colore_calcolatrice},
+    {"Option1", 3, kSfondo, &Shared::colore_calcolatrice},
+    {"Option1", 4, kSfondo, &Shared::colore_calcolatrice},
+    {"Option1", 5, kSfondo, &Shared::colore_calcolatrice},
+    {"an", -1, kTesto, &Shared::colore_testo_display},
+    {"indica", -1, kTesto, &Shared::colore_testo_display},
+    {"slv", -1, kTesto, &Shared::colore_testo_display},
+    {"controll", -1, kTesto, &Shared::colore_testo_display},
+    {"indicatore", -1, kTesto, &Shared::colore_testo_display},
+    {"calend", -1, kTesto, &Shared::colore_testo_calcolatrice},
+    {"command5", 51, kSfondo, &Shared::colore_tasti1},
+    {"apri_f", -1, kSfondo, &Shared::colore_tasti2},
+    {"off", -1, kSfondo, &Shared::colore_tasti3},
+    {"command5", 54, kSfondo, &Shared::colore_tasti3},
+    {"command5", 35, kSfondo, &Shared::colore_tasti4},
+    {"tasto", 13, kSfondo, &Shared::colore_tasti4},
+    {"command5", 36, kSfondo, &Shared::colore_tasti5},
+    {"tasto", 19, kSfondo, &Shared::colore_tasti6},
+};
+
+// The tray program: <install folder>/Tempallo/Tempallo.
+std::string percorso_tempallo() {
+    std::string cartella = svc::get().paths->install_folder();
+    if (cartella.empty() || cartella.back() != '/') cartella += '/';
+    return cartella + "Tempallo/Tempallo";
+}
+
+// A preference record into the settings file at once. The choice is already
+// in force; a file that cannot be written is reported in the language chosen.
+void salva_impostazione(int record) {
+    bool scritto = false;
+    try {
+        scritto = impostazioni::salva_record(record);
+    } catch (const std::runtime_error&) {
+        scritto = false;
+    }
+    if (!scritto) ui::msgbox(res_string(4025 + offset_di_lingua(sh().lingua)));
+}
+
+void spunta_suono(Form1& f, const char* spuntato) {
+    for (const char* nome : {"suo1", "suo", "suo2"})
+        f.c(nome).set_checked(std::string_view(nome) == spuntato);
+}
+
+// A Ric left waiting from FIN or CAL mode ends (the menu bar was opened, or
+// a state-file key was pressed).
+void annulla_ric_in_sospeso() {
+    Shared& s = sh();
+    if (s.ritorno_fin == 2 && s.stato == 6) {
+        s.stato = 12;
+        s.ritorno_fin = 0;
+    }
+    if (s.ritorno_cal == 1 && s.stato == 6) {
+        s.stato = 10;
+        s.ritorno_cal = 0;
+    }
+}
+
+}  // namespace
+
+// Language --------------------------------------------------------------------
+
+void Form1::ling1() {
+    Shared& s = sh();
+    for (const Lingua& l : kLingue) {
+        if (s.lingua != l.codice) continue;
+        for (const Lingua& altra : kLingue)
+            c(altra.menu).set_checked(&altra == &l);
+        s.offset_lingua = l.offset;
+        s.file_guida = l.guida;
+        c("guida").set_caption(l.titolo_menu);
+    }
+
+    for (const TestoLingua& t : kTestiLingua) {
+        ui::Control& controllo = c(t.controllo, t.indice);
+        if (t.proprieta == Proprieta::Didascalia)
+            controllo.set_caption(testo(t.testo));
+        else
+            controllo.set_tooltip(testo(t.testo));
+    }
+    c("command5", 49).set_caption(testo(s.nomi_stack != 0 ? 29 : 28));
+
+    switch (s.stato) {
+        case 11:
+            c("valore_attuale").set_caption(testo(77));
+            break;
+        case 12:
+            c("valore_attuale").set_caption(testo(70));
+            c("tasto", 8).set_caption(testo(68));
+            c("tasto", 10).set_caption(testo(69));
+            break;
+        default:
+            c("valore_attuale").set_caption(testo(20));
+            break;
+    }
+    switch (s.stato) {
+        case 12:
+            c("numero_periodi").set_caption(testo(71));
+            break;
+        case 10:
+            c("numero_periodi").set_caption(testo(67));
+            break;
+        case 11:
+            c("numero_periodi").set_caption(testo(75));
+            break;
+        default:
+            break;
+    }
+
+    // Calendar mode shows the weekday in the language now chosen.
+    if (s.stato == 10) nome_giorno();
+}
+
+void Form1::Form_Activate() {
+    Shared& s = sh();
+    spunta_suono(*this, s.modo_suono == 1 ? "suo1" : s.modo_suono != 0 ? "suo" : "suo2");
+    ling1();
+    finestra_appena_aperta = 0;
+}
+
+void Form1::ita_Click() {
+    scegli_lingua("it");
+}
+void Form1::deu_Click() {
+    scegli_lingua("de");
+}
+void Form1::eng_Click() {
+    scegli_lingua("en");
+}
+void Form1::spa_Click() {
+    scegli_lingua("es");
+}
+
+void Form1::scegli_lingua(const char* codice) {
+    sh().lingua = codice;
+    salva_impostazione(impostazioni::kLingua);
+    ling1();
+}
+
+// Colours ---------------------------------------------------------------------
+
+void Form1::colora() {
+    Shared& s = sh();
+    set_back_color(rgb(s.colore_calcolatrice));
+    for (const ColoreControllo& k : kColori) {
+        ui::Control& controllo = c(k.controllo, k.indice);
+        std::int32_t colore = rgb(s.*k.colore);
+        if (k.dove == Colorazione::Sfondo)
+            controllo.set_back_color(colore);
+        else
+            controllo.set_fore_color(colore);
+    }
+}
+
+// Sound -----------------------------------------------------------------------
+
+void Form1::suo1_Click() {
+    spunta_suono(*this, "suo1");
+    sh().modo_suono = 1;
+    suono_tasto();
+    salva_impostazione(impostazioni::kModoSuono);
+}
+
+void Form1::suo_Click() {
+    spunta_suono(*this, "suo");
+    // The click sounds as the mode in force before the change.
+    suono_tasto();
+    sh().modo_suono = 2;
+    salva_impostazione(impostazioni::kModoSuono);
+}
+
+void Form1::suo2_Click() {
+    spunta_suono(*this, "suo2");
+    sh().modo_suono = 0;
+    salva_impostazione(impostazioni::kModoSuono);
+}
+
+// Save on exit, load at start: the menu ticks and the mark "S", "C", "SC" ------
+
+void Form1::uscita_Click() {
+    ui::Control& menu = c("uscita");
+    ui::Control& slv = c("slv");
+    bool spuntato = !menu.checked();
+    menu.set_checked(spuntato);
+    if (spuntato)
+        slv.set_caption(slv.caption() == "C" ? "SC" : "S");
+    else
+        slv.set_caption(slv.caption() == "SC" ? "C" : "");
+    sh().salva_in_uscita = spuntato ? -1 : 0;
+    salva_impostazione(impostazioni::kSalvaInUscita);
+}
+
+void Form1::apertura_Click() {
+    ui::Control& menu = c("apertura");
+    ui::Control& slv = c("slv");
+    bool spuntato = !menu.checked();
+    menu.set_checked(spuntato);
+    if (spuntato)
+        slv.set_caption(slv.caption() == "S" ? "SC" : "C");
+    else
+        slv.set_caption(slv.caption() == "SC" ? "S" : "");
+    sh().carica_in_apertura = spuntato ? -1 : 0;
+    salva_impostazione(impostazioni::kCaricaInApertura);
+}
+
+// Always on top, left justification --------------------------------------------
+
+void Form1::piano_Click() {
+    Shared& s = sh();
+    ui::Control& menu = c("piano");
+    bool spuntato = !menu.checked();
+    menu.set_checked(spuntato);
+    s.primo_piano = spuntato ? -1 : 0;
+    s.finestra_primo_piano = this;
+    if (spuntato)
+        in_primo_piano();
+    else
+        non_in_primo_piano();
+}
+
+void Form1::sinistra_Click() {
+    ui::Control& menu = c("sinistra");
+    bool spuntato = !menu.checked();
+    menu.set_checked(spuntato);
+    sh().allinea_sinistra = spuntato ? -1 : 0;
+    c("visualizzatore").set_alignment(spuntato ? ui::Align::Left : ui::Align::Right);
+}
+
+// The state-file folder is chosen in the save dialog, which this window opens
+// once it exists; until then the menu does nothing.
+void Form1::dirsal_Click() {}
+
+// Menu bar and help --------------------------------------------------------------
+
+void Form1::guida_Click() {
+    annulla_ric_in_sospeso();
+}
+
+void Form1::aiuto_Click() {
+    apri_guida();
+}
+
+void Form1::GuI_Click() {
+    apri_guida();
+}
+
+// State-file keys ------------------------------------------------------------------
+
+void Form1::ridai_fuoco_entra() {
+    Shared& s = sh();
+    if (s.modo_scrittura != -1 && s.vista_programma != -1) c("entra").set_focus();
+}
+
+void Form1::carica_Click() {
+    Shared& s = sh();
+    ridai_fuoco_entra();
+    s.display_esponenziale = 0;
+    annulla_ric_in_sospeso();
+    if (s.modo_suono != 0) suono_tasto();
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = "carica_click()";
+        inserisci();
+    }
+    // The load dialog (to come) opens in the normal window order; the state,
+    // loaded or not, is then applied to the window.
+    if (s.primo_piano != 0) {
+        s.finestra_primo_piano = this;
+        non_in_primo_piano();
+    }
+    inizializzazione();
+    if (s.primo_piano != 0) {
+        s.finestra_primo_piano = this;
+        in_primo_piano();
+    }
+}
+
+void Form1::salva_Click() {
+    Shared& s = sh();
+    ridai_fuoco_entra();
+    if (s.modo_suono != 0) suono_tasto();
+    s.display_esponenziale = 0;
+    if (s.stato >= 1 && s.stato <= 6) {
+        if (s.ritorno_fin == 2) {
+            s.stato = 12;
+            s.ritorno_fin = 0;
+        } else if (s.ritorno_cal == 1) {
+            s.stato = 10;
+            s.ritorno_cal = 0;
+        } else if (s.modo_tri == 1) {
+            s.stato = 11;
+        }
+        if (s.stato >= 1 && s.stato <= 6) {
+            s.stato = 0;
+            s.ritorno_fin = 0;
+            s.ritorno_cal = 0;
+        }
+    }
+    raccogli_didascalie();
+    // The save dialog (to come) opens in the normal window order.
+    if (s.primo_piano != 0) {
+        s.finestra_primo_piano = this;
+        non_in_primo_piano();
+        s.finestra_primo_piano = this;
+        in_primo_piano();
+    }
+}
+
+// Tray program -------------------------------------------------------------------
+
+void Form1::Sveglia_Click() {
+    Shared& s = sh();
+    if (s.modo_suono != 0) suono_tasto();
+    if (s.pannello_fun == 0) {
+        if (height() > 2000 && s.modo_scrittura != -1 && s.vista_programma != -1)
+            c("entra").set_focus();
+    } else if (s.vista_programma == 0) {
+        c("display").set_focus();
+    }
+    // The executable itself, no arguments, no shell; a missing program starts
+    // nothing and says nothing.
+    try {
+        std::string percorso = percorso_tempallo();
+        if (!rt::file_exists(percorso)) return;
+        svc::get().processes->start(percorso, {}, svc::WindowState::kNormal);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace calc

@@ -1,0 +1,137 @@
+// The key state of the RPN panel and its default layout.
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+
+namespace calc {
+
+namespace {
+
+// Button face of a key that shows no colour of its own.
+constexpr std::int32_t kColoreTastoStandard = 0xF0F0F0;
+
+constexpr int kLarghezzaTasto = 540;
+constexpr int kAltezzaTasto = 395;
+
+// Keys of the default layout: control, index, left (-1: kept), top, caption
+// (nullptr: kept; a number: that text of the language).
+struct PostoTasto {
+    const char* nome;
+    int indice;
+    int sinistra;
+    int alto;
+    const char* didascalia;
+    int testo = 0;
+};
+
+constexpr PostoTasto kTastiPredefiniti[] = {
+    {"numero_periodi", -1, -1, 240, "n"},
+    {"interesse", -1, -1, 240, "i"},
+    {"valore_attuale", -1, 1320, 240, nullptr, 20},
+    {"movimenti_periodici", -1, 1920, 240, nullptr, 73},
+    {"valore_futuro", -1, 2520, 240, nullptr, 74},
+    {"tasto", 4, -1, 840, "%T"},
+    {"tasto", 5, -1, 840, "D%"},
+    {"tasto", 6, -1, 840, "%"},
+    {"tasto", 7, -1, 840, "1&/x"},
+    {"tasto", 8, -1, 1320, "&y^x"},
+    {"tasto", 9, -1, 1320, "&e^x"},
+    {"tasto", 10, -1, 1320, "/\xC2\xAF&x"},
+    {"tasto", 11, -1, 1320, "L&n"},
+    {"tasto", 12, -1, 1320, "Lo&g"},
+    {"tasto", 13, -1, 2280, nullptr},
+    {"tasto", 14, -1, 1800, nullptr},
+    {"tasto", 15, -1, 1800, nullptr},
+    {"tasto", 16, -1, 1800, nullptr},
+    {"off", -1, -1, 1800, nullptr},
+    {"decimali", -1, -1, 1800, nullptr},
+};
+
+// Controls that only the TRI, FIN and CAL layouts show.
+struct Nascosto {
+    const char* nome;
+    int indice;
+};
+constexpr Nascosto kNascosti[] = {
+    {"Pasqua", -1},   {"calend", -1},    {"nom_giorno", -1}, {"command5", 24}, {"fin_n", -1},
+    {"fin_data", -1}, {"movimento", -1}, {"controll", -1},   {"tasto", 19},    {"ammortamento", -1},
+};
+
+}  // namespace
+
+void Form1::controllo_ritorno_fin() {
+    Shared& s = sh();
+    if (s.stato == 6 && s.ritorno_fin == 2) {
+        s.stato = 12;
+        s.ritorno_fin = 0;
+    }
+}
+
+void Form1::controllo_ritorni() {
+    Shared& s = sh();
+    controllo_ritorno_fin();
+    if (s.ritorno_cal == 1 && s.stato == 6) {
+        s.stato = 10;
+        s.ritorno_cal = 0;
+    }
+}
+
+void Form1::ritorno_stato() {
+    Shared& s = sh();
+    if (s.ritorno_fin < 2) {
+        s.stato = 0;
+        if (s.modo_tri == 1) s.stato = 11;
+        if (s.modo_cal == 1) s.stato = 10;
+    } else {
+        s.stato = 12;
+        s.ritorno_fin = 0;
+    }
+}
+
+void Form1::ripristina() {
+    Shared& s = sh();
+    help_context = 5000;
+    c("entra").help_context = 5000;
+    s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp";
+
+    ui::Control& pannello = c("Frame1");
+    pannello.set_visible(false);
+
+    for (ui::Control* tasto : array("command2"))
+        tasto->set_visible(false);
+    for (const auto& n : kNascosti)
+        c(n.nome, n.indice).set_visible(false);
+    c("Timer1").set_enabled(false);
+
+    for (const auto& t : kTastiPredefiniti) {
+        ui::Control& tasto = c(t.nome, t.indice);
+        int sinistra = t.sinistra >= 0 ? t.sinistra : tasto.left();
+        tasto.move(sinistra, t.alto, kLarghezzaTasto, kAltezzaTasto);
+        if (t.didascalia)
+            tasto.set_caption(t.didascalia);
+        else if (t.testo != 0)
+            tasto.set_caption(testo(t.testo));
+        tasto.set_visible(true);
+    }
+    c("tasto", 12).set_back_color(kColoreTastoStandard);
+    c("command5", 16).set_top(2280);
+    c("command5", 17).set_top(2280);
+
+    bool leasing = s.modo_leasing == 1;
+    c("command5", 25).set_visible(leasing);
+    c("anticipati").set_visible(!leasing);
+    c("an").set_visible(!leasing);
+    c("ammortamento").set_visible(!leasing);
+    c("command5", 29).set_visible(true);
+    c("anticipati").set_caption(s.tasto_ant == 1 ? "ANT" : "POS");
+
+    pannello.set_visible(true);
+}
+
+// Calendar mode's date entry belongs with the date keys; until they are
+// wired the keys of this panel find these steps empty.
+void Form1::immissione_date() {}
+void Form1::controllo_data() {}
+void Form1::nome_giorno() {}
+
+}  // namespace calc

@@ -1,0 +1,88 @@
+#pragma once
+// The settings file "zi98d.dmc" of the Windows directory: one value at the
+// start of each 34-byte record. The codec works on record buffers and the
+// shared state only; the file functions below it read and write the file
+// whole (a write goes through a temporary file, so a failure keeps the old
+// file).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/records.h"
+
+namespace calc {
+
+struct Shared;
+
+namespace impostazioni {
+
+inline constexpr std::size_t kLunghezzaRecord = 34;
+// Records of the file.
+enum Record : int {
+    kFormatoUsa = 12,
+    kSalvaInUscita = 13,
+    kLingua = 14,
+    kRiservato = 15,
+    kModoSuono = 16,
+    kPannelloFun = 17,
+    kLivello = 18,
+    kColoreDisplay = 19,
+    kColoreCalcolatrice = 20,
+    kColoreTestoDisplay = 21,
+    kColoreTestoCalcolatrice = 22,
+    kRiservatoLogico = 23,
+    kGradiDms = 24,
+    kNumeroFoto = 25,
+    kAllineaSinistra = 26,
+    kSecondiDiapositive = 27,
+    kColoreTasti1 = 821,  // to 826
+    kCartellaFoto = 827,
+    kCaricaInApertura = 828,
+    kTapeMenu = 2536,
+    kColoriFinestre = 2537,  // to 2560
+};
+
+// Ranges accepted on reading; other values take their first-run value.
+inline constexpr int kLivelloMax = 10;
+inline constexpr int kNumeroFotoMax = 10000;
+inline constexpr int kSecondiMax = 65;  // the slide timer holds at most 65535 ms
+
+// First-run values into the variables (impostazioni_iniziali, step 1).
+void valori_iniziali(Shared& s);
+// The records the first run writes (12 to 27, 821 to 827) from the variables.
+void scrivi_iniziali(rt::RecordBuffer& file, const Shared& s);
+// The whole first-run file.
+rt::Bytes file_iniziale(const Shared& s);
+
+// Reading at start: every record of the map into its variable. A record that
+// is missing, cut short or holds a value out of its range gives the variable
+// its first-run value; nothing reads past a record.
+void leggi(const rt::RecordBuffer& file, Shared& s);
+
+// Writing at exit: records 15, 17 to 27, 821 to 828 and 2536. Record 24
+// takes `tick_grna` (-1 or 0); the other records keep what the file held.
+void scrivi_uscita(rt::RecordBuffer& file, const Shared& s, std::int16_t tick_grna);
+
+// One record from its variable (the menus' immediate writes: 12, 13, 14,
+// 16, 17, 828; also the colour records 2537 to 2560).
+void scrivi_record(rt::RecordBuffer& file, const Shared& s, int record);
+
+// The file on disk.
+std::string percorso();  // dir_windows & "\zi98d.dmc", as the program's path text
+bool esiste();
+// Creates the file with the first-run values (impostazioni_iniziali).
+bool crea();
+// Reads the file into the shared state; a missing or unreadable file reads
+// as empty (every variable its first-run value).
+void carica();
+// Exit records into the file; false when it could not be written.
+bool salva_uscita(std::int16_t tick_grna);
+// One record into the file at once; false when it could not be written.
+bool salva_record(int record);
+
+}  // namespace impostazioni
+
+// impostazioni_iniziali: first-run values into the shared state and the file.
+bool impostazioni_iniziali();
+
+}  // namespace calc

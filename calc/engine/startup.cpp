@@ -1,0 +1,220 @@
+#include "calc/engine/startup.h"
+
+#include <stdexcept>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/formulas_file.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/state_file.h"
+#include "calc/engine/strings.h"
+#include "calc/tape/tape.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/services/waves.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+// The state file and the formulas file.
+bool leggi_file_stato(const std::string& percorso) {
+    return stato::carica(percorso);
+}
+bool leggi_file_formule() {
+    return formule_file::carica();
+}
+bool scrivi_file_stato(const std::string& percorso) {
+    return stato::salva(percorso);
+}
+bool scrivi_file_formule() {
+    return formule_file::salva();
+}
+
+namespace {
+
+FileStato predefiniti() {
+    return {leggi_file_stato, leggi_file_formule, scrivi_file_stato, scrivi_file_formule};
+}
+
+constexpr const char* kApp = "Quorvant";
+constexpr const char* kSezione = "posizione";
+
+std::string con_separatore(std::string cartella) {
+    if (cartella.empty() || (cartella.back() != '\\' && cartella.back() != '/')) cartella += "\\";
+    return cartella;
+}
+
+// The first line of direct.cdm: the chosen state-file path.
+std::string leggi_direct_cdm(const std::string& percorso) {
+    auto bytes = rt::read_file(rt::native_path(percorso));
+    if (!bytes) rt::raise(rt::kFileNotFound);
+    std::string testo(bytes->begin(), bytes->end());
+    auto fine = testo.find_first_of("\r\n");
+    if (fine != std::string::npos) testo.resize(fine);
+    return rt::cp1252_to_utf8(testo);
+}
+
+// A stored place of the main window, as twips.
+int posizione(const std::string& chiave) {
+    std::string testo = svc::get().store->get(kApp, kSezione, chiave, "45");
+    if (!rt::is_numeric(testo)) rt::raise(rt::kTypeMismatch);
+    return rt::clng(rt::round_even(rt::val(testo)));
+}
+
+// The steps from the caption of dirsal to the end (12 to 17).
+void mostra_finestra_principale(const std::string& percorso_stato, bool protetti) {
+    Shared& s = sh();
+    auto& a = ui::app();
+    auto passo = [&](auto&& f) {
+        if (protetti) {
+            f();
+            return;
+        }
+        try {
+            f();
+        } catch (const std::runtime_error&) {
+            svc::get().sound->beep();
+        }
+    };
+    passo([&] {
+        Form1& f = a.form<Form1>();
+        ui::Control& dirsal = f.c("dirsal");
+        dirsal.set_caption(dirsal.caption() + ": " + percorso_stato);
+    });
+    passo([&] {
+        Form1& f = a.form<Form1>();
+        f.set_top(posizione("verticale"));
+        f.set_left(posizione("orrizzontale"));
+    });
+    passo([&] { a.form<Form1>().set_caption(s.titolo); });
+    passo([&] {
+        a.form<Form1>().show();
+        a.do_events();
+    });
+    passo([&] { s.max_movimenti = 600; });
+    passo([&] {
+        if (s.primo_piano == 0) return;
+        Form1& f = a.form<Form1>();
+        f.c("piano").set_checked(true);
+        s.finestra_primo_piano = &f;
+        in_primo_piano();
+    });
+}
+
+// Loading at start failed: tell the user and start without the rest of it.
+void ripiego(const std::string& percorso_stato) {
+    Shared& s = sh();
+    auto& a = ui::app();
+    auto passo = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::runtime_error&) {
+            svc::get().sound->beep();
+        }
+    };
+    a.mouse_pointer = 0;
+    ui::msgbox(res_string(4025 + offset_di_lingua(s.lingua)));
+    passo([&] { a.form<Form1>().c("apertura").set_checked(false); });
+    passo([&] { a.form<Tape>(); });
+    s.tape_acceso = -1;
+    mostra_finestra_principale(percorso_stato, false);
+    a.mouse_pointer = 0;
+}
+
+}  // namespace
+
+FileStato& file_stato() {
+    static FileStato funzioni = predefiniti();
+    return funzioni;
+}
+
+void ripristina_file_stato() {
+    file_stato() = predefiniti();
+}
+
+void Main() {
+    Shared& s = sh();
+    auto& a = ui::app();
+    auto& servizi = svc::get();
+    std::string percorso_stato;
+
+    // Until loading at start begins, a failing step beeps and the next follows.
+    auto passo = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::runtime_error&) {
+            servizi.sound->beep();
+        }
+    };
+
+    passo([&] { s.file_guida = "Quorvant.hlp"; });
+    passo([&] {
+        s.titolo = "Quorvant";
+        if (s.lingua.empty()) s.lingua = "it";
+        s.decimali = 2;
+        s.radianti = 1;
+        s.tasto_ant = 1;
+    });
+    passo([&] {
+        if (impostazioni::esiste()) return;
+        if (!impostazioni_iniziali()) rt::raise(rt::kPathFileAccess);
+        // The key and error sounds go with the settings into the Windows
+        // directory on the first start.
+        svc::install_waves(rt::native_path(dir_windows()));
+    });
+    passo([&] { impostazioni::carica(); });
+    passo([&] { s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp"; });
+    passo([&] {
+        std::string direct = con_separatore(servizi.paths->program_folder()) + "direct.cdm";
+        if (esiste_file(direct)) percorso_stato = leggi_direct_cdm(direct);
+    });
+    passo([&] { s.percorso_file = con_separatore(servizi.paths->program_folder()); });
+    passo([&] {
+        if (percorso_stato.empty()) percorso_stato = s.percorso_file + "quorvant.mcd";
+    });
+
+    if (s.carica_in_apertura != 0) {
+        try {
+            if (!esiste_file(percorso_stato)) {
+                ui::msgbox(kStatoMancante, 0);
+                s.carica_in_apertura = 0;
+            } else {
+                a.mouse_pointer = 11;
+                if (!file_stato().leggi_stato(percorso_stato)) rt::raise(rt::kPathFileAccess);
+                if (!file_stato().leggi_formule()) rt::raise(rt::kPathFileAccess);
+                // Filling the formula boxes creates the main window: its load
+                // steps run first and apply the state just read.
+                Form1& f = a.form<Form1>();
+                double l = rt::val(f.c("livel").text());
+                if (s.livello < 0 || s.livello > 10 || !(l >= 0 && l <= 10))
+                    rt::raise(rt::kSubscript);
+                int livello_box = static_cast<int>(l);
+                for (int k = 0; k < 8; ++k) {
+                    f.c("val_x", k).set_text(s.caselle[s.livello][k]);
+                    s.caselle_livello[k] = s.caselle[livello_box][k];
+                }
+                f.c("display").set_text(s.formule[s.livello]);
+                f.c("livel").set_text(rt::cstr(s.livello));
+                a.mouse_pointer = 0;
+            }
+            a.form<Tape>();
+            s.tape_acceso = -1;
+            mostra_finestra_principale(percorso_stato, true);
+            a.mouse_pointer = 0;
+        } catch (const std::runtime_error&) {
+            ripiego(percorso_stato);
+        }
+        return;
+    }
+
+    passo([&] { a.form<Tape>(); });
+    s.tape_acceso = -1;
+    mostra_finestra_principale(percorso_stato, false);
+    a.mouse_pointer = 0;
+}
+
+}  // namespace calc

@@ -1,0 +1,143 @@
+// The main window's tape: the hooks through which every window writes its
+// lines, the tape file opened at load, the key "R" and the menu "Tape On/Off".
+#include <utility>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "calc/tape/tape_line.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+constexpr int kBordoSinistroMassimo = 3790;
+constexpr int kCimaTape = 1460;
+
+// The formatter as the tape cells use it: the display's form, or the
+// scientific form of the same decimals for a value too wide for its cell.
+FormatoValore formato_tape(Form1& f) {
+    return [&f](double valore, bool scientifico) {
+        Shared& s = sh();
+        const std::int16_t sci = s.formato_sci;
+        s.da_formattare = valore;
+        if (scientifico) s.formato_sci = 1;
+        try {
+            f.formatta();
+        } catch (...) {
+            s.formato_sci = sci;
+            throw;
+        }
+        s.formato_sci = sci;
+        return s.formattato;
+    };
+}
+
+// The tape file as the program found it at load, reopened when something
+// closed it meanwhile.
+TapeFile& file_aperto() {
+    TapeFile& file = file_tape();
+    if (!file.aperto()) file.apri(rt::native_path(percorso_tape()));
+    return file;
+}
+
+}  // namespace
+
+void Form1::apri_tape() {
+    Shared& s = sh();
+    s.percorso_file = percorso_tape();
+    TapeFile& file = file_tape();
+    file.apri(rt::native_path(s.percorso_file));
+    s.linee_tape = static_cast<float>(file.conteggio());
+    s.pagina_tape = static_cast<std::int16_t>(file.conteggio() / 32767);
+    s.linea_tape = file.leggi(1).value_or(std::string());
+}
+
+void Form1::formatta2_singolo() {
+    Shared& s = sh();
+    if (s.tape_acceso != -1) return;
+    s.testo_tape = testo_operazione(s.testo_tape);
+    s.linea_tape = linea_operazione(s.testo_tape, s.stackx, s.stacky, s.stackz, formato_tape(*this));
+    tape_1();
+}
+
+void Form1::formatta2() {
+    Shared& s = sh();
+    if (s.tape_acceso != -1 || s.nuovo_numero != 0 || numero_su_tape != 0) return;
+    s.linea_tape = linea_operazione(c("visualizzatore").caption(), s.stackx, s.stacky, s.stackz,
+                                    formato_tape(*this));
+    tape_1();
+    numero_su_tape = -1;
+}
+
+void Form1::tape_1() {
+    Shared& s = sh();
+    TapeFile& file = file_aperto();
+    file.aggiungi(s.linea_tape.str());
+    s.linee_tape = static_cast<float>(file.conteggio());
+    s.linea_tape = testo_conteggio(file.conteggio(), false);
+    if (s.esecuzione_in_corso == -1) return;
+    ui::app().form<Tape>().barra_dopo_scrittura();
+}
+
+void Form1::tape_2() {
+    if (sh().esecuzione_in_corso == -1) return;
+    file_aperto();
+    ui::app().form<Tape>().barra_dopo_scrittura();
+}
+
+void Form1::tape_numero() { formatta2(); }
+
+void Form1::tape_operazione() { formatta2_singolo(); }
+
+void Form1::registratore_Click() {
+    Shared& s = sh();
+    StatoTape& stato = stato_tape();
+    if (s.modo_suono != 0) suono_tasto();
+    Tape& tape = ui::app().form<Tape>();
+    if (stato.tape_visibile != 0) {
+        tape.hide();
+        stato.commento_visibile = 0;
+        stato.tape_visibile = 0;
+        s.modo_scrittura = 0;
+        if (s.tape_menu == 0) s.tape_acceso = 0;
+    } else {
+        s.vista_programma = 0;
+        s.percorso_file = percorso_tape();
+        if (rt::file_exists(rt::native_path(s.percorso_file))) {
+            file_aperto();
+            tape.barra_dopo_scrittura();
+            tape.trasforma();
+            s.salta_scorrimento = -1;
+            tape.c("VScroll1").set_value(0);
+            tape.striscie1();
+        }
+        const int sinistra = left() <= kBordoSinistroMassimo ? left() + width() : left() - tape.width();
+        tape.move(sinistra, kCimaTape, tape.width(), tape.height());
+        tape.show();
+        stato.tape_visibile = -1;
+        s.tape_acceso = -1;
+    }
+    if (s.modo_scrittura == 0 && s.vista_programma == 0) {
+        if (s.pannello_fun == 0) {
+            c("entra").set_focus();
+        } else {
+            c("display").set_focus();
+        }
+    }
+}
+
+void Form1::reg_s_Click() {
+    Shared& s = sh();
+    ui::Control& voce = c("reg_s");
+    voce.set_checked(!voce.checked());
+    s.tape_acceso = voce.checked() ? -1 : 0;
+    s.tape_menu = s.tape_acceso;
+}
+
+}  // namespace calc

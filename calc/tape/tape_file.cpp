@@ -1,0 +1,204 @@
+#include "calc/tape/tape_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "calc/tape/tape_line.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+
+namespace calc {
+
+namespace {
+
+constexpr auto kRec = static_cast<std::int64_t>(TapeFile::kRecord);
+
+bool vuoto(char c) { return c == ' ' || c == '\0'; }
+
+bool tutto_vuoto(const std::string& record) {
+    return std::all_of(record.begin(), record.end(), vuoto);
+}
+
+// The count of record 1: digits between blanks (zero bytes read as blanks),
+// at least 1. Anything else is not a count.
+std::optional<std::int64_t> leggi_conteggio(const std::string& record) {
+    std::size_t inizio = 0, fine = record.size();
+    while (inizio < fine && vuoto(record[inizio]))
+        ++inizio;
+    while (fine > inizio && vuoto(record[fine - 1]))
+        --fine;
+    if (inizio == fine || fine - inizio > 12) return std::nullopt;
+    std::int64_t n = 0;
+    for (std::size_t i = inizio; i < fine; ++i) {
+        if (record[i] < '0' || record[i] > '9') return std::nullopt;
+        n = n * 10 + (record[i] - '0');
+    }
+    if (n < 1) return std::nullopt;
+    return n;
+}
+
+[[noreturn]] void errore_scrittura(int err) {
+    rt::raise(err == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+}
+
+bool scrivi_tutto(int fd, const char* dati, std::size_t quanti, off_t dove) {
+    while (quanti > 0) {
+        ssize_t n = ::pwrite(fd, dati, quanti, dove);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        dati += n;
+        quanti -= static_cast<std::size_t>(n);
+        dove += n;
+    }
+    return true;
+}
+
+std::string record_nuovo(std::int64_t n, bool spazio_iniziale) {
+    std::string record = testo_conteggio(n, spazio_iniziale);
+    record.resize(TapeFile::kRecord, ' ');
+    return record;
+}
+
+bool esiste(const std::string& percorso) {
+    struct stat st {};
+    return ::stat(percorso.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string testo_conteggio(std::int64_t n, bool spazio_iniziale) {
+    return (spazio_iniziale ? " " : "") + std::to_string(n);
+}
+
+TapeFile::~TapeFile() { chiudi(); }
+
+void TapeFile::chiudi() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
+    chiudi();
+    percorso_ = percorso;
+    conteggio_ = 1;
+    Apertura esito;
+    esito.esisteva = esiste(percorso);
+    if (!esito.esisteva && !rt::write_file_atomic(percorso, record_nuovo(1, false))) {
+        rt::raise(rt::kPathFileAccess);
+    }
+    fd_ = ::open(percorso.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) rt::raise(rt::kPathFileAccess);
+    if (!esito.esisteva) return esito;
+
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        chiudi();
+        rt::raise(rt::kPathFileAccess);
+    }
+    const std::int64_t dimensione = st.st_size;
+    const std::int64_t record_presenti = (dimensione + kRec - 1) / kRec;
+    const bool ultimo_corto = dimensione % kRec != 0;
+
+    // The newest record that holds anything: lines written after the count
+    // (a run's start marker before its first line, a program stopped between
+    // the two writes) are lines all the same.
+    std::int64_t ultimo_pieno = 2;
+    for (std::int64_t r = record_presenti; r >= 3; --r) {
+        if (!tutto_vuoto(leggi_grezzo(r))) {
+            ultimo_pieno = r;
+            break;
+        }
+    }
+    auto scritto = leggi_conteggio(leggi_grezzo(1));
+    std::int64_t n = std::max<std::int64_t>(ultimo_pieno - 1, 1);
+    if (scritto && *scritto + 1 <= record_presenti) n = std::max(*scritto, n);
+    conteggio_ = n;
+
+    if (ultimo_corto && record_presenti >= 3 && record_presenti <= n + 1) {
+        // A cut last line is kept, filled up with blanks.
+        std::string resto = leggi_grezzo(record_presenti);
+        std::replace(resto.begin(), resto.end(), '\0', ' ');
+        if (!scrivi_tutto(fd_, resto.data(), resto.size(), (record_presenti - 1) * kRec)) {
+            errore_scrittura(errno);
+        }
+        esito.riparato = true;
+    }
+    if (!scritto || *scritto != n) {
+        scrivi_conteggio(n, false);
+        esito.riparato = true;
+    }
+    return esito;
+}
+
+std::string TapeFile::leggi_grezzo(std::int64_t numero) const {
+    std::string record(kRecord, '\0');
+    std::size_t letti = 0;
+    while (letti < kRecord) {
+        ssize_t n = ::pread(fd_, record.data() + letti, kRecord - letti,
+                            (numero - 1) * kRec + static_cast<off_t>(letti));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        letti += static_cast<std::size_t>(n);
+    }
+    return record;
+}
+
+void TapeFile::scrivi_record(std::int64_t numero, std::string_view testo) {
+    std::string byte = rt::utf8_to_cp1252(testo);
+    byte.resize(kRecord, ' ');
+    if (!scrivi_tutto(fd_, byte.data(), byte.size(), (numero - 1) * kRec)) errore_scrittura(errno);
+}
+
+void TapeFile::scrivi_conteggio(std::int64_t n, bool spazio_iniziale) {
+    scrivi_record(1, testo_conteggio(n, spazio_iniziale));
+}
+
+void TapeFile::aggiungi(std::string_view linea) {
+    if (fd_ < 0) rt::raise(rt::kBadFileNumber);
+    const std::int64_t n = conteggio_ + 1;
+    scrivi_record(n + 1, linea);
+    scrivi_conteggio(n, false);
+    conteggio_ = n;
+}
+
+std::optional<std::string> TapeFile::leggi(std::int64_t numero) const {
+    if (fd_ < 0 || numero < 1 || numero > conteggio_ + 1) return std::nullopt;
+    std::string record = leggi_grezzo(numero);
+    std::replace(record.begin(), record.end(), '\0', ' ');
+    return rt::cp1252_to_utf8(record);
+}
+
+void TapeFile::cancella() {
+    const std::string percorso = percorso_;
+    chiudi();
+    if (!rt::write_file_atomic(percorso, record_nuovo(1, true))) {
+        // The old tape is still whole: keep working on it.
+        apri(percorso);
+        rt::raise(rt::kPathFileAccess);
+    }
+    apri(percorso);
+}
+
+bool TapeFile::togli_separatore() {
+    if (fd_ < 0 || conteggio_ < 2) return false;
+    auto ultima = leggi(conteggio_ + 1);
+    if (!ultima || *ultima != linea_separatore()) return false;
+    scrivi_record(conteggio_ + 1, "");
+    scrivi_conteggio(conteggio_ - 1, false);
+    --conteggio_;
+    return true;
+}
+
+TapeFile& file_tape() {
+    static TapeFile file;
+    return file;
+}
+
+}  // namespace calc

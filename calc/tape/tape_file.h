@@ -1,0 +1,80 @@
+#pragma once
+// The tape file tape.rg1: records of 112 bytes, one Windows-1252 byte per
+// character, numbered from 1. Record 1 holds the count N as decimal text,
+// left-aligned and blank-padded; record 2 is never written; records 3 to N+1
+// hold the lines, oldest first (an empty tape has N = 1).
+//
+// The file stays open while the calculator runs and each change writes only
+// the records it touches: a new line first, then the count in record 1, so
+// the file is whole whenever the program stops. Opening checks the count
+// against the records really there and repairs the file to the lines it
+// holds; a short or garbled file never costs a line.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+class TapeFile {
+  public:
+    static constexpr std::size_t kRecord = 112;
+
+    TapeFile() = default;
+    ~TapeFile();
+    TapeFile(const TapeFile&) = delete;
+    TapeFile& operator=(const TapeFile&) = delete;
+
+    struct Apertura {
+        bool esisteva = false;  // the file was there before
+        bool riparato = false;  // its count or last record had to be mended
+    };
+    // Opens the file at `percorso` (a native path), closing the one open
+    // before. A missing file is created with the count "1". Raises run-time
+    // error 75 when the file cannot be opened or created.
+    Apertura apri(const std::string& percorso);
+    void chiudi();
+    bool aperto() const { return fd_ >= 0; }
+    const std::string& percorso() const { return percorso_; }
+
+    // The count N (lines + 1) and the number of lines.
+    std::int64_t conteggio() const { return conteggio_; }
+    std::int64_t righe() const { return conteggio_ - 1; }
+
+    // Appends a line as record N + 2 (padded with blanks or cut to 112
+    // characters), then writes the new count into record 1. Raises error 52
+    // when the file is not open, 61 or 75 when a write fails; the count then
+    // stays as it was.
+    void aggiungi(std::string_view linea);
+
+    // Record `numero` as UTF-8 text of 112 characters (bytes never written
+    // read as blanks); nothing when the file is closed or the record lies
+    // outside 1 to N + 1.
+    std::optional<std::string> leggi(std::int64_t numero) const;
+
+    // Empties the tape: the file is replaced by one holding the count " 1".
+    void cancella();
+
+    // Removes the newest line when it is exactly the blank separator line:
+    // the record is blanked, then the count lowered. True when it was removed.
+    bool togli_separatore();
+
+  private:
+    void scrivi_record(std::int64_t numero, std::string_view testo);
+    std::string leggi_grezzo(std::int64_t numero) const;
+    void scrivi_conteggio(std::int64_t n, bool spazio_iniziale);
+
+    int fd_ = -1;
+    std::string percorso_;
+    std::int64_t conteggio_ = 1;
+};
+
+// The tape file of the run, open from the main window's load to the end.
+TapeFile& file_tape();
+
+// Count text of record 1 as written after each line ("2") and after
+// clearing (" 1"); a count in record 1 reads as the number at its start.
+std::string testo_conteggio(std::int64_t n, bool spazio_iniziale);
+
+}  // namespace calc

@@ -1,0 +1,43 @@
+#pragma once
+// Conversions between the forms runtime and Qt: colours, fonts, captions,
+// key codes, mouse buttons and text positions.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <Qt>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/control.h"
+
+namespace qtv {
+
+// An RGB number (red + 256 green + 65536 blue), or a system colour (high bit
+// set, index in the low byte), as a Qt colour.
+QColor to_qcolor(std::int32_t rgb);
+
+// The font to show for a runtime font. Names the machine lacks map to its
+// default sans serif or fixed-pitch font.
+QFont to_qfont(const ui::Font& font);
+
+// The text a caption shows in `font`: symbol fonts show their arrows as the
+// Unicode arrows.
+QString display_text(const std::string& caption, const ui::Font& font);
+// The caption of a label: "&x" shows as "x", "&&" as "&".
+QString label_text(const std::string& caption, const ui::Font& font);
+
+// Key code of a key event (0 for keys without one) and the shift state.
+int key_code(int qt_key, Qt::KeyboardModifiers modifiers);
+int shift_state(Qt::KeyboardModifiers modifiers);
+// The character a key press types, 0 for none.
+int key_character(const QString& text, Qt::KeyboardModifiers modifiers);
+int mouse_button(Qt::MouseButton button);
+int mouse_buttons(Qt::MouseButtons buttons);
+
+// Text boxes: the runtime keeps line ends as "\r\n" and counts characters;
+// Qt shows "\n" and counts UTF-16 units.
+QString qt_text(const std::string& text);
+int qt_position(const QString& model_text, int model_position);
+int model_position(const QString& model_text, int qt_position);
+
+}  // namespace qtv

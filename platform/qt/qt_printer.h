@@ -1,0 +1,44 @@
+#pragma once
+// The real printer: the system's default printer when there is one, else a
+// PDF file in the user's documents folder.
+#include <QFont>
+#include <memory>
+#include <string>
+
+#include "platform/services/printer.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace qtv {
+
+class QtPrinter : public svc::Printer {
+  public:
+    // With `use_system_printer` false every document becomes a PDF file
+    // (tests, and systems whose printers should not be touched).
+    explicit QtPrinter(bool use_system_printer = true);
+    ~QtPrinter() override;
+
+    void begin_document(const std::string& title) override;
+    void set_font(const std::string& name, double points, bool bold) override;
+    void set_start(double left_twips, double top_twips) override;
+    void print_line(const svc::PrintLine& line) override;
+    void new_page() override;
+    svc::PrintOutcome end_document() override;
+
+    // The PDF path a document of `title` would get in `folder`: the title
+    // with ".pdf", numbered " (2)", " (3)" ... when the name is taken.
+    static std::string free_pdf_path(const std::string& folder, const std::string& title);
+
+  private:
+    struct Job;
+    bool ensure_painter();
+    double dots(double twips) const;
+
+    bool use_system_printer_;
+    std::unique_ptr<Job> job_;
+    QFont font_;
+    double left_ = 0, top_ = 0;
+};
+
+}  // namespace qtv

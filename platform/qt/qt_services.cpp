@@ -1,0 +1,124 @@
+// Clipboard, dialogs and beep through Qt.
+#include "platform/qt/qt_services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <vector>
+
+#include "platform/qt/qt_view.h"
+#include "platform/ui/application.h"
+
+namespace qtv {
+
+namespace {
+
+// Button sets by number, each button with the answer it gives.
+struct Answer {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+const std::vector<Answer>& button_set(int set) {
+    static const std::vector<Answer> sets[] = {
+        {{QMessageBox::Ok, 1}},
+        {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}},
+        {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}},
+        {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}},
+        {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}},
+        {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}},
+    };
+    return set >= 0 && set < 6 ? sets[set] : sets[0];
+}
+
+QMessageBox::Icon icon_of(int flags) {
+    switch (flags & 0x70) {
+        case 16:
+            return QMessageBox::Critical;
+        case 32:
+            return QMessageBox::Question;
+        case 48:
+            return QMessageBox::Warning;
+        case 64:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// The window a dialog belongs to: the active form's.
+QWidget* dialog_parent() {
+    QtView* view = QtView::current();
+    ui::Form* form = ui::app().active_form();
+    return view && form ? view->window_for(*form) : nullptr;
+}
+
+// The runtime's timers keep running while a dialog waits.
+struct Ticking {
+    QTimer timer;
+    Ticking() {
+        if (QtView* view = QtView::current()) {
+            QObject::connect(&timer, &QTimer::timeout, view, [view] { view->tick(); });
+            timer.start(10);
+        }
+    }
+};
+
+QString title_or_app(const std::string& title) {
+    return QString::fromStdString(title.empty() ? ui::app_title() : title);
+}
+
+}  // namespace
+
+std::string QtClipboard::text() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void QtClipboard::set_text(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+int QtDialogs::message(const std::string& text, int buttons, const std::string& title) {
+    QMessageBox box(icon_of(buttons), title_or_app(title), QString::fromStdString(text),
+                    QMessageBox::NoButton, dialog_parent());
+    const auto& set = button_set(buttons & 0x0F);
+    std::vector<QAbstractButton*> made;
+    for (const Answer& a : set)
+        made.push_back(box.addButton(a.button));
+    // Default button: 0 the first, 256 the second, 512 the third.
+    std::size_t first = static_cast<std::size_t>((buttons >> 8) & 0x3);
+    if (first < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[first]));
+    Ticking ticking;
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (made[i] == clicked) return set[i].answer;
+    // Closed without a button: the answer of Cancel when the set has one, else
+    // of its only or last button.
+    for (const Answer& a : set)
+        if (a.answer == 2) return 2;
+    return set.back().answer;
+}
+
+std::optional<std::string> QtDialogs::input(const std::string& prompt, const std::string& title,
+                                            const std::string& initial) {
+    Ticking ticking;
+    bool ok = false;
+    QString text =
+        QInputDialog::getText(dialog_parent(), title_or_app(title), QString::fromStdString(prompt),
+                              QLineEdit::Normal, QString::fromStdString(initial), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+void QtSound::play(const std::string& wave_path) {
+    if (waves_) waves_->play(wave_path);
+}
+
+void QtSound::beep() {
+    QApplication::beep();
+}
+
+}  // namespace qtv

@@ -1,0 +1,1208 @@
+// The Qt view: mirrors of the loaded forms, brought up to date from the
+// controls' revisions, and a person's input turned into the runtime's user
+// actions.
+#include "platform/qt/qt_view.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <cmath>
+#include <limits>
+
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_widgets.h"
+
+namespace qtv {
+
+namespace {
+
+QtView* g_current = nullptr;
+
+constexpr int kTwipsPerPixel = ui::Application::kTwipsPerPixel;
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+int to_px(int twips) {
+    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
+}
+
+// The pixel rectangle of a control: both edges rounded, so that controls that
+// touch in twips touch on screen.
+QRect pixel_rect(const ui::Control& c) {
+    int x = to_px(c.left()), y = to_px(c.top());
+    int r = to_px(c.left() + c.width()), b = to_px(c.top() + c.height());
+    return QRect(x, y, std::max(0, r - x), std::max(0, b - y));
+}
+
+// Stores `now` in `cache` and says whether it differs (always on a fresh mirror).
+template <class T>
+bool differs(T& cache, const T& now, bool all) {
+    if (!all && cache == now) return false;
+    cache = now;
+    return true;
+}
+
+void set_colors(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colors) {
+    QPalette pal = w->palette();
+    for (const auto& [role, color] : colors)
+        pal.setColor(role, color);
+    w->setPalette(pal);
+}
+
+Qt::Alignment horizontal(ui::Align a) {
+    switch (a) {
+        case ui::Align::Right:
+            return Qt::AlignRight;
+        case ui::Align::Center:
+            return Qt::AlignHCenter;
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+// Kinds drawn by the view itself, whose clicks the view turns into the
+// runtime's mouse events.
+bool takes_raw_mouse(ui::Kind k) {
+    switch (k) {
+        case ui::Kind::Form:
+        case ui::Kind::Label:
+        case ui::Kind::Frame:
+        case ui::Kind::Picture:
+        case ui::Kind::Image:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool same_items(const std::vector<std::string>& cache, const ui::Control& c) {
+    if (static_cast<int>(cache.size()) != c.list_count()) return false;
+    for (int i = 0; i < c.list_count(); ++i)
+        if (cache[i] != c.list(i)) return false;
+    return true;
+}
+
+std::vector<std::string> items_of(const ui::Control& c) {
+    std::vector<std::string> items;
+    items.reserve(c.list_count());
+    for (int i = 0; i < c.list_count(); ++i)
+        items.push_back(c.list(i));
+    return items;
+}
+
+}  // namespace
+
+// What one control's widget shows now, so that a sync touches only what changed.
+struct QtView::Mirror {
+    Window* window = nullptr;
+    ui::Control* control = nullptr;
+    ui::Kind kind = ui::Kind::Label;
+    QWidget* widget = nullptr;  // nullptr for timers and menus
+    QAction* action = nullptr;  // menus
+    QMenu* menu = nullptr;      // menus that hold items
+    std::uint64_t revision = kNever;
+    bool fresh = true;
+
+    QRect geometry;
+    bool visible = false, enabled = false;
+    std::int32_t back = 0, fore = 0;
+    ui::Font font;
+    std::string caption, text, tooltip, picture;
+    std::vector<std::string> items;
+    std::pair<int, int> selection{0, 0};
+    int value = 0, list_index = -1;
+    ui::Align alignment = ui::Align::Left;
+    bool graphical = false, transparent = false, border = false, checked = false, stretch = false;
+    std::tuple<int, int, int, int> range{0, 0, 0, 0};
+
+    // Mouse state of the view's own widgets and of buttons.
+    bool pressed = false, after_double = false;
+    bool released_by_mouse = false;
+    double release_x = 0, release_y = 0;
+    int release_shift = 0;
+};
+
+// The window of one form: its top-level widget, menu bar, client area and
+// the mirrors of its controls.
+struct QtView::Window {
+    ui::Form* form = nullptr;
+    FormWindow* top = nullptr;
+    QMenuBar* bar = nullptr;
+    Canvas* client = nullptr;
+    Mirror form_mirror;
+    std::unordered_map<const ui::Control*, std::unique_ptr<Mirror>> mirrors;
+    std::vector<Mirror*> order;  // creation order
+    std::vector<Mirror*> scrolls;
+    std::vector<QObject*> watched;
+    std::size_t known = 0;  // controls mirrored so far
+    std::uint64_t tree_revision = kNever;
+    std::uint64_t form_revision = kNever;
+    bool fresh = true;
+
+    std::string title, icon;
+    Qt::WindowFlags flags;
+    QSize client_size{-1, -1};
+    QPoint position{std::numeric_limits<int>::min(), 0};
+    bool bar_shown = false;
+    int window_state = -1;
+};
+
+QtView::QtView() {
+    g_current = this;
+    ticker_ = new QTimer(this);
+    ticker_->setInterval(10);
+    connect(ticker_, &QTimer::timeout, this, [this] { tick(); });
+    ticker_->start();
+}
+
+QtView::~QtView() {
+    if (pointer_ != 0) QApplication::restoreOverrideCursor();
+    if (ui::app().view() == this) ui::app().set_view(nullptr);
+    for (auto& [form, w] : windows_) {
+        w->top->disconnect(this);
+        delete w->top;
+    }
+    windows_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+QtView* QtView::current() {
+    return g_current;
+}
+
+bool QtView::live(const ui::Form* form) const {
+    return windows_.count(form) != 0;
+}
+
+// Loading and unloading -------------------------------------------------------
+
+void QtView::form_loaded(ui::Form& form) {
+    window(form);
+}
+
+void QtView::form_unloaded(ui::Form& form) {
+    auto it = windows_.find(&form);
+    if (it == windows_.end()) return;
+    Window& w = *it->second;
+    for (auto& [f, loop] : modal_loops_)
+        if (f == &form) loop->quit();
+    for (QObject* o : w.watched) {
+        watched_.erase(o);
+        o->removeEventFilter(this);
+        QObject::disconnect(o, nullptr, this, nullptr);
+    }
+    for (Mirror* m : w.order) {
+        if (auto* combo = dynamic_cast<ModelCombo*>(m->widget)) combo->on_drop_down = nullptr;
+        if (m->action) QObject::disconnect(m->action, nullptr, this, nullptr);
+        if (m->menu) QObject::disconnect(m->menu, nullptr, this, nullptr);
+        if (auto* canvas = dynamic_cast<Canvas*>(m->widget)) canvas->control = nullptr;
+    }
+    w.client->control = nullptr;
+    w.top->on_close_box = nullptr;
+    w.top->hide();
+    // Later: a handler of one of its widgets may still be running.
+    w.top->deleteLater();
+    windows_.erase(it);
+    if (last_active_ == &form) last_active_ = nullptr;
+}
+
+QtView::Window& QtView::window(ui::Form& form) {
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) return *it->second;
+    auto owned = std::make_unique<Window>();
+    Window& w = *owned;
+    windows_.emplace(&form, std::move(owned));
+    w.form = &form;
+    w.top = new FormWindow;
+    w.top->setObjectName(QString::fromStdString(form.name()));
+    w.bar = new QMenuBar(w.top);
+    w.bar->hide();
+    w.client = new Canvas(w.top);
+    w.client->control = &form;
+    w.client->setMouseTracking(true);
+    w.client->setFocusPolicy(Qt::ClickFocus);
+    w.form_mirror.window = &w;
+    w.form_mirror.control = &form;
+    w.form_mirror.kind = ui::Kind::Form;
+    w.form_mirror.widget = w.client;
+    watch(w.top, &w.form_mirror);
+    watch(w.client, &w.form_mirror);
+    ui::Form* f = &form;
+    w.top->on_close_box = [this, f] {
+        if (!live(f)) return;
+        f->close_box();
+        after_input();
+    };
+    return w;
+}
+
+void QtView::watch(QObject* object, Mirror* m) {
+    object->installEventFilter(this);
+    watched_[object] = m;
+    m->window->watched.push_back(object);
+}
+
+// Building the mirrors ----------------------------------------------------------
+
+void QtView::add_mirrors(Window& w) {
+    const auto& controls = w.form->controls();
+    bool menus = false;
+    for (std::size_t i = w.known; i < controls.size(); ++i) {
+        create_mirror(w, *controls[i]);
+        if (controls[i]->kind() == ui::Kind::Menu) menus = true;
+    }
+    w.known = controls.size();
+    if (menus) rebuild_menus(w);
+}
+
+void QtView::create_mirror(Window& w, ui::Control& c) {
+    auto owned = std::make_unique<Mirror>();
+    Mirror& m = *owned;
+    m.window = &w;
+    m.control = &c;
+    m.kind = c.kind();
+    QWidget* parent = w.client;
+    if (c.container()) {
+        auto it = w.mirrors.find(c.container());
+        if (it != w.mirrors.end() && it->second->widget) parent = it->second->widget;
+    }
+    switch (c.kind()) {
+        case ui::Kind::Label: {
+            auto* l = new QLabel(parent);
+            l->setTextFormat(Qt::PlainText);
+            l->setWordWrap(true);
+            l->setMargin(0);
+            l->setIndent(0);
+            l->setMouseTracking(true);
+            m.widget = l;
+            break;
+        }
+        case ui::Kind::Button: {
+            auto* b = new ModelButton(parent);
+            b->setAutoDefault(false);
+            b->setMouseTracking(true);
+            m.widget = b;
+            break;
+        }
+        case ui::Kind::TextBox:
+            if (c.multiline) {
+                auto* t = new QPlainTextEdit(parent);
+                t->setUndoRedoEnabled(false);
+                t->setContextMenuPolicy(Qt::NoContextMenu);
+                t->setAcceptDrops(false);
+                t->setTabChangesFocus(true);
+                t->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+                m.widget = t;
+                watch(t->viewport(), &m);
+            } else {
+                auto* t = new QLineEdit(parent);
+                t->setContextMenuPolicy(Qt::NoContextMenu);
+                t->setAcceptDrops(false);
+                t->setDragEnabled(false);
+                t->setMaxLength(std::numeric_limits<int>::max());
+                m.widget = t;
+            }
+            break;
+        case ui::Kind::CheckBox:
+            m.widget = new ModelCheck(parent);
+            break;
+        case ui::Kind::Option: {
+            auto* r = new ModelRadio(parent);
+            r->setAutoExclusive(false);
+            m.widget = r;
+            break;
+        }
+        case ui::Kind::ListBox:
+        case ui::Kind::DirList:
+        case ui::Kind::FileList: {
+            auto* l = new QListWidget(parent);
+            l->setContextMenuPolicy(Qt::NoContextMenu);
+            l->setUniformItemSizes(true);
+            m.widget = l;
+            watch(l->viewport(), &m);
+            break;
+        }
+        case ui::Kind::ComboBox:
+        case ui::Kind::DriveList: {
+            auto* cb = new ModelCombo(parent);
+            bool editable = c.kind() == ui::Kind::ComboBox && c.combo_style != 2;
+            cb->setEditable(editable);
+            cb->setInsertPolicy(QComboBox::NoInsert);
+            if (editable) {
+                cb->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+                cb->lineEdit()->setAcceptDrops(false);
+                watch(cb->lineEdit(), &m);
+            }
+            m.widget = cb;
+            break;
+        }
+        case ui::Kind::Frame:
+            m.widget = new QGroupBox(parent);
+            break;
+        case ui::Kind::Picture: {
+            auto* p = new Canvas(parent);
+            p->control = &c;
+            p->setMouseTracking(true);
+            m.widget = p;
+            break;
+        }
+        case ui::Kind::Image: {
+            auto* l = new QLabel(parent);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            l->setMouseTracking(true);
+            m.widget = l;
+            break;
+        }
+        case ui::Kind::HScroll:
+        case ui::Kind::VScroll: {
+            auto* s = new QScrollBar(c.kind() == ui::Kind::HScroll ? Qt::Horizontal : Qt::Vertical,
+                                     parent);
+            m.widget = s;
+            w.scrolls.push_back(&m);
+            break;
+        }
+        case ui::Kind::Form:
+        case ui::Kind::Timer:
+        case ui::Kind::Menu:
+            break;
+    }
+    if (m.widget) {
+        m.widget->setObjectName(QString::fromStdString(
+            c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name()));
+        watch(m.widget, &m);
+    }
+    connect_signals(w, m);
+    w.order.push_back(&m);
+    w.mirrors.emplace(&c, std::move(owned));
+}
+
+void QtView::connect_signals(Window& w, Mirror& m) {
+    Mirror* mp = &m;
+    const ui::Form* f = w.form;
+    // A click of Qt's buttons: where the mouse was released, or the middle of
+    // the control when the keyboard clicked it.
+    auto button_click = [this, mp, f] {
+        if (!live(f)) return;
+        ui::Control& c = *mp->control;
+        double x = mp->released_by_mouse ? mp->release_x : c.width() / 2.0;
+        double y = mp->released_by_mouse ? mp->release_y : c.height() / 2.0;
+        int shift = mp->released_by_mouse ? mp->release_shift : 0;
+        mp->released_by_mouse = false;
+        c.click_at(x, y, ui::kLeftButton, shift);
+        if (live(f)) mp->revision = kNever;
+        after_input();
+    };
+    switch (m.kind) {
+        case ui::Kind::Button:
+        case ui::Kind::CheckBox:
+        case ui::Kind::Option:
+            connect(static_cast<QAbstractButton*>(m.widget), &QAbstractButton::clicked, this,
+                    button_click);
+            break;
+        case ui::Kind::ListBox:
+        case ui::Kind::DirList:
+        case ui::Kind::FileList: {
+            auto* l = static_cast<QListWidget*>(m.widget);
+            connect(l, &QListWidget::itemClicked, this, [this, mp, f, l](QListWidgetItem* item) {
+                if (!live(f) || syncing_) return;
+                mp->control->user_select(l->row(item));
+                if (live(f)) mp->revision = kNever;
+                after_input();
+            });
+            connect(l, &QListWidget::itemDoubleClicked, this, [this, mp, f](QListWidgetItem*) {
+                if (!live(f)) return;
+                mp->control->dbl_click();
+                after_input();
+            });
+            break;
+        }
+        case ui::Kind::ComboBox:
+        case ui::Kind::DriveList: {
+            auto* cb = static_cast<ModelCombo*>(m.widget);
+            connect(cb, &QComboBox::activated, this, [this, mp, f](int index) {
+                if (!live(f) || syncing_) return;
+                mp->control->user_select(index);
+                if (live(f)) mp->revision = kNever;
+                after_input();
+            });
+            cb->on_drop_down = [this, mp, f] {
+                if (!live(f)) return;
+                ui::app().dispatch([mp] {
+                    auto handler = mp->control->on_drop_down;
+                    if (handler) handler();
+                });
+                after_input();
+            };
+            break;
+        }
+        case ui::Kind::HScroll:
+        case ui::Kind::VScroll:
+            connect(static_cast<QScrollBar*>(m.widget), &QScrollBar::valueChanged, this,
+                    [this, mp, f](int v) {
+                        if (!live(f) || syncing_) return;
+                        mp->control->user_scroll(v);
+                        if (live(f)) mp->revision = kNever;
+                        after_input();
+                    });
+            break;
+        default:
+            break;
+    }
+}
+
+// Menus are rebuilt as a whole when menu items come: an item with items of its
+// own is a sub-menu, every other item an action; "-" is a separator.
+void QtView::rebuild_menus(Window& w) {
+    std::vector<Mirror*> menus;
+    for (Mirror* m : w.order) {
+        if (m->kind != ui::Kind::Menu) continue;
+        if (m->action) QObject::disconnect(m->action, nullptr, this, nullptr);
+        if (m->menu) {
+            QObject::disconnect(m->menu, nullptr, this, nullptr);
+            delete m->menu;
+        } else {
+            delete m->action;
+        }
+        m->menu = nullptr;
+        m->action = nullptr;
+        m->revision = kNever;
+        m->fresh = true;
+        menus.push_back(m);
+    }
+    w.bar->clear();
+    auto has_items = [&](const Mirror* parent) {
+        for (const Mirror* m : menus)
+            if (m->control->container() == parent->control) return true;
+        return false;
+    };
+    const ui::Form* f = w.form;
+    for (Mirror* m : menus) {
+        Mirror* mp = m;
+        if (has_items(m)) {
+            m->menu = new QMenu(w.top);
+            m->action = m->menu->menuAction();
+            // Opening a menu is its click: the program updates its items then.
+            connect(m->menu, &QMenu::aboutToShow, this, [this, mp, f] {
+                if (!live(f)) return;
+                mp->control->click();
+                after_input();
+            });
+        } else {
+            m->action = new QAction(w.top);
+            connect(m->action, &QAction::triggered, this, [this, mp, f] {
+                if (!live(f)) return;
+                mp->control->click();
+                if (live(f)) mp->revision = kNever;
+                after_input();
+            });
+        }
+    }
+    for (Mirror* m : menus) {
+        const ui::Control* parent = m->control->container();
+        if (!parent) {
+            w.bar->addAction(m->action);
+            continue;
+        }
+        auto it = w.mirrors.find(parent);
+        if (it != w.mirrors.end() && it->second->menu) it->second->menu->addAction(m->action);
+    }
+}
+
+// Sync ----------------------------------------------------------------------------
+
+void QtView::sync(ui::Form& form) {
+    if (!form.loaded()) return;
+    Window& w = window(form);
+    ++syncing_;
+    struct Done {
+        int& n;
+        ~Done() { --n; }
+    } done{syncing_};
+    bool tree = w.tree_revision != form.tree_revision();
+    if (tree) {
+        // Controls are only ever added to a form.
+        w.tree_revision = form.tree_revision();
+        add_mirrors(w);
+    }
+    for (std::size_t i = 0; i < w.order.size(); ++i) {
+        Mirror* m = w.order[i];
+        if (m->revision != m->control->revision()) update_mirror(w, *m);
+    }
+    // Scroll ranges are plain fields: compare them on every sync.
+    for (Mirror* m : w.scrolls) {
+        const ui::Control& c = *m->control;
+        if (m->range != std::make_tuple(c.min, c.max, c.small_change, c.large_change))
+            update_mirror(w, *m);
+    }
+    update_window(w);
+    update_focus(w);
+    update_pointer();
+}
+
+// The hourglass of long work, over every window of the program.
+void QtView::update_pointer() {
+    int wanted = ui::app().mouse_pointer == 11 ? 11 : 0;
+    if (wanted == pointer_) return;
+    if (wanted == 11)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    pointer_ = wanted;
+}
+
+void QtView::update_mirror(Window& w, Mirror& m) {
+    ui::Control& c = *m.control;
+    bool all = m.fresh;
+    m.fresh = false;
+    m.revision = c.revision();
+    bool font_changed = differs(m.font, c.font(), all);
+    QWidget* wd = m.widget;
+    bool moved = false;
+    if (wd) {
+        moved = differs(m.geometry, pixel_rect(c), all);
+        if (moved) wd->setGeometry(m.geometry);
+        if (font_changed) wd->setFont(to_qfont(c.font()));
+        if (differs(m.tooltip, c.tooltip(), all))
+            wd->setToolTip(QString::fromStdString(c.tooltip()));
+        if (differs(m.enabled, c.enabled(), all)) wd->setEnabled(c.enabled());
+    }
+    bool colors = differs(m.back, c.back_color(), all) | differs(m.fore, c.fore_color(), all);
+    bool caption = differs(m.caption, c.caption(), all) || font_changed;
+    switch (m.kind) {
+        case ui::Kind::Label: {
+            auto* l = static_cast<QLabel*>(wd);
+            if (caption) l->setText(label_text(c.caption(), c.font()));
+            if (differs(m.alignment, c.alignment(), all))
+                l->setAlignment(horizontal(c.alignment()) | Qt::AlignTop);
+            if (differs(m.transparent, c.transparent, all) || colors) {
+                l->setAutoFillBackground(!c.transparent);
+                set_colors(l, {{QPalette::Window, to_qcolor(c.back_color())},
+                               {QPalette::WindowText, to_qcolor(c.fore_color())}});
+            }
+            if (differs(m.border, c.border, all)) {
+                l->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+                l->setLineWidth(1);
+            }
+            break;
+        }
+        case ui::Kind::Button: {
+            auto* b = static_cast<ModelButton*>(wd);
+            if (caption) b->setText(display_text(c.caption(), c.font()));
+            if (differs(m.graphical, c.graphical(), all) || colors) {
+                b->graphical = c.graphical();
+                b->face = to_qcolor(c.back_color());
+                b->update();
+            }
+            if (differs(m.picture, c.picture(), all) || moved) {
+                QPixmap pm = load_picture(c.picture());
+                b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+                if (!pm.isNull())
+                    b->setIconSize(pm.size().boundedTo(m.geometry.size() - QSize(4, 4)));
+            }
+            break;
+        }
+        case ui::Kind::TextBox: {
+            bool text = differs(m.text, c.text(), all);
+            bool sel = differs(m.selection, std::make_pair(c.sel_start(), c.sel_length()), all);
+            QString model = QString::fromStdString(c.text());
+            int start = qt_position(model, c.sel_start());
+            int end = qt_position(model, c.sel_start() + c.sel_length());
+            if (auto* e = qobject_cast<QLineEdit*>(wd)) {
+                if (text) e->setText(qt_text(c.text()));
+                if (text || sel) {
+                    if (end > start)
+                        e->setSelection(start, end - start);
+                    else
+                        e->setCursorPosition(start);
+                }
+                if (differs(m.alignment, c.alignment(), all))
+                    e->setAlignment(horizontal(c.alignment()) | Qt::AlignVCenter);
+            } else if (auto* e = qobject_cast<QPlainTextEdit*>(wd)) {
+                if (text) e->setPlainText(qt_text(c.text()));
+                if (text || sel) {
+                    QTextCursor cur(e->document());
+                    cur.setPosition(start);
+                    if (end > start) cur.setPosition(end, QTextCursor::KeepAnchor);
+                    e->setTextCursor(cur);
+                }
+                if (all) {
+                    e->setVerticalScrollBarPolicy((c.scroll_bars & 2) ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAlwaysOff);
+                    e->setHorizontalScrollBarPolicy((c.scroll_bars & 1) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
+                    e->setLineWrapMode((c.scroll_bars & 1) ? QPlainTextEdit::NoWrap
+                                                           : QPlainTextEdit::WidgetWidth);
+                }
+            }
+            if (colors)
+                set_colors(wd, {{QPalette::Base, to_qcolor(c.back_color())},
+                                {QPalette::Text, to_qcolor(c.fore_color())}});
+            break;
+        }
+        case ui::Kind::CheckBox:
+        case ui::Kind::Option: {
+            auto* b = static_cast<QAbstractButton*>(wd);
+            if (caption) b->setText(display_text(c.caption(), c.font()));
+            if (differs(m.value, c.value(), all)) {
+                if (auto* cb = qobject_cast<QCheckBox*>(b)) {
+                    cb->setTristate(c.value() == 2);
+                    cb->setCheckState(c.value() == 2   ? Qt::PartiallyChecked
+                                      : c.value() == 1 ? Qt::Checked
+                                                       : Qt::Unchecked);
+                } else {
+                    b->setChecked(c.value() != 0);
+                }
+            }
+            if (colors) {
+                b->setAutoFillBackground(true);
+                set_colors(b, {{QPalette::Window, to_qcolor(c.back_color())},
+                               {QPalette::WindowText, to_qcolor(c.fore_color())}});
+            }
+            break;
+        }
+        case ui::Kind::ListBox:
+        case ui::Kind::DirList:
+        case ui::Kind::FileList: {
+            auto* l = static_cast<QListWidget*>(wd);
+            bool items = all || !same_items(m.items, c);
+            if (items) {
+                m.items = items_of(c);
+                l->clear();
+                for (const auto& item : m.items)
+                    l->addItem(QString::fromStdString(item));
+            }
+            if (differs(m.list_index, c.list_index(), all) || items) {
+                if (c.list_index() >= 0) {
+                    l->setCurrentRow(c.list_index());
+                } else {
+                    l->setCurrentRow(-1);
+                    l->clearSelection();
+                }
+            }
+            if (colors)
+                set_colors(l, {{QPalette::Base, to_qcolor(c.back_color())},
+                               {QPalette::Text, to_qcolor(c.fore_color())}});
+            break;
+        }
+        case ui::Kind::ComboBox:
+        case ui::Kind::DriveList: {
+            auto* cb = static_cast<QComboBox*>(wd);
+            bool items = all || !same_items(m.items, c);
+            if (items) {
+                m.items = items_of(c);
+                cb->clear();
+                for (const auto& item : m.items)
+                    cb->addItem(QString::fromStdString(item));
+            }
+            bool index = differs(m.list_index, c.list_index(), all);
+            bool text = differs(m.text, c.text(), all);
+            if (index || items || text) {
+                cb->setCurrentIndex(c.list_index());
+                if (cb->isEditable() && cb->lineEdit()->text() != qt_text(c.text()))
+                    cb->lineEdit()->setText(qt_text(c.text()));
+            }
+            if (cb->isEditable() &&
+                differs(m.selection, std::make_pair(c.sel_start(), c.sel_length()), all | text)) {
+                QString model = QString::fromStdString(c.text());
+                int start = qt_position(model, c.sel_start());
+                int end = qt_position(model, c.sel_start() + c.sel_length());
+                if (end > start)
+                    cb->lineEdit()->setSelection(start, end - start);
+                else
+                    cb->lineEdit()->setCursorPosition(start);
+            }
+            if (colors)
+                set_colors(cb, {{QPalette::Base, to_qcolor(c.back_color())},
+                                {QPalette::Text, to_qcolor(c.fore_color())}});
+            break;
+        }
+        case ui::Kind::Frame: {
+            auto* g = static_cast<QGroupBox*>(wd);
+            if (caption) g->setTitle(display_text(c.caption(), c.font()));
+            if (colors) {
+                g->setAutoFillBackground(true);
+                set_colors(g, {{QPalette::Window, to_qcolor(c.back_color())},
+                               {QPalette::WindowText, to_qcolor(c.fore_color())}});
+            }
+            break;
+        }
+        case ui::Kind::Picture: {
+            auto* p = static_cast<Canvas*>(wd);
+            if (differs(m.picture, c.picture(), all)) p->picture = load_picture(c.picture());
+            if (differs(m.border, c.border, all))
+                p->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+            p->update();
+            break;
+        }
+        case ui::Kind::Image: {
+            auto* l = static_cast<QLabel*>(wd);
+            if (differs(m.picture, c.picture(), all)) l->setPixmap(load_picture(c.picture()));
+            if (differs(m.stretch, c.stretch, all)) l->setScaledContents(c.stretch);
+            break;
+        }
+        case ui::Kind::HScroll:
+        case ui::Kind::VScroll: {
+            auto* s = static_cast<QScrollBar*>(wd);
+            bool range = differs(
+                m.range, std::make_tuple(c.min, c.max, c.small_change, c.large_change), all);
+            if (range) {
+                s->setRange(std::min(c.min, c.max), std::max(c.min, c.max));
+                s->setInvertedAppearance(c.min > c.max);
+                s->setSingleStep(std::max(1, c.small_change));
+                s->setPageStep(std::max(1, c.large_change));
+            }
+            // A new range may have moved Qt's value: set it again.
+            if (differs(m.value, c.value(), all) || range) s->setValue(c.value());
+            break;
+        }
+        case ui::Kind::Menu: {
+            QAction* a = m.action;
+            if (!a) break;
+            if (caption) {
+                a->setSeparator(c.separator());
+                a->setText(display_text(c.caption(), c.font()));
+            }
+            if (differs(m.checked, c.checked(), all)) {
+                a->setCheckable(c.checked() || a->isCheckable());
+                a->setChecked(c.checked());
+            }
+            if (differs(m.enabled, c.enabled(), all)) a->setEnabled(c.enabled());
+            break;
+        }
+        case ui::Kind::Form:
+        case ui::Kind::Timer:
+            break;
+    }
+    if (m.kind == ui::Kind::Menu) {
+        if (m.action && differs(m.visible, c.visible(), all)) m.action->setVisible(c.visible());
+    } else if (wd && differs(m.visible, c.visible(), all)) {
+        wd->setVisible(c.visible());
+    }
+}
+
+void QtView::update_window(Window& w) {
+    ui::Form& f = *w.form;
+    FormWindow* top = w.top;
+    bool all = w.fresh;
+    w.fresh = false;
+    if (w.form_revision != f.revision() || all) {
+        w.form_revision = f.revision();
+        Mirror& m = w.form_mirror;
+        if (differs(m.caption, f.caption(), all))
+            top->setWindowTitle(QString::fromStdString(f.caption()));
+        if (differs(m.picture, f.picture(), all)) w.client->picture = load_picture(f.picture());
+        if (differs(m.font, f.font(), all)) w.client->setFont(to_qfont(f.font()));
+        if (differs(m.enabled, f.enabled(), all)) top->setEnabled(f.enabled());
+        w.client->update();
+    }
+    if (differs(w.icon, f.icon, all)) {
+        QPixmap pm = load_picture(f.icon);
+        top->setWindowIcon(pm.isNull() ? QIcon() : QIcon(pm));
+    }
+
+    // Window decorations: border style, boxes of the title bar, topmost.
+    Qt::WindowFlags flags = f.border_style == 4 ? Qt::Tool : Qt::Window;
+    if (f.border_style == 0) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (f.control_box) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (f.min_button && f.border_style != 3 && f.border_style != 4)
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (f.max_button && f.border_style != 3 && f.border_style != 4)
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (f.topmost()) flags |= Qt::WindowStaysOnTopHint;
+    bool want = f.loaded() && f.visible();
+    if (differs(w.flags, flags, all)) {
+        bool was = top->isVisible();
+        top->setWindowFlags(flags);
+        top->setAttribute(Qt::WA_ShowWithoutActivating, f.topmost());
+        if (was && want) top->show();
+    }
+
+    // Menu bar above the client area; the window is as large as both.
+    bool bar = false;
+    for (Mirror* m : w.order)
+        if (m->kind == ui::Kind::Menu && !m->control->container() && m->control->visible()) {
+            bar = true;
+            break;
+        }
+    QSize client(to_px(f.client_width()), to_px(f.client_height()));
+    bool bar_changed = differs(w.bar_shown, bar, all);
+    if (bar_changed) w.bar->setVisible(bar);
+    if (differs(w.client_size, client, all) || bar_changed) {
+        int bar_height = bar ? w.bar->sizeHint().height() : 0;
+        w.bar->setGeometry(0, 0, client.width(), bar_height);
+        w.client->setGeometry(0, bar_height, client.width(), client.height());
+        QSize size(client.width(), client.height() + bar_height);
+        bool fixed = f.border_style != 2 && f.border_style != 5;
+        if (fixed) {
+            top->setFixedSize(size);
+        } else {
+            top->setMinimumSize(0, 0);
+            top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            top->resize(size);
+        }
+    }
+    QPoint position(to_px(f.left()), to_px(f.top()));
+    if (differs(w.position, position, all)) top->move(position);
+
+    // Shown, modal, minimised or maximised.
+    Qt::WindowModality modality = f.is_modal() ? Qt::ApplicationModal : Qt::NonModal;
+    if (want && top->isVisible() && modality == Qt::ApplicationModal &&
+        top->windowModality() != modality) {
+        top->hide();  // modality is taken when a window is shown
+    }
+    if (want && !top->isVisible()) {
+        top->setWindowModality(modality);
+        top->setAttribute(Qt::WA_ShowWithoutActivating, f.topmost());
+        w.window_state = -1;
+    }
+    if (want && differs(w.window_state, f.window_state, false)) {
+        Qt::WindowStates state = f.window_state == 1   ? Qt::WindowMinimized
+                                 : f.window_state == 2 ? Qt::WindowMaximized
+                                                       : Qt::WindowNoState;
+        top->setWindowState(state);
+    }
+    if (want && !top->isVisible()) top->show();
+    if (!want && top->isVisible()) {
+        top->hide();
+        top->setWindowModality(Qt::NonModal);
+        for (auto& [form, loop] : modal_loops_)
+            if (form == &f) loop->quit();
+    }
+
+    // The model's active form is the active window.
+    const ui::Form* active = ui::app().active_form();
+    if (active != last_active_ && active == &f && want) {
+        last_active_ = active;
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
+        if (!f.topmost()) top->activateWindow();
+    }
+}
+
+void QtView::update_focus(Window& w) {
+    ui::Control* a = w.form->active_control();
+    if (!a) return;
+    auto it = w.mirrors.find(a);
+    if (it == w.mirrors.end() || !it->second->widget) return;
+    QWidget* target = it->second->widget;
+    if (!target->isVisibleTo(w.top) || !target->isEnabled()) return;
+    QWidget* current = w.top->focusWidget();
+    if (current && (current == target || target->isAncestorOf(current))) return;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+// Input -----------------------------------------------------------------------------
+
+void QtView::after_input() {
+    ui::app().flush_views();
+    check_end();
+}
+
+void QtView::check_end() {
+    if (main_running_ && (ui::app().ended() || ui::app().loaded_forms().empty()))
+        QCoreApplication::exit(0);
+}
+
+bool QtView::eventFilter(QObject* watched, QEvent* event) {
+    auto it = watched_.find(watched);
+    if (it == watched_.end()) return false;
+    Mirror& m = *it->second;
+    Window& w = *m.window;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return key_event(w, event);
+        case QEvent::InputMethod:
+            return true;  // text enters only through the model
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return mouse_event(m, watched, event);
+        case QEvent::WindowActivate:
+            if (watched == w.top && ui::app().active_form() != w.form) {
+                ui::Form* f = w.form;
+                auto activate = [this, f] {
+                    if (!live(f) || ui::app().active_form() == f) return;
+                    last_active_ = f;
+                    ui::app().dispatch([f] { ui::app().activate(*f); });
+                    after_input();
+                };
+                // Not inside a sync: the model's handlers run after it.
+                if (syncing_)
+                    QMetaObject::invokeMethod(this, activate, Qt::QueuedConnection);
+                else
+                    activate();
+            }
+            return false;
+        case QEvent::Move:
+            // The user moved the window: the form's place follows.
+            if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible()) {
+                QPoint p = w.top->pos();
+                w.position = p;
+                ui::Form* f = w.form;
+                ui::app().dispatch([f, p] {
+                    f->set_left(p.x() * kTwipsPerPixel);
+                    f->set_top(p.y() * kTwipsPerPixel);
+                });
+                after_input();
+            }
+            return false;
+        case QEvent::Resize:
+            // The user resized the window: the form's size follows (Resize runs).
+            if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible()) {
+                int bar = w.bar_shown ? w.bar->height() : 0;
+                QSize client(w.top->width(), std::max(0, w.top->height() - bar));
+                if (client == w.client_size) return false;
+                w.client_size = client;
+                w.bar->setGeometry(0, 0, client.width(), bar);
+                w.client->setGeometry(0, bar, client.width(), client.height());
+                ui::Form* f = w.form;
+                ui::app().dispatch([f, client] {
+                    f->move(f->left(), f->top(), client.width() * kTwipsPerPixel + f->frame_width(),
+                            client.height() * kTwipsPerPixel + f->frame_height());
+                });
+                after_input();
+            }
+            return false;
+        case QEvent::WindowStateChange:
+            if (watched == w.top) {
+                Qt::WindowStates s = w.top->windowState();
+                int state = s.testFlag(Qt::WindowMinimized)   ? 1
+                            : s.testFlag(Qt::WindowMaximized) ? 2
+                                                              : 0;
+                w.form->window_state = state;
+                w.window_state = state;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool QtView::key_event(Window& w, QEvent* event) {
+    auto* e = static_cast<QKeyEvent*>(event);
+    ui::Form* f = w.form;
+    int code = key_code(e->key(), e->modifiers());
+    int shift = shift_state(e->modifiers());
+    if (event->type() == QEvent::KeyPress) {
+        if (code) f->key_down(code, shift);
+        int ch = key_character(e->text(), e->modifiers());
+        if (ch && live(f) && f->loaded()) f->key_press(ch);
+    } else if (!e->isAutoRepeat()) {
+        if (code && live(f) && f->loaded()) f->key_up(code, shift);
+    }
+    after_input();
+    return true;
+}
+
+bool QtView::mouse_event(Mirror& m, QObject* watched, QEvent* event) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    ui::Control& c = *m.control;
+    QWidget* source = static_cast<QWidget*>(watched);
+    QWidget* target = m.widget;
+    if (watched == m.window->top) return false;  // the frame around the client area
+    QPointF p = source == target ? e->position() : source->mapTo(target, e->position());
+    QRect inner = target->rect();
+    if (auto* frame = qobject_cast<QFrame*>(target);
+        frame && (m.kind == ui::Kind::Picture || m.kind == ui::Kind::Form))
+        inner = frame->contentsRect();
+    Scale s;
+    if (m.kind == ui::Kind::Picture || m.kind == ui::Kind::Form) s = scale_of(c, inner.size());
+    double x = s.from_px_x(p.x() - inner.left());
+    double y = s.from_px_y(p.y() - inner.top());
+    int button = mouse_button(e->button());
+    int shift = shift_state(e->modifiers());
+    const ui::Form* f = m.window->form;
+    bool inside = target->rect().contains(p.toPoint());
+
+    if (event->type() == QEvent::MouseMove) {
+        if (takes_raw_mouse(m.kind) && source->childAt(e->position().toPoint())) return true;
+        if (c.on_mouse_move) {
+            c.user_mouse_move(x, y, mouse_buttons(e->buttons()), shift);
+            after_input();
+        }
+        return takes_raw_mouse(m.kind);
+    }
+
+    switch (m.kind) {
+        case ui::Kind::Button:
+        case ui::Kind::CheckBox:
+        case ui::Kind::Option:
+            // Qt's button shows the press and emits the click; other buttons
+            // of the mouse give mouse down and up only.
+            if (event->type() == QEvent::MouseButtonRelease) {
+                m.released_by_mouse = true;
+                m.release_x = x;
+                m.release_y = y;
+                m.release_shift = shift;
+                if (button != ui::kLeftButton && inside) {
+                    c.click_at(x, y, button, shift);
+                    after_input();
+                }
+            }
+            return false;
+        case ui::Kind::TextBox: {
+            if (button == ui::kMiddleButton) return true;  // no paste around the model
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                c.dbl_click();
+                after_input();
+                return false;
+            }
+            if (event->type() != QEvent::MouseButtonRelease || !inside) return false;
+            // Qt put the caret or the selection at the press and the drag: the
+            // model takes them.
+            int start = 0, length = 0;
+            if (auto* le = qobject_cast<QLineEdit*>(target)) {
+                if (le->hasSelectedText()) {
+                    start = le->selectionStart();
+                    length = le->selectedText().size();
+                } else {
+                    start = le->cursorPosition();
+                }
+            } else if (auto* te = qobject_cast<QPlainTextEdit*>(target)) {
+                QTextCursor cur = te->textCursor();
+                start = cur.selectionStart();
+                length = cur.selectionEnd() - start;
+            }
+            QString model = QString::fromStdString(c.text());
+            int ms = model_position(model, start);
+            int ml = model_position(model, start + length) - ms;
+            ui::Control* cp = &c;
+            ui::app().dispatch([cp, x, y, button, shift, ms, ml] {
+                cp->click_at(x, y, button, shift);
+                cp->set_sel_start(ms);
+                cp->set_sel_length(ml);
+            });
+            if (live(f)) m.revision = kNever;
+            after_input();
+            return false;
+        }
+        default:
+            break;
+    }
+    if (!takes_raw_mouse(m.kind)) return false;
+    // Events that a child control left to its container: the container's own
+    // mouse events come only from its own surface.
+    if (event->type() != QEvent::MouseButtonRelease && source->childAt(e->position().toPoint()))
+        return true;
+
+    // Labels, frames, pictures, images and the form: the view's own clicks.
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m.pressed = true;
+            break;
+        case QEvent::MouseButtonDblClick:
+            m.after_double = true;
+            c.dbl_click();
+            after_input();
+            break;
+        case QEvent::MouseButtonRelease: {
+            bool click = m.pressed && !m.after_double && inside;
+            m.pressed = false;
+            m.after_double = false;
+            if (click) {
+                c.click_at(x, y, button, shift);
+                after_input();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return true;
+}
+
+// Loop --------------------------------------------------------------------------------
+
+void QtView::run_modal(ui::Form& form) {
+    if (!live(&form)) window(form);
+    ui::app().flush_views();
+    sync(form);
+    if (!live(&form) || !form.loaded() || !form.visible()) return;
+    QEventLoop loop;
+    modal_loops_.emplace_back(&form, &loop);
+    // Timers keep running while a nested loop waits, also when the modal
+    // show came from a timer's own handler.
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [this] { tick(); });
+    ticker.start();
+    loop.exec();
+    ticker.stop();
+    for (auto it = modal_loops_.begin(); it != modal_loops_.end(); ++it) {
+        if (it->second == &loop) {
+            modal_loops_.erase(it);
+            break;
+        }
+    }
+}
+
+void QtView::process_events() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int QtView::screen_width() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return (s ? s->size().width() : 1920) * kTwipsPerPixel;
+}
+
+int QtView::screen_height() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return (s ? s->size().height() : 1080) * kTwipsPerPixel;
+}
+
+void QtView::quit() {
+    for (auto& [form, loop] : modal_loops_)
+        loop->quit();
+    if (main_running_) QCoreApplication::exit(0);
+}
+
+void QtView::run_main_loop() {
+    if (ui::app().ended() || ui::app().loaded_forms().empty()) return;
+    main_running_ = true;
+    QCoreApplication::exec();
+    main_running_ = false;
+}
+
+void QtView::tick() {
+    ui::app().do_events();
+    update_pointer();
+    check_end();
+}
+
+// Lookup ----------------------------------------------------------------------------
+
+QWidget* QtView::window_for(const ui::Form& form) const {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second->top;
+}
+
+QWidget* QtView::widget_for(const ui::Control& control) const {
+    auto it = windows_.find(control.form());
+    if (it == windows_.end()) return nullptr;
+    if (&control == control.form()) return it->second->client;
+    auto m = it->second->mirrors.find(&control);
+    return m == it->second->mirrors.end() ? nullptr : m->second->widget;
+}
+
+}  // namespace qtv

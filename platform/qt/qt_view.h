@@ -1,0 +1,84 @@
+#pragma once
+// The Qt view of the forms runtime: every loaded form is mirrored by a
+// top-level window whose child widgets stand at the controls' twip positions
+// (15 twips a pixel). The model stays authoritative: widgets show what the
+// controls hold, and a person's input goes back to the controls as the
+// runtime's user actions, after which the view is brought up to date.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/application.h"
+
+class QEventLoop;
+class QTimer;
+
+namespace qtv {
+
+class QtView : public QObject, public ui::View {
+  public:
+    QtView();
+    ~QtView() override;
+    QtView(const QtView&) = delete;
+    QtView& operator=(const QtView&) = delete;
+
+    // The view in use, nullptr when none.
+    static QtView* current();
+
+    void form_loaded(ui::Form& form) override;
+    void form_unloaded(ui::Form& form) override;
+    void sync(ui::Form& form) override;
+    void run_modal(ui::Form& form) override;
+    void process_events() override;
+    int screen_width() override;
+    int screen_height() override;
+    void quit() override;
+
+    // The top-level window of a loaded form, and the widget that mirrors a
+    // control (nullptr for timers, menus and controls of forms not loaded).
+    QWidget* window_for(const ui::Form& form) const;
+    QWidget* widget_for(const ui::Control& control) const;
+
+    // Runs the program's loop until the program ends or no form is loaded.
+    void run_main_loop();
+    // One turn of the runtime's loop: window events, queued events, due
+    // timers, then the windows brought up to date.
+    void tick();
+
+    struct Mirror;
+    struct Window;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    Window& window(ui::Form& form);
+    void add_mirrors(Window& w);
+    void create_mirror(Window& w, ui::Control& c);
+    void rebuild_menus(Window& w);
+    void update_mirror(Window& w, Mirror& m);
+    void update_window(Window& w);
+    void update_focus(Window& w);
+    void watch(QObject* object, Mirror* m);
+    void after_input();
+    void check_end();
+    void update_pointer();
+    bool key_event(Window& w, QEvent* event);
+    bool mouse_event(Mirror& m, QObject* watched, QEvent* event);
+    bool live(const ui::Form* form) const;
+    void connect_signals(Window& w, Mirror& m);
+
+    std::unordered_map<const ui::Form*, std::unique_ptr<Window>> windows_;
+    std::unordered_map<QObject*, Mirror*> watched_;
+    std::vector<std::pair<const ui::Form*, QEventLoop*>> modal_loops_;
+    QTimer* ticker_ = nullptr;
+    const ui::Form* last_active_ = nullptr;
+    bool main_running_ = false;
+    int pointer_ = 0;  // the screen's mouse pointer as shown
+    int syncing_ = 0;
+};
+
+}  // namespace qtv

@@ -1,0 +1,209 @@
+// The view's own widgets and the painting of display lists.
+#include "platform/qt/qt_widgets.h"
+
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
+#include <cmath>
+
+#include "platform/qt/qt_convert.h"
+
+namespace qtv {
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    if (!on_close_box) {
+        event->accept();
+        return;
+    }
+    // The window stays; the model unloads the form (or refuses) and the
+    // view follows it.
+    event->ignore();
+    auto handler = on_close_box;
+    handler();
+}
+
+void ModelButton::paintEvent(QPaintEvent* event) {
+    if (!graphical) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    QRect r = rect();
+    p.fillRect(r, face);
+    // Bevel: light above and left, dark below and right; the other way
+    // round while pressed.
+    QColor light = face.lighter(160), shade = face.darker(160), dark = QColor(64, 64, 64);
+    bool down = isDown() || isChecked();
+    QRect outer = r.adjusted(0, 0, -1, -1);
+    p.setPen(down ? dark : light);
+    p.drawLine(outer.topLeft(), outer.topRight());
+    p.drawLine(outer.topLeft(), outer.bottomLeft());
+    p.setPen(down ? light : dark);
+    p.drawLine(outer.bottomLeft(), outer.bottomRight());
+    p.drawLine(outer.topRight(), outer.bottomRight());
+    if (!down) {
+        QRect inner = outer.adjusted(1, 1, -1, -1);
+        p.setPen(shade);
+        p.drawLine(inner.bottomLeft(), inner.bottomRight());
+        p.drawLine(inner.topRight(), inner.bottomRight());
+    }
+    QRect content = r.adjusted(2, 2, -2, -2);
+    if (down) content.translate(1, 1);
+    QPixmap pm;
+    if (!icon().isNull())
+        pm = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    QString caption = text();
+    if (!pm.isNull()) {
+        int text_height = caption.isEmpty() ? 0 : fontMetrics().height();
+        int top = content.top() + (content.height() - pm.height() - text_height) / 2;
+        p.drawPixmap(content.left() + (content.width() - pm.width()) / 2, top, pm);
+        content.setTop(top + pm.height());
+    }
+    if (!caption.isEmpty()) {
+        style()->drawItemText(&p, content, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                              isEnabled(), caption, QPalette::ButtonText);
+    }
+    if (hasFocus()) {
+        QPen dots(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        p.setPen(dots);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+}
+
+void ModelCombo::showPopup() {
+    if (on_drop_down) {
+        auto handler = on_drop_down;
+        handler();
+    }
+    QComboBox::showPopup();
+}
+
+Scale scale_of(const ui::Control& control, QSize inner) {
+    Scale s;
+    if (control.scale_width != 0 && inner.width() > 0) {
+        s.left = control.scale_left;
+        s.units_x = control.scale_width / inner.width();
+    }
+    if (control.scale_height != 0 && inner.height() > 0) {
+        s.top = control.scale_top;
+        s.units_y = control.scale_height / inner.height();
+    }
+    return s;
+}
+
+QPixmap load_picture(const std::string& path) {
+    if (path.empty()) return {};
+    QString key = QStringLiteral("qtv:") + QString::fromStdString(path);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    pm.load(QString::fromStdString(path));
+    if (!pm.isNull()) QPixmapCache::insert(key, pm);
+    return pm;
+}
+
+namespace {
+
+// A sprite: the picture with the colour of its top-left pixel transparent,
+// unless the file brings its own transparency.
+QPixmap load_sprite(const std::string& path) {
+    QString key = QStringLiteral("qtv-sprite:") + QString::fromStdString(path);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    pm = load_picture(path);
+    if (pm.isNull()) return pm;
+    if (!pm.hasAlphaChannel()) {
+        QImage img = pm.toImage();
+        pm.setMask(pm.createMaskFromColor(img.pixelColor(0, 0), Qt::MaskInColor));
+    }
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
+
+QPen pen_of(const ui::DrawOp& op) {
+    QPen pen(to_qcolor(op.color));
+    pen.setWidth(std::max(1, op.width));
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+void paint_op(QPainter& p, const ui::DrawOp& op, const Scale& s, const QRect& area) {
+    QPointF a(s.to_px_x(op.x1), s.to_px_y(op.y1));
+    QPointF b(s.to_px_x(op.x2), s.to_px_y(op.y2));
+    switch (op.type) {
+        case ui::DrawOp::Cls:
+            p.fillRect(area, to_qcolor(op.color));
+            break;
+        case ui::DrawOp::Line:
+            p.setPen(pen_of(op));
+            p.drawLine(a, b);
+            break;
+        case ui::DrawOp::Box:
+            p.setPen(pen_of(op));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(a, b).normalized());
+            break;
+        case ui::DrawOp::FilledBox: {
+            QRectF r = QRectF(a, b).normalized();
+            r.adjust(0, 0, 1, 1);  // both corners belong to the box
+            p.fillRect(r, to_qcolor(op.color));
+            break;
+        }
+        case ui::DrawOp::Point: {
+            double w = std::max(1, op.width);
+            p.fillRect(QRectF(a.x() - (w - 1) / 2, a.y() - (w - 1) / 2, w, w), to_qcolor(op.color));
+            break;
+        }
+        case ui::DrawOp::Circle: {
+            double r = std::abs(op.x2 / s.units_x);
+            p.setPen(pen_of(op));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(a, r, r);
+            break;
+        }
+        case ui::DrawOp::Text: {
+            p.setFont(to_qfont(op.font));
+            p.setPen(to_qcolor(op.color));
+            QString text = display_text(op.text, op.font);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            p.drawText(QRectF(a, QSizeF(1e5, 1e5)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                       text);
+            break;
+        }
+        case ui::DrawOp::Picture:
+        case ui::DrawOp::Sprite: {
+            QPixmap pm =
+                op.type == ui::DrawOp::Sprite ? load_sprite(op.text) : load_picture(op.text);
+            if (pm.isNull()) break;
+            if (op.x2 == op.x1 && op.y2 == op.y1)
+                p.drawPixmap(a, pm);
+            else
+                p.drawPixmap(QRectF(a, b).normalized(), pm, QRectF(pm.rect()));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    QRect area = contentsRect();
+    if (control) {
+        p.fillRect(area, to_qcolor(control->back_color()));
+        if (!picture.isNull()) p.drawPixmap(area.topLeft(), picture);
+        p.translate(area.topLeft());
+        p.setClipRect(QRect(QPoint(0, 0), area.size()));
+        Scale s = scale_of(*control, area.size());
+        for (const ui::DrawOp& op : control->draw_ops())
+            paint_op(p, op, s, QRect(QPoint(0, 0), area.size()));
+        p.resetTransform();
+        p.setClipping(false);
+    }
+    drawFrame(&p);
+}
+
+}  // namespace qtv

@@ -1,0 +1,92 @@
+#pragma once
+// The widgets the view mirrors controls with, where Qt's own do not fit as
+// they stand: the top-level window of a form, the drawing surface of forms and
+// picture boxes, and buttons and lists that leave their state to the model.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/control.h"
+
+namespace qtv {
+
+// A form's window. The close box asks the model, which decides.
+class FormWindow : public QWidget {
+  public:
+    FormWindow() : QWidget(nullptr, Qt::Window) {}
+    std::function<void()> on_close_box;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// The client area of a form, or a picture box: back colour, picture and the
+// control's display list.
+class Canvas : public QFrame {
+  public:
+    using QFrame::QFrame;
+    const ui::Control* control = nullptr;  // cleared when the form goes
+    QPixmap picture;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A command button. In graphical style it shows its back colour as it is,
+// flat with a raised bevel (sunken while pressed), picture above caption.
+class ModelButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+    bool graphical = false;
+    QColor face;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Check boxes and option buttons whose state only the model changes.
+class ModelCheck : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    void nextCheckState() override {}
+};
+
+class ModelRadio : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    void nextCheckState() override {}
+};
+
+// A combo box that tells the model when its list drops down.
+class ModelCombo : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    std::function<void()> on_drop_down;
+    void showPopup() override;
+};
+
+// Pixels of the drawing surface per unit of the control's scale (twips
+// unless the control sets one), and back.
+struct Scale {
+    double left = 0, top = 0;
+    double units_x = 15, units_y = 15;  // units per pixel
+    double to_px_x(double x) const { return (x - left) / units_x; }
+    double to_px_y(double y) const { return (y - top) / units_y; }
+    double from_px_x(double px) const { return left + px * units_x; }
+    double from_px_y(double px) const { return top + px * units_y; }
+};
+Scale scale_of(const ui::Control& control, QSize inner);
+
+// A picture file, cached; a null pixmap when it cannot be read.
+QPixmap load_picture(const std::string& path);
+
+}  // namespace qtv

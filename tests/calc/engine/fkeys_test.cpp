@@ -1,0 +1,589 @@
+// The function keys of the main window: what each key records in writing
+// mode, what it logs on the tape, what it does to the stack, the display and
+// the key state; the windows it opens and where; copy and paste through the
+// clipboard; the compact size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/form2.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/engine/strings.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+// The main window with its tape and recorder hooks observed: every tape line
+// (text and x, y, z as the hook finds them) and every recorded program line.
+struct Form1Spia : Form1 {
+    struct Riga {
+        std::string testo;
+        double x, y, z;
+    };
+    void tape_operazione() override {
+        Shared& s = sh();
+        if (s.tape_acceso == -1) righe.push_back({s.testo_tape, s.stackx, s.stacky, s.stackz});
+    }
+    void tape_numero() override {
+        Shared& s = sh();
+        if (s.tape_acceso == -1 && s.nuovo_numero == 0 && numero_su_tape == 0) {
+            numero_su_tape = -1;
+            righe.push_back({"#" + c("visualizzatore").caption(), s.stackx, s.stacky, s.stackz});
+        }
+    }
+    void inserisci() override { programma.push_back(rt::trim(sh().linea_programma.str())); }
+    std::vector<std::string> testi() const {
+        std::vector<std::string> t;
+        for (const auto& r : righe)
+            t.push_back(r.testo);
+        return t;
+    }
+    std::vector<Riga> righe;
+    std::vector<std::string> programma;
+};
+
+using Testi = std::vector<std::string>;
+
+class FunctionKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        rt::set_number_marks({",", "."});
+        Shared& s = sh();
+        impostazioni::valori_iniziali(s);
+        s.lingua = "it";
+        s.decimali = 2;
+        s.radianti = 1;
+        s.tasto_ant = 1;
+        s.titolo = "Quorvant";
+        f = &ui::app().form<Form1Spia>();
+        f->set_left(1500);
+        f->set_top(600);
+        f->show();
+        s.tape_acceso = -1;
+        s.nuovo_numero = 1;  // the display holds a result, not a typed number
+        f->righe.clear();
+        f->programma.clear();
+    }
+    void TearDown() override { ui::app().reset(); }
+
+    void premi(int index) { f->command5_Click(index); }
+    std::string display() { return f->c("visualizzatore").caption(); }
+    void pila(double x, double y = 0, double z = 0, double t = 0) {
+        Shared& s = sh();
+        s.stackx = x;
+        s.stacky = y;
+        s.stackz = z;
+        s.stackt = t;
+    }
+
+    svc::Fakes fakes;
+    Form1Spia* f = nullptr;
+};
+
+// Writing mode: the program line of each key, its tape text, and whether the
+// key still acts afterwards.
+TEST_F(FunctionKeys, WritingModeRecordsAndStopsOrActs) {
+    struct Caso {
+        int tasto;
+        const char* linea;       // nullptr: nothing recorded
+        bool agisce;             // observed through `effetto`
+        const char* testo_tape;  // after the key, nullptr: not checked
+    } casi[] = {
+        {3, "command5_click(3)", true, "apri MIS"},
+        {10, "command5_click(10)", false, "c.gra"},
+        {11, "command5_click(11)", false, "c.rad"},
+        {30, "command5_click(30)", false, "'\"/d"},
+        {31, "command5_click(31)", false, "d/'\""},
+        {9, nullptr, true, ""},
+        {24, nullptr, false, ""},
+        {26, nullptr, false, ""},
+        {52, nullptr, false, ""},
+        {18, "command5_click(18)", true, "copia"},
+        {19, "command5_click(19)", false, "incolla"},
+        {21, "command5_click(21)", false, "SCI"},
+        {25, "command5_click(25)", false, nullptr},
+        {29, "command5_click(29)", true, "LEA"},
+        {55, "command5_click(55)", true, nullptr},
+        {0, "command5_click(0)", true, "TRI"},
+        {16, "command5_click(16)", false, "Mem"},
+        {17, "command5_click(17)", false, "Ric"},
+        {22, "command5_click(22)", false, "CaS"},
+        {28, "command5_click(28)", false, "<---"},
+        {46, "command5_click(46)", false, "sis"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.tasto);
+        SetUp();
+        Shared& s = sh();
+        s.modo_scrittura = -1;
+        pila(3.14159, 2, 1);
+        fakes.clipboard->content = "7";
+        Shared prima = s;
+        std::int16_t altezza = static_cast<std::int16_t>(f->height());
+        premi(caso.tasto);
+        if (caso.linea)
+            EXPECT_EQ(f->programma, Testi{caso.linea});
+        else
+            EXPECT_TRUE(f->programma.empty());
+        if (caso.testo_tape) EXPECT_EQ(s.testo_tape, caso.testo_tape);
+        bool agito = s.stackx != prima.stackx || s.stacky != prima.stacky ||
+                     s.stato != prima.stato || s.formato_sci != prima.formato_sci ||
+                     s.modo_leasing != prima.modo_leasing ||
+                     s.finestra_note != prima.finestra_note || fakes.clipboard->content != "7" ||
+                     f->height() != altezza || !f->righe.empty();
+        EXPECT_EQ(agito, caso.agisce);
+        TearDown();
+    }
+}
+
+TEST_F(FunctionKeys, WritingModeLinesCarryTheRegisterOrTheNames) {
+    Shared& s = sh();
+    s.modo_scrittura = -1;
+    s.registro_corrente = 3;
+    premi(50);
+    premi(56);
+    s.nomi_stack = -1;
+    premi(49);
+    s.nomi_stack = 0;
+    premi(49);
+    EXPECT_EQ(f->programma, (Testi{"command5_click(50)[3]", "command5_click(56)[3]",
+                                   "command5_click(49)[True]", "command5_click(49)[False]"}));
+}
+
+// The angle keys: last x, display, entry flags, key state, tape line.
+TEST_F(FunctionKeys, AngleConversions) {
+    const double pi = 4 * std::atan(1.0);
+    struct Caso {
+        int tasto;
+        double x;
+        std::int16_t decimali;
+        std::int16_t stato_prima, stato_dopo;
+        double risultato;
+        const char* display;
+        const char* tape;
+    } casi[] = {
+        {10, pi, 2, 0, 0, 180, "180.00", "c.gra"},
+        {10, pi / 2, 2, 10, 0, 90, "90.00", "c.gra"},
+        {10, pi, 2, 11, 11, 180, "180.00", "c.gra"},
+        {10, pi, 2, 12, 12, 180, "180.00", "c.gra"},
+        {11, 180, 4, 12, 12, pi, "3.1416", "c.rad"},
+        {11, 90, 2, 1, 0, pi / 2, "1.57", "c.rad"},
+        {30, 30.153, 2, 0, 0, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {30, 30.153, 2, 11, 11, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {30, 30.153, 2, 12, 0, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {31, 12.3456, 2, 0, 0, 12.2044, "12.2044", "d/'\""},
+        {31, 12.3456, 6, 12, 0, 12.2044, "12.204400", "d/'\""},
+        {31, 12.3456, 0, 11, 11, 12.2044, "12.2044", "d/'\""},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.tasto);
+        SCOPED_TRACE(caso.display);
+        SetUp();
+        Shared& s = sh();
+        pila(caso.x, 5, 6);
+        s.decimali = caso.decimali;
+        s.stato = caso.stato_prima;
+        // A number typed just before the key is logged first.
+        s.immissione = 1;
+        s.nuovo_numero = 0;
+        f->c("visualizzatore").set_caption("typed");
+        premi(caso.tasto);
+        EXPECT_NEAR(s.stackx, caso.risultato, 1e-9);
+        EXPECT_EQ(s.ult_x, caso.x);
+        EXPECT_EQ(display(), caso.display);
+        EXPECT_EQ(s.decimali, caso.decimali);
+        EXPECT_EQ(s.stato, caso.stato_dopo);
+        EXPECT_EQ(s.immissione, 0);
+        EXPECT_EQ(s.nuovo_numero, 1);
+        ASSERT_EQ(f->testi(), (Testi{"#typed", caso.tape}));
+        EXPECT_EQ(f->righe[0].x, caso.x);
+        EXPECT_NEAR(f->righe[1].x, caso.risultato, 1e-9);
+        EXPECT_EQ(f->righe[1].y, 5);
+        TearDown();
+    }
+}
+
+TEST_F(FunctionKeys, AngleKeyEndsARicLeftWaitingInFinMode) {
+    Shared& s = sh();
+    s.stato = 6;
+    s.ritorno_fin = 2;
+    pila(1);
+    premi(10);
+    EXPECT_EQ(s.stato, 12);
+    EXPECT_EQ(s.ritorno_fin, 0);
+}
+
+TEST_F(FunctionKeys, CopyPutsXAsPlainTextOnTheClipboard) {
+    struct Caso {
+        double x;
+        const char* testo;
+    } casi[] = {{12.5, " 12.5"}, {-0.25, "-.25"}, {0, " 0"}, {1e20, " 1E+20"}, {-3, "-3"}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.testo);
+        fakes.clipboard->content = "old";
+        pila(caso.x, 1, 2);
+        premi(18);
+        EXPECT_EQ(fakes.clipboard->content, caso.testo);
+        EXPECT_EQ(sh().stackx, caso.x);
+        EXPECT_EQ(sh().stacky, 1);
+    }
+    EXPECT_TRUE(f->righe.empty());
+}
+
+TEST_F(FunctionKeys, PasteANumberLiftsTheStack) {
+    Shared& s = sh();
+    pila(4, 3, 2, 1);
+    fakes.clipboard->content = "1234.5abc";
+    premi(19);
+    EXPECT_EQ(s.stackx, 1234.5);
+    EXPECT_EQ(s.stacky, 4);
+    EXPECT_EQ(s.stackz, 3);
+    EXPECT_EQ(s.stackt, 2);
+    EXPECT_EQ(s.stackr, 1);
+    EXPECT_EQ(s.immissione, 1);
+    EXPECT_EQ(display(), "1,234.50");
+    ASSERT_EQ(f->testi(), Testi{"incolla"});
+    EXPECT_EQ(f->righe[0].x, 1234.5);
+}
+
+TEST_F(FunctionKeys, PasteWithAnEmptyClipboardKeepsTheLiftedCopy) {
+    Shared& s = sh();
+    pila(4, 3);
+    fakes.clipboard->content = "";
+    premi(19);
+    EXPECT_EQ(s.stackx, 4);
+    EXPECT_EQ(s.stacky, 4);
+    EXPECT_EQ(s.stackz, 3);
+    EXPECT_EQ(f->testi(), Testi{"incolla"});
+}
+
+TEST_F(FunctionKeys, PasteADate) {
+    struct Caso {
+        const char* appunti;
+        std::int16_t usa;
+        double x;
+        const char* display;
+        int giorno, mese, anno;
+    } casi[] = {
+        {"25/12/2024", 0, 25.122024, "25/12/2024", 25, 12, 2024},
+        {"5/1/2023", 0, 5.012023, "05/01/2023", 5, 1, 2023},
+        {"12/25/2024", 1, 12.252024, "12/25/2024", 25, 12, 2024},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.appunti);
+        SetUp();
+        Shared& s = sh();
+        s.formato_usa = caso.usa;
+        s.giorno[0] = 3;
+        s.mese[0] = 4;
+        s.anno[0] = 1999;
+        pila(7);
+        fakes.clipboard->content = caso.appunti;
+        premi(19);
+        EXPECT_NEAR(s.stackx, caso.x, 1e-9);
+        EXPECT_EQ(s.stacky, 7);
+        EXPECT_EQ(display(), caso.display);
+        EXPECT_EQ(s.giorno[0], caso.giorno);
+        EXPECT_EQ(s.mese[0], caso.mese);
+        EXPECT_EQ(s.anno[0], caso.anno);
+        EXPECT_EQ(s.giorno[1], 3);
+        EXPECT_EQ(s.mese[1], 4);
+        EXPECT_EQ(s.anno[1], 1999);
+        EXPECT_EQ(f->testi(), Testi{"incolla"});
+        TearDown();
+    }
+}
+
+TEST_F(FunctionKeys, PasteAWrongDateReportsItAndKeepsTheLiftedCopy) {
+    Shared& s = sh();
+    pila(7, 1);
+    fakes.clipboard->content = "31/02/2023";
+    premi(19);
+    EXPECT_EQ(display(), "Numero negativo");
+    EXPECT_EQ(s.stackx, 7);
+    EXPECT_EQ(s.stacky, 7);
+    EXPECT_EQ(s.stackz, 1);
+    EXPECT_EQ(s.data_errata, 1);
+    EXPECT_TRUE(f->righe.empty());
+}
+
+TEST_F(FunctionKeys, SciSwitchesTheDisplayFormatBackAndForth) {
+    Shared& s = sh();
+    pila(1234.5);
+    premi(21);
+    EXPECT_EQ(s.formato_sci, 1);
+    EXPECT_EQ(display(), "1.23E+03");
+    EXPECT_EQ(f->c("command5", 21).caption(), "NOR");
+    premi(21);
+    EXPECT_EQ(s.formato_sci, 0);
+    EXPECT_EQ(display(), "1,234.50");
+    EXPECT_EQ(f->c("command5", 21).caption(), "SCI");
+    EXPECT_TRUE(f->righe.empty());
+}
+
+TEST_F(FunctionKeys, LeasingOnAndOff) {
+    Shared& s = sh();
+    s.anticipato = 1;
+    s.tasto_ant = 0;
+    s.canoni_anticipati = 4;
+    premi(29);
+    EXPECT_EQ(s.modo_leasing, 1);
+    EXPECT_TRUE(f->c("command5", 25).visible());
+    EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+    EXPECT_EQ(f->c("anticipati").caption(), "ANT");
+    EXPECT_EQ(s.tasto_ant, 1);
+    EXPECT_EQ(s.anticipato, 0);
+    EXPECT_EQ(s.canoni_anticipati, 0);
+    for (const char* nome : {"anticipati", "an", "ammortamento"})
+        EXPECT_FALSE(f->c(nome).visible());
+    s.canoni_anticipati = 2;
+    f->c("command5", 25).set_caption(" 2");
+    premi(29);
+    EXPECT_EQ(s.modo_leasing, 0);
+    EXPECT_FALSE(f->c("command5", 25).visible());
+    EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+    EXPECT_EQ(s.canoni_anticipati, 0);
+    for (const char* nome : {"anticipati", "an", "ammortamento"})
+        EXPECT_TRUE(f->c(nome).visible());
+    EXPECT_EQ(f->testi(), (Testi{"LEA", "LEA"}));
+}
+
+TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
+    struct Caso {
+        std::int16_t stato;
+        double x;
+        std::int16_t canoni;  // stored before
+        std::int16_t canoni_dopo, stato_dopo;
+        double x_dopo, y_dopo;
+        const char* didascalia;
+        const char* display;
+    } casi[] = {
+        {0, 3.7, 0, 3, 0, 3, 9, " 3", "3.00"},
+        {1, 5.2, 0, 5, 0, 5, 9, " 5", "5.00"},
+        {6, 50, 8, 8, 0, 8, 50, " 8", "8.00"},
+        {7, 5, 2, 2, 7, 5, 9, " 2", ""},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.stato);
+        SetUp();
+        Shared& s = sh();
+        premi(29);
+        f->righe.clear();
+        s.canoni_anticipati = caso.canoni;
+        s.stato = caso.stato;
+        pila(caso.x, 9);
+        f->c("visualizzatore").set_caption("");
+        premi(25);
+        EXPECT_EQ(s.canoni_anticipati, caso.canoni_dopo);
+        EXPECT_EQ(s.stato, caso.stato_dopo);
+        EXPECT_EQ(s.stackx, caso.x_dopo);
+        EXPECT_EQ(s.stacky, caso.y_dopo);
+        EXPECT_EQ(f->c("command5", 25).caption(), caso.didascalia);
+        EXPECT_EQ(display(), caso.display);
+        if (caso.stato == 1) EXPECT_EQ(s.registro_caricato, 1);
+        EXPECT_EQ(f->testi(), Testi{"c/a"});
+        TearDown();
+    }
+}
+
+TEST_F(FunctionKeys, AdvancePaymentsAboveOneHundredAreRefused) {
+    Shared& s = sh();
+    premi(29);
+    f->righe.clear();
+    s.canoni_anticipati = 2;
+    pila(101, 9);
+    premi(25);
+    EXPECT_EQ(display(), "Fuori dei valori consentiti");
+    EXPECT_EQ(s.canoni_anticipati, 2);
+    EXPECT_EQ(s.stackx, 101);
+    EXPECT_EQ(s.ult_x, 101);
+    EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+    EXPECT_TRUE(f->righe.empty());
+}
+
+TEST_F(FunctionKeys, CompactSizeTogglesTheHeight) {
+    f->calcolatrice_piccola = 0;
+    premi(55);
+    EXPECT_EQ(f->height(), 1600);
+    EXPECT_EQ(f->calcolatrice_piccola, -1);
+    premi(55);
+    EXPECT_EQ(f->height(), 6870);
+    EXPECT_EQ(f->calcolatrice_piccola, 0);
+    f->c("command5", 55).click();
+    EXPECT_EQ(f->height(), 1600);
+}
+
+// The registers, memories and notes windows open beside the main window, or
+// on its other side near the screen's edge, and close on a second press.
+TEST_F(FunctionKeys, SideWindowsOpenBesideTheMainWindowAndClose) {
+    const int W = ui::app().screen_width(), H = ui::app().screen_height();
+    struct Caso {
+        int tasto;
+        int left, top;  // of the main window
+        int atteso_left, atteso_top;
+        const char* tape;  // nullptr: no tape line
+    } casi[] = {
+        {8, 1500, 600, 1500 + 4460, 600 + 120, "Reg"},
+        {8, W - 7000, H - 2000, W - 7000 - 2680, H - 2600, "Reg"},
+        {7, 1500, 600, 1500 + 4460, 600 + 2160, "mem"},
+        {7, W - 7000, H - 6000, W - 7000 - 2680, H - 4615, "mem"},
+        {9, 1500, 600, 1500 + 4460, 600 + 3400, nullptr},
+        {9, W - 7000, H - 6000, W - 7000 - 5040, H - 3880, nullptr},
+        {9, W - 9400, 600, W - 9400, 600 + 3400, nullptr},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.tasto);
+        SCOPED_TRACE(caso.left);
+        SetUp();
+        Shared& s = sh();
+        f->set_left(caso.left);
+        f->set_top(caso.top);
+        premi(caso.tasto);
+        ui::Form* w = caso.tasto == 8   ? static_cast<ui::Form*>(ui::app().loaded_form<Form2>())
+                      : caso.tasto == 7 ? static_cast<ui::Form*>(ui::app().loaded_form<Form18>())
+                                        : static_cast<ui::Form*>(ui::app().loaded_form<Form3>());
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->visible());
+        EXPECT_EQ(w->left(), caso.atteso_left);
+        EXPECT_EQ(w->top(), caso.atteso_top);
+        std::int16_t& flag = caso.tasto == 8   ? s.finestra_registri
+                             : caso.tasto == 7 ? s.finestra_memorie
+                                               : s.finestra_note;
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(f->finestra_appena_aperta, caso.tasto == 9 ? -1 : 0);
+        premi(caso.tasto);
+        EXPECT_FALSE(w->visible());
+        EXPECT_EQ(flag, 0);
+        if (caso.tape)
+            EXPECT_EQ(f->testi(), (Testi{caso.tape, caso.tape}));
+        else
+            EXPECT_TRUE(f->righe.empty());
+        TearDown();
+    }
+}
+
+// Keys of tool windows whose modules are not part of this build: they log and
+// record as they always do and leave the focus where the window would take it.
+TEST_F(FunctionKeys, ToolWindowKeysLogTheirTag) {
+    struct Caso {
+        int tasto;
+        const char* it;
+        const char* en;
+        std::int16_t fuoco;
+    } casi[] = {
+        {3, "apri MIS", "load MIS", -1}, {4, "apri CV", "load CV", -1},
+        {5, "apri EQ", "load EQ", -1},   {6, "apri Sis", "load Sis", -1},
+        {23, "apri TR", "load TR", -1},  {57, "apri VE", "load VE", 0},
+        {58, "apri MA", "load MA", 0},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.tasto);
+        SetUp();
+        f->finestra_appena_aperta = 5;
+        premi(caso.tasto);
+        sh().offset_lingua = 200;
+        premi(caso.tasto);
+        EXPECT_EQ(f->testi(), (Testi{caso.it, caso.en}));
+        EXPECT_EQ(f->finestra_appena_aperta, caso.fuoco);
+        TearDown();
+    }
+}
+
+// A stored place that is not a number is a run-time error: the key reports it
+// and stops; keys that log before placing the window have logged already.
+TEST_F(FunctionKeys, ToolWindowWithABadStoredPlace) {
+    fakes.store->save("Quorvant", "posizione", "MI_vert", "abc");
+    fakes.store->save("Quorvant", "posizione", "EQ_orr", "x1");
+    fakes.dialogs->answers = {1, 1};
+    premi(3);
+    premi(5);
+    EXPECT_EQ(f->testi(), Testi{"apri EQ"});
+    ASSERT_EQ(fakes.dialogs->shown.size(), 2u);
+    EXPECT_NE(fakes.dialogs->shown[0].find("Errore imprevisto."), std::string::npos);
+    EXPECT_NE(fakes.dialogs->shown[0].find("13"), std::string::npos);
+}
+
+TEST_F(FunctionKeys, ModeKeysLogTheirNameAndKeepThePanelShown) {
+    Shared& s = sh();
+    s.stato = 6;
+    s.ritorno_cal = 1;
+    premi(2);
+    EXPECT_EQ(s.ritorno_cal, 0);
+    premi(0);
+    premi(1);
+    EXPECT_EQ(f->testi(), (Testi{"CAL", "TRI", "FIN"}));
+    EXPECT_TRUE(f->c("Frame1").visible());
+}
+
+TEST_F(FunctionKeys, KeyKLogsAndRecords) {
+    Shared& s = sh();
+    f->Command6_Click();
+    EXPECT_EQ(f->testi(), Testi{"open Costanti K"});
+    EXPECT_TRUE(f->programma.empty());
+    s.offset_lingua = 200;
+    s.modo_scrittura = -1;
+    f->Command6_Click();
+    EXPECT_EQ(f->testi(), (Testi{"open Costanti K", "open Constants K"}));
+    EXPECT_EQ(f->programma, Testi{"command6_click()"});
+    s.tape_acceso = 0;
+    f->Command6_Click();
+    EXPECT_EQ(f->righe.size(), 2u);
+}
+
+TEST_F(FunctionKeys, KeySoundUnlessSilent) {
+    Shared& s = sh();
+    s.modo_suono = 1;
+    premi(55);
+    EXPECT_EQ(fakes.sound->played.size(), 1u);
+    s.modo_suono = 0;
+    premi(55);
+    EXPECT_EQ(fakes.sound->played.size(), 1u);
+}
+
+// The same keys on the started calculator write their lines into the tape
+// file: the key's text right-aligned in the first cell, then x, y and z.
+TEST(FunctionKeysOnTape, LinesReachTheTapeFile) {
+    svc::Fakes fakes = svc::install_fakes();
+    ui::app().reset();
+    reset_shared();
+    ripristina_file_stato();
+    rt::set_number_marks({",", "."});
+    Main();
+    Form1& f = ui::app().form<Form1>();
+    Shared& s = sh();
+    s.tape_acceso = -1;
+    s.stackx = 4 * std::atan(1.0);
+    s.stacky = 2;
+    s.stackz = -1;
+    s.nuovo_numero = 1;
+    f.command5_Click(10);
+    f.command5_Click(3);
+    std::ifstream in(fakes.paths->program_folder() + "/tape.rg1", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 4u * 112);
+    auto cella = [](const std::string& t) { return std::string(25 - t.size(), ' ') + t + " | "; };
+    EXPECT_EQ(bytes.substr(2 * 112, 112),
+              cella("c.gra") + cella("180.00") + cella("2.00") + cella("-1.00"));
+    EXPECT_EQ(bytes.substr(3 * 112, 112),
+              cella("apri MIS") + cella("180.00") + cella("2.00") + cella("-1.00"));
+    EXPECT_EQ(rt::trim(bytes.substr(0, 112)), "3");
+    ui::app().reset();
+}
+
+}  // namespace
+}  // namespace calc

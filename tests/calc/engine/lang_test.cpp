@@ -1,0 +1,539 @@
+// The main window's language routine, colours, preference menus, the
+// state-file keys, the tray-program button, and the state kept over a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/formulas_file.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/engine/state_file.h"
+#include "calc/engine/strings.h"
+#include "platform/runtime/files.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+class Lang : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        ripristina_file_stato();
+        stato::riservati() = {};
+    }
+    void TearDown() override {
+        ui::app().reset();
+        ripristina_file_stato();
+    }
+    // A new run of the program over the same per-user folder.
+    Form1& start() {
+        ui::app().reset();
+        reset_shared();
+        stato::riservati() = {};
+        Main();
+        return ui::app().form<Form1>();
+    }
+    // The first bytes of a record of the settings file.
+    std::vector<std::uint8_t> settings_record(int n, std::size_t bytes) {
+        auto file = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
+        if (!file || file->size() < static_cast<std::size_t>(n - 1) * 34 + bytes) return {};
+        auto at = file->begin() + static_cast<std::ptrdiff_t>(n - 1) * 34;
+        return std::vector<std::uint8_t>(at, at + static_cast<std::ptrdiff_t>(bytes));
+    }
+    svc::Fakes fakes;
+};
+
+enum Prop { Caption, Tip };
+struct Texted {
+    const char* control;
+    int index;
+    Prop prop;
+    int number;
+    const char* italian;
+};
+
+// Every caption and tool tip the language routine sets in any key state.
+const Texted kTexted[] = {
+    {"salva", -1, Caption, 10, "salva"},
+    {"command5", 24, Caption, 11, "&S"},
+    {"carica", -1, Caption, 12, "apri"},
+    {"command5", 17, Caption, 13, "Ric"},
+    {"tasto", 15, Caption, 14, "GIU"},
+    {"tasto", 16, Caption, 15, "ULT"},
+    {"command5", 16, Caption, 16, "Mem"},
+    {"valore_attuale", -1, Caption, 20, "att"},
+    {"gui", -1, Caption, 21, "&Guida"},
+    {"command5", 51, Caption, 23, "RP&N"},
+    {"apri_f", -1, Caption, 24, "F&UN"},
+    {"command5", 52, Caption, 25, "sa&lva"},
+    {"command5", 53, Caption, 26, "&apri"},
+    {"sinistra", -1, Caption, 157, "Gi&ustificato a sinistra"},
+    {"command5", 49, Caption, 28, "registri"},
+    {"tastiera", -1, Caption, 35, "Tastiera"},
+    {"tasti", -1, Caption, 36, "Comandi da tastiera"},
+    {"suono", -1, Caption, 37, "Suono"},
+    {"suo", -1, Caption, 38, "Suono predefinito di Windows"},
+    {"suo1", -1, Caption, 39, "Suono proprio"},
+    {"suo2", -1, Caption, 40, "Nessun suono"},
+    {"M_colore", -1, Caption, 41, "Colore"},
+    {"formato", -1, Caption, 42, "&Formato data"},
+    {"decimali", -1, Caption, 49, "&dec"},
+    {"gradi", -1, Caption, 93, "Gradi"},
+    {"grde", -1, Caption, 49, "&dec"},
+    {"eur", -1, Caption, 50, "&Europa (31/08/1869)"},
+    {"apertura", -1, Caption, 51, "&Carica in apertura"},
+    {"uscita", -1, Caption, 55, "&Salva in uscita"},
+    {"piano", -1, Caption, 56, "Sempre in &primo piano"},
+    {"command5", 18, Caption, 57, "copia"},
+    {"command5", 19, Caption, 58, "incolla"},
+    {"cal", -1, Caption, 59, "Calen&dario"},
+    {"funzione", 0, Caption, 126, "Sen"},
+    {"funzione", 6, Caption, 85, "aSe"},
+    {"funzione", 12, Caption, 86, "hSe"},
+    {"command2", 4, Caption, 85, "aSe"},
+    {"command2", 17, Caption, 89, "hSen"},
+    {"command2", 11, Caption, 87, "haSe"},
+    {"fine", -1, Caption, 2518, "c&hiudi"},
+    {"command5", 12, Tip, 17050,
+     "Riporta il registro inferiore nella casella / lo stack nella casella / la memoria nel "
+     "display"},
+    {"command5", 13, Tip, 17051,
+     "Mette il risultato (stackx) nella casella / stack / memoria corrispondente."},
+    {"command5", 14, Tip, 17052,
+     "Scrive Rcl casella / Rcl stack / Rcl memoria(inferiore) nel display"},
+    {"command5", 15, Tip, 17053,
+     "Memorizza la casella nel registro inferiore / nello stack corrispondente"},
+    {"command5", 50, Tip, 17055, "Ingrandisce la casella"},
+    {"command5", 56, Tip, 17056, "Visualizza il registro inferiore"},
+    {"command5", 55, Tip, 17057, "Rimpicciolisce/ingrandisce la calcolatrice"},
+    {"Registratore", -1, Tip, 17058, "Apre/Chiude la finestra TAPE e PROGRAMMA"},
+    {"Sveglia", -1, Tip, 17059, "Lancia il programma Tempallo"},
+    {"Pasqua", -1, Caption, 2530, "Pasqua"},
+    {"Command1", 13, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {"Command1", 14, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {"Command1", 15, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {"Command1", 16, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {"tasto", 19, Tip, 17061, "Delimitatore di data"},
+};
+
+std::string shown(Form1& f, const Texted& t) {
+    ui::Control& c = f.c(t.control, t.index);
+    return t.prop == Caption ? c.caption() : c.tooltip();
+}
+
+TEST_F(Lang, EveryLanguageChangesEveryTextOfTheWindow) {
+    Form1& f = start();
+    struct Language {
+        void (Form1::*menu)();
+        const char* code;
+        const char* ticked;
+        int offset;
+        const char* help;
+        const char* top_menu;
+        std::vector<std::uint8_t> record14;
+    } languages[] = {
+        {&Form1::eng_Click, "en", "eng", 200, "Quorv_en.hlp", "Menu", {2, 0, 'e', 'n'}},
+        {&Form1::deu_Click, "de", "deu", 400, "Quorv_en.hlp", "Menu", {2, 0, 'd', 'e'}},
+        {&Form1::spa_Click, "es", "spa", 600, "Quorv_en.hlp", "Men\u00FA", {2, 0, 'e', 's'}},
+        {&Form1::ita_Click, "it", "ita", 0, "Quorvant.hlp", "Menu", {2, 0, 'i', 't'}},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        (f.*l.menu)();
+        EXPECT_EQ(sh().lingua, l.code);
+        EXPECT_EQ(sh().offset_lingua, l.offset);
+        EXPECT_EQ(sh().file_guida, l.help);
+        EXPECT_EQ(f.c("guida").caption(), l.top_menu);
+        for (const char* menu : {"ita", "eng", "deu", "spa"})
+            EXPECT_EQ(f.c(menu).checked(), std::string(menu) == l.ticked) << menu;
+        // Written at once.
+        EXPECT_EQ(settings_record(14, 4), l.record14);
+        for (const auto& t : kTexted) {
+            SCOPED_TRACE(std::string(t.control) + " " + std::to_string(t.index));
+            EXPECT_EQ(shown(f, t), res_string(t.number + l.offset));
+            if (l.offset == 0) EXPECT_EQ(shown(f, t), t.italian);
+        }
+    }
+    // Choosing English changes what the user reads.
+    f.eng_Click();
+    EXPECT_EQ(f.c("salva").caption(), "save");
+    EXPECT_EQ(f.c("fine").caption(), "E&xit");
+    EXPECT_EQ(f.c("Sveglia").tooltip(), "Starts the Tempallo program");
+    EXPECT_EQ(f.c("Pasqua").caption(), "Easter");
+}
+
+TEST_F(Lang, AnUnknownCodeKeepsTheLanguageButSetsTheTexts) {
+    Form1& f = start();
+    f.deu_Click();
+    sh().lingua = "fr";
+    f.c("salva").set_caption("x");
+    f.ling1();
+    EXPECT_EQ(sh().offset_lingua, 400);
+    EXPECT_TRUE(f.c("deu").checked());
+    EXPECT_FALSE(f.c("ita").checked());
+    EXPECT_EQ(sh().file_guida, "Quorv_en.hlp");
+    EXPECT_EQ(f.c("salva").caption(), res_string(410));
+}
+
+TEST_F(Lang, CaptionsThatFollowTheKeyState) {
+    Form1& f = start();
+    f.eng_Click();
+    struct Case {
+        std::int16_t stato;
+        int valore_attuale;
+        int numero_periodi;  // 0: unchanged
+    } cases[] = {{11, 77, 75}, {12, 70, 71}, {10, 20, 67}, {0, 20, 0}, {6, 20, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stato);
+        sh().stato = c.stato;
+        f.c("numero_periodi").set_caption("kept");
+        f.ling1();
+        EXPECT_EQ(f.c("valore_attuale").caption(), res_string(c.valore_attuale + 200));
+        EXPECT_EQ(f.c("numero_periodi").caption(),
+                  c.numero_periodi ? res_string(c.numero_periodi + 200) : "kept");
+        if (c.stato == 12) {
+            EXPECT_EQ(f.c("tasto", 8).caption(), res_string(268));
+            EXPECT_EQ(f.c("tasto", 10).caption(), res_string(269));
+        }
+    }
+    sh().nomi_stack = -1;
+    f.ling1();
+    EXPECT_EQ(f.c("command5", 49).caption(), res_string(229));
+}
+
+TEST_F(Lang, SoundMenus) {
+    Form1& f = start();
+    std::string tasto = fakes.paths->windows_folder() + "/tasto.wav";
+    auto ticks = [&] {
+        return std::string(f.c("suo1").checked() ? "1" : "-") + (f.c("suo").checked() ? "W" : "-") +
+               (f.c("suo2").checked() ? "0" : "-");
+    };
+    ASSERT_EQ(sh().modo_suono, 0);
+    // From no sound to the Windows sound: that click makes no sound.
+    f.suo_Click();
+    EXPECT_EQ(sh().modo_suono, 2);
+    EXPECT_EQ(ticks(), "-W-");
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    EXPECT_TRUE(fakes.sound->played.empty());
+    EXPECT_EQ(settings_record(16, 2), (std::vector<std::uint8_t>{2, 0}));
+    // From the Windows sound to the own sound: tasto.wav at once.
+    f.suo1_Click();
+    EXPECT_EQ(sh().modo_suono, 1);
+    EXPECT_EQ(ticks(), "1--");
+    EXPECT_EQ(fakes.sound->played, std::vector<std::string>{tasto});
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    EXPECT_EQ(settings_record(16, 2), (std::vector<std::uint8_t>{1, 0}));
+    // From the own sound to the Windows sound: the click is the old mode's.
+    f.suo_Click();
+    EXPECT_EQ(fakes.sound->played.size(), 2u);
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    f.suo2_Click();
+    EXPECT_EQ(sh().modo_suono, 0);
+    EXPECT_EQ(ticks(), "--0");
+    EXPECT_EQ(fakes.sound->played.size(), 2u);
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    EXPECT_EQ(settings_record(16, 2), (std::vector<std::uint8_t>{0, 0}));
+}
+
+TEST_F(Lang, ActivationTicksTheSoundAndAppliesTheLanguage) {
+    Form1& f = start();
+    struct Case {
+        std::int16_t mode;
+        const char* ticked;
+    } cases[] = {{1, "suo1"}, {2, "suo"}, {3, "suo"}, {0, "suo2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        sh().modo_suono = c.mode;
+        sh().lingua = "es";
+        f.finestra_appena_aperta = -1;
+        f.Form_Activate();
+        for (const char* menu : {"suo1", "suo", "suo2"})
+            EXPECT_EQ(f.c(menu).checked(), std::string(menu) == c.ticked) << menu;
+        EXPECT_EQ(f.c("salva").caption(), "Guardar");
+        EXPECT_EQ(f.finestra_appena_aperta, 0);
+    }
+}
+
+TEST_F(Lang, SaveAndLoadMarks) {
+    Form1& f = start();
+    struct Step {
+        void (Form1::*menu)();
+        const char* mark;
+        std::int16_t salva, carica;
+    } steps[] = {
+        {&Form1::uscita_Click, "S", -1, 0},   {&Form1::apertura_Click, "SC", -1, -1},
+        {&Form1::uscita_Click, "C", 0, -1},   {&Form1::uscita_Click, "SC", -1, -1},
+        {&Form1::apertura_Click, "S", -1, 0}, {&Form1::uscita_Click, "", 0, 0},
+        {&Form1::apertura_Click, "C", 0, -1}, {&Form1::apertura_Click, "", 0, 0},
+    };
+    int n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(n++);
+        (f.*s.menu)();
+        EXPECT_EQ(f.c("slv").caption(), s.mark);
+        EXPECT_EQ(sh().salva_in_uscita, s.salva);
+        EXPECT_EQ(sh().carica_in_apertura, s.carica);
+        EXPECT_EQ(f.c("uscita").checked(), s.salva != 0);
+        EXPECT_EQ(f.c("apertura").checked(), s.carica != 0);
+        auto word = [](std::int16_t v) {
+            return std::vector<std::uint8_t>{static_cast<std::uint8_t>(v & 0xFF),
+                                             static_cast<std::uint8_t>((v >> 8) & 0xFF)};
+        };
+        if (s.menu == &Form1::uscita_Click)
+            EXPECT_EQ(settings_record(13, 2), word(s.salva));
+        else
+            EXPECT_EQ(settings_record(828, 2), word(s.carica));
+    }
+}
+
+TEST_F(Lang, AMenuWhoseRecordCannotBeWrittenKeepsTheChoiceAndSaysSo) {
+    Form1& f = start();
+    std::filesystem::remove(fakes.paths->windows_folder() + "/zi98d.dmc");
+    std::filesystem::create_directory(fakes.paths->windows_folder() + "/zi98d.dmc");
+    fakes.dialogs->answers.push_back(1);
+    f.eng_Click();
+    EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{res_string(4225)});
+    EXPECT_EQ(sh().lingua, "en");
+    EXPECT_EQ(f.c("salva").caption(), "save");
+}
+
+TEST_F(Lang, AlwaysOnTopJustificationAndPendingRic) {
+    Form1& f = start();
+    f.piano_Click();
+    EXPECT_TRUE(f.c("piano").checked());
+    EXPECT_EQ(sh().primo_piano, -1);
+    EXPECT_TRUE(f.topmost());
+    EXPECT_EQ(sh().finestra_primo_piano, &f);
+    f.piano_Click();
+    EXPECT_FALSE(f.c("piano").checked());
+    EXPECT_EQ(sh().primo_piano, 0);
+    EXPECT_FALSE(f.topmost());
+
+    f.sinistra_Click();
+    EXPECT_EQ(sh().allinea_sinistra, -1);
+    EXPECT_EQ(f.c("visualizzatore").alignment(), ui::Align::Left);
+    f.sinistra_Click();
+    EXPECT_EQ(sh().allinea_sinistra, 0);
+    EXPECT_EQ(f.c("visualizzatore").alignment(), ui::Align::Right);
+
+    struct Case {
+        std::int16_t stato, fin, cal;
+        std::int16_t stato_after, fin_after, cal_after;
+    } cases[] = {
+        {6, 2, 0, 12, 0, 0}, {6, 0, 1, 10, 0, 0},  {6, 1, 0, 6, 1, 0},
+        {1, 2, 1, 1, 2, 1},  {12, 2, 0, 12, 2, 0},
+    };
+    for (const auto& c : cases) {
+        sh().stato = c.stato;
+        sh().ritorno_fin = c.fin;
+        sh().ritorno_cal = c.cal;
+        f.guida_Click();
+        EXPECT_EQ(sh().stato, c.stato_after);
+        EXPECT_EQ(sh().ritorno_fin, c.fin_after);
+        EXPECT_EQ(sh().ritorno_cal, c.cal_after);
+    }
+}
+
+TEST_F(Lang, HelpByLanguage) {
+    Form1& f = start();
+    f.aiuto_Click();
+    f.eng_Click();
+    f.GuI_Click();
+    EXPECT_EQ(fakes.help->opened, (std::vector<std::string>{"Quorvant.hlp", "Quorv_en.hlp"}));
+}
+
+TEST_F(Lang, ColoursPaintTheirControls) {
+    Form1& f = start();
+    Shared& s = sh();
+    s.colore_display = 1;
+    s.colore_calcolatrice = 2;
+    s.colore_testo_display = 3;
+    s.colore_testo_calcolatrice = 4;
+    s.colore_tasti1 = 5;
+    s.colore_tasti2 = 6;
+    s.colore_tasti3 = 7.4f;
+    s.colore_tasti4 = 8.5f;  // rounded to even
+    s.colore_tasti5 = 9.5f;
+    s.colore_tasti6 = 16777215;
+    f.colora();
+    EXPECT_EQ(f.back_color(), 2);
+    EXPECT_EQ(f.c("label1").back_color(), 1);
+    EXPECT_EQ(f.c("Picture1").back_color(), 1);
+    for (const char* frame : {"Frame1", "Frame2", "Frame3"})
+        EXPECT_EQ(f.c(frame).back_color(), 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(f.c("Option1", i).back_color(), 2);
+    for (const char* label : {"an", "indica", "slv", "controll", "indicatore"})
+        EXPECT_EQ(f.c(label).fore_color(), 3) << label;
+    EXPECT_EQ(f.c("calend").fore_color(), 4);
+    EXPECT_EQ(f.c("command5", 51).back_color(), 5);
+    EXPECT_EQ(f.c("apri_f").back_color(), 6);
+    EXPECT_EQ(f.c("off").back_color(), 7);
+    EXPECT_EQ(f.c("command5", 54).back_color(), 7);
+    EXPECT_EQ(f.c("command5", 35).back_color(), 8);
+    EXPECT_EQ(f.c("tasto", 13).back_color(), 8);
+    EXPECT_EQ(f.c("command5", 36).back_color(), 10);
+    EXPECT_EQ(f.c("tasto", 19).back_color(), 16777215);
+}
+
+TEST_F(Lang, AlarmButtonStartsTheTrayProgramWhenItIsThere) {
+    Form1& f = start();
+    std::string path_before = sh().percorso_file;
+    // Missing: nothing happens, no message.
+    f.Sveglia_Click();
+    EXPECT_TRUE(fakes.processes->started.empty());
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+
+    std::string folder = fakes.paths->install_folder() + "/Tempallo";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Tempallo") << "#!/bin/sh\n";
+    sh().modo_suono = 2;
+    f.Sveglia_Click();
+    ASSERT_EQ(fakes.processes->started.size(), 1u);
+    EXPECT_EQ(fakes.processes->started[0].executable, folder + "/Tempallo");
+    EXPECT_TRUE(fakes.processes->started[0].args.empty());
+    EXPECT_EQ(fakes.processes->started[0].state, svc::WindowState::kNormal);
+    EXPECT_EQ(fakes.sound->beeps, 1);
+    EXPECT_EQ(sh().percorso_file, path_before);
+    // A folder of that name is no program.
+    std::filesystem::remove(folder + "/Tempallo");
+    std::filesystem::create_directory(folder + "/Tempallo");
+    f.Sveglia_Click();
+    EXPECT_EQ(fakes.processes->started.size(), 1u);
+}
+
+TEST_F(Lang, StateFileKeys) {
+    Form1& f = start();
+    Shared& s = sh();
+    // salva: a pending memory state is cancelled, the labels are collected.
+    struct Case {
+        std::int16_t stato, fin, cal, tri;
+        std::int16_t stato_after, fin_after, cal_after;
+    } cases[] = {
+        {1, 2, 0, 0, 12, 0, 0}, {6, 0, 1, 0, 10, 0, 0},  {3, 0, 0, 1, 11, 0, 0},
+        {5, 1, 0, 0, 0, 0, 0},  {12, 2, 1, 0, 12, 2, 1}, {7, 2, 0, 0, 7, 2, 0},
+    };
+    for (const auto& c : cases) {
+        s.stato = c.stato;
+        s.ritorno_fin = c.fin;
+        s.ritorno_cal = c.cal;
+        s.modo_tri = c.tri;
+        f.salva_Click();
+        EXPECT_EQ(s.stato, c.stato_after);
+        EXPECT_EQ(s.ritorno_fin, c.fin_after);
+        EXPECT_EQ(s.ritorno_cal, c.cal_after);
+    }
+    s.modo_tri = 0;
+    s.stato = 0;
+    s.formato_usa = 1;
+    f.c("fin_data").set_caption("08/31/1869");
+    f.c("visualizzatore").set_caption(" 08/31/1869");
+    f.c("finestra1").set_caption("uno");
+    s.display_esponenziale = 1;
+    f.salva_Click();
+    EXPECT_EQ(s.didascalie[4], "31/08/1869");
+    EXPECT_EQ(s.didascalie[6], " 08/31/1869");
+    EXPECT_EQ(s.didascalie[0], "uno");
+    EXPECT_EQ(s.display_esponenziale, 0);
+
+    // carica: recorded in writing mode, then applies the state; the window
+    // stays on top.
+    f.piano_Click();
+    s.modo_scrittura = -1;
+    s.formato_sci = 1;
+    f.carica_Click();
+    EXPECT_EQ(s.linea_programma.str(), rt::fixed_width("carica_click()", 30));
+    EXPECT_EQ(f.c("command5", 21).caption(), "NOR");
+    EXPECT_TRUE(f.topmost());
+}
+
+TEST_F(Lang, StateAndFormulasSurviveARestart) {
+    Form1& f = start();
+    f.uscita_Click();
+    f.apertura_Click();
+    Shared& s = sh();
+    s.stackx = 1.5;
+    s.stacky = 2.5;
+    s.stackz = 3.5;
+    s.stackt = 4.5;
+    s.stackr = 5.5;
+    s.stacks = 6.5;
+    s.stacku = 7.5;
+    s.stackv = 8.5;
+    for (int n = 0; n <= 21; ++n)
+        s.memorie[n] = n * 1.25;
+    for (int n = 0; n <= 600; ++n) {
+        s.importi[n] = n + 0.5;
+        s.date_movimenti[n] = 31.081869;
+        s.giorni_movimenti[n] = n;
+    }
+    s.mem_a = {0, 1, 2, 3, 4};
+    s.decimali = 5;
+    s.tasso = 3.75;
+    s.formule[4] = "a#b|c@d, 3,5";
+    s.caselle[4][2] = "x|y";
+    s.registri_inferiori[10][7] = "fine";
+    s.livello = 4;
+    f.c("finestra1").set_caption("a label longer than twenty-five characters");
+    f.c("movimento").set_caption("1.234,50");
+    f.c("visualizzatore").set_caption(" 1,50000");
+    f.off_Click();
+    ASSERT_TRUE(ui::app().ended());
+    EXPECT_TRUE(rt::file_exists(fakes.paths->program_folder() + "/quorvant.mcd"));
+    EXPECT_TRUE(rt::file_exists(fakes.paths->windows_folder() + "/quorvant.fml"));
+
+    Form1& g = start();
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    const Shared& l = sh();
+    EXPECT_EQ(l.stackx, 1.5);
+    EXPECT_EQ(l.stackv, 8.5);
+    EXPECT_EQ(l.stackt, 4.5);
+    EXPECT_EQ(l.memorie[20], 25);
+    EXPECT_EQ(l.memorie[21], 26.25);
+    EXPECT_EQ(l.importi[600], 600.5);
+    EXPECT_EQ(l.mem_a, (std::array<double, 5>{0, 1, 2, 0, 0}));
+    EXPECT_EQ(l.decimali, 5);
+    EXPECT_EQ(l.tasso, 3.75);
+    EXPECT_EQ(l.max_movimenti, 600);
+    EXPECT_EQ(l.formule[4], "a#b|c@d, 3,5");
+    EXPECT_EQ(l.caselle[4][2], "x|y");
+    EXPECT_EQ(l.registri_inferiori[10][7], "fine");
+    EXPECT_EQ(g.c("display").text(), "a#b|c@d, 3,5");
+    EXPECT_EQ(g.c("val_x", 2).text(), "x|y");
+    EXPECT_EQ(g.c("finestra1").caption(), "a label longer than twent");
+    EXPECT_EQ(g.c("movimento").caption(), "1.234,50");
+    EXPECT_EQ(g.c("visualizzatore").caption(), "1,50000");
+    EXPECT_EQ(g.c("slv").caption(), "SC");
+}
+
+TEST_F(Lang, AGarbageStateFileIsRefusedAndTheDefaultsStay) {
+    Form1& f = start();
+    f.apertura_Click();
+    f.off_Click();
+    std::string path = fakes.paths->program_folder() + "/quorvant.mcd";
+    for (const std::size_t size : {std::size_t{0}, std::size_t{25 * 100}, std::size_t{25 * 3100}}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(rt::write_file_atomic(path, rt::Bytes(size, 0xEE)));
+        ASSERT_TRUE(formule_file::salva());
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->answers.push_back(1);
+        Form1& g = start();
+        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{res_string(4025)});
+        EXPECT_EQ(sh().decimali, 2);
+        EXPECT_EQ(sh().stackx, 0);
+        EXPECT_EQ(sh().livello, 0);
+        EXPECT_FALSE(g.c("apertura").checked());
+        EXPECT_TRUE(g.visible());
+        ui::app().reset();
+    }
+}
+
+}  // namespace
+}  // namespace calc

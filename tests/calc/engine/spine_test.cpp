@@ -1,0 +1,232 @@
+// The shared state and the common helpers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "calc/engine/common.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/strings.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace calc {
+namespace {
+
+class Spine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+    }
+    void TearDown() override { ui::app().reset(); }
+    svc::Fakes fakes;
+};
+
+void touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
+
+TEST_F(Spine, StartValuesAndWidths) {
+    Shared& s = sh();
+    EXPECT_EQ(s.memorie.size(), 22u);
+    EXPECT_EQ(s.importi.size(), 601u);
+    EXPECT_EQ(s.valori_for.size(), 101u);
+    EXPECT_EQ(s.caselle.size(), 11u);
+    EXPECT_EQ(s.caselle[10].size(), 8u);
+    EXPECT_EQ(s.formule.size(), 12u);
+    static_assert(sizeof(s.decimali) == 2 && sizeof(s.offset_lingua) == 4);
+    static_assert(sizeof(s.linee_tape) == 4 && sizeof(s.stackx) == 8);
+    EXPECT_EQ(s.linea_tape.str(), std::string(112, ' '));
+    EXPECT_EQ(s.linea_programma.str(), std::string(30, ' '));
+    s.stackx = 5;
+    s.linea_programma = "tasto_click(3)";
+    reset_shared();
+    EXPECT_EQ(sh().stackx, 0);
+    EXPECT_EQ(sh().linea_programma.str(), std::string(30, ' '));
+}
+
+TEST_F(Spine, FixedTextPadsAndCuts) {
+    FixedText<5> t;
+    t = "ab";
+    EXPECT_EQ(t.str(), "ab   ");
+    t = "abcdefg";
+    EXPECT_EQ(t.str(), "abcde");
+    FixedText<28> cella("x");
+    EXPECT_EQ(cella.str().size(), 28u);
+}
+
+TEST_F(Spine, ColoursAsRgbNumbers) {
+    EXPECT_EQ(rgb(11513780.0f), 11513780);
+    EXPECT_EQ(rgb(2.5f), 2);
+    EXPECT_EQ(rgb(3.5f), 4);
+}
+
+TEST_F(Spine, KeySoundsByMode) {
+    std::string folder = fakes.paths->windows_folder();
+    struct Case {
+        std::int16_t mode;
+        std::size_t played;
+        int beeps;
+    } cases[] = {{0, 0, 0}, {1, 2, 0}, {2, 0, 2}, {3, 0, 0}, {-1, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        fakes.sound->played.clear();
+        fakes.sound->beeps = 0;
+        sh().modo_suono = c.mode;
+        suono_tasto();
+        suono_numero();
+        EXPECT_EQ(fakes.sound->played.size(), c.played);
+        EXPECT_EQ(fakes.sound->beeps, c.beeps);
+    }
+    sh().modo_suono = 1;
+    fakes.sound->played.clear();
+    suono_tasto();
+    suono_numero();
+    ASSERT_EQ(fakes.sound->played.size(), 2u);
+    EXPECT_EQ(fakes.sound->played[0], folder + "/tasto.wav");
+    EXPECT_EQ(fakes.sound->played[1], folder + "/numero.wav");
+}
+
+// A paths service whose Windows directory is not usable.
+class BadWindowsFolder : public svc::FakePaths {
+  public:
+    using FakePaths::FakePaths;
+    std::string windows_folder() override { return answer; }
+    std::string answer;
+};
+
+TEST_F(Spine, WindowsDirectoryIsNeverEmptyNorARoot) {
+    EXPECT_EQ(dir_windows(), fakes.paths->windows_folder());
+    for (const char* answer : {"", "/", "//", "\\"}) {
+        SCOPED_TRACE(answer);
+        auto bad = std::make_shared<BadWindowsFolder>(fakes.paths->root);
+        bad->answer = answer;
+        auto registry = svc::fakes_registry(fakes);
+        registry.paths = bad;
+        svc::install(registry);
+        std::string folder = dir_windows();
+        EXPECT_FALSE(folder.empty());
+        EXPECT_NE(folder.find_first_not_of("/\\"), std::string::npos);
+        EXPECT_NE(folder.back(), '/');
+        EXPECT_TRUE(rt::folder_exists(folder));
+    }
+}
+
+TEST_F(Spine, FileExistsOnlyForOrdinaryFiles) {
+    std::string folder = fakes.paths->program_folder();
+    touch(folder + "/prog.pra");
+    touch(folder + "/.hidden");
+    std::filesystem::create_directories(folder + "/cartella");
+    EXPECT_TRUE(esiste_file(folder + "/prog.pra"));
+    EXPECT_TRUE(esiste_file(folder + "\\prog.pra"));
+    EXPECT_FALSE(esiste_file(folder + "\\.hidden"));
+    EXPECT_FALSE(esiste_file(folder + "\\cartella"));
+    EXPECT_FALSE(esiste_file(folder + "\\prog.prb"));
+    EXPECT_TRUE(esiste_file(folder + "\\*.pra"));
+    EXPECT_TRUE(esiste_file(folder + "\\prog.pr?"));
+    EXPECT_FALSE(esiste_file(folder + "\\*.prg"));
+    EXPECT_FALSE(esiste_file(folder + "\\.hid*"));
+    EXPECT_FALSE(esiste_file(folder + "\\nowhere\\*.pra"));
+}
+
+TEST_F(Spine, AlwaysOnTopActsOnTheNamedWindow) {
+    ui::Form f("Form1");
+    sh().finestra_primo_piano = &f;
+    in_primo_piano();
+    EXPECT_TRUE(f.topmost());
+    non_in_primo_piano();
+    EXPECT_FALSE(f.topmost());
+    sh().finestra_primo_piano = nullptr;
+    in_primo_piano();  // no window: nothing happens
+}
+
+TEST_F(Spine, OpenDocumentThroughTheShellWithOneArgument) {
+    apri_documento(nullptr, "mailto:someone@example.org");
+    ASSERT_EQ(fakes.shell->opened.size(), 1u);
+    EXPECT_EQ(fakes.shell->opened[0], "mailto:someone@example.org");
+    fakes.shell->answer = false;  // a failure is swallowed
+    apri_documento(nullptr, "/no/such/document.txt");
+    EXPECT_EQ(fakes.shell->opened.size(), 2u);
+}
+
+TEST_F(Spine, RandomNumbersInTheirRange) {
+    struct Case {
+        std::int16_t hi, lo;
+        float r;
+        std::int16_t expected;
+    } cases[] = {
+        {5, 5, 0.0f, 5},
+        {5, 5, 0.99f, 5},
+        {6, 1, 0.0f, 1},
+        {6, 1, 0.5f, 4},
+        {6, 1, 0.999f, 6},
+        {-1, -10, 0.0f, -10},
+        {32767, -32768, 0.999999f, 32767},
+        {32767, -32768, 0.0f, -32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " r=" << c.r);
+        fakes.random->values.push_back(c.r);
+        std::int16_t hi = c.hi, lo = c.lo;
+        EXPECT_EQ(numero_casuale(hi, lo), c.expected);
+        EXPECT_EQ(hi, c.hi);
+        EXPECT_EQ(lo, c.lo);
+    }
+    // Seeded once, at the first call: draws in a quick loop differ.
+    EXPECT_EQ(fakes.random->seeds.size(), 1u);
+}
+
+TEST_F(Spine, RandomResultOutsideTheIntegerRangeIsError6) {
+    // A generator whose single-precision draw rounded up to 1.
+    fakes.random->values.push_back(1.0f);
+    std::int16_t hi = 32767, lo = 32767;
+    try {
+        numero_casuale(hi, lo);
+        FAIL() << "no error";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+}
+
+TEST_F(Spine, HelpFileByLanguage) {
+    struct Case {
+        const char* lingua;
+        const char* file;
+    } cases[] = {{"it", "Quorvant.hlp"}, {"It", "Quorvant.hlp"}, {"en", "Quorv_en.hlp"},
+                 {"En", "Quorv_en.hlp"}, {"de", "Quorv_en.hlp"}, {"es", "Quorv_en.hlp"},
+                 {"Es", "Quorv_en.hlp"}, {"fr", nullptr},        {"", nullptr},
+                 {"IT", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lingua);
+        fakes.help->opened.clear();
+        sh().lingua = c.lingua;
+        apri_guida();
+        if (c.file) {
+            ASSERT_EQ(fakes.help->opened.size(), 1u);
+            EXPECT_EQ(fakes.help->opened[0], c.file);
+        } else {
+            EXPECT_TRUE(fakes.help->opened.empty());
+        }
+    }
+}
+
+TEST_F(Spine, LanguageOffsetsOnlyForKnownCodes) {
+    EXPECT_EQ(offset_di_lingua("it"), 0);
+    EXPECT_EQ(offset_di_lingua("en"), 200);
+    EXPECT_EQ(offset_di_lingua("de"), 400);
+    EXPECT_EQ(offset_di_lingua("es"), 600);
+    EXPECT_EQ(offset_di_lingua("fr"), 0);
+    EXPECT_EQ(offset_di_lingua("En"), 0);
+    sh().offset_lingua = 200;
+    EXPECT_EQ(testo(4000), "Error");
+    sh().offset_lingua = 0;
+    EXPECT_EQ(testo(4025), "Impossibile aprire il file!");
+}
+
+}  // namespace
+}  // namespace calc

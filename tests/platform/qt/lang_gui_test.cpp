@@ -1,0 +1,133 @@
+// The main window in each of its four languages on the Qt view: the texts of
+// the keys and of the menu bar reach the real widgets, and a screenshot of
+// each language is saved.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <cstdlib>
+#include <memory>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/engine/strings.h"
+#include "platform/qt/qt_app.h"
+#include "platform/qt/qt_view.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+std::string artifacts() {
+    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
+    std::string d = dir && *dir ? dir : ".";
+    QDir().mkpath(QString::fromStdString(d));
+    return d;
+}
+
+// The text a button shows, without the access-key mark.
+std::string shown_text(QWidget* w) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b) return {};
+    QString t = b->text();
+    t.remove('&');
+    return t.toStdString();
+}
+
+std::string without_mark(std::string t) {
+    std::string r;
+    for (char c : t)
+        if (c != '&') r += c;
+    return r;
+}
+
+// Titles of the menus of the window's menu bar.
+std::vector<std::string> menu_titles(QWidget* window) {
+    std::vector<std::string> titles;
+    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!bar) return titles;
+    for (QAction* a : bar->actions()) {
+        QString t = a->text();
+        t.remove('&');
+        titles.push_back(t.toStdString());
+    }
+    return titles;
+}
+
+class LangGui : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "test_qt";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+    void SetUp() override {
+        fakes_ = svc::install_fakes();
+        fakes_.dialogs->default_answer = 1;
+        ui::app().reset();
+        calc::reset_shared();
+        calc::ripristina_file_stato();
+        view_ = std::make_unique<qtv::QtView>();
+        ui::app().set_view(view_.get());
+    }
+    void TearDown() override {
+        ui::app().reset();
+        ui::app().set_view(nullptr);
+        view_.reset();
+    }
+    svc::Fakes fakes_;
+    std::unique_ptr<qtv::QtView> view_;
+};
+
+TEST_F(LangGui, MainWindowInEachLanguage) {
+    ui::app().dispatch([] { calc::Main(); });
+    auto* f = ui::app().loaded_form<calc::Form1>();
+    ASSERT_NE(f, nullptr);
+    struct Language {
+        const char* code;
+        const char* menu;
+        int offset;
+        const char* top_menu;
+    } languages[] = {
+        {"it", "ita", 0, "Menu"},
+        {"en", "eng", 200, "Menu"},
+        {"de", "deu", 400, "Menu"},
+        {"es", "spa", 600, "Men\u00FA"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        // The user picks the language from the menu.
+        f->c(l.menu).click();
+        ui::app().flush_views();
+        QApplication::processEvents();
+        EXPECT_EQ(calc::sh().lingua, l.code);
+
+        // Keys show the language's texts on screen.
+        EXPECT_EQ(shown_text(qtv::widget_for(f->c("salva"))),
+                  without_mark(calc::res_string(10 + l.offset)));
+        EXPECT_EQ(shown_text(qtv::widget_for(f->c("carica"))),
+                  without_mark(calc::res_string(12 + l.offset)));
+        EXPECT_EQ(shown_text(qtv::widget_for(f->c("command5", 16))),
+                  without_mark(calc::res_string(16 + l.offset)));
+        // The menu bar: the top menu, Colour, Sound, Keyboard.
+        QWidget* window = view_->window_for(*f);
+        std::vector<std::string> titles = menu_titles(window);
+        ASSERT_GE(titles.size(), 4u);
+        EXPECT_EQ(titles[0], l.top_menu);
+        EXPECT_EQ(titles[1], without_mark(calc::res_string(41 + l.offset)));
+        EXPECT_EQ(titles[2], without_mark(calc::res_string(37 + l.offset)));
+        EXPECT_EQ(titles[3], without_mark(calc::res_string(35 + l.offset)));
+
+        EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/lang_main_" + l.code + ".png"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The key layouts of the main window on the Qt view: the FIN, CAL and TRI
+// keys pressed with the real mouse, each layout saved as a screenshot, and
+// the compact size that leaves only the display band.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "platform/qt/qt_app.h"
+#include "platform/qt/qt_view.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+std::string artifacts() {
+    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
+    std::string d = dir && *dir ? dir : ".";
+    QDir().mkpath(QString::fromStdString(d));
+    return d;
+}
+
+void mouse_click(QWidget* w) {
+    QPointF at = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+class Layouts : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "test_qt";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+    void SetUp() override {
+        fakes_ = svc::install_fakes();
+        fakes_.dialogs->default_answer = 1;
+        ui::app().reset();
+        calc::reset_shared();
+        calc::ripristina_file_stato();
+        view_ = std::make_unique<qtv::QtView>();
+        ui::app().set_view(view_.get());
+        ui::app().dispatch([] { calc::Main(); });
+        form_ = ui::app().loaded_form<calc::Form1>();
+    }
+    void TearDown() override {
+        ui::app().reset();
+        ui::app().set_view(nullptr);
+        view_.reset();
+    }
+    // Presses function key `index` with the mouse on its rendered button.
+    void press(int index) {
+        ui::app().flush_views();
+        QWidget* key = qtv::widget_for(form_->c("command5", index));
+        ASSERT_NE(key, nullptr);
+        ASSERT_TRUE(key->isVisible());
+        mouse_click(key);
+        ui::app().flush_views();
+    }
+    svc::Fakes fakes_;
+    std::unique_ptr<qtv::QtView> view_;
+    calc::Form1* form_ = nullptr;
+};
+
+TEST_F(Layouts, FinCalAndTriLayoutsRender) {
+    ASSERT_NE(form_, nullptr);
+    EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/qt_layout_default.png"));
+    struct Layout {
+        int key;
+        const char* file;
+    } layouts[] = {{1, "qt_layout_fin.png"}, {2, "qt_layout_cal.png"}, {0, "qt_layout_tri.png"}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.file);
+        press(l.key);
+        // The panel is hidden while the layout changes and shown again.
+        EXPECT_TRUE(qtv::widget_for(form_->c("Frame1"))->isVisible());
+        QImage image = qtv::grab(*form_);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QString::fromStdString(artifacts() + "/" + l.file), "PNG"));
+        // The same key again goes back to the default layout.
+        press(l.key);
+    }
+}
+
+TEST_F(Layouts, CompactSizeLeavesTheDisplayBand) {
+    ASSERT_NE(form_, nullptr);
+    QWidget* window = view_->window_for(*form_);
+    ASSERT_NE(window, nullptr);
+    int whole = window->height();
+    press(55);
+    EXPECT_EQ(form_->height(), 1600);
+    EXPECT_LT(window->height(), whole);
+    EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/qt_layout_compact.png"));
+    press(55);
+    EXPECT_EQ(form_->height(), 6870);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The Qt services: message boxes with the classic button sets and answers,
+// input boxes, the clipboard; and the program's loop ending with the program.
+#include "platform/qt/qt_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "platform/qt/qt_view.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+class QtServices : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "test_qt";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+    void SetUp() override {
+        fakes_ = svc::install_fakes();
+        ui::app().reset();
+        view_ = std::make_unique<qtv::QtView>();
+        ui::app().set_view(view_.get());
+    }
+    void TearDown() override {
+        ui::app().reset();
+        ui::app().set_view(nullptr);
+        view_.reset();
+    }
+    // Acts on the dialog that is open once the loop runs; a guard closes any
+    // dialog left open so that a failure cannot hang the test.
+    void when_open(std::function<void(QWidget*)> act) {
+        QTimer::singleShot(20, [act] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            act(w);
+        });
+    }
+    svc::Fakes fakes_;
+    std::unique_ptr<qtv::QtView> view_;
+};
+
+TEST_F(QtServices, MessageBoxButtonSetsAndAnswers) {
+    struct Case {
+        int buttons;
+        std::vector<QMessageBox::StandardButton> shown;
+        QMessageBox::StandardButton pressed;
+        int answer;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {0, {QMessageBox::Ok}, QMessageBox::Ok, 1, QMessageBox::NoIcon},
+        {1 + 48,
+         {QMessageBox::Ok, QMessageBox::Cancel},
+         QMessageBox::Cancel,
+         2,
+         QMessageBox::Warning},
+        {2 + 16,
+         {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
+         QMessageBox::Ignore,
+         5,
+         QMessageBox::Critical},
+        {3 + 32,
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::No,
+         7,
+         QMessageBox::Question},
+        {4 + 64,
+         {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::Yes,
+         6,
+         QMessageBox::Information},
+        {5, {QMessageBox::Retry, QMessageBox::Cancel}, QMessageBox::Retry, 4, QMessageBox::NoIcon},
+    };
+    qtv::QtDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        std::vector<QMessageBox::StandardButton> shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text, title;
+        when_open([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                shown.push_back(box->standardButton(b));
+            icon = box->icon();
+            text = box->text();
+            title = box->windowTitle();
+            box->button(c.pressed)->click();
+        });
+        EXPECT_EQ(dialogs.message("Go on?", c.buttons, "Quorvant"), c.answer);
+        std::sort(shown.begin(), shown.end());
+        auto expected = c.shown;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(text, "Go on?");
+        EXPECT_EQ(title, "Quorvant");
+    }
+}
+
+TEST_F(QtServices, MessageBoxClosedWithoutAButtonAnswersCancel) {
+    qtv::QtDialogs dialogs;
+    when_open([](QWidget* w) { w->close(); });
+    EXPECT_EQ(dialogs.message("Save?", 3), 2);
+}
+
+TEST_F(QtServices, InputBoxGivesTheTextOrNothing) {
+    qtv::QtDialogs dialogs;
+    QString initial;
+    when_open([&](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(input, nullptr);
+        initial = input->textValue();
+        input->setTextValue("42,5");
+        input->accept();
+    });
+    EXPECT_EQ(dialogs.input("Value?", "Title", "1"), std::optional<std::string>("42,5"));
+    EXPECT_EQ(initial, "1");
+    when_open([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(dialogs.input("Value?", "Title", ""), std::nullopt);
+}
+
+TEST_F(QtServices, ClipboardRoundTrip) {
+    qtv::QtClipboard clipboard;
+    clipboard.set_text("3,14159 \xE2\x82\xAC");
+    EXPECT_EQ(clipboard.text(), "3,14159 \xE2\x82\xAC");
+}
+
+TEST_F(QtServices, BeepGoesToQtAndWavesToThePlayer) {
+    qtv::QtSound sound(fakes_.sound);
+    sound.play("/tmp/tasto.wav");
+    sound.beep();
+    EXPECT_EQ(fakes_.sound->played, std::vector<std::string>{"/tmp/tasto.wav"});
+    EXPECT_EQ(fakes_.sound->beeps, 0);
+}
+
+class Plain : public ui::Form {
+  public:
+    Plain() : Form("Plain") { move(0, 0, 3000, 2000); }
+};
+
+TEST_F(QtServices, MainLoopEndsWhenTheProgramEnds) {
+    ui::app().form<Plain>().show();
+    ui::app().flush_views();
+    bool guard_fired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guard_fired = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    QTimer::singleShot(20, [] { ui::app().dispatch([] { ui::app().end(); }); });
+    view_->run_main_loop();
+    EXPECT_FALSE(guard_fired);
+    EXPECT_TRUE(ui::app().ended());
+}
+
+TEST_F(QtServices, MainLoopEndsWhenNoFormIsLoaded) {
+    auto& form = ui::app().form<Plain>();
+    form.show();
+    ui::app().flush_views();
+    bool guard_fired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guard_fired = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    QWidget* window = view_->window_for(form);
+    QTimer::singleShot(20, [window] { window->close(); });  // the close box
+    view_->run_main_loop();
+    EXPECT_FALSE(guard_fired);
+    EXPECT_TRUE(ui::app().loaded_forms().empty());
+}
+
+}  // namespace

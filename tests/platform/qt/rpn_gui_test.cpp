@@ -1,0 +1,92 @@
+// The RPN keys of the real main window: mouse clicks on the Qt widgets of the
+// keys compute on the stack and the display widget shows the result.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "platform/qt/qt_app.h"
+#include "platform/qt/qt_view.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+std::string cartella_artefatti() {
+    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
+    std::string d = dir && *dir ? dir : ".";
+    QDir().mkpath(QString::fromStdString(d));
+    return d;
+}
+
+void clic(QWidget* w) {
+    QPoint p = w->rect().center();
+    QMouseEvent giu(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &giu);
+    QMouseEvent su(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &su);
+}
+
+class RpnGui : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "test_qt";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+    void SetUp() override {
+        fakes_ = svc::install_fakes();
+        ui::app().reset();
+        calc::reset_shared();
+        rt::set_number_marks({",", "."});
+        calc::sh().decimali = 2;
+        calc::sh().lingua = "it";
+        calc::sh().cartella_foto = "\\foto1";
+        view_ = std::make_unique<qtv::QtView>();
+        ui::app().set_view(view_.get());
+    }
+    void TearDown() override {
+        ui::app().reset();
+        ui::app().set_view(nullptr);
+        view_.reset();
+    }
+    svc::Fakes fakes_;
+    std::unique_ptr<qtv::QtView> view_;
+};
+
+TEST_F(RpnGui, TwoEnterThreePlusShowsFive) {
+    auto& f = ui::app().form<calc::Form1>();
+    f.show();
+    ui::app().flush_views();
+    auto tasto = [&](const char* nome, int indice = -1) {
+        QWidget* w = qtv::widget_for(f.c(nome, indice));
+        ASSERT_NE(w, nullptr) << nome << " " << indice;
+        clic(w);
+        ui::app().flush_views();
+    };
+    tasto("Command1", 2);
+    tasto("entra");
+    tasto("Command1", 3);
+    auto* display = qobject_cast<QLabel*>(qtv::widget_for(f.c("visualizzatore")));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text().toStdString(), "3.");
+    tasto("tasto", 1);
+    EXPECT_EQ(display->text().toStdString(), "5.00");
+    EXPECT_DOUBLE_EQ(calc::sh().stackx, 5);
+    EXPECT_TRUE(qtv::save_screenshot(f, cartella_artefatti() + "/rpn_two_plus_three.png"));
+}
+
+}  // namespace
