@@ -47,8 +47,12 @@ void lines(benchmark::State& state, bool running) {
     calc::file_tape().chiudi();
 }
 
-void BM_TapeLineWithRedraw(benchmark::State& state) { lines(state, false); }
-void BM_TapeLineDuringRun(benchmark::State& state) { lines(state, true); }
+void BM_TapeLineWithRedraw(benchmark::State& state) {
+    lines(state, false);
+}
+void BM_TapeLineDuringRun(benchmark::State& state) {
+    lines(state, true);
+}
 
 void BM_TapeFileAppend(benchmark::State& state) {
     svc::Fakes fakes = svc::install_fakes();

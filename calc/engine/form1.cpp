@@ -557,28 +557,15 @@ void Form1::Form_Unload(int& /*cancel*/) {
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
 void Form1::iniz_finanz() {}
-void Form1::iniz_calend() {}
-void Form1::iniz_trigon() {}
 void Form1::imposta() {}
 void Form1::entra_GotFocus() {}
 void Form1::Command1_MouseUp(int, int, int, double, double) {}
 void Form1::command5_MouseUp(int, int, int, double, double) {}
-void Form1::Command2_Click(int) {}
 void Form1::command2_MouseUp(int, int, int, double, double) {}
-void Form1::numero_periodi_Click() {}
-void Form1::interesse_Click() {}
-void Form1::valore_attuale_Click() {}
-void Form1::movimenti_periodici_Click() {}
-void Form1::valore_futuro_Click() {}
 void Form1::ammortamento_Click() {}
-void Form1::anticipati_Click() {}
 void Form1::apri_f_Click() {}
-void Form1::Pasqua_Click() {}
-void Form1::indgr_Click() {}
 void Form1::mantissa_Click() {}
 void Form1::visualizzatore_Change() {}
-void Form1::calend_DblClick() {}
-void Form1::Timer1_Timer() {}
 void Form1::funzione_Click(int) {}
 void Form1::funzione_MouseUp(int, int, int, double, double) {}
 void Form1::Command3_Click(int) {}
@@ -611,11 +598,6 @@ void Form1::VScroll1_Change() {}
 void Form1::VScroll1_GotFocus() {}
 void Form1::VScroll1_Scroll() {}
 void Form1::Timer3_Timer() {}
-void Form1::grde_Click() {}
-void Form1::grna_Click() {}
-void Form1::eur_Click() {}
-void Form1::usa_Click() {}
-void Form1::cal_Click() {}
 void Form1::M_colore_Click() {}
 void Form1::tasti_Click() {}
 void Form1::info_Click() {}

@@ -199,6 +199,22 @@ class Form1 : public ui::Form {
     std::int16_t numero_su_tape = 0;  // -1 once the typed number is on the tape
     std::int16_t decina_memoria = 0;  // -1: the next memory digit names 10 + digit
 
+    // Finance, dates and trigonometry keys.
+    // Common frame of the five time-value keys: focus, sound, the program
+    // line in writing mode (false: the key stops there).
+    bool inizio_tasto_tvm(const char* nome);
+    // Store, recall or solve register `registro` (0 n, 1 i, 2 PV, 3 PMT, 4 FV).
+    void tasto_registro(int registro);
+    // sin, cos, tan and arc tangent of the TRI layout (0 to 3).
+    void tasto_trigonometrico(int funzione);
+    void cambia_unita_angolo();
+    // CAL mode: the D/gg key, today's label, the weekday label of slot 2.
+    void tasto_giorni();
+    void calenda();
+    void nome_gio();
+    // The parts of the last date text read (day, month and year texts).
+    std::string testo_giorno, testo_mese, testo_anno;
+
   private:
     // Function keys.
     // The action of function key `index` after the dispatcher's common frame.

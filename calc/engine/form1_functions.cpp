@@ -6,7 +6,9 @@
 // key K of the constants list.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "calc/engine/common.h"

@@ -128,10 +128,4 @@ void Form1::ripristina() {
     pannello.set_visible(true);
 }
 
-// Calendar mode's date entry belongs with the date keys; until they are
-// wired the keys of this panel find these steps empty.
-void Form1::immissione_date() {}
-void Form1::controllo_data() {}
-void Form1::nome_giorno() {}
-
 }  // namespace calc

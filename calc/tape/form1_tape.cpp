@@ -62,7 +62,8 @@ void Form1::formatta2_singolo() {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
     s.testo_tape = testo_operazione(s.testo_tape);
-    s.linea_tape = linea_operazione(s.testo_tape, s.stackx, s.stacky, s.stackz, formato_tape(*this));
+    s.linea_tape =
+        linea_operazione(s.testo_tape, s.stackx, s.stacky, s.stackz, formato_tape(*this));
     tape_1();
 }
 
@@ -91,9 +92,13 @@ void Form1::tape_2() {
     ui::app().form<Tape>().barra_dopo_scrittura();
 }
 
-void Form1::tape_numero() { formatta2(); }
+void Form1::tape_numero() {
+    formatta2();
+}
 
-void Form1::tape_operazione() { formatta2_singolo(); }
+void Form1::tape_operazione() {
+    formatta2_singolo();
+}
 
 void Form1::registratore_Click() {
     Shared& s = sh();
@@ -117,7 +122,8 @@ void Form1::registratore_Click() {
             tape.c("VScroll1").set_value(0);
             tape.striscie1();
         }
-        const int sinistra = left() <= kBordoSinistroMassimo ? left() + width() : left() - tape.width();
+        const int sinistra =
+            left() <= kBordoSinistroMassimo ? left() + width() : left() - tape.width();
         tape.move(sinistra, kCimaTape, tape.width(), tape.height());
         tape.show();
         stato.tape_visibile = -1;

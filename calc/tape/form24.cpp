@@ -68,9 +68,13 @@ void Form24::mostra_intervallo(bool mostra) {
         c(nome).set_visible(mostra);
 }
 
-void Form24::Option1_Click() { mostra_intervallo(true); }
+void Form24::Option1_Click() {
+    mostra_intervallo(true);
+}
 
-void Form24::Option2_Click() { mostra_intervallo(false); }
+void Form24::Option2_Click() {
+    mostra_intervallo(false);
+}
 
 void Form24::Command1_Click() {
     suono_tasto();

@@ -10,9 +10,9 @@ namespace calc {
 
 // Shared between the Tape window and the range window.
 struct DatiStampa {
-    double pagine_stampa = 0;  // pages of the tape offered; 0 for the program
-    double stampa_da = 0;      // 2 by default; the typed start + 2 after a range
-    double stampa_a = 0;       // the default end, or the typed end + 1
+    double pagine_stampa = 0;           // pages of the tape offered; 0 for the program
+    double stampa_da = 0;               // 2 by default; the typed start + 2 after a range
+    double stampa_a = 0;                // the default end, or the typed end + 1
     std::int16_t stampa_annullata = 0;  // -1 when left with "EXIT"
 };
 DatiStampa& dati_stampa();

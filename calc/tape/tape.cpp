@@ -33,18 +33,18 @@ struct Suggerimento {
     int testo;
 };
 constexpr Suggerimento kSuggerimenti[] = {
-    {"Command5", -1, 17003},  {"Command1", -1, 17004}, {"Command2", -1, 17005},
-    {"Command3", -1, 17006},  {"command4", 43, 17007}, {"command4", 44, 17008},
-    {"command4", 25, 17009},  {"command4", 26, 17010}, {"command4", 27, 17011},
-    {"command4", 28, 17012},  {"command4", 29, 17013}, {"command4", 30, 17014},
-    {"command4", 31, 17015},  {"command4", 32, 17016}, {"command4", 33, 17017},
-    {"command4", 34, 17018},  {"command4", 35, 17019}, {"command4", 36, 17020},
-    {"command4", 18, 17025},  {"stopT", -1, 17021},    {"rimuovi", -1, 17022},
+    {"Command5", -1, 17003},   {"Command1", -1, 17004}, {"Command2", -1, 17005},
+    {"Command3", -1, 17006},   {"command4", 43, 17007}, {"command4", 44, 17008},
+    {"command4", 25, 17009},   {"command4", 26, 17010}, {"command4", 27, 17011},
+    {"command4", 28, 17012},   {"command4", 29, 17013}, {"command4", 30, 17014},
+    {"command4", 31, 17015},   {"command4", 32, 17016}, {"command4", 33, 17017},
+    {"command4", 34, 17018},   {"command4", 35, 17019}, {"command4", 36, 17020},
+    {"command4", 18, 17025},   {"stopT", -1, 17021},    {"rimuovi", -1, 17022},
     {"istruzioni", -1, 17023}, {"Command6", -1, 17024}, {"command4", 16, 17026},
-    {"command4", 12, 17032},  {"command4", 14, 17032}, {"command4", 13, 17027},
-    {"command4", 22, 17028},  {"command4", 10, 17030}, {"command4", 6, 17031},
-    {"command4", 0, 17029},   {"command4", 1, 17029},  {"command4", 2, 17029},
-    {"command4", 3, 17029},   {"command4", 4, 17029},  {"command4", 5, 17029},
+    {"command4", 12, 17032},   {"command4", 14, 17032}, {"command4", 13, 17027},
+    {"command4", 22, 17028},   {"command4", 10, 17030}, {"command4", 6, 17031},
+    {"command4", 0, 17029},    {"command4", 1, 17029},  {"command4", 2, 17029},
+    {"command4", 3, 17029},    {"command4", 4, 17029},  {"command4", 5, 17029},
 };
 
 // Programming keys that writing mode turns on and off.
@@ -54,28 +54,28 @@ constexpr int kTastiScrittura[] = {0,  1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 1
 // Places of the run and subprogram keys in the small layout and in the
 // normal program view.
 constexpr Posto kPostiPiccolo[] = {
-    {"Carica", -1, 2140, 720},     {"prog", -1, 1770, 80},        {"stopT", -1, 80, 80},
-    {"esegui", -1, 1140, 80},      {"command4", 16, 600, 80},     {"command4", 7, 90, 400},
-    {"command4", 8, 505, 400},     {"command4", 9, 910, 400},     {"command4", 19, 1315, 400},
-    {"command4", 20, 1710, 400},   {"command4", 21, 2105, 400},   {"command4", 37, 2505, 400},
-    {"command4", 38, 90, 720},     {"command4", 39, 505, 720},    {"command4", 42, 910, 720},
-    {"command4", 41, 1315, 720},   {"command4", 40, 1710, 720},   {"istruzioni", -1, 2420, 80},
+    {"Carica", -1, 2140, 720},   {"prog", -1, 1770, 80},      {"stopT", -1, 80, 80},
+    {"esegui", -1, 1140, 80},    {"command4", 16, 600, 80},   {"command4", 7, 90, 400},
+    {"command4", 8, 505, 400},   {"command4", 9, 910, 400},   {"command4", 19, 1315, 400},
+    {"command4", 20, 1710, 400}, {"command4", 21, 2105, 400}, {"command4", 37, 2505, 400},
+    {"command4", 38, 90, 720},   {"command4", 39, 505, 720},  {"command4", 42, 910, 720},
+    {"command4", 41, 1315, 720}, {"command4", 40, 1710, 720}, {"istruzioni", -1, 2420, 80},
     {"Command6", -1, 2720, 80},
 };
 constexpr Posto kPostiNormale[] = {
-    {"Carica", -1, 1080, 3840},    {"prog", -1, 1860, 3840},      {"stopT", -1, 1200, 6240},
-    {"esegui", -1, 1800, 6240},    {"command4", 16, 1600, 5220},  {"command4", 7, 90, 5520},
-    {"command4", 8, 505, 5520},    {"command4", 9, 910, 5520},    {"command4", 19, 1315, 5520},
-    {"command4", 20, 1710, 5520},  {"command4", 21, 2105, 5520},  {"command4", 42, 2520, 5200},
-    {"command4", 41, 2880, 5200},  {"command4", 40, 3240, 5200},  {"command4", 37, 2520, 5520},
-    {"command4", 38, 2880, 5520},  {"command4", 39, 3240, 5520},  {"istruzioni", -1, 2600, 0},
+    {"Carica", -1, 1080, 3840},   {"prog", -1, 1860, 3840},     {"stopT", -1, 1200, 6240},
+    {"esegui", -1, 1800, 6240},   {"command4", 16, 1600, 5220}, {"command4", 7, 90, 5520},
+    {"command4", 8, 505, 5520},   {"command4", 9, 910, 5520},   {"command4", 19, 1315, 5520},
+    {"command4", 20, 1710, 5520}, {"command4", 21, 2105, 5520}, {"command4", 42, 2520, 5200},
+    {"command4", 41, 2880, 5200}, {"command4", 40, 3240, 5200}, {"command4", 37, 2520, 5520},
+    {"command4", 38, 2880, 5520}, {"command4", 39, 3240, 5520}, {"istruzioni", -1, 2600, 0},
     {"Command6", -1, 2900, 0},
 };
 // The keys that trasforma puts back for the tape view.
 constexpr Posto kPostiTape[] = {
-    {"Carica", -1, 1080, 3840},    {"prog", -1, 1860, 3840},      {"command4", 42, 2520, 5200},
-    {"command4", 41, 2880, 5200},  {"command4", 40, 3240, 5200},  {"command4", 37, 2520, 5520},
-    {"command4", 38, 2880, 5520},  {"command4", 39, 3240, 5520},
+    {"Carica", -1, 1080, 3840},   {"prog", -1, 1860, 3840},     {"command4", 42, 2520, 5200},
+    {"command4", 41, 2880, 5200}, {"command4", 40, 3240, 5200}, {"command4", 37, 2520, 5520},
+    {"command4", 38, 2880, 5520}, {"command4", 39, 3240, 5520},
 };
 constexpr int kSottoprogrammiAF[] = {7, 8, 9, 19, 20, 21};
 constexpr const char* kTastiLarghezza[] = {"Command3", "Command5", "Command1", "Command2"};
@@ -88,7 +88,9 @@ void colloca(ui::Form& f, std::span<const Posto> posti) {
     }
 }
 
-std::int64_t conteggio() { return file_tape().conteggio(); }
+std::int64_t conteggio() {
+    return file_tape().conteggio();
+}
 
 }  // namespace
 
@@ -178,7 +180,9 @@ void Tape::Form_Activate() {
     }
 }
 
-void Tape::Form_Click() { ridai_fuoco(); }
+void Tape::Form_Click() {
+    ridai_fuoco();
+}
 
 void Tape::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
@@ -273,10 +277,18 @@ void Tape::trasforma() {
     c("istruzioni").set_visible(false);
 
     switch (larghezza_tape) {
-        case 3: Command2_MouseDown(ui::kLeftButton, 0, 0, 0); break;
-        case 2: Command1_MouseDown(ui::kLeftButton, 0, 0, 0); break;
-        case 1: Command5_MouseDown(ui::kLeftButton, 0, 0, 0); break;
-        default: Command3_MouseDown(ui::kLeftButton, 0, 0, 0); break;
+        case 3:
+            Command2_MouseDown(ui::kLeftButton, 0, 0, 0);
+            break;
+        case 2:
+            Command1_MouseDown(ui::kLeftButton, 0, 0, 0);
+            break;
+        case 1:
+            Command5_MouseDown(ui::kLeftButton, 0, 0, 0);
+            break;
+        default:
+            Command3_MouseDown(ui::kLeftButton, 0, 0, 0);
+            break;
     }
 
     for (int k : kSottoprogrammiAF)
@@ -349,8 +361,8 @@ void Tape::piccolo() {
     const bool in_corsa = s.esecuzione_in_corso == -1;
     set_visible(false);
     if (finestra_piccola == 0) {
-        for (const char* nome : {"Cancella", "Stampa", "Command3", "Command5", "Command1",
-                                 "Command2", "Label5"})
+        for (const char* nome :
+             {"Cancella", "Stampa", "Command3", "Command5", "Command1", "Command2", "Label5"})
             c(nome).set_visible(false);
         for (int i = 0; i < kRighe; ++i)
             c("Label9", i).set_visible(false);
@@ -370,8 +382,8 @@ void Tape::piccolo() {
         for (int i = 0; i < kRighe; ++i)
             c("Label9", i).set_visible(true);
         if (stato_tape().commento_visibile == -1) istruzioni_MouseDown(ui::kLeftButton, 0, 0, 0);
-        for (const char* nome : {"Cancella", "Stampa", "Command3", "Command5", "Command1",
-                                 "Command2", "Label5"})
+        for (const char* nome :
+             {"Cancella", "Stampa", "Command3", "Command5", "Command1", "Command2", "Label5"})
             c(nome).set_visible(true);
         set_height(kAltezzaProgramma);
         finestra_piccola = 0;
@@ -395,7 +407,8 @@ void Tape::abilita() {
     c("inizia").set_caption(testo(1147));
     for (int k : kTastiScrittura)
         c("command4", k).set_enabled(true);
-    for (const char* nome : {"rimuovi", "Cancella", "Salva", "inizia", "correggi", "prog", "Stampa"})
+    for (const char* nome :
+         {"rimuovi", "Cancella", "Salva", "inizia", "correggi", "prog", "Stampa"})
         c(nome).set_enabled(true);
     c("Carica").set_enabled(false);
     s.modo_scrittura = -1;
@@ -555,7 +568,9 @@ void Tape::mostra() {
 
 // Scrolling -------------------------------------------------------------------------
 
-void Tape::VScroll1_Scroll() { VScroll1_Change(); }
+void Tape::VScroll1_Scroll() {
+    VScroll1_Change();
+}
 
 void Tape::VScroll1_Change() {
     Shared& s = sh();
@@ -649,8 +664,7 @@ void Tape::Stampa_MouseDown(int, int, double, double) {
     }
     Form24& scelta = ui::app().form<Form24>();
     scelta.move((ui::app().screen_width() - scelta.width()) / 2,
-                (ui::app().screen_height() - scelta.height()) / 2, scelta.width(),
-                scelta.height());
+                (ui::app().screen_height() - scelta.height()) / 2, scelta.width(), scelta.height());
     scelta.show(true);
     if (d.stampa_annullata == -1) {
         d.stampa_annullata = 0;
@@ -668,6 +682,10 @@ void Tape::Stampa_MouseDown(int, int, double, double) {
             record_da_stampare(n, d.stampa_da, d.stampa_a),
             [](std::int64_t r) { return file_tape().leggi(r); },
             [&misura](const std::string& t) { return misura.text_width(t); });
+    }
+    if (!svc::get().printer) {
+        ui::msgbox("Printer error");
+        return;
     }
     svc::Printer& stampante = *svc::get().printer;
     stampante.begin_document("Quorvant");

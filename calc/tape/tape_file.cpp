@@ -18,7 +18,9 @@ namespace {
 
 constexpr auto kRec = static_cast<std::int64_t>(TapeFile::kRecord);
 
-bool vuoto(char c) { return c == ' ' || c == '\0'; }
+bool vuoto(char c) {
+    return c == ' ' || c == '\0';
+}
 
 bool tutto_vuoto(const std::string& record) {
     return std::all_of(record.begin(), record.end(), vuoto);
@@ -77,7 +79,9 @@ std::string testo_conteggio(std::int64_t n, bool spazio_iniziale) {
     return (spazio_iniziale ? " " : "") + std::to_string(n);
 }
 
-TapeFile::~TapeFile() { chiudi(); }
+TapeFile::~TapeFile() {
+    chiudi();
+}
 
 void TapeFile::chiudi() {
     if (fd_ >= 0) ::close(fd_);

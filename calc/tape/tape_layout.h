@@ -7,12 +7,12 @@ namespace calc {
 
 // One width of the tape view.
 struct LarghezzaTape {
-    int finestra;      // window width
-    int sfondo;        // width of the list background Label5
-    int barra;         // left of VScroll1
-    int pagine;        // left of the page boxes Label7 and of "Pag."
-    int riduci;        // left of the "-" key Command7
-    int colonne;       // value columns shown: 0 to 3 (x, y, z)
+    int finestra;  // window width
+    int sfondo;    // width of the list background Label5
+    int barra;     // left of VScroll1
+    int pagine;    // left of the page boxes Label7 and of "Pag."
+    int riduci;    // left of the "-" key Command7
+    int colonne;   // value columns shown: 0 to 3 (x, y, z)
 };
 inline constexpr LarghezzaTape kLarghezze[4] = {
     {3675, 2175, 2280, 2600, 3360, 0},

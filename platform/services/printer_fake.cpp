@@ -35,7 +35,9 @@ void FakePrinter::print_line(const PrintLine& line) {
     current().pages.back().push_back(Line{line, font_, points_, bold_});
 }
 
-void FakePrinter::new_page() { current().pages.emplace_back(); }
+void FakePrinter::new_page() {
+    current().pages.emplace_back();
+}
 
 PrintOutcome FakePrinter::end_document() {
     current().ended = true;

@@ -427,8 +427,26 @@ void Form::key_down(int key_code, int shift) {
         } else if (k == key::Escape) {
             Control* c = cancel_button();
             if (c && c->shown() && c->effectively_enabled()) c->press();
+        } else if (k == key::Tab && !(shift & kCtrlMask)) {
+            move_focus((shift & kShiftMask) ? -1 : 1);
         }
     });
+}
+
+// Tab and Shift+Tab: the next (or previous) control in tab order that can
+// take the focus, wrapping round at the ends.
+void Form::move_focus(int direction) {
+    std::vector<Control*> order;
+    for (auto& c : controls_)
+        if (c->tab_stop && c->can_focus()) order.push_back(c.get());
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control* a, Control* b) { return a->tab_index < b->tab_index; });
+    auto at = std::find(order.begin(), order.end(), active_);
+    std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t i = at == order.end() ? (direction > 0 ? -1 : 0) : at - order.begin();
+    i = ((i + direction) % n + n) % n;
+    order[static_cast<std::size_t>(i)]->set_focus();
 }
 
 void Form::key_press(int key_ascii) {

@@ -132,6 +132,7 @@ class Form : public Control {
     friend class Control;
     friend class Application;
     void set_active(Control* c);
+    void move_focus(int direction);
     void control_changed() { ++tree_revision_; }
     void forget(Control* c);
 

@@ -114,10 +114,8 @@ TEST_F(TapeFileTest, BadCountsAndShortFilesAreRepairedWithoutLosingLines) {
         {"garbage and no lines", rec("\xff\x01zz"), 1, rec("1")},
         {"empty file", "", 1, rec("1")},
         {"record 1 cut short", "2 ", 1, rec("1")},
-        {"last line cut short", rec("3") + kNever + a + "linea b", 3,
-         rec("3") + kNever + a + b},
-        {"line written after the count", rec("2") + kNever + a + b, 3,
-         rec("3") + kNever + a + b},
+        {"last line cut short", rec("3") + kNever + a + "linea b", 3, rec("3") + kNever + a + b},
+        {"line written after the count", rec("2") + kNever + a + b, 3, rec("3") + kNever + a + b},
         // Records blanked by a removed separator are not lines.
         {"blank records after the count", rec("2") + kNever + a + rec("") + rec(""), 2,
          rec("2") + kNever + a + rec("") + rec("")},

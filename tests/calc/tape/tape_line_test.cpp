@@ -14,7 +14,9 @@ std::string due_decimali(double v, bool scientifico) {
                        : rt::format(v, "#,##0.00;-#,##0.00;#,##0.00");
 }
 
-std::string blanks(int n) { return std::string(n, ' '); }
+std::string blanks(int n) {
+    return std::string(n, ' ');
+}
 
 // Bars in columns 27, 55, 83, 111 and 112 characters.
 void expect_frame(const std::string& linea) {
@@ -43,8 +45,8 @@ TEST(TapeLine, OperationLineExactToTheCharacter) {
              blanks(21) + "3.00 | "},
         // Accented letters are one column each.
         {"Modalità", 0.01, 0, 0,
-         blanks(17) + "Modalità | " + blanks(21) + "0.01 | " + blanks(21) + "0.00 | " +
-             blanks(21) + "0.00 | "},
+         blanks(17) + "Modalità | " + blanks(21) + "0.01 | " + blanks(21) + "0.00 | " + blanks(21) +
+             "0.00 | "},
     };
     for (const Case& c : cases) {
         std::string linea = linea_operazione(c.testo, c.x, c.y, c.z, due_decimali);
@@ -57,8 +59,7 @@ TEST(TapeLine, ValueWiderThanItsFieldTakesTheScientificForm) {
     // 25 characters fit exactly; 26 switch to the scientific form with the
     // bar where it belongs.
     EXPECT_EQ(cella_valore(12345678901234500.0, due_decimali), "12,345,678,901,234,500.00 | ");
-    EXPECT_EQ(cella_valore(-12345678901234500.0, due_decimali),
-              blanks(16) + "-1.23E+16 | ");
+    EXPECT_EQ(cella_valore(-12345678901234500.0, due_decimali), blanks(16) + "-1.23E+16 | ");
     // 15 decimals: the longest scientific text still fits.
     auto quindici = [](double v, bool sci) {
         return sci ? rt::format(v, "0.000000000000000E+00;-0.000000000000000E+00")

@@ -15,7 +15,7 @@ using svc::PrintPiece;
 using At = PrintPiece::At;
 
 TEST(TapePrint, PagesOfSixtyLines) {
-    const std::pair<std::int64_t, std::int64_t> pagine[] = {{0, 0},  {1, 1},    {60, 1},
+    const std::pair<std::int64_t, std::int64_t> pagine[] = {{0, 0},  {1, 1},   {60, 1},
                                                             {61, 2}, {241, 5}, {32766, 547}};
     for (auto [righe, attese] : pagine)
         EXPECT_EQ(pagine_tape(righe), attese) << righe;
@@ -31,11 +31,11 @@ TEST(TapePrint, RecordsOfARange) {
         std::int64_t primo, ultimo;
     };
     const Case cases[] = {
-        {2, 242, 3, 243},    // everything
-        {3, 2, 3, 62},       // pages 1 to 1: lines 1 to 60
-        {4, 4, 63, 182},     // pages 2 to 3: lines 61 to 180
-        {7, 6, 243, 243},    // pages 5 to 5: the single line 241
-        {5, 2, 123, 62},     // start after the end: nothing
+        {2, 242, 3, 243},  // everything
+        {3, 2, 3, 62},     // pages 1 to 1: lines 1 to 60
+        {4, 4, 63, 182},   // pages 2 to 3: lines 61 to 180
+        {7, 6, 243, 243},  // pages 5 to 5: the single line 241
+        {5, 2, 123, 62},   // start after the end: nothing
     };
     for (const Case& c : cases) {
         auto r = record_da_stampare(242, c.da, c.a);

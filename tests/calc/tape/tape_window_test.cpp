@@ -139,8 +139,8 @@ TEST_F(TapeWindow, WidthsShowTheValueColumns) {
         const char* tasto;
         int finestra, colonne;
     };
-    const Caso casi[] = {{"Command5", 5660, 1}, {"Command1", 7800, 2}, {"Command2", 9820, 3},
-                         {"Command3", 3675, 0}};
+    const Caso casi[] = {
+        {"Command5", 5660, 1}, {"Command1", 7800, 2}, {"Command2", 9820, 3}, {"Command3", 3675, 0}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.tasto);
         t->c(c.tasto).click();

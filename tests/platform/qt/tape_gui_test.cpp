@@ -107,8 +107,8 @@ TEST_F(TapeGui, WidthsAndSmallLayout) {
         QImage image = qtv::grab(*t);
         ASSERT_FALSE(image.isNull());
         EXPECT_NEAR(image.width(), (t->width() - 2 * t->frame_width() / 2) / 15, 10);
-        EXPECT_TRUE(qtv::save_screenshot(*t, artifacts() + "/tape_width_" + std::to_string(w) +
-                                                 ".png"));
+        EXPECT_TRUE(
+            qtv::save_screenshot(*t, artifacts() + "/tape_width_" + std::to_string(w) + ".png"));
     }
 
     // The small layout of the program view, entered with the controls that

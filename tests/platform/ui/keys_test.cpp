@@ -255,3 +255,28 @@ TEST_F(KeysTest, SpaceReleasesAFocusedButtonOrCheckBox) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Tab walks the controls that can take the focus in tab order, skipping
+// labels, hidden and disabled ones, and wraps; Shift+Tab walks back.
+TEST_F(KeysTest, TabMovesTheFocusInTabOrder) {
+    auto& f = app().form<Form1>();
+    f.show();
+    f.c("Text2").set_enabled(false);
+    f.c("Text1").set_focus();
+    f.key_down(key::Tab);
+    EXPECT_EQ(f.active_control(), &f.c("Check1"));
+    f.key_down(key::Tab, ui::kShiftMask);
+    EXPECT_EQ(f.active_control(), &f.c("Text1"));
+    f.key_down(key::Tab, ui::kShiftMask);
+    ui::Control* last = f.active_control();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last, &f.c("Text1"));
+    f.key_down(key::Tab);
+    EXPECT_EQ(f.active_control(), &f.c("Text1"));
+}
+
+}  // namespace
+}  // namespace uitest

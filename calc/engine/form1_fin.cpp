@@ -1,0 +1,269 @@
+// The time-value-of-money keys of the RPN panel (n, i, PV, PMT, FV and the
+// payment-timing key): each stores x into its register, recalls it after Ric,
+// or solves it from the other four. In TRI mode the same keys are sine,
+// cosine, tangent, arc tangent and the angle-unit switch (form1_tri.cpp); in
+// CAL mode the n key is D/gg (form1_cal.cpp).
+#include <cmath>
+#include <string>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/formatter.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/tvm.h"
+#include "platform/runtime/errors.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+// The five registers: field, and the text of the tape line (a caption or a
+// string-table text).
+struct RegistroTvmTasto {
+    double Shared::*campo;
+    const char* tape;
+    int testo;
+    EsitoTvm (*risolvi)(const RegistriTvm&);
+};
+
+EsitoTvm risolvi_n(const RegistriTvm& t) {
+    return risolvi_periodi(t, [] { ui::app().do_events(); });
+}
+EsitoTvm risolvi_i(const RegistriTvm& t) {
+    return risolvi_tasso(t, [] { ui::app().do_events(); });
+}
+
+constexpr RegistroTvmTasto kRegistri[] = {
+    {&Shared::periodi, "n", 0, risolvi_n},
+    {&Shared::tasso, "i", 0, risolvi_i},
+    {&Shared::val_attuale, nullptr, 20, risolvi_val_attuale},
+    {&Shared::rata, nullptr, 73, risolvi_rata},
+    {&Shared::val_futuro, nullptr, 74, risolvi_val_futuro},
+};
+
+RegistriTvm registri_da(const Shared& s) {
+    RegistriTvm t;
+    t.periodi = s.periodi;
+    t.tasso = s.tasso;
+    t.val_attuale = s.val_attuale;
+    t.rata = s.rata;
+    t.val_futuro = s.val_futuro;
+    t.residuo = s.residuo;
+    t.anticipato = s.anticipato;
+    t.modo_leasing = s.modo_leasing;
+    t.canoni_anticipati = s.canoni_anticipati;
+    return t;
+}
+
+void scrivi_registri(Shared& s, const RegistriTvm& t) {
+    s.periodi = t.periodi;
+    s.tasso = t.tasso;
+    s.val_attuale = t.val_attuale;
+    s.rata = t.rata;
+    s.val_futuro = t.val_futuro;
+    s.residuo = t.residuo;
+}
+
+constexpr int kCursoreClessidra = 11;
+
+}  // namespace
+
+bool Form1::inizio_tasto_tvm(const char* nome) {
+    Shared& s = sh();
+    if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
+    suono_tasto();
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = std::string(nome) + "(" + std::to_string(s.stato) + ")";
+        inserisci();
+        return false;
+    }
+    return true;
+}
+
+// Store, recall and compute of one register, after the pending returns. The
+// tape line of a number typed just before comes first; a refused computation
+// writes no operation line.
+void Form1::tasto_registro(int registro) {
+    Shared& s = sh();
+    const RegistroTvmTasto& r = kRegistri[registro];
+    double& valore = s.*r.campo;
+    if (r.tape)
+        s.testo_tape = registro == 1 ? senza_accelerazione(c("interesse").caption()) : r.tape;
+    else
+        s.testo_tape = testo(r.testo);
+    tape_numero();
+
+    switch (s.stato) {
+        case 0:
+            if (s.ritorno_fin == 1) {
+                valore = s.stackx;
+                s.ritorno_fin = 0;
+                s.immissione = 1;
+                s.nuovo_numero = 1;
+                break;
+            }
+            {
+                bool riuscito = false;
+                bool fine_ricerca = false;
+                passo_protetto(
+                    [&] {
+                        ui::app().mouse_pointer = registro <= 1 ? kCursoreClessidra : 0;
+                        EsitoTvm e = r.risolvi(registri_da(s));
+                        ui::app().mouse_pointer = 0;
+                        if (!e.ok()) {
+                            s.codice_errore = static_cast<std::int16_t>(*e.errore);
+                            errore();
+                            // A search that ran out of range still ends with
+                            // its tape line.
+                            if (*e.errore == 18 || *e.errore == 16) {
+                                s.registro_caricato = 0;
+                                s.nuovo_numero = 1;
+                                s.ritorno_fin = 0;
+                                fine_ricerca = true;
+                            }
+                            return;
+                        }
+                        scrivi_registri(s, e.registri);
+                        s.stackx = e.x;
+                        if (e.imposta_y) s.stacky = e.y;
+                        riuscito = true;
+                    },
+                    11502);
+                ui::app().mouse_pointer = 0;
+                if (fine_ricerca) {
+                    aggiorna_memorie();
+                    tape_operazione();
+                    return;
+                }
+                if (!riuscito) return;
+            }
+            if (registro == 4 && s.modo_leasing == 1) break;
+            s.immissione = registro == 3 && s.modo_leasing == 0 ? 1 : 0;
+            s.nuovo_numero = 1;
+            s.ritorno_fin = 0;
+            s.stato = 0;
+            break;
+        case 1:
+            valore = s.stackx;
+            s.ritorno_fin = 0;
+            s.stato = 0;
+            s.registro_caricato = 1;
+            s.nuovo_numero = 1;
+            break;
+        case 6:
+            scala();
+            s.stackx = valore;
+            s.immissione = 0;
+            s.nuovo_numero = 1;
+            s.stato = 0;
+            break;
+        default:
+            return;
+    }
+    mostra_x();
+    aggiorna_memorie();
+    tape_operazione();
+}
+
+void Form1::numero_periodi_Click() {
+    Shared& s = sh();
+    if (!inizio_tasto_tvm("numero_periodi_click")) return;
+    controllo_ritorni();
+    if (s.stato == 11) return tasto_trigonometrico(0);
+    if (s.stato == 10) return tasto_giorni();
+    tasto_registro(0);
+}
+
+void Form1::interesse_Click() {
+    Shared& s = sh();
+    if (!inizio_tasto_tvm("interesse_click")) return;
+    if (s.ritorno_cal == 1 && s.stato == 6) {
+        s.stato = 10;
+        s.ritorno_cal = 0;
+        return;
+    }
+    if (s.ritorno_fin == 2) {
+        s.stato = 12;
+        s.ritorno_fin = 0;
+        return;
+    }
+    if (s.stato == 11) return tasto_trigonometrico(1);
+    tasto_registro(1);
+}
+
+void Form1::valore_attuale_Click() {
+    Shared& s = sh();
+    s.display_esponenziale = 0;
+    if (!inizio_tasto_tvm("valore_attuale_click")) return;
+    controllo_ritorni();
+    if (s.stato == 11) return tasto_trigonometrico(2);
+    tasto_registro(2);
+}
+
+void Form1::movimenti_periodici_Click() {
+    Shared& s = sh();
+    if (!inizio_tasto_tvm("movimenti_periodici_click")) return;
+    controllo_ritorni();
+    if (s.stato == 11) return tasto_trigonometrico(3);
+    tasto_registro(3);
+}
+
+void Form1::valore_futuro_Click() {
+    Shared& s = sh();
+    // In TRI mode the unit key records its line and acts as well.
+    const bool tri = s.stato == 11;
+    if (!inizio_tasto_tvm("valore_futuro_click") && !tri) return;
+    if (tri) return cambia_unita_angolo();
+    if (s.modo_fin == 1 && s.ritorno_fin == 2) {
+        if (s.stato == 6) s.stato = 13;
+        if (s.stato == 1) s.stato = 12;
+    }
+    if (s.stato == 6 && s.modo_fin == 1) {
+        // FIN mode recalls the yearly rate of the cash flows.
+        s.testo_tape = testo(74);
+        tape_numero();
+        passo_protetto(
+            [&] {
+                double annuo = rt::checked(100 * (std::pow(1 + s.tasso_giornaliero, 365) - 1));
+                scala();
+                s.stackx = annuo;
+                s.ritorno_fin = 0;
+                s.stato = 12;
+                mostra_x();
+                aggiorna_memorie();
+                tape_operazione();
+            },
+            11502);
+        return;
+    }
+    tasto_registro(4);
+}
+
+void Form1::anticipati_Click() {
+    Shared& s = sh();
+    suono_tasto();
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = "anticipati_click(" + std::to_string(s.stato) + ")";
+        inserisci();
+        return;
+    }
+    controllo_ritorni();
+    if (s.stato == 12) return;  // the cash-flow run key of FIN mode
+    ui::Control& tasto = c("anticipati");
+    s.testo_tape = senza_accelerazione(tasto.caption());
+    tape_operazione();
+    if (s.tasto_ant == 1) {
+        s.tasto_ant = 0;
+        tasto.set_caption("POS");
+        s.anticipato = 1;
+        c("an").set_caption("A");
+    } else {
+        s.tasto_ant = 1;
+        tasto.set_caption("ANT");
+        s.anticipato = 0;
+        c("an").set_caption("P");
+    }
+}
+
+}  // namespace calc
