@@ -63,21 +63,25 @@ std::string breve(std::string_view nome) {
     std::size_t i = 0;
     for (int n = 0; n < 3 && i < nome.size(); ++n) {
         ++i;
-        while (i < nome.size() && (static_cast<unsigned char>(nome[i]) & 0xC0) == 0x80) ++i;
+        while (i < nome.size() && (static_cast<unsigned char>(nome[i]) & 0xC0) == 0x80)
+            ++i;
     }
     return std::string(nome.substr(0, i));
 }
 
 std::string minuscolo(std::string_view t) {
     std::string r(t);
-    for (char& ch : r) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : r)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return r;
 }
 
 bool e_numero(const std::string& t) {
     std::string_view v = t;
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
     if (v.empty() || v.size() > 9) return false;
     for (char ch : v)
         if (ch < '0' || ch > '9') return false;
@@ -101,6 +105,13 @@ constexpr ui::ControlSpec kLayoutFisso[] = {
     {ui::Kind::Button, "Command1", -1, "Frame1", 1160, 2385, 915, 285, "Exit"},
 };
 // clang-format on
+
+// The main window, whatever class of it is loaded.
+Form1* finestra_principale() {
+    for (ui::Form* f : ui::app().loaded_forms())
+        if (auto* principale = dynamic_cast<Form1*>(f)) return principale;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -145,12 +156,10 @@ int mese_da_nome(const std::string& nome) {
 // Form4 ---------------------------------------------------------------------
 
 Form4::Form4() : ui::Form("Form4") {
-    set_visible(false);
-    set_caption("Calendario");
+    build(kLayoutFisso);
     border_style = 1;
     max_button = false;
     min_button = false;
-    build(kLayoutFisso);
     ui::Control& cornice = c("Frame1");
     for (int i = 0; i < 7; ++i) {
         ui::Control& t = add(ui::Kind::TextBox, "Text1", i, &cornice);
@@ -161,8 +170,8 @@ Form4::Form4() : ui::Form("Form4") {
     }
     for (int i = 0; i < kCelleCalendario; ++i) {
         ui::Control& g = add(ui::Kind::TextBox, "giorno_ca", i, &cornice);
-        g.move(kCellaSinistra + kLatoCella * (i % 7), kCellaAlto + kLatoCella * (i / 7),
-               kLatoCella, kLatoCella);
+        g.move(kCellaSinistra + kLatoCella * (i % 7), kCellaAlto + kLatoCella * (i / 7), kLatoCella,
+               kLatoCella);
         g.locked = true;
         if (i % 7 == 6 || i >= 35) g.set_fore_color(kRosso);
         g.on_dbl_click = [this, i] { giorno_ca_DblClick(i); };
@@ -181,6 +190,8 @@ Form4::Form4() : ui::Form("Form4") {
     v2.on_change = [this] { VScroll2_Change(); };
     c("Command1").on_click = [this] { Command1_Click(); };
     move(0, 0, 2172, 2760 + frame_height());
+    set_caption("Calendario");
+    set_visible(false);
 }
 
 int Form4::anno_corrente() const {
@@ -190,8 +201,8 @@ int Form4::anno_corrente() const {
 void Form4::Form_Load() {
     DataCivile d = oggi();
     double n = numero_giorno_di(d.giorno, d.mese, d.anno);
-    set_caption(nome_settimana(giorno_settimana(n), true) + " " + rt::format(d.giorno, "00") +
-                " " + nome_mese(d.mese, true) + " " + rt::format(d.anno % 100, "00"));
+    set_caption(nome_settimana(giorno_settimana(n), true) + " " + rt::format(d.giorno, "00") + " " +
+                nome_mese(d.mese, true) + " " + rt::format(d.anno % 100, "00"));
     mese_ = d.mese;
     anno_ = d.anno;
     // The boxes are filled without the edit mark of a user's change.
@@ -204,7 +215,7 @@ void Form4::Form_Load() {
 
 void Form4::Form_Activate() {
     Shared& s = sh();
-    ui::Form* principale = ui::app().loaded_form<Form1>();
+    ui::Form* principale = finestra_principale();
     for (ui::Form* f : {principale, static_cast<ui::Form*>(this)}) {
         if (!f) continue;
         s.finestra_primo_piano = f;
@@ -225,7 +236,8 @@ void Form4::Form_Unload(int& /*cancel*/) {
 }
 
 void Form4::ling4() {
-    for (int i = 0; i < 6; ++i) c("Text1", i).set_text(testo(79 + i));
+    for (int i = 0; i < 6; ++i)
+        c("Text1", i).set_text(testo(79 + i));
     c("Text1", 6).set_text(testo(78));
 }
 
@@ -288,7 +300,7 @@ void Form4::VScroll2_Change() {
 void Form4::giorno_ca_DblClick(int index) {
     Shared& s = sh();
     suono_tasto();
-    Form1* principale = ui::app().loaded_form<Form1>();
+    Form1* principale = finestra_principale();
     if (!principale || (s.stato != 10 && s.stato != 12)) return;
     if (!principale->c("Frame1").visible()) return;
     int giorno = static_cast<int>(rt::val(c("giorno_ca", index).text()));

@@ -48,8 +48,8 @@ class Form4 : public ui::Form {
 
   private:
     int anno_corrente() const;
-    int mese_ = 1;             // the shown month
-    int anno_ = 2000;          // the shown year
+    int mese_ = 1;     // the shown month
+    int anno_ = 2000;  // the shown year
     bool mese_modificato_ = false;
 };
 

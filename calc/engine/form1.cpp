@@ -556,7 +556,6 @@ void Form1::Form_Unload(int& /*cancel*/) {
 
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
-void Form1::iniz_finanz() {}
 void Form1::imposta() {}
 void Form1::entra_GotFocus() {}
 void Form1::Command1_MouseUp(int, int, int, double, double) {}

@@ -29,9 +29,15 @@ struct Controllo {
     int indice;
 };
 constexpr Controllo kNascostiCal[] = {
-    {"interesse", -1},    {"valore_attuale", -1}, {"movimenti_periodici", -1},
-    {"valore_futuro", -1}, {"command5", 29},      {"command5", 25},
-    {"an", -1},           {"anticipati", -1},     {"ammortamento", -1},
+    {"interesse", -1},
+    {"valore_attuale", -1},
+    {"movimenti_periodici", -1},
+    {"valore_futuro", -1},
+    {"command5", 29},
+    {"command5", 25},
+    {"an", -1},
+    {"anticipati", -1},
+    {"ammortamento", -1},
 };
 
 StatoDate stato_date(const Shared& s) {
@@ -58,7 +64,8 @@ StatoDate stato_date(const Shared& s) {
 // anything is written.
 void scrivi_date(Shared& s, const StatoDate& st) {
     std::array<std::int16_t, 4> giorni{};
-    for (int k = 0; k < 4; ++k) giorni[k] = rt::cint(st.slot[k].giorno);
+    for (int k = 0; k < 4; ++k)
+        giorni[k] = rt::cint(st.slot[k].giorno);
     for (int k = 0; k < 4; ++k) {
         s.giorno[k] = giorni[k];
         s.mese[k] = st.slot[k].mese;
@@ -83,6 +90,9 @@ void Form1::iniz_calend() {
     ui::Control& pannello = c("Frame1");
     pannello.set_visible(false);
     ripristina();
+    // The TRI layout moves copy and paste; the default layout has them here.
+    c("command5", 18).set_top(2295);
+    c("command5", 19).set_top(2625);
     help_context = 7000;
     c("entra").help_context = 7000;
     if (s.modo_cal == 1) {
@@ -102,7 +112,8 @@ void Form1::iniz_calend() {
         calenda();
         c("Timer1").set_enabled(true);
         c("Pasqua").set_visible(true);
-        for (const Controllo& n : kNascostiCal) c(n.nome, n.indice).set_visible(false);
+        for (const Controllo& n : kNascostiCal)
+            c(n.nome, n.indice).set_visible(false);
         ui::Control& giorno = c("nom_giorno");
         giorno.set_caption("");
         giorno.set_visible(false);
@@ -206,7 +217,7 @@ void Form1::tasto_giorni() {
             aggiorna_memorie();
             tape_operazione();
         },
-        11502);
+        0);
 }
 
 void Form1::nome_gio() {

@@ -67,7 +67,77 @@ void scrivi_registri(Shared& s, const RegistriTvm& t) {
 
 constexpr int kCursoreClessidra = 11;
 
+// The FIN layout: controls hidden, shown, and the keys that change place,
+// width (-1: kept) or caption (nullptr: kept; testo: that text).
+struct ControlloFin {
+    const char* nome;
+    int indice;
+};
+constexpr ControlloFin kNascostiFin[] = {
+    {"an", -1},        {"movimenti_periodici", -1}, {"command5", 29}, {"command5", 25},
+    {"interesse", -1}, {"ammortamento", -1},        {"tasto", 11},    {"tasto", 9},
+};
+constexpr ControlloFin kMostratiFin[] = {
+    {"movimento", -1}, {"fin_data", -1}, {"fin_n", -1}, {"controll", -1}, {"tasto", 19},
+};
+struct TastoFin {
+    const char* nome;
+    int indice;
+    int sinistra;
+    int larghezza;
+    const char* didascalia;
+    int testo;
+};
+constexpr TastoFin kTastiFin[] = {
+    {"numero_periodi", -1, -1, 1200, nullptr, 71}, {"valore_attuale", -1, 1440, 1200, nullptr, 70},
+    {"valore_futuro", -1, 2710, 440, "i", 0},      {"anticipati", -1, -1, -1, "r&un", 0},
+    {"command5", 24, -1, -1, nullptr, 11},         {"tasto", 8, -1, 940, nullptr, 68},
+    {"tasto", 10, -1, 980, nullptr, 69},           {"tasto", 12, -1, -1, "C/T", 0},
+};
+
 }  // namespace
+
+void Form1::iniz_finanz() {
+    Shared& s = sh();
+    s.modo_cal = 0;
+    s.ritorno_cal = 0;
+    s.modo_tri = 0;
+    ui::Control& pannello = c("Frame1");
+    pannello.set_visible(false);
+    ripristina();
+    // The TRI layout moves copy and paste; the default layout has them here.
+    c("command5", 18).set_top(2295);
+    c("command5", 19).set_top(2625);
+    help_context = 16000;
+    c("entra").help_context = 16000;
+    if (s.modo_fin == 1) {
+        s.stato = 0;
+        s.ritorno_fin = 0;
+        s.ritorno_cal = 0;
+        s.modo_cal = 0;
+        s.modo_fin = 0;
+        ripristina();
+    } else {
+        s.stato = 12;
+        s.modo_fin = 1;
+        for (const ControlloFin& n : kNascostiFin)
+            c(n.nome, n.indice).set_visible(false);
+        for (const ControlloFin& n : kMostratiFin)
+            c(n.nome, n.indice).set_visible(true);
+        for (const TastoFin& t : kTastiFin) {
+            ui::Control& tasto = c(t.nome, t.indice);
+            if (t.sinistra >= 0) tasto.set_left(t.sinistra);
+            if (t.larghezza >= 0) tasto.set_width(t.larghezza);
+            if (t.didascalia)
+                tasto.set_caption(t.didascalia);
+            else if (t.testo != 0)
+                tasto.set_caption(testo(t.testo));
+            tasto.set_visible(true);
+        }
+        c("tasto", 12).set_back_color(static_cast<std::int32_t>(s.colore_tasti5));
+    }
+    pannello.set_visible(true);
+}
 
 bool Form1::inizio_tasto_tvm(const char* nome) {
     Shared& s = sh();
@@ -88,6 +158,10 @@ void Form1::tasto_registro(int registro) {
     Shared& s = sh();
     const RegistroTvmTasto& r = kRegistri[registro];
     double& valore = s.*r.campo;
+    // Other states (after M+, dec ...) leave the keys idle; only the i key
+    // still writes its tape lines.
+    const bool attivo = s.stato == 0 || s.stato == 1 || s.stato == 6;
+    if (!attivo && registro != 1) return;
     if (r.tape)
         s.testo_tape = registro == 1 ? senza_accelerazione(c("interesse").caption()) : r.tape;
     else
@@ -129,7 +203,7 @@ void Form1::tasto_registro(int registro) {
                         if (e.imposta_y) s.stacky = e.y;
                         riuscito = true;
                     },
-                    11502);
+                    0);
                 ui::app().mouse_pointer = 0;
                 if (fine_ricerca) {
                     aggiorna_memorie();
@@ -159,6 +233,7 @@ void Form1::tasto_registro(int registro) {
             s.stato = 0;
             break;
         default:
+            tape_operazione();
             return;
     }
     mostra_x();
@@ -234,7 +309,7 @@ void Form1::valore_futuro_Click() {
                 aggiorna_memorie();
                 tape_operazione();
             },
-            11502);
+            0);
         return;
     }
     tasto_registro(4);

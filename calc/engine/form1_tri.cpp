@@ -74,14 +74,14 @@ struct AltezzaTri {
     int alto;
 };
 constexpr AltezzaTri kRigheBasse[] = {
-    {"off", -1, 2000},      {"tasto", 16, 2000},   {"tasto", 15, 2000},   {"tasto", 14, 2000},
+    {"off", -1, 2000},      {"tasto", 16, 2000},    {"tasto", 15, 2000},    {"tasto", 14, 2000},
     {"decimali", -1, 2000}, {"command5", 16, 2400}, {"command5", 17, 2400}, {"tasto", 13, 2400},
     {"command5", 18, 2400}, {"command5", 19, 2680},
 };
 
 // The designed column of each command2 key (index 0 to 19).
-constexpr int kColonneCommand2[20] = {720, 1920, 3120, 2520, 120,  3120, 1920, 3120, 720,  1920,
-                                      2520, 120, 1320, 720,  3120, 1920, 2520, 120,  1320, 2520};
+constexpr int kColonneCommand2[20] = {720,  1920, 3120, 2520, 120,  3120, 1920, 3120, 720,  1920,
+                                      2520, 120,  1320, 720,  3120, 1920, 2520, 120,  1320, 2520};
 
 constexpr const char* kNascostiTri[] = {"anticipati", "ammortamento"};
 
@@ -103,8 +103,8 @@ void Form1::tasto_trigonometrico(int funzione) {
     const bool dms = s.radianti == 0 && c("grna").checked();
     passo_protetto(
         [&] {
-            EsitoTri e = tasto_tri_tvm(static_cast<FunzioneTri>(funzione), s.stackx,
-                                       s.fattore_angolo, dms);
+            EsitoTri e =
+                tasto_tri_tvm(static_cast<FunzioneTri>(funzione), s.stackx, s.fattore_angolo, dms);
             s.ult_x = e.ult_x;
             s.stackx = e.x;
             if (e.decimali_dms) s.decimali = std::max<std::int16_t>(s.decimali, 4);
@@ -115,7 +115,7 @@ void Form1::tasto_trigonometrico(int funzione) {
             aggiorna_memorie();
             tape_operazione();
         },
-        11502);
+        0);
 }
 
 void Form1::cambia_unita_angolo() {
@@ -166,7 +166,7 @@ void Form1::Command2_Click(int index) {
             mostra_x();
             tape_operazione();
         },
-        11502);
+        0);
     s.codice_errore = 0;
 }
 
@@ -179,6 +179,9 @@ void Form1::iniz_trigon() {
     ui::Control& pannello = c("Frame1");
     pannello.set_visible(false);
     ripristina();
+    // The TRI layout moves copy and paste; the default layout has them here.
+    c("command5", 18).set_top(2295);
+    c("command5", 19).set_top(2625);
     help_context = 18000;
     c("entra").help_context = 18000;
     if (s.modo_tri == 1) {

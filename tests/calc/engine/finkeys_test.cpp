@@ -1,0 +1,468 @@
+// The time-value, calendar and trigonometric keys of the main window driven
+// as a user presses them, and the calendar window's grid and its double click.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/engine/calendar_grid.h"
+#include "calc/engine/calendario.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+// The main window with its tape and recorder hooks observed.
+class Form1Prova : public Form1 {
+  public:
+    void tape_numero() override {
+        Shared& s = sh();
+        if (s.nuovo_numero == 0 && numero_su_tape == 0) {
+            righe.push_back(rt::trim(c("visualizzatore").caption()));
+            numero_su_tape = -1;
+        }
+    }
+    void tape_operazione() override { righe.push_back(rt::trim(sh().testo_tape)); }
+    void inserisci() override { linee.push_back(rt::trim(sh().linea_programma.str())); }
+    std::vector<std::string> righe;
+    std::vector<std::string> linee;
+};
+
+class FinKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        rt::set_number_marks({",", "."});
+        sh().decimali = 2;
+        sh().max_movimenti = 600;
+        sh().lingua = "it";
+        sh().radianti = 1;
+        sh().fattore_angolo = 1;
+        sh().tasto_ant = 1;
+        sh().cartella_foto = "\\foto1";
+        f = &ui::app().form<Form1Prova>();
+        f->righe.clear();
+    }
+    void TearDown() override { ui::app().reset(); }
+
+    void premi(const std::string& sequenza) {
+        static const std::map<std::string, std::pair<const char*, int>> kTasti = {
+            {",", {"Command1", 10}},        {":", {"tasto", 19}},
+            {"CaS", {"command5", 22}},      {"Mem", {"command5", 16}},
+            {"Ric", {"command5", 17}},      {"ENT", {"entra", -1}},
+            {"n", {"numero_periodi", -1}},  {"i", {"interesse", -1}},
+            {"PV", {"valore_attuale", -1}}, {"PMT", {"movimenti_periodici", -1}},
+            {"FV", {"valore_futuro", -1}},  {"ANT", {"anticipati", -1}},
+            {"Pasqua", {"Pasqua", -1}},     {"aCos", {"command2", 0}},
+            {"aCsc", {"command2", 2}},      {"aSe", {"command2", 4}},
+            {"haTa", {"command2", 12}},     {"hCt", {"command2", 15}},
+            {"Sec", {"command2", 19}},
+        };
+        std::istringstream in(sequenza);
+        std::string t;
+        while (in >> t) {
+            if (t.find_first_not_of("0123456789") == std::string::npos) {
+                for (char ch : t)
+                    f->c("Command1", ch - '0').click();
+                continue;
+            }
+            auto it = kTasti.find(t);
+            ASSERT_NE(it, kTasti.end()) << t;
+            f->c(it->second.first, it->second.second).click();
+        }
+    }
+    std::string display() { return f->c("visualizzatore").caption(); }
+
+    svc::Fakes fakes;
+    Form1Prova* f = nullptr;
+};
+
+// Time value of money ------------------------------------------------------------
+
+struct CasoTvm {
+    const char* dati;  // keys that store the known registers
+    const char* tasto;
+    int decimali;
+    const char* display;
+    double x;
+};
+
+TEST_F(FinKeys, EachUnknownIsSolvedFromTheOtherFour) {
+    const CasoTvm casi[] = {
+        {"1 i 1000 CaS PV 100 PMT 0 FV", "n", 10, "10.5886444594", 10.5886444594},
+        {"12 n 1000 CaS PV 100 PMT 0 FV", "i", 9, "2.922854077", 2.922854077},
+        {"12 n 1 i 100 PMT 0 FV", "PV", 7, "-1,125.5077473", -1125.5077473},
+        {"12 n 1 i 1000 PV 0 FV", "PMT", 7, "-88.8487887", -88.8487887},
+        {"12 n 1 i 1000 PV 0 FV ANT", "PMT", 7, "-87.9690977", -87.9690977},
+        {"12 n 1 i 1000 CaS PV 0 PMT", "FV", 2, "1,126.83", 1126.825030131},
+    };
+    for (const auto& c : casi) {
+        SetUp();
+        sh().decimali = static_cast<std::int16_t>(c.decimali);
+        premi(c.dati);
+        f->righe.clear();
+        premi(c.tasto);
+        EXPECT_EQ(display(), c.display) << c.dati << " " << c.tasto;
+        EXPECT_NEAR(sh().stackx, c.x, 1e-7) << c.tasto;
+        // One tape line: the key's text.
+        ASSERT_EQ(f->righe.size(), 1u) << c.tasto;
+        TearDown();
+    }
+}
+
+TEST_F(FinKeys, TypedNumberIsStoredAndTheSecondPressComputes) {
+    premi("12 n");
+    EXPECT_DOUBLE_EQ(sh().periodi, 12);
+    EXPECT_EQ(f->righe, (std::vector<std::string>{"12.", "n"}));
+    premi("1 i 1000 PV 0 FV 5 PMT");
+    EXPECT_DOUBLE_EQ(sh().rata, 5);
+    // Nothing typed: PMT is computed and the next digit replaces it.
+    premi("PMT");
+    EXPECT_NEAR(sh().rata, -88.8487887, 1e-7);
+    EXPECT_EQ(sh().immissione, 1);
+    // PV is computed back from the payment.
+    premi("PV");
+    EXPECT_NEAR(sh().val_attuale, 1000, 1e-9);
+    EXPECT_EQ(sh().immissione, 0);
+    // Mem then a key stores x; Ric then a key recalls the register.
+    sh().stackx = 7;
+    premi("Mem n");
+    EXPECT_DOUBLE_EQ(sh().periodi, 7);
+    EXPECT_EQ(sh().registro_caricato, 1);
+    sh().stackx = 3;
+    premi("Ric i");
+    EXPECT_DOUBLE_EQ(sh().stackx, 1);
+    EXPECT_DOUBLE_EQ(sh().stacky, 3);
+}
+
+TEST_F(FinKeys, RefusedDataShowTheErrorAndChangeNothing) {
+    struct Caso {
+        const char* dati;
+        const char* tasto;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {"1 i 1000 PV 100 PMT 5 FV", "n", "Errore di segno"},
+        {"1 i 1000 PV 100 PMT 5 FV", "i", "Errore di segno"},
+        {"0 i 1000 CaS PV 100 PMT 0 FV", "n", "Manca un dato"},
+        {"0 n 1000 CaS PV 100 PMT 0 FV", "i", "Manca un dato"},
+        {"12 n 1 i 0 PMT 0 FV", "PV", "Manca un dato"},
+    };
+    for (const auto& c : casi) {
+        SetUp();
+        premi(c.dati);
+        const double n = sh().periodi, i = sh().tasso, pv = sh().val_attuale, x = sh().stackx;
+        f->righe.clear();
+        premi(c.tasto);
+        EXPECT_EQ(display(), c.testo) << c.dati << " " << c.tasto;
+        EXPECT_EQ(sh().periodi, n);
+        EXPECT_EQ(sh().tasso, i);
+        EXPECT_EQ(sh().val_attuale, pv);
+        EXPECT_EQ(sh().stackx, x);
+        EXPECT_TRUE(f->righe.empty()) << c.tasto;
+        TearDown();
+    }
+}
+
+TEST_F(FinKeys, SearchOutOfRangeReportsAndStillWritesItsTapeLine) {
+    // A payment of 1 never pays back 1000 at 1 %: n runs past 100000.
+    premi("1 i 1000 CaS PV 1 PMT 0 FV");
+    f->righe.clear();
+    premi("n");
+    EXPECT_EQ(display(), "Tasso troppo alto");
+    EXPECT_EQ(f->righe, std::vector<std::string>{"n"});
+    EXPECT_EQ(ui::app().mouse_pointer, 0);
+}
+
+TEST_F(FinKeys, ArithmeticFailureOpensTheUnexpectedErrorBox) {
+    // (1 + 1)^-1000000 is 0 in double precision: the closed form divides by it.
+    premi("1000000 n 100 i 1 PV 0 PMT");
+    fakes.dialogs->answers = {1};
+    f->righe.clear();
+    premi("FV");
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0].rfind("Errore imprevisto. \r\n", 0), 0u)
+        << fakes.dialogs->shown[0];
+    EXPECT_EQ(sh().val_futuro, 0);
+    EXPECT_EQ(sh().stackx, 0);
+    EXPECT_TRUE(f->righe.empty());
+}
+
+TEST_F(FinKeys, PaymentTimingKeyTogglesAndWritingModeOnlyRecords) {
+    premi("ANT");
+    EXPECT_EQ(sh().anticipato, 1);
+    EXPECT_EQ(f->c("anticipati").caption(), "POS");
+    EXPECT_EQ(f->c("an").caption(), "A");
+    premi("ANT");
+    EXPECT_EQ(sh().anticipato, 0);
+    EXPECT_EQ(f->c("anticipati").caption(), "ANT");
+    EXPECT_EQ(f->righe, (std::vector<std::string>{"ANT", "POS"}));
+
+    sh().modo_scrittura = -1;
+    sh().periodi = 4;
+    sh().stackx = 9;
+    premi("n i PV PMT FV ANT");
+    EXPECT_EQ(f->linee,
+              (std::vector<std::string>{"numero_periodi_click(0)", "interesse_click(0)",
+                                        "valore_attuale_click(0)", "movimenti_periodici_click(0)",
+                                        "valore_futuro_click(0)", "anticipati_click(0)"}));
+    EXPECT_DOUBLE_EQ(sh().periodi, 4);
+    EXPECT_DOUBLE_EQ(sh().stackx, 9);
+}
+
+TEST_F(FinKeys, FinLayoutTogglesItsKeys) {
+    f->iniz_finanz();
+    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().modo_fin, 1);
+    EXPECT_EQ(f->c("numero_periodi").caption(), "Data/gg");
+    EXPECT_EQ(f->c("valore_futuro").caption(), "i");
+    EXPECT_EQ(f->c("anticipati").caption(), "r&un");
+    EXPECT_TRUE(f->c("fin_data").visible());
+    EXPECT_FALSE(f->c("interesse").visible());
+    EXPECT_FALSE(f->c("tasto", 9).visible());
+    f->iniz_finanz();
+    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().modo_fin, 0);
+    EXPECT_EQ(f->c("numero_periodi").caption(), "n");
+    EXPECT_TRUE(f->c("interesse").visible());
+}
+
+// Calendar mode ------------------------------------------------------------------
+
+TEST_F(FinKeys, CalendarLayoutShowsItsKeysAndTogglesBack) {
+    f->iniz_calend();
+    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(f->c("numero_periodi").caption(), "D/gg");
+    EXPECT_TRUE(f->c("Pasqua").visible());
+    EXPECT_TRUE(f->c("calend").visible());
+    EXPECT_TRUE(f->c("tasto", 19).visible());
+    EXPECT_FALSE(f->c("interesse").visible());
+    EXPECT_FALSE(f->c("valore_futuro").visible());
+    // Today's label: the fake clock stands on Tuesday 14 November 2023.
+    EXPECT_NE(f->c("calend").caption().find("14 "), std::string::npos);
+    EXPECT_NE(f->c("calend").caption().find("2023"), std::string::npos);
+    f->iniz_calend();
+    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().modo_cal, 0);
+    EXPECT_TRUE(f->c("interesse").visible());
+    EXPECT_FALSE(f->c("Pasqua").visible());
+}
+
+TEST_F(FinKeys, DaysBetweenDatesAndDatePlusDays) {
+    struct Caso {
+        const char* tasti;
+        const char* display;
+        const char* giorno;  // weekday label, "" when not shown
+    };
+    const Caso casi[] = {
+        {"01:01:2000 ENT 31:12:2000 n", "365", ""},
+        {"01:03:1900 ENT 28:02:2100 n", "73,048", ""},
+        {"01:08:2001 ENT 30 n", "31/08/2001", "Ven"},
+        {"28:02:2000 ENT 1 n", "29/02/2000", "Mar"},
+        {"28:02:2001 ENT 1 n", "01/03/2001", "Gio"},
+        {"01:03:2000 ENT 1 CaS n", "29/02/2000", "Mar"},
+    };
+    for (const auto& c : casi) {
+        SetUp();
+        f->iniz_calend();
+        std::string tasti = c.tasti;
+        // "dd:mm:yyyy" types the digits with the ":" key between them.
+        std::string sequenza;
+        for (char ch : tasti) {
+            if (ch == ':')
+                sequenza += " : ";
+            else
+                sequenza += ch;
+        }
+        premi(sequenza);
+        EXPECT_EQ(display(), c.display) << c.tasti;
+        if (*c.giorno) EXPECT_EQ(f->c("nom_giorno").caption(), c.giorno) << c.tasti;
+        TearDown();
+    }
+}
+
+TEST_F(FinKeys, WrongDateIsRefused) {
+    f->iniz_calend();
+    premi("31 : 04 : 2001 ENT");
+    EXPECT_EQ(display(), "Numero negativo");
+    SetUp();
+    f->iniz_calend();
+    // The month is checked as soon as its second "/" is typed.
+    premi("15 : 13 :");
+    EXPECT_EQ(display(), "Giorno errato");
+}
+
+TEST_F(FinKeys, EasterOfTheYearInX) {
+    f->iniz_calend();
+    premi("2001 Pasqua");
+    EXPECT_EQ(display(), "15/4/2001");
+    EXPECT_DOUBLE_EQ(sh().stackx, 15.042001);
+    EXPECT_EQ(f->c("nom_giorno").caption(), "Dom");
+    ASSERT_GE(f->righe.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(f->righe.end() - 2, f->righe.end()),
+              (std::vector<std::string>{"Pasqua", "15/4/2001"}));
+    // US order shows the month first.
+    SetUp();
+    sh().formato_usa = 1;
+    f->iniz_calend();
+    premi("1954 Pasqua");
+    EXPECT_EQ(display(), "4/18/1954");
+    // 1500 is refused with the unexpected-error box.
+    SetUp();
+    f->iniz_calend();
+    fakes.dialogs->answers = {1};
+    premi("1500 Pasqua");
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0].rfind("Errore imprevisto. \r\nErrore", 0), 0u)
+        << fakes.dialogs->shown[0];
+    EXPECT_DOUBLE_EQ(sh().stackx, 1500);
+}
+
+TEST_F(FinKeys, DateOrderMenu) {
+    f->c("usa").click();
+    EXPECT_EQ(sh().formato_usa, 1);
+    EXPECT_TRUE(f->c("usa").checked());
+    EXPECT_FALSE(f->c("eur").checked());
+    EXPECT_EQ(f->c("indica").caption(), "U");
+    EXPECT_EQ(f->c("Command1", 10).caption(), ".");
+    f->c("eur").click();
+    EXPECT_EQ(sh().formato_usa, 0);
+    EXPECT_EQ(f->c("indica").caption(), "E");
+}
+
+// Trigonometric mode -----------------------------------------------------------
+
+TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
+    f->iniz_trigon();
+    ASSERT_EQ(sh().stato, 11);
+    EXPECT_EQ(f->c("numero_periodi").caption(), "sen");
+    EXPECT_EQ(f->c("valore_futuro").caption(), "\u00B0");
+    EXPECT_TRUE(f->c("command2", 7).visible());
+    sh().decimali = 15;
+    premi("1 CaS aCos");
+    EXPECT_DOUBLE_EQ(sh().stackx, 3.141592653589793);
+    // The unit key switches to degrees and names the other unit.
+    premi("FV");
+    EXPECT_EQ(sh().radianti, 0);
+    EXPECT_EQ(f->c("valore_futuro").caption(), "rad");
+    EXPECT_EQ(f->c("indgr").caption(), "\u00B0D");
+    sh().decimali = 2;
+    premi("1 CaS aCos");
+    EXPECT_EQ(display(), "180.00");
+    premi("90 i");
+    EXPECT_EQ(display(), "0.00");
+    EXPECT_EQ(sh().stackx, 0);
+    premi("30 n");
+    EXPECT_EQ(display(), "0.50");
+    EXPECT_DOUBLE_EQ(sh().ult_x, 30);
+    // Leaving TRI puts every key back where the default layout has it.
+    f->iniz_trigon();
+    EXPECT_EQ(sh().stato, 0);
+    EXPECT_FALSE(f->c("command2", 7).visible());
+    EXPECT_EQ(f->c("tasto", 4).top(), 840);
+    EXPECT_EQ(f->c("command5", 18).top(), 2295);
+    EXPECT_EQ(f->c("command5", 19).top(), 2625);
+    EXPECT_EQ(f->c("valore_futuro").caption(), "fut");
+}
+
+TEST_F(FinKeys, DomainErrorsKeepX) {
+    f->iniz_trigon();
+    sh().tape_acceso = -1;
+    premi("1 , 5 aCos");
+    EXPECT_EQ(display(), "Fuori dei valori consentiti");
+    EXPECT_DOUBLE_EQ(sh().stackx, 1.5);
+    f->righe.clear();
+    premi("0 hCt");
+    EXPECT_EQ(display(), "Fuori dei valori consentiti");
+    EXPECT_EQ(f->righe, std::vector<std::string>{"0."});
+    // A failure that no domain test flags opens the unexpected-error box.
+    fakes.dialogs->answers = {1};
+    premi("2 haTa");
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0].rfind("Errore imprevisto. ", 0), 0u);
+    EXPECT_DOUBLE_EQ(sh().stackx, 2);
+}
+
+TEST_F(FinKeys, DegreesMinutesSecondsDisplay) {
+    f->iniz_trigon();
+    premi("FV");
+    f->c("grna").click();
+    EXPECT_EQ(f->c("indgr").caption(), "\u00B0 ' \"");
+    premi("0 , 25 aSe");
+    EXPECT_EQ(display(), "14.2839");
+    EXPECT_EQ(sh().decimali, 4);
+    premi("60 , 3 Sec");
+    EXPECT_NEAR(sh().stackx, 2.03077, 1e-5);
+    EXPECT_DOUBLE_EQ(sh().ult_x, 60.5);
+    sh().modo_scrittura = -1;
+    premi("haTa");
+    EXPECT_EQ(f->linee, std::vector<std::string>{"command2_click(12)"});
+}
+
+// Calendar window --------------------------------------------------------------
+
+TEST_F(FinKeys, CalendarWindowOpensOnTodaysMonth) {
+    f->c("cal").click();
+    Form4* w = ui::app().loaded_form<Form4>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->visible());
+    EXPECT_EQ(w->mese_mostrato(), 11);
+    EXPECT_EQ(w->anno_mostrato(), 2023);
+    EXPECT_EQ(w->c("anno_ca").text(), "2023");
+    EXPECT_EQ(w->c("Text1", 0).text(), "Lun");
+    EXPECT_EQ(w->c("Text1", 6).text(), "Dom");
+    // November 2023 begins on a Wednesday; today, the 14th, is marked.
+    EXPECT_EQ(w->c("giorno_ca", 2).text(), "01");
+    EXPECT_EQ(w->c("giorno_ca", 15).back_color(), kColoreOggi);
+    EXPECT_EQ(w->c("giorno_ca", 1).back_color(), kColoreFuoriMese);
+    // The year bar's up arrow goes to the next year.
+    w->c("VScroll2").set_value(-1);
+    EXPECT_EQ(w->c("anno_ca").text(), "2024");
+    EXPECT_EQ(w->anno_mostrato(), 2024);
+    w->c("VScroll1").set_value(2);
+    EXPECT_EQ(w->mese_mostrato(), 2);
+    // February 2024 begins on a Thursday.
+    EXPECT_EQ(w->c("giorno_ca", 3).text(), "01");
+    // Exit stores the place.
+    w->set_top(300);
+    w->c("Command1").click();
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CA_vert"), "300");
+}
+
+TEST_F(FinKeys, DoubleClickPutsTheDateIntoXInCalendarModeOnly) {
+    f->c("cal").click();
+    Form4& w = *ui::app().loaded_form<Form4>();
+    w.c("anno_ca").set_text("2001");
+    w.c("mese1").set_text("4");
+    w.calendario();
+    EXPECT_EQ(w.c("mese1").text(), nome_mese(4));
+    // 1 April 2001 is a Sunday: cell 6.
+    ASSERT_EQ(w.c("giorno_ca", 20).text(), "15");
+    sh().stackx = 3;
+    w.c("giorno_ca", 20).dbl_click();
+    EXPECT_DOUBLE_EQ(sh().stackx, 3);
+
+    f->iniz_calend();
+    sh().stacky = 8;
+    w.c("giorno_ca", 20).dbl_click();
+    EXPECT_EQ(display(), "15/04/2001");
+    EXPECT_DOUBLE_EQ(sh().stackx, 15.042001);
+    EXPECT_DOUBLE_EQ(sh().stacky, 8);
+    EXPECT_EQ(sh().giorno[0], 15);
+    EXPECT_EQ(sh().testo_immissione, "15/04/2001");
+    sh().formato_usa = 1;
+    w.c("giorno_ca", 20).dbl_click();
+    EXPECT_EQ(display(), "04/15/2001");
+}
+
+}  // namespace
+}  // namespace calc
