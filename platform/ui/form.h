@@ -22,7 +22,7 @@ struct ControlSpec {
     const char* parent = "";
     int left = 0, top = 0, width = 0, height = 0;
     const char* caption = "";
-    unsigned flags = 0;            // of the Spec enum below
+    unsigned flags = 0;            // flags from ui::spec below
     const Font* font = nullptr;    // nullptr: the form's font
     std::int32_t back_color = -1;  // -1: the kind's default
     std::int32_t fore_color = -1;

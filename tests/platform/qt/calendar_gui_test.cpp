@@ -20,61 +20,20 @@
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/gui_fixture.h"
 
 namespace {
 
-std::string artifacts() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
+using guitest::mouse_click;
+using guitest::mouse_double_click;
 
-void mouse_double_click(QWidget* w) {
-    QPointF at = QRectF(w->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QMouseEvent release2(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                         Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release2);
-}
-
-class CalendarGui : public ::testing::Test {
+class CalendarGui : public guitest::CalcGuiTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
-        fakes_ = svc::install_fakes();
-        fakes_.dialogs->default_answer = 1;
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
-        view_ = std::make_unique<qtv::QtView>();
-        ui::app().set_view(view_.get());
-        ui::app().dispatch([] { calc::Main(); });
-        form_ = ui::app().loaded_form<calc::Form1>();
+        CalcGuiTest::SetUp();
+        start();
     }
-    void TearDown() override {
-        ui::app().reset();
-        ui::app().set_view(nullptr);
-        view_.reset();
-    }
-    svc::Fakes fakes_;
-    std::unique_ptr<qtv::QtView> view_;
-    calc::Form1* form_ = nullptr;
 };
 
 TEST_F(CalendarGui, MonthGridRendersAndADoubleClickedDayGoesToX) {
