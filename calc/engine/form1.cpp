@@ -199,6 +199,19 @@ void passo_uscita(F&& passo) {
     if (!riuscito) ui::msgbox(testo(4025));
 }
 
+// The display text as stored in the state file, whose record holds 25
+// characters: an error text cut there is shown whole again.
+std::string display_salvato(const std::string& salvato) {
+    constexpr std::size_t kLarghezza = 25;
+    if (salvato.empty()) return salvato;
+    for (int codice = 0; codice <= 51; ++codice) {
+        const std::string& intero = testo(4000 + codice);
+        std::string tagliato = rt::left(intero, kLarghezza);
+        if (tagliato != intero && rt::trim(tagliato) == salvato) return intero;
+    }
+    return salvato;
+}
+
 // Unloads the loaded windows from the newest back to the second loaded,
 // skipping `salta`. Stops when the program has ended.
 void scarica_dalla_piu_recente(ui::Form* salta) {
@@ -431,7 +444,7 @@ void Form1::inizializzazione() {
     c("fin_data")
         .set_caption(s.formato_usa != 0 ? scambia_giorno_mese(s.didascalie[4]) : s.didascalie[4]);
     c("fin_n").set_caption(s.didascalie[5]);
-    c("visualizzatore").set_caption(s.didascalie[6]);
+    c("visualizzatore").set_caption(display_salvato(s.didascalie[6]));
     c("controll").set_caption(s.didascalie[8]);
     c("movimento").set_caption(s.didascalie[7]);
 

@@ -433,6 +433,12 @@ void Form1::tasto_canoni() {
     switch (s.stato) {
         case 0:
         case 1:
+            // A count of payments is a whole number from 0 up.
+            if (s.stackx < 0 || s.stackx != std::floor(s.stackx)) {
+                s.codice_errore = 14;
+                errore();
+                return;
+            }
             s.canoni_anticipati = rt::cint(rt::int_part(s.stackx));
             s.stackx = s.canoni_anticipati;
             s.ritorno_fin = 0;
