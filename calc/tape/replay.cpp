@@ -72,6 +72,7 @@ const std::string& LineaReplay::pezzi(int n) {
 struct TabellaReplay::Dati {
     struct Catena {
         std::unordered_map<std::string, std::vector<GestoreReplay>> esatte;
+        std::unordered_map<std::string, ElencoReplay> elenchi;
         std::vector<RigaReplay> iniziali;
         bool vuota() const { return esatte.empty() && iniziali.empty(); }
     };
@@ -86,11 +87,13 @@ void TabellaReplay::registra(std::string_view catena, std::span<const RigaReplay
     if (!catena_valida(catena)) rt::raise(5);
     Dati::Catena& c = d_->catene[std::string(catena)];
     for (const RigaReplay& r : righe) {
-        if (r.nome == nullptr || r.gestore == nullptr) rt::raise(5);
-        if (r.confronto == Confronto::inizio)
+        if (r.nome == nullptr || (r.gestore == nullptr && r.elenco == nullptr)) rt::raise(5);
+        if (r.confronto == Confronto::inizio) {
             c.iniziali.push_back(r);
-        else
+        } else {
             c.esatte[r.nome].push_back(r.gestore);
+            if (r.elenco != nullptr && !c.elenchi.count(r.nome)) c.elenchi[r.nome] = r.elenco;
+        }
     }
 }
 
@@ -118,15 +121,15 @@ EsitoReplay TabellaReplay::esegui(LineaReplay& linea) const {
     }
     const Dati::Catena& c = it->second;
     if (auto e = c.esatte.find(linea.nome); e != c.esatte.end()) {
-        // Copied: a handler may register nothing, but keep the loop safe.
+        // Copied: the loop stays valid whatever a handler does to the table.
         const std::vector<GestoreReplay> gestori = e->second;
         for (GestoreReplay g : gestori)
-            g(linea);
+            if (g != nullptr) g(linea);
         return EsitoReplay::eseguita;
     }
     for (const RigaReplay& r : c.iniziali) {
         if (std::string_view(linea.nome).starts_with(r.nome)) {
-            r.gestore(linea);
+            if (r.gestore != nullptr) r.gestore(linea);
             return EsitoReplay::eseguita;
         }
     }
@@ -134,6 +137,17 @@ EsitoReplay TabellaReplay::esegui(LineaReplay& linea) const {
                               kNomiDiFinestra.end())
         return EsitoReplay::finestra_mancante;
     return EsitoReplay::ignota;
+}
+
+std::optional<std::string> TabellaReplay::elenca(const LineaReplay& linea) const {
+    auto it = d_->catene.find(std::string(catena_di(linea.nome)));
+    if (it == d_->catene.end()) return std::nullopt;
+    if (auto e = it->second.elenchi.find(linea.nome); e != it->second.elenchi.end())
+        return e->second(linea);
+    for (const RigaReplay& r : it->second.iniziali)
+        if (r.elenco != nullptr && std::string_view(linea.nome).starts_with(r.nome))
+            return r.elenco(linea);
+    return std::nullopt;
 }
 
 bool TabellaReplay::conosce(std::string_view nome) const {

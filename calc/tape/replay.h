@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,14 +78,21 @@ enum class Confronto : std::uint8_t {
 };
 
 using GestoreReplay = void (*)(LineaReplay&);
+using ElencoReplay = std::string (*)(const LineaReplay&);
 
-// One row: the recorded name and what replaying it does. Several rows may
-// carry the same name: they run in the order they were registered (a window
-// that must act after a main-window key registers a second row for it).
+// One row: the recorded name, what replaying it does and, for tool-window
+// lines, the listing text the program view shows for it (read from the
+// window's captions at the moment the line is stored). Several rows may carry
+// the same name: they run in the order they were registered (a window that
+// must act after a main-window key registers a second row for it); the
+// listing comes from the first row that has one. A row may list without
+// replaying (gestore nullptr) or replay without listing (elenco nullptr: the
+// raw line is its listing).
 struct RigaReplay {
     const char* nome;
-    GestoreReplay gestore;
+    GestoreReplay gestore = nullptr;
     Confronto confronto = Confronto::nome;
+    ElencoReplay elenco = nullptr;
 };
 
 // The cells the step window shows for a tool window's line: four stack rows
@@ -144,6 +152,9 @@ class TabellaReplay {
     static std::string_view catena_di(std::string_view nome);
     // Replays the line through the rows of its chain.
     EsitoReplay esegui(LineaReplay& linea) const;
+    // The listing text of a tool-window line ("form..." names) from its row;
+    // nullopt when no row of its chain lists the name.
+    std::optional<std::string> elenca(const LineaReplay& linea) const;
     // True when a row of the line's chain knows the name.
     bool conosce(std::string_view nome) const;
 

@@ -98,7 +98,28 @@ TEST(Replay, RowsRunByFullNameCaseRespectedThenByBeginning) {
     LineaProva d("form36.nothing");
     EXPECT_EQ(t.esegui(d), EsitoReplay::ignota);
     EXPECT_TRUE(t.conosce("form36.vettx"));
+    EXPECT_EQ(t.elenca(a), std::nullopt);
     EXPECT_FALSE(t.conosce("Form36.vettx"));
+}
+
+TEST(Replay, ListingTextsComeFromTheFirstRowThatHasOne) {
+    TabellaReplay t;
+    static constexpr RigaReplay righe[] = {
+        {"form40.esci", [](LineaReplay&) {}},
+        {"form40.esci", nullptr, Confronto::nome,
+         [](const LineaReplay&) { return std::string("Esci K"); }},
+        {"form40.list1_click", nullptr, Confronto::nome,
+         [](const LineaReplay& l) { return "item " + l.argomento; }},
+    };
+    t.registra("form40", righe);
+    LineaProva esci("form40.esci(0)");
+    EXPECT_EQ(t.elenca(esci), "Esci K");
+    LineaProva voce("form40.list1_click(4)");
+    EXPECT_EQ(t.elenca(voce), "item 4");
+    // A listing-only row replays as nothing, without error.
+    EXPECT_EQ(t.esegui(voce), EsitoReplay::eseguita);
+    static constexpr RigaReplay vuota[] = {{"form40.x"}};
+    EXPECT_THROW(t.registra("form40", vuota), rt::RuntimeError);
 }
 
 TEST(Replay, WindowWithoutRowsIsMissingNotIgnored) {
