@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
@@ -83,7 +84,9 @@ void mostra_finestra_principale(const std::string& percorso_stato, bool protetti
     passo([&] {
         Form1& f = a.form<Form1>();
         ui::Control& dirsal = f.c("dirsal");
-        dirsal.set_caption(dirsal.caption() + ": " + percorso_stato);
+        // Shown with the platform's separator; the exit reads it back as the
+        // state file's path.
+        dirsal.set_caption(dirsal.caption() + ": " + rt::native_path(percorso_stato));
     });
     passo([&] {
         Form1& f = a.form<Form1>();
@@ -152,6 +155,11 @@ void Main() {
     };
 
     passo([&] { s.file_guida = "Quorvant.hlp"; });
+    // Temporary files of writes that a crash or a kill interrupted.
+    passo([&] {
+        rt::remove_stale_temporaries(servizi.paths->program_folder());
+        rt::remove_stale_temporaries(servizi.paths->windows_folder());
+    });
     passo([&] {
         s.titolo = "Quorvant";
         if (s.lingua.empty()) s.lingua = "it";
@@ -167,6 +175,14 @@ void Main() {
         svc::install_waves(rt::native_path(dir_windows()));
     });
     passo([&] { impostazioni::carica(); });
+    // The data folder could not be written and another took its place: the
+    // user learns where this session's files go.
+    passo([&] {
+        std::string problema = servizi.paths->folder_problem();
+        if (!problema.empty())
+            ui::msgbox(testo_cartella_non_scrivibile(problema, servizi.paths->program_folder()),
+                       48);
+    });
     passo([&] { s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp"; });
     passo([&] {
         std::string direct = con_separatore(servizi.paths->program_folder()) + "direct.cdm";
