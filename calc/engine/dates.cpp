@@ -420,6 +420,8 @@ EsitoImmissione immissione_date(const IngressoImmissione& in) {
     size_t punto = t.find('.');
     std::string decimali = punto == std::string::npos ? std::string() : t.substr(punto + 1);
     e.display = rt::format(std::trunc(rt::val(t)), "#,##0.") + decimali;
+    // A negative number above -1 keeps its sign while typed.
+    if (!t.empty() && t[0] == '-' && e.display[0] != '-') e.display = "-" + e.display;
     return e;
 }
 

@@ -65,7 +65,8 @@ class FinKeys : public ::testing::Test {
             {"Pasqua", {"Pasqua", -1}},     {"aCos", {"command2", 0}},
             {"aCsc", {"command2", 2}},      {"aSe", {"command2", 4}},
             {"haTa", {"command2", 12}},     {"hCt", {"command2", 15}},
-            {"Sec", {"command2", 19}},
+            {"Sec", {"command2", 19}},      {"TRI", {"command5", 0}},
+            {"FIN", {"command5", 1}},       {"CAL", {"command5", 2}},
         };
         std::istringstream in(sequenza);
         std::string t;
@@ -85,6 +86,33 @@ class FinKeys : public ::testing::Test {
     svc::Fakes fakes;
     Form1Prova* f = nullptr;
 };
+
+// Change sign while a number is typed puts or takes the "-" in front of the
+// typed text in every layout; later digits keep their places. A date's text
+// in CAL keeps its sign.
+TEST_F(FinKeys, ChangeSignWhileTypingInEachLayout) {
+    struct Caso {
+        const char* tasti;
+        const char* display;
+        double x;
+    } casi[] = {
+        {"TRI 1 2 , 5 0 CaS 3", "-12.503", -12.503},
+        {"TRI 1 2 CaS CaS 3", "123.", 123},
+        {"FIN 1 2 , 5 CaS 3", "-12.53", -12.53},
+        {"FIN 1 2 CaS 3", "-123.", -123},
+        {"CAL 1 2 CaS 3", "-123.", -123},
+        {"CAL 0 , 5 CaS", "-0.5", -0.5},
+        {"CAL 1 2 : 0 3 CaS", "12/03", 12},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tasti);
+        SetUp();
+        premi(c.tasti);
+        EXPECT_EQ(display(), c.display);
+        EXPECT_DOUBLE_EQ(sh().stackx, c.x);
+        TearDown();
+    }
+}
 
 // Time value of money ------------------------------------------------------------
 
