@@ -112,6 +112,15 @@ Lettura leggi_testo(std::string_view t, bool testo_completo) {
     return l;
 }
 
+}  // namespace
+
+bool manca_seconda_barra(std::string_view testo) {
+    Lettura l = leggi_testo(rt::ltrim(testo), true);
+    return l.errore == kMancaBarra;
+}
+
+namespace {
+
 // Puts first, second and year into a slot in the current order.
 void metti_parti(SlotData& slot, double primo, double secondo, double anno, int formato_usa) {
     if (formato_usa == 1) {

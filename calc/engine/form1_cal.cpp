@@ -193,6 +193,13 @@ void Form1::immissione_date() {
 void Form1::tasto_giorni() {
     Shared& s = sh();
     s.testo_tape = testo(67);
+    // A date typed without its second "/" is no day count.
+    if (s.stato == 10 && manca_seconda_barra(s.testo_immissione)) {
+        s.testo_immissione.clear();
+        s.codice_errore = 10;
+        errore();
+        return;
+    }
     tape_numero();
     passo_protetto(
         [&] {

@@ -386,6 +386,13 @@ void Form1::entra_Click() {
         Pila p = pila_da(s);
         if (s.stato == 10) {
             s.data_errata = 0;
+            // A date typed without its second "/" is no day count.
+            if (manca_seconda_barra(s.testo_immissione)) {
+                s.testo_immissione.clear();
+                s.codice_errore = 10;
+                errore();
+                return;
+            }
             const std::string d = display.caption();
             if (rt::mid(d, 2, 1) != "/" && rt::mid(d, 3, 1) != "/") {
                 mostra_x();

@@ -329,6 +329,24 @@ TEST_F(FinKeys, WrongDateIsRefused) {
     EXPECT_EQ(display(), "Giorno errato");
 }
 
+// A date typed without its second "/" is refused with "Manca /" by ENT and
+// by D/gg, never taken as a day count; the stack stays.
+TEST_F(FinKeys, DateWithoutItsSecondSlashIsRefused) {
+    for (const char* tasti :
+         {"1 : 2001 ENT", "12 : 2001 ENT", "1 : 2001 n", "12 : 2001 n", "12 : 3 ENT"}) {
+        SCOPED_TRACE(tasti);
+        SetUp();
+        f->iniz_calend();
+        sh().stackx = 0;
+        sh().stacky = 0;
+        premi(tasti);
+        EXPECT_EQ(display(), "Manca /");
+        EXPECT_EQ(sh().stacky, 0);
+        EXPECT_NE(sh().giorni, 2001);
+        TearDown();
+    }
+}
+
 TEST_F(FinKeys, EasterOfTheYearInX) {
     f->iniz_calend();
     premi("2001 Pasqua");
