@@ -240,18 +240,38 @@ Form1::Form1() : ui::Form("Form1") {
     collega_eventi();
 }
 
+bool& ricerca_tvm_in_corso() {
+    static bool in_corso = false;
+    return in_corso;
+}
+
 void Form1::collega_eventi() {
+    // A key pressed while an n or i search gives the loop its turns is
+    // ignored (see ricerca_tvm_in_corso).
+    auto tasto = [](const ui::Control& c, Evento e) {
+        return c.kind() == ui::Kind::Button && e == Evento::Click;
+    };
     for (const auto& w : kSemplici) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
-            slot(*c, w.evento) = [this, gestore] { (this->*gestore)(); };
+            if (tasto(*c, w.evento)) {
+                slot(*c, w.evento) = [this, gestore] {
+                    if (!ricerca_tvm_in_corso()) (this->*gestore)();
+                };
+            } else {
+                slot(*c, w.evento) = [this, gestore] { (this->*gestore)(); };
+            }
         }
     }
     for (const auto& w : kIndicizzati) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
             int index = c->index();
-            slot(*c, w.evento) = [this, gestore, index] { (this->*gestore)(index); };
+            const bool ignora_in_ricerca = tasto(*c, w.evento);
+            slot(*c, w.evento) = [this, gestore, index, ignora_in_ricerca] {
+                if (ignora_in_ricerca && ricerca_tvm_in_corso()) return;
+                (this->*gestore)(index);
+            };
         }
     }
     for (const auto& w : kMouse) {
