@@ -508,6 +508,19 @@ TEST_F(FinKeys, DoubleClickPutsTheDateIntoXInCalendarModeOnly) {
     sh().formato_usa = 1;
     w.c("giorno_ca", 20).dbl_click();
     EXPECT_EQ(display(), "04/15/2001");
+
+    // The grey cells are days of the month before and after, with their own
+    // real dates: April 2001 starts on Sunday (cell 6), so cell 0 is Monday
+    // 26 March; cell 37 is Wednesday 2 May.
+    sh().formato_usa = 0;
+    ASSERT_EQ(w.c("giorno_ca", 0).text(), "26");
+    w.c("giorno_ca", 0).dbl_click();
+    EXPECT_EQ(display(), "26/03/2001");
+    EXPECT_DOUBLE_EQ(sh().stackx, 26.032001);
+    ASSERT_EQ(w.c("giorno_ca", 37).text(), "02");
+    w.c("giorno_ca", 37).dbl_click();
+    EXPECT_EQ(display(), "02/05/2001");
+    EXPECT_EQ(sh().mese[0], 5);
 }
 
 }  // namespace
