@@ -246,7 +246,8 @@ void Form4::calendario() {
     const std::string t = box_mese.text();
     int mese = 0;
     if (e_numero(t)) {
-        mese = static_cast<int>(rt::val(t));
+        double v = rt::val(t);
+        mese = v >= 1 && v <= 12 ? static_cast<int>(v) : 0;
     } else {
         mese = mese_da_nome(t);
     }

@@ -1,5 +1,8 @@
 #include "calc/engine/startup.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "calc/engine/avvisi_file.h"
@@ -59,11 +62,16 @@ std::string leggi_direct_cdm(const std::string& percorso) {
     return rt::cp1252_to_utf8(testo);
 }
 
-// A stored place of the main window, as twips.
-int posizione(const std::string& chiave) {
+// A stored place of the main window, as twips; nothing for a number no
+// window can have (beyond a Long), which leaves the window where it is.
+std::optional<int> posizione(const std::string& chiave) {
     std::string testo = svc::get().store->get(kApp, kSezione, chiave, "45");
     if (!rt::is_numeric(testo)) rt::raise(rt::kTypeMismatch);
-    return rt::clng(rt::round_even(rt::val(testo)));
+    double v = rt::round_even(rt::val(testo));
+    if (!(v >= std::numeric_limits<std::int32_t>::min() &&
+          v <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return rt::clng(v);
 }
 
 // The steps from the caption of dirsal to the end (12 to 17).
@@ -90,8 +98,8 @@ void mostra_finestra_principale(const std::string& percorso_stato, bool protetti
     });
     passo([&] {
         Form1& f = a.form<Form1>();
-        f.set_top(posizione("verticale"));
-        f.set_left(posizione("orrizzontale"));
+        if (auto alto = posizione("verticale")) f.set_top(*alto);
+        if (auto sinistra = posizione("orrizzontale")) f.set_left(*sinistra);
     });
     passo([&] { a.form<Form1>().set_caption(s.titolo); });
     passo([&] {

@@ -146,6 +146,42 @@ TEST_F(FileFaults, ADataFolderThatCouldNotBeUsedIsSaid) {
     EXPECT_TRUE(f.visible());
 }
 
+// Stored numbers far beyond what an integer holds (a year of 1e308, a
+// window position of 1e10) start normally: each is checked for range before
+// it becomes an integer.
+TEST_F(FileFaults, HugeStoredNumbersStartNormally) {
+    Form1& f = avvia();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    esci(f);
+    auto bytes = rt::read_file(stato());
+    ASSERT_TRUE(bytes);
+    auto metti = [&](int record, double v) {
+        std::memcpy(&(*bytes)[static_cast<std::size_t>(record - 1) * 25], &v, 8);
+    };
+    for (int k = 0; k < 4; ++k) {
+        metti(52 + k, 1e308);   // month
+        metti(56 + k, -1e308);  // year
+        metti(68 + k, 1e308);   // day number
+    }
+    ASSERT_TRUE(rt::write_file_atomic(stato(), *bytes));
+    for (const char* chiave : {"verticale", "orrizzontale", "CA_vert", "CA_orr"})
+        fakes.store->save("Quorvant", "posizione", chiave, "1e10");
+    detti().clear();
+
+    Form1& g = avvia();
+    EXPECT_TRUE(g.visible());
+    EXPECT_TRUE(detti().empty()) << detti().front();
+    // The calendar window at its stored place, and the date keys, too.
+    ui::app().dispatch([&] { g.c("cal").click(); });
+    ui::app().dispatch([&] { g.c("command5", 2).click(); });
+    ui::app().dispatch([&] { g.c("numero_periodi").click(); });
+    ui::app().dispatch([&] { g.c("entra").click(); });
+    EXPECT_TRUE(g.visible());
+}
+
 TEST_F(FileFaults, TemporaryFilesOfInterruptedWritesGoAtTheNextStart) {
     // A process that has ended, and one still running (this test's parent).
     pid_t figlio = ::fork();
