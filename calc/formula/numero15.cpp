@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -19,54 +20,47 @@ double lento(double v) {
     return rt::val(rt::str(v));
 }
 
-// The 15 significant digits of |v| as a whole number N < 10^15 + 1 with
-// |v| ~ N * 10^(e - 14), rounded as the number text rounds (to nearest,
-// exact ties to even). Works when 10^|14 - e| is an exact double. Returns
-// false when the decimal exponent e falls outside that window.
-bool cifre15(double m, int& e, double& n) {
+// |v| rounded to 15 significant digits as the number text rounds (to
+// nearest, exact ties to even), read back: N * 10^-k with N a whole number
+// of 15 digits and 10^|k| an exact double, so that one correctly rounded
+// division or product gives the double the text reads as. False when the
+// magnitude needs a power of ten beyond the exact ones.
+bool veloce(double m, double& r) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &m, sizeof bits);
+    int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    int k = 14 - ((b * 1233) >> 12);
     for (int tentativo = 0; tentativo < 3; ++tentativo) {
-        int k = 14 - e;
         if (k < -22 || k > 22) return false;
         double p = kPotenze[k < 0 ? -k : k];
-        double alto, basso;
-        if (k >= 0) {
-            // m * 10^k exactly as alto + basso.
-            alto = m * p;
-            basso = std::fma(m, p, -alto);
-        } else {
-            // m / 10^-k: the quotient and its exact remainder, scaled.
-            alto = m / p;
-            double resto = std::fma(-alto, p, m);  // exact: m - alto * p
-            basso = resto / p;                     // only its sign and size matter
-        }
-        if (alto >= 1e15) {
-            ++e;
+        double alto = k >= 0 ? m * p : m / p;
+        if (alto > 1e15) {
+            --k;
             continue;
         }
         if (alto < 1e14) {
-            --e;
+            ++k;
             continue;
         }
-        double intero = std::floor(alto);
-        double mezzo = (alto - intero) - 0.5;  // exact
-        double arrotondato;
-        if (k < 0) {
-            // basso was rounded by the division: decide on the exact remainder.
-            double resto = std::fma(-alto, p, m);
-            if (mezzo > 0 || (mezzo == 0 && resto > 0))
-                arrotondato = intero + 1;
-            else if (mezzo < 0 || (mezzo == 0 && resto < 0))
-                arrotondato = intero;
-            else
-                arrotondato = std::fmod(intero, 2) == 0 ? intero : intero + 1;
-        } else if (mezzo > -basso) {
-            arrotondato = intero + 1;
-        } else if (mezzo < -basso) {
-            arrotondato = intero;
+        double intero = static_cast<double>(static_cast<std::int64_t>(alto));  // alto > 0
+        double mezzo = (alto - intero) - 0.5;  // exact: alto has a few fraction bits
+        // The rounding error of alto is below its last bit, so only an
+        // apparent tie needs the exact remainder.
+        double n;
+        if (mezzo > 0) {
+            n = intero + 1;
+        } else if (mezzo < 0) {
+            n = intero;
         } else {
-            arrotondato = std::fmod(intero, 2) == 0 ? intero : intero + 1;
+            double resto = k >= 0 ? std::fma(m, p, -alto) : std::fma(-alto, p, m);
+            if (resto > 0)
+                n = intero + 1;
+            else if (resto < 0)
+                n = intero;
+            else
+                n = (static_cast<std::int64_t>(intero) & 1) ? intero + 1 : intero;
         }
-        n = arrotondato;
+        r = k >= 0 ? n / p : n * p;
         return true;
     }
     return false;
@@ -75,16 +69,9 @@ bool cifre15(double m, int& e, double& n) {
 }  // namespace
 
 double arrotonda15(double v) {
-    if (v == 0 || !std::isfinite(v)) return lento(v);
     double m = std::fabs(v);
-    int e = static_cast<int>(std::floor(std::log10(m)));
-    double n;
-    if (!cifre15(m, e, n)) return lento(v);
-    int k = 14 - e;
-    if (k < -22 || k > 22) return lento(v);
-    // One correctly rounded operation on exact operands: the nearest double
-    // to the decimal value, as reading the text gives.
-    double r = k >= 0 ? n / kPotenze[k] : n * kPotenze[-k];
+    double r;
+    if (!(m >= 1e-7 && m < 1e22) || !veloce(m, r)) return lento(v);
     return v < 0 ? -r : r;
 }
 

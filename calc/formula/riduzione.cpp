@@ -26,6 +26,19 @@ bool operatore(const P& p) {
            p.t == P::potenza;
 }
 
+// A number piece whose value still has to be rounded to its 15-digit text.
+constexpr std::uint8_t kDaArrotondare = 1;
+// Below this magnitude the 15-digit text always reads back.
+constexpr double kLimite = 1.7976931348623150e308;
+
+double leggi(P& p) {
+    if (p.f == kDaArrotondare) {
+        p.v = arrotonda15(p.v);
+        p.f = 0;
+    }
+    return p.v;
+}
+
 // A reduction error: its status travels to the caller of riduci.
 struct Fermata {
     Esito esito;
@@ -71,25 +84,39 @@ class Riduttore {
     bool passo_ = false;
 };
 
-std::size_t Riduttore::metti(std::size_t a, std::size_t b, std::size_t& hi, double valore) {
-    double r = arrotonda15(valore);
-    P pezzi[2];
-    int n = 0;
-    if (r < 0) pezzi[n++] = P{P::meno};
-    pezzi[n++] = P{P::numero, 0, std::fabs(r)};
+// Moving a few pieces is cheaper in place than through a library call.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+std::size_t
+Riduttore::metti(std::size_t a, std::size_t b, std::size_t& hi, double valore) {
+    // The value's text is read again only when a later step takes it as an
+    // operand: it is rounded then. Only a value at the top of the range can
+    // fail to be read back, and that is known now.
+    double r = std::fabs(valore) >= kLimite ? arrotonda15(valore) : valore;
+    std::size_t n = r < 0 ? 2 : 1;
     std::size_t vecchi = b - a;
-    if (vecchi >= static_cast<std::size_t>(n)) {
-        for (int k = 0; k < n; ++k)
-            v_[a + k] = pezzi[k];
-        v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(a + n),
-                 v_.begin() + static_cast<std::ptrdiff_t>(b));
-    } else {
-        for (std::size_t k = 0; k < vecchi; ++k)
-            v_[a + k] = pezzi[k];
-        v_.insert(v_.begin() + static_cast<std::ptrdiff_t>(b), pezzi + vecchi, pezzi + n);
+    P* d = v_.data();
+    std::size_t fine = v_.size();
+    if (vecchi > n) {
+        // Shift the rest left, piece by piece (a few pieces at most).
+        std::size_t togli = vecchi - n;
+        for (std::size_t k = b; k < fine; ++k)
+            d[k - togli] = d[k];
+        v_.resize(fine - togli);
+        d = v_.data();
+    } else if (vecchi < n) {
+        v_.insert(v_.begin() + static_cast<std::ptrdiff_t>(b), n - vecchi, P{P::meno});
+        d = v_.data();
     }
-    hi = hi - vecchi + static_cast<std::size_t>(n);
-    return a + static_cast<std::size_t>(n);
+    if (n == 2) {
+        d[a] = P{P::meno};
+        d[a + 1] = P{P::numero, kDaArrotondare, -r};
+    } else {
+        d[a] = P{P::numero, kDaArrotondare, r + 0.0};
+    }
+    hi = hi - vecchi + n;
+    return a + n;
 }
 
 double Riduttore::calcola_funzione(int f, double x) {
@@ -158,10 +185,10 @@ std::size_t Riduttore::funzione(std::size_t lo, std::size_t& hi, std::size_t i) 
     double x;
     std::size_t fine;
     if (j < hi && v_[j].t == P::numero) {
-        x = v_[j].v;
+        x = leggi(v_[j]);
         fine = j + 1;
     } else if (j + 1 < hi && segno(v_[j]) && v_[j + 1].t == P::numero) {
-        x = v_[j].t == P::meno ? -v_[j + 1].v : v_[j + 1].v;
+        x = v_[j].t == P::meno ? -leggi(v_[j + 1]) : leggi(v_[j + 1]);
         fine = j + 2;
     } else {
         errore(kMancaOperatore);
@@ -181,7 +208,7 @@ std::size_t Riduttore::funzione(std::size_t lo, std::size_t& hi, std::size_t i) 
 
 std::size_t Riduttore::postfisso(std::size_t lo, std::size_t& hi, std::size_t i) {
     if (i == lo || v_[i - 1].t != P::numero) errore(kMancaOperatore);
-    double n = v_[i - 1].v;
+    double n = leggi(v_[i - 1]);
     std::size_t inizio = i - 1;
     double y;
     bool in_testa = inizio == lo + 1;
@@ -210,10 +237,10 @@ std::size_t Riduttore::binario(std::size_t lo, std::size_t& hi, std::size_t p) {
     double destro;
     std::size_t limite;
     if (j < hi && v_[j].t == P::numero) {
-        destro = v_[j].v;
+        destro = leggi(v_[j]);
         limite = j + 1;
     } else if (j + 1 < hi && segno(v_[j]) && v_[j + 1].t == P::numero) {
-        destro = v_[j].t == P::meno ? -v_[j + 1].v : v_[j + 1].v;
+        destro = v_[j].t == P::meno ? -leggi(v_[j + 1]) : leggi(v_[j + 1]);
         limite = j + 2;
     } else {
         errore(kMancaOperatore);
@@ -232,7 +259,7 @@ std::size_t Riduttore::binario(std::size_t lo, std::size_t& hi, std::size_t p) {
     } else {
         s = k;
     }
-    double sinistro = v_[k].v;
+    double sinistro = leggi(v_[k]);
     if (s != k) {
         if (!segno(v_[s])) errore(kMancaOperatore);
         if (v_[s].t == P::meno) sinistro = -sinistro;
@@ -240,7 +267,7 @@ std::size_t Riduttore::binario(std::size_t lo, std::size_t& hi, std::size_t p) {
     double y = 0;
     switch (v_[p].t) {
         case P::potenza:
-            y = rt::power(sinistro, destro);
+            y = potenza(sinistro, destro);
             break;
         case P::per:
             y = rt::mul(sinistro, destro);
@@ -299,7 +326,7 @@ double Riduttore::calcola_esp(std::size_t lo, std::size_t& hi) {
         } else if (q.t == P::potenza) {
             i = binario(lo, hi, i);
         } else {
-            std::size_t tolti = piega(v_, lo, hi);
+            std::size_t tolti = segno(v_[lo]) ? piega(v_, lo, hi) : 0;
             // A fold does not make the scan skip the piece after this one.
             i = i + 1 >= lo + tolti ? i + 1 - tolti : lo;
             if (i < lo) i = lo;
@@ -328,9 +355,9 @@ double Riduttore::calcola_esp(std::size_t lo, std::size_t& hi) {
     // A plain number: what its text reads as.
     std::size_t n = hi - lo;
     if (n == 0) return 0;
-    if (n == 1 && v_[lo].t == P::numero) return v_[lo].v;
+    if (n == 1 && v_[lo].t == P::numero) return leggi(v_[lo]);
     if (n == 2 && segno(v_[lo]) && v_[lo + 1].t == P::numero)
-        return v_[lo].t == P::meno ? -v_[lo + 1].v : v_[lo + 1].v;
+        return v_[lo].t == P::meno ? -leggi(v_[lo + 1]) : leggi(v_[lo + 1]);
     errore(kMancaOperatore);
 }
 

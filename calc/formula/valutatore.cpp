@@ -17,15 +17,48 @@ const char* const kNomiStack[8] = {"x", "y", "z", "t", "r", "s", "u", "v"};
 
 int registro_di_lettera(char c) {
     switch (c) {
-        case 'w': case 'W': case 'x': case 'X': return 0;
-        case 'a': case 'A': case 'y': case 'Y': return 1;
-        case 'b': case 'B': case 'z': case 'Z': return 2;
-        case 'c': case 'C': case 't': case 'T': return 3;
-        case 'd': case 'D': case 'r': case 'R': return 4;
-        case 'f': case 'F': case 's': case 'S': return 5;
-        case 'g': case 'G': case 'u': case 'U': return 6;
-        case 'h': case 'H': case 'v': case 'V': return 7;
-        default: return -1;
+        case 'w':
+        case 'W':
+        case 'x':
+        case 'X':
+            return 0;
+        case 'a':
+        case 'A':
+        case 'y':
+        case 'Y':
+            return 1;
+        case 'b':
+        case 'B':
+        case 'z':
+        case 'Z':
+            return 2;
+        case 'c':
+        case 'C':
+        case 't':
+        case 'T':
+            return 3;
+        case 'd':
+        case 'D':
+        case 'r':
+        case 'R':
+            return 4;
+        case 'f':
+        case 'F':
+        case 's':
+        case 'S':
+            return 5;
+        case 'g':
+        case 'G':
+        case 'u':
+        case 'U':
+            return 6;
+        case 'h':
+        case 'H':
+        case 'v':
+        case 'V':
+            return 7;
+        default:
+            return -1;
     }
 }
 
@@ -40,36 +73,69 @@ bool lettera(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 bool e_rcl(std::string_view t, std::size_t i) {
-    return i + 3 <= t.size() &&
-           (t.compare(i, 3, "Rcl") == 0 || t.compare(i, 3, "RCL") == 0 ||
-            t.compare(i, 3, "rcl") == 0);
+    return i + 3 <= t.size() && (t.compare(i, 3, "Rcl") == 0 || t.compare(i, 3, "RCL") == 0 ||
+                                 t.compare(i, 3, "rcl") == 0);
 }
 // Letter after "Rcl" that names a lower register (W is register 0's), or -1.
 int inferiore_di(char c) {
     switch (c) {
-        case 'A': case 'a': return 1;
-        case 'B': case 'b': return 2;
-        case 'C': case 'c': return 3;
-        case 'D': case 'd': return 4;
-        case 'F': case 'f': return 5;
-        case 'G': case 'g': return 6;
-        case 'H': case 'h': return 7;
-        case 'W': case 'w': return 0;
-        default: return -1;
+        case 'A':
+        case 'a':
+            return 1;
+        case 'B':
+        case 'b':
+            return 2;
+        case 'C':
+        case 'c':
+            return 3;
+        case 'D':
+        case 'd':
+            return 4;
+        case 'F':
+        case 'f':
+            return 5;
+        case 'G':
+        case 'g':
+            return 6;
+        case 'H':
+        case 'h':
+            return 7;
+        case 'W':
+        case 'w':
+            return 0;
+        default:
+            return -1;
     }
 }
 // Letter after "Rcl" that names a stack level, or -1.
 int stack_di(char c) {
     switch (c) {
-        case 'X': case 'x': return 0;
-        case 'Y': case 'y': return 1;
-        case 'Z': case 'z': return 2;
-        case 'T': case 't': return 3;
-        case 'R': case 'r': return 4;
-        case 'S': case 's': return 5;
-        case 'U': case 'u': return 6;
-        case 'V': case 'v': return 7;
-        default: return -1;
+        case 'X':
+        case 'x':
+            return 0;
+        case 'Y':
+        case 'y':
+            return 1;
+        case 'Z':
+        case 'z':
+            return 2;
+        case 'T':
+        case 't':
+            return 3;
+        case 'R':
+        case 'r':
+            return 4;
+        case 'S':
+        case 's':
+            return 5;
+        case 'U':
+        case 'u':
+            return 6;
+        case 'V':
+        case 'v':
+            return 7;
+        default:
+            return -1;
     }
 }
 
@@ -305,23 +371,19 @@ Esito Valutatore::contr_mem(int r) {
     }
     if (t[n - 1] == '(') ++profondita;
     if (t[n - 1] == ')') --profondita;
-    if (profondita != 0)
-        return errore_controllo(profondita > 0 ? 4032 : 4033, Forma::memoria, r);
+    if (profondita != 0) return errore_controllo(profondita > 0 ? 4032 : 4033, Forma::memoria, r);
     lv_.inferiori_controllati[r] = true;
     return {};
 }
 
 // Phase 1: references ---------------------------------------------------------------
 
-Esito Valutatore::riferimenti(const std::string& testo, bool in_registro, int r,
-                              std::string& out) {
+Esito Valutatore::riferimenti(const std::string& testo, bool in_registro, int r, std::string& out) {
     out.clear();
     std::string t;
     for (char c : testo)
         if (c != ' ') t += c;
-    auto manca = [&] {
-        return errore_controllo(4030, in_registro ? Forma::box : Forma::solo, r);
-    };
+    auto manca = [&] { return errore_controllo(4030, in_registro ? Forma::box : Forma::solo, r); };
     std::size_t n = t.size();
     for (std::size_t i = 0; i < n;) {
         if (av_ && av_->rapporto(1, double(i + 1) / double(n), true, false, !in_registro))
@@ -372,9 +434,7 @@ Esito Valutatore::riferimenti(const std::string& testo, bool in_registro, int r,
 
 Esito Valutatore::espandi(const std::string& t, bool in_registro, int r, std::vector<P>& out) {
     out.clear();
-    auto manca = [&] {
-        return errore_controllo(4030, in_registro ? Forma::box : Forma::solo, r);
-    };
+    auto manca = [&] { return errore_controllo(4030, in_registro ? Forma::box : Forma::solo, r); };
     std::size_t n = t.size();
     for (std::size_t i = 0; i < n;) {
         if (av_ && av_->rapporto(2, double(i + 1) / double(n), true, false, !in_registro))
@@ -415,16 +475,44 @@ Esito Valutatore::espandi(const std::string& t, bool in_registro, int r, std::ve
             continue;
         }
         switch (c) {
-            case '+': out.push_back(P{P::piu}); ++i; continue;
-            case '-': out.push_back(P{P::meno}); ++i; continue;
-            case '*': out.push_back(P{P::per}); ++i; continue;
-            case '/': out.push_back(P{P::diviso}); ++i; continue;
-            case '^': out.push_back(P{P::potenza}); ++i; continue;
-            case '!': out.push_back(P{P::fattoriale}); ++i; continue;
-            case '%': out.push_back(P{P::percento}); ++i; continue;
-            case '(': out.push_back(P{P::aperta}); ++i; continue;
-            case ')': out.push_back(P{P::chiusa}); ++i; continue;
-            default: break;
+            case '+':
+                out.push_back(P{P::piu});
+                ++i;
+                continue;
+            case '-':
+                out.push_back(P{P::meno});
+                ++i;
+                continue;
+            case '*':
+                out.push_back(P{P::per});
+                ++i;
+                continue;
+            case '/':
+                out.push_back(P{P::diviso});
+                ++i;
+                continue;
+            case '^':
+                out.push_back(P{P::potenza});
+                ++i;
+                continue;
+            case '!':
+                out.push_back(P{P::fattoriale});
+                ++i;
+                continue;
+            case '%':
+                out.push_back(P{P::percento});
+                ++i;
+                continue;
+            case '(':
+                out.push_back(P{P::aperta});
+                ++i;
+                continue;
+            case ')':
+                out.push_back(P{P::chiusa});
+                ++i;
+                continue;
+            default:
+                break;
         }
         if ((c == 'p' || c == 'P') && i + 1 < n && (t[i + 1] == 'i' || t[i + 1] == 'I')) {
             double pi = 4 * std::atan(1.0) / amb_.fattore_angolo;
@@ -510,7 +598,55 @@ Esito Valutatore::prepara(Espansa& out) {
     std::string testo;
     Esito e = riferimenti(lv_.formula, false, 0, testo);
     if (!e.ok()) return e;
-    return espandi(testo, false, 0, out.pezzi_);
+    e = espandi(testo, false, 0, out.pezzi_);
+    if (e.ok() && amb_.driver) riduci_costanti(out.pezzi_);
+    return e;
+}
+
+// A bracket whose inside does not depend on register 0 reduces to the same
+// value at every point: a driver reduces it once. A bracket whose reduction
+// fails stays, so that each point meets its error where it would.
+void Valutatore::riduci_costanti(std::vector<Pezzo>& v) {
+    std::size_t i = 0;
+    while (i < v.size()) {
+        if (v[i].t != P::aperta) {
+            ++i;
+            continue;
+        }
+        std::size_t c = i + 1;
+        bool costante = true;
+        while (c < v.size() && v[c].t != P::chiusa && v[c].t != P::aperta) {
+            if (v[c].t == P::variabile) costante = false;
+            ++c;
+        }
+        if (c >= v.size() || v[c].t != P::chiusa || !costante) {
+            i = c;
+            continue;
+        }
+        std::vector<P> dentro(v.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              v.begin() + static_cast<std::ptrdiff_t>(c));
+        Esito e = riduci_in(dentro, amb_.fattore_angolo, amb_.dms, nullptr);
+        double r = 0;
+        bool ok = e.ok();
+        if (ok) {
+            try {
+                r = arrotonda15(e.valore);
+            } catch (const rt::RuntimeError&) {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            i = c;
+            continue;
+        }
+        std::vector<P> valore;
+        aggiungi_valore(valore, r);
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i),
+                v.begin() + static_cast<std::ptrdiff_t>(c) + 1);
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), valore.begin(), valore.end());
+        // The enclosing bracket may now be constant: look again from the start.
+        i = 0;
+    }
 }
 
 Esito Valutatore::valuta() {

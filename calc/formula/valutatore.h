@@ -67,11 +67,11 @@ struct Livello {
 
 // What the evaluation reads and never changes.
 struct Ambiente {
-    std::array<double, 8> stack{};    // x, y, z, t, r, s, u, v
+    std::array<double, 8> stack{};     // x, y, z, t, r, s, u, v
     std::array<double, 22> memorie{};  // memory n is element n + 1
-    double fattore_angolo = 1;        // 1 in radians, pi/180 in degrees
-    bool dms = false;                 // degrees shown as D.MMSS
-    bool driver = false;              // register 0 holds a driver's value
+    double fattore_angolo = 1;         // 1 in radians, pi/180 in degrees
+    bool dms = false;                  // degrees shown as D.MMSS
+    bool driver = false;               // register 0 holds a driver's value
 };
 
 // Progress of a running evaluation. rapporto is called at each position of
@@ -147,6 +147,7 @@ class Valutatore {
 
   private:
     Esito espandi(const std::string& testo, bool in_registro, int r, std::vector<Pezzo>& out);
+    void riduci_costanti(std::vector<Pezzo>& pezzi);
     Esito riferimenti(const std::string& testo, bool in_registro, int r, std::string& out);
     Livello& lv_;
     const Ambiente& amb_;
@@ -156,8 +157,7 @@ class Valutatore {
 };
 
 // The reduction of an expanded piece list (brackets included) to its value.
-Esito riduci(std::vector<Pezzo> pezzi, double fattore_angolo, bool dms,
-             Avanzamento* av = nullptr);
+Esito riduci(std::vector<Pezzo> pezzi, double fattore_angolo, bool dms, Avanzamento* av = nullptr);
 
 // Degrees from D.MMSS and back, on the magnitude with the sign restored.
 double cambiagradi2(double x);

@@ -7,6 +7,7 @@
 
 #include "calc/engine/class1.h"
 #include "calc/formula/valutatore.h"
+#include "platform/runtime/numtext.h"
 
 namespace calc::formula {
 
@@ -37,6 +38,12 @@ std::size_t nome_a(std::string_view t, std::size_t i, int& funzione);
 constexpr std::string_view kRadice = "/\xC2\xAF";
 
 Esito riduci_in(std::vector<Pezzo>& pezzi, double fattore_angolo, bool dms, Avanzamento* av);
+// left ^ right; a square is the product of the base with itself.
+inline double potenza(double a, double b) {
+    if (b == 2) return rt::checked(a * a);
+    return rt::power(a, b);
+}
+
 // The description of an arithmetic failure shown in the unexpected-error text.
 std::string descrizione_imprevisto(int numero);
 

@@ -31,12 +31,18 @@ class Generatore {
     int tra(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g_); }
     double numero() {
         switch (tra(0, 5)) {
-            case 0: return tra(0, 9);
-            case 1: return tra(0, 999) / 10.0;
-            case 2: return std::ldexp(tra(1, 1 << 20), -tra(0, 30));
-            case 3: return tra(1, 9) * std::pow(10.0, tra(-12, 20));
-            case 4: return std::uniform_real_distribution<double>(0, 100)(g_);
-            default: return tra(1, 99) / 7.0;
+            case 0:
+                return tra(0, 9);
+            case 1:
+                return tra(0, 999) / 10.0;
+            case 2:
+                return std::ldexp(tra(1, 1 << 20), -tra(0, 30));
+            case 3:
+                return tra(1, 9) * std::pow(10.0, tra(-12, 20));
+            case 4:
+                return std::uniform_real_distribution<double>(0, 100)(g_);
+            default:
+                return tra(1, 99) / 7.0;
         }
     }
     void espressione(std::vector<P>& v, int profondita) {
@@ -77,10 +83,14 @@ class Generatore {
 int esiti[5];
 std::string descrivi(const Esito& e) {
     switch (e.tipo) {
-        case Tipo::valore: return "value " + rt::cstr(e.valore);
-        case Tipo::riduzione: return "code " + std::to_string(e.codice);
-        case Tipo::imprevisto: return "unexpected " + std::to_string(e.numero);
-        default: return "other";
+        case Tipo::valore:
+            return "value " + rt::cstr(e.valore);
+        case Tipo::riduzione:
+            return "code " + std::to_string(e.codice);
+        case Tipo::imprevisto:
+            return "unexpected " + std::to_string(e.numero);
+        default:
+            return "other";
     }
 }
 
@@ -121,10 +131,18 @@ TEST(Confronto, GeneratedFormulasAgreeWithTheTextRewriting) {
         std::vector<P> f = g.formula();
         double x;
         switch (n % 4) {
-            case 0: x = std::uniform_real_distribution<double>(-10, 10)(r); break;
-            case 1: x = -std::uniform_real_distribution<double>(0, 1)(r) * 1e-8; break;
-            case 2: x = std::uniform_real_distribution<double>(-1, 1)(r) * 1e17; break;
-            default: x = std::round(std::uniform_real_distribution<double>(-20, 20)(r)); break;
+            case 0:
+                x = std::uniform_real_distribution<double>(-10, 10)(r);
+                break;
+            case 1:
+                x = -std::uniform_real_distribution<double>(0, 1)(r) * 1e-8;
+                break;
+            case 2:
+                x = std::uniform_real_distribution<double>(-1, 1)(r) * 1e17;
+                break;
+            default:
+                x = std::round(std::uniform_real_distribution<double>(-20, 20)(r));
+                break;
         }
         bool gradi_unita = n % 2 == 0;
         confronta(f, x, gradi_unita ? gradi : 1, gradi_unita && n % 3 == 0);
@@ -136,6 +154,47 @@ TEST(Confronto, GeneratedFormulasAgreeWithTheTextRewriting) {
     EXPECT_GT(esiti[0], 8000);
     EXPECT_GT(esiti[2], 100);
     EXPECT_GT(esiti[3], 100);
+}
+
+// A piece list written as a formula the user could type, x for register 0.
+std::string come_formula(const std::vector<P>& v) {
+    std::string s;
+    for (const P& p : v) {
+        if (p.t == P::variabile)
+            s += "x";
+        else
+            s += riferimento::testo({p});
+    }
+    return s;
+}
+
+TEST(Confronto, DriverExpansionOnceAgreesPointByPoint) {
+    Generatore g(777);
+    std::mt19937 r(5);
+    int preparate = 0;
+    for (int n = 0; n < 3000; ++n) {
+        std::vector<P> f = g.formula();
+        Livello lv;
+        Ambiente amb;
+        amb.driver = true;
+        amb.fattore_angolo = n % 2 ? 1 : 4 * std::atan(1.0) / 180;
+        lv.formula = come_formula(f);
+        Valutatore v(lv, amb);
+        Espansa espansa;
+        if (!v.prepara(espansa).ok()) continue;
+        ++preparate;
+        for (int k = 0; k < 5; ++k) {
+            double x = std::uniform_real_distribution<double>(-50, 50)(r);
+            Esito a = espansa.valuta(x);
+            Esito b =
+                riferimento::Riduzione(amb.fattore_angolo, false).riduci(riferimento::testo(f, x));
+            ASSERT_EQ(a.tipo, b.tipo) << lv.formula << " x=" << x;
+            if (a.ok()) {
+                ASSERT_EQ(a.valore, b.valore) << lv.formula << " x=" << x;
+            }
+        }
+    }
+    EXPECT_GT(preparate, 1000);
 }
 
 TEST(Confronto, HandPickedTexts) {

@@ -59,17 +59,39 @@ inline std::string testo(const std::vector<Pezzo>& v, double x = 0) {
     std::string s;
     for (const Pezzo& p : v) {
         switch (p.t) {
-            case Pezzo::numero: s += testo_breve(p.v); break;
-            case Pezzo::piu: s += '+'; break;
-            case Pezzo::meno: s += '-'; break;
-            case Pezzo::per: s += '*'; break;
-            case Pezzo::diviso: s += '/'; break;
-            case Pezzo::potenza: s += '^'; break;
-            case Pezzo::fattoriale: s += '!'; break;
-            case Pezzo::percento: s += '%'; break;
-            case Pezzo::aperta: s += '('; break;
-            case Pezzo::chiusa: s += ')'; break;
-            case Pezzo::variabile: s += testo_numero(x); break;
+            case Pezzo::numero:
+                s += testo_breve(p.v);
+                break;
+            case Pezzo::piu:
+                s += '+';
+                break;
+            case Pezzo::meno:
+                s += '-';
+                break;
+            case Pezzo::per:
+                s += '*';
+                break;
+            case Pezzo::diviso:
+                s += '/';
+                break;
+            case Pezzo::potenza:
+                s += '^';
+                break;
+            case Pezzo::fattoriale:
+                s += '!';
+                break;
+            case Pezzo::percento:
+                s += '%';
+                break;
+            case Pezzo::aperta:
+                s += '(';
+                break;
+            case Pezzo::chiusa:
+                s += ')';
+                break;
+            case Pezzo::variabile:
+                s += testo_numero(x);
+                break;
             case Pezzo::nome:
                 for (const auto& f : kForme)
                     if (f.funzione == p.f) {
@@ -151,9 +173,15 @@ class Riduzione {
                 if (x == 0) ferma(21);
                 y = calc::formula::gamma(x);
                 break;
-            case Calcolo::abs: y = std::fabs(x); break;
-            case Calcolo::intero: y = std::trunc(x); break;
-            case Calcolo::frazione: y = x - std::trunc(x); break;
+            case Calcolo::abs:
+                y = std::fabs(x);
+                break;
+            case Calcolo::intero:
+                y = std::trunc(x);
+                break;
+            case Calcolo::frazione:
+                y = x - std::trunc(x);
+                break;
             case Calcolo::log:
                 if (x <= 0) ferma(2);
                 y = std::log(x) / std::log(10.0);
@@ -162,10 +190,18 @@ class Riduzione {
                 if (x <= 0) ferma(2);
                 y = std::log(x);
                 break;
-            case Calcolo::sin: y = std::sin(rt::mul(x, fattore_)); break;
-            case Calcolo::cos: y = std::cos(rt::mul(x, fattore_)); break;
-            case Calcolo::tan: y = std::tan(rt::mul(x, fattore_)); break;
-            case Calcolo::exp: y = rt::exp_checked(x); break;
+            case Calcolo::sin:
+                y = std::sin(rt::mul(x, fattore_));
+                break;
+            case Calcolo::cos:
+                y = std::cos(rt::mul(x, fattore_));
+                break;
+            case Calcolo::tan:
+                y = std::tan(rt::mul(x, fattore_));
+                break;
+            case Calcolo::exp:
+                y = rt::exp_checked(x);
+                break;
             case Calcolo::radice:
                 if (x < 0) ferma(15);
                 y = std::sqrt(x);
@@ -228,14 +264,22 @@ class Riduzione {
         double sinistro = rt::val(sx);
         double y;
         switch (s[p]) {
-            case '^': y = rt::power(sinistro, destro); break;
-            case '*': y = rt::mul(sinistro, destro); break;
+            case '^':
+                y = potenza(sinistro, destro);
+                break;
+            case '*':
+                y = rt::mul(sinistro, destro);
+                break;
             case '/':
                 if (destro == 0) ferma(1);
                 y = rt::div(sinistro, destro);
                 break;
-            case '+': y = rt::add(sinistro, destro); break;
-            default: y = rt::sub(sinistro, destro); break;
+            case '+':
+                y = rt::add(sinistro, destro);
+                break;
+            default:
+                y = rt::sub(sinistro, destro);
+                break;
         }
         y += 0.0;
         corrente_ = y;
@@ -296,9 +340,11 @@ class Riduzione {
                     char c = s[q];
                     if (cifra(c) || c == '.' || c == ',') {
                         --q;
-                    } else if ((c == '+' || c == '-') && q >= 2 && (s[q - 1] == 'E' || s[q - 1] == 'e')) {
+                    } else if ((c == '+' || c == '-') && q >= 2 &&
+                               (s[q - 1] == 'E' || s[q - 1] == 'e')) {
                         q -= 2;
-                    } else if ((c == 'E' || c == 'e') && q >= 1 && (cifra(s[q - 1]) || s[q - 1] == '.')) {
+                    } else if ((c == 'E' || c == 'e') && q >= 1 &&
+                               (cifra(s[q - 1]) || s[q - 1] == '.')) {
                         --q;
                     } else {
                         break;
@@ -346,8 +392,9 @@ class Riduzione {
         for (int pass = 2; pass <= 3; ++pass) {
             for (std::size_t q = 1; q < s.size();) {
                 char c = s[q];
-                bool ok = pass == 2 ? (c == '*' || c == '/')
-                                    : ((c == '+' || c == '-') && s[q - 1] != 'E' && s[q - 1] != 'e');
+                bool ok = pass == 2
+                              ? (c == '*' || c == '/')
+                              : ((c == '+' || c == '-') && s[q - 1] != 'E' && s[q - 1] != 'e');
                 if (ok)
                     q = binario(s, q);
                 else
