@@ -565,7 +565,8 @@ void Form1::Form_Unload(int& /*cancel*/) {
     a.end();
 }
 
-// Procedures and handlers that other parts of the window fill in ------------
+// Procedures and handlers that other parts of the window fill in (the
+// formula panel's are in calc/formula/form1_pannello.cpp) -------------------
 
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
@@ -575,30 +576,8 @@ void Form1::Command1_MouseUp(int, int, int, double, double) {}
 void Form1::command5_MouseUp(int, int, int, double, double) {}
 void Form1::command2_MouseUp(int, int, int, double, double) {}
 void Form1::ammortamento_Click() {}
-void Form1::apri_f_Click() {}
 void Form1::mantissa_Click() {}
 void Form1::visualizzatore_Change() {}
-void Form1::funzione_Click(int) {}
-void Form1::funzione_MouseUp(int, int, int, double, double) {}
-void Form1::Command3_Click(int) {}
-void Form1::command3_MouseUp(int, int, int, double, double) {}
-void Form1::operatore_Click(int) {}
-void Form1::operatore_MouseUp(int, int, int, double, double) {}
-void Form1::registro_Click(int) {}
-void Form1::registro_MouseUp(int, int, int, double, double) {}
-void Form1::cancella_uno_f_Click() {}
-void Form1::ugual_Click() {}
-void Form1::val_x_Change(int) {}
-void Form1::val_x_GotFocus(int) {}
-void Form1::val_x_LostFocus(int) {}
-void Form1::val_x_MouseDown(int, int, int, double, double) {}
-void Form1::display_Change() {}
-void Form1::display_LostFocus() {}
-void Form1::display_KeyDown(int&, int) {}
-void Form1::display_MouseDown(int, int, double, double) {}
-void Form1::mem_inv_Change() {}
-void Form1::mem_inv_LostFocus() {}
-void Form1::risultat_Click() {}
 void Form1::risultat_DblClick() {}
 void Form1::Option1_Click(int) {}
 void Form1::Combo1_Click() {}

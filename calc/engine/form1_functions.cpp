@@ -167,7 +167,8 @@ void Form1::tasto_funzione(int index) {
         case 55:
             return tasto_compatta();
         default:
-            return;
+            // The keys of the formula panel.
+            return tasto_pannello(index);
     }
 }
 
