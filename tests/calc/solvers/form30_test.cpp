@@ -13,6 +13,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/replay.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -292,6 +293,72 @@ TEST_F(Form30Test, ReplayOfEveryLineKindOnTheHiddenWindow) {
     EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
     f->esci_Click();
     EXPECT_FALSE(f->loaded());
+}
+
+// A program line as the runner hands it over, its continuation records from
+// a list.
+class Linea : public LineaReplay {
+  public:
+    Linea(const std::string& record, std::vector<std::string> seguito = {})
+        : seguito_(std::move(seguito)) {
+        linea = record;
+        auto aperta = record.find('(');
+        nome = rt::trim(record.substr(0, aperta));
+        auto chiusa = record.find(')', aperta);
+        argomento = record.substr(aperta + 1, chiusa - aperta - 1);
+        sh().argomento_linea = argomento;
+        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
+    }
+
+  protected:
+    std::string leggi_pezzo(int k) override { return seguito_.at(k - 1); }
+    void salta_pezzi(int) override {}
+
+  private:
+    std::vector<std::string> seguito_;
+};
+
+TEST_F(Form30Test, RecordedLinesReplayThroughTheTable) {
+    Shared& s = sh();
+    TabellaReplay& t = tabella_replay();
+    ASSERT_NE(t.finestra("form30"), nullptr);
+    EXPECT_STREQ(t.finestra("form30")->apertura_nascosta, "EQ h");
+    s.esecuzione_in_corso = -1;
+    auto esegui = [&](const std::string& r, std::vector<std::string> seguito = {}) {
+        Linea l(r, std::move(seguito));
+        EXPECT_EQ(t.esegui(l), EsitoReplay::eseguita) << r;
+    };
+    esegui("form30.text_1(1)", {"5                   "});
+    esegui("form30.text_2(1)", {"-2"});
+    esegui("form30.text_3(2)", {"00000000000000000001", " "});
+    fakes.clipboard->content = "";
+    esegui("form30.paste_d()");
+    esegui("form30.calcola()");
+    EXPECT_EQ(f->c("Text3").text(), "00000000000000000001");
+    EXPECT_EQ(sol(2), "1.00 - 2.00i");
+    esegui("form30.mem_1(1)");
+    esegui("form30.mem_c(2)");
+    EXPECT_EQ(s.mem_c[2], -2);
+    f->c("Text6", 0).set_text("3");
+    esegui("form30.canc_m()");
+    EXPECT_EQ(f->c("Text6", 0).text(), "");
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+
+    // Listing texts of the program view.
+    auto elenco = [&](const std::string& r) { return t.elenca(Linea(r)).value_or("?"); };
+    EXPECT_EQ(elenco("form30.calcola()"), "&calcola EQ");
+    EXPECT_EQ(elenco("form30.canc_m()"), "canc EQ");
+    EXPECT_EQ(elenco("form30.text_2(1)"), "b = (EQ)");
+    EXPECT_EQ(elenco("form30.text_5(0)"), "e = (EQ)");
+    EXPECT_EQ(elenco("form30.mem_2(2)"), "Mem x2  EQ");
+    EXPECT_EQ(elenco("form30.mem_d(2)"), "D (EQ)");
+    EXPECT_EQ(elenco("form30.paste_a()"), "Paste to a (EQ)");
+    esegui("form30.esci()");
+    EXPECT_EQ(ui::app().loaded_form<Form30>(), nullptr);
+    // The window loads itself (hidden) for a line when a program left it closed.
+    esegui("form30.mem_4(4)");
+    ASSERT_NE(ui::app().loaded_form<Form30>(), nullptr);
+    EXPECT_FALSE(ui::app().loaded_form<Form30>()->visible());
 }
 
 TEST_F(Form30Test, ClearKeysAskFirst) {
