@@ -20,6 +20,7 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/solvers/form30.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -208,10 +209,15 @@ void Form1::tasto_strumento(int index) {
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 
-void Form1::apri_strumento(int /*index*/, int /*top*/, int /*left*/) {
-    // The measures, complex-number, equations, systems, triangles, vectors and
-    // matrices windows belong to their own modules; none is linked into this
-    // build, so the key places and shows nothing.
+void Form1::apri_strumento(int index, int top, int left) {
+    // Each tool window is loaded by its first touch, placed and shown.
+    if (index == 5) {
+        Form30& f = ui::app().form<Form30>();
+        f.set_top(top);
+        f.set_left(left);
+        f.show();
+        return;
+    }
 }
 
 // Memories, registers and notes windows ---------------------------------------
