@@ -36,12 +36,12 @@ const ui::ControlSpec kLayoutProgrammi[] = {
     {Kind::DirList, "Dir1", -1, "", 360, 840, 2055, 1584, ""},
     {Kind::FileList, "File1", -1, "", 2520, 360, 1932, 1608, ""},
     {Kind::Button, "Command1", -1, "", 2640, 2160, 1572, 372, ""},
-    {Kind::Frame, "Frame2", -1, "", 480, 2520, 4212, 615, ""},
-    {Kind::Option, "Option2", -1, "Frame2", 120, 240, 612, 315, "exe", sp::Checked},
-    {Kind::Option, "Option3", -1, "Frame2", 720, 240, 612, 315, "file"},
-    {Kind::Option, "Option1", -1, "Frame2", 1260, 240, 612, 315, "html"},
-    {Kind::Option, "Option4", -1, "Frame2", 2040, 200, 1932, 372, "", sp::WordWrap},
-    {Kind::TextBox, "Text3", -1, "", 120, 3240, 4572, 288, ""},
+    {Kind::Frame, "Frame2", -1, "", 240, 2560, 4452, 780, ""},
+    {Kind::Option, "Option2", -1, "Frame2", 120, 150, 760, 285, "exe", sp::Checked},
+    {Kind::Option, "Option3", -1, "Frame2", 960, 150, 760, 285, "file"},
+    {Kind::Option, "Option1", -1, "Frame2", 1800, 150, 760, 285, "html"},
+    {Kind::Option, "Option4", -1, "Frame2", 120, 450, 4260, 285, ""},
+    {Kind::TextBox, "Text3", -1, "", 120, 3400, 4572, 288, ""},
 };
 // clang-format on
 
