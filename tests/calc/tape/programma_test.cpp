@@ -1,0 +1,246 @@
+// Keystroke programs as a user meets them: recording in the program view,
+// the program files byte by byte, the listing, the runner with its
+// statements and errors, and the editor's deletions, replacements and
+// insertions with their jump targets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
+#include "calc/tape/form16.h"
+#include "calc/tape/form22.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+std::string rec(const std::string& t) {
+    std::string r = t;
+    r.resize(30, ' ');
+    return r;
+}
+
+class Programmi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        stato_tape() = StatoTape{};
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        rt::set_number_marks({",", "."});
+        Shared& s = sh();
+        s.decimali = 2;
+        s.max_movimenti = 600;
+        s.lingua = "it";
+        s.cartella_foto = "\\foto1";
+        cartella = fakes.paths->program_folder();
+        f = &ui::app().form<Form1>();
+        t = &ui::app().form<Tape>();
+    }
+    void TearDown() override {
+        ui::app().reset();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        file_tape().chiudi();
+    }
+    std::string file(const char* nome) {
+        auto b = rt::read_file(cartella + "/" + nome);
+        return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
+    }
+    void pro() { t->c("prog").click(); }
+    void scrivi() { t->c("inizia").click(); }
+    // Stores raw lines as a recording window does.
+    void registra(const std::vector<std::string>& linee) {
+        if (sh().vista_programma != -1) pro();
+        sh().modo_scrittura = -1;
+        for (const std::string& l : linee) {
+            sh().linea_programma = l;
+            f->inserisci();
+        }
+        sh().modo_scrittura = 0;
+        sh().esecuzione_in_corso = 0;
+    }
+    void tape_acceso() {
+        if (t->tape_escluso == -1) t->c("command4", 18).click();
+    }
+    void esegui() { t->c("esegui").click(); }
+    // Operation texts of the tape written since `da` (records from 3).
+    std::vector<std::string> testi_tape(std::int64_t da = 3) {
+        std::vector<std::string> v;
+        for (std::int64_t r = da; r <= file_tape().conteggio() + 1; ++r)
+            v.push_back(rt::trim(file_tape().leggi(r)->substr(0, 26)));
+        return v;
+    }
+    std::vector<std::string> righe() {
+        std::vector<std::string> v;
+        for (int i = Tape::kRighe - 1; i >= 0; --i)
+            if (!t->c("Label9", i).caption().empty()) v.push_back(t->c("Label9", i).caption());
+        return v;
+    }
+
+    svc::Fakes fakes;
+    std::string cartella;
+    Form1* f = nullptr;
+    Tape* t = nullptr;
+};
+
+TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
+    pro();
+    EXPECT_EQ(file("prog.pra"), rec("0") + [] {
+        std::string s;
+        for (int r = 2; r <= 19; ++r)
+            s += rec("33000");
+        return s;
+    }());
+    scrivi();
+    for (const char* k : {"3"})
+        f->c("Command1", k[0] - '0').click();
+    f->c("entra").click();
+    f->c("Command1", 4).click();
+    f->c("tasto", 1).click();
+
+    std::string pra = rec("4");
+    for (int r = 2; r <= 19; ++r)
+        pra += rec("33000");
+    for (int r = 20; r <= 31; ++r)
+        pra += rec("");
+    pra += rec("command1_click(3)") + rec("entra_click(0)") + rec("command1_click(4)") +
+           rec("tasto_click(1)");
+    std::string prb;
+    for (int r = 1; r <= 31; ++r)
+        prb += rec("");
+    prb += rec("3") + rec("ENT") + rec("4") + rec("+");
+    EXPECT_EQ(file("prog.pra").size(), 1050u);
+    EXPECT_EQ(file("prog.pra"), pra);
+    EXPECT_EQ(file("prog.prb"), prb);
+    EXPECT_EQ(sh().numero_linee, 4);
+    EXPECT_EQ(righe(), (std::vector<std::string>{" 0) - 3", " 1) - ENT", " 2) - 4", " 3) - +"}));
+    // Nothing was computed while recording.
+    EXPECT_EQ(sh().stackx, 0);
+
+    // Run it: 3 ENT 4 + leaves 7.
+    scrivi();
+    esegui();
+    EXPECT_EQ(sh().stackx, 7);
+    EXPECT_EQ(f->c("visualizzatore").caption(), "7.00");
+}
+
+// A run of a small program: the stack and the tape texts between the start
+// and end markers.
+struct CasoCorsa {
+    const char* nome;
+    std::vector<std::string> linee;
+    double x_atteso;
+    std::vector<std::string> tape;  // empty: not checked
+};
+
+class Corse : public Programmi, public ::testing::WithParamInterface<CasoCorsa> {};
+
+TEST_P(Corse, RunsAndLogs) {
+    const CasoCorsa& c = GetParam();
+    registra(c.linee);
+    Shared& s = sh();
+    s.memorie[14] = 2;
+    s.memorie[17] = 4;
+    s.memorie[18] = 5;
+    s.memorie[19] = 3;
+    tape_acceso();
+    const std::int64_t da = file_tape().conteggio() + 2;
+    esegui();
+    EXPECT_EQ(s.stackx, c.x_atteso) << c.nome;
+    auto tape = testi_tape(da);
+    ASSERT_GE(tape.size(), 2u) << c.nome;
+    EXPECT_EQ(tape.front(), "INIZIO PROGRAMMA");
+    EXPECT_EQ(tape.back(), "FINE PROGRAMMA");
+    if (!c.tape.empty()) {
+        std::vector<std::string> corpo;
+        for (std::size_t i = 1; i + 1 < tape.size(); ++i)
+            if (!rt::is_numeric(tape[i]) && tape[i] != "+" && tape[i] != "ENT")
+                corpo.push_back(tape[i]);
+        EXPECT_EQ(corpo, c.tape) << c.nome;
+    }
+    EXPECT_EQ(s.esecuzione_in_corso, 0);
+}
+
+// Sums x over a loop: 0 ENT, then x() + per pass.
+std::vector<std::string> somma(const std::string& per) {
+    return {"command1_click(0)", "entra_click(0)", "For x(" + per + ")",
+            "Xfor(1)",           "tasto_click(1)", "next(0)"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programmi, Corse,
+    ::testing::Values(
+        CasoCorsa{"up", somma("1 To 3"), 6, {}}, CasoCorsa{"down", somma("3 To 1"), 6, {}},
+        CasoCorsa{"once", somma("5 To 5"), 5, {}},
+        CasoCorsa{"from memories", somma("To "), 2 + 3 + 4, {}},
+        CasoCorsa{"after the loop x() is b - 1",
+                  {"For x(1 To 3)", "next()", "Xfor(1)"},
+                  2,
+                  {"For x = 1 To 3", "Next", "Next", "Next", "x(1)"}},
+        CasoCorsa{"exit for jumps past next",
+                  {"For x(1 To 3)", "exF()", "command1_click(9)", "next()", "command1_click(8)"},
+                  8,
+                  {"For x = 1 To 3", "Exit For"}},
+        CasoCorsa{
+            "go to a line", {"Go To(2)", "command1_click(9)", "command1_click(7)"}, 7, {"Go To 2"}},
+        CasoCorsa{"go to a label in any case",
+                  {"Go To(LABEL 2)", "command1_click(9)", "Label 2", "command1_click(6)"},
+                  6,
+                  {"Go To LABEL 2"}},
+        CasoCorsa{"go to mem(19)",
+                  {"Go To(A)", "command1_click(9)", "command1_click(8)", "command1_click(4)"},
+                  4,
+                  {"Go To mem(19)"}},
+        CasoCorsa{"fractional target rounds half to even",
+                  {"Go To(2.5)", "command1_click(9)", "command1_click(2)", "command1_click(3)"},
+                  23,
+                  {"Go To 2.5"}},
+        CasoCorsa{"go sub and return",
+                  {"Go Sub(3)", "command1_click(1)", "fine(17)", "command1_click(2)",
+                   "entra_click(0)", "Return(15)"},
+                  1,
+                  {"Go Sub 3", "Return", "End"}},
+        CasoCorsa{"subprogram call returns after the call",
+                  {"Run SubProg. B", "command1_click(5)", "fine(17)", "B (3)", "command1_click(4)",
+                   "entra_click(0)", "fine(17)"},
+                  5,
+                  {"Run SubProg. B", "End", "End"}},
+        CasoCorsa{"compare with y, false skips one line",
+                  {"command1_click(3)", "entra_click(0)", "command1_click(2)", "entra_click(0)",
+                   "tasto_click(14)", "if stacx > stacy(y)", "command1_click(9)"},
+                  2,
+                  {"x-y", "If stackx > stacky"}},
+        CasoCorsa{"compare with a number, true",
+                  {"command1_click(6)", "entra_click(0)", "if stacx >= stacy(6)",
+                   "command1_click(1)"},
+                  1,
+                  {"If stackx >= 6"}},
+        CasoCorsa{"compare with mem(18)",
+                  {"command1_click(5)", "entra_click(0)", "if stacx = stacy(Q)",
+                   "command1_click(1)"},
+                  1,
+                  {"If stackx = mem(18)"}},
+        CasoCorsa{"a false comparison skips the continuation records too",
+                  {"if stacx <> stacy(0)", "display(2)", "A (x+1)", "+2", "command1_click(3)"},
+                  3,
+                  {"If stackx <> 0"}},
+        CasoCorsa{"tape off and on",
+                  {"No Tape (18)", "command1_click(1)", "Tape (18)", "command1_click(2)"},
+                  12,
+                  {"No Tape"}}));
+
+}  // namespace
+}  // namespace calc
