@@ -110,9 +110,9 @@ int pezzi_di(std::string_view grezza) {
 }
 
 std::string testo_errore_programma(std::int16_t codice) {
-    const std::string& voce = codice == kErroreFinestraMancante     ? testo(11503)
-                              : codice == Form1::kErroreSenzaCodice ? std::string()
-                                                                    : testo(4000 + codice);
+    if (codice == Form1::kErroreSenzaCodice) return testo(4000);
+    const std::string& voce =
+        codice == kErroreFinestraMancante ? testo(11503) : testo(4000 + codice);
     return testo(4000) + ": " + voce;
 }
 

@@ -2,6 +2,8 @@
 // the program files byte by byte, the listing, the runner with its
 // statements and errors, and the editor's deletions, replacements and
 // insertions with their jump targets.
+#include "calc/tape/programma.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
-#include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
@@ -98,12 +99,13 @@ class Programmi : public ::testing::Test {
 
 TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
     pro();
-    EXPECT_EQ(file("prog.pra"), rec("0") + [] {
-        std::string s;
-        for (int r = 2; r <= 19; ++r)
-            s += rec("33000");
-        return s;
-    }());
+    EXPECT_EQ(
+        file("prog.pra"), rec("0") + [] {
+            std::string s;
+            for (int r = 2; r <= 19; ++r)
+                s += rec("33000");
+            return s;
+        }());
     scrivi();
     for (const char* k : {"3"})
         f->c("Command1", k[0] - '0').click();
@@ -223,16 +225,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "tasto_click(14)", "if stacx > stacy(y)", "command1_click(9)"},
                   2,
                   {"x-y", "If stackx > stacky"}},
-        CasoCorsa{"compare with a number, true",
-                  {"command1_click(6)", "entra_click(0)", "if stacx >= stacy(6)",
-                   "command1_click(1)"},
-                  1,
-                  {"If stackx >= 6"}},
-        CasoCorsa{"compare with mem(18)",
-                  {"command1_click(5)", "entra_click(0)", "if stacx = stacy(Q)",
-                   "command1_click(1)"},
-                  1,
-                  {"If stackx = mem(18)"}},
+        CasoCorsa{
+            "compare with a number, true",
+            {"command1_click(6)", "entra_click(0)", "if stacx >= stacy(6)", "command1_click(1)"},
+            1,
+            {"If stackx >= 6"}},
+        CasoCorsa{
+            "compare with mem(18)",
+            {"command1_click(5)", "entra_click(0)", "if stacx = stacy(Q)", "command1_click(1)"},
+            1,
+            {"If stackx = mem(18)"}},
         CasoCorsa{"a false comparison skips the continuation records too",
                   {"if stacx <> stacy(0)", "display(2)", "A (x+1)", "+2", "command1_click(3)"},
                   3,
@@ -241,6 +243,103 @@ INSTANTIATE_TEST_SUITE_P(
                   {"No Tape (18)", "command1_click(1)", "Tape (18)", "command1_click(2)"},
                   12,
                   {"No Tape"}}));
+
+// Each program error stops the run after its line and shows its text and the
+// line in the step window.
+TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
+    struct Caso {
+        std::vector<std::string> linee;
+        const char* errore;
+        const char* riga;
+    } casi[] = {
+        {{"command1_click(1)", "exF()"}, "Errore: Next non esistente", " 1) - Exit For"},
+        {{"Go To(Label 9)"}, "Errore: Label non esistente", " 0) - Go To Label 9"},
+        {{"Return(15)"}, "Errore: Sub non esistente", " 0) - Return"},
+        {{"Run SubProg. C"}, "Errore: Sub non esistente", " 0) - Run SubProg. C"},
+        {{"form36.vettx(2)"}, "Errore: Finestra non disponibile", " 0) - form36.vettx(2)"},
+        {{"entra_click(0)", "command1_click(0)", "tasto_click(7)", "command1_click(5)"},
+         "Errore: Divisione per zero",
+         " 2) - 1/x"},
+    };
+    for (const Caso& c : casi) {
+        t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+        registra(c.linee);
+        std::string errore, riga;
+        bool visibile = false;
+        ui::app().modal_script = [&](ui::Form& form) {
+            ASSERT_EQ(form.name(), "Form22");
+            errore = form.c("Label10").caption();
+            visibile = form.c("Label10").visible();
+            riga = form.c("Label4").caption();
+            form.c("Command1").click();
+        };
+        esegui();
+        ui::app().modal_script = nullptr;
+        EXPECT_TRUE(visibile) << c.errore;
+        EXPECT_TRUE(errore.starts_with(c.errore)) << errore;
+        EXPECT_EQ(rt::rtrim(riga), c.riga);
+        EXPECT_EQ(sh().errore_programma, 0);
+        EXPECT_EQ(sh().esecuzione_in_corso, 0);
+        EXPECT_TRUE(t->c("esegui").enabled());
+    }
+}
+
+TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
+    registra({"command1_click(2)", "if stacx > stacy(A)", "Go To(B)", "Xfor(1)"});
+    sh().memorie[18] = 7;
+    sh().memorie[19] = 3;
+    t->c("command4", 16).click();
+    EXPECT_EQ(t->c("command4", 16).caption(), "Cont");
+    std::vector<std::vector<std::string>> visti;
+    ui::app().modal_script = [&](ui::Form& form) {
+        visti.push_back({rt::rtrim(form.c("Label3").caption()),
+                         rt::rtrim(form.c("Label4").caption()),
+                         rt::rtrim(form.c("Label5").caption()), form.c("Label6").caption(),
+                         form.c("Label7").caption()});
+        form.c(visti.size() == 2 ? "Command2" : "Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+    ASSERT_EQ(visti.size(), 2u);  // EXIT at the second line runs the rest
+    EXPECT_EQ(visti[0],
+              (std::vector<std::string>{"", " 0) - 2", " 1) - if stacx >  Mem(18)", "", ""}));
+    EXPECT_EQ(visti[1], (std::vector<std::string>{" 0) - 2", " 1) - if stacx >  Mem(18)",
+                                                  " 2) - Go To B", "Mem =", "7"}));
+    EXPECT_EQ(t->c("command4", 16).caption(), "Step");
+    EXPECT_EQ(sh().passo_passo, 0);
+}
+
+TEST_F(Programmi, PrintWritesTheDisplayToTheNotes) {
+    registra({"command1_click(4)", "command1_click(2)", "Print(13)"});
+    sh().decimali = 0;
+    esegui();
+    Form3& note = ui::app().form<Form3>();
+    EXPECT_EQ(note.c("Note").text(), "\r\n      42" + std::string(26, ' '));
+    EXPECT_TRUE(note.visible());
+    EXPECT_EQ(sh().finestra_note, 1);
+}
+
+TEST_F(Programmi, StopEndsTheRunAfterTheCurrentLine) {
+    registra({"Label 1", "command1_click(1)", "Go To(label 1)"});
+    int giri = 0;
+    // The key Stop, pressed while the run lets the loop take its turn.
+    ui::app().post([&] { t->c("stopT").click(); });
+    ui::app().post([&] { ++giri; });
+    esegui();
+    EXPECT_EQ(t->stop_programma, -1);
+    EXPECT_EQ(sh().esecuzione_in_corso, 0);
+    EXPECT_EQ(giri, 1);
+}
+
+TEST_F(Programmi, SubprogramKeysRunFromTheirHeaderOrComplain) {
+    registra({"command1_click(1)", "fine(17)", "A (2)", "command1_click(7)"});
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "2");
+    t->c("command4", 7).click();  // A
+    EXPECT_EQ(sh().stackx, 7);
+    fakes.dialogs->answers.push_back(1);
+    t->c("command4", 40).click();  // N
+    EXPECT_EQ(fakes.dialogs->shown.back(), "N: Sub non esistente");
+}
 
 }  // namespace
 }  // namespace calc
