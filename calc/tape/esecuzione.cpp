@@ -633,8 +633,7 @@ void Tape::esegui_MouseDown(int, int, double, double) {
         }
     }
     c("stopT").set_enabled(true);
-    std::int64_t n = conteggio_valido(file_programmi().pra);
-    if (n < 0) n = 0;
+    const std::int64_t n = conteggio_sicuro(file_programmi().pra);
     s.numero_linee = static_cast<float>(n);
 
     Corsa corsa(*this);

@@ -140,6 +140,13 @@ std::int64_t conteggio_valido(const FileProgramma& pra) {
     return n;
 }
 
+std::int64_t conteggio_sicuro(const FileProgramma& pra) {
+    std::int64_t n = conteggio_valido(pra);
+    if (n >= 0) return n;
+    return std::clamp<std::int64_t>(pra.record_presenti() - 31, 0,
+                                    static_cast<std::int64_t>(kMassimoLinee) + 1);
+}
+
 std::int32_t intestazione(const FileProgramma& pra, int record, std::int64_t linee) {
     std::string t = rt::trim(pra.leggi(record));
     if (t.empty() || t.size() > 6 ||

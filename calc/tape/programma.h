@@ -78,6 +78,8 @@ std::string percorso_programma(const std::string& nome);
 // the file holds: a count that is not a whole number from 0 to 32751, or
 // that names more lines than the file has, is not a count (-1).
 std::int64_t conteggio_valido(const FileProgramma& pra);
+// The count when it is valid, else the lines the file really holds.
+std::int64_t conteggio_sicuro(const FileProgramma& pra);
 // Table record 2 to 13 as a header line: its index when it names a line of
 // the program, else 33000.
 std::int32_t intestazione(const FileProgramma& pra, int record, std::int64_t linee);

@@ -68,9 +68,7 @@ void Tape::apri_programma() {
     }
     std::int64_t n = conteggio_valido(f.pra);
     if (n < 0) {
-        // A count that the file cannot hold: the lines really there count.
-        n = std::clamp<std::int64_t>(f.pra.record_presenti() - 31, 0,
-                                     static_cast<std::int64_t>(kMassimoLinee) + 1);
+        n = conteggio_sicuro(f.pra);
         ui::msgbox(testo(4025));
     }
     s.numero_linee = static_cast<float>(n);
@@ -432,7 +430,7 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
         } else if (lettera >= 0) {
             registra(c("command4", index).caption() + " (" + rt::cstr(s.numero_linee) + ")");
         } else if (index == 10) {
-            if (chiedi_for(*this)) registra("For x(" + s.argomento_linea + ")");
+            if (chiedi_for(*this)) registra("For x(" + rt::trim(s.argomento_linea) + ")");
         } else if (index == 12 || index == 14) {
             const bool gosub = index == 14;
             if (chiedi(*this, gosub ? "Go Sub " : "Go To ", "0", gosub ? 20 : 21)) {

@@ -341,5 +341,270 @@ TEST_F(Programmi, SubprogramKeysRunFromTheirHeaderOrComplain) {
     EXPECT_EQ(fakes.dialogs->shown.back(), "N: Sub non esistente");
 }
 
+// The listing texts, line kind by line kind, in Italian and English.
+TEST_F(Programmi, ListingTextsByLineKind) {
+    struct Caso {
+        const char* grezza;
+        const char* it;
+        const char* en;
+    } casi[] = {
+        {"Print(13)", "Print", "Print"},
+        {"exF(0)", "Exit For", "Exit For"},
+        {"next(0 To 5)", "Next", "Next"},
+        {"Return(15)", "Return", "Return"},
+        {"Tape (18)", "Tape On", "Tape On"},
+        {"No Tape (18)", "Tape Off", "Tape Off"},
+        {"eur()", "European Date Format", "European Date Format"},
+        {"hide quorvant()", "Hide Quorvant", "Hide Quorvant"},
+        {"no sound()", "Sound OFF", "Sound OFF"},
+        {"VE h()", "VE h", "VE h"},
+        {"A (12)", "PRG. A", "PRG. A"},
+        {"Xfor( 2 )", "x(2)", "x(2)"},
+        {"Go To(Label 3)", "Go To Label 3", "Go To Label 3"},
+        {"Go Sub(17)", "Go Sub 17", "Go Sub 17"},
+        {"For x(0 To 10)", "For X = 0 To 10", "For X = 0 To 10"},
+        {"For x(To 5)", "For X = mem(14) To 5", "For X = mem(14) To 5"},
+        {"For x(1 To )", "For X = 1 To mem(17)", "For X = 1 To mem(17)"},
+        {"if stacx > stacy(5)", "if stacx >  5", "if stacx >  5"},
+        {"if stacx >= stacy(y)", "if stacx >= stacy", "if stacx >= stacy"},
+        {"if stacx < stacy(A)", "if stacx <  Mem(18)", "if stacx <  Sto(18)"},
+        {"fine(17)", "Fine", "End"},
+        {"command6_click()", "Open Costanti", "Open Constants"},
+        {"tasto_click(8)", "y^x", "y^x"},
+        {"command1_click(13)", "A", "A"},
+        {"entra_click(0)", "ENT", "ENT"},
+        {"command5_click(50)[3]", "reg.", "reg."},
+        {"val_x(3)[2]", "C = ", "C = "},
+        {"reg_1(0)[1]", "W1 = ", "W1 = "},
+        {"label 3", "Label 3", "Label 3"},
+        {"x+1)*", "x+1)*", "x+1)*"},
+        {"form34.command1(0)", "form34.command1(0)", "form34.command1(0)"},
+        {"integrale(1)", "Integrale (Gaussiana)", "Integrale (Gaussiana)"},
+        {"ugual_click()", "=", "="},
+    };
+    for (const char* lingua : {"it", "en"}) {
+        sh().lingua = lingua;
+        f->ling1();
+        for (const Caso& c : casi) {
+            sh().linea_programma = c.grezza;
+            t->traduci();
+            EXPECT_EQ(rt::rtrim(sh().linea_programma.str()),
+                      rt::rtrim(std::string(lingua) == "it" ? c.it : c.en))
+                << c.grezza << " " << lingua;
+        }
+    }
+}
+
+// A ten-line program with jumps and a header, edited through the editor
+// window: deletions, insertions with each choice, a replacement.
+class Editor : public Programmi {
+  protected:
+    void SetUp() override {
+        Programmi::SetUp();
+        registra({"Go To(7)", "Go To(3)", "B (2)", "command1_click(1)", "command1_click(2)",
+                  "Go To(6)", "Go To(4)", "command1_click(3)", "B (8)", "Go Sub(9)"});
+    }
+    std::vector<std::string> grezze() {
+        std::vector<std::string> v;
+        for (std::int64_t k = 0; k < static_cast<std::int64_t>(sh().numero_linee); ++k)
+            v.push_back(rt::trim(file_programmi().pra.leggi(32 + k)));
+        return v;
+    }
+    // Opens the editor with a choice and line numbers; Form21 and Form17
+    // answer with `si` and `scelta` (0 to 3 from "Nessuna").
+    void modifica(const char* opzione, const std::string& riga, const std::string& prima = "",
+                  bool si = true, int scelta = 3) {
+        scrivi();
+        ui::app().modal_script = [=](ui::Form& form) {
+            if (form.name() == "Form16") {
+                form.c(opzione).click();
+                if (!prima.empty()) form.c("Text3").set_text(prima);
+                form.c("Text2").set_text(riga);
+                form.c("Command1").click();
+            } else if (form.name() == "Form21") {
+                form.c(si ? "si" : "no").click();
+            } else if (form.name() == "Form17") {
+                form.c("Option1", scelta).click();
+                form.c("Command1").click();
+            }
+        };
+        t->c("correggi").click();
+    }
+    void registra_in_modifica(const std::vector<std::string>& linee) {
+        for (const std::string& l : linee) {
+            sh().linea_programma = l;
+            f->inserisci();
+        }
+    }
+    void fine_inserimento() { t->c("correggi").click(); }
+};
+
+TEST_F(Editor, DeletingARangeMovesTargetsAndTheTable) {
+    modifica("Option1", "4", "3");
+    EXPECT_EQ(grezze(),
+              (std::vector<std::string>{"Go To(5)", "Go To(3)", "B (2)", "Go To(4)", "Go To(3)",
+                                        "command1_click(3)", "B (8)", "Go Sub(7)"}));
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "6");  // the later B header wins
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), "8");
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    EXPECT_EQ(rt::rtrim(file_programmi().prb.leggi(32)), "Go To 5");
+}
+
+TEST_F(Editor, DeletingTheOnlyHeaderEmptiesItsLetterAndNoKeepsEverything) {
+    modifica("Option1", "9", "0", /*si=*/false);
+    EXPECT_EQ(grezze().size(), 10u);
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    modifica("Option1", "8", "2");
+    EXPECT_EQ(grezze(), (std::vector<std::string>{"Go To(2)", "Go To(2)", "Go Sub(2)"}));
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "33000");
+}
+
+TEST_F(Editor, InsertingKeepsTargetsRightForEachChoice) {
+    struct Caso {
+        int scelta;  // Form17 option index: 0 none, 1 all but first, 2 all but inserted, 3 all
+        std::vector<std::string> atteso;
+    } casi[] = {
+        // "Tutte": every target from the first inserted line on moves.
+        {3,
+         {"Go To(9)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(8)", "Go To(6)",
+          "command1_click(2)", "Go To(8)", "Go To(6)", "command1_click(3)", "B (8)", "Go Sub(11)"}},
+        // All but the references to the first inserted line (4).
+        {1,
+         {"Go To(9)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(8)", "Go To(4)",
+          "command1_click(2)", "Go To(8)", "Go To(4)", "command1_click(3)", "B (8)", "Go Sub(11)"}},
+        // All but the inserted lines' own targets.
+        {2,
+         {"Go To(9)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(6)", "Go To(4)",
+          "command1_click(2)", "Go To(8)", "Go To(6)", "command1_click(3)", "B (8)", "Go Sub(11)"}},
+        // "Nessuna".
+        {0,
+         {"Go To(7)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(6)", "Go To(4)",
+          "command1_click(2)", "Go To(6)", "Go To(4)", "command1_click(3)", "B (8)", "Go Sub(9)"}},
+    };
+    for (const Caso& c : casi) {
+        SetUp();
+        modifica("Option3", "4", "", true, c.scelta);
+        EXPECT_EQ(sh().modo_inserimento, -1);
+        registra_in_modifica({"Go To(6)", "Go To(4)"});
+        EXPECT_EQ(sh().numero_linee, 13);  // the marker stands
+        EXPECT_EQ(rt::trim(t->c("Label9", 0).caption()).size() > 0, true);
+        fine_inserimento();
+        EXPECT_EQ(grezze(), c.atteso) << c.scelta;
+        EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "10") << c.scelta;
+        EXPECT_EQ(sh().modo_inserimento, 0);
+        EXPECT_EQ(sh().modo_scrittura, 0);
+        TearDown();
+    }
+}
+
+TEST_F(Editor, InsertionShowsOldNumbersAndTheMarker) {
+    modifica("Option3", "5");
+    registra_in_modifica({"command1_click(7)", "command1_click(8)", "command1_click(9)"});
+    EXPECT_EQ(sh().numero_linee, 14);
+    t->c("VScroll1").set_value(13);
+    sh().salta_scorrimento = 0;
+    t->prog_in();
+    std::vector<std::string> v;
+    for (int i = Tape::kRighe - 1; i >= 0; --i)
+        v.push_back(rt::rtrim(t->c("Label9", i).caption()));
+    EXPECT_EQ(v, (std::vector<std::string>{" 0) - Go To 7", " 1) - Go To 3", " 2) - PRG. B",
+                                           " 3) - 1", " 4) - 2", " 5) - 7", " 6) - 8", " 7) - 9",
+                                           ">8)", " 5) - Go To 6", " 6) - Go To 4", " 7) - 3",
+                                           " 8) - PRG. B", " 9) - Go Sub 9"}));
+    fine_inserimento();  // Form17 answers "Nessuna" (3 in the script's terms)
+    EXPECT_EQ(sh().numero_linee, 13);
+}
+
+TEST_F(Editor, EndingAnInsertionWithoutLinesChangesNothing) {
+    const auto prima = grezze();
+    modifica("Option3", "4");
+    fine_inserimento();
+    EXPECT_EQ(grezze(), prima);
+}
+
+TEST_F(Editor, ReplacingAHeaderUpdatesTheTableAsRemovingDoes) {
+    modifica("Option2", "8");
+    EXPECT_EQ(sh().modo_sostituzione, -1);
+    registra_in_modifica({"command1_click(4)"});
+    EXPECT_EQ(grezze()[8], "command1_click(4)");
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "2");  // the other B takes over
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    EXPECT_EQ(sh().numero_linee, 10);
+}
+
+TEST_F(Editor, RemovingTheLastLineKeepsTheTableRight) {
+    scrivi();
+    t->c("rimuovi").click();  // Go Sub(9)
+    t->c("rimuovi").click();  // B (8): the B at line 2 takes over
+    EXPECT_EQ(sh().numero_linee, 8);
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "2");
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), "8");
+}
+
+TEST_F(Programmi, ALineThatWouldBeCutIsNeverStored) {
+    registra({"command1_click(1)"});
+    fakes.dialogs->answers.push_back(1);
+    registra({"form36.vettx(1.23456789012345E-200)"});
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Numero troppo grande.");
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+TEST_F(Programmi, ABadCountIsReportedAndTheLinesThereCount) {
+    std::string pra = rec("99");
+    for (int r = 2; r <= 19; ++r)
+        pra += rec(r == 2 ? "7777" : "33000");
+    for (int r = 20; r <= 31; ++r)
+        pra += rec("");
+    pra += rec("command1_click(5)") + rec("A (1)");
+    ASSERT_TRUE(rt::write_file_atomic(cartella + "/prog.pra", pra));
+    fakes.dialogs->answers.push_back(1);
+    pro();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(sh().numero_linee, 2);
+    // The table's 7777 names no line: no subprogram A.
+    EXPECT_EQ(intestazione(file_programmi().pra, 2, 2), kNessunSottoprogramma);
+    esegui();
+    EXPECT_EQ(sh().stackx, 5);
+}
+
+TEST_F(Programmi, ProgrammingKeysRecordTheirLines) {
+    pro();
+    scrivi();
+    ui::app().modal_script = [](ui::Form& form) {
+        ui::Control& r = form.c("Text1");
+        const std::string prompt = form.c("Label1").caption();
+        if (prompt == "For x=") {
+            form.c("Text4").set_text("");
+            r.set_text("5");
+        } else if (prompt == "Label ") {
+            // "Lab(1)" is refused: the box empties and the prompt stays.
+            r.set_text("Lab(1)");
+            form.c("Command1").click();
+            EXPECT_TRUE(form.visible());
+            r.set_text("label .5");
+        } else if (prompt.starts_with("Go")) {
+            r.set_text("-2");
+            EXPECT_EQ(r.text(), "");
+            r.set_text("12");
+        } else {
+            r.set_text(".5");
+        }
+        form.c("Command1").click();
+    };
+    for (int k : {0, 10, 11, 12, 24, 13, 16, 16, 7, 17, 22}) {
+        t->c("command4", k).click();
+        sh().argomento_linea = "";
+    }
+    ui::app().modal_script = nullptr;
+    std::vector<std::string> v;
+    for (std::int64_t k = 0; k < static_cast<std::int64_t>(sh().numero_linee); ++k)
+        v.push_back(rt::trim(file_programmi().pra.leggi(32 + k)));
+    EXPECT_EQ(v, (std::vector<std::string>{"if stacx > stacy(0.5)", "For x(To 5)", "next()",
+                                           "Go To(12)", "label 0.5", "Print(13)", "Step(16)",
+                                           "Cont(16)", "A (8)", "fine(17)", "ran()"}));
+    EXPECT_EQ(t->c("command4", 16).caption(), "Step");
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "8");
+}
+
 }  // namespace
 }  // namespace calc
