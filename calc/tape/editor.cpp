@@ -1,5 +1,7 @@
 // The program editor's keys of the Tape window: Correggi starts an edit or
 // ends an insertion, the lower Cancella removes the last line.
+#include <vector>
+
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/form16.h"
@@ -121,9 +123,11 @@ void Tape::rimuovi_MouseDown(int, int, double, double) {
             s.numero_linee = 0;
             return;
         }
+        const std::vector<bool> pezzi = linee_pezzo(f.pra, n);
         std::string ultima = rt::trim(f.pra.leggi(31 + n));
         char lettera = 0;
-        if (ultima.size() >= 2 && ultima[1] == ' ' && record_lettera(ultima[0]) != 0) {
+        if (!pezzi[static_cast<std::size_t>(n - 1)] && ultima.size() >= 2 && ultima[1] == ' ' &&
+            record_lettera(ultima[0]) != 0) {
             lettera = ultima[0];
             f.pra.scrivi(record_lettera(lettera), "33000");
         }
@@ -140,7 +144,8 @@ void Tape::rimuovi_MouseDown(int, int, double, double) {
         if (lettera != 0) {
             for (std::int64_t k = 0; k < n - 1; ++k) {
                 std::string r = rt::trim(f.pra.leggi(32 + k));
-                if (r.size() >= 2 && r[0] == lettera && r[1] == ' ') {
+                if (!pezzi[static_cast<std::size_t>(k)] && r.size() >= 2 && r[0] == lettera &&
+                    r[1] == ' ') {
                     s.linea_programma = r;
                     s.valore_intestazione = std::to_string(k);
                     etichette();

@@ -88,27 +88,6 @@ void digita(double v) {
 
 }  // namespace
 
-int pezzi_di(std::string_view grezza) {
-    LineaAnalizzata a = analizza(grezza);
-    const std::string nome = rt::trim(a.nome);
-    auto numero_in = [](const std::string& t) {
-        std::string x = rt::trim(t);
-        if (!rt::is_numeric(x)) return 0;
-        double v = rt::val(x);
-        return v > 0 && v < 32767 ? static_cast<int>(rt::round_even(v)) : 0;
-    };
-    if (nome == "display" || nome == "form7.file1" || nome == "form37.file" ||
-        nome == "form39.file1" || (nome.starts_with("form30.text_") && nome.size() == 13))
-        return numero_in(a.argomento);
-    if (nome.starts_with("val_x") || nome.starts_with("reg_0") || nome.starts_with("reg_1")) {
-        std::string t = rt::trim(grezza);
-        auto aperta = t.find('[');
-        if (aperta == std::string::npos || t.size() < aperta + 2) return 0;
-        return numero_in(t.substr(aperta + 1, t.size() - aperta - 2));
-    }
-    return 0;
-}
-
 std::string testo_errore_programma(std::int16_t codice) {
     if (codice == Form1::kErroreSenzaCodice) return testo(4000);
     const std::string& voce =

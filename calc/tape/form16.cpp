@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
@@ -286,7 +287,9 @@ void Form16::ok_editor() {
             return;
         }
         FileProgrammi& f = file_programmi();
+        const std::vector<bool> pezzi = linee_pezzo(f.pra, static_cast<std::int64_t>(n));
         for (double k = prima; k <= riga; ++k) {
+            if (pezzi[static_cast<std::size_t>(k)]) continue;
             s.linea_programma = f.pra.leggi(32 + static_cast<std::int64_t>(k));
             s.valore_intestazione = "33000";
             t.etichette();
@@ -373,6 +376,7 @@ void Form16::cambia() {
     const auto totale = static_cast<std::int64_t>(s.numero_linee);
     const bool inserimento = s.modo_inserimento != 0;
     if (n != 0) {
+        const std::vector<bool> pezzi = linee_pezzo(f.pra, totale);
         const auto p = static_cast<std::int64_t>(s.posizione_inserimento);
         const auto prima = static_cast<std::int64_t>(t.prima_cancellata);
         for (std::int64_t l = 0; l < totale; ++l) {
@@ -409,7 +413,7 @@ void Form16::cambia() {
                 }
             }
             s.valore_intestazione = std::to_string(l);
-            t.etichette();
+            if (!pezzi[static_cast<std::size_t>(l)]) t.etichette();
         }
     }
     ui::Control& barra = t.c("VScroll1");

@@ -1,6 +1,8 @@
 // The main window's entry point of the program recorder: every window that
 // records in writing mode hands its line to Form1::inserisci, which appends
 // it, replaces the editor's chosen line or inserts it at the marker.
+#include <vector>
+
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
@@ -51,14 +53,16 @@ void aggiungi(Tape& tape, const std::string& grezza) {
         return;
     }
     const auto k = static_cast<std::int64_t>(s.numero_linee);
+    const bool pezzo = tape.pezzi_attesi > 0;
     f.pra.scrivi(32 + k, grezza);
     s.linea_programma = grezza;
     s.valore_intestazione = std::to_string(k);
-    tape.etichette();
+    if (!pezzo) tape.etichette();
     f.prb.scrivi(32 + k, listato_di(tape, grezza));
     // The count last: a program stopped before it keeps its old lines.
     f.pra.scrivi(1, rt::cstr(static_cast<double>(k + 1)));
     s.numero_linee = static_cast<float>(k + 1);
+    tape.pezzi_attesi = static_cast<std::int16_t>(pezzo ? tape.pezzi_attesi - 1 : pezzi_di(grezza));
     aggiorna_vista(tape, static_cast<int>(k));
 }
 
@@ -70,14 +74,16 @@ void sostituisci(Tape& tape, const std::string& grezza) {
     const auto p = static_cast<std::int64_t>(s.posizione_inserimento);
     // A header replaced leaves its letter as a removal does: another header
     // of the letter takes over, or none.
-    const char vecchia = lettera_intestazione(f.pra.leggi(32 + p));
+    const auto n = static_cast<std::int64_t>(s.numero_linee);
+    const std::vector<bool> pezzi = linee_pezzo(f.pra, n);
+    const bool pezzo = p < n && pezzi[static_cast<std::size_t>(p)];
+    const char vecchia = pezzo ? 0 : lettera_intestazione(f.pra.leggi(32 + p));
     f.pra.scrivi(32 + p, grezza);
     if (vecchia != 0) {
         f.pra.scrivi(record_lettera(vecchia), "33000");
-        const auto n = static_cast<std::int64_t>(s.numero_linee);
         for (std::int64_t k = 0; k < n; ++k) {
             std::string r = f.pra.leggi(32 + k);
-            if (lettera_intestazione(r) == vecchia) {
+            if (!pezzi[static_cast<std::size_t>(k)] && lettera_intestazione(r) == vecchia) {
                 s.linea_programma = r;
                 s.valore_intestazione = std::to_string(k);
                 tape.etichette();
@@ -86,7 +92,7 @@ void sostituisci(Tape& tape, const std::string& grezza) {
     }
     s.linea_programma = grezza;
     s.valore_intestazione = std::to_string(p);
-    tape.etichette();
+    if (!pezzo) tape.etichette();
     f.prb.scrivi(32 + p, listato_di(tape, grezza));
     ui::Control& barra = tape.c("VScroll1");
     aggiorna_vista(tape, barra.max > p + 2 ? static_cast<int>(p + 2) : -1);
@@ -110,10 +116,12 @@ void inserisci_al_segno(Tape& tape, const std::string& grezza) {
     }
     f.pra.scrivi(32 + p + 1, ">");
     f.prb.scrivi(32 + p + 1, ">");
+    const bool pezzo = tape.pezzi_attesi > 0;
     f.pra.scrivi(32 + p, grezza);
     s.linea_programma = grezza;
     s.valore_intestazione = std::to_string(p);
-    tape.etichette();
+    if (!pezzo) tape.etichette();
+    tape.pezzi_attesi = static_cast<std::int16_t>(pezzo ? tape.pezzi_attesi - 1 : pezzi_di(grezza));
     f.prb.scrivi(32 + p, listato_di(tape, grezza));
     f.pra.scrivi(1, rt::cstr(static_cast<double>(n + 1)));
     s.numero_linee = static_cast<float>(n + 1);

@@ -157,6 +157,38 @@ std::int32_t intestazione(const FileProgramma& pra, int record, std::int64_t lin
     return static_cast<std::int32_t>(h);
 }
 
+int pezzi_di(std::string_view grezza) {
+    LineaAnalizzata a = analizza(grezza);
+    const std::string nome = rt::trim(a.nome);
+    auto numero_in = [](const std::string& t) {
+        std::string x = rt::trim(t);
+        if (!rt::is_numeric(x)) return 0;
+        double v = rt::val(x);
+        return v > 0 && v < 32767 ? static_cast<int>(rt::round_even(v)) : 0;
+    };
+    if (nome == "display" || nome == "form7.file1" || nome == "form37.file" ||
+        nome == "form39.file1" || (nome.starts_with("form30.text_") && nome.size() == 13))
+        return numero_in(a.argomento);
+    if (nome.starts_with("val_x") || nome.starts_with("reg_0") || nome.starts_with("reg_1")) {
+        std::string t = rt::trim(grezza);
+        auto aperta = t.find('[');
+        if (aperta == std::string::npos || t.size() < aperta + 2) return 0;
+        return numero_in(t.substr(aperta + 1, t.size() - aperta - 2));
+    }
+    return 0;
+}
+
+std::vector<bool> linee_pezzo(const FileProgramma& pra, std::int64_t linee) {
+    std::vector<bool> v(static_cast<std::size_t>(std::max<std::int64_t>(linee, 0)), false);
+    for (std::int64_t k = 0; k < linee; ++k) {
+        const int n = pezzi_di(pra.grezzo(32 + k));
+        for (std::int64_t j = k + 1; j <= k + n && j < linee; ++j)
+            v[static_cast<std::size_t>(j)] = true;
+        k += n;
+    }
+    return v;
+}
+
 LineaAnalizzata analizza(std::string_view linea) {
     LineaAnalizzata a;
     auto aperta = linea.find('(');

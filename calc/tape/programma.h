@@ -92,4 +92,13 @@ struct LineaAnalizzata {
 };
 LineaAnalizzata analizza(std::string_view linea);
 
+// The number of continuation records a raw line carries: its argument for
+// "display", "form30.text_1" to "form30.text_5", "form7.file1",
+// "form37.file" and "form39.file1" lines, its brackets for "val_x", "reg_0"
+// and "reg_1" lines; 0 for every other line.
+int pezzi_di(std::string_view grezza);
+// For each of the first `linee` lines: true when it is a continuation record
+// of the line before it (never a header, label or statement).
+std::vector<bool> linee_pezzo(const FileProgramma& pra, std::int64_t linee);
+
 }  // namespace calc

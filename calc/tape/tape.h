@@ -138,6 +138,9 @@ class Tape : public ui::Form {
     float ultima_cancellata = 0;
     float prima_cancellata = 0;
     std::int16_t scelta_riferimenti = 0;
+    // Continuation records still to come after a recorded head line: they
+    // are stored as lines but never taken for subprogram headers.
+    std::int16_t pezzi_attesi = 0;
 
     // Focus back to the main window: its formula box when the formula panel
     // is shown, else its ENT key when the window is not shrunk.

@@ -312,6 +312,7 @@ void Tape::inizia_MouseDown(int, int, double, double) {
         programma_pieno();
         return;
     } else {
+        pezzi_attesi = 0;
         s.modo_scrittura = -1;
         abilita();
         t.scrittura_attiva = -1;

@@ -541,6 +541,17 @@ TEST_F(Editor, RemovingTheLastLineKeepsTheTableRight) {
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), "8");
 }
 
+TEST_F(Programmi, ContinuationRecordsAreNeverHeaders) {
+    registra({"display(2)", "A (x+1)", "+B (2)", "command1_click(1)"});
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "33000");
+    registra({"A (4)"});
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "4");
+    // Removing the real header does not hand the letter to the piece.
+    scrivi();
+    t->c("rimuovi").click();
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "33000");
+}
+
 TEST_F(Programmi, ALineThatWouldBeCutIsNeverStored) {
     registra({"command1_click(1)"});
     fakes.dialogs->answers.push_back(1);
