@@ -414,7 +414,7 @@ TEST_F(StateFile, BadFilesAreRefusedWhole) {
         b[(n - 1) * kL + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
         casi.push_back({nome, b});
     };
-    con_intero("stato 13", 5, 13);
+    con_intero("stato 14", 5, 14);
     con_intero("stato -1", 5, -1);
     con_intero("decimali 16", 35, 16);
     con_intero("decimali -1", 35, -1);
@@ -465,6 +465,15 @@ TEST_F(StateFile, BadFilesAreRefusedWhole) {
     Shared s;
     stato::Riservati r;
     EXPECT_TRUE(stato::leggi(rt::RecordBuffer(kL, valido), s, r));
+
+    // State 13 (Ric before the yearly-rate key of FIN mode) is transient: a
+    // file that kept it loads in FIN mode's state 12.
+    Bytes tredici = valido;
+    tredici[4 * kL] = 13;
+    tredici[4 * kL + 1] = 0;
+    Shared t;
+    EXPECT_TRUE(stato::leggi(rt::RecordBuffer(kL, tredici), t, r));
+    EXPECT_EQ(t.stato, 12);
 }
 
 TEST_F(StateFile, RangesOfEveryWindow) {
