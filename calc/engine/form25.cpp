@@ -32,7 +32,6 @@ Form25::Form25() : ui::Form("Form25") {
     max_button = false;
     move(2000, 2000, 4815, 2175);
     build(kControlli);
-    set_visible(false);
     for (ui::Control* b : array("Command1")) {
         int index = b->index();
         b->on_click = [this, index] { Command1_Click(index); };

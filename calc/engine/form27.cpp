@@ -64,7 +64,6 @@ Form27::Form27() : ui::Form("Form27") {
     border_style = 1;
     max_button = false;
     build(kControlli);
-    set_visible(false);
     auto_redraw = true;
     set_back_color(0xFFFFFF);
     c("verticale").on_change = [this] { verticale_Change(); };
