@@ -384,6 +384,39 @@ TEST_F(FlussiKeys, AmortisationPlanOnThePrinter) {
     EXPECT_EQ(fakes.printer->documents.size(), 2u);
 }
 
+TEST_F(FlussiKeys, APrintThatFailsIsReported) {
+    premi("FIN");
+    Shared& s = sh();
+    s.periodi = 3;
+    s.tasso = 10;
+    s.val_attuale = 1000;
+    s.rata = -402.1148036;
+    fakes.printer->outcome = {};  // nothing could be printed
+    fakes.dialogs->default_answer = 1;
+    rispondi(0);
+    premi("Amm");
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_NE(fakes.dialogs->shown[0].find("482: Printer error"), std::string::npos)
+        << fakes.dialogs->shown[0];
+    // A PDF instead of a printer: its path is shown.
+    fakes.printer->outcome = {"/home/u/Documents/Quorvant.pdf", true};
+    premi("Amm");
+    EXPECT_EQ(fakes.dialogs->shown.back(), "/home/u/Documents/Quorvant.pdf");
+}
+
+TEST_F(FlussiKeys, RunAndTheSortBoxPlayTheSoundOfAFinishedComputation) {
+    sh().modo_suono = 1;
+    premi("0 data 1000 CaS importo 365 data 1100 importo");
+    fakes.sound->played.clear();
+    premi("run");
+    ASSERT_FALSE(fakes.sound->played.empty());
+    EXPECT_NE(fakes.sound->played.back().find("yes.wav"), std::string::npos);
+    sh().modo_suono = 2;
+    rispondi(2, "", 1);
+    premi("S");
+    EXPECT_EQ(fakes.sound->beeps, 2);  // the key click, then the box
+}
+
 TEST_F(FlussiKeys, AmortisationRowsMatchAnIndependentComputation) {
     for (int anticipato : {0, 1}) {
         for (double tasso : {0.5, 4.0, 12.0}) {
