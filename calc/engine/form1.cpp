@@ -241,17 +241,27 @@ Form1::Form1() : ui::Form("Form1") {
 }
 
 void Form1::collega_eventi() {
+    // While "r&un" searches, a click would change the list, the rate or the
+    // stack under it: clicks wait for the search's end by being ignored.
     for (const auto& w : kSemplici) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
-            slot(*c, w.evento) = [this, gestore] { (this->*gestore)(); };
+            const bool clic = w.evento == Evento::Click;
+            slot(*c, w.evento) = [this, gestore, clic] {
+                if (clic && calcolo_flussi_in_corso != 0) return;
+                (this->*gestore)();
+            };
         }
     }
     for (const auto& w : kIndicizzati) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
             int index = c->index();
-            slot(*c, w.evento) = [this, gestore, index] { (this->*gestore)(index); };
+            const bool clic = w.evento == Evento::Click;
+            slot(*c, w.evento) = [this, gestore, index, clic] {
+                if (clic && calcolo_flussi_in_corso != 0) return;
+                (this->*gestore)(index);
+            };
         }
     }
     for (const auto& w : kMouse) {
@@ -575,7 +585,6 @@ void Form1::entra_GotFocus() {}
 void Form1::Command1_MouseUp(int, int, int, double, double) {}
 void Form1::command5_MouseUp(int, int, int, double, double) {}
 void Form1::command2_MouseUp(int, int, int, double, double) {}
-void Form1::ammortamento_Click() {}
 void Form1::mantissa_Click() {}
 void Form1::visualizzatore_Change() {}
 void Form1::risultat_DblClick() {}

@@ -159,6 +159,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_sci();
         case 22:
             return cambia_segno();
+        case 24:
+            return prospetto_flussi();
         case 25:
             return tasto_canoni();
         case 28:
