@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/dates.h"
 #include "calc/engine/dms.h"
@@ -207,10 +209,26 @@ void Form1::tasto_strumento(int index) {
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 
-void Form1::apri_strumento(int /*index*/, int /*top*/, int /*left*/) {
+void Form1::apri_strumento(int index, int top, int left) {
     // The measures, complex-number, equations, systems, triangles, vectors and
-    // matrices windows belong to their own modules; none is linked into this
-    // build, so the key places and shows nothing.
+    // matrices windows belong to their own modules; each key below opens its
+    // window at its stored place.
+    auto& a = ui::app();
+    if (index == 4) {
+        Form31& f = a.form<Form31>();
+        f.set_left(left);
+        f.set_top(top);
+        f.show();
+        return;
+    }
+    if (index == 57) {
+        Form36& f = a.form<Form36>();
+        f.set_left(left);
+        f.set_top(top);
+        f.ling36();
+        f.show();
+        return;
+    }
 }
 
 // Memories, registers and notes windows ---------------------------------------
