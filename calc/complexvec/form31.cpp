@@ -40,6 +40,10 @@ constexpr std::int32_t kGrigioChiaro = 0xE0E0E0;
 constexpr std::int32_t kGrigioScuro = 0x404040;
 constexpr std::int32_t kVerde = 0x00FF00;
 constexpr std::int32_t kBianco = 0xFFFFFF;
+// Designed colours: the window, the exit key and the clear key.
+constexpr std::int32_t kSfondo = 0xF0F0F0;
+constexpr std::int32_t kRossoChiaro = 0x8080FF;
+constexpr std::int32_t kGialloChiaro = 0x80FFFF;
 
 const char* const kMessaggioPila = "Error (probably vector or angol in the stac too large)";
 
@@ -262,6 +266,10 @@ void Form31::Form_Load() {
     if (strumenti::carica_in_apertura()) {
         leggi_stato();
     }
+    // The boxes the display fills raise their change handlers: a restored
+    // pending lift must wait for the user's typing, not happen here.
+    const std::int16_t sollevamento_salvato = sollevamento, immesso_salvato = immesso;
+    sollevamento = 0;
     try {
         stac();
         mostra();
@@ -269,6 +277,8 @@ void Form31::Form_Load() {
         errore_cv = static_cast<std::int16_t>(e.number());
         errore();
     }
+    sollevamento = sollevamento_salvato;
+    immesso = immesso_salvato;
     modificato = 0;
 }
 
@@ -314,10 +324,16 @@ void Form31::leggi_stato() {
     }
     if (!vuoto) {
         st = r.stato;
+        // The file keeps level 0 in polar form only: its parts follow from it.
+        const double f = cv::fattore_gradi();
+        st.parte_reale = st.modulo[0] * std::cos(st.angolo[0] * f);
+        st.parte_immaginaria = st.modulo[0] * std::sin(st.angolo[0] * f);
         fattore_gradi = r.fattore_gradi;
         immesso = r.immesso ? -1 : 0;
         appoggio_cv = r.appoggio_cv;
-        sollevamento = r.sollevamento;
+        // The pending lift is restored after the boxes, whose change
+        // handlers would otherwise carry it out now.
+        sollevamento = 0;
         flag_d = r.flag_d;
         modo_memoria = r.modo_memoria;
         errore_cv = r.errore_cv;
@@ -338,6 +354,8 @@ void Form31::leggi_stato() {
         c("Option1").set_value(r.polare ? 1 : 0);
         if (!r.polare) c("Option2").set_value(1);
         mostra_pagina_funzioni();
+        immesso = r.immesso ? -1 : 0;
+        sollevamento = r.sollevamento;
     }
     a.mouse_pointer = 0;
     in_radurovemento = 0;
@@ -440,13 +458,16 @@ void Form31::ling31() {
     c("Command1", 4).set_caption(testo(88));
     c("Command1", 8).set_caption(testo(89));
     c("Command1", 12).set_caption(testo(87));
+    // A colour never chosen (0: the first-run settings file holds none for
+    // this window) leaves the designed colour.
+    auto colore = [](float v, std::int32_t progetto) { return v != 0 ? rgb(v) : progetto; };
     for (const char* nome : {"Frame1", "Option1", "Option2", "Frame3"})
-        c(nome).set_back_color(rgb(s.colore_cv_sfondo));
-    set_back_color(rgb(s.colore_cv_sfondo));
+        c(nome).set_back_color(colore(s.colore_cv_sfondo, kSfondo));
+    set_back_color(colore(s.colore_cv_sfondo, kSfondo));
     for (const char* nome : {"Label1", "Label2", "Label11"})
-        c(nome).set_fore_color(rgb(s.colore_cv_testo));
-    c("esci").set_back_color(rgb(s.colore_cv_off));
-    c("command2", 23).set_back_color(rgb(s.colore_cv_canc));
+        c(nome).set_fore_color(colore(s.colore_cv_testo, 0));
+    c("esci").set_back_color(colore(s.colore_cv_off, kRossoChiaro));
+    c("command2", 23).set_back_color(colore(s.colore_cv_canc, kGialloChiaro));
 }
 
 // Entry and display -----------------------------------------------------------
@@ -760,6 +781,8 @@ void Form31::reale_LostFocus() {
             c("stacx", 0).set_text(strumenti::formatta(v));
             immesso = -1;
             trasforma();
+            // The display shows the level as taken, not the provisional pair.
+            stac();
             if (sh().modo_scrittura == -1)
                 strumenti::registra("form31.reale(" + senza_spazi(cv::testo_piano(st.parte_reale)) +
                                     ")");
@@ -780,6 +803,7 @@ void Form31::immaginario_LostFocus() {
             c("stacy", 0).set_text(strumenti::formatta(v));
             immesso = -1;
             trasforma();
+            stac();
             if (sh().modo_scrittura == -1)
                 strumenti::registra("form31.immaginario(" +
                                     senza_spazi(cv::testo_piano(st.parte_immaginaria)) + ")");
