@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/dates.h"
 #include "calc/engine/dms.h"
@@ -213,10 +215,26 @@ void Form1::tasto_strumento(int index) {
 
 void Form1::apri_strumento(int index, int top, int left) {
     // Each tool window is loaded by its first touch, placed and shown.
+    auto& a = ui::app();
     if (index == 5) {
-        Form30& f = ui::app().form<Form30>();
+        Form30& f = a.form<Form30>();
         f.set_top(top);
         f.set_left(left);
+        f.show();
+        return;
+    }
+    if (index == 4) {
+        Form31& f = a.form<Form31>();
+        f.set_left(left);
+        f.set_top(top);
+        f.show();
+        return;
+    }
+    if (index == 57) {
+        Form36& f = a.form<Form36>();
+        f.set_left(left);
+        f.set_top(top);
+        f.ling36();
         f.show();
         return;
     }
