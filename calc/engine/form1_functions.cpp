@@ -20,6 +20,7 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -207,10 +208,19 @@ void Form1::tasto_strumento(int index) {
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 
-void Form1::apri_strumento(int /*index*/, int /*top*/, int /*left*/) {
-    // The measures, complex-number, equations, systems, triangles, vectors and
-    // matrices windows belong to their own modules; none is linked into this
-    // build, so the key places and shows nothing.
+void Form1::apri_strumento(int index, int top, int left) {
+    if (index == 3) {
+        // The measures window, at its stored place, in the current language.
+        Form28& misure = ui::app().form<Form28>();
+        misure.set_top(top);
+        misure.set_left(left);
+        misure.ling28();
+        misure.show();
+        return;
+    }
+    // The complex-number, equations, systems, triangles, vectors and matrices
+    // windows belong to their own modules; none is linked into this build, so
+    // their keys place and show nothing.
 }
 
 // Memories, registers and notes windows ---------------------------------------
