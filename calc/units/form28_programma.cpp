@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "calc/engine/common.h"
+#include "calc/engine/form1.h"
 #include "calc/engine/formatter.h"
+#include "calc/engine/shared.h"
 #include "calc/units/form28.h"
 #include "calc/units/unita.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
 #include "platform/ui/application.h"
 
 namespace calc {
@@ -114,6 +117,30 @@ std::string testo_listato_form28(std::string_view nome_grezzo, std::string_view 
         return {};
     }
     return {};
+}
+
+Form28& carica_misure() {
+    auto& store = *svc::get().store;
+    auto posizione = [&](const char* chiave, const char* predefinito) {
+        const std::string t = store.get("Quorvant", "posizione", chiave, predefinito);
+        if (!rt::is_numeric(t)) rt::raise(rt::kTypeMismatch);
+        return rt::clng(rt::val(t));
+    };
+    Form28& f = ui::app().form<Form28>();
+    f.set_top(posizione("MI_vert", "150"));
+    f.set_left(posizione("MI_orr", "0"));
+    return f;
+}
+
+void apri_misure_da_tape() {
+    Form28& f = carica_misure();
+    f.ling28();
+    f.show();
+    if (sh().modo_scrittura != 0) {
+        sh().linea_programma = "MI h";
+        for (ui::Form* finestra : ui::app().loaded_forms())
+            if (auto* principale = dynamic_cast<Form1*>(finestra)) principale->inserisci();
+    }
 }
 
 }  // namespace calc

@@ -695,6 +695,66 @@ TEST_F(Misure, LanguagesRecaptionEveryListedControl) {
     }
 }
 
+TEST_F(Misure, ReplayedCategoryRunsItsHandlerOnce) {
+    tape_acceso();
+    sh().esecuzione_in_corso = -1;
+    ui::app().dispatch([] {
+        carica_misure();
+        esegui_linea_form28("form28.option3", "0");  // already the chosen one
+        esegui_linea_form28("form28.option3", "7");
+    });
+    Form28* f = ui::app().loaded_form<Form28>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->visible());
+    EXPECT_EQ(f->top(), 150);
+    EXPECT_EQ(f->left(), 0);
+    EXPECT_EQ(righe_tape(), (std::vector<std::string>{riga("Lunghezza", "0", "0", "0"),
+                                                      riga("Temperatura", "0", "0", "0")}));
+    EXPECT_TRUE(f->c("command2", 3).visible());
+}
+
+TEST_F(Misure, TapeKeyOpensAndRecordsTheStatement) {
+    fakes.store->save("Quorvant", "posizione", "MI_vert", "600");
+    sh().modo_scrittura = -1;
+    ui::app().dispatch([] { apri_misure_da_tape(); });
+    Form28* f = ui::app().loaded_form<Form28>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->top(), 600);
+    EXPECT_EQ(linea(), "MI h");
+}
+
+TEST_F(Misure, DecimalsStartFromTheCalculatorsCappedAtNine) {
+    sh().decimali = 12;
+    Form28& f = apri();
+    EXPECT_EQ(f.decimali_mis, 9);
+    categoria(f, 0);
+    scegli(f, "Mis1", 21);
+    scegli(f, "Mis2", 22);
+    premi(f, "Ric reg:x calcola");
+    EXPECT_EQ(da(f), "0.000000000");
+    premi(f, "1 2 5 0 calcola");
+    EXPECT_EQ(a(f), "1.250000000");
+}
+
+TEST_F(Misure, AlwaysOnTopFollowsTheCalculatorAtEachActivation) {
+    f1->c("piano").click();
+    ASSERT_EQ(sh().primo_piano, -1);
+    Form28& f = apri();
+    EXPECT_TRUE(f.topmost());
+    EXPECT_TRUE(f1->topmost());
+    EXPECT_TRUE(f.c("primo").checked());
+    f.c("primo").click();
+    EXPECT_FALSE(f.c("primo").checked());
+    EXPECT_FALSE(f.topmost());
+    EXPECT_TRUE(f1->topmost());
+    EXPECT_EQ(sh().primo_piano, -1);
+    ui::app().activate(*f1);
+    ui::app().activate(f);
+    EXPECT_TRUE(f.topmost());
+    EXPECT_TRUE(f.c("primo").checked());
+}
+
 TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {
     // Random key sessions: whatever a user presses, the boxes show texts the
     // window can read back and nothing non-finite reaches the stack.
