@@ -14,6 +14,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/tape/tape.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -575,13 +576,26 @@ void Form1::Form_Unload(int& /*cancel*/) {
     a.end();
 }
 
+// ENT takes the focus: after the measures window put a value into x, the
+// display shows it and the focus goes back to the measures window when it is
+// on screen.
+void Form1::entra_GotFocus() {
+    Shared& s = sh();
+    if (s.fuoco_misure != 2) return;
+    s.da_formattare = s.stackx;
+    formatta();
+    c("visualizzatore").set_caption(s.formattato);
+    s.fuoco_misure = 1;
+    if (auto* misure = ui::app().loaded_form<Form28>())
+        if (misure->visible()) misure->show();
+}
+
 // Procedures and handlers that other parts of the window fill in (the
 // formula panel's are in calc/formula/form1_pannello.cpp) -------------------
 
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
 void Form1::imposta() {}
-void Form1::entra_GotFocus() {}
 void Form1::Command1_MouseUp(int, int, int, double, double) {}
 void Form1::command5_MouseUp(int, int, int, double, double) {}
 void Form1::command2_MouseUp(int, int, int, double, double) {}

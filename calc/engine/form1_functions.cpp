@@ -23,6 +23,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/solvers/form30.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -216,6 +217,14 @@ void Form1::tasto_strumento(int index) {
 void Form1::apri_strumento(int index, int top, int left) {
     // Each tool window is loaded by its first touch, placed and shown.
     auto& a = ui::app();
+    if (index == 3) {
+        Form28& misure = a.form<Form28>();
+        misure.set_top(top);
+        misure.set_left(left);
+        misure.ling28();
+        misure.show();
+        return;
+    }
     if (index == 5) {
         Form30& f = a.form<Form30>();
         f.set_top(top);
