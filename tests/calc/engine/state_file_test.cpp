@@ -490,7 +490,7 @@ TEST_F(StateFile, ValuesTheKeysWriteLoadAgain) {
         std::int16_t Shared::*campo;
     };
     const Caso casi[] = {
-        {"stato 13 (FIN recall)", 5, 13, 13, &Shared::stato},
+        {"stato 13 (FIN recall) loads as FIN", 5, 13, 12, &Shared::stato},
         {"canoni_anticipati 100", 1900, 100, 100, &Shared::canoni_anticipati},
         {"canoni_anticipati -3", 1900, -3, 0, &Shared::canoni_anticipati},
         {"canoni_anticipati 101", 1900, 101, 0, &Shared::canoni_anticipati},
