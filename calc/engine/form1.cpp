@@ -14,6 +14,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/tape/tape.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -246,30 +247,27 @@ bool& ricerca_tvm_in_corso() {
 }
 
 void Form1::collega_eventi() {
-    // A key pressed while an n or i search gives the loop its turns is
-    // ignored (see ricerca_tvm_in_corso).
-    auto tasto = [](const ui::Control& c, Evento e) {
-        return c.kind() == ui::Kind::Button && e == Evento::Click;
-    };
+    // While "r&un" or an n or i search runs, a click would change the list,
+    // the registers or the stack under it: clicks wait for the end by being
+    // ignored.
+    auto in_calcolo = [this] { return calcolo_flussi_in_corso != 0 || ricerca_tvm_in_corso(); };
     for (const auto& w : kSemplici) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
-            if (tasto(*c, w.evento)) {
-                slot(*c, w.evento) = [this, gestore] {
-                    if (!ricerca_tvm_in_corso()) (this->*gestore)();
-                };
-            } else {
-                slot(*c, w.evento) = [this, gestore] { (this->*gestore)(); };
-            }
+            const bool clic = w.evento == Evento::Click;
+            slot(*c, w.evento) = [this, gestore, clic, in_calcolo] {
+                if (clic && in_calcolo()) return;
+                (this->*gestore)();
+            };
         }
     }
     for (const auto& w : kIndicizzati) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
             int index = c->index();
-            const bool ignora_in_ricerca = tasto(*c, w.evento);
-            slot(*c, w.evento) = [this, gestore, index, ignora_in_ricerca] {
-                if (ignora_in_ricerca && ricerca_tvm_in_corso()) return;
+            const bool clic = w.evento == Evento::Click;
+            slot(*c, w.evento) = [this, gestore, index, clic, in_calcolo] {
+                if (clic && in_calcolo()) return;
                 (this->*gestore)(index);
             };
         }
@@ -585,40 +583,31 @@ void Form1::Form_Unload(int& /*cancel*/) {
     a.end();
 }
 
-// Procedures and handlers that other parts of the window fill in ------------
+// ENT takes the focus: after the measures window put a value into x, the
+// display shows it and the focus goes back to the measures window when it is
+// on screen.
+void Form1::entra_GotFocus() {
+    Shared& s = sh();
+    if (s.fuoco_misure != 2) return;
+    s.da_formattare = s.stackx;
+    formatta();
+    c("visualizzatore").set_caption(s.formattato);
+    s.fuoco_misure = 1;
+    if (auto* misure = ui::app().loaded_form<Form28>())
+        if (misure->visible()) misure->show();
+}
+
+// Procedures and handlers that other parts of the window fill in (the
+// formula panel's are in calc/formula/form1_pannello.cpp) -------------------
 
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
 void Form1::imposta() {}
-void Form1::entra_GotFocus() {}
 void Form1::Command1_MouseUp(int, int, int, double, double) {}
 void Form1::command5_MouseUp(int, int, int, double, double) {}
 void Form1::command2_MouseUp(int, int, int, double, double) {}
-void Form1::ammortamento_Click() {}
-void Form1::apri_f_Click() {}
 void Form1::mantissa_Click() {}
 void Form1::visualizzatore_Change() {}
-void Form1::funzione_Click(int) {}
-void Form1::funzione_MouseUp(int, int, int, double, double) {}
-void Form1::Command3_Click(int) {}
-void Form1::command3_MouseUp(int, int, int, double, double) {}
-void Form1::operatore_Click(int) {}
-void Form1::operatore_MouseUp(int, int, int, double, double) {}
-void Form1::registro_Click(int) {}
-void Form1::registro_MouseUp(int, int, int, double, double) {}
-void Form1::cancella_uno_f_Click() {}
-void Form1::ugual_Click() {}
-void Form1::val_x_Change(int) {}
-void Form1::val_x_GotFocus(int) {}
-void Form1::val_x_LostFocus(int) {}
-void Form1::val_x_MouseDown(int, int, int, double, double) {}
-void Form1::display_Change() {}
-void Form1::display_LostFocus() {}
-void Form1::display_KeyDown(int&, int) {}
-void Form1::display_MouseDown(int, int, double, double) {}
-void Form1::mem_inv_Change() {}
-void Form1::mem_inv_LostFocus() {}
-void Form1::risultat_Click() {}
 void Form1::risultat_DblClick() {}
 void Form1::Option1_Click(int) {}
 void Form1::Combo1_Click() {}

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/dates.h"
 #include "calc/engine/dms.h"
@@ -26,6 +28,8 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/stack_ops.h"
+#include "calc/solvers/form30.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -164,6 +168,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_sci();
         case 22:
             return cambia_segno();
+        case 24:
+            return prospetto_flussi();
         case 25:
             return tasto_canoni();
         case 28:
@@ -173,7 +179,8 @@ void Form1::tasto_funzione(int index) {
         case 55:
             return tasto_compatta();
         default:
-            return;
+            // The keys of the formula panel.
+            return tasto_pannello(index);
     }
 }
 
@@ -213,10 +220,39 @@ void Form1::tasto_strumento(int index) {
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 
-void Form1::apri_strumento(int /*index*/, int /*top*/, int /*left*/) {
-    // The measures, complex-number, equations, systems, triangles, vectors and
-    // matrices windows belong to their own modules; none is linked into this
-    // build, so the key places and shows nothing.
+void Form1::apri_strumento(int index, int top, int left) {
+    // Each tool window is loaded by its first touch, placed and shown.
+    auto& a = ui::app();
+    if (index == 3) {
+        Form28& misure = a.form<Form28>();
+        misure.set_top(top);
+        misure.set_left(left);
+        misure.ling28();
+        misure.show();
+        return;
+    }
+    if (index == 5) {
+        Form30& f = a.form<Form30>();
+        f.set_top(top);
+        f.set_left(left);
+        f.show();
+        return;
+    }
+    if (index == 4) {
+        Form31& f = a.form<Form31>();
+        f.set_left(left);
+        f.set_top(top);
+        f.show();
+        return;
+    }
+    if (index == 57) {
+        Form36& f = a.form<Form36>();
+        f.set_left(left);
+        f.set_top(top);
+        f.ling36();
+        f.show();
+        return;
+    }
 }
 
 // Memories, registers and notes windows ---------------------------------------

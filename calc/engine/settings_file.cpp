@@ -84,9 +84,11 @@ constexpr RecordColore kColori[] = {
     {2549, &Shared::colore_tri_sfondo, 0, false, false},
     {2550, &Shared::colore_tri_testo, 0, false, false},
     {2551, &Shared::colore_tri_off, 0, false, false},
-    {2552, &Shared::colore_mis_sfondo, 0, false, false},
+    // The measures window's colours until one is stored: light grey, black
+    // text and a light red exit key.
+    {2552, &Shared::colore_mis_sfondo, 14737632, false, false},
     {2553, &Shared::colore_mis_testo, 0, false, false},
-    {2554, &Shared::colore_mis_off, 0, false, false},
+    {2554, &Shared::colore_mis_off, 8421631, false, false},
     {2555, &Shared::colore_carta_tape, 0, false, false, kBianco},
     {2556, &Shared::colore_testo_tape, 0, false, false, kNero},
     {2557, &Shared::colore_carta_prog, 0, false, false, kBianco},

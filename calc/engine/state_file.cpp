@@ -76,7 +76,7 @@ using R = Riservati;
 
 constexpr int kLivelloMax = 10;
 constexpr int kDecimaliMax = 15;
-constexpr int kStatoMax = 13;    // key states 0 to 7, 10 CAL, 11 TRI, 12 FIN, 13 FIN recall
+constexpr int kStatoMax = 13;    // key states 0 to 7, 10 CAL, 11 TRI, 12 FIN (13: read as 12)
 constexpr int kCodiceMax = 51;   // error texts 4000 to 4051
 constexpr int kMovimenti = 600;  // cash flows 1 to 600 (element 0 is scratch)
 constexpr int kCanoniMax = 100;  // leasing payments in advance
@@ -289,6 +289,9 @@ bool leggi(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
             return false;
         }
     }
+    // State 13 (Ric pressed before the rate key of FIN mode) is transient: a
+    // file that kept it goes back to FIN mode.
+    if (nuovo.stato == 13) nuovo.stato = 12;
     s = std::move(nuovo);
     r = std::move(nuovi);
     return true;

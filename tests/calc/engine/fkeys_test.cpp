@@ -561,8 +561,8 @@ TEST_F(FunctionKeys, SideWindowsOpenBesideTheMainWindowAndClose) {
     }
 }
 
-// Keys of tool windows whose modules are not part of this build: they log and
-// record as they always do and leave the focus where the window would take it.
+// Keys of tool windows: they log and record as they always do and leave the
+// focus where the window would take it.
 TEST_F(FunctionKeys, ToolWindowKeysLogTheirTag) {
     struct Caso {
         int tasto;
@@ -580,6 +580,8 @@ TEST_F(FunctionKeys, ToolWindowKeysLogTheirTag) {
         SetUp();
         f->finestra_appena_aperta = 5;
         premi(caso.tasto);
+        // English (a window that opens applies the language of lingua).
+        sh().lingua = "en";
         sh().offset_lingua = 200;
         premi(caso.tasto);
         EXPECT_EQ(f->testi(), (Testi{caso.it, caso.en}));

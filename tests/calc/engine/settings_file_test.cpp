@@ -262,7 +262,7 @@ const ValueCase kValueCases[] = {
     {"colour not a number", [](Bytes& f) { put_f32(f, 826, std::nanf("")); },
      [](const Shared& s) { EXPECT_EQ(s.colore_tasti6, 13828060.0f); }},
     {"tool colour not a number", [](Bytes& f) { put_f32(f, 2554, INFINITY); },
-     [](const Shared& s) { EXPECT_EQ(s.colore_mis_off, 0.0f); }},
+     [](const Shared& s) { EXPECT_EQ(s.colore_mis_off, 8421631.0f); }},
     {"tape colour not a number", [](Bytes& f) { put_f32(f, 2560, INFINITY); },
      [](const Shared& s) { EXPECT_EQ(s.colore_sfondo_prog, 16777215.0f); }},
     {"stored black tape colours stay black",

@@ -464,6 +464,15 @@ TEST_F(StateFile, BadFilesAreRefusedWhole) {
     Shared s;
     stato::Riservati r;
     EXPECT_TRUE(stato::leggi(rt::RecordBuffer(kL, valido), s, r));
+
+    // State 13 (Ric before the yearly-rate key of FIN mode) is transient: a
+    // file that kept it loads in FIN mode's state 12.
+    Bytes tredici = valido;
+    tredici[4 * kL] = 13;
+    tredici[4 * kL + 1] = 0;
+    Shared t;
+    EXPECT_TRUE(stato::leggi(rt::RecordBuffer(kL, tredici), t, r));
+    EXPECT_EQ(t.stato, 12);
 }
 
 // Values the keys produce load again; an advance count the keys refuse
@@ -481,7 +490,7 @@ TEST_F(StateFile, ValuesTheKeysWriteLoadAgain) {
         std::int16_t Shared::*campo;
     };
     const Caso casi[] = {
-        {"stato 13 (FIN recall)", 5, 13, 13, &Shared::stato},
+        {"stato 13 (FIN recall) loads as FIN", 5, 13, 12, &Shared::stato},
         {"canoni_anticipati 100", 1900, 100, 100, &Shared::canoni_anticipati},
         {"canoni_anticipati -3", 1900, -3, 0, &Shared::canoni_anticipati},
         {"canoni_anticipati 101", 1900, 101, 0, &Shared::canoni_anticipati},
