@@ -144,7 +144,7 @@ struct QtView::Mirror {
 struct QtView::Window {
     ui::Form* form = nullptr;
     FormWindow* top = nullptr;
-    QMenuBar* bar = nullptr;
+    MenuRows* bar = nullptr;
     Canvas* client = nullptr;
     Mirror form_mirror;
     std::unordered_map<const ui::Control*, std::unique_ptr<Mirror>> mirrors;
@@ -161,6 +161,8 @@ struct QtView::Window {
     QSize client_size{-1, -1};
     QPoint position{std::numeric_limits<int>::min(), 0};
     bool bar_shown = false;
+    bool menus_changed = true;  // the menu rows need laying out
+    int bar_height = 0;
     int window_state = -1;
 };
 
@@ -261,7 +263,7 @@ QtView::Window& QtView::window(ui::Form& form) {
     w.form = &form;
     w.top = new FormWindow;
     w.top->setObjectName(QString::fromStdString(form.name()));
-    w.bar = new QMenuBar(w.top);
+    w.bar = new MenuRows(w.top);
     w.bar->hide();
     w.client = new Canvas(w.top);
     w.client->control = &form;
@@ -516,6 +518,7 @@ void QtView::rebuild_menus(Window& w) {
         menus.push_back(m);
     }
     w.bar->clear();
+    w.menus_changed = true;
     auto has_items = [&](const Mirror* parent) {
         for (const Mirror* m : menus)
             if (m->control->container() == parent->control) return true;
@@ -546,7 +549,7 @@ void QtView::rebuild_menus(Window& w) {
     for (Mirror* m : menus) {
         const ui::Control* parent = m->control->container();
         if (!parent) {
-            w.bar->addAction(m->action);
+            w.bar->add_menu(m->action);
             continue;
         }
         auto it = w.mirrors.find(parent);
@@ -807,8 +810,10 @@ void QtView::update_mirror(Window& w, Mirror& m) {
             QAction* a = m.action;
             if (!a) break;
             if (caption) {
+                // A separator is drawn as a line, never as its "-".
                 a->setSeparator(c.separator());
-                a->setText(display_text(c.caption(), c.font()));
+                a->setText(c.separator() ? QString() : display_text(c.caption(), c.font()));
+                if (!c.container()) w.menus_changed = true;
             }
             if (differs(m.checked, c.checked(), all)) {
                 a->setCheckable(c.checked() || a->isCheckable());
@@ -822,7 +827,10 @@ void QtView::update_mirror(Window& w, Mirror& m) {
             break;
     }
     if (m.kind == ui::Kind::Menu) {
-        if (m.action && differs(m.visible, c.visible(), all)) m.action->setVisible(c.visible());
+        if (m.action && differs(m.visible, c.visible(), all)) {
+            m.action->setVisible(c.visible());
+            if (!c.container()) w.menus_changed = true;
+        }
     } else if (wd && differs(m.visible, c.visible(), all)) {
         wd->setVisible(c.visible());
     }
@@ -881,8 +889,21 @@ void QtView::update_window(Window& w) {
     QSize client(to_px(f.client_width()), to_px(f.client_height()));
     bool bar_changed = differs(w.bar_shown, bar, all);
     if (bar_changed) w.bar->setVisible(bar);
-    if (differs(w.client_size, client, all) || bar_changed) {
-        int bar_height = bar ? w.bar->sizeHint().height() : 0;
+    // The menus' captions or their visibility changed: they may need another
+    // number of rows.
+    bool rows_changed = false;
+    if (w.menus_changed && bar) {
+        int height = w.bar->lay_out(client.width());
+        rows_changed = height != w.bar_height;
+        w.bar_height = height;
+    }
+    w.menus_changed = false;
+    if (differs(w.client_size, client, all) || bar_changed || rows_changed) {
+        int bar_height = 0;
+        if (bar) {
+            w.bar_height = w.bar->lay_out(client.width());
+            bar_height = w.bar_height;
+        }
         w.bar->setGeometry(0, 0, client.width(), bar_height);
         w.client->setGeometry(0, bar_height, client.width(), client.height());
         QSize size(client.width(), client.height() + bar_height);
@@ -1010,6 +1031,13 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                 QSize client(w.top->width(), std::max(0, w.top->height() - bar));
                 if (client == w.client_size) return false;
                 w.client_size = client;
+                if (w.bar_shown) {
+                    // Another width may take another number of menu rows.
+                    bar = w.bar->lay_out(client.width());
+                    w.bar_height = bar;
+                    client.setHeight(std::max(0, w.top->height() - bar));
+                    w.client_size = client;
+                }
                 w.bar->setGeometry(0, 0, client.width(), bar);
                 w.client->setGeometry(0, bar, client.width(), client.height());
                 ui::Form* f = w.form;

@@ -1,8 +1,10 @@
 // The view's own widgets and the painting of display lists.
 #include "platform/qt/qt_widgets.h"
 
+#include <QAction>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
@@ -208,6 +210,63 @@ void Canvas::paintEvent(QPaintEvent* event) {
         p.setClipping(false);
     }
     drawFrame(&p);
+}
+
+MenuRows::MenuRows(QWidget* parent) : QWidget(parent) {}
+
+void MenuRows::clear() {
+    for (QMenuBar* row : rows_)
+        delete row;
+    rows_.clear();
+    actions_.clear();
+}
+
+void MenuRows::add_menu(QAction* action) {
+    actions_.push_back(action);
+}
+
+int MenuRows::lay_out(int width) {
+    for (QMenuBar* row : rows_) {
+        row->clear();
+        row->hide();
+    }
+    std::size_t used = 0;
+    auto next_row = [&]() -> QMenuBar* {
+        if (used == rows_.size()) {
+            auto* row = new QMenuBar(this);
+            row->setNativeMenuBar(false);
+            rows_.push_back(row);
+        }
+        return rows_[used++];
+    };
+    QMenuBar* row = next_row();
+    int in_row = 0;
+    for (QAction* a : actions_) {
+        row->addAction(a);
+        if (!a->isVisible()) continue;
+        ++in_row;
+        // A menu that does not fit starts the next row.
+        if (in_row > 1 && row->sizeHint().width() > width) {
+            row->removeAction(a);
+            row = next_row();
+            row->addAction(a);
+            in_row = 1;
+        }
+    }
+    // Rows left over from a wider layout go.
+    while (rows_.size() > used) {
+        delete rows_.back();
+        rows_.pop_back();
+    }
+    int y = 0;
+    for (QMenuBar* r : rows_) {
+        int h = r->sizeHint().height();
+        r->setGeometry(0, y, width, h);
+        r->show();
+        y += h;
+    }
+    setFixedHeight(y);
+    return y;
 }
 
 }  // namespace qtv

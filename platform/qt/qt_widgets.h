@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The widgets the view mirrors controls with, where Qt's own do not fit as
 // they stand: the top-level window of a form, the drawing surface of forms and
 // picture boxes, and buttons and lists that leave their state to the model.
@@ -12,6 +13,9 @@
 #include <functional>
 
 #include "platform/ui/control.h"
+
+class QMenuBar;
+class QAction;
 
 namespace qtv {
 
@@ -88,6 +92,25 @@ struct Scale {
     double from_px_y(double px) const { return top + px * units_y; }
 };
 Scale scale_of(const ui::Control& control, QSize inner);
+
+// A form's menu bar on as many rows as its menus need at the window's
+// width: each row is a menu bar of its own, filled in the menus' order, so
+// that no menu hides behind a "»" button.
+class MenuRows : public QWidget {
+  public:
+    explicit MenuRows(QWidget* parent);
+    void clear();
+    void add_menu(QAction* action);
+    // Distributes the menus over rows for `width` pixels and takes the height
+    // of those rows; the height.
+    int lay_out(int width);
+    // The row bars, top first.
+    const std::vector<QMenuBar*>& rows() const { return rows_; }
+
+  private:
+    std::vector<QAction*> actions_;
+    std::vector<QMenuBar*> rows_;
+};
 
 // A picture file, cached; a null pixmap when it cannot be read.
 QPixmap load_picture(const std::string& path);

@@ -46,15 +46,21 @@ std::string without_mark(std::string t) {
     return r;
 }
 
-// Titles of the menus of the window's menu bar.
+// Titles of the menus of the window's menu bar, row after row. Each shown
+// menu must lie whole inside its row: none hides behind a "»" button.
 std::vector<std::string> menu_titles(QWidget* window) {
     std::vector<std::string> titles;
-    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
-    if (!bar) return titles;
-    for (QAction* a : bar->actions()) {
-        QString t = a->text();
-        t.remove('&');
-        titles.push_back(t.toStdString());
+    if (!window) return titles;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible()) continue;
+            QRect r = bar->actionGeometry(a);
+            EXPECT_TRUE(!r.isEmpty() && bar->rect().contains(r))
+                << a->text().toStdString() << " is not shown on its row";
+            QString t = a->text();
+            t.remove('&');
+            titles.push_back(t.toStdString());
+        }
     }
     return titles;
 }
