@@ -191,6 +191,10 @@ void Form1::ling1() {
             c("valore_attuale").set_caption(testo(20));
             break;
     }
+    // The payment and future-value keys in the language now chosen, where
+    // their layout shows those captions (TRI and FIN give them others).
+    if (s.modo_tri == 0) c("movimenti_periodici").set_caption(testo(73));
+    if (s.modo_tri == 0 && s.modo_fin == 0) c("valore_futuro").set_caption(testo(74));
     switch (s.stato) {
         case 12:
             c("numero_periodi").set_caption(testo(71));

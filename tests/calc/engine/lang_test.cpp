@@ -209,6 +209,34 @@ TEST_F(Lang, CaptionsThatFollowTheKeyState) {
     EXPECT_EQ(f.c("command5", 49).caption(), res_string(229));
 }
 
+// The payment and future-value keys follow a language change at once in
+// the normal layout; TRI and FIN keep their own captions on those keys.
+TEST_F(Lang, PaymentAndFutureValueKeysFollowTheLanguage) {
+    Form1& f = start();
+    struct Caso {
+        void (Form1::*menu)();
+        const char* per;
+        const char* fut;
+    } casi[] = {{&Form1::eng_Click, "PMT", "FV"},
+                {&Form1::deu_Click, "RATE", "EW"},
+                {&Form1::spa_Click, "PAG", "VF"},
+                {&Form1::ita_Click, "per", "fut"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.per);
+        (f.*c.menu)();
+        EXPECT_EQ(f.c("movimenti_periodici").caption(), c.per);
+        EXPECT_EQ(f.c("valore_futuro").caption(), c.fut);
+    }
+    f.c("command5", 1).click();  // FIN
+    f.eng_Click();
+    EXPECT_EQ(f.c("valore_futuro").caption(), "i");
+    f.c("command5", 1).click();  // back
+    EXPECT_EQ(f.c("valore_futuro").caption(), "FV");
+    f.c("command5", 0).click();  // TRI
+    f.deu_Click();
+    EXPECT_EQ(f.c("movimenti_periodici").caption(), "aTa");
+}
+
 TEST_F(Lang, SoundMenus) {
     Form1& f = start();
     std::string tasto = fakes.paths->windows_folder() + "/tasto.wav";
