@@ -171,11 +171,41 @@ void narrow_to_times(QFont& f) {
     if (stretch < 98) f.setStretch(std::max(50, stretch));
 }
 
+// A family whose glyphs share one advance: narrow and wide letters, digits
+// and marks measured at a text size. A family's fixed-pitch flag is not
+// trusted (some report none, and "monospace" may resolve to one of them).
+bool same_advances(const QString& family) {
+    QFont f(family);
+    f.setPointSizeF(10);
+    if (QFontInfo(f).family() != family) return false;  // not installed
+    const QFontMetricsF m(f);
+    const double w = m.horizontalAdvance(QLatin1Char('M'));
+    if (w <= 0) return false;
+    for (QChar c : QStringLiteral("il.W0m ,|"))
+        if (std::abs(m.horizontalAdvance(c) - w) > 0.01) return false;
+    return true;
+}
+
 }  // namespace
+
+QString fixed_family() {
+    static const QString family = [] {
+        const QString candidates[] = {
+            QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+            QStringLiteral("DejaVu Sans Mono"),
+            QStringLiteral("Liberation Mono"),
+            QStringLiteral("Noto Mono"),
+        };
+        for (const QString& c : candidates)
+            if (same_advances(c)) return c;
+        return QStringLiteral("DejaVu Sans Mono");
+    }();
+    return family;
+}
 
 QFont to_qfont(const ui::Font& font) {
     static const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    static const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    static const QString fixed = fixed_family();
     Family family = Family::Own;
     std::string name = lower(font.name);
     for (const FontMap& m : kFontMap)

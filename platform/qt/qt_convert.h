@@ -16,6 +16,11 @@ namespace qtv {
 // set, index in the low byte), as a Qt colour.
 QColor to_qcolor(std::int32_t rgb);
 
+// The family for fixed-width fonts: the system's fixed font when its glyphs
+// really share one advance, else the first such of DejaVu Sans Mono,
+// Liberation Mono, Noto Mono; DejaVu Sans Mono when none is found.
+QString fixed_family();
+
 // The font to show for a runtime font. Names the machine lacks map to its
 // default sans serif or fixed-pitch font.
 QFont to_qfont(const ui::Font& font);

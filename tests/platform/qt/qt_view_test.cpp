@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -239,7 +240,14 @@ TEST_F(QtViewTest, RendersEveryKindAndSavesScreenshot) {
     EXPECT_EQ(mirror<QPushButton>(f.c("key", 1))->text(), "&&x");
     EXPECT_EQ(mirror<QGroupBox>(f.c("mode"))->title(), "Mode");
     EXPECT_EQ(mirror<QPlainTextEdit>(f.c("notes"))->toPlainText(), "line 1\nline 2");
-    EXPECT_TRUE(QFontInfo(mirror<QLabel>(f.c("mono"))->font()).fixedPitch());
+    // The fixed font's glyphs share one advance, whatever the font claims.
+    {
+        const QFontMetricsF m(mirror<QLabel>(f.c("mono"))->font());
+        const double w = m.horizontalAdvance(QLatin1Char('M'));
+        EXPECT_GT(w, 0);
+        for (QChar c : QStringLiteral("il.W0m"))
+            EXPECT_NEAR(m.horizontalAdvance(c), w, 0.01) << QString(c).toStdString();
+    }
     EXPECT_DOUBLE_EQ(mirror<QPushButton>(f.c("plus"))->font().pointSizeF(), 12.0);
     EXPECT_TRUE(mirror<QLabel>(f.c("display"))->font().bold());
     EXPECT_TRUE(mirror<QLabel>(f.c("display"))->alignment().testFlag(Qt::AlignRight));
@@ -637,7 +645,7 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
     EXPECT_EQ(qtv::to_qcolor(static_cast<std::int32_t>(0x8000000F)), QColor(240, 240, 240));
     EXPECT_EQ(qtv::to_qcolor(static_cast<std::int32_t>(0x80000005)), QColor(255, 255, 255));
     QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QString fixed = qtv::fixed_family();
     EXPECT_EQ(qtv::to_qfont({"MS Sans Serif", 7.8}).family(), sans);
     EXPECT_EQ(qtv::to_qfont({"Arial", 10}).family(), sans);
     EXPECT_EQ(qtv::to_qfont({"Terminal", 4.8, true}).family(), fixed);
