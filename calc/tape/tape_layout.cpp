@@ -27,10 +27,14 @@ const ControlSpec kControlli[] = {
     {Kind::Label, "Label7", 14, "", 2600, 480, 820, 230, "Pag.", sp::AlignCenter},
     {Kind::Label, "Label6", -1, "", 2040, 420, 500, 230, "", sp::AlignCenter | sp::Transparent,
      &kPiccolo, -1, kRosso},
+    // The column headings overlap their neighbours by a few twips: they are
+    // transparent, so that none hides the end of the one before it.
     {Kind::Label, "Label1", -1, "", 2250, 480, 2115, 230, "Stack X DISPLAY",
-     sp::Hidden | sp::AlignRight},
-    {Kind::Label, "Label2", -1, "", 4350, 480, 2115, 230, "Stack Y", sp::Hidden | sp::AlignRight},
-    {Kind::Label, "Label3", -1, "", 6440, 480, 2120, 230, "Stack Z", sp::Hidden | sp::AlignRight},
+     sp::Hidden | sp::AlignRight | sp::Transparent},
+    {Kind::Label, "Label2", -1, "", 4350, 480, 2115, 230, "Stack Y",
+     sp::Hidden | sp::AlignRight | sp::Transparent},
+    {Kind::Label, "Label3", -1, "", 6440, 480, 2120, 230, "Stack Z",
+     sp::Hidden | sp::AlignRight | sp::Transparent},
     {Kind::Label, "Label4", -1, "", 1400, 0, 1200, 255, "", sp::Hidden | sp::AlignCenter},
     // Top keys.
     {Kind::Button, "Cancella", -1, "", 60, 60, 810, 315, "Cancella"},

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -599,6 +600,64 @@ void QtView::update_pointer() {
     pointer_ = wanted;
 }
 
+namespace {
+
+// The room a control leaves its one line of text, in pixels; 0 when its
+// text may take several lines (or the control shows no caption).
+int text_room(const QtView::Mirror& m) {
+    QWidget* wd = m.widget;
+    const ui::Control& c = *m.control;
+    const QFontMetricsF line(wd->font());
+    switch (m.kind) {
+        case ui::Kind::Label:
+            if (c.caption().find('\n') != std::string::npos) return 0;
+            if (wd->height() >= 2 * line.height()) return 0;  // room to wrap
+            return static_cast<QLabel*>(wd)->contentsRect().width();
+        case ui::Kind::Button:
+            return static_cast<ModelButton*>(wd)->icon().isNull() ? wd->width() - 6 : 0;
+        case ui::Kind::CheckBox:
+        case ui::Kind::Option:
+            return wd->width() - 18;
+        case ui::Kind::TextBox:
+            return qobject_cast<QLineEdit*>(wd) ? wd->width() - 6 : 0;
+        default:
+            return 0;
+    }
+}
+
+QString shown_text(const QtView::Mirror& m) {
+    const ui::Control& c = *m.control;
+    if (m.kind == ui::Kind::TextBox) return qt_text(c.text());
+    QString t = display_text(c.caption(), c.font());
+    // The "&" of an access key takes no room; "&&" shows one "&".
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+}  // namespace
+
+// The fonts this view maps to are wider than the ones the layouts were made
+// for: a caption that would be cut takes a smaller size of its font, down to
+// seven tenths of it, so that the whole text shows.
+void QtView::fit_text(Mirror& m, bool font_reset) {
+    QWidget* wd = m.widget;
+    const QFont wanted = to_qfont(m.control->font());
+    const int room = text_room(m);
+    const QString text = shown_text(m);
+    QFont f = wanted;
+    if (room > 0 && !text.isEmpty()) {
+        const double needed = QFontMetricsF(wanted).horizontalAdvance(text);
+        if (needed > room) {
+            double size = wanted.pointSizeF() * room / needed;
+            size = std::max(size, wanted.pointSizeF() * 0.7);
+            f.setPointSizeF(std::floor(size * 4) / 4);
+        }
+    }
+    if (font_reset || wd->font() != f) wd->setFont(f);
+}
+
 void QtView::update_mirror(Window& w, Mirror& m) {
     ui::Control& c = *m.control;
     bool all = m.fresh;
@@ -826,6 +885,8 @@ void QtView::update_mirror(Window& w, Mirror& m) {
         case ui::Kind::Timer:
             break;
     }
+    if (wd && (caption || moved || font_changed || m.kind == ui::Kind::TextBox))
+        fit_text(m, font_changed || moved);
     if (m.kind == ui::Kind::Menu) {
         if (m.action && differs(m.visible, c.visible(), all)) {
             m.action->setVisible(c.visible());

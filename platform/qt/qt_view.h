@@ -64,6 +64,7 @@ class QtView : public QObject, public ui::View {
     void create_mirror(Window& w, ui::Control& c);
     void rebuild_menus(Window& w);
     void update_mirror(Window& w, Mirror& m);
+    void fit_text(Mirror& m, bool font_reset);
     void update_window(Window& w);
     void update_focus(Window& w);
     void watch(QObject* object, Mirror* m);
