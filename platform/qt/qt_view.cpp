@@ -640,7 +640,7 @@ QString shown_text(const QtView::Mirror& m) {
 
 // The fonts this view maps to are wider than the ones the layouts were made
 // for: a caption that would be cut takes a smaller size of its font, down to
-// seven tenths of it, so that the whole text shows.
+// six tenths of it, so that the whole text shows.
 void QtView::fit_text(Mirror& m, bool font_reset) {
     QWidget* wd = m.widget;
     const QFont wanted = to_qfont(m.control->font());
@@ -650,9 +650,14 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     if (room > 0 && !text.isEmpty()) {
         const double needed = QFontMetricsF(wanted).horizontalAdvance(text);
         if (needed > room) {
-            double size = wanted.pointSizeF() * room / needed;
-            size = std::max(size, wanted.pointSizeF() * 0.7);
-            f.setPointSizeF(std::floor(size * 4) / 4);
+            // Hinted glyphs do not shrink in proportion: quarter points
+            // down from the proportional size until the text fits.
+            const double least = wanted.pointSizeF() * 0.6;
+            double size = std::floor(wanted.pointSizeF() * room / needed * 4) / 4;
+            for (;; size -= 0.25) {
+                f.setPointSizeF(std::max(size, least));
+                if (size <= least || QFontMetricsF(f).horizontalAdvance(text) <= room) break;
+            }
         }
     }
     if (font_reset || wd->font() != f) wd->setFont(f);

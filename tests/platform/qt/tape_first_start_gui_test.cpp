@@ -1,8 +1,13 @@
 // A first start in a fresh data folder: the tape opened, then 2 ENT 3 +; the
 // window shows its lines, dark text on light paper, with no colour set by the test.
+#include <QAbstractButton>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 
+#include "calc/engine/calendario.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -66,6 +71,68 @@ TEST_F(TapeFirstStart, TapeShowsItsTextOnReadableColours) {
     EXPECT_GT(light, image.width() * image.height() / 2) << "paper is not light";
     EXPECT_GT(dark, 10) << "no dark text on the row";
     EXPECT_TRUE(qtv::save_screenshot(*t, guitest::artifacts() + "/tape_first_start.png"));
+}
+
+// Every one-line caption of a window shows whole: its text fits the room
+// its control leaves.
+void expect_no_cut_caption(ui::Form& form, const std::string& lingua) {
+    QWidget* top = qtv::QtView::current()->window_for(form);
+    ASSERT_NE(top, nullptr);
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top)) continue;
+        QString text;
+        int room = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            const QFontMetricsF line(l->font());
+            if (l->text().contains('\n') || l->height() >= 2 * line.height()) continue;
+            text = l->text();
+            room = l->contentsRect().width();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (!b->icon().isNull() || b->inherits("QCheckBox") || b->inherits("QRadioButton"))
+                continue;
+            text = b->text();
+            text.replace("&&", "\x01");
+            text.remove('&');
+            room = b->width() - 4;
+        } else {
+            continue;
+        }
+        if (text.trimmed().isEmpty()) continue;
+        EXPECT_LE(QFontMetricsF(w->font()).horizontalAdvance(text), room + 1)
+            << lingua << " " << form.name() << " " << w->objectName().toStdString() << " "
+            << w->font().pointSizeF() << " " << w->width() << " \"" << text.toStdString() << "\"";
+    }
+}
+
+// The main window, the Tape window and the calendar in each language, each
+// caption whole and every menu on the bar; screenshots of all three.
+TEST_F(TapeFirstStart, WindowsInEachLanguageShowEveryCaption) {
+    start();
+    ASSERT_NE(form_, nullptr);
+    key("Registratore");
+    key("Command1", 2);
+    key("entra");
+    key("Command1", 3);
+    key("tasto", 1);
+    ui::app().dispatch([&] { form_->c("cal").click(); });
+    auto* t = ui::app().loaded_form<calc::Tape>();
+    auto* cal = ui::app().loaded_form<calc::Form4>();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(cal, nullptr);
+    for (const char* lingua : {"ita", "eng", "deu", "spa"}) {
+        SCOPED_TRACE(lingua);
+        ui::app().dispatch([&] { form_->c(lingua).click(); });
+        ui::app().dispatch([&] { t->c("Command1").click(); });  // the widest tape
+        ui::app().flush_views();
+        for (ui::Form* f : {static_cast<ui::Form*>(form_), static_cast<ui::Form*>(t),
+                            static_cast<ui::Form*>(cal)})
+            expect_no_cut_caption(*f, lingua);
+        const std::string code = std::string(lingua);
+        EXPECT_TRUE(qtv::save_screenshot(*form_, guitest::artifacts() + "/main_" + code + ".png"));
+        EXPECT_TRUE(qtv::save_screenshot(*t, guitest::artifacts() + "/tape_" + code + ".png"));
+        EXPECT_TRUE(
+            qtv::save_screenshot(*cal, guitest::artifacts() + "/calendar_" + code + ".png"));
+    }
 }
 
 }  // namespace
