@@ -1,6 +1,7 @@
 #pragma once
-// Files and the clipboard of the original hold Windows-1252 single-byte text;
-// inside the program every text is UTF-8.
+// Files and the clipboard hold Windows-1252 single-byte text, one byte a
+// character, so that record widths stay exact; inside the program every text
+// is UTF-8.
 #include <cstddef>
 #include <string>
 #include <string_view>

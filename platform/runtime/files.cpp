@@ -228,8 +228,8 @@ bool remove_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-std::string native_path(std::string_view original) {
-    std::string out(original);
+std::string native_path(std::string_view path_text) {
+    std::string out(path_text);
     for (char& c : out) {
         if (c == '\\') c = '/';
     }

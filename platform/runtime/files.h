@@ -48,7 +48,8 @@ std::optional<std::string> keep_bad_copy(const std::string& path);
 // Removes the temporary files that an interrupted write left in `folder`
 // (those of processes no longer running); the number removed.
 int remove_stale_temporaries(const std::string& folder);
-// The platform's separator in place of every "\" of an original path text.
-std::string native_path(std::string_view original);
+// The platform's separator in place of every "\" of a program's path text
+// (the windows build paths with "\").
+std::string native_path(std::string_view path_text);
 
 }  // namespace rt

@@ -72,8 +72,8 @@ class HelpViewer {
     virtual void open(const std::string& help_file) = 0;
 };
 
-// Where files live. The program folder and the Windows directory of the
-// original are folders under one per-user folder, created on first use.
+// Where files live. The program folder and the Windows directory are
+// folders under one per-user folder, created on first use.
 class Paths {
   public:
     virtual ~Paths() = default;
@@ -111,8 +111,8 @@ class Random {
     virtual void reseed(std::uint64_t seed) = 0;
 };
 
-// Message boxes and input boxes. Button sets and answers use the values of
-// the original: buttons 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No, plus
+// Message boxes and input boxes. Button sets and answers are numbers that
+// the windows pass: buttons 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No, plus
 // icon flags 16, 32, 48, 64; answers 1 OK, 2 Cancel, 6 Yes, 7 No.
 class Dialogs {
   public:

@@ -157,7 +157,7 @@ TEST(Class1Functions, ExactValuesAtTheEnds) {
     EXPECT_EQ(g.valore(), 0);
     g.aSec(-1);
     EXPECT_NEAR(g.valore(), 180, 1e-12);
-    // The cosecant -1 is -90 degrees like the sine -1 (it used to divide by 0).
+    // The cosecant -1 is -90 degrees like the sine -1, with no division by 0.
     g.aCosec(-1);
     EXPECT_NEAR(g.valore(), -90, 1e-12);
     EXPECT_EQ(g.codice_errore(), 0);

@@ -123,7 +123,7 @@ TEST(DateKey, DatePlusDays) {
         {8.012001, 30, 1, "08/31/2001"},
         {2.282100, 1, 1, "03/01/2100"},
         {1.012001, 40000, 0, "09/07/2110"},
-        // From the year 5000 on the year used to round the month up.
+        // From the year 5000 on the year's decimals split whole: June, not July.
         {15.065000, 1, 0, "16/06/5000"},
         {12.319999, -1, 1, "12/30/9999"},
     };

@@ -1,4 +1,4 @@
-// The formulas file: its line to the byte, reading with the original's
+// The formulas file: its line to the byte, reading by the file's own
 // rules, escapes that bring every text back unchanged.
 #include "calc/engine/formulas_file.h"
 

@@ -317,8 +317,8 @@ TEST(TvmErrors, RefusalsCommitNothing) {
         EsitoTvm e = c.chiave(c.t);
         ASSERT_FALSE(e.ok());
         EXPECT_EQ(*e.errore, c.errore);
-        // The registers handed back are the ones given: PMT, PV, FV untouched
-        // (the leasing PMT key used to clear PMT and overwrite x and y first).
+        // The registers handed back are the ones given: PMT, PV, FV untouched;
+        // the leasing PMT key neither clears PMT nor overwrites x and y first.
         EXPECT_EQ(e.registri.rata, c.t.rata);
         EXPECT_EQ(e.registri.val_attuale, c.t.val_attuale);
         EXPECT_EQ(e.registri.val_futuro, c.t.val_futuro);
