@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/engine/dates.h"
 #include "platform/runtime/numtext.h"
 
 namespace calc {
@@ -98,10 +99,12 @@ PartiData dividi_data(double x) {
 }
 
 std::string testo_parti_data(const PartiData& d, bool usa) {
-    std::string giorno = rt::format(d.giorno, "0#");
-    std::string mese = rt::format(d.mese, "0#");
-    std::string anno = rt::format(d.anno, "000#");
-    return usa ? mese + "/" + giorno + "/" + anno : giorno + "/" + mese + "/" + anno;
+    // One builder of date texts for every window: the date module's.
+    SlotData slot;
+    slot.giorno = d.giorno;
+    slot.mese = d.mese;
+    slot.anno = d.anno;
+    return testo_data(slot, usa ? 1 : 0);
 }
 
 std::string senza_accelerazione(std::string_view didascalia) {
