@@ -692,9 +692,14 @@ void Tape::Stampa_MouseDown(int, int, double, double) {
     svc::Printer& stampante = *svc::get().printer;
     stampante.begin_document("Quorvant");
     stampante.set_start(kInizioStampa, kInizioStampa);
-    for (const RigaStampa& riga : righe) {
-        stampante.set_font(kFontStampa, kPuntiStampa, riga.grassetto);
-        stampante.print_line(riga.pezzi);
+    // A sheet holds the heading and one page of the tape, as wide as the z
+    // column and its heading; each page of the tape starts a sheet.
+    const std::size_t testa = kRigheTesta;
+    stampante.fit_sheet(kLarghezzaStampa, static_cast<int>(testa + kRighePagina));
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        if (i > testa && (i - testa) % kRighePagina == 0) stampante.new_page();
+        stampante.set_font(kFontStampa, kPuntiStampa, righe[i].grassetto);
+        stampante.print_line(righe[i].pezzi);
     }
     svc::PrintOutcome esito = stampante.end_document();
     if (esito.destination.empty()) {

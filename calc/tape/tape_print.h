@@ -4,6 +4,7 @@
 // 60(p - 1) + 1 to 60p, that is records 60(p - 1) + 3 to 60p + 2 of the tape
 // file. A print has a heading (the product's name in bold), then the tape's
 // four columns or the numbered listing.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,6 +42,11 @@ struct RigaStampa {
 inline constexpr const char* kFontStampa = "Times New Roman";
 inline constexpr double kPuntiStampa = 10;
 inline constexpr double kInizioStampa = 40;
+// The lines before the first line of the tape: the name, the column headings
+// and the empty lines around them.
+inline constexpr std::size_t kRigheTesta = 7;
+// Twips a printed line needs from its start: the z column and its heading.
+inline constexpr double kLarghezzaStampa = 11000;
 
 // The tape's print: heading, column headings, then each record of the range
 // split in its four parts, right-aligned to end at 2800, 5400, 7860 and

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 #include "platform/services/services.h"
 
@@ -17,8 +18,19 @@ struct QtPrinter::Job {
     QPainter painter;
     svc::PrintOutcome outcome;
     bool failed = false;
-    double y = 0;  // top of the next line, in device dots from the printable area's top
+    double y = 0;      // top of the next line, in device dots from the printable area's top
+    double scale = 1;  // the printout scaled down to fit the sheet
+    double page = 0;   // the sheet's height in the painter's (scaled) dots
 };
+
+namespace {
+
+// Columns of a line are counted in the average character width of the font
+// the layout was made for (Times New Roman: 0.401 of its size), whatever
+// font the system draws in, so that headings and values keep their places.
+constexpr double kColumnPerEm = 0.401;
+
+}  // namespace
 
 QtPrinter::QtPrinter(bool use_system_printer) : use_system_printer_(use_system_printer) {
     set_font("Times New Roman", 10, false);
@@ -41,6 +53,8 @@ std::string QtPrinter::free_pdf_path(const std::string& folder, const std::strin
 
 void QtPrinter::begin_document(const std::string& title) {
     if (job_ && job_->painter.isActive()) job_->painter.end();
+    fit_width_ = 0;
+    fit_lines_ = 0;
     job_ = std::make_unique<Job>();
     job_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrinter& printer = *job_->printer;
@@ -86,8 +100,26 @@ bool QtPrinter::ensure_painter() {
     }
     job_->painter.setFont(font_);
     job_->painter.setPen(Qt::black);
+    // Scaled down so that the lines' width and a sheet's lines fit.
+    const QRectF sheet = job_->printer->pageRect(QPrinter::DevicePixel);
+    double scale = 1;
+    if (fit_width_ > 0) scale = std::min(scale, sheet.width() / dots(left_ + fit_width_));
+    if (fit_lines_ > 0) {
+        QFontMetricsF metrics(font_, job_->printer.get());
+        scale = std::min(scale, sheet.height() / (dots(top_) + fit_lines_ * metrics.lineSpacing()));
+    }
+    // A hair less, so that rounding never pushes the last line over.
+    if (scale < 1) scale *= 0.995;
+    job_->scale = scale > 0 ? scale : 1;
+    job_->painter.scale(job_->scale, job_->scale);
+    job_->page = sheet.height() / job_->scale;
     job_->y = dots(top_);
     return true;
+}
+
+void QtPrinter::fit_sheet(double width_twips, int lines) {
+    fit_width_ = width_twips;
+    fit_lines_ = lines;
 }
 
 void QtPrinter::print_line(const svc::PrintLine& line) {
@@ -95,15 +127,16 @@ void QtPrinter::print_line(const svc::PrintLine& line) {
     QPainter& painter = job_->painter;
     QFontMetricsF metrics(painter.font(), job_->printer.get());
     const double height = metrics.lineSpacing();
-    const double page = job_->printer->pageRect(QPrinter::DevicePixel).height();
+    const double page = job_->page;
+    const double column_width =
+        kColumnPerEm * painter.font().pointSizeF() * job_->printer->resolution() / 72.0;
     // A full sheet: the next one starts by itself.
     if (job_->y + height > page && job_->y > dots(top_)) new_page();
     for (const svc::PrintPiece& piece : line) {
         const QString text = QString::fromStdString(piece.text);
         const double column = piece.align_right ? piece.position : piece.position - 1;
-        double x = piece.at == svc::PrintPiece::At::Twips
-                       ? dots(piece.position)
-                       : dots(left_) + column * metrics.averageCharWidth();
+        double x = piece.at == svc::PrintPiece::At::Twips ? dots(piece.position)
+                                                          : dots(left_) + column * column_width;
         if (piece.align_right) x -= metrics.horizontalAdvance(text);
         if (piece.underline) {
             QFont underlined = painter.font();

@@ -24,6 +24,7 @@ class QtPrinter : public svc::Printer {
     void set_start(double left_twips, double top_twips) override;
     void print_line(const svc::PrintLine& line) override;
     void new_page() override;
+    void fit_sheet(double width_twips, int lines) override;
     svc::PrintOutcome end_document() override;
 
     // The PDF path a document of `title` would get in `folder`: the title
@@ -39,6 +40,8 @@ class QtPrinter : public svc::Printer {
     std::unique_ptr<Job> job_;
     QFont font_;
     double left_ = 0, top_ = 0;
+    double fit_width_ = 0;  // twips the lines need, 0: any
+    int fit_lines_ = 0;     // lines a sheet must hold, 0: any
 };
 
 }  // namespace qtv

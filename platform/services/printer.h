@@ -43,6 +43,9 @@ class Printer {
     virtual void set_start(double left_twips, double top_twips) = 0;
     virtual void print_line(const PrintLine& line) = 0;
     virtual void new_page() = 0;
+    // The document needs `width_twips` from the start of its lines, and a
+    // sheet must hold `lines` lines: the printout is scaled down to fit both.
+    virtual void fit_sheet(double width_twips, int lines) {}
     // Ends the document and sends it; tells where it went.
     virtual PrintOutcome end_document() = 0;
 };

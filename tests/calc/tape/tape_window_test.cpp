@@ -354,12 +354,16 @@ TEST_F(TapeWindowPrint, APageRangePrintsItsLines) {
     EXPECT_EQ(righe_stampate[5], "Stack x Stack y Stack z");
     EXPECT_EQ(righe_stampate[7], "op 241 241.00 0.00 0.00");
 
+    // Each page of the tape on a sheet of its own, the heading on the first.
     rispondi([](ui::Form& w) { intervallo(w, "2", "3"); });
     t->c("Stampa").click();
-    auto due_tre = stampate();
-    ASSERT_EQ(due_tre.size(), 7u + 120u);
-    EXPECT_EQ(due_tre[7].substr(0, 5), "op 61");
-    EXPECT_EQ(due_tre.back().substr(0, 6), "op 180");
+    const auto& sheets = fakes.printer->documents.back().pages;
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].size(), 7u + 60u);
+    EXPECT_EQ(sheets[1].size(), 60u);
+    auto terza = stampate();
+    EXPECT_EQ(terza.front().substr(0, 6), "op 121");
+    EXPECT_EQ(terza.back().substr(0, 6), "op 180");
 }
 
 TEST_F(TapeWindowPrint, YesIgnoresTheBoxesAndExitPrintsNothing) {

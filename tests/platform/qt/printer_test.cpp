@@ -84,4 +84,26 @@ TEST_F(QtPrinterTest, AFullSheetStartsTheNextByItself) {
     EXPECT_NE(text.find("riga 199"), std::string::npos);
 }
 
+// A document that says what a sheet must hold is scaled to it: 90 lines and
+// a line 11000 twips wide on one sheet, where unscaled they take two.
+TEST_F(QtPrinterTest, ASheetHoldsWhatTheDocumentAsksFor) {
+    auto print = [&](bool fit) {
+        qtv::QtPrinter printer(false);
+        printer.begin_document(fit ? "Adattato" : "Libero");
+        printer.set_font("Times New Roman", 10, false);
+        printer.set_start(40, 40);
+        if (fit) printer.fit_sheet(11000, 90);
+        for (int i = 0; i < 90; ++i)
+            printer.print_line({{At::Column, 1, "riga " + std::to_string(i)},
+                                {At::Twips, 10400, "z" + std::to_string(i)}});
+        return read(printer.end_document().destination);
+    };
+    EXPECT_GE(pages(print(false)), 2);
+    QByteArray pdf = print(true);
+    EXPECT_EQ(pages(pdf), 1);
+    std::string text = pdf_text(pdf);
+    EXPECT_NE(text.find("riga 89"), std::string::npos);
+    EXPECT_NE(text.find("z89"), std::string::npos);
+}
+
 }  // namespace
