@@ -617,5 +617,51 @@ TEST_F(Programmi, ProgrammingKeysRecordTheirLines) {
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "8");
 }
 
+TEST_F(Programmi, TheProgramViewScrollsByLineAndPageAndGoesBackToTheTape) {
+    std::vector<std::string> linee;
+    for (int i = 0; i < 30; ++i)
+        linee.push_back("command1_click(" + std::to_string(i % 10) + ")");
+    registra(linee);
+    ui::Control& barra = t->c("VScroll1");
+    EXPECT_EQ(barra.max, 29);
+    EXPECT_EQ(barra.value(), 29);
+    EXPECT_EQ(righe().front(), " 16) - 6");
+    EXPECT_EQ(righe().back(), " 29) - 9");
+    barra.user_scroll(28);  // one line up
+    EXPECT_EQ(righe().back(), " 28) - 8");
+    barra.user_scroll(28 - barra.large_change);  // one page up
+    EXPECT_EQ(righe().back(), " 15) - 5");
+    barra.user_scroll(5);  // near the top: empty rows above line 0 are hidden
+    EXPECT_EQ(righe().front(), " 0) - 0");
+    EXPECT_FALSE(t->c("Label9", 13).visible());
+
+    // Back to the tape and again to the program: each view keeps its place.
+    pro();
+    EXPECT_EQ(sh().vista_programma, 0);
+    EXPECT_FALSE(file_programmi().pra.aperto());
+    pro();
+    EXPECT_EQ(barra.value(), 5);
+    EXPECT_EQ(righe().front(), " 0) - 0");
+}
+
+TEST_F(Programmi, PrintingTheProgramListsItsLines) {
+    registra({"command1_click(3)", "entra_click(0)", "Go To(0)"});
+    ui::app().modal_script = [](ui::Form& w) { w.c("Command1").click(); };
+    t->c("Stampa").click();
+    ui::app().modal_script = nullptr;
+    ASSERT_EQ(fakes.printer->documents.size(), 1u);
+    std::vector<std::string> stampate;
+    for (const auto& riga : fakes.printer->documents[0].pages.back()) {
+        std::string testo;
+        for (const auto& pezzo : riga.pieces)
+            testo += pezzo.text;
+        if (!rt::trim(testo).empty()) stampate.push_back(rt::rtrim(testo));
+    }
+    ASSERT_GE(stampate.size(), 5u);
+    EXPECT_EQ(rt::trim(stampate[1]), "Programma");
+    EXPECT_EQ(stampate[2], std::string(20, ' ') + " 0) - 3");
+    EXPECT_EQ(stampate[4], std::string(20, ' ') + " 2) - Go To 0");
+}
+
 }  // namespace
 }  // namespace calc
