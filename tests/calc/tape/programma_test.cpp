@@ -15,6 +15,7 @@
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
+#include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
@@ -256,7 +257,6 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         {{"Go To(Label 9)"}, "Errore: Label non esistente", " 0) - Go To Label 9"},
         {{"Return(15)"}, "Errore: Sub non esistente", " 0) - Return"},
         {{"Run SubProg. C"}, "Errore: Sub non esistente", " 0) - Run SubProg. C"},
-        {{"form36.vettx(2)"}, "Errore: Finestra non disponibile", " 0) - form36.vettx(2)"},
         {{"entra_click(0)", "command1_click(0)", "tasto_click(7)", "command1_click(5)"},
          "Errore: Divisione per zero",
          " 2) - 1/x"},
@@ -282,6 +282,25 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         EXPECT_EQ(sh().esecuzione_in_corso, 0);
         EXPECT_TRUE(t->c("esegui").enabled());
     }
+}
+
+// A line of a window that this build does not have stops the run.
+TEST_F(Programmi, ALineOfAMissingWindowStopsTheRun) {
+    const char* linea = nullptr;
+    for (const char* l : {"form40.esci(0)", "form36.vettx(2)", "form31.entra_click(0)",
+                          "form7.carica(1)", "form39.carica(run)"})
+        if (tabella_replay().catena_vuota(TabellaReplay::catena_di(l))) linea = l;
+    if (linea == nullptr) GTEST_SKIP() << "every window of the program is built";
+    registra({linea, "command1_click(9)"});
+    std::string errore;
+    ui::app().modal_script = [&](ui::Form& form) {
+        errore = form.c("Label10").caption();
+        form.c("Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+    EXPECT_EQ(errore, "Errore: Finestra non disponibile");
+    EXPECT_NE(sh().stackx, 9);
 }
 
 TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
@@ -661,6 +680,36 @@ TEST_F(Programmi, PrintingTheProgramListsItsLines) {
     EXPECT_EQ(rt::trim(stampate[1]), "Programma");
     EXPECT_EQ(stampate[2], std::string(20, ' ') + " 0) - 3");
     EXPECT_EQ(stampate[4], std::string(20, ' ') + " 2) - Go To 0");
+}
+
+// A bad file number during a line reopens the program files and tries the
+// line once more; a second failure is an unexpected error that ends the run.
+int chiusure = 0;
+void chiudi_e_leggi(LineaReplay& l) {
+    if (chiusure-- > 0) file_programmi().pra.chiudi();
+    l.pezzi(0);
+    file_programmi().pra.leggi(1);
+}
+constexpr RigaReplay kRighe52[] = {{"prova_file_chiuso", chiudi_e_leggi}};
+
+TEST_F(Programmi, ABadFileNumberIsRetriedOnce) {
+    static const bool registrate = [] {
+        tabella_replay().registra("", kRighe52);
+        return true;
+    }();
+    (void)registrate;
+    registra({"prova_file_chiuso", "command1_click(4)"});
+    chiusure = 1;
+    esegui();
+    EXPECT_EQ(sh().stackx, 4);
+
+    registra({"command1_click(5)"});
+    chiusure = 2;
+    fakes.dialogs->answers.push_back(1);
+    esegui();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
+    EXPECT_EQ(sh().esecuzione_in_corso, 0);
+    EXPECT_NE(sh().stackx, 45);
 }
 
 }  // namespace
