@@ -712,5 +712,34 @@ TEST_F(Programmi, ABadFileNumberIsRetriedOnce) {
     EXPECT_NE(sh().stackx, 45);
 }
 
+TEST_F(Programmi, RunInWritingModeRecordsASubprogramCall) {
+    pro();
+    scrivi();
+    ui::app().modal_script = [](ui::Form& form) {
+        EXPECT_EQ(form.c("Label1").caption(), "RUN SubProg.: ");
+        EXPECT_EQ(form.c("Text1").text(), "A");
+        form.c("Text1").set_text("C");
+        form.c("Command1").click();
+    };
+    t->c("esegui").click();
+    ui::app().modal_script = nullptr;
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(32)), "Run SubProg. C");
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+TEST_F(Programmi, HiddenOpenLoadsTheWindowAtItsStoredPlace) {
+    const FinestraReplay* eq = tabella_replay().finestra("form30");
+    if (eq == nullptr || eq->carica == nullptr) GTEST_SKIP() << "no equations window";
+    fakes.store->save("Quorvant", "posizione", "EQ_vert", "1200");
+    fakes.store->save("Quorvant", "posizione", "EQ_orr", "300");
+    registra({"EQ h()"});
+    esegui();
+    ui::Form* f = eq->caricata();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->visible());
+    EXPECT_EQ(f->top(), 1200);
+    EXPECT_EQ(f->left(), 300);
+}
+
 }  // namespace
 }  // namespace calc
