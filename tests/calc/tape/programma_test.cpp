@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/archivio.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
@@ -739,6 +740,54 @@ TEST_F(Programmi, HiddenOpenLoadsTheWindowAtItsStoredPlace) {
     EXPECT_FALSE(f->visible());
     EXPECT_EQ(f->top(), 1200);
     EXPECT_EQ(f->left(), 300);
+}
+
+// A running program loads a saved program and runs it, runs one of its
+// subprograms, or only loads it; a failed load is an unexpected error.
+TEST_F(Programmi, ARunLoadsAnotherProgram) {
+    registra({"command1_click(4)", "fine(17)", "B (2)", "command1_click(6)"});
+    ASSERT_TRUE(salva_programma(file_lavoro(cartella), cartella + "/altro.prg"));
+    struct Caso {
+        const char* argomento;
+        double x;
+    } casi[] = {{"run", 4}, {"B", 6}, {"stop", 0}, {"J", 0}};
+    for (const Caso& c : casi) {
+        t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+        registra({"form39.file1(1)", "altro.prg", std::string("form39.carica(") + c.argomento + ")",
+                  "command1_click(9)"});
+        EXPECT_EQ(rt::rtrim(file_programmi().prb.leggi(34)),
+                  std::string("CARICA") + (c.argomento == std::string("run")    ? " and run"
+                                           : c.argomento == std::string("stop") ? " and stop"
+                                           : c.argomento == std::string("B")    ? " and run Sub B"
+                                                                             : " and run Sub J"));
+        sh().stackx = 0;
+        sh().nuovo_numero = 1;
+        esegui();
+        EXPECT_EQ(sh().stackx, c.x) << c.argomento;
+        // The loaded program is the program now.
+        EXPECT_EQ(sh().numero_linee, 4) << c.argomento;
+        EXPECT_EQ(rt::trim(file_programmi().pra.leggi(32)), "command1_click(4)");
+        EXPECT_EQ(sh().esecuzione_in_corso, 0);
+    }
+
+    // A subprogram the loaded program lacks; then a file that is not there.
+    t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+    registra({"form39.file1(1)", "altro.prg", "form39.carica(C)"});
+    std::string errore;
+    ui::app().modal_script = [&](ui::Form& form) {
+        errore = form.c("Label10").caption();
+        form.c("Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+    EXPECT_EQ(errore, "Errore: Sub non esistente");
+
+    t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+    registra({"form39.file1(1)", "manca.prg", "form39.carica(run)"});
+    fakes.dialogs->answers.push_back(1);
+    esegui();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
+    EXPECT_EQ(sh().numero_linee, 3);  // the current program stays
 }
 
 }  // namespace
