@@ -97,7 +97,7 @@ void Form1::apri_f_Click() {
         indgr_Click();
         c("Frame2").set_visible(true);
         s.testo_tape = testo(1143);
-        formatta2_singolo();
+        tape_operazione();
         help_context = 6000;
         c("display").help_context = 6000;
     } catch (const std::exception& e) {
@@ -199,7 +199,7 @@ void Form1::Command3_Click(int index) {
         };
         auto riga_tape = [&] {
             s.testo_tape = s.testo_tape + " " + rt::cstr(n);
-            formatta2_singolo();
+            tape_operazione();
         };
         double& m = s.memorie[static_cast<std::size_t>(std::min(n, 20) + 1)];
         switch (modo) {
@@ -240,7 +240,7 @@ void Form1::Command3_Click(int index) {
             case 7:
                 s.decimali = static_cast<std::int16_t>(index);
                 s.testo_tape = rt::cstr(index);
-                formatta2_singolo();
+                tape_operazione();
                 s.da_formattare = risultato_formula;
                 formatta();
                 c("risultat").set_text(s.formattato);
@@ -250,7 +250,7 @@ void Form1::Command3_Click(int index) {
             case 8:
                 inserisci_testo("Rcl" + rt::cstr(n));
                 s.testo_tape = "Rcl " + rt::cstr(n);
-                formatta2_singolo();
+                tape_operazione();
                 s.testo_tape = "Rcl";
                 return;
             default:
@@ -439,7 +439,7 @@ void Form1::display_LostFocus() {
     s.formule[s.livello] = t;
     if (formula_modificata != -1 || formula_toccata != -1) return;
     s.testo_tape = t;
-    formatta2_singolo();
+    tape_operazione();
     if (s.modo_scrittura != 0) {
         s.linea_programma = "display(" + rt::cstr(pezzi_di_20(t).size()) + ")";
         inserisci();
@@ -481,7 +481,7 @@ void Form1::val_x_LostFocus(int index) {
     std::string t = c("val_x", index).text();
     if (s.campo_modificato != 0) {
         s.testo_tape = t + " reg. " + rt::cstr(index);
-        formatta2_singolo();
+        tape_operazione();
         if (s.modo_scrittura != 0) {
             s.linea_programma =
                 "val_x(" + rt::cstr(index) + ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
@@ -509,7 +509,7 @@ void Form1::mem_inv_LostFocus() {
         std::string t = c("mem_inv").text();
         std::string r = rt::cstr(s.registro_corrente);
         s.testo_tape = " reg. " + r + (casella_ingrandita != 0 ? " = " : "1 = ") + t;
-        formatta2_singolo();
+        tape_operazione();
         if (s.modo_scrittura != 0) {
             s.linea_programma = std::string(inferiore_visibile != 0 ? "reg_1(" : "reg_0(") + r +
                                 ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
@@ -735,7 +735,7 @@ void Form1::ugual_Click() {
         // Tape lines.
         auto riga = [&](const std::string& t) {
             s.testo_tape = t;
-            formatta2_singolo();
+            tape_operazione();
         };
         riga("Level " + rt::cstr(l));
         if (s.tape_acceso == -1) {
@@ -988,7 +988,7 @@ void Form1::tasto_pannello(int index) {
             s.pannello_fun = 0;
             impostazioni::salva_record(17);
             s.testo_tape = testo(1142);
-            formatta2_singolo();
+            tape_operazione();
             help_context = 5000;
             c("entra").help_context = 5000;
             return;
