@@ -54,6 +54,12 @@ class Barra : public fx::Avanzamento {
     Form1& f_;
 };
 
+// A key index outside its array (a damaged program line) is a run-time error
+// that ends a program run.
+void fuori_intervallo(int index, int massimo) {
+    if (index < 0 || index > massimo) rt::raise(rt::kSubscript);
+}
+
 std::int64_t adesso() {
     return svc::get().clock->ticks_ms();
 }
@@ -169,6 +175,7 @@ void Form1::inserisci_testo(const std::string& t) {
 
 void Form1::Command3_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 12);
     if (valutazione_in_corso) return;
     try {
         if (s.modo_suono != 0) suono_numero();
@@ -278,6 +285,7 @@ void Form1::registro_MouseUp(int, int, int, double, double) {
 
 void Form1::operatore_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 3);
     if (valutazione_in_corso) return;
     if (s.modo_suono != 0) suono_tasto();
     if (s.vista_programma == 0) c("display").set_focus();
@@ -297,6 +305,7 @@ void Form1::operatore_Click(int index) {
 
 void Form1::funzione_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 32);
     if (valutazione_in_corso) return;
     if (s.modo_suono != 0) suono_tasto();
     if (s.vista_programma == 0) c("display").set_focus();
@@ -312,6 +321,7 @@ void Form1::funzione_Click(int index) {
 
 void Form1::registro_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 7);
     if (valutazione_in_corso) return;
     try {
         if (s.modo_suono != 0) suono_tasto();
@@ -478,6 +488,7 @@ void Form1::val_x_Change(int index) {
 
 void Form1::val_x_LostFocus(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 7);
     std::string t = c("val_x", index).text();
     if (s.campo_modificato != 0) {
         s.testo_tape = t + " reg. " + rt::cstr(index);

@@ -9,6 +9,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/replay.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -328,6 +329,99 @@ TEST_F(Pannello, StopDoesNothingInWritingMode) {
     f->command5_Click(26);
     EXPECT_EQ(f->interruzione, 0);
     EXPECT_TRUE(f->programma.empty());
+}
+
+}  // namespace
+}  // namespace calc
+
+namespace calc {
+namespace {
+
+// A recorded line with its continuation records.
+class Linea : public LineaReplay {
+  public:
+    Linea(const std::string& record, std::vector<std::string> seguito)
+        : seguito_(std::move(seguito)) {
+        linea = record;
+        auto aperta = record.find('(');
+        nome = rt::trim(record.substr(0, aperta));
+        auto chiusa = record.find(')', aperta);
+        argomento = record.substr(aperta + 1, chiusa - aperta - 1);
+        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
+    }
+    std::size_t letti = 0;
+
+  protected:
+    std::string leggi_pezzo(int k) override { return seguito_.at(letti + k - 1); }
+    void salta_pezzi(int n) override { letti += static_cast<std::size_t>(n); }
+
+  private:
+    std::vector<std::string> seguito_;
+};
+
+// Replays recorded lines in order, continuation records included.
+void riproduci(const std::vector<std::string>& righe) {
+    std::size_t i = 0;
+    while (i < righe.size()) {
+        std::vector<std::string> resto(righe.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                       righe.end());
+        Linea l(righe[i], resto);
+        tabella_replay().esegui(l);
+        i += 1 + l.letti;
+    }
+}
+
+TEST_F(Pannello, RecordedSessionReplaysToTheSameState) {
+    Shared& s = sh();
+    s.modo_scrittura = -1;
+    f->c("val_x", 1).set_text("2.5");
+    f->val_x_LostFocus(1);
+    f->Command3_Click(3);
+    f->operatore_Click(1);
+    f->registro_Click(1);
+    std::string lunga = "+1+2+3+4+5+6+7+8+9+10+11";
+    f->c("display").set_text(f->c("display").text() + lunga);
+    int tasto = 65;
+    f->display_KeyDown(tasto, 0);
+    f->display_LostFocus();
+    f->ugual_Click();
+    std::vector<std::string> programma = f->programma;
+    std::string formula_registrata = f->c("display").text();
+    ASSERT_EQ(programma.front(), "val_x(1)[1]");
+    // Replay on the runner's main window, out of writing mode.
+    s.modo_scrittura = 0;
+    s.formule = {};
+    s.caselle = {};
+    s.caselle_livello = {};
+    s.stackx = 0;
+    programma.insert(programma.begin(), "apri_f(0)");
+    riproduci(programma);
+    Form1& g = ui::app().form<Form1>();
+    EXPECT_EQ(g.c("display").text(), formula_registrata);
+    EXPECT_EQ(g.c("val_x", 1).text(), "2.5");
+    EXPECT_EQ(s.stackx, 3 * 2.5 + 66);
+}
+
+TEST_F(Pannello, ReplayedLinesOutOfRangeEndTheRun) {
+    for (const char* riga :
+         {"command3_click(13)", "funzione_click(40)", "registro_click(8)", "operatore_click(-1)"}) {
+        Linea l(riga, {});
+        EXPECT_THROW(tabella_replay().esegui(l), std::exception) << riga;
+    }
+}
+
+TEST_F(Pannello, ReplayedApriFStartsAtLevelZeroWithRegisterNames) {
+    Form1& g = ui::app().form<Form1>();
+    g.apri_f_Click();
+    g.command5_Click(49);
+    g.command5_Click(39);
+    g.command5_Click(39);
+    g.command5_Click(51);
+    Linea l("apri_f(0)", {});
+    tabella_replay().esegui(l);
+    EXPECT_EQ(sh().livello, 0);
+    EXPECT_EQ(sh().nomi_stack, 0);
+    EXPECT_EQ(g.c("registro", 1).caption(), "A");
 }
 
 }  // namespace
