@@ -537,6 +537,9 @@ void Form1::disabilita() {
     Shared& s = sh();
     c("display").set_enabled(false);
     c("Frame2").set_enabled(false);
+    // The main bar dark blue, the second dark red, in their bordered frames.
+    c("barra").set_back_color(0x800000);
+    c("barra1").set_back_color(0x000080);
     for (const char* b : kBarre)
         c(b).set_visible(true);
     c("command5", 26).set_visible(true);
