@@ -674,6 +674,8 @@ void Form1::uguale_Click() {
             c("Frame2").set_enabled(true);
             s.barra_attiva = 0;
             s.in_valutazione = 0;
+            // A syntax check ends the evaluation through Stop.
+            if (e.sintassi) tasto_pannello(26);
             return;
         case fx::Tipo::riduzione:
             s.codice_errore = static_cast<std::int16_t>(e.codice);

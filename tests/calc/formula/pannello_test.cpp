@@ -30,6 +30,7 @@ class Pannello : public ::testing::Test {
   protected:
     void SetUp() override {
         fakes = svc::install_fakes();
+        fakes.dialogs->default_answer = 1;
         ui::app().reset();
         reset_shared();
         rt::set_number_marks({",", "."});
@@ -247,6 +248,15 @@ TEST_F(Pannello, ErrorsLeaveTheStack) {
     f->ugual_Click();
     ASSERT_FALSE(fakes.dialogs->shown.empty());
     EXPECT_EQ(fakes.dialogs->shown.back(), "Box A - contiene un richiamo a se stesso");
+    EXPECT_EQ(risultato(), "interrotto");
+    // A missing operator found by the expansion: its message only.
+    f->c("val_x", 1).set_text("2");
+    scrivi("A(2)");
+    f->ugual_Click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Manca operatore");
+    EXPECT_EQ(risultato(), "");
+    f->c("val_x", 1).set_text("A+1");
+    scrivi("A*2");
     f->command5_Click(49);
     f->ugual_Click();
     EXPECT_EQ(fakes.dialogs->shown.back(), "Box y - contiene un richiamo a se stesso");
@@ -322,6 +332,33 @@ TEST_F(Pannello, StopOnTheVirtualClock) {
     f->ugual_Click();
     EXPECT_EQ(s.stackx, 3);
     EXPECT_FALSE(f->c("command5", 26).visible());
+}
+
+TEST_F(Pannello, EnlargedEditingOfABoxAndOfItsLowerRegister) {
+    Shared& s = sh();
+    f->c("val_x", 2).set_text("1+1");
+    f->val_x_LostFocus(2);
+    f->righe.clear();
+    s.modo_scrittura = -1;
+    f->command5_Click(50);
+    EXPECT_TRUE(f->c("mem_inv").visible());
+    EXPECT_FALSE(f->c("val_x", 0).visible());
+    EXPECT_EQ(f->c("mem_inv").text(), "1+1");
+    f->c("mem_inv").set_text("2*pi");
+    f->mem_inv_LostFocus();
+    f->command5_Click(50);
+    EXPECT_EQ(f->c("val_x", 2).text(), "2*pi");
+    EXPECT_EQ(s.caselle[0][2], "2*pi");
+    EXPECT_TRUE(f->c("val_x", 0).visible());
+    f->command5_Click(56);
+    f->c("mem_inv").set_text("3");
+    f->mem_inv_LostFocus();
+    f->command5_Click(56);
+    EXPECT_EQ(s.registri_inferiori[0][2], "3");
+    EXPECT_EQ(f->programma,
+              (Testi{"command5_click(50)[2]", "reg_0(2)[1]", "2*pi", "command5_click(50)[2]",
+                     "command5_click(56)[2]", "reg_1(2)[1]", "3", "command5_click(56)[2]"}));
+    EXPECT_EQ(f->righe, (Testi{" reg. 2 = 2*pi", " reg. 21 = 3"}));
 }
 
 TEST_F(Pannello, StopDoesNothingInWritingMode) {
