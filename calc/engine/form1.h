@@ -209,6 +209,16 @@ class Form1 : public ui::Form {
     // sin, cos, tan and arc tangent of the TRI layout (0 to 3).
     void tasto_trigonometrico(int funzione);
     void cambia_unita_angolo();
+    // FIN mode's dated cash flows (calc/engine/form1_flussi.cpp): the date
+    // or day-count key, the amount key, the yearly-rate key (states 12 and
+    // 13) and "r&un"; the cash-flow report of key 24.
+    void tasto_data_flussi();
+    void tasto_importo_flussi();
+    void tasto_tasso_flussi();
+    void run_flussi();
+    void prospetto_flussi();
+    // -1 while "r&un" searches: the keys of the window are ignored meanwhile.
+    std::int16_t calcolo_flussi_in_corso = 0;
     // CAL mode: the D/gg key, today's label, the weekday label of slot 2.
     void tasto_giorni();
     void calenda();
