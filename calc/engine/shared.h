@@ -192,6 +192,8 @@ struct Shared {
     std::int16_t radianti_tri = 0;
     std::array<double, 4> stack_vx{}, stack_vy{}, stack_vz{};
     std::array<double, 3> vettore_x{}, vettore_y{}, vettore_z{}, vettore_d{};
+    // Last X of the matrix window, by column a, b, c.
+    std::array<double, 3> ult_vx{}, ult_vy{}, ult_vz{};
     std::string nome_tabella, percorso_tabella;
     FixedText<25> record_vmc;
 

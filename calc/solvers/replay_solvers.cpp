@@ -1,8 +1,11 @@
 // Replay rows of the solver windows: Form6 ("form6"), Form5 ("form5"), Form29 ("form29") and Form30
 // ("form30"). The program runner calls this once, before the first line it replays.
 #include "calc/engine/common.h"
+#include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
@@ -88,9 +91,98 @@ constexpr RigaReplay kRighe30[] = {
     {"form30.mem_d", [](LineaReplay&) { f30().mem_d_Click(); }, Confronto::nome, elenco_memoria<3>},
 };
 
+// Matrix and systems windows -------------------------------------------------
+
+Form5& f5() {
+    return ui::app().form<Form5>();
+}
+
+Form6& f6() {
+    return ui::app().form<Form6>();
+}
+
+// The caption of a key without its "&" marks, of the loaded window or of a
+// window loaded for the purpose.
+template <class F>
+std::string tasto_senza_e(const char* nome, int indice) {
+    F* f = ui::app().loaded_form<F>();
+    if (!f) return {};
+    return senza_accelerazione(f->c(nome, indice).caption());
+}
+
+// "form5.vetta0" .. "form6.vettd2": the letter chooses the column, the digit
+// the row; the cell takes the argument, then its change and lost-focus
+// handlers run.
+template <class F>
+void cella(LineaReplay& l) {
+    const std::string& n = l.nome;
+    if (n.size() < 2) return;
+    const char lettera = n[n.size() - 2];
+    const int riga = n.back() - '0';
+    if (riga < 0 || riga > 2) return;
+    static const char* const kCelle[] = {"vettx", "vetty", "vettz", "vettd"};
+    const int colonna = lettera - 'a';
+    if (colonna < 0 || colonna > 3) return;
+    F& f = ui::app().form<F>();
+    ui::Control* c = f.find(kCelle[colonna], riga);
+    if (!c) return;
+    c->set_text(l.argomento);
+    if (c->on_change) c->on_change();
+    if (c->on_lost_focus) c->on_lost_focus();
+}
+
+std::string elenco_cella(const LineaReplay& l) {
+    const std::string& n = l.nome;
+    if (n.size() < 2) return l.linea;
+    return l.argomento + " " + n[n.size() - 2] + std::to_string(n.back() - '0' + 1);
+}
+
+constexpr RigaReplay kRighe5[] = {
+    {"form5.command1_click", [](LineaReplay& l) { f5().Command1_Click(l.indice()); },
+     Confronto::nome,
+     [](const LineaReplay& l) {
+         return tasto_senza_e<Form5>("Command1", static_cast<int>(l.valore)) + " MA";
+     }},
+    {"form5.vett", cella<Form5>, Confronto::inizio, elenco_cella},
+};
+
+constexpr RigaReplay kRighe6[] = {
+    {"form6.command1_click", [](LineaReplay& l) { f6().Command1_Click(l.indice()); },
+     Confronto::nome,
+     [](const LineaReplay& l) {
+         return tasto_senza_e<Form6>("command1", static_cast<int>(l.valore)) + " SI";
+     }},
+    {"form6.vett", cella<Form6>, Confronto::inizio, elenco_cella},
+};
+
 }  // namespace
 
 void registra_replay_solutori(TabellaReplay& t) {
+    t.registra("form5", kRighe5);
+    t.registra("form6", kRighe6);
+    FinestraReplay ma;
+    ma.caricata = [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form5>()); };
+    ma.carica = []() -> ui::Form& {
+        Form5& f = ui::app().form<Form5>();
+        f.ling5();
+        return f;
+    };
+    ma.apertura_nascosta = "MA h";
+    ma.chiave_vert = "MAT_vert";
+    ma.chiave_orr = "MAT_orr";
+    t.registra_finestra("form5", ma);
+    FinestraReplay si;
+    si.caricata = [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form6>()); };
+    si.carica = []() -> ui::Form& {
+        Form6& f = ui::app().form<Form6>();
+        f.ling6();
+        return f;
+    };
+    si.apertura_nascosta = "SI h";
+    si.chiave_vert = "SIS_vert";
+    si.chiave_orr = "SIS_orr";
+    t.registra_finestra("form6", si);
+
     t.registra("form30", kRighe30);
     FinestraReplay eq;
     eq.caricata = [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form30>()); };
