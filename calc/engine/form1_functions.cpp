@@ -20,6 +20,7 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
@@ -231,6 +232,7 @@ void Form1::apri_strumento(int index, int top, int left) {
         return apri(f);
     }
     if (index == 48 || index == 58) return apri(ui::app().form<Form5>());
+    if (index == 23) return apri(ui::app().form<Form29>());
 }
 
 // Memories, registers and notes windows ---------------------------------------
