@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/dates.h"
 #include "calc/engine/dms.h"
@@ -24,6 +26,7 @@
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -168,6 +171,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_sci();
         case 22:
             return cambia_segno();
+        case 24:
+            return prospetto_flussi();
         case 25:
             return tasto_canoni();
         case 28:
@@ -177,7 +182,8 @@ void Form1::tasto_funzione(int index) {
         case 55:
             return tasto_compatta();
         default:
-            return;
+            // The keys of the formula panel.
+            return tasto_pannello(index);
     }
 }
 
@@ -220,19 +226,43 @@ void Form1::tasto_strumento(int index) {
 
 void Form1::apri_strumento(int index, int top, int left) {
     // Each tool window is loaded by its first touch, placed and shown.
+    auto& a = ui::app();
     auto apri = [&](ui::Form& f) {
         f.set_top(top);
         f.set_left(left);
         f.show();
     };
-    if (index == 5) return apri(ui::app().form<Form30>());
+    if (index == 3) {
+        Form28& misure = a.form<Form28>();
+        misure.set_top(top);
+        misure.set_left(left);
+        misure.ling28();
+        misure.show();
+        return;
+    }
+    if (index == 5) return apri(a.form<Form30>());
     if (index == 6 || index == 46) {
-        Form6& f = ui::app().form<Form6>();
+        Form6& f = a.form<Form6>();
         f.ling6();
         return apri(f);
     }
-    if (index == 48 || index == 58) return apri(ui::app().form<Form5>());
-    if (index == 23) return apri(ui::app().form<Form29>());
+    if (index == 48 || index == 58) return apri(a.form<Form5>());
+    if (index == 23) return apri(a.form<Form29>());
+    if (index == 4) {
+        Form31& f = a.form<Form31>();
+        f.set_left(left);
+        f.set_top(top);
+        f.show();
+        return;
+    }
+    if (index == 57) {
+        Form36& f = a.form<Form36>();
+        f.set_left(left);
+        f.set_top(top);
+        f.ling36();
+        f.show();
+        return;
+    }
 }
 
 // Memories, registers and notes windows ---------------------------------------
@@ -455,6 +485,12 @@ void Form1::tasto_canoni() {
     switch (s.stato) {
         case 0:
         case 1:
+            // A count of payments is a whole number from 0 up.
+            if (s.stackx < 0 || s.stackx != std::floor(s.stackx)) {
+                s.codice_errore = 14;
+                errore();
+                return;
+            }
             s.canoni_anticipati = rt::cint(rt::int_part(s.stackx));
             s.stackx = s.canoni_anticipati;
             s.ritorno_fin = 0;
