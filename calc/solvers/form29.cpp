@@ -4,6 +4,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form2.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -777,6 +778,7 @@ void Form29::Combo2_Click() {
             s.stackt = v;
             nome = "stack t";
     }
+    if (pila && s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
     if (s.tape_acceso == -1) {
         const std::string t = c("Label27").caption() + " " + nome;
         if (pila) {

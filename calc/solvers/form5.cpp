@@ -4,6 +4,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form2.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
@@ -317,6 +318,7 @@ void Form5::Command1_Click(int index) {
             if (Form1* f = principale()) {
                 f->c("visualizzatore").set_caption(formatta(s.stackx));
             }
+            if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
             riga_tape_principale("Sto x (MA)");
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form2.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
@@ -161,6 +162,7 @@ void Form6::Command1_Click(int index) {
             s.stacky = s.stack_vy[1];
             s.stackz = s.stack_vz[1];
             if (Form1* f = principale()) f->c("visualizzatore").set_caption(formatta(s.stackx));
+            if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
             break;
         case 6:
             if (s.tape_acceso == -1) riga_tape_principale(c("command1", 6).caption() + " SI");
