@@ -22,7 +22,10 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -80,6 +83,10 @@ constexpr FinestraStrumento kStrumenti[] = {
     {23, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
     {57, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
     {58, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
+    // The formula panel's keys for the systems and matrix windows write no
+    // tape line.
+    {46, nullptr, "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
+    {48, nullptr, "MAT_vert", "150", "MAT_orr", "0", MomentoTape::dopo_mostrata, false},
 };
 
 const FinestraStrumento* strumento(int tasto) {
@@ -134,6 +141,8 @@ void Form1::tasto_funzione(int index) {
         case 5:
         case 6:
         case 23:
+        case 46:
+        case 48:
         case 57:
         case 58:
             return tasto_strumento(index);
@@ -203,6 +212,7 @@ void Form1::tasto_strumento(int index) {
     Shared& s = sh();
     const FinestraStrumento& f = *strumento(index);
     auto scrivi_tape = [&] {
+        if (!f.sigla) return;
         s.testo_tape = testo(12) + f.sigla;
         tape_operazione();
     };
@@ -217,6 +227,11 @@ void Form1::tasto_strumento(int index) {
 void Form1::apri_strumento(int index, int top, int left) {
     // Each tool window is loaded by its first touch, placed and shown.
     auto& a = ui::app();
+    auto apri = [&](ui::Form& f) {
+        f.set_top(top);
+        f.set_left(left);
+        f.show();
+    };
     if (index == 3) {
         Form28& misure = a.form<Form28>();
         misure.set_top(top);
@@ -225,13 +240,14 @@ void Form1::apri_strumento(int index, int top, int left) {
         misure.show();
         return;
     }
-    if (index == 5) {
-        Form30& f = a.form<Form30>();
-        f.set_top(top);
-        f.set_left(left);
-        f.show();
-        return;
+    if (index == 5) return apri(a.form<Form30>());
+    if (index == 6 || index == 46) {
+        Form6& f = a.form<Form6>();
+        f.ling6();
+        return apri(f);
     }
+    if (index == 48 || index == 58) return apri(a.form<Form5>());
+    if (index == 23) return apri(a.form<Form29>());
     if (index == 4) {
         Form31& f = a.form<Form31>();
         f.set_left(left);
