@@ -21,6 +21,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/units/form28.h"
+#include "calc/units/form40.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -167,6 +168,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_leasing();
         case 55:
             return tasto_compatta();
+        case 47:
+            return tasto_costanti();
         default:
             return;
     }
@@ -482,6 +485,14 @@ void Form1::tasto_compatta() {
     }
 }
 
+// The constants list at its stored place.
+void Form1::tasto_costanti() {
+    Form40& costanti = ui::app().form<Form40>();
+    costanti.set_top(posizione_salvata("K_vert", "150"));
+    costanti.set_left(posizione_salvata("K_orr", "0"));
+    if (sh().esecuzione_in_corso == 0) costanti.show();
+}
+
 // The key K -------------------------------------------------------------------------
 
 void Form1::Command6_Click() {
@@ -497,8 +508,7 @@ void Form1::Command6_Click() {
             s.linea_programma = "command6_click()";
             inserisci();
         }
-        // The constants list is a module of its own, not linked into this
-        // build: the key shows nothing.
+        if (s.esecuzione_in_corso == 0) ui::app().form<Form40>().show();
     } catch (const std::exception& e) {
         errore_imprevisto(e);
     }
