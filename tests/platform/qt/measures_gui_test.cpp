@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <string>
 
 #include "calc/engine/form1.h"
@@ -145,6 +147,12 @@ TEST_F(MeasuresGui, CurrencyAndUserTablesAndTheTableList) {
     EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_table_list.png"));
     clic(*f, "allarga");
     EXPECT_EQ(calc::sh().nome_tabella, "metalli");
+    // The folded list's scroll bar steps to the next table.
+    auto* lista = qobject_cast<QListWidget*>(qtv::widget_for(f->c("File1")));
+    ASSERT_NE(lista, nullptr);
+    lista->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ui::app().flush_views();
+    EXPECT_EQ(calc::sh().nome_tabella, "tessuti");
 }
 
 TEST_F(MeasuresGui, ConstantsList) {
