@@ -18,6 +18,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/strings.h"
+#include "calc/tape/replay.h"
 #include "calc/tape/tape_file.h"
 #include "calc/units/form28_programma.h"
 #include "calc/units/form40.h"
@@ -37,6 +38,35 @@ std::string riga(const std::string& testo, const std::string& x, const std::stri
                  const std::string& z) {
     auto cella = [](const std::string& t) { return std::string(25 - t.size(), ' ') + t + " | "; };
     return cella(testo) + cella(x) + cella(y) + cella(z);
+}
+
+// A recorded line as the program runner hands it to the replay table.
+class Linea : public LineaReplay {
+  public:
+    explicit Linea(const std::string& record) {
+        linea = record;
+        const auto aperta = record.find('(');
+        nome = rt::trim(record.substr(0, aperta));
+        if (aperta != std::string::npos) {
+            const auto chiusa = record.find(')', aperta);
+            argomento = record.substr(
+                aperta + 1, chiusa == std::string::npos ? std::string::npos : chiusa - aperta - 1);
+        }
+        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
+    }
+
+  protected:
+    std::string leggi_pezzo(int) override { return {}; }
+    void salta_pezzi(int) override {}
+};
+
+EsitoReplay riproduci(const std::string& record) {
+    Linea l(record);
+    return tabella_replay().esegui(l);
+}
+std::string elenca(const std::string& record) {
+    Linea l(record);
+    return tabella_replay().elenca(l).value_or("?");
 }
 
 class Misure : public ::testing::Test {
@@ -532,12 +562,12 @@ TEST_F(Misure, ProgramLinesAndTheirReplayOnTheHiddenWindow) {
                                         "form28.command1(4)", "form28.command1(3)",
                                         "form28.command2(6)"}),
               linee);
-    EXPECT_EQ(testo_listato_form28("form28.mis1", "14"), "Da:Chilogrammo");
-    EXPECT_EQ(testo_listato_form28("form28.mis2", "5"), "A:Libbra");
-    EXPECT_EQ(testo_listato_form28("form28.command2", "6"), "calcola mi");
-    EXPECT_EQ(testo_listato_form28("form28.command1", "10"), ", mi");
-    EXPECT_EQ(testo_listato_form28("form28.regz", ""), "stack z");
-    EXPECT_EQ(testo_listato_form28("form28.option3", "5"), "&Peso");
+    EXPECT_EQ(elenca("form28.mis1(14)"), "Da:Chilogrammo");
+    EXPECT_EQ(elenca("form28.mis2(5)"), "A:Libbra");
+    EXPECT_EQ(elenca("form28.command2(6)"), "calcola mi");
+    EXPECT_EQ(elenca("form28.command1(10)"), ", mi");
+    EXPECT_EQ(elenca("form28.regz()"), "stack z");
+    EXPECT_EQ(elenca("form28.option3(5)"), "&Peso");
     s.linea_programma = "";
     premi(f, "esci");
     EXPECT_EQ(linea(), "form28.command2(10)");
@@ -549,11 +579,8 @@ TEST_F(Misure, ProgramLinesAndTheirReplayOnTheHiddenWindow) {
     inizio_tape = file_tape().righe();
     s.esecuzione_in_corso = -1;
     ui::app().dispatch([&] {
-        for (const std::string& l : linee) {
-            const auto p = l.find('(');
-            EXPECT_TRUE(esegui_linea_form28(l.substr(0, p), l.substr(p + 1, l.size() - p - 2)))
-                << l;
-        }
+        for (const std::string& l : linee)
+            EXPECT_EQ(riproduci(l), EsitoReplay::eseguita) << l;
     });
     Form28* g = ui::app().loaded_form<Form28>();
     ASSERT_NE(g, nullptr);
@@ -587,6 +614,9 @@ TEST_F(Misure, ReplayedIndexesOutOfRangeStopTheRun) {
     EXPECT_TRUE(esegui_linea_form28("form28.command1", "0"));
     EXPECT_TRUE(esegui_linea_form28(" FORM28.Mis1 ", "22"));
     EXPECT_EQ(ui::app().loaded_form<Form28>()->c("Label3").caption(), "Chilometro");
+    EXPECT_EQ(riproduci("form28.mis1xyz(21)"), EsitoReplay::eseguita);
+    EXPECT_EQ(ui::app().loaded_form<Form28>()->c("Label3").caption(), "Metro");
+    EXPECT_THROW(riproduci("form28.command2(12)"), rt::RuntimeError);
 }
 
 TEST_F(Misure, ExitWritesItsLinesAndSavesTheFrame) {
@@ -1046,11 +1076,12 @@ TEST_F(Misure, ConstantsListAddChangeCopyAndReplay) {
     ui::app().do_events();
     fakes.clipboard->content.clear();
     sh().esecuzione_in_corso = -1;
-    ui::app().dispatch([] { EXPECT_TRUE(esegui_linea_form40("form40.list1", "0")); });
+    ui::app().dispatch([] { EXPECT_EQ(riproduci("form40.list1(0)"), EsitoReplay::eseguita); });
     EXPECT_EQ(fakes.clipboard->content, std::string(28, ' ') + "6");
     EXPECT_FALSE(ui::app().loaded_form<Form40>()->visible());
-    EXPECT_THROW(esegui_linea_form40("form40.list1", "2"), rt::RuntimeError);
-    EXPECT_TRUE(esegui_linea_form40("form40.list1_click", "0"));
+    EXPECT_THROW(riproduci("form40.list1(2)"), rt::RuntimeError);
+    EXPECT_EQ(riproduci("form40.list1_click(0)"), EsitoReplay::eseguita);
+    EXPECT_EQ(elenca("form40.esci()"), "EXIT K");
     // The double click with no line selected does nothing.
     ui::app().loaded_form<Form40>()->c("List1").set_list_index(-1);
     fakes.clipboard->content = "kept";
