@@ -2,6 +2,7 @@
 #include "platform/qt/qt_convert.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <array>
 #include <cctype>
 
@@ -150,6 +151,10 @@ QColor to_qcolor(std::int32_t rgb) {
     }
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
                   static_cast<int>((v >> 16) & 0xFF));
+}
+
+double text_width_twips(const ui::Font& font, const std::string& text) {
+    return QFontMetricsF(to_qfont(font)).horizontalAdvance(QString::fromStdString(text)) * 15;
 }
 
 QFont to_qfont(const ui::Font& font) {

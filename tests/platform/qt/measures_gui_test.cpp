@@ -17,6 +17,7 @@
 #include "calc/units/form40.h"
 #include "calc/units/form9.h"
 #include "calc/units/tabelle.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -156,6 +157,10 @@ TEST_F(MeasuresGui, CurrencyAndUserTablesAndTheTableList) {
 }
 
 TEST_F(MeasuresGui, ConstantsList) {
+    // The widths of the font on screen, as the program measures them.
+    calc::misura_costanti() = [](const std::string& t) {
+        return qtv::text_width_twips(ui::Font{}, t);
+    };
     QWidget* k = qtv::widget_for(form_->c("Command6"));
     ASSERT_NE(k, nullptr);
     mouse_click(k);
@@ -174,6 +179,7 @@ TEST_F(MeasuresGui, ConstantsList) {
     }
     EXPECT_EQ(c->c("List1").list_count(), 3);
     EXPECT_TRUE(qtv::save_screenshot(*c, artifacts() + "/qt_constants.png"));
+    calc::misura_costanti() = nullptr;
 }
 
 }  // namespace
