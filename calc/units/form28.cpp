@@ -499,7 +499,12 @@ void Form28::Command2_Click(int index) {
 
 void Form28::cancella_uno() {
     if (!testo_da.empty()) testo_da.pop_back();
-    valore_da = misure::valore_testo(testo_da);
+    try {
+        valore_da = misure::valore_testo(testo_da);
+    } catch (const rt::RuntimeError&) {
+        // Hexadecimal digits can read as a huge exponent ("1E999"): the
+        // value stays; the digits are what counts for those units.
+    }
     if (tipo_da() == Tipo::altro)
         formatta1_mis();
     else

@@ -491,6 +491,11 @@ TEST_F(Misure, NumberBaseUnitsChangeTheKeypadAndBoxes) {
     EXPECT_EQ(f.c("num_da").width(), 1935);
     f.type_text("fc");
     EXPECT_EQ(f.testo_da, "1011FC");
+    // Digits that read as a huge exponent: backspace only removes one.
+    premi(f, "Can 1 E 9 9 9 9 <---");
+    EXPECT_EQ(f.testo_da, "1E999");
+    EXPECT_EQ(da(f), "1E999");
+    premi(f, "Can 1 0 1 1 F C");
     premi(f, ",");
     EXPECT_EQ(f.testo_da, "1011FC");
     scegli(f, "Mis2", 2);  // binary result
