@@ -19,6 +19,7 @@
 #include "calc/engine/startup.h"
 #include "calc/engine/strings.h"
 #include "calc/tape/replay.h"
+#include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/units/form28_programma.h"
 #include "calc/units/form40.h"
@@ -1109,6 +1110,48 @@ TEST_F(Misure, ConstantsKeyPlacesTheListAndSavesItsPlace) {
     k->c("Label1").click();
     ASSERT_EQ(fakes.shell->opened.size(), 1u);
     EXPECT_EQ(fakes.shell->opened[0], indirizzo_costanti());
+}
+
+// A program recorded through the Tape window and run by the program runner:
+// the measures window opens unseen and ends as a live session did.
+TEST_F(Misure, RecordedProgramRunsOnTheHiddenWindow) {
+    Shared& s = sh();
+    s.stacky = 12;
+    auto sessione = [&](Form28& f) {
+        categoria(f, 5);
+        scegli(f, "Mis1", 14);
+        scegli(f, "Mis2", 5);
+        premi(f, "Ric reg:y calcola Mem reg:z dec 4 3 calcola");
+    };
+    Form28& vivo = apri();
+    sessione(vivo);
+    const std::string box_da = da(vivo), box_a = a(vivo);
+    const double z = s.stackz;
+    premi(vivo, "esci");
+    ui::app().do_events();
+
+    s.stackz = 0;
+    f1->c("Registratore").click();
+    Tape& t = ui::app().form<Tape>();
+    t.c("prog").click();
+    t.c("inizia").click();
+    ASSERT_EQ(s.modo_scrittura, -1);
+    t.c("command4", 30).click();  // "MI": the window, and the line "MI h"
+    Form28* f = ui::app().loaded_form<Form28>();
+    ASSERT_NE(f, nullptr);
+    sessione(*f);
+    t.c("inizia").click();
+    ASSERT_EQ(s.modo_scrittura, 0);
+    EXPECT_EQ(s.stackz, 0);  // nothing computed while recording
+
+    t.c("esegui").click();
+    EXPECT_EQ(s.esecuzione_in_corso, 0);
+    Form28* g = ui::app().loaded_form<Form28>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->visible());
+    EXPECT_EQ(da(*g), box_da);
+    EXPECT_EQ(a(*g), box_a);
+    EXPECT_EQ(s.stackz, z);
 }
 
 TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {
