@@ -281,6 +281,7 @@ class Form1 : public ui::Form {
     void tasto_leasing();
     void tasto_canoni();  // advance payments of leasing
     void tasto_compatta();
+    void tasto_costanti();  // the constants list
 
     // Steps of the digit keys, the memory keys and the operation keys.
     void cifra_normale(int index);

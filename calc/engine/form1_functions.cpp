@@ -27,6 +27,7 @@
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
 #include "calc/units/form28.h"
+#include "calc/units/form40.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -181,6 +182,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_leasing();
         case 55:
             return tasto_compatta();
+        case 47:
+            return tasto_costanti();
         default:
             // The keys of the formula panel.
             return tasto_pannello(index);
@@ -530,6 +533,14 @@ void Form1::tasto_compatta() {
     }
 }
 
+// The constants list at its stored place.
+void Form1::tasto_costanti() {
+    Form40& costanti = ui::app().form<Form40>();
+    costanti.set_top(posizione_salvata("K_vert", "150"));
+    costanti.set_left(posizione_salvata("K_orr", "0"));
+    if (sh().esecuzione_in_corso == 0) costanti.show();
+}
+
 // The key K -------------------------------------------------------------------------
 
 void Form1::Command6_Click() {
@@ -545,8 +556,7 @@ void Form1::Command6_Click() {
             s.linea_programma = "command6_click()";
             inserisci();
         }
-        // The constants list is a module of its own, not linked into this
-        // build: the key shows nothing.
+        if (s.esecuzione_in_corso == 0) ui::app().form<Form40>().show();
     } catch (const std::exception& e) {
         errore_imprevisto(e);
     }
