@@ -56,9 +56,13 @@ class FakeProcesses : public Processes {
         std::string executable;
         std::vector<std::string> args;
         WindowState state;
+        std::string folder;  // working folder; empty: this process's
     };
     std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
                              WindowState state = WindowState::kNormal) override;
+    std::optional<int> start_in(const std::string& folder, const std::string& executable,
+                                const std::vector<std::string>& args,
+                                WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
     std::vector<Call> started;
     // Every call is recorded in `started`, also one that fails. When set, only
@@ -148,6 +152,16 @@ class FakePictures : public Pictures {
     std::map<std::string, PictureSize> sizes;
 };
 
+class FakePower : public Power {
+  public:
+    bool power_off() override {
+        ++requests;
+        return answer;
+    }
+    int requests = 0;
+    bool answer = true;
+};
+
 struct Fakes {
     std::shared_ptr<FakeStore> store;
     std::shared_ptr<FakeSound> sound;
@@ -162,6 +176,7 @@ struct Fakes {
     std::shared_ptr<FakePrinter> printer;
     std::shared_ptr<FakeLocks> locks;
     std::shared_ptr<FakePictures> pictures;
+    std::shared_ptr<FakePower> power;
 };
 
 // A fresh set of fakes rooted in a new empty temporary folder under $TMPDIR
