@@ -191,6 +191,7 @@ Fakes make_fakes() {
     fakes.locks = std::make_shared<FakeLocks>();
     fakes.pictures = std::make_shared<FakePictures>();
     fakes.power = std::make_shared<FakePower>();
+    fakes.tray = std::make_shared<FakeTray>();
     return fakes;
 }
 

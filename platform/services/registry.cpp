@@ -17,7 +17,7 @@ Registry& slot() {
 Registry fakes_registry(const Fakes& fakes) {
     return Registry{fakes.store,   fakes.sound, fakes.clipboard, fakes.shell,  fakes.processes,
                     fakes.help,    fakes.paths, fakes.clock,     fakes.random, fakes.dialogs,
-                    fakes.printer, fakes.locks, fakes.pictures,  fakes.power};
+                    fakes.printer, fakes.locks, fakes.pictures,  fakes.power,  fakes.tray};
 }
 
 Registry& get() {

@@ -167,6 +167,24 @@ class Pictures {
     virtual std::optional<PictureSize> size(const std::string& path) = 0;
 };
 
+// The notification-area icon. Its mouse events reach the program as the
+// messages 0x203 (left double-click) and 0x205 (right button released).
+class Tray {
+  public:
+    struct Item {
+        std::string caption;  // "-" for a separator
+        bool checked = false;
+    };
+    virtual ~Tray() = default;
+    // False where the desktop has no notification area.
+    virtual bool available() = 0;
+    virtual void show(const std::string& tip, std::function<void(int message)> on_mouse) = 0;
+    virtual void hide() = 0;
+    virtual bool shown() = 0;
+    // A pop-up menu at the pointer; the index of the item chosen, -1 none.
+    virtual int popup(const std::vector<Item>& items) = 0;
+};
+
 struct Registry {
     std::shared_ptr<SettingsStore> store;
     std::shared_ptr<Sound> sound;
@@ -182,6 +200,7 @@ struct Registry {
     std::shared_ptr<Locks> locks;
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Power> power;
+    std::shared_ptr<Tray> tray;
 };
 
 // The services in use. Starts with fakes rooted in a fresh temporary folder
