@@ -21,6 +21,9 @@ namespace sp = ui::spec;
 const ui::Font k96{"MS Sans Serif", 9.6, false};
 const ui::Font k96b{"MS Sans Serif", 9.6, true};
 const ui::Font k138b{"MS Sans Serif", 13.8, true};
+// The unit list a little smaller than the other boxes, so its longest unit
+// fits beside the arrow.
+const ui::Font k82b{"MS Sans Serif", 8.25, true};
 constexpr std::int32_t kNero = 0x000000, kVerde = 0x00FF00, kCiano = 0xFFFF00,
                        kRossoScuro = 0x000080, kBlu = 0xFF0000, kArancio = 0xC0E0FF,
                        kBluScuro = 0xC00000, kCianoChiaro = 0xFFFFC0, kLuce3d = 0xE3E3E3,
@@ -32,16 +35,16 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Button, "Command1", -1, "", 120, 120, 1092, 492, "CHIUDI"},
     {Kind::Button, "Command2", -1, "", 11040, 120, 1092, 492, "CHIUDI"},
     {Kind::Button, "Command3", -1, "", 5400, 8040, 1092, 492, "CHIUDI"},
-    {Kind::Label, "Label3", -1, "", 1380, 60, 1935, 420, "", sp::Border, nullptr, kRossoScuro},
-    {Kind::Label, "Label4", -1, "", 8820, 60, 1935, 420, "", sp::Border, nullptr, kRossoScuro},
-    {Kind::TextBox, "rizedez", 0, "", 1440, 120, 1815, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kVerde},
-    {Kind::TextBox, "rizedez", 1, "", 8880, 120, 1815, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kCiano},
+    {Kind::Label, "Label3", -1, "", 1380, 60, 2340, 420, "", sp::Border, nullptr, kRossoScuro},
+    {Kind::Label, "Label4", -1, "", 8640, 60, 2340, 420, "", sp::Border, nullptr, kRossoScuro},
+    {Kind::TextBox, "rizedez", 0, "", 1440, 120, 2220, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kVerde},
+    {Kind::TextBox, "rizedez", 1, "", 8700, 120, 2220, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kCiano},
     {Kind::TextBox, "Text2", -1, "", 3840, 120, 2292, 336, "Ripeti tra", sp::Locked | sp::AlignCenter, &k96b, kMenu, kBlu},
     {Kind::TextBox, "Text3", -1, "", 6120, 120, 615, 310, "1", sp::AlignRight, &k96b, kArancio},
-    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1212, 336, "", 0, &k96b, kFinestra, kBluScuro},
+    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1212, 336, "", 0, &k82b, kFinestra, kBluScuro},
     {Kind::Button, "ok", -1, "", 8000, 90, 495, 320, "OK"},
     {Kind::TextBox, "Text1", -1, "", 3000, 1200, 6135, 855, "", sp::Multiline | sp::Locked, &k96b, kCianoChiaro},
-    {Kind::Label, "Label5", -1, "", 3480, 720, 5535, 375, "Drrriiinnn..... Drrriiinnn..... Drrriiinnn.....", sp::Transparent, &k138b, -1, kVerde},
+    {Kind::Label, "Label5", -1, "", 3000, 720, 7500, 375, "Drrriiinnn..... Drrriiinnn..... Drrriiinnn.....", sp::Transparent, &k138b, -1, kVerde},
     {Kind::Label, "Label1", -1, "", 120, 720, 252, 252, "R", sp::Hidden | sp::AlignCenter | sp::Transparent},
     {Kind::Label, "Label2", -1, "", 480, 720, 200, 252, "", sp::Hidden | sp::AlignRight | sp::Transparent},
     {Kind::Label, "Label6", -1, "", 760, 720, 252, 252, "m.", sp::Hidden | sp::Transparent},

@@ -39,7 +39,8 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Button, "spagnolo", -1, "", 4080, 480, 800, 252, "Espa\u00F1ol"},
     {Kind::CheckBox, "Check1", -1, "", 120, 840, 255, 255, ""},
     {Kind::Label, "Label2", -1, "", 360, 840, 876, 252, "Suono"},
-    {Kind::CheckBox, "Check3", -1, "", 1560, 760, 1212, 432, "Display on IconTray", sp::WordWrap},
+    {Kind::CheckBox, "Check3", -1, "", 1440, 840, 255, 255, ""},
+    {Kind::Label, "Label3", -1, "", 1700, 760, 1120, 432, "Display on IconTray", sp::WordWrap},
     {Kind::CheckBox, "Check2", -1, "", 2880, 880, 2172, 192, "Run on Windows startup"},
     {Kind::Button, "inserisci", -1, "", 120, 1200, 1692, 372, "inserisci allarmi"},
     {Kind::Label, "Label1", -1, "", 1800, 1320, 1452, 252, kVersione, sp::AlignCenter | sp::Transparent, nullptr, -1, kRosso},
@@ -175,6 +176,8 @@ Tempallo::Tempallo() : ui::Form("Tempallo") {
     c("Check1").on_click = [this] { Check1_Click(); };
     c("Check2").on_click = [this] { Check2_Click(); };
     c("Check3").on_click = [this] { Check3_Click(); };
+    // The caption beside the box switches it too (it wraps on two lines).
+    c("Label3").on_click = [this] { c("Check3").set_value(c("Check3").value() == 1 ? 0 : 1); };
     c("inserisci").on_click = [this] { inserisci_Click(); };
     c("esci").on_click = [this] { esci_Click(); };
     c("mnu_open").on_click = [this] { mnu_open_Click(); };
