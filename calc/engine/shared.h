@@ -123,6 +123,12 @@ struct Shared {
     std::int16_t indice_data = 0, data_errata = 0;
     double giorni = 0;
 
+    // Financial reports: the heading dialog's answers and the report window's rows.
+    std::string testo_intestazione;
+    std::int16_t prospetto_annullato = 0, prospetto_a_video = 0, ordina_per_data = 0,
+                 prospetto_movimenti = 0;
+    std::int32_t prima_riga = 0, ultima_riga = 0;
+
     // Formula panel.
     std::int16_t pannello_fun = 0;
     std::int16_t livello = 0;
@@ -192,6 +198,10 @@ struct Shared {
     std::int16_t radianti_tri = 0;
     std::array<double, 4> stack_vx{}, stack_vy{}, stack_vz{};
     std::array<double, 3> vettore_x{}, vettore_y{}, vettore_z{}, vettore_d{};
+    // The vector window's quaternions: the stack, and element 1 the entry and
+    // element 0 the last quaternion. They outlive the window.
+    std::array<double, 4> stack_qr{}, stack_qi{}, stack_qj{}, stack_qk{};
+    std::array<double, 2> quaterna_r{}, quaterna_i{}, quaterna_j{}, quaterna_k{};
     std::string nome_tabella, percorso_tabella;
     FixedText<25> record_vmc;
 

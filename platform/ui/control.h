@@ -64,6 +64,7 @@ struct DrawOp {
     int width = 1;     // pen width in pixels
     std::string text;  // Text: the text; Picture/Sprite: the file
     Font font;
+    bool align_right = false;  // Text: x1 is where the text ends
     bool operator==(const DrawOp&) const = default;
 };
 
