@@ -355,6 +355,30 @@ TEST_F(Complessi, FrameSettingsAndTheMainWindowsKey) {
     EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CC_vert"), "600");
 }
 
+TEST_F(Complessi, ExitInWritingModeRecordsAndCloses) {
+    sh().modo_scrittura = -1;
+    esegui([&] { f->esci_Click(); });
+    EXPECT_EQ(f1->linee, std::vector<std::string>{"form31.esci_click(0)"});
+    EXPECT_EQ(ui::app().loaded_form<Form31>(), nullptr);
+    EXPECT_EQ(sh().finestra_cv, 0);
+}
+
+TEST_F(Complessi, SoundMenusWriteTheSettingsRecord) {
+    esegui([&] { f->c("suo2").click(); });
+    EXPECT_EQ(sh().modo_suono, 0);
+    EXPECT_TRUE(f->c("suo2").checked());
+    EXPECT_FALSE(f->c("suo1").checked());
+    auto bytes = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
+    ASSERT_TRUE(bytes);
+    rt::RecordBuffer file(34, *bytes);
+    EXPECT_EQ(file.get_i16(16), 0);
+    esegui([&] { f->c("suo1").click(); });
+    EXPECT_EQ(rt::RecordBuffer(34, *rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc"))
+                  .get_i16(16),
+              1);
+    EXPECT_TRUE(messaggi().empty());
+}
+
 TEST_F(Complessi, LanguageRoutine) {
     sh().offset_lingua = 200;
     esegui([&] { f->ling31(); });

@@ -280,6 +280,27 @@ TEST_F(FinestraVettori, WritingModeRecordsAndActsOnlyWhereItShould) {
     EXPECT_EQ(f->modo_quaterne, -1);                 // key 15 acts
 }
 
+TEST_F(FinestraVettori, OpeningInWritingModeSwitchesToRadiansOnly) {
+    esegui([&] { f->unload(); });
+    ui::app().do_events();
+    sh().radianti = 0;
+    sh().fattore_angolo = ve::pi_180();
+    sh().stack_vx[1] = 4;
+    sh().modo_scrittura = -1;
+    fakes.store->save("Quorvant", "posizione", "quat", "-1");
+    Form36& g = ui::app().form<Form36>();
+    EXPECT_EQ(sh().radianti, 1);
+    EXPECT_EQ(sh().fattore_angolo, 1);
+    EXPECT_EQ(f1->c("command5", 41).caption(), "\u00B0");
+    EXPECT_EQ(g.modo_quaterne, 0);
+    EXPECT_EQ(sh().stack_vx[1], 4);
+    // Closing it then keeps the mode and the state file alone.
+    salva(true);
+    esegui([&] { g.unload(); });
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat"), "-1");
+    EXPECT_FALSE(rt::file_exists(percorso));
+}
+
 TEST_F(FinestraVettori, LoadingWithoutRestoringZeroesTheSharedArrays) {
     esegui([&] { f->unload(); });
     ui::app().do_events();
