@@ -253,6 +253,21 @@ TEST_F(Complessi, TapeLinesOfAnEntryAndAnOperation) {
               std::string(22, ' ') + "+ CV| " + cella("0.00") + cella("0.00") + cella("0.00"));
 }
 
+TEST_F(Complessi, TapeLinesOfEnter) {
+    tape_acceso();
+    scrivi("vettore", "2");
+    tape();
+    invio();
+    auto righe = tape();
+    ASSERT_EQ(righe.size(), 4u);
+    auto cella = [](const std::string& t) { return std::string(25 - t.size(), ' ') + t + " | "; };
+    EXPECT_EQ(righe[0], cella("2.00") + cella("2.00") + cella("2.00") + cella("0.00"));
+    EXPECT_EQ(righe[2],
+              std::string(25, ' ') + " | " + cella("2.00") + cella("2.00") + cella("0.00"));
+    EXPECT_EQ(righe[3],
+              std::string(18, ' ') + "entra CV| " + cella("0.00") + cella("0.00") + cella("0.00"));
+}
+
 TEST_F(Complessi, WritingModeRecordsAndReplayActs) {
     sh().modo_scrittura = -1;
     f->c("Option2").click();
