@@ -49,6 +49,10 @@ void suono_numero() {
     suona("\\numero.wav");
 }
 
+void suono_fine_calcolo() {
+    suona("\\yes.wav");
+}
+
 std::string dir_windows() {
     auto& paths = *svc::get().paths;
     std::string folder = senza_separatore_finale(paths.windows_folder());

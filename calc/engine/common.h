@@ -18,6 +18,8 @@ namespace calc {
 void suono_tasto();
 // Digit click: "\numero.wav", the same way.
 void suono_numero();
+// A finished computation: "\yes.wav", the same way.
+void suono_fine_calcolo();
 
 // The Windows directory, without a final separator; never empty and never a
 // root folder.

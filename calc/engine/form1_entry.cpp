@@ -361,7 +361,11 @@ void Form1::cifra_data(int index) {
     s.cifra = didascalia;
     immissione_date();
     if (separatore_in(s.testo_immissione, "/", 3)) {
+        // The year is still being typed: the day is checked against its
+        // month by the date key, once the date is whole.
+        s.data_errata = 1;
         controllo_data();
+        s.data_errata = 0;
     } else {
         s.stackx = valore_immissione(s.testo_immissione);
         s.giorni = s.stackx;

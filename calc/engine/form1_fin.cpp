@@ -247,6 +247,7 @@ void Form1::numero_periodi_Click() {
     controllo_ritorni();
     if (s.stato == 11) return tasto_trigonometrico(0);
     if (s.stato == 10) return tasto_giorni();
+    if (s.stato == 12) return tasto_data_flussi();
     tasto_registro(0);
 }
 
@@ -273,6 +274,7 @@ void Form1::valore_attuale_Click() {
     if (!inizio_tasto_tvm("valore_attuale_click")) return;
     controllo_ritorni();
     if (s.stato == 11) return tasto_trigonometrico(2);
+    if (s.stato == 12) return tasto_importo_flussi();
     tasto_registro(2);
 }
 
@@ -294,6 +296,7 @@ void Form1::valore_futuro_Click() {
         if (s.stato == 6) s.stato = 13;
         if (s.stato == 1) s.stato = 12;
     }
+    if (s.stato == 12 || s.stato == 13) return tasto_tasso_flussi();
     if (s.stato == 6 && s.modo_fin == 1) {
         // FIN mode recalls the yearly rate of the cash flows.
         s.testo_tape = testo(74);
@@ -324,7 +327,7 @@ void Form1::anticipati_Click() {
         return;
     }
     controllo_ritorni();
-    if (s.stato == 12) return;  // the cash-flow run key of FIN mode
+    if (s.stato == 12) return run_flussi();
     ui::Control& tasto = c("anticipati");
     s.testo_tape = senza_accelerazione(tasto.caption());
     tape_operazione();

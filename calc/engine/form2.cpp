@@ -7,4 +7,6 @@ Form2::Form2() : ui::Form("Form2") {
     move(0, 0, 2715, 2805);
 }
 
+void Form2::forma_reg() {}
+
 }  // namespace calc

@@ -8,6 +8,8 @@ namespace calc {
 class Form2 : public ui::Form {
   public:
     Form2();
+    // Refreshes the stack levels and the last x shown.
+    void forma_reg();
 };
 
 }  // namespace calc

@@ -123,6 +123,12 @@ struct Shared {
     std::int16_t indice_data = 0, data_errata = 0;
     double giorni = 0;
 
+    // Financial reports: the heading dialog's answers and the report window's rows.
+    std::string testo_intestazione;
+    std::int16_t prospetto_annullato = 0, prospetto_a_video = 0, ordina_per_data = 0,
+                 prospetto_movimenti = 0;
+    std::int32_t prima_riga = 0, ultima_riga = 0;
+
     // Formula panel.
     std::int16_t pannello_fun = 0;
     std::int16_t livello = 0;

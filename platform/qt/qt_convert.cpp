@@ -2,6 +2,9 @@
 #include "platform/qt/qt_convert.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -152,6 +155,24 @@ QColor to_qcolor(std::int32_t rgb) {
                   static_cast<int>((v >> 16) & 0xFF));
 }
 
+namespace {
+
+// Texts laid out at character columns of Times New Roman (reports) keep their
+// columns when the system lacks that face: a wider stand-in is narrowed to its
+// average character width, 0.401 of the size.
+void narrow_to_times(QFont& f) {
+    QFont regular = f;
+    regular.setBold(false);
+    regular.setItalic(false);
+    const QFontMetricsF metrics(regular);
+    const double em = metrics.height() > 0 ? QFontInfo(regular).pixelSize() : 0;
+    if (em <= 0 || metrics.averageCharWidth() <= 0) return;
+    const int stretch = static_cast<int>(100 * 0.401 * em / metrics.averageCharWidth());
+    if (stretch < 98) f.setStretch(std::max(50, stretch));
+}
+
+}  // namespace
+
 QFont to_qfont(const ui::Font& font) {
     static const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     static const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -168,6 +189,7 @@ QFont to_qfont(const ui::Font& font) {
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
     f.setStrikeOut(font.strikethrough);
+    if (name == "times new roman") narrow_to_times(f);
     return f;
 }
 

@@ -99,11 +99,19 @@ void QtPrinter::print_line(const svc::PrintLine& line) {
     // A full sheet: the next one starts by itself.
     if (job_->y + height > page && job_->y > dots(top_)) new_page();
     for (const svc::PrintPiece& piece : line) {
+        const QString text = QString::fromStdString(piece.text);
+        const double column = piece.align_right ? piece.position : piece.position - 1;
         double x = piece.at == svc::PrintPiece::At::Twips
                        ? dots(piece.position)
-                       : dots(left_) + (piece.position - 1) * metrics.averageCharWidth();
-        painter.drawText(QPointF(x, job_->y + metrics.ascent()),
-                         QString::fromStdString(piece.text));
+                       : dots(left_) + column * metrics.averageCharWidth();
+        if (piece.align_right) x -= metrics.horizontalAdvance(text);
+        if (piece.underline) {
+            QFont underlined = painter.font();
+            underlined.setUnderline(true);
+            painter.setFont(underlined);
+        }
+        painter.drawText(QPointF(x, job_->y + metrics.ascent()), text);
+        if (piece.underline) painter.setFont(font_);
     }
     job_->y += height;
 }

@@ -169,8 +169,12 @@ void paint_op(QPainter& p, const ui::DrawOp& op, const Scale& s, const QRect& ar
             p.setPen(to_qcolor(op.color));
             QString text = display_text(op.text, op.font);
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            p.drawText(QRectF(a, QSizeF(1e5, 1e5)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                       text);
+            if (op.align_right)
+                p.drawText(QRectF(a - QPointF(1e5, 0), QSizeF(1e5, 1e5)),
+                           Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, text);
+            else
+                p.drawText(QRectF(a, QSizeF(1e5, 1e5)),
+                           Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
             break;
         }
         case ui::DrawOp::Picture:

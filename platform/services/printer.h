@@ -15,6 +15,10 @@ struct PrintPiece {
     At at = At::Twips;
     double position = 0;  // twips from the printable area's left edge, or a 1-based column
     std::string text;     // UTF-8
+    // The text ends at the right edge of its column (or at its twip
+    // position) instead of starting there.
+    bool align_right = false;
+    bool underline = false;
     bool operator==(const PrintPiece&) const = default;
 };
 

@@ -64,6 +64,7 @@ struct DrawOp {
     int width = 1;     // pen width in pixels
     std::string text;  // Text: the text; Picture/Sprite: the file
     Font font;
+    bool align_right = false;  // Text: x1 is where the text ends
     bool operator==(const DrawOp&) const = default;
 };
 
@@ -173,6 +174,13 @@ class Control {
     std::vector<int> item_data;
     bool sorted = false;
     int combo_style = 0;  // 0 drop-down combo, 2 drop-down list
+
+    // Drive, folder and file lists (platform/ui/file_lists.h): the folder
+    // shown, the file patterns ("*.jpg;*.bmp") and whether a file list also
+    // shows every executable file.
+    std::string path;
+    std::string pattern = "*.*";
+    bool list_executables = false;
 
     // Text boxes.
     bool multiline = false;

@@ -11,81 +11,12 @@
 
 #include "platform/qt/qt_printer.h"
 #include "platform/services/fakes.h"
+#include "tests/platform/qt/pdf_text.h"
 
 namespace {
 
-// Inflates a zlib stream of unknown size (qUncompress wants a size header).
-QByteArray inflate(const QByteArray& data) {
-    QByteArray with_size;
-    with_size.append(char(0x00)).append(char(0x10)).append(char(0x00)).append(char(0x00));
-    with_size.append(data);
-    return qUncompress(with_size);
-}
-
-// The streams of a PDF, inflated where they are compressed.
-std::vector<QByteArray> streams(const QByteArray& pdf) {
-    std::vector<QByteArray> out;
-    qsizetype at = 0;
-    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
-        qsizetype start = at + 7;
-        qsizetype end = pdf.indexOf("endstream", start);
-        if (end < 0) break;
-        QByteArray raw = pdf.mid(start, end - start);
-        qsizetype dict = pdf.lastIndexOf("obj", at);
-        bool compressed = pdf.mid(dict, at - dict).contains("/FlateDecode");
-        out.push_back(compressed ? inflate(raw) : raw);
-        at = end + 9;  // past "endstream"
-    }
-    return out;
-}
-
-// The text drawn in a PDF of one font: the glyphs of its content streams
-// mapped through the font's ToUnicode table (ranges of both forms), one
-// drawn text after the other. The writer maps the blank to U+0009.
-std::string pdf_text(const QByteArray& pdf) {
-    std::vector<QByteArray> all = streams(pdf);
-    std::map<int, QChar> unicode;
-    QRegularExpression range(R"(<([0-9A-F]{4})> <([0-9A-F]{4})> \[([^\]]*)\])");
-    QRegularExpression hex(R"(<([0-9A-F]{4})>)");
-    QRegularExpression run(R"(<([0-9A-F]{4})> <([0-9A-F]{4})> <([0-9A-F]{4})>)");
-    for (const QByteArray& s : all) {
-        if (!s.contains("beginbfrange")) continue;
-        auto it = range.globalMatch(QString::fromLatin1(s));
-        while (it.hasNext()) {
-            auto m = it.next();
-            int glyph = m.captured(1).toInt(nullptr, 16);
-            auto codes = hex.globalMatch(m.captured(3));
-            while (codes.hasNext()) {
-                ushort code = codes.next().captured(1).toUShort(nullptr, 16);
-                unicode[glyph++] = code == 9 ? QChar(' ') : QChar(code);
-            }
-        }
-        auto runs = run.globalMatch(QString::fromLatin1(s));
-        while (runs.hasNext()) {
-            auto m = runs.next();
-            int first = m.captured(1).toInt(nullptr, 16), last = m.captured(2).toInt(nullptr, 16);
-            ushort code = m.captured(3).toUShort(nullptr, 16);
-            for (int glyph = first; glyph <= last; ++glyph, ++code)
-                unicode[glyph] = code == 9 ? QChar(' ') : QChar(code);
-        }
-    }
-    QString text;
-    QRegularExpression shown(R"(<([0-9A-F]+)> Tj)");
-    for (const QByteArray& s : all) {
-        if (!s.contains(" Tj")) continue;
-        auto it = shown.globalMatch(QString::fromLatin1(s));
-        while (it.hasNext()) {
-            QString glyphs = it.next().captured(1);
-            for (int i = 0; i + 4 <= glyphs.size(); i += 4)
-                text += unicode[glyphs.mid(i, 4).toInt(nullptr, 16)];
-        }
-    }
-    return text.toStdString();
-}
-
-int pages(const QByteArray& pdf) {
-    return static_cast<int>(pdf.count("/Type /Page\n"));
-}
+using guitest::pages;
+using guitest::pdf_text;
 
 class QtPrinterTest : public ::testing::Test {
   protected:
