@@ -216,6 +216,8 @@ class Form1 : public ui::Form {
     void tasto_tasso_flussi();
     void run_flussi();
     void prospetto_flussi();
+    // Refreshes the registers and memories windows that are shown.
+    void aggiorna_finestre_valori();
     // -1 while "r&un" searches: the keys of the window are ignored meanwhile.
     std::int16_t calcolo_flussi_in_corso = 0;
     // CAL mode: the D/gg key, today's label, the weekday label of slot 2.
