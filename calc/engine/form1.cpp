@@ -572,11 +572,7 @@ void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
 void Form1::imposta() {}
 void Form1::entra_GotFocus() {}
-void Form1::Command1_MouseUp(int, int, int, double, double) {}
-void Form1::command5_MouseUp(int, int, int, double, double) {}
-void Form1::command2_MouseUp(int, int, int, double, double) {}
 void Form1::apri_f_Click() {}
-void Form1::mantissa_Click() {}
 // Every key that changes the display keeps the registers window current this
 // way; errors inside are ignored.
 void Form1::visualizzatore_Change() {
