@@ -631,7 +631,5 @@ void Form1::VScroll1_GotFocus() {}
 void Form1::VScroll1_Scroll() {}
 void Form1::Timer3_Timer() {}
 void Form1::M_colore_Click() {}
-void Form1::tasti_Click() {}
-void Form1::info_Click() {}
 
 }  // namespace calc

@@ -7,6 +7,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form2.h"
+#include "calc/engine/form32.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/tastiera.h"
@@ -116,6 +117,9 @@ void Form1::esegui_azione(const AzioneTastiera& a) {
         case Azione::carta_ridotta:
             suono_tasto();
             s.tastiera_piccola = s.tastiera_piccola != 0 ? 0 : -1;
+            if (auto* carta = ui::app().loaded_form<Form32>())
+                carta->set_height(s.tastiera_piccola != 0 ? Form32::kAltezzaRidotta
+                                                          : Form32::kAltezzaIntera);
             return;
         case Azione::salva_stato:
             salva_Click();
