@@ -14,6 +14,10 @@
 namespace calc {
 
 struct AzioneTastiera;
+// True while an n or i search runs: it gives the loop turns, and the main
+// window's keys are ignored meanwhile, so that none changes the registers or
+// the stack that the search then writes over.
+bool& ricerca_tvm_in_corso();
 
 class Form1 : public ui::Form {
   public:

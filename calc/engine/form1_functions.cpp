@@ -5,11 +5,16 @@
 // conversions, copy and paste, SCI, leasing and the compact size; and the
 // key K of the constants list.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <exception>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/form36.h"
@@ -28,6 +33,7 @@
 #include "calc/solvers/form6.h"
 #include "calc/units/form28.h"
 #include "calc/units/form40.h"
+#include "calc/engine/stack_ops.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -379,20 +385,85 @@ void Form1::tasto_copia() {
     appunti.set_text(rt::str(sh().stackx));
 }
 
+namespace {
+
+// A pasted text as a number: the whole text (blanks around it aside) must be
+// one, written with "." or with the locale's decimal mark. The copy of the
+// largest numbers, whose 15 digits round a little beyond the Double range,
+// reads as the largest Double. Nothing when the text is no number.
+std::optional<double> numero_incollato(std::string_view testo) {
+    std::string t = rt::trim(testo);
+    const std::string& segno_decimale = rt::number_marks().decimal;
+    if (!segno_decimale.empty() && segno_decimale != ".") {
+        for (std::size_t p = t.find(segno_decimale); p != std::string::npos;
+             p = t.find(segno_decimale, p + 1))
+            t.replace(p, segno_decimale.size(), ".");
+    }
+    const bool meno = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.erase(0, 1);
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '.'))
+        return std::nullopt;
+    double v = 0;
+    auto [fine, esito] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (fine != t.data() + t.size()) return std::nullopt;
+    if (esito == std::errc::result_out_of_range) {
+        // Beyond the range: only the rounded copy of the largest Double.
+        std::size_t e = t.find_first_of("eE");
+        if (e == std::string::npos) return std::nullopt;
+        double mantissa = 0;
+        int esponente = 0;
+        auto m = std::from_chars(t.data(), t.data() + e, mantissa);
+        std::string_view coda(t.data() + e + 1, t.size() - e - 1);
+        if (!coda.empty() && coda[0] == '+') coda.remove_prefix(1);
+        auto x = std::from_chars(coda.data(), coda.data() + coda.size(), esponente);
+        if (m.ec != std::errc() || x.ec != std::errc() || esponente <= 0) return std::nullopt;
+        while (mantissa >= 10) {
+            mantissa /= 10;
+            ++esponente;
+        }
+        if (esponente != 308 || mantissa > 1.79769313486232) return std::nullopt;
+        v = std::numeric_limits<double>::max();
+    } else if (esito != std::errc()) {
+        return std::nullopt;
+    }
+    return meno ? -v : v;
+}
+
+}  // namespace
+
 void Form1::tasto_incolla() {
     Shared& s = sh();
-    scala();
-    s.immissione = 1;
     s.testo_tape = senza_accelerazione(c("command5", 19).caption());
     std::string testo_appunti = svc::get().clipboard->text();
-    if (!testo_appunti.empty()) {
-        if (rt::mid(testo_appunti, 2, 1) == "/" || rt::mid(testo_appunti, 3, 1) == "/") {
-            s.testo_immissione = testo_appunti;
-            if (!incolla_data()) return;
-        } else {
-            s.stackx = rt::val(testo_appunti);
-            mostra_x();
+    const bool data = rt::mid(testo_appunti, 2, 1) == "/" || rt::mid(testo_appunti, 3, 1) == "/";
+    // A text that is no number is refused before anything moves.
+    std::optional<double> numero;
+    if (!testo_appunti.empty() && !data) {
+        numero = numero_incollato(testo_appunti);
+        if (!numero) {
+            s.codice_errore = 7;
+            errore();
+            return;
         }
+    }
+    const Pila prima = pila_da(s);
+    const std::string testo_prima = s.testo_immissione;
+    const std::int16_t nuovo_prima = s.nuovo_numero, immissione_prima = s.immissione;
+    scala();
+    s.immissione = 1;
+    if (data) {
+        s.testo_immissione = testo_appunti;
+        if (!incolla_data()) {
+            // A wrong date leaves the stack as it was.
+            scrivi_pila(s, prima);
+            s.testo_immissione = testo_prima;
+            s.nuovo_numero = nuovo_prima;
+            s.immissione = immissione_prima;
+            return;
+        }
+    } else if (numero) {
+        s.stackx = *numero;
+        mostra_x();
     }
     tape_operazione();
 }

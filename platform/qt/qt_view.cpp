@@ -623,7 +623,9 @@ void QtView::update_mirror(Window& w, Mirror& m) {
             wd->setToolTip(QString::fromStdString(c.tooltip()));
         if (differs(m.enabled, c.enabled(), all)) wd->setEnabled(c.enabled());
     }
-    bool colors = differs(m.back, c.back_color(), all) | differs(m.fore, c.fore_color(), all);
+    // Both remembered colours are brought up to date.
+    bool colors = differs(m.back, c.back_color(), all);
+    colors = differs(m.fore, c.fore_color(), all) || colors;
     bool caption = differs(m.caption, c.caption(), all) || font_changed;
     switch (m.kind) {
         case ui::Kind::Label: {
