@@ -28,8 +28,12 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/stack_ops.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/units/form28.h"
+#include "calc/units/form40.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -86,6 +90,10 @@ constexpr FinestraStrumento kStrumenti[] = {
     {23, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
     {57, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
     {58, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
+    // The formula panel's keys for the systems and matrix windows write no
+    // tape line.
+    {46, nullptr, "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
+    {48, nullptr, "MAT_vert", "150", "MAT_orr", "0", MomentoTape::dopo_mostrata, false},
 };
 
 const FinestraStrumento* strumento(int tasto) {
@@ -140,6 +148,8 @@ void Form1::tasto_funzione(int index) {
         case 5:
         case 6:
         case 23:
+        case 46:
+        case 48:
         case 57:
         case 58:
             return tasto_strumento(index);
@@ -178,6 +188,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_leasing();
         case 55:
             return tasto_compatta();
+        case 47:
+            return tasto_costanti();
         default:
             // The keys of the formula panel.
             return tasto_pannello(index);
@@ -209,6 +221,7 @@ void Form1::tasto_strumento(int index) {
     Shared& s = sh();
     const FinestraStrumento& f = *strumento(index);
     auto scrivi_tape = [&] {
+        if (!f.sigla) return;
         s.testo_tape = testo(12) + f.sigla;
         tape_operazione();
     };
@@ -223,6 +236,11 @@ void Form1::tasto_strumento(int index) {
 void Form1::apri_strumento(int index, int top, int left) {
     // Each tool window is loaded by its first touch, placed and shown.
     auto& a = ui::app();
+    auto apri = [&](ui::Form& f) {
+        f.set_top(top);
+        f.set_left(left);
+        f.show();
+    };
     if (index == 3) {
         Form28& misure = a.form<Form28>();
         misure.set_top(top);
@@ -231,13 +249,14 @@ void Form1::apri_strumento(int index, int top, int left) {
         misure.show();
         return;
     }
-    if (index == 5) {
-        Form30& f = a.form<Form30>();
-        f.set_top(top);
-        f.set_left(left);
-        f.show();
-        return;
+    if (index == 5) return apri(a.form<Form30>());
+    if (index == 6 || index == 46) {
+        Form6& f = a.form<Form6>();
+        f.ling6();
+        return apri(f);
     }
+    if (index == 48 || index == 58) return apri(a.form<Form5>());
+    if (index == 23) return apri(a.form<Form29>());
     if (index == 4) {
         Form31& f = a.form<Form31>();
         f.set_left(left);
@@ -585,6 +604,14 @@ void Form1::tasto_compatta() {
     }
 }
 
+// The constants list at its stored place.
+void Form1::tasto_costanti() {
+    Form40& costanti = ui::app().form<Form40>();
+    costanti.set_top(posizione_salvata("K_vert", "150"));
+    costanti.set_left(posizione_salvata("K_orr", "0"));
+    if (sh().esecuzione_in_corso == 0) costanti.show();
+}
+
 // The key K -------------------------------------------------------------------------
 
 void Form1::Command6_Click() {
@@ -600,8 +627,7 @@ void Form1::Command6_Click() {
             s.linea_programma = "command6_click()";
             inserisci();
         }
-        // The constants list is a module of its own, not linked into this
-        // build: the key shows nothing.
+        if (s.esecuzione_in_corso == 0) ui::app().form<Form40>().show();
     } catch (const std::exception& e) {
         errore_imprevisto(e);
     }

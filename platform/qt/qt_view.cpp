@@ -463,6 +463,17 @@ void QtView::connect_signals(Window& w, Mirror& m) {
                 mp->control->dbl_click();
                 after_input();
             });
+            // A user's move of a file list's scroll bar is its Scroll event.
+            if (m.kind == ui::Kind::FileList)
+                connect(l->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+                        [this, mp, f](int) {
+                            if (!live(f) || syncing_) return;
+                            ui::app().dispatch([mp] {
+                                auto handler = mp->control->on_scroll;
+                                if (handler) handler();
+                            });
+                            after_input();
+                        });
             break;
         }
         case ui::Kind::ComboBox:

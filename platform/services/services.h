@@ -62,6 +62,20 @@ class Processes {
                                      WindowState state = WindowState::kNormal) = 0;
     // True while the process is still running.
     virtual bool running(int pid) = 0;
+    // As start(), with `folder` as the program's working folder.
+    virtual std::optional<int> start_in(const std::string& folder, const std::string& executable,
+                                        const std::vector<std::string>& args,
+                                        WindowState state = WindowState::kNormal) {
+        return start(executable, args, state);
+    }
+};
+
+// Asks the system to power off (an appointment's shutdown choice).
+class Power {
+  public:
+    virtual ~Power() = default;
+    // False when the request could not be made.
+    virtual bool power_off() = 0;
 };
 
 // Opens the help file of the language; the argument is the file's name
@@ -127,10 +141,10 @@ class Dialogs {
 // Named locks shared by the programs of one user, kept in the per-user folder.
 // A lock is freed when its holder ends, however it ends.
 class Locks {
-public:
+  public:
     // A lock held until this object goes away.
     class Held {
-    public:
+      public:
         virtual ~Held() = default;
     };
     virtual ~Locks() = default;
@@ -152,9 +166,27 @@ struct PictureSize {
     bool operator==(const PictureSize&) const = default;
 };
 class Pictures {
-public:
+  public:
     virtual ~Pictures() = default;
     virtual std::optional<PictureSize> size(const std::string& path) = 0;
+};
+
+// The notification-area icon. Its mouse events reach the program as the
+// messages 0x203 (left double-click) and 0x205 (right button released).
+class Tray {
+  public:
+    struct Item {
+        std::string caption;  // "-" for a separator
+        bool checked = false;
+    };
+    virtual ~Tray() = default;
+    // False where the desktop has no notification area.
+    virtual bool available() = 0;
+    virtual void show(const std::string& tip, std::function<void(int message)> on_mouse) = 0;
+    virtual void hide() = 0;
+    virtual bool shown() = 0;
+    // A pop-up menu at the pointer; the index of the item chosen, -1 none.
+    virtual int popup(const std::vector<Item>& items) = 0;
 };
 
 struct Registry {
@@ -171,6 +203,8 @@ struct Registry {
     std::shared_ptr<Printer> printer;
     std::shared_ptr<Locks> locks;
     std::shared_ptr<Pictures> pictures;
+    std::shared_ptr<Power> power;
+    std::shared_ptr<Tray> tray;
 };
 
 // The services in use. Starts with fakes rooted in a fresh temporary folder
