@@ -76,8 +76,8 @@ class Form36 : public ui::Form {
     double scalare_a = 0, scalare_b = 0;
     double riservato = 0;
     std::array<double, 12> riservati{};
-    std::array<std::array<std::string, 4>, 4> testi_ve{};
-    std::array<std::string, 4> etichette_ve{};
+    std::array<std::array<std::string, 4>, 4> testi_ve;
+    std::array<std::string, 4> etichette_ve;
 
     bool polare();
     bool gradi();

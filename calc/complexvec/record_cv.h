@@ -30,10 +30,10 @@ struct RecordCv {
     std::int16_t errore_cv = 0;
     std::int16_t entra_muto = 0;
     bool altre_funzioni = false;
-    std::array<std::string, 16> celle{};  // stacx(0), stacy(0), stacx(1) ... stacy(7)
+    std::array<std::string, 16> celle;  // stacx(0), stacy(0), stacx(1) ... stacy(7)
     bool polare = true;
     // Texts of vettore, reale, angolo, immaginario; captions of ics, ips, vet, ang.
-    std::array<std::string, 8> testi{};
+    std::array<std::string, 8> testi;
 };
 
 void scrivi_cv(rt::RecordBuffer& file, const RecordCv& r);
@@ -51,12 +51,12 @@ struct RecordVe {
     bool polare = false;
     bool gradi = false;
     // Texts of stacre, stacvex, stacvey, stacvez, levels 0 to 3.
-    std::array<std::array<std::string, 4>, 4> quaterne{};
-    std::array<std::string, 3> entrata{};    // vettx, vetty, vettz
-    std::array<std::string, 4> entrata_q{};  // sreal, svettx, svetty, svettz
+    std::array<std::array<std::string, 4>, 4> quaterne;
+    std::array<std::string, 3> entrata;    // vettx, vetty, vettz
+    std::array<std::string, 4> entrata_q;  // sreal, svettx, svetty, svettz
     ve::Terna vettore_x{}, vettore_y{}, vettore_z{};
     // Texts of stacvx, stacvy, stacvz, levels 0 to 3.
-    std::array<std::array<std::string, 4>, 3> vettori{};
+    std::array<std::array<std::string, 4>, 3> vettori;
     std::array<bool, 4> cornici{};  // Frame1, Frame2, Frame4, Frame5 shown
 };
 

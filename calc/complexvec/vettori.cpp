@@ -9,7 +9,9 @@ namespace calc::ve {
 
 namespace {
 
-const double kPi = 4 * std::atan(1.0);
+// A constant, not computed at start: other files' static objects may use it
+// before dynamic initialisation reaches this file (4 atan(1) to the bit).
+constexpr double kPi = 3.141592653589793;
 
 bool zero(const Terna& t) {
     return t[0] == 0 && t[1] == 0 && t[2] == 0;

@@ -11,8 +11,10 @@ namespace {
 
 constexpr int kFuoriValori = 14;
 
-const double kMezzoPi = 2 * std::atan(1.0);
-const double kPi = 4 * std::atan(1.0);
+constexpr double kMezzoPi = 1.5707963267948966;  // 2 atan(1) to the bit
+// A constant, not computed at start: other files' static objects may use it
+// before dynamic initialisation reaches this file (4 atan(1) to the bit).
+constexpr double kPi = 3.141592653589793;
 
 double sgn(double v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);

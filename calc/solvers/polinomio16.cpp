@@ -9,7 +9,9 @@ namespace calc::equazioni {
 
 namespace {
 
-const double kPi = 4 * std::atan(1.0);
+// A constant, not computed at start: other files' static objects may use it
+// before dynamic initialisation reaches this file (4 atan(1) to the bit).
+constexpr double kPi = 3.141592653589793;
 
 // |P(z')| accepted at precision level 0 to 4.
 constexpr double kTolleranza[] = {1e-14, 1e-12, 1e-9, 1e-6, 1e-3};

@@ -37,13 +37,13 @@ struct StatoEquazioni {
            somma_pp_im = 0;
     std::int16_t verso_polare = 0, interrotto = 0, pannello_superiore = 0;
     std::array<std::string, 17> text6{}, text7{}, text8{};
-    std::array<std::string, 5> coefficienti{};  // boxes a .. e
+    std::array<std::string, 5> coefficienti;  // boxes a .. e
     // Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18,
     // Label19, Label23, Label24, Label25.
     std::array<EtichettaEco, 12> eco{};
     std::array<double, 3> mem_visibili{};    // mem2 .. mem4
     std::array<double, 7> copia_visibili{};  // copia1b, copia2a, copia2b, ... copia4b
-    std::array<std::string, 4> sol{};        // sol1 .. sol4
+    std::array<std::string, 4> sol;          // sol1 .. sol4
     std::array<double, 4> sol_visibili{};
     std::array<double, 4> nomi_visibili{};  // primo .. quarto
     double label10_visibile = 0;

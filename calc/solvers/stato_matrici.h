@@ -11,13 +11,15 @@
 
 namespace calc::matrici {
 
+// The arrays of texts take no "{}": their strings start empty all the same,
+// and clang 14 crashes on such an initializer in a sanitizer build.
 struct StatoMatrici {
     std::array<std::array<std::int16_t, 3>, 3> acquisiti{};  // [column a..c][row]
     double determinante = 0;
-    std::array<double, 9> inversa{};                        // a0 a1 a2 b0 b1 b2 c0 c1 c2
-    std::array<std::array<double, 3>, 3> x{};               // [column][row]
-    std::array<std::array<std::string, 3>, 3> celle{};      // [column][row]
-    std::array<std::array<std::string, 3>, 3> scatole_y{};  // stacvx, stacvy, stacvz (0..2)
+    std::array<double, 9> inversa{};                      // a0 a1 a2 b0 b1 b2 c0 c1 c2
+    std::array<std::array<double, 3>, 3> x{};             // [column][row]
+    std::array<std::array<std::string, 3>, 3> celle;      // [column][row]
+    std::array<std::array<std::string, 3>, 3> scatole_y;  // stacvx, stacvy, stacvz (0..2)
     std::string visual_m;
 };
 
@@ -26,8 +28,8 @@ struct StatoSistemi {
     double determinante = 0;
     std::array<std::array<double, 3>, 4> x{};  // [column a..d][row]
     std::array<double, 3> soluzione{};
-    std::array<std::string, 3> testi_soluzione{};
-    std::array<std::array<std::string, 3>, 4> celle{};
+    std::array<std::string, 3> testi_soluzione;
+    std::array<std::array<std::string, 3>, 4> celle;
 };
 
 void scrivi(rt::RecordBuffer& file, const StatoMatrici& s);

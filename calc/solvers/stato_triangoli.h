@@ -24,8 +24,8 @@ struct StatoTriangoli {
     float angolo_x = 0, angolo_y = 0;
     std::string testo_errato;               // read back untrimmed
     std::array<std::int16_t, 5> opzioni{};  // -1 selected
-    std::array<std::string, 3> caselle{};
-    std::array<std::string, 8> risultati{};  // latoa Latob Latoc angx angy angz altezza area
+    std::array<std::string, 3> caselle;
+    std::array<std::string, 8> risultati;  // latoa Latob Latoc angx angy angz altezza area
     std::int16_t pannello_pol = 0;
     std::int16_t contatore_pol = 100;
     std::string area_pol;  // plain decimal text, or empty

@@ -10,7 +10,9 @@ namespace calc::triangoli {
 
 namespace {
 
-const double kPi = 4 * std::atan(1.0);
+// A constant, not computed at start: other files' static objects may use it
+// before dynamic initialisation reaches this file (4 atan(1) to the bit).
+constexpr double kPi = 3.141592653589793;
 
 std::size_t caratteri(std::string_view t) {
     std::size_t n = 0;
