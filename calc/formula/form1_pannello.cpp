@@ -76,12 +76,15 @@ void Form1::apri_f_Click() {
             s.linea_programma = "apri_f(0)";
             inserisci();
         }
+        // The labels' visibility is kept for the way back to the RPN panel
+        // (only when coming from it: a replayed "apri_f" may find the panel open).
+        const bool da_rpn = s.pannello_fun == 0;
         s.pannello_fun = -1;
         c("sinistra").set_enabled(false);
         c("Frame1").set_visible(false);
         for (int k = 0; k < 8; ++k) {
             ui::Control& l = c(kEtichetteRpn[k]);
-            etichette_rpn_[k] = l.visible();
+            if (da_rpn) etichette_rpn_[k] = l.visible();
             if (k != 7) l.set_visible(false);
         }
         c("Registratore").move(310, 660, c("Registratore").width(), c("Registratore").height());

@@ -101,6 +101,10 @@ TEST_F(Pannello, OpensWithItsAngleKeyAndTapeLine) {
     EXPECT_EQ(f->c("command5", 41).caption(), "rad");
     EXPECT_EQ(f->programma, Testi{"apri_f(0)"});
     EXPECT_EQ(f->righe.back(), "FUN");
+    // Opened again while open (a replayed line): the way back still shows the labels.
+    f->apri_f_Click();
+    f->command5_Click(51);
+    EXPECT_TRUE(f->c("visualizzatore").visible());
 }
 
 TEST_F(Pannello, KeysTypeAndEqualsComputes) {
