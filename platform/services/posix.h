@@ -67,9 +67,10 @@ class RealPaths : public Paths {
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
     std::string documents_folder() override;
+    std::string folder_problem() override;
 
   private:
-    std::string install_, user_;
+    std::string install_, user_, problem_;
     UserEnv env_;
 };
 
