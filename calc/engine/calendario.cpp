@@ -228,7 +228,11 @@ void Form4::Form_Activate() {
 }
 
 void Form4::Form_Unload(int& /*cancel*/) {
-    if (height() > 500) {
+    if (su_uscita) {
+        auto uscita = su_uscita;
+        uscita();
+    }
+    if (salva_posizione && height() > 500) {
         auto& store = *svc::get().store;
         store.save(kApp, kSezione, "CA_vert", std::to_string(top()));
         store.save(kApp, kSezione, "CA_orr", std::to_string(left()));
@@ -298,6 +302,11 @@ void Form4::VScroll2_Change() {
 }
 
 void Form4::giorno_ca_DblClick(int index) {
+    if (giorno_scelto) {
+        auto scelta = giorno_scelto;
+        scelta(index);
+        return;
+    }
     Shared& s = sh();
     suono_tasto();
     Form1* principale = finestra_principale();

@@ -3,6 +3,7 @@
 // paged by month and by year, and, in CAL and FIN modes, a double-clicked day
 // put into x as a date. Also the platform's names of months and weekdays and
 // today's date, which the main window's today label uses as well.
+#include <functional>
 #include <string>
 
 #include "calc/engine/dates.h"
@@ -44,6 +45,14 @@ class Form4 : public ui::Form {
     void Command1_Click();
 
     int mese_mostrato() const { return mese_; }
+
+    // A program that uses the calendar as a date picker (the appointment
+    // editor) sets these: a double-clicked day goes to `giorno_scelto` in
+    // place of the main window, `su_uscita` runs when the calendar unloads,
+    // and without `salva_posizione` its place is not stored.
+    std::function<void(int)> giorno_scelto;
+    std::function<void()> su_uscita;
+    bool salva_posizione = true;
     int anno_mostrato() const { return anno_; }
 
   private:

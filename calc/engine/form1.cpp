@@ -14,6 +14,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/tape/tape.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -197,6 +198,19 @@ void passo_uscita(F&& passo) {
         riuscito = false;
     }
     if (!riuscito) ui::msgbox(testo(4025));
+}
+
+// The display text as stored in the state file, whose record holds 25
+// characters: an error text cut there is shown whole again.
+std::string display_salvato(const std::string& salvato) {
+    constexpr std::size_t kLarghezza = 25;
+    if (salvato.empty()) return salvato;
+    for (int codice = 0; codice <= 51; ++codice) {
+        const std::string& intero = testo(4000 + codice);
+        std::string tagliato = rt::left(intero, kLarghezza);
+        if (tagliato != intero && rt::trim(tagliato) == salvato) return intero;
+    }
+    return salvato;
 }
 
 // Unloads the loaded windows from the newest back to the second loaded,
@@ -445,7 +459,7 @@ void Form1::inizializzazione() {
     c("fin_data")
         .set_caption(s.formato_usa != 0 ? scambia_giorno_mese(s.didascalie[4]) : s.didascalie[4]);
     c("fin_n").set_caption(s.didascalie[5]);
-    c("visualizzatore").set_caption(s.didascalie[6]);
+    c("visualizzatore").set_caption(display_salvato(s.didascalie[6]));
     c("controll").set_caption(s.didascalie[8]);
     c("movimento").set_caption(s.didascalie[7]);
 
@@ -566,13 +580,26 @@ void Form1::Form_Unload(int& /*cancel*/) {
     a.end();
 }
 
-// Procedures and handlers that other parts of the window fill in ------------
+// ENT takes the focus: after the measures window put a value into x, the
+// display shows it and the focus goes back to the measures window when it is
+// on screen.
+void Form1::entra_GotFocus() {
+    Shared& s = sh();
+    if (s.fuoco_misure != 2) return;
+    s.da_formattare = s.stackx;
+    formatta();
+    c("visualizzatore").set_caption(s.formattato);
+    s.fuoco_misure = 1;
+    if (auto* misure = ui::app().loaded_form<Form28>())
+        if (misure->visible()) misure->show();
+}
+
+// Procedures and handlers that other parts of the window fill in (the
+// formula panel's are in calc/formula/form1_pannello.cpp) -------------------
 
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
 void Form1::imposta() {}
-void Form1::entra_GotFocus() {}
-void Form1::apri_f_Click() {}
 // Every key that changes the display keeps the registers window current this
 // way; errors inside are ignored.
 void Form1::visualizzatore_Change() {
@@ -598,27 +625,6 @@ void Form1::aggiorna_finestre_valori() {
     } catch (const std::exception&) {
     }
 }
-void Form1::funzione_Click(int) {}
-void Form1::funzione_MouseUp(int, int, int, double, double) {}
-void Form1::Command3_Click(int) {}
-void Form1::command3_MouseUp(int, int, int, double, double) {}
-void Form1::operatore_Click(int) {}
-void Form1::operatore_MouseUp(int, int, int, double, double) {}
-void Form1::registro_Click(int) {}
-void Form1::registro_MouseUp(int, int, int, double, double) {}
-void Form1::cancella_uno_f_Click() {}
-void Form1::ugual_Click() {}
-void Form1::val_x_Change(int) {}
-void Form1::val_x_GotFocus(int) {}
-void Form1::val_x_LostFocus(int) {}
-void Form1::val_x_MouseDown(int, int, int, double, double) {}
-void Form1::display_Change() {}
-void Form1::display_LostFocus() {}
-void Form1::display_KeyDown(int&, int) {}
-void Form1::display_MouseDown(int, int, double, double) {}
-void Form1::mem_inv_Change() {}
-void Form1::mem_inv_LostFocus() {}
-void Form1::risultat_Click() {}
 void Form1::risultat_DblClick() {}
 void Form1::Option1_Click(int) {}
 void Form1::Combo1_Click() {}

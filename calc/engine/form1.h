@@ -3,6 +3,7 @@
 // the formula panel, and its menus. Its load steps apply the settings and a
 // loaded state; its unload writes the settings and the window's place, closes
 // the other windows, writes the state and formulas files and ends the program.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -236,7 +237,44 @@ class Form1 : public ui::Form {
     // The parts of the last date text read (day, month and year texts).
     std::string testo_giorno, testo_mese, testo_anno;
 
+    // Formula panel (calc/formula/form1_pannello.cpp).
+    void sali();
+    void scendi();
+    // Clears every check flag and takes the register boxes over.
+    void azzera();
+    // Evaluates the current level's formula into risultato_formula.
+    void uguale_Click();
+    // Shows the progress bar and the Stop key, disables the panel.
+    void disabilita();
+    // A progress report of the running evaluation: true when Stop was pressed.
+    bool mvbarra(int fase, double frazione, bool imposta, bool seconda, bool segue);
+    // The function keys of the formula panel (command5 while it is shown).
+    void tasto_pannello(int index);
+    double risultato_formula = 0;
+    std::int16_t errore_formula = 0;
+    std::int16_t interruzione = 0;
+    std::int16_t display_grande = 0, casella_ingrandita = 0, inferiore_visibile = 0;
+    std::int16_t ultimo_inserimento = 1;
+    std::int16_t formula_modificata = 0, formula_toccata = 0, casella_modificata = 0;
+    // Ticks of the last report that acted, of the last event-loop turn.
+    std::int64_t ultimo_passo_barra = 0, ultimo_turno = 0;
+    double segno_fase = 0;
+    // True while an evaluation runs: nothing starts another meanwhile.
+    bool valutazione_in_corso = false;
+    // Edits of the formula or the boxes made while an evaluation ran.
+    int modifiche_pannello = 0;
+    // Called at each progress report (tests slow an evaluation down with it).
+    std::function<void()> ad_ogni_rapporto;
+
   private:
+    // Formula panel helpers.
+    void inserisci_testo(const std::string& testo);
+    void scrivi_registro_tape(const std::string& etichetta, const std::string& testo);
+    void registra_pezzi(const std::string& testo);
+    void messaggio_controllo(int codice, int forma, int registro);
+    std::array<bool, 8> etichette_rpn_{};
+    int conta_rapporti_ = 0;
+
     // Function keys.
     // The action of function key `index` after the dispatcher's common frame.
     void tasto_funzione(int index);

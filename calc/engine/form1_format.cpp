@@ -115,8 +115,4 @@ void Form1::errore() {
     ui::msgbox(messaggio);
 }
 
-// The program recorder fills this hook in; the tape hooks tape_numero and
-// tape_operazione are with the tape (calc/tape/form1_tape.cpp).
-void Form1::inserisci() {}
-
 }  // namespace calc

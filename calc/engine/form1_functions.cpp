@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/dates.h"
 #include "calc/engine/dms.h"
@@ -20,6 +22,8 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/solvers/form30.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -169,7 +173,8 @@ void Form1::tasto_funzione(int index) {
         case 55:
             return tasto_compatta();
         default:
-            return;
+            // The keys of the formula panel.
+            return tasto_pannello(index);
     }
 }
 
@@ -209,10 +214,39 @@ void Form1::tasto_strumento(int index) {
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 
-void Form1::apri_strumento(int /*index*/, int /*top*/, int /*left*/) {
-    // The measures, complex-number, equations, systems, triangles, vectors and
-    // matrices windows belong to their own modules; none is linked into this
-    // build, so the key places and shows nothing.
+void Form1::apri_strumento(int index, int top, int left) {
+    // Each tool window is loaded by its first touch, placed and shown.
+    auto& a = ui::app();
+    if (index == 3) {
+        Form28& misure = a.form<Form28>();
+        misure.set_top(top);
+        misure.set_left(left);
+        misure.ling28();
+        misure.show();
+        return;
+    }
+    if (index == 5) {
+        Form30& f = a.form<Form30>();
+        f.set_top(top);
+        f.set_left(left);
+        f.show();
+        return;
+    }
+    if (index == 4) {
+        Form31& f = a.form<Form31>();
+        f.set_left(left);
+        f.set_top(top);
+        f.show();
+        return;
+    }
+    if (index == 57) {
+        Form36& f = a.form<Form36>();
+        f.set_left(left);
+        f.set_top(top);
+        f.ling36();
+        f.show();
+        return;
+    }
 }
 
 // Memories, registers and notes windows ---------------------------------------
@@ -435,6 +469,12 @@ void Form1::tasto_canoni() {
     switch (s.stato) {
         case 0:
         case 1:
+            // A count of payments is a whole number from 0 up.
+            if (s.stackx < 0 || s.stackx != std::floor(s.stackx)) {
+                s.codice_errore = 14;
+                errore();
+                return;
+            }
             s.canoni_anticipati = rt::cint(rt::int_part(s.stackx));
             s.stackx = s.canoni_anticipati;
             s.ritorno_fin = 0;

@@ -41,13 +41,20 @@ constexpr RecordIntero kInteri[] = {
     {kTapeMenu, &Shared::tape_menu, 0, kMinI16, kMaxI16, false, true},
 };
 
-// A Single record holding a colour.
+// A Single record holding a colour. `valore_assente` is what a record that
+// was never written (beyond the end of the file) or holds no colour reads
+// as: the tape's paper and text stay readable before the Tape window first
+// saves them.
 struct RecordColore {
     int record;
     float Shared::*variabile;
     float valore_iniziale;
     bool iniziale, uscita;
+    float valore_assente = valore_iniziale;
 };
+
+constexpr float kBianco = 16777215.0f;
+constexpr float kNero = 0.0f;
 
 constexpr RecordColore kColori[] = {
     {kColoreDisplay, &Shared::colore_display, 65535, true, true},
@@ -75,15 +82,17 @@ constexpr RecordColore kColori[] = {
     {2549, &Shared::colore_tri_sfondo, 0, false, false},
     {2550, &Shared::colore_tri_testo, 0, false, false},
     {2551, &Shared::colore_tri_off, 0, false, false},
-    {2552, &Shared::colore_mis_sfondo, 0, false, false},
+    // The measures window's colours until one is stored: light grey, black
+    // text and a light red exit key.
+    {2552, &Shared::colore_mis_sfondo, 14737632, false, false},
     {2553, &Shared::colore_mis_testo, 0, false, false},
-    {2554, &Shared::colore_mis_off, 0, false, false},
-    {2555, &Shared::colore_carta_tape, 0, false, false},
-    {2556, &Shared::colore_testo_tape, 0, false, false},
-    {2557, &Shared::colore_carta_prog, 0, false, false},
-    {2558, &Shared::colore_testo_prog, 0, false, false},
-    {2559, &Shared::colore_sfondo_tape, 0, false, false},
-    {2560, &Shared::colore_sfondo_prog, 0, false, false},
+    {2554, &Shared::colore_mis_off, 8421631, false, false},
+    {2555, &Shared::colore_carta_tape, 0, false, false, kBianco},
+    {2556, &Shared::colore_testo_tape, 0, false, false, kNero},
+    {2557, &Shared::colore_carta_prog, 0, false, false, kBianco},
+    {2558, &Shared::colore_testo_prog, 0, false, false, kNero},
+    {2559, &Shared::colore_sfondo_tape, 0, false, false, kBianco},
+    {2560, &Shared::colore_sfondo_prog, 0, false, false, kBianco},
 };
 
 constexpr const char* kLinguaIniziale = "it";
@@ -143,7 +152,7 @@ void leggi(const rt::RecordBuffer& file, Shared& s) {
     for (const auto& r : kColori) {
         auto v = file.get_f32(r.record);
         s.*r.variabile =
-            v && std::isfinite(*v) && *v >= 0 && *v <= kColoreMassimo ? *v : r.valore_iniziale;
+            v && std::isfinite(*v) && *v >= 0 && *v <= kColoreMassimo ? *v : r.valore_assente;
     }
     // Any code is kept; the language routines only act on the four they know.
     auto lingua = file.get_text(kLingua);

@@ -198,6 +198,10 @@ struct Shared {
     std::int16_t radianti_tri = 0;
     std::array<double, 4> stack_vx{}, stack_vy{}, stack_vz{};
     std::array<double, 3> vettore_x{}, vettore_y{}, vettore_z{}, vettore_d{};
+    // The vector window's quaternions: the stack, and element 1 the entry and
+    // element 0 the last quaternion. They outlive the window.
+    std::array<double, 4> stack_qr{}, stack_qi{}, stack_qj{}, stack_qk{};
+    std::array<double, 2> quaterna_r{}, quaterna_i{}, quaterna_j{}, quaterna_k{};
     std::string nome_tabella, percorso_tabella;
     FixedText<25> record_vmc;
 

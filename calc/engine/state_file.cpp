@@ -27,7 +27,9 @@ using Accesso = Valore (*)(Shared&, Riservati&, int);
 
 // One row of the map: `quanti` consecutive records from `record`, each the
 // element `primo_elemento` + i of its variable (0 for a single variable).
-// Integers are accepted from `minimo` to `massimo`.
+// Integers are accepted from `minimo` to `massimo`; with `zero_fuori` an
+// integer outside them reads as 0 instead of refusing the file (a count the
+// keys no longer produce is dropped, the rest of the state is kept).
 struct Voce {
     int record;
     int quanti;
@@ -36,6 +38,7 @@ struct Voce {
     int primo_elemento = 0;
     int minimo = std::numeric_limits<std::int16_t>::min();
     int massimo = std::numeric_limits<std::int16_t>::max();
+    bool zero_fuori = false;
 };
 
 template <auto M>
@@ -139,7 +142,7 @@ const Voce kMappa[] = {
     {kDidascalie, 9, F::Testo25, elemento<&S::didascalie>},
     {1898, 1, F::Intero, campo<&S::finestra_memorie>},
     {1899, 1, F::Intero, campo<&S::modo_leasing>},
-    {1900, 1, F::Intero, campo<&S::canoni_anticipati>, 0, 0, kCanoniMax},
+    {1900, 1, F::Intero, campo<&S::canoni_anticipati>, 0, 0, kCanoniMax, true},
     {kFormatoUsa, 1, F::Intero, campo<&S::formato_usa>},
     {1902, 1, F::Doppio, campo<&S::stackr>},
     {1903, 1, F::Doppio, campo<&S::stacks>},
@@ -203,8 +206,10 @@ bool leggi_voce(const rt::RecordBuffer& file, Shared& s, Riservati& r, const Voc
         switch (v.formato) {
             case F::Intero: {
                 auto n = file.get_i16(record);
-                if (!n || *n < v.minimo || *n > v.massimo) return false;
-                *std::get<std::int16_t*>(valore) = *n;
+                if (!n) return false;
+                bool fuori = *n < v.minimo || *n > v.massimo;
+                if (fuori && !v.zero_fuori) return false;
+                *std::get<std::int16_t*>(valore) = fuori ? 0 : *n;
                 break;
             }
             case F::Doppio: {

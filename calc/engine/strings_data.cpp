@@ -376,6 +376,8 @@ constexpr res_string_row rows[] = {
     {11501, "Errore ", "Error ", "Fehler ", "Error"},
     {11502, "Errore imprevisto. ", "Unforeseen error. ", "Unvorhergesehene Fehler. ",
      "Error imprevisto."},
+    {11503, "Finestra non disponibile", "Window not available", "Fenster nicht verfügbar",
+     "Ventana no disponible"},
     // 13000-13162: measures window units and number bases
     {13000, "Line", "Line", "Linie", "Línea"},
     {13001, "Pollice", "Inch", "Zoll", "Pulgada"},

@@ -1,5 +1,6 @@
 // The main window's tape: the hooks through which every window writes its
 // lines, the tape file opened at load, the key "R" and the menu "Tape On/Off".
+#include <stdexcept>
 #include <utility>
 
 #include "calc/engine/common.h"
@@ -78,8 +79,19 @@ void Form1::formatta2() {
 
 void Form1::tape_1() {
     Shared& s = sh();
-    TapeFile& file = file_aperto();
-    file.aggiungi(s.linea_tape.str());
+    // A tape that cannot be written never stops the calculation: the error
+    // shows once, and the tape pauses until a line is written again.
+    TapeFile& file = file_tape();
+    try {
+        file_aperto().aggiungi(s.linea_tape.str());
+    } catch (const std::runtime_error& errore) {
+        if (!file.in_pausa()) {
+            file.pausa(true);
+            ui::msgbox(rt::native_path(percorso_tape()) + "\r\n" + errore.what(), 48);
+        }
+        return;
+    }
+    file.pausa(false);
     s.linee_tape = static_cast<float>(file.conteggio());
     s.linea_tape = testo_conteggio(file.conteggio(), false);
     if (s.esecuzione_in_corso == -1) return;

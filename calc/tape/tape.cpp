@@ -575,8 +575,7 @@ void Tape::VScroll1_Scroll() {
 void Tape::VScroll1_Change() {
     Shared& s = sh();
     if (s.modo_scrittura == -1 || s.vista_programma == -1) {
-        // The program view's rows are the program store's work.
-        s.salta_scorrimento = 0;
+        scorri_programma();
         return;
     }
     const std::int64_t n = conteggio();
@@ -642,6 +641,8 @@ void Tape::Cancella_MouseDown(int, int, double, double) {
         c("VScroll1").set_value(0);
         s.salta_scorrimento = 0;
         c("Label6").set_caption("");
+    } else {
+        cancella_programma();
     }
     ridai_fuoco();
 }
@@ -707,17 +708,10 @@ std::string Tape::listato_programma(std::int64_t linea) {
     return listato ? listato(linea) : std::string();
 }
 
-// Program view ---------------------------------------------------------------------------
-// Its keys work on the program store, the recorder and the runner, which
-// give these handlers their bodies.
+// Program view: its keys are in tape_programma.cpp, editor.cpp and
+// esecuzione.cpp; the saving, loading and comment keys come with their
+// windows.
 
-void Tape::prog_MouseDown(int, int, double, double) {}
-void Tape::Command4_MouseDown(int, int, int, double, double) {}
-void Tape::inizia_MouseDown(int, int, double, double) {}
-void Tape::correggi_MouseDown(int, int, double, double) {}
-void Tape::rimuovi_MouseDown(int, int, double, double) {}
-void Tape::esegui_MouseDown(int, int, double, double) {}
-void Tape::stopT_MouseDown(int, int, double, double) {}
 void Tape::Salva_MouseDown(int, int, double, double) {}
 void Tape::Carica_MouseDown(int, int, double, double) {}
 void Tape::istruzioni_MouseDown(int, int, double, double) {}

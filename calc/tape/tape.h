@@ -3,6 +3,7 @@
 // value columns in four widths, its page boxes and scroll pages, or the
 // program listing with the programming keys. It is loaded hidden at start;
 // the main window's key "R" shows it in the tape view.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -88,6 +89,59 @@ class Tape : public ui::Form {
     std::function<std::string(std::int64_t linea)> listato;
     std::string listato_programma(std::int64_t linea);
 
+    // Program store, listing and view (tape_programma.cpp, traduttore.cpp).
+    // Opens prog.pra and prog.prb (an empty program when missing) and reads
+    // numero_linee from record 1.
+    void apri_programma();
+    // Writes valore_intestazione into the table record of the header letter
+    // that linea_programma begins with.
+    void etichette();
+    // Fills the fourteen program rows from prog.prb for the scroll value.
+    void prog_in();
+    // Reopens the program files after a bad-file-number error (52).
+    void err_prog(int errore);
+    // The listing text of the raw line in linea_programma, in place.
+    void traduci();
+    void traduci_form();
+    void logiche();
+    // The program view's branch of the scroll handler and of Cancella.
+    void scorri_programma();
+    void cancella_programma();
+    // End of every edit but a running replacement or insertion.
+    void fine_modifica();
+    // The program line k as raw text and as listing text.
+    std::string riga_programma(std::int64_t k);
+    // Key T: the tape of a run on (red) or off (light green).
+    void scambia_tape();
+    std::string listato_riga(std::int64_t k);
+    // Runs one line parsed into nome_linea / argomento_linea at pointer p
+    // (program runner, esecuzione.cpp); the statements of the programming
+    // keys are tried before the replay table.
+    std::string nome_linea;
+
+    // Run state.
+    std::int16_t stop_programma = 0;
+    std::int16_t suono_salvato = 0;
+    std::int16_t europeo_salvato = 0;
+    std::int16_t in_sottoprogramma = 0;
+    std::int16_t livello_sottoprogramma = 0;
+    std::int16_t livello_gosub = 0;
+    std::int16_t livello_for = 0;
+    std::array<std::int16_t, 101> ritorni_sottoprogramma{}, ritorni_gosub{}, conteggi_for{},
+        righe_for{};
+    std::int16_t vista_quaterne = 0;
+    std::int16_t primo_passo = 0;
+    bool note_usate = false;
+    double valore_argomento = 0;
+    // Editor state.
+    std::int16_t cancellazione_fatta = 0;
+    float ultima_cancellata = 0;
+    float prima_cancellata = 0;
+    std::int16_t scelta_riferimenti = 0;
+    // Continuation records still to come after a recorded head line: they
+    // are stored as lines but never taken for subprogram headers.
+    std::int16_t pezzi_attesi = 0;
+
     // Focus back to the main window: its formula box when the formula panel
     // is shown, else its ENT key when the window is not shrunk.
     void ridai_fuoco();
@@ -102,6 +156,10 @@ class Tape : public ui::Form {
     std::int16_t pagina_vista = 0;
 
   private:
+    struct Corsa;
+    void fine_corsa_normale(bool marcatore);
+    void fine_corsa_stop();
+    void registra_chiamata();
     void collega_eventi();
     // One width of the tape view (0 to 3) with its key sound.
     void larghezza(int quale);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,19 +49,21 @@ std::optional<std::int64_t> leggi_conteggio(const std::string& record) {
     rt::raise(err == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
 }
 
-bool scrivi_tutto(int fd, const char* dati, std::size_t quanti, off_t dove) {
-    while (quanti > 0) {
-        ssize_t n = ::pwrite(fd, dati, quanti, dove);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+// An exclusive lock on the open tape file for the scope: two calculators on
+// one data folder append one after the other.
+class Blocco {
+  public:
+    explicit Blocco(int fd) : fd_(fd) {
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
-        dati += n;
-        quanti -= static_cast<std::size_t>(n);
-        dove += n;
     }
-    return true;
-}
+    ~Blocco() { ::flock(fd_, LOCK_UN); }
+    Blocco(const Blocco&) = delete;
+    Blocco& operator=(const Blocco&) = delete;
+
+  private:
+    int fd_;
+};
 
 std::string record_nuovo(std::int64_t n, bool spazio_iniziale) {
     std::string record = testo_conteggio(n, spazio_iniziale);
@@ -129,7 +132,8 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
         // A cut last line is kept, filled up with blanks.
         std::string resto = leggi_grezzo(record_presenti);
         std::replace(resto.begin(), resto.end(), '\0', ' ');
-        if (!scrivi_tutto(fd_, resto.data(), resto.size(), (record_presenti - 1) * kRec)) {
+        if (!rt::write_at(fd_, percorso_, resto.data(), resto.size(),
+                          (record_presenti - 1) * kRec)) {
             errore_scrittura(errno);
         }
         esito.riparato = true;
@@ -157,18 +161,50 @@ std::string TapeFile::leggi_grezzo(std::int64_t numero) const {
 void TapeFile::scrivi_record(std::int64_t numero, std::string_view testo) {
     std::string byte = rt::utf8_to_cp1252(testo);
     byte.resize(kRecord, ' ');
-    if (!scrivi_tutto(fd_, byte.data(), byte.size(), (numero - 1) * kRec)) errore_scrittura(errno);
+    if (!rt::write_at(fd_, percorso_, byte.data(), byte.size(), (numero - 1) * kRec))
+        errore_scrittura(errno);
 }
 
 void TapeFile::scrivi_conteggio(std::int64_t n, bool spazio_iniziale) {
     scrivi_record(1, testo_conteggio(n, spazio_iniziale));
 }
 
+bool TapeFile::sostituito() const {
+    struct stat aperto {
+    }, sul_disco{};
+    if (::fstat(fd_, &aperto) != 0) return true;
+    if (::stat(percorso_.c_str(), &sul_disco) != 0) return false;  // removed: keep the open one
+    return aperto.st_ino != sul_disco.st_ino || aperto.st_dev != sul_disco.st_dev;
+}
+
 void TapeFile::aggiungi(std::string_view linea) {
     if (fd_ < 0) rt::raise(rt::kBadFileNumber);
+    // Another calculator may have cleared the tape (a new file) meanwhile.
+    if (sostituito()) apri(percorso_);
+    Blocco blocco(fd_);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) rt::raise(rt::kPathFileAccess);
+    const std::int64_t dimensione = st.st_size;
+    // The count as the file holds it now: another calculator may have added
+    // lines since this one last wrote.
+    const std::int64_t presenti = (dimensione + kRec - 1) / kRec;
+    if (auto scritto = leggi_conteggio(leggi_grezzo(1)); scritto && *scritto + 1 <= presenti)
+        conteggio_ = *scritto;
     const std::int64_t n = conteggio_ + 1;
-    scrivi_record(n + 1, linea);
-    scrivi_conteggio(n, false);
+    try {
+        scrivi_record(n + 1, linea);
+        scrivi_conteggio(n, false);
+    } catch (...) {
+        // No half line stays behind: the file goes back to its old end, and
+        // record 1 keeps the old count (rewritten if the failed write cut it).
+        if (::ftruncate(fd_, std::min(dimensione, n * kRec)) == 0) {
+            try {
+                scrivi_conteggio(conteggio_, false);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     conteggio_ = n;
 }
 

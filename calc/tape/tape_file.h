@@ -43,10 +43,17 @@ class TapeFile {
     std::int64_t righe() const { return conteggio_ - 1; }
 
     // Appends a line as record N + 2 (padded with blanks or cut to 112
-    // characters), then writes the new count into record 1. Raises error 52
-    // when the file is not open, 61 or 75 when a write fails; the count then
-    // stays as it was.
+    // characters), then writes the new count into record 1, holding the
+    // file's lock and taking the count from the file first, so that two
+    // calculators on one data folder lose no line. Raises error 52 when the
+    // file is not open, 61 or 75 when a write fails; the file then ends where
+    // it ended and the count stays as it was.
     void aggiungi(std::string_view linea);
+
+    // A failed append pauses the tape: its error was shown once, and the
+    // next lines are tried quietly until one is written.
+    bool in_pausa() const { return pausa_; }
+    void pausa(bool in_pausa) { pausa_ = in_pausa; }
 
     // Record `numero` as UTF-8 text of 112 characters (bytes never written
     // read as blanks); nothing when the file is closed or the record lies
@@ -61,6 +68,9 @@ class TapeFile {
     bool togli_separatore();
 
   private:
+    // The path now names another file than the one open (the tape was
+    // cleared by another calculator).
+    bool sostituito() const;
     void scrivi_record(std::int64_t numero, std::string_view testo);
     std::string leggi_grezzo(std::int64_t numero) const;
     void scrivi_conteggio(std::int64_t n, bool spazio_iniziale);
@@ -68,6 +78,7 @@ class TapeFile {
     int fd_ = -1;
     std::string percorso_;
     std::int64_t conteggio_ = 1;
+    bool pausa_ = false;
 };
 
 // The tape file of the run, open from the main window's load to the end.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view.h"
@@ -23,6 +24,7 @@ int run_application(int argc, char** argv, const std::string& title, std::functi
     services.dialogs = std::make_shared<QtDialogs>();
     services.sound = std::make_shared<QtSound>(services.sound);
     services.printer = std::make_shared<QtPrinter>();
+    services.pictures = std::make_shared<QtPictures>();
     svc::install(services);
 
     QtView view;

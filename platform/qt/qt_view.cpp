@@ -21,11 +21,14 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/services/services.h"
 
 namespace qtv {
 
@@ -163,10 +166,39 @@ struct QtView::Window {
 
 QtView::QtView() {
     g_current = this;
-    ticker_ = new QTimer(this);
-    ticker_->setInterval(10);
-    connect(ticker_, &QTimer::timeout, this, [this] { tick(); });
-    ticker_->start();
+    wakers_.push_back(make_waker());
+    arm();
+}
+
+QTimer* QtView::make_waker() {
+    auto* t = new QTimer(this);
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
+    connect(t, &QTimer::timeout, this, [this] { tick(); });
+    return t;
+}
+
+void QtView::wake_changed() {
+    if (ticking_ == 0) arm();
+}
+
+void QtView::arm() {
+    if (wakers_.empty()) return;
+    QTimer* t = wakers_.back();
+    std::optional<std::int64_t> due = ui::app().next_wake_ms();
+    if (!due) {
+        t->stop();
+        return;
+    }
+    auto clock = svc::get().clock;
+    std::int64_t now = clock ? clock->ticks_ms() : 0;
+    std::int64_t delay = std::clamp<std::int64_t>(*due - now, 0, std::numeric_limits<int>::max());
+    t->start(static_cast<int>(delay));
+}
+
+int QtView::wake_in_ms() const {
+    if (wakers_.empty() || !wakers_.back()->isActive()) return -1;
+    return wakers_.back()->remainingTime();
 }
 
 QtView::~QtView() {
@@ -914,7 +946,9 @@ void QtView::update_focus(Window& w) {
 
 void QtView::after_input() {
     ui::app().flush_views();
+    update_pointer();
     check_end();
+    if (ticking_ == 0) arm();
 }
 
 void QtView::check_end() {
@@ -1141,24 +1175,26 @@ void QtView::run_modal(ui::Form& form) {
     if (!live(&form) || !form.loaded() || !form.visible()) return;
     QEventLoop loop;
     modal_loops_.emplace_back(&form, &loop);
-    // Timers keep running while a nested loop waits, also when the modal
-    // show came from a timer's own handler.
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, this, [this] { tick(); });
-    ticker.start();
+    // The nested loop has its own wake-up: a timer whose handler is running
+    // (one that showed this form) does not fire again until it returns.
+    QTimer* waker = make_waker();
+    wakers_.push_back(waker);
+    arm();
     loop.exec();
-    ticker.stop();
     for (auto it = modal_loops_.begin(); it != modal_loops_.end(); ++it) {
         if (it->second == &loop) {
             modal_loops_.erase(it);
             break;
         }
     }
+    wakers_.erase(std::find(wakers_.begin(), wakers_.end(), waker));
+    delete waker;
+    arm();
 }
 
 void QtView::process_events() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    update_pointer();
 }
 
 int QtView::screen_width() {
@@ -1185,6 +1221,14 @@ void QtView::run_main_loop() {
 }
 
 void QtView::tick() {
+    ++ticking_;
+    struct Done {
+        QtView& v;
+        ~Done() {
+            --v.ticking_;
+            v.arm();
+        }
+    } done{*this};
     ui::app().do_events();
     update_pointer();
     check_end();

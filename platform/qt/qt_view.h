@@ -36,6 +36,7 @@ class QtView : public QObject, public ui::View {
     int screen_width() override;
     int screen_height() override;
     void quit() override;
+    void wake_changed() override;
 
     // The top-level window of a loaded form, and the widget that mirrors a
     // control (nullptr for timers, menus and controls of forms not loaded).
@@ -45,8 +46,11 @@ class QtView : public QObject, public ui::View {
     // Runs the program's loop until the program ends or no form is loaded.
     void run_main_loop();
     // One turn of the runtime's loop: window events, queued events, due
-    // timers, then the windows brought up to date.
+    // timers, then the windows brought up to date and the wake-up armed at
+    // the runtime's next due time.
     void tick();
+    // Milliseconds until the armed wake-up, -1 when none is armed.
+    int wake_in_ms() const;
 
     struct Mirror;
     struct Window;
@@ -66,6 +70,10 @@ class QtView : public QObject, public ui::View {
     void after_input();
     void check_end();
     void update_pointer();
+    // Arms the innermost loop's single-shot timer at the runtime's next due
+    // time; an idle program sleeps until then or until an event arrives.
+    void arm();
+    QTimer* make_waker();
     bool key_event(Window& w, QEvent* event);
     bool mouse_event(Mirror& m, QObject* watched, QEvent* event);
     bool live(const ui::Form* form) const;
@@ -74,7 +82,8 @@ class QtView : public QObject, public ui::View {
     std::unordered_map<const ui::Form*, std::unique_ptr<Window>> windows_;
     std::unordered_map<QObject*, Mirror*> watched_;
     std::vector<std::pair<const ui::Form*, QEventLoop*>> modal_loops_;
-    QTimer* ticker_ = nullptr;
+    std::vector<QTimer*> wakers_;  // one per running loop, innermost last
+    int ticking_ = 0;
     const ui::Form* last_active_ = nullptr;
     bool main_running_ = false;
     int pointer_ = 0;  // the screen's mouse pointer as shown

@@ -49,13 +49,15 @@ class ModelButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Check boxes and option buttons whose state only the model changes.
+// Check boxes and option buttons whose state only the model changes. A click
+// anywhere on the control counts, not only on its box and caption.
 class ModelCheck : public QCheckBox {
   public:
     using QCheckBox::QCheckBox;
 
   protected:
     void nextCheckState() override {}
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class ModelRadio : public QRadioButton {
@@ -64,6 +66,7 @@ class ModelRadio : public QRadioButton {
 
   protected:
     void nextCheckState() override {}
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // A combo box that tells the model when its list drops down.

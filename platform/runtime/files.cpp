@@ -1,10 +1,13 @@
 #include "platform/runtime/files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -25,24 +28,21 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+constexpr std::string_view kTempMark = ".tmp";
+
+// A new temporary file's bytes from its start, counted against the size
+// limit of the file it will replace.
+bool write_all(int fd, const std::string& path, const char* data, size_t size) {
+    return write_at(fd, path, data, size, 0);
 }
 
-// Creates a new hidden file beside the target; -1 when the folder refuses it.
+// Creates a new hidden file beside the target, named "." + name + ".tmp" +
+// process id + "-" + counter; -1 when the folder refuses it.
 int create_temporary(const std::string& path, std::string& temp) {
     static std::atomic<unsigned> counter{0};
     const std::string folder = folder_of(path);
-    const std::string stem = folder + "/." + name_of(path) + ".tmp" + std::to_string(::getpid());
+    const std::string stem =
+        folder + "/." + name_of(path) + std::string(kTempMark) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = stem + "-" + std::to_string(counter++);
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -60,7 +60,36 @@ void sync_folder(const std::string& path) {
 
 }  // namespace
 
+FileFaults& file_faults() {
+    static FileFaults faults;
+    return faults;
+}
+
+bool write_at(int fd, const std::string& path, const void* data, std::size_t size, off_t offset) {
+    const char* bytes = static_cast<const char*>(data);
+    if (auto& limit = file_faults().size_limit) {
+        if (auto most = limit(path); most && offset + static_cast<std::int64_t>(size) > *most) {
+            std::int64_t fits = std::max<std::int64_t>(*most - offset, 0);
+            if (fits > 0) write_at(fd, {}, bytes, static_cast<std::size_t>(fits), offset);
+            errno = ENOSPC;
+            return false;
+        }
+    }
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, bytes, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
 std::optional<Bytes> read_file(const std::string& path) {
+    if (file_faults().unreadable && file_faults().unreadable(path)) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -100,7 +129,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
     bool ok = true;
     // The replacement keeps the permissions of the file it replaces.
     if (exists) ::fchmod(fd, target.st_mode & 07777);
-    ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = write_all(fd, path, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
@@ -109,6 +138,65 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
     }
     sync_folder(path);
     return true;
+}
+
+bool unreadable_file(const std::string& path) {
+    if (file_faults().unreadable && file_faults().unreadable(path)) return file_exists(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    ::close(fd);
+    return false;
+}
+
+std::optional<std::string> keep_bad_copy(const std::string& path) {
+    auto bytes = read_file(path);
+    if (!bytes) return std::nullopt;
+    for (int n = 1; n < 1000; ++n) {
+        std::string copy = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+        struct stat st {};
+        if (::lstat(copy.c_str(), &st) == 0) continue;
+        if (!write_file_atomic(copy, *bytes)) return std::nullopt;
+        return copy;
+    }
+    return std::nullopt;
+}
+
+int remove_stale_temporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() < 2 || name[0] != '.') continue;
+        // "." + target + ".tmp" + pid + "-" + counter
+        std::size_t mark = name.rfind(kTempMark);
+        std::size_t dash = name.rfind('-');
+        if (mark == std::string_view::npos || mark < 2 || dash == std::string_view::npos ||
+            dash < mark + kTempMark.size() + 1 || dash + 1 >= name.size())
+            continue;
+        std::string_view pid_text =
+            name.substr(mark + kTempMark.size(), dash - mark - kTempMark.size());
+        std::string_view count_text = name.substr(dash + 1);
+        auto digits = [](std::string_view t) {
+            return !t.empty() && t.size() <= 10 &&
+                   t.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (!digits(pid_text) || !digits(count_text)) continue;
+        long pid = std::stol(std::string(pid_text));
+        // A writer still running may be about to rename its file.
+        if (pid > 0 && pid != ::getpid() &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            continue;
+        if (pid == ::getpid()) continue;
+        std::string full = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool file_exists(const std::string& path) {

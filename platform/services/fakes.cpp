@@ -132,6 +132,40 @@ std::optional<std::string> FakeDialogs::input(const std::string& prompt, const s
     return answer;
 }
 
+namespace {
+
+class FakeHeld : public Locks::Held {
+  public:
+    explicit FakeHeld(int& count) : count_(count) { ++count_; }
+    ~FakeHeld() override { --count_; }
+
+  private:
+    int& count_;
+};
+
+}  // namespace
+
+bool FakeLocks::claim(const std::string& name) {
+    if (others.count(name) != 0) return false;
+    claimed.insert(name);
+    return true;
+}
+
+bool FakeLocks::held_elsewhere(const std::string& name) {
+    return others.count(name) != 0;
+}
+
+std::unique_ptr<Locks::Held> FakeLocks::hold(const std::string& name) {
+    held.push_back(name);
+    return std::make_unique<FakeHeld>(holding);
+}
+
+std::optional<PictureSize> FakePictures::size(const std::string& path) {
+    auto it = sizes.find(path);
+    if (it == sizes.end()) return std::nullopt;
+    return it->second;
+}
+
 Fakes make_fakes() {
     Fakes fakes;
     fakes.store = std::make_shared<FakeStore>();
@@ -146,6 +180,8 @@ Fakes make_fakes() {
     fakes.random = std::make_shared<FakeRandom>();
     fakes.dialogs = std::make_shared<FakeDialogs>();
     fakes.printer = std::make_shared<FakePrinter>();
+    fakes.locks = std::make_shared<FakeLocks>();
+    fakes.pictures = std::make_shared<FakePictures>();
     return fakes;
 }
 

@@ -4,6 +4,7 @@
 // empty temporary folder, and returns it so a test can script and inspect it.
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,26 @@ class FakeDialogs : public Dialogs {
     std::vector<std::string> shown;  // texts of every message and prompt, in order
 };
 
+// Locks of this process in memory; `others` names the locks that another
+// process holds (a second instance, another program of the suite).
+class FakeLocks : public Locks {
+  public:
+    bool claim(const std::string& name) override;
+    bool held_elsewhere(const std::string& name) override;
+    std::unique_ptr<Held> hold(const std::string& name) override;
+    std::set<std::string> others;
+    std::set<std::string> claimed;
+    int holding = 0;                // holds not yet released
+    std::vector<std::string> held;  // every hold taken, in order
+};
+
+// Picture sizes by path; a path not listed cannot be loaded.
+class FakePictures : public Pictures {
+  public:
+    std::optional<PictureSize> size(const std::string& path) override;
+    std::map<std::string, PictureSize> sizes;
+};
+
 struct Fakes {
     std::shared_ptr<FakeStore> store;
     std::shared_ptr<FakeSound> sound;
@@ -139,6 +160,8 @@ struct Fakes {
     std::shared_ptr<FakeRandom> random;
     std::shared_ptr<FakeDialogs> dialogs;
     std::shared_ptr<FakePrinter> printer;
+    std::shared_ptr<FakeLocks> locks;
+    std::shared_ptr<FakePictures> pictures;
 };
 
 // A fresh set of fakes rooted in a new empty temporary folder under $TMPDIR

@@ -4,6 +4,7 @@
 // and process start through fork/exec with an argument vector, help viewer,
 // paths, clock and random numbers. Clipboard and dialogs come from the Qt
 // layer.
+#include <memory>
 #include <string>
 
 #include "platform/services/services.h"
@@ -13,6 +14,9 @@ namespace svc {
 // `install_folder` is the folder of the running executable. The per-user
 // folder is $XDG_DATA_HOME/quorvant (default ~/.local/share/quorvant).
 Registry make_real_services(const std::string& install_folder);
+
+// Named locks as lock files in `folder` (the per-user program folder).
+std::shared_ptr<Locks> make_file_locks(const std::string& folder);
 
 // Folder of the running executable (from /proc/self/exe).
 std::string executable_folder();

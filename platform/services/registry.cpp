@@ -17,7 +17,8 @@ Registry& slot() {
 Registry fakes_registry(const Fakes& fakes) {
     return Registry{fakes.store,     fakes.sound,   fakes.clipboard, fakes.shell,
                     fakes.processes, fakes.help,    fakes.paths,     fakes.clock,
-                    fakes.random,    fakes.dialogs, fakes.printer};
+                    fakes.random,    fakes.dialogs, fakes.printer,   fakes.locks,
+                    fakes.pictures};
 }
 
 Registry& get() {

@@ -119,6 +119,39 @@ public:
                                              const std::string& initial) = 0;
 };
 
+// Named locks shared by the programs of one user, kept in the per-user folder.
+// A lock is freed when its holder ends, however it ends.
+class Locks {
+public:
+    // A lock held until this object goes away.
+    class Held {
+    public:
+        virtual ~Held() = default;
+    };
+    virtual ~Locks() = default;
+    // Takes the named lock for the rest of this process's life (a program's
+    // single-instance guard). False when another process holds it.
+    virtual bool claim(const std::string& name) = 0;
+    // True when another process holds the named lock.
+    virtual bool held_elsewhere(const std::string& name) = 0;
+    // Waits until the named lock is free and holds it; nullptr when the lock
+    // cannot be taken at all.
+    virtual std::unique_ptr<Held> hold(const std::string& name) = 0;
+};
+
+// Size in pixels of a picture file (JPEG, BMP, GIF); nothing when the file
+// cannot be loaded as a picture.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+class Pictures {
+public:
+    virtual ~Pictures() = default;
+    virtual std::optional<PictureSize> size(const std::string& path) = 0;
+};
+
 struct Registry {
     std::shared_ptr<SettingsStore> store;
     std::shared_ptr<Sound> sound;
@@ -131,6 +164,8 @@ struct Registry {
     std::shared_ptr<Random> random;
     std::shared_ptr<Dialogs> dialogs;
     std::shared_ptr<Printer> printer;
+    std::shared_ptr<Locks> locks;
+    std::shared_ptr<Pictures> pictures;
 };
 
 // The services in use. Starts with fakes rooted in a fresh temporary folder

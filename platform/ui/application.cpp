@@ -110,6 +110,7 @@ void Application::unloaded(Form& form) {
             break;
         }
     }
+    if (view_) view_->wake_changed();
     if (was_active) {
         for (auto it = activation_.rbegin(); it != activation_.rend(); ++it) {
             if ((*it)->loaded() && (*it)->visible()) {
@@ -177,6 +178,15 @@ void Application::dispatch(const std::function<void()>& handler) {
 
 void Application::post(std::function<void()> event) {
     queue_.push_back(std::move(event));
+    if (view_) view_->wake_changed();
+}
+
+std::optional<std::int64_t> Application::next_wake_ms() const {
+    if (!queue_.empty() || !graveyard_.empty()) return now_ms();
+    std::optional<std::int64_t> next;
+    for (const Control* t : timers_)
+        if (timer_armed(t) && (!next || t->timer_due_ < *next)) next = t->timer_due_;
+    return next;
 }
 
 void Application::run_queue() {
@@ -202,6 +212,7 @@ void Application::timer_changed(Control& timer) {
         timer.timer_due_ = now_ms() + timer.interval();
         timers_.push_back(&timer);
     }
+    if (view_) view_->wake_changed();
 }
 
 void Application::run_due_timers() {

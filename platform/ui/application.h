@@ -33,6 +33,9 @@ class View {
     virtual int screen_width() = 0;
     virtual int screen_height() = 0;
     virtual void quit() = 0;
+    // The queue, a timer or the forms to free changed: the loop should wake
+    // at next_wake_ms() instead of polling.
+    virtual void wake_changed() {}
 };
 
 class Application {
@@ -79,6 +82,10 @@ class Application {
     void do_events();
     // Runs the timers that are due at the clock's ticks_ms().
     void run_due_timers();
+    // When the loop next has work, on the clock's ticks_ms(): now when events
+    // are queued or unloaded forms wait to be freed, else the earliest armed
+    // timer's due time; nullopt when nothing is due ever.
+    std::optional<std::int64_t> next_wake_ms() const;
     // Headless: moves the fake clock ahead by `ms` (when the clock service is
     // the fake), running each timer at its due times in order, and the queue.
     void advance(std::int64_t ms);

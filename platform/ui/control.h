@@ -175,6 +175,13 @@ class Control {
     bool sorted = false;
     int combo_style = 0;  // 0 drop-down combo, 2 drop-down list
 
+    // Drive, folder and file lists (platform/ui/file_lists.h): the folder
+    // shown, the file patterns ("*.jpg;*.bmp") and whether a file list also
+    // shows every executable file.
+    std::string path;
+    std::string pattern = "*.*";
+    bool list_executables = false;
+
     // Text boxes.
     bool multiline = false;
     bool locked = false;

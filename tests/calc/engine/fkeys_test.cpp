@@ -373,8 +373,8 @@ TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
         const char* didascalia;
         const char* display;
     } casi[] = {
-        {0, 3.7, 0, 3, 0, 3, 9, " 3", "3.00"},
-        {1, 5.2, 0, 5, 0, 5, 9, " 5", "5.00"},
+        {0, 3, 0, 3, 0, 3, 9, " 3", "3.00"},
+        {1, 5, 0, 5, 0, 5, 9, " 5", "5.00"},
         {6, 50, 8, 8, 0, 8, 50, " 8", "8.00"},
         {7, 5, 2, 2, 7, 5, 9, " 2", ""},
     };
@@ -401,19 +401,25 @@ TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
     }
 }
 
-TEST_F(FunctionKeys, AdvancePaymentsAboveOneHundredAreRefused) {
-    Shared& s = sh();
-    premi(29);
-    f->righe.clear();
-    s.canoni_anticipati = 2;
-    pila(101, 9);
-    premi(25);
-    EXPECT_EQ(display(), "Fuori dei valori consentiti");
-    EXPECT_EQ(s.canoni_anticipati, 2);
-    EXPECT_EQ(s.stackx, 101);
-    EXPECT_EQ(s.ult_x, 101);
-    EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
-    EXPECT_TRUE(f->righe.empty());
+// A count above 100, negative or not whole is refused with the range error.
+TEST_F(FunctionKeys, AdvancePaymentsOutOfRangeAreRefused) {
+    for (double x : {101.0, -1.0, 2.5, -0.5}) {
+        SCOPED_TRACE(x);
+        SetUp();
+        Shared& s = sh();
+        premi(29);
+        f->righe.clear();
+        s.canoni_anticipati = 2;
+        pila(x, 9);
+        premi(25);
+        EXPECT_EQ(display(), "Fuori dei valori consentiti");
+        EXPECT_EQ(s.canoni_anticipati, 2);
+        EXPECT_EQ(s.stackx, x);
+        EXPECT_EQ(s.ult_x, x);
+        EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+        EXPECT_TRUE(f->righe.empty());
+        TearDown();
+    }
 }
 
 TEST_F(FunctionKeys, CompactSizeTogglesTheHeight) {
@@ -477,8 +483,8 @@ TEST_F(FunctionKeys, SideWindowsOpenBesideTheMainWindowAndClose) {
     }
 }
 
-// Keys of tool windows whose modules are not part of this build: they log and
-// record as they always do and leave the focus where the window would take it.
+// Keys of tool windows: they log and record as they always do and leave the
+// focus where the window would take it.
 TEST_F(FunctionKeys, ToolWindowKeysLogTheirTag) {
     struct Caso {
         int tasto;
@@ -496,6 +502,8 @@ TEST_F(FunctionKeys, ToolWindowKeysLogTheirTag) {
         SetUp();
         f->finestra_appena_aperta = 5;
         premi(caso.tasto);
+        // English (a window that opens applies the language of lingua).
+        sh().lingua = "en";
         sh().offset_lingua = 200;
         premi(caso.tasto);
         EXPECT_EQ(f->testi(), (Testi{caso.it, caso.en}));

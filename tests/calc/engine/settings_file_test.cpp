@@ -94,7 +94,15 @@ void expect_defaults(const Shared& s) {
     EXPECT_EQ(s.numero_foto, 1);
     EXPECT_EQ(s.secondi_diapositive, 10);
     EXPECT_EQ(s.cartella_foto, "\\foto1");
-    EXPECT_EQ(s.colore_sfondo_prog, 0.0f);
+    EXPECT_EQ(s.colore_cv_sfondo, 0.0f);
+    // The tape's colours before the Tape window first saves them: white
+    // paper and background, black text.
+    EXPECT_EQ(s.colore_carta_tape, 16777215.0f);
+    EXPECT_EQ(s.colore_testo_tape, 0.0f);
+    EXPECT_EQ(s.colore_carta_prog, 16777215.0f);
+    EXPECT_EQ(s.colore_testo_prog, 0.0f);
+    EXPECT_EQ(s.colore_sfondo_tape, 16777215.0f);
+    EXPECT_EQ(s.colore_sfondo_prog, 16777215.0f);
 }
 
 TEST_F(SettingsFile, FirstRunFileIsExactToTheByte) {
@@ -253,8 +261,20 @@ const ValueCase kValueCases[] = {
      [](const Shared& s) { EXPECT_EQ(s.colore_calcolatrice, 11513780.0f); }},
     {"colour not a number", [](Bytes& f) { put_f32(f, 826, std::nanf("")); },
      [](const Shared& s) { EXPECT_EQ(s.colore_tasti6, 13828060.0f); }},
-    {"tool colour not a number", [](Bytes& f) { put_f32(f, 2560, INFINITY); },
-     [](const Shared& s) { EXPECT_EQ(s.colore_sfondo_prog, 0.0f); }},
+    {"tool colour not a number", [](Bytes& f) { put_f32(f, 2554, INFINITY); },
+     [](const Shared& s) { EXPECT_EQ(s.colore_mis_off, 8421631.0f); }},
+    {"tape colour not a number", [](Bytes& f) { put_f32(f, 2560, INFINITY); },
+     [](const Shared& s) { EXPECT_EQ(s.colore_sfondo_prog, 16777215.0f); }},
+    {"stored black tape colours stay black",
+     [](Bytes& f) {
+         for (int r = 2555; r <= 2560; ++r)
+             put_f32(f, r, 0.0f);
+     },
+     [](const Shared& s) {
+         EXPECT_EQ(s.colore_carta_tape, 0.0f);
+         EXPECT_EQ(s.colore_testo_tape, 0.0f);
+         EXPECT_EQ(s.colore_sfondo_prog, 0.0f);
+     }},
     {"tool colour kept", [](Bytes& f) { put_f32(f, 2555, 16777215.0f); },
      [](const Shared& s) { EXPECT_EQ(s.colore_carta_tape, 16777215.0f); }},
 };

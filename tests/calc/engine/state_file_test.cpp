@@ -423,7 +423,6 @@ TEST_F(StateFile, BadFilesAreRefusedWhole) {
     con_intero("fase_movimento 2", 1882, 2);
     con_intero("codice_errore 52", 1883, 52);
     con_intero("max_movimenti 601", 1884, 601);
-    con_intero("canoni_anticipati 101", 1900, 101);
     con_intero("livello 11", 1916, 11);
     con_intero("livello -1", 1916, -1);
     con_intero("cifra of 24 characters", 9, 24);
@@ -474,6 +473,39 @@ TEST_F(StateFile, BadFilesAreRefusedWhole) {
     Shared t;
     EXPECT_TRUE(stato::leggi(rt::RecordBuffer(kL, tredici), t, r));
     EXPECT_EQ(t.stato, 12);
+}
+
+// Values the keys produce load again; an advance count the keys refuse
+// reads as 0 and keeps the rest of the file.
+TEST_F(StateFile, ValuesTheKeysWriteLoadAgain) {
+    Shared scritto;
+    scritto.stackx = 42;
+    rt::RecordBuffer file(kL);
+    stato::scrivi(file, scritto, stato::Riservati{});
+    const Bytes valido = file.bytes();
+    struct Caso {
+        const char* nome;
+        std::size_t record;
+        std::int16_t valore, letto;
+        std::int16_t Shared::*campo;
+    };
+    const Caso casi[] = {
+        {"stato 13 (FIN recall) loads as FIN", 5, 13, 12, &Shared::stato},
+        {"canoni_anticipati 100", 1900, 100, 100, &Shared::canoni_anticipati},
+        {"canoni_anticipati -3", 1900, -3, 0, &Shared::canoni_anticipati},
+        {"canoni_anticipati 101", 1900, 101, 0, &Shared::canoni_anticipati},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Bytes b = valido;
+        b[(c.record - 1) * kL] = static_cast<std::uint8_t>(c.valore & 0xFF);
+        b[(c.record - 1) * kL + 1] = static_cast<std::uint8_t>((c.valore >> 8) & 0xFF);
+        Shared s;
+        stato::Riservati r;
+        ASSERT_TRUE(stato::leggi(rt::RecordBuffer(kL, b), s, r));
+        EXPECT_EQ(s.*c.campo, c.letto);
+        EXPECT_EQ(s.stackx, 42);
+    }
 }
 
 TEST_F(StateFile, RangesOfEveryWindow) {

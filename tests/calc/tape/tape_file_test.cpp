@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "calc/tape/tape_line.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 
 namespace calc {
@@ -25,6 +29,13 @@ class TapeFileTest : public ::testing::Test {
     void SetUp() override {
         fakes_ = svc::install_fakes();
         path_ = fakes_.paths->program_folder() + "/tape.rg1";
+    }
+    void TearDown() override { rt::file_faults() = {}; }
+    // The disk fills up once the tape file reaches `bytes`.
+    void disk_full_at(std::int64_t bytes) {
+        rt::file_faults().size_limit = [this, bytes](const std::string& p) {
+            return p == path_ ? std::optional<std::int64_t>(bytes) : std::nullopt;
+        };
     }
     Bytes bytes() const {
         auto b = rt::read_file(path_);
@@ -138,6 +149,62 @@ TEST_F(TapeFileTest, BadCountsAndShortFilesAreRepairedWithoutLosingLines) {
         EXPECT_EQ(*file_.leggi(c.conteggio + 2), rec("nuova"));
         file_.chiudi();
     }
+}
+
+// A full disk in the middle of a line: the append raises error 61, the
+// file ends where it ended before and keeps its count; the next append
+// after space came back writes whole.
+TEST_F(TapeFileTest, AFullDiskLeavesNoHalfLine) {
+    file_.apri(path_);
+    file_.aggiungi("uno");
+    const Bytes prima = bytes();
+    disk_full_at(3 * 112 + 50);
+    try {
+        file_.aggiungi("due");
+        FAIL() << "no error";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::kDiskFull);
+    }
+    EXPECT_EQ(bytes(), prima);
+    EXPECT_EQ(file_.conteggio(), 2);
+    rt::file_faults() = {};
+    file_.aggiungi("tre");
+    EXPECT_EQ(bytes(), rec("3") + kNever + rec("uno") + rec("tre"));
+}
+
+// Two calculators on one data folder append in turn: each takes the count
+// from the file under the lock, so neither overwrites the other's lines.
+TEST_F(TapeFileTest, TwoWritersLoseNoLine) {
+    TapeFile altro;
+    file_.apri(path_);
+    altro.apri(path_);
+    constexpr int kRighe = 300;
+    auto scrivi = [](TapeFile& f, char chi) {
+        for (int i = 0; i < kRighe; ++i)
+            f.aggiungi(chi + std::to_string(i));
+    };
+    std::thread uno(scrivi, std::ref(file_), 'a');
+    std::thread due(scrivi, std::ref(altro), 'b');
+    uno.join();
+    due.join();
+    TapeFile lettore;
+    lettore.apri(path_);
+    ASSERT_EQ(lettore.righe(), 2 * kRighe);
+    // Each writer's lines are all there, in its own order.
+    int prossima_a = 0, prossima_b = 0;
+    for (int r = 3; r < 3 + 2 * kRighe; ++r) {
+        std::string riga = rt::trim(*lettore.leggi(r));
+        ASSERT_FALSE(riga.empty()) << r;
+        int& prossima = riga[0] == 'a' ? prossima_a : prossima_b;
+        EXPECT_EQ(riga.substr(1), std::to_string(prossima)) << r;
+        ++prossima;
+    }
+    EXPECT_EQ(prossima_a, kRighe);
+    EXPECT_EQ(prossima_b, kRighe);
+    // One clears the tape: the other's next line goes to the new file.
+    altro.cancella();
+    file_.aggiungi("dopo");
+    EXPECT_EQ(bytes(), rec("2") + kNever + rec("dopo"));
 }
 
 TEST_F(TapeFileTest, ClosedOrUnopenableFileRaises) {

@@ -107,6 +107,36 @@ TEST_F(TapeWindow, KeysWriteLinesAndTheRowsShowThem) {
     EXPECT_FALSE(t->c("Label7", 2).visible());
 }
 
+// A tape that cannot be written never stops the calculation: the keys
+// compute, the error shows once, and the tape writes again once it can.
+TEST_F(TapeWindow, AFullDiskPausesTheTapeAndTheKeysGoOn) {
+    carica();
+    premi_r();
+    fakes.dialogs->default_answer = 1;
+    rt::file_faults().size_limit = [this](const std::string& p) {
+        return p == path ? std::optional<std::int64_t>(2 * 112) : std::nullopt;
+    };
+    struct Via {
+        ~Via() { rt::file_faults() = {}; }
+    } via;
+    f->c("Command1", 2).click();
+    f->c("entra").click();
+    f->c("Command1", 3).click();
+    f->c("tasto", 1).click();
+    EXPECT_EQ(sh().stackx, 5);
+    EXPECT_EQ(f->c("visualizzatore").caption(), "5.00");
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_NE(fakes.dialogs->shown[0].find("tape.rg1"), std::string::npos);
+    EXPECT_EQ(file_tape().conteggio(), 1);
+    EXPECT_EQ(bytes(), rec("1"));
+
+    rt::file_faults() = {};
+    f->c("tasto", 2).click();
+    EXPECT_EQ(file_tape().conteggio(), 2);
+    EXPECT_EQ(rt::trim(parti_linea(*file_tape().leggi(3))[0]), "x");
+    EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
+}
+
 TEST_F(TapeWindow, LoggingFollowsTheWindowAndTheMenu) {
     carica();
     EXPECT_EQ(sh().tape_acceso, 0);  // menu unchecked at load

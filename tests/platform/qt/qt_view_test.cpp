@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -650,3 +651,60 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
 }
 
 }  // namespace
+
+// The view sleeps while nothing is due: its single wake-up is armed at the
+// next timer's due time, or at once for a queued event, and not at all when
+// no timer runs.
+TEST_F(QtViewTest, WakesOnlyWhenATimerIsDueOrAnEventWaits) {
+    SampleForm& f = shown_sample();
+    QApplication::processEvents();
+    EXPECT_EQ(view_->wake_in_ms(), -1);
+
+    ui::Control& clock = f.c("clock");
+    clock.set_interval(300);
+    clock.set_enabled(true);
+    int armed = view_->wake_in_ms();
+    EXPECT_GT(armed, 250);
+    EXPECT_LE(armed, 300);
+
+    bool ran = false;
+    ui::app().post([&] { ran = true; });
+    EXPECT_EQ(view_->wake_in_ms(), 0);
+    for (int i = 0; i < 100 && !ran; ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(ran);
+    EXPECT_GT(view_->wake_in_ms(), 0);
+
+    clock.set_enabled(false);
+    EXPECT_EQ(view_->wake_in_ms(), -1);
+}
+
+// On a real clock a running timer fires at its interval from the armed
+// wake-up alone, in the main loop and in a modal form's loop.
+TEST_F(QtViewTest, TimersFireFromTheArmedWakeUp) {
+    struct SteadyClock : svc::Clock {
+        double local_seconds() override { return 0; }
+        std::int64_t ticks_ms() override {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+    };
+    svc::get().clock = std::make_shared<SteadyClock>();
+    SampleForm& f = shown_sample();
+    auto& dialog = ui::app().form<DialogForm>();
+    int fired = 0;
+    ui::Control& clock = f.c("clock");
+    clock.on_timer = [&] {
+        if (++fired == 3) dialog.hide();
+    };
+    clock.set_interval(30);
+    clock.set_enabled(true);
+    QTimer guard;  // a loop that never wakes fails the test instead of hanging it
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { dialog.hide(); });
+    guard.start(5000);
+    dialog.show(true);
+    EXPECT_TRUE(guard.isActive());
+    EXPECT_EQ(fired, 3);
+}

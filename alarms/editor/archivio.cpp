@@ -1,0 +1,93 @@
+#include "alarms/editor/archivio.h"
+
+#include <memory>
+
+#include "platform/runtime/files.h"
+#include "platform/services/services.h"
+
+namespace alarms {
+
+namespace {
+
+std::unique_ptr<svc::Locks::Held> tieni_file() {
+    auto& locks = svc::get().locks;
+    return locks ? locks->hold(kLuchettoFile) : nullptr;
+}
+
+// The file as it is now: nothing for a missing file, an empty buffer too.
+rt::Bytes attuale(const std::string& percorso) {
+    auto b = rt::read_file(percorso);
+    return b ? *b : rt::Bytes{};
+}
+
+// The monitor's header fields of Tempallo.dat as it is now into `t`.
+void prendi_campi_monitor(Testata& t, const rt::Bytes& dati) {
+    if (dati.size() < kLunghezzaRecord || !lunghezza_attuale(dati.size())) return;
+    Testata f = leggi_testata(dati.data(), kLunghezzaRecord);
+    t.lingua = f.lingua;
+    t.suono_tasti = f.suono_tasti;
+}
+
+}  // namespace
+
+std::string percorso_dati() {
+    return svc::get().paths->program_folder() + "/Tempallo.dat";
+}
+
+std::string percorso_backup() {
+    return svc::get().paths->program_folder() + "/backup_di_Tempallo.dat";
+}
+
+Lettura carica_tabella() {
+    std::string p = percorso_dati();
+    if (!rt::file_exists(p) && !rt::folder_exists(p)) return leggi_tabella(rt::Bytes{});
+    return leggi_tabella(rt::read_file(p));
+}
+
+bool scrivi_tabella(Tabella& t, const std::string& percorso) {
+    auto held = tieni_file();
+    const std::string dati = percorso_dati();
+    rt::Bytes corrente = attuale(dati);
+    if (!lunghezza_attuale(corrente.size())) return false;
+    prendi_campi_monitor(t.testata, corrente);
+    rt::Bytes vecchio = percorso == dati ? std::move(corrente) : attuale(percorso);
+    return rt::write_file_atomic(percorso, bytes_tabella(t, vecchio));
+}
+
+bool scrivi_slot(Tabella& t, int s) {
+    if (s < 0 || s >= kSlot) return false;
+    auto held = tieni_file();
+    rt::Bytes b = attuale(percorso_dati());
+    if (!lunghezza_attuale(b.size())) return false;
+    prendi_campi_monitor(t.testata, b);
+    // A file not yet whole gets every record, so it never has a length of
+    // an older format.
+    if (b.size() < kLunghezzaFile) return rt::write_file_atomic(percorso_dati(), bytes_tabella(t));
+    scrivi_testata(t.testata, b.data());
+    scrivi_appuntamento(t.allarmi[s], b.data() + (s + 1) * kLunghezzaRecord);
+    return rt::write_file_atomic(percorso_dati(), b);
+}
+
+bool ordina_salva(Tabella& t) {
+    ordina(t);
+    return scrivi_tabella(t, percorso_dati());
+}
+
+bool imposta_numero_allarmi() {
+    auto held = tieni_file();
+    const std::string p = percorso_dati();
+    auto letto = rt::read_file(p);
+    if (!letto && (rt::file_exists(p) || rt::folder_exists(p))) return false;
+    rt::Bytes b = letto ? *letto : rt::Bytes{};
+    if (!lunghezza_attuale(b.size())) return false;
+    if (b.size() < kLunghezzaRecord) {
+        // A new file starts with a blank header: no language, texts of spaces.
+        b.assign(kLunghezzaRecord, 0);
+        scrivi_testata(Testata{}, b.data());
+    }
+    b[132] = static_cast<std::uint8_t>(kNumeroAllarmi & 0xFF);
+    b[133] = static_cast<std::uint8_t>(kNumeroAllarmi >> 8);
+    return rt::write_file_atomic(p, b);
+}
+
+}  // namespace alarms

@@ -1,0 +1,35 @@
+#pragma once
+// Reads and writes of Tempallo.dat and its backup in the per-user program
+// folder. Every write builds the whole file in memory and replaces the old
+// one by an atomic rename, holding the suite's lock, so a reader or a killed
+// writer sees the old file or the new one, never a mix. The monitor's own
+// header fields (language and key click) are taken from the file as it is at
+// the moment of the write.
+#include <string>
+
+#include "alarms/editor/appuntamento.h"
+
+namespace alarms {
+
+// Name of the suite's lock for writes of the appointment file.
+inline constexpr const char* kLuchettoFile = "Tempallo-dat";
+
+std::string percorso_dati();    // <program folder>/Tempallo.dat
+std::string percorso_backup();  // <program folder>/backup_di_Tempallo.dat
+
+// The table of Tempallo.dat.
+Lettura carica_tabella();
+
+// The whole table to `percorso` (Tempallo.dat or the backup). False when the
+// file could not be written: the old file stays.
+bool scrivi_tabella(Tabella& t, const std::string& percorso);
+// The header and slot s alone into Tempallo.dat; the other records stay.
+bool scrivi_slot(Tabella& t, int s);
+// Sorts the table and writes it whole to Tempallo.dat.
+bool ordina_salva(Tabella& t);
+// Sets the header's slot count in the file to 365, keeping every other byte;
+// a missing file gets its header record. False when the file has an older
+// format or could not be written.
+bool imposta_numero_allarmi();
+
+}  // namespace alarms

@@ -1,0 +1,177 @@
+#include "alarms/editor/suite.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/services/waves.h"
+#include "platform/ui/application.h"
+
+namespace alarms {
+
+Suite& suite() {
+    static Suite s;
+    return s;
+}
+
+void reset_suite() {
+    suite() = Suite{};
+}
+
+bool offset_di_lingua(const std::string& lingua, std::int32_t& offset) {
+    static constexpr const char* kCodici[] = {"it", "en", "de", "es"};
+    for (int i = 0; i < 4; ++i) {
+        if (lingua == kCodici[i]) {
+            offset = 200 * i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void imposta_lingua(const std::string& lingua) {
+    Suite& s = suite();
+    s.lingua = rt::trim(lingua);
+    offset_di_lingua(s.lingua, s.offset_lingua);
+}
+
+std::string dir_windows() {
+    return svc::get().paths->windows_folder();
+}
+
+bool esiste_file(const std::string& path) {
+    return rt::file_exists(path);
+}
+
+void in_primo_piano() {
+    ui::Form* f = suite().finestra_primo_piano;
+    if (!f) return;
+    f->set_topmost(true);
+    if (!f->visible()) f->set_visible(true);
+}
+
+void non_in_primo_piano() {
+    ui::Form* f = suite().finestra_primo_piano;
+    if (!f) return;
+    f->set_topmost(false);
+    if (!f->visible()) f->set_visible(true);
+}
+
+void suono_tasto() {
+    if (suite().suono_tasti == 0) return;
+    try {
+        svc::get().sound->play(dir_windows() + "/tasto.wav");
+    } catch (...) {
+        // A click that cannot sound is no error.
+    }
+}
+
+void apri_guida() {
+    std::string l = rt::trim(suite().lingua);
+    const char* file = nullptr;
+    if (l == "it") {
+        file = "Tempallo.hlp";
+    } else if (l == "en" || l == "de" || l == "es") {
+        file = "Tempallo_en.hlp";
+    }
+    if (!file) return;
+    try {
+        svc::get().help->open(file);
+    } catch (...) {
+        // No viewer: nothing opens.
+    }
+}
+
+std::string cartella_programma() {
+    return svc::get().paths->program_folder();
+}
+
+std::string cartella_eseguibili() {
+    return svc::get().paths->install_folder();
+}
+
+namespace {
+
+void metti_le16(std::string& b, std::uint16_t v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+}
+
+void metti_le32(std::string& b, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        b += static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+}  // namespace
+
+std::string wave_ringring() {
+    // Two bursts of a bell-like ring (two close tones beating), 22050 Hz.
+    constexpr std::uint32_t kRate = 22050;
+    constexpr double kPi = 3.14159265358979323846;
+    const int campioni = static_cast<int>(kRate * 1.2);
+    std::string pcm;
+    pcm.reserve(static_cast<std::size_t>(campioni) * 2);
+    for (int i = 0; i < campioni; ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double fase = std::fmod(t, 0.6);
+        double inviluppo = fase < 0.4 ? std::exp(-fase * 3.0) : 0.0;
+        double attacco = std::min(1.0, fase / 0.005);
+        double martello = std::sin(2 * kPi * 25 * t) > 0 ? 1.0 : 0.6;
+        double v = (std::sin(2 * kPi * 1400 * t) * 0.6 + std::sin(2 * kPi * 1480 * t) * 0.4) *
+                   inviluppo * attacco * martello * 0.5;
+        auto s = static_cast<std::int16_t>(std::lround(v * 32767));
+        metti_le16(pcm, static_cast<std::uint16_t>(s));
+    }
+    std::string b = "RIFF";
+    metti_le32(b, static_cast<std::uint32_t>(36 + pcm.size()));
+    b += "WAVEfmt ";
+    metti_le32(b, 16);
+    metti_le16(b, 1);
+    metti_le16(b, 1);
+    metti_le32(b, kRate);
+    metti_le32(b, kRate * 2);
+    metti_le16(b, 2);
+    metti_le16(b, 16);
+    b += "data";
+    metti_le32(b, static_cast<std::uint32_t>(pcm.size()));
+    return b + pcm;
+}
+
+void prepara_cartelle() {
+    const std::string dati = cartella_programma();
+    try {
+        if (!rt::file_exists(dati + "/ringring.wav"))
+            rt::write_file_atomic(dati + "/ringring.wav", wave_ringring());
+        if (!rt::file_exists(dati + "/screen.jpg")) {
+            const std::string inst = cartella_eseguibili();
+            for (const std::string& p :
+                 {inst + "/../resources/screen.jpg", inst + "/resources/screen.jpg"}) {
+                if (auto b = rt::read_file(p)) {
+                    rt::write_file_atomic(dati + "/screen.jpg", *b);
+                    break;
+                }
+            }
+        }
+        svc::install_waves(dir_windows());
+    } catch (...) {
+        // A folder that refuses the files leaves the alarms without them.
+    }
+}
+
+bool prendi_istanza(const std::string& programma) {
+    auto& locks = svc::get().locks;
+    return !locks || locks->claim(programma);
+}
+
+bool in_esecuzione(const std::string& programma) {
+    auto& locks = svc::get().locks;
+    return locks && locks->held_elsewhere(programma);
+}
+
+int messaggio(const std::string& text, int buttons, const std::string& title) {
+    return ui::msgbox(text, buttons, title);
+}
+
+}  // namespace alarms

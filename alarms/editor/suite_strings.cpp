@@ -1,0 +1,104 @@
+// The suite's string table: text N of a language is entry N + 0 (Italian),
+// + 200 (English), + 400 (German), + 600 (Spanish). The suite's numbers
+// mean other texts than the calculator's.
+#include <array>
+#include <map>
+#include <string>
+
+#include "alarms/editor/suite.h"
+
+namespace alarms {
+
+namespace {
+
+struct Riga {
+    int numero;
+    std::array<const char*, 4> testi;  // it, en, de, es
+};
+
+// clang-format off
+constexpr Riga kTesti[] = {
+    {25, {"&SALVA", "&SAVE", "&SAVE", "&GUARDAR"}},
+    {37, {"Suono", "Sound", "Ton", "Sonido"}},
+    {56, {"Sempre in &primo piano", "Always on top", "Immer im Vordergrund", "Siempre en primer plano"}},
+    {91, {"&esci", "e&xit", "e&xit", "&salir"}},
+    {158, {"luned\u00EC", "monday", "Montag", "lunes"}},
+    {159, {"marted\u00EC", "tusday", "Dienstag", "Martes"}},
+    {160, {"mercoled\u00EC", "wendsday", "Mittwoch", "mi\u00E9rcoles"}},
+    {161, {"gioved\u00EC", "thursday", "Donnerstag", "jueves"}},
+    {162, {"venerd\u00EC", "friday", "Freitag", "viernes"}},
+    {163, {"sabato", "saturday", "Samstag", "s\u00E1bado"}},
+    {164, {"domenica", "sunday", "Sonntag", "domingo"}},
+    {165, {"Gennaio", "January", "Januar", "Enero"}},
+    {166, {"Febbraio", "February", "Februar", "Febrero"}},
+    {167, {"Marzo", "March", "M\u00E4rz", "Marzo"}},
+    {168, {"Aprile", "April", "April", "Abril"}},
+    {169, {"Maggio", "May", "Mai", "Mayo"}},
+    {170, {"Giugno", "June", "Juni", "Junio"}},
+    {171, {"Luglio", "July", "Juli", "Julio"}},
+    {172, {"Agosto", "August", "August", "Agosto"}},
+    {173, {"Settembre", "September", "September", "Septiembre"}},
+    {174, {"Ottobre", "October", "Oktober", "Octubre"}},
+    {175, {"Novembre", "November", "November", "Noviembre"}},
+    {176, {"Dicembre", "December", "Dezember", "Diciembre"}},
+    {177, {"ATTENZIONE!", "ATTENTION!", "ACHTUNG!", "ATENCION!"}},
+    {178, {"Stai cancellando un appuntamento!", "You are deleting one appointment!",
+           "Du streichst ein Datum aus!", " Est\u00E0s cancelando una fecha!"}},
+    {179, {"Stai cancellando TUTTI gli appunamenti!", "You are deleting ALL appointments!",
+           "Du streichst ALLES !", "Est\u00E0s cancelando todos fechas!"}},
+    {180, {"Continui?", "OK ?", "Fortfahren?", "Contin\u00FAa?"}},
+    // Messages of the editor for what it refuses and for files it cannot use.
+    {184, {"Impossibile salvare gli appuntamenti: il file resta com'era.",
+           "The appointments could not be saved: the file stays as it was.",
+           "Die Termine konnten nicht gespeichert werden: die Datei bleibt unver\u00E4ndert.",
+           "No se pudieron guardar las citas: el archivo queda como estaba."}},
+    {185, {"Manca il giorno della data.", "The date has no day.", "Dem Datum fehlt der Tag.",
+           "Falta el d\u00EDa de la fecha."}},
+    {186, {"L'anno deve essere un numero intero da 1900 a 9999.",
+           "The year must be a whole number from 1900 to 9999.",
+           "Das Jahr muss eine ganze Zahl von 1900 bis 9999 sein.",
+           "El a\u00F1o debe ser un n\u00FAmero entero de 1900 a 9999."}},
+    {187, {"Le ore non possono superare 32767.", "The hours cannot exceed 32767.",
+           "Die Stunden d\u00FCrfen 32767 nicht \u00FCberschreiten.",
+           "Las horas no pueden superar 32767."}},
+    {188, {"Scegliere prima un appuntamento nella lista.", "Choose an appointment in the list first.",
+           "Zuerst einen Termin in der Liste w\u00E4hlen.", "Elija primero una cita de la lista."}},
+    {189, {"Gli appuntamenti non sono stati salvati in chiusura.",
+           "The appointments were not saved on closing.",
+           "Die Termine wurden beim Schlie\u00DFen nicht gespeichert.",
+           "Las citas no se guardaron al cerrar."}},
+    {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
+    {14801, {"Tra", "In", "In", "En"}},
+    {14802, {"Alle", "At", "Um", "A le"}},
+    {14803, {"Ricorrente", "Recurring", "wiederkehrend", "Recurrente"}},
+    {14804, {"Foto", "Photo", "Photo", "Foto"}},
+    {14805, {"Apri programma/file", "Open program/file", "\u00D6ffne programm/file", "Abri programa/file"}},
+    {14806, {"Inserisci tasto chiusura computer", "Insert Key to shut down the computer",
+             "Einf\u00FCgt Ausschalt-Taste", "Introduce tecla por cerrar el computer"}},
+};
+// clang-format on
+
+const std::map<int, std::string>& tabella() {
+    static const std::map<int, std::string> t = [] {
+        std::map<int, std::string> m;
+        for (const Riga& r : kTesti)
+            for (int l = 0; l < 4; ++l)
+                m[r.numero + 200 * l] = r.testi[l];
+        return m;
+    }();
+    return t;
+}
+
+}  // namespace
+
+const std::string& res_suite(int entry) {
+    static const std::string vuoto;
+    auto it = tabella().find(entry);
+    return it == tabella().end() ? vuoto : it->second;
+}
+
+const std::string& testo(int n) {
+    return res_suite(n + suite().offset_lingua);
+}
+
+}  // namespace alarms

@@ -1,0 +1,630 @@
+#include "calc/complexvec/complesso.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <tuple>
+
+#include "platform/runtime/errors.h"
+#include "platform/runtime/numtext.h"
+
+namespace calc::cv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double azzera(double v) {
+    return std::fabs(v) < kQuasiZero ? 0.0 : v;
+}
+
+// The sign with 0 counted as +1, and the three-valued sign.
+double sigma(double w) {
+    return w < 0 ? -1.0 : 1.0;
+}
+double sgn(double w) {
+    return w < 0 ? -1.0 : (w > 0 ? 1.0 : 0.0);
+}
+
+// The text of a value as a key sets it: "0" for a value that became 0.
+std::string testo_valore(double v) {
+    return v == 0 ? std::string("0") : testo_piano(v);
+}
+
+// Quantities of the inverse rules for a point (u, v).
+struct Quantita {
+    double beta, L;
+};
+Quantita quantita(double u, double v) {
+    double r1 = std::hypot(u + 1, v);
+    double r2 = std::hypot(u - 1, v);
+    double alfa = (r1 + r2) / 2;
+    double beta = (r1 - r2) / 2;
+    // alfa is at least 1 and |beta| at most 1; rounding may step past either
+    // bound, which must not turn a valid argument into a failure.
+    double L = std::log(alfa + std::sqrt(std::max(0.0, alfa * alfa - 1)));
+    return {beta, L};
+}
+
+// Real part of the inverse-sine rule; `u_fine` decides the end case.
+double reale_arcoseno(double beta, double u_fine) {
+    double q = std::sqrt(std::max(0.0, 1 - beta * beta));
+    if (q == 0) return u_fine < 0 ? -kPi / 2 : kPi / 2;
+    return std::atan(beta / q);
+}
+double reale_arcocoseno(double beta) {
+    double q = std::sqrt(std::max(0.0, 1 - beta * beta));
+    if (q == 0) return beta > 0 ? 0.0 : kPi;
+    return std::atan(-beta / q) + kPi / 2;
+}
+
+std::pair<double, double> regola_seno(double u, double v) {
+    Quantita q = quantita(u, v);
+    return {reale_arcoseno(q.beta, u), sigma(v) * q.L};
+}
+std::pair<double, double> regola_coseno(double u, double v) {
+    Quantita q = quantita(u, v);
+    return {reale_arcocoseno(q.beta), -sigma(v) * q.L};
+}
+// A quarter of the logarithm of num / den: a pole (den 0) is a division by
+// zero, the logarithm of 0 an invalid call.
+double quarto_log(double num, double den) {
+    return rt::log_checked(rt::div(num, den)) / 4;
+}
+std::pair<double, double> regola_tangente(double u, double v, double s) {
+    double re = u == 0 ? 0.0 : (s * kPi - std::atan((1 + v) / u) - std::atan((1 - v) / u)) / 2;
+    double im = quarto_log((1 + v) * (1 + v) + u * u, (1 - v) * (1 - v) + u * u);
+    return {re, im};
+}
+
+std::pair<double, double> coppia(std::complex<double> z) {
+    return {z.real(), z.imag()};
+}
+
+// The pair taken into level 0 by the polar rule.
+void in_livello_0(StatoCv& s, double x, double y) {
+    s.parte_reale = x;
+    s.parte_immaginaria = y;
+    Polare p = regola_polare(x, y);
+    s.modulo[0] = p.r;
+    s.angolo[0] = p.t;
+}
+
+// The reciprocal step on level 0: the new parts.
+std::pair<double, double> passo_reciproco(StatoCv& s) {
+    const double f = fattore_gradi();
+    s.modulo[0] = rt::div(1, s.modulo[0]);
+    s.angolo[0] = azzera(-s.angolo[0]);
+    s.testo_modulo = testo_piano(s.modulo[0]);
+    s.testo_angolo = testo_piano(s.angolo[0]);
+    s.parte_reale = azzera(s.modulo[0] * std::cos(s.angolo[0] * f));
+    s.parte_immaginaria = azzera(s.modulo[0] * std::sin(s.angolo[0] * f));
+    return {s.parte_reale, s.parte_immaginaria};
+}
+
+}  // namespace
+
+double fattore_gradi() {
+    return 4 * std::atan(1.0) / 180;
+}
+
+std::string testo_piano(double v) {
+    // The plain text keeps the zero before the decimal mark.
+    std::string t = rt::cstr(v);
+    return v < 0 ? t : " " + t;
+}
+
+std::string virgola_punto(std::string testo) {
+    auto p = testo.find(',');
+    if (p != std::string::npos) testo[p] = '.';
+    return testo;
+}
+
+double valore_testo(const std::string& testo) {
+    return rt::val(virgola_punto(testo));
+}
+
+Polare regola_polare(double x, double y) {
+    const double f = fattore_gradi();
+    double s = x < 0 ? -1 : 1;
+    double r = rt::checked(s * std::hypot(x, y));
+    double t = 0;
+    if (x != 0 && y != 0) t = std::atan(y / x) / f;
+    if (y == 0 && x < 0) {
+        t = 180;
+        r = -r;
+    } else if (y == 0 && x > 0) {
+        t = 0;
+    } else if (x == 0 && y < 0) {
+        t = -90;
+    } else if (x == 0 && y > 0) {
+        t = 90;
+    }
+    return {azzera(r), azzera(t)};
+}
+
+Dms dividi_dms(double t) {
+    Dms d;
+    d.gradi = std::floor(t);
+    double m = 60 * (t - d.gradi);
+    d.primi = std::floor(m);
+    d.secondi = 60 * (m - d.primi);
+    return d;
+}
+
+double unisci_dms(double gradi, double primi, double secondi) {
+    return gradi + (primi + secondi / 60) / 60;
+}
+
+void immetti(StatoCv& s, bool polare) {
+    const double f = fattore_gradi();
+    double r, t, x, y;
+    if (polare) {
+        r = s.modulo[0];
+        t = s.angolo[0];
+        if (r < 0) {
+            r = -r;
+            t += 180;
+        }
+        x = azzera(r * std::cos(t * f));
+        y = r * std::sin(t * f);
+    } else {
+        x = s.parte_reale;
+        y = s.parte_immaginaria;
+        Polare p = regola_polare(x, y);
+        r = p.r;
+        t = p.t;
+        s.modulo[0] = r;
+        s.angolo[0] = t;
+    }
+    s.testo_modulo = testo_piano(r);
+    s.testo_angolo = testo_piano(t);
+    s.testo_reale = testo_piano(x);
+    s.testo_immaginario = testo_piano(y);
+    s.parte_reale = x;
+    s.parte_immaginaria = y;
+}
+
+void sali(StatoCv& s) {
+    for (int k = 6; k >= 0; --k) {
+        s.modulo[k + 1] = s.modulo[k];
+        s.angolo[k + 1] = s.angolo[k];
+    }
+}
+
+void scala(StatoCv& s) {
+    double r = s.modulo[0], t = s.angolo[0];
+    for (int k = 0; k < 7; ++k) {
+        s.modulo[k] = s.modulo[k + 1];
+        s.angolo[k] = s.angolo[k + 1];
+    }
+    s.modulo[7] = r;
+    s.angolo[7] = t;
+}
+
+void lascia(StatoCv& s) {
+    for (int k = 1; k < 7; ++k) {
+        s.modulo[k] = s.modulo[k + 1];
+        s.angolo[k] = s.angolo[k + 1];
+    }
+}
+
+void regola_r(StatoCv& s, double x, double y, bool azzera_prima) {
+    const double f = fattore_gradi();
+    x = rt::checked(x);
+    y = rt::checked(y);
+    if (azzera_prima) {
+        x = azzera(x);
+        y = azzera(y);
+    }
+    double r = rt::checked((x < 0 ? -1 : 1) * std::hypot(x, y));
+    double t = s.angolo[0];
+    bool asse = true;
+    if (x != 0 && y != 0) {
+        t = std::atan(y / x) / f;
+        asse = false;
+    } else if (x == 0 && y > 0) {
+        t = 90;
+    } else if (x == 0 && y < 0) {
+        t = -90;
+    } else if (y == 0 && x > 0) {
+        t = 0;
+    } else if (y == 0 && x < 0) {
+        t = 180;
+        r = -r;
+    } else {
+        asse = false;  // both 0: the angle stays
+    }
+    r = azzera(r);
+    t = azzera(t);
+    x = azzera(x);
+    y = azzera(y);
+    if (r < 0) {
+        r = -r;
+        t += 180;
+        asse = false;
+    }
+    s.modulo[0] = r;
+    s.angolo[0] = t;
+    s.parte_reale = x;
+    s.parte_immaginaria = y;
+    s.testo_modulo = testo_valore(r);
+    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
+    s.testo_reale = testo_valore(x);
+    s.testo_immaginario = testo_valore(y);
+}
+
+void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
+    const double f = fattore_gradi();
+    r = rt::checked(r);
+    t = rt::checked(t);
+    s.modulo[0] = r;
+    s.angolo[0] = t;
+    double x = r * std::cos(t * f);
+    double y = r * std::sin(t * f);
+    if (!azzera_dopo) {
+        x = azzera(x);
+        y = azzera(y);
+    }
+    bool asse = true;
+    if (x == 0 && y > 0) {
+        t = 90;
+    } else if (x == 0 && y < 0) {
+        t = -90;
+    } else if (y == 0 && x > 0) {
+        t = 0;
+    } else if (y == 0 && x < 0) {
+        t = 180;
+        r = std::fabs(r);
+    } else {
+        asse = false;
+    }
+    if (azzera_dopo) {
+        x = azzera(x);
+        y = azzera(y);
+    }
+    t = azzera(t);
+    r = azzera(r);
+    if (r < 0) {
+        r = -r;
+        t += 180;
+        asse = false;
+    }
+    s.modulo[0] = r;
+    s.angolo[0] = t;
+    s.parte_reale = x;
+    s.parte_immaginaria = y;
+    s.testo_modulo = testo_valore(r);
+    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
+    s.testo_reale = testo_valore(x);
+    s.testo_immaginario = testo_valore(y);
+}
+
+namespace {
+
+void ultima_x(StatoCv& s) {
+    s.ult_modulo = s.modulo[0];
+    s.ult_angolo = s.angolo[0];
+}
+
+// A negative modulus as its magnitude with half a turn more.
+void normalizza(double& r, double& t) {
+    if (r < 0) {
+        r = -r;
+        t += 180;
+    }
+}
+
+}  // namespace
+
+int operazione(StatoCv& s, int tasto) {
+    const double f = fattore_gradi();
+    double r0 = s.modulo[0], t0 = s.angolo[0];
+    double r1 = s.modulo[1], t1 = s.angolo[1];
+    switch (tasto) {
+        case 0:
+        case 1: {
+            ultima_x(s);
+            double segno = tasto == 0 ? 1 : -1;
+            double x = r1 * std::cos(t1 * f) + segno * r0 * std::cos(t0 * f);
+            double y = r1 * std::sin(t1 * f) + segno * r0 * std::sin(t0 * f);
+            regola_r(s, x, y);
+            lascia(s);
+            return kNessuno;
+        }
+        case 2:
+            if (r0 == 0) return kDivisione;
+            ultima_x(s);
+            regola_p(s, rt::div(r1, r0), t1 - t0);
+            lascia(s);
+            return kNessuno;
+        case 3:
+            ultima_x(s);
+            regola_p(s, rt::mul(r1, r0), t1 + t0, true);
+            lascia(s);
+            return kNessuno;
+        case 4:
+            if (r0 == 0) return kDivisione;
+            ultima_x(s);
+            regola_p(s, rt::div(1, r0), azzera(-t0));
+            return kNessuno;
+        case 5:
+            ultima_x(s);
+            normalizza(r0, t0);
+            regola_p(s, rt::mul(r0, r0), 2 * t0);
+            return kNessuno;
+        case 6:
+            ultima_x(s);
+            normalizza(r0, t0);
+            regola_p(s, std::sqrt(r0), t0 / 2);
+            return kNessuno;
+        case 7: {
+            ultima_x(s);
+            if (r1 == 0) return kPotenza;
+            if (r1 < 0) {
+                r1 = -r1;
+                t1 += 180;
+                s.modulo[1] = r1;
+                s.angolo[1] = t1;
+                s.parte_reale = r1 * std::cos(t1 * f);
+                s.parte_immaginaria = r1 * std::sin(t1 * f);
+            }
+            double a = std::log(r1), b = t1 * f;
+            double m = (a < 0 ? -1 : 1) * std::hypot(a, b);
+            double p = 0;
+            if (a != 0 && b != 0) {
+                p = std::atan(b / a) / f;
+            } else if (a == 0 && b > 0) {
+                p = 90;
+            } else if (a == 0 && b < 0) {
+                p = -90;
+            } else if (b == 0 && a > 0) {
+                p = 0;
+            } else if (b == 0 && a < 0) {
+                p = 180;
+                m = -m;
+            }
+            if (r0 < 0) {
+                r0 = -r0;
+                t0 += 180;
+                s.modulo[0] = r0;
+                s.angolo[0] = t0;
+            }
+            double r = rt::mul(m, r0);
+            double t = azzera(p + t0);
+            double c = r * std::cos(t * f), d = r * std::sin(t * f);
+            double e = rt::exp_checked(c);
+            regola_r(s, rt::mul(e, std::cos(d)), rt::mul(e, std::sin(d)), true);
+            lascia(s);
+            return kNessuno;
+        }
+        case 9:
+        case 10: {
+            ultima_x(s);
+            if (r0 == 0) return kLogaritmo;
+            normalizza(r0, t0);
+            double base = tasto == 9 ? std::log(10.0) : 1.0;
+            regola_r(s, std::log(r0) / base, t0 * f / base);
+            return kNessuno;
+        }
+        case 11: {
+            ultima_x(s);
+            double e = rt::exp_checked(s.parte_reale);
+            double b = s.parte_immaginaria;
+            regola_r(s, rt::mul(e, std::cos(b)), rt::mul(e, std::sin(b)));
+            return kNessuno;
+        }
+        default:
+            return kNessuno;
+    }
+}
+
+void scambia(StatoCv& s) {
+    const double f = fattore_gradi();
+    std::swap(s.modulo[0], s.modulo[1]);
+    std::swap(s.angolo[0], s.angolo[1]);
+    s.testo_modulo = testo_piano(s.modulo[0]);
+    s.testo_angolo = testo_piano(s.angolo[0]);
+    s.parte_reale = s.modulo[0] * std::cos(s.angolo[0] * f);
+    s.parte_immaginaria = s.modulo[0] * std::sin(s.angolo[0] * f);
+}
+
+void giu(StatoCv& s) {
+    const double f = fattore_gradi();
+    scala(s);
+    s.parte_reale = s.modulo[0] * std::cos(s.angolo[0] * f);
+    s.parte_immaginaria = s.modulo[0] * std::sin(s.angolo[0] * f);
+    s.testo_modulo = testo_piano(s.modulo[0]);
+    s.testo_angolo = testo_piano(s.angolo[0]);
+    s.testo_reale = testo_piano(s.parte_reale);
+    s.testo_immaginario = testo_piano(s.parte_immaginaria);
+}
+
+void ultimo(StatoCv& s) {
+    sali(s);
+    regola_p(s, s.ult_modulo, s.ult_angolo);
+}
+
+std::pair<double, double> numeratore_hcot(double x, double y) {
+    return {rt::checked(std::sinh(2 * x)), -std::sin(2 * y)};
+}
+
+double denominatore_hcot(double x, double y) {
+    return rt::checked(std::cosh(2 * x) - std::cos(2 * y));
+}
+
+std::pair<double, double> funzione_semplice(int tasto, double x, double y) {
+    using C = std::complex<double>;
+    switch (tasto) {
+        case 0:
+            return {std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)};
+        case 1:
+            return {std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)};
+        case 2: {
+            double d = std::cos(2 * x) + std::cosh(2 * y);
+            return {rt::div(std::sin(2 * x), d), rt::div(std::sinh(2 * y), d)};
+        }
+        case 3: {
+            double d = std::cosh(2 * y) - std::cos(2 * x);
+            return {rt::div(std::sin(2 * x), d), rt::div(-std::sinh(2 * y), d)};
+        }
+        case 4:
+            return regola_seno(x, y);
+        case 5:
+            return regola_coseno(x, y);
+        case 6:
+            // The imaginary axis beyond +-i is the cut: the principal value.
+            if (x == 0 && std::fabs(y) > 1) return coppia(std::atan(C(0.0, y)));
+            return regola_tangente(x, y, x < 0 ? -1 : 1);
+        case 7: {
+            if (x == 0 && std::fabs(y) > 1) return coppia(std::atan(C(0.0, -1 / y)));
+            double re = x == 0 ? kPi / 2 : (std::atan((1 + y) / x) + std::atan((1 - y) / x)) / 2;
+            double im = -quarto_log((1 + y) * (1 + y) + x * x, (1 - y) * (1 - y) + x * x);
+            return {re, im};
+        }
+        case 8:
+            return {std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)};
+        case 9:
+            return {std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)};
+        case 10: {
+            double d = std::cosh(2 * x) + std::cos(2 * y);
+            return {rt::div(std::sinh(2 * x), d), rt::div(std::sin(2 * y), d)};
+        }
+        case 12: {
+            auto [a, b] = regola_seno(-y, x);
+            return {b, -a};
+        }
+        case 13: {
+            Quantita q = quantita(x, y);
+            return {q.L, sigma(y) * reale_arcocoseno(q.beta)};
+        }
+        case 14: {
+            if (y == 0 && std::fabs(x) > 1) return coppia(std::atanh(C(x, 0.0)));
+            auto [a, b] = regola_tangente(-y, x, sgn(-y));
+            return {b, -a};
+        }
+        case 15: {
+            if (x == 0 && y == 0) return {0.0, kPi / 2};
+            if (x == 0) return coppia(std::atanh(C(0.0, -1 / y)));
+            if (y == 0 && std::fabs(x) < 1) return coppia(std::atanh(C(1 / x, 0.0)));
+            double re = quarto_log((1 + x) * (1 + x) + y * y, (1 - x) * (1 - x) + y * y);
+            double v = y == 0
+                           ? kPi / 2
+                           : (sgn(x) * kPi - std::atan((1 + x) / -y) - std::atan((1 - x) / -y)) / 2;
+            return {re, kPi / 2 - v};
+        }
+        default:
+            return {x, y};
+    }
+}
+
+void chiusura_funzione(StatoCv& s, double re, double im, bool senza_spazio) {
+    const double f = fattore_gradi();
+    re = rt::checked(re);
+    im = rt::checked(im);
+    double m = sigma(re) * std::hypot(re, im);
+    double t = s.angolo[0];
+    if (re != 0 && im != 0) {
+        t = std::atan(im / re) / f;
+    } else if (re == 0 && im > 0) {
+        t = 90;
+    } else if (re == 0 && im < 0) {
+        t = -90;
+    } else if (im == 0 && re > 0) {
+        t = 0;
+    } else if (im == 0 && re < 0) {
+        t = 180;
+        m = std::fabs(m);
+    }
+    t = azzera(t);
+    m = azzera(m);
+    re = azzera(re);
+    im = azzera(im);
+    if (m < 0) {
+        m = -m;
+        t += 180;
+    }
+    s.modulo[0] = m;
+    s.angolo[0] = t;
+    s.testo_modulo = rt::trim(testo_valore(m));
+    s.testo_angolo = rt::trim(testo_valore(t));
+    s.parte_reale = re;
+    s.parte_immaginaria = im;
+    s.testo_reale = senza_spazio ? rt::trim(testo_valore(re)) : testo_valore(re);
+    s.testo_immaginario = senza_spazio ? rt::trim(testo_valore(im)) : testo_valore(im);
+}
+
+void funzione(StatoCv& s, int tasto) {
+    const double x = s.parte_reale, y = s.parte_immaginaria;
+    s.ult_modulo = s.modulo[0];
+    s.ult_angolo = s.angolo[0];
+    double re = 0, im = 0;
+    switch (tasto) {
+        case 16: {
+            auto [c, d] = funzione_semplice(1, x, y);
+            in_livello_0(s, c, d);
+            std::tie(re, im) = passo_reciproco(s);
+            break;
+        }
+        case 17: {
+            auto [c, d] = funzione_semplice(0, x, y);
+            in_livello_0(s, c, d);
+            std::tie(re, im) = passo_reciproco(s);
+            break;
+        }
+        case 18: {
+            auto [u, v] = passo_reciproco(s);
+            std::tie(re, im) = regola_coseno(u, v);
+            break;
+        }
+        case 19: {
+            auto [u, v] = passo_reciproco(s);
+            std::tie(re, im) = regola_seno(u, v);
+            break;
+        }
+        case 20: {
+            auto [c, d] = funzione_semplice(1, -y, x);
+            in_livello_0(s, rt::checked(c), rt::checked(d));
+            std::tie(re, im) = passo_reciproco(s);
+            break;
+        }
+        case 21: {
+            in_livello_0(s, rt::checked(-std::sin(y) * std::cosh(x)),
+                         rt::checked(std::cos(y) * std::sinh(x)));
+            auto [a, b] = passo_reciproco(s);
+            re = -b;
+            im = a;
+            break;
+        }
+        case 22: {
+            auto [u, v] = passo_reciproco(s);
+            Quantita q = quantita(u, v);
+            re = q.L;
+            im = -sigma(y) * reale_arcocoseno(q.beta);
+            break;
+        }
+        case 23: {
+            if (x == 0 && y > 0 && y <= 1) {
+                // The cut between 0 and i (i included): the principal value.
+                std::tie(re, im) = coppia(std::asinh(std::complex<double>(0.0, -1 / y)));
+                break;
+            }
+            in_livello_0(s, -y, x);
+            auto [u, v] = passo_reciproco(s);
+            Quantita q = quantita(u, v);
+            double a = reale_arcoseno(q.beta, x);
+            double b = sigma(x) * q.L;
+            re = b;
+            im = a;
+            break;
+        }
+        default:
+            std::tie(re, im) = funzione_semplice(tasto, x, y);
+            break;
+    }
+    const bool senza_spazio = tasto == 0 || tasto == 1 || tasto == 2 || tasto == 8 || tasto == 9 ||
+                              tasto == 10 || tasto == 17;
+    chiusura_funzione(s, re, im, senza_spazio);
+}
+
+}  // namespace calc::cv

@@ -1,0 +1,1005 @@
+// The formula panel of the main window: opening and closing it, its levels,
+// keys and boxes with their tape and program lines, the "=" with its
+// progress bar and Stop, and the panel's function keys. The evaluation
+// itself is calc/formula/valutatore.
+#include <cmath>
+#include <string>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/formatter.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/formula/numero15.h"
+#include "calc/formula/valutatore.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+namespace fx = calc::formula;
+
+constexpr const char* kEtichetteRpn[] = {"esponente", "nom_giorno", "mantissa",       "fin_data",
+                                         "movimento", "fin_n",      "visualizzatore", "controll"};
+constexpr const char* kBarre[] = {"barra", "portabarra", "barra1", "portabarra1"};
+
+// Pieces of 20 characters of a text, as its continuation lines and tape lines.
+std::vector<std::string> pezzi_di_20(const std::string& t) {
+    std::vector<std::string> out;
+    std::string resto = t;
+    while (!resto.empty()) {
+        out.push_back(rt::left(resto, 20));
+        resto = rt::mid(resto, 21);
+    }
+    return out;
+}
+
+// A progress report of the evaluator, answered by the main window.
+class Barra : public fx::Avanzamento {
+  public:
+    explicit Barra(Form1& f) : f_(f) {}
+    bool rapporto(int fase, double frazione, bool imposta, bool seconda, bool segue) override {
+        return f_.mvbarra(fase, frazione, imposta, seconda, segue);
+    }
+    void segno(double twips) override {
+        if (sh().in_valutazione != 0) f_.segno_fase = twips;
+    }
+
+  private:
+    Form1& f_;
+};
+
+std::int64_t adesso() {
+    return svc::get().clock->ticks_ms();
+}
+
+}  // namespace
+
+// Opening and closing the panel ------------------------------------------------
+
+void Form1::apri_f_Click() {
+    Shared& s = sh();
+    try {
+        if (s.modo_suono != 0) suono_tasto();
+        if (s.modo_scrittura != 0) {
+            s.linea_programma = "apri_f(0)";
+            inserisci();
+        }
+        s.pannello_fun = -1;
+        c("sinistra").set_enabled(false);
+        c("Frame1").set_visible(false);
+        for (int k = 0; k < 8; ++k) {
+            ui::Control& l = c(kEtichetteRpn[k]);
+            etichette_rpn_[k] = l.visible();
+            if (k != 7) l.set_visible(false);
+        }
+        c("Registratore").move(310, 660, c("Registratore").width(), c("Registratore").height());
+        c("command5", 27).set_visible(true);
+        c("ugual").is_default = true;
+        c("entra").is_default = false;
+        c("display").set_visible(true);
+        c("risultat").set_visible(true);
+        if (s.vista_programma == 0) c("display").set_focus();
+        impostazioni::salva_record(17);
+        c("livel").set_text(rt::cstr(s.livello));
+        if (s.radianti == 1) {
+            s.fattore_angolo = 1;
+            c("command5", 41).set_caption("\u00B0");
+        } else {
+            s.fattore_angolo = 4 * std::atan(1.0) / 180;
+            c("command5", 41).set_caption("rad");
+        }
+        indgr_Click();
+        c("Frame2").set_visible(true);
+        s.testo_tape = testo(1143);
+        formatta2_singolo();
+        help_context = 6000;
+        c("display").help_context = 6000;
+    } catch (const std::exception& e) {
+        errore_imprevisto(e);
+    }
+}
+
+// Levels -------------------------------------------------------------------------
+
+void Form1::sali() {
+    Shared& s = sh();
+    s.formule[s.livello] = c("display").text();
+    s.livello = s.livello >= 10 ? 0 : s.livello + 1;
+    c("livel").set_text(rt::cstr(s.livello));
+    c("display").set_text(s.formule[s.livello]);
+    for (int k = 0; k < 8; ++k)
+        c("val_x", k).set_text(s.caselle[s.livello][k]);
+}
+
+void Form1::scendi() {
+    Shared& s = sh();
+    s.formule[s.livello] = c("display").text();
+    s.livello = s.livello <= 0 ? 10 : s.livello - 1;
+    c("livel").set_text(rt::cstr(s.livello));
+    c("display").set_text(s.formule[s.livello]);
+    for (int k = 0; k < 8; ++k)
+        c("val_x", k).set_text(s.caselle[s.livello][k]);
+}
+
+void Form1::azzera() {
+    Shared& s = sh();
+    for (int l = 0; l <= 10; ++l) {
+        s.formula_controllata[l] = 0;
+        for (int k = 0; k < 8; ++k) {
+            s.caselle_controllate[l][k] = 0;
+            s.inferiori_controllati[l][k] = 0;
+        }
+    }
+    for (int k = 0; k < 8; ++k) {
+        s.caselle_livello[k] = c("val_x", k).text();
+        s.caselle[s.livello][k] = c("val_x", k).text();
+        s.registri_calcolati[k] = 0;
+    }
+    casella_modificata = 0;
+    s.errore_segnalato = 0;
+    errore_formula = 0;
+}
+
+// Keys of the panel ------------------------------------------------------------------
+
+// Puts text at the caret of the formula box, in place of the selection.
+void Form1::inserisci_testo(const std::string& t) {
+    Shared& s = sh();
+    ui::Control& d = c("display");
+    std::string testo_box = d.text();
+    int p = d.sel_start();
+    int l = d.sel_length();
+    std::string nuovo = rt::left(testo_box, static_cast<std::size_t>(p)) + t +
+                        rt::mid(testo_box, static_cast<std::size_t>(p + l + 1));
+    d.set_text(nuovo);
+    if (s.vista_programma == 0) d.set_focus();
+    int lunghezza = 0;
+    for (unsigned char ch : t)
+        if ((ch & 0xC0) != 0x80) ++lunghezza;
+    d.set_sel_start(p + lunghezza);
+    d.set_sel_length(0);
+    ultimo_inserimento = static_cast<std::int16_t>(lunghezza);
+}
+
+void Form1::Command3_Click(int index) {
+    Shared& s = sh();
+    if (valutazione_in_corso) return;
+    try {
+        if (s.modo_suono != 0) suono_numero();
+        ui::Control& tasto = c("command3", index);
+        std::string didascalia = senza_accelerazione(tasto.caption());
+        if (s.modo_scrittura != 0) {
+            s.testo_tape = didascalia;
+            s.linea_programma = "command3_click(" + rt::cstr(index) + ")";
+            inserisci();
+        }
+        int modo = s.modo_tasti_fun;
+        int n = 0;
+        if ((modo >= 1 && modo <= 6) || modo == 8) {
+            if (index == 10 || didascalia == ".") {
+                decina_memoria = -1;
+                if (modo != 2 || risultato_formula != 0) return;
+            }
+            n = static_cast<int>(rt::val(didascalia));
+            if (decina_memoria == -1 && index != 10) {
+                n += 10;
+                decina_memoria = 0;
+            }
+        }
+        auto memorie_aggiornate = [&] {
+            if (s.finestra_memorie != 0) {
+                if (auto* f = ui::app().loaded_form<Form18>()) f->radurove();
+            }
+        };
+        auto riga_tape = [&] {
+            s.testo_tape = s.testo_tape + " " + rt::cstr(n);
+            formatta2_singolo();
+        };
+        double& m = s.memorie[static_cast<std::size_t>(std::min(n, 20) + 1)];
+        switch (modo) {
+            case 0:
+                inserisci_testo(didascalia);
+                s.testo_tape = didascalia;
+                return;
+            case 1:
+                riga_tape();
+                m = risultato_formula;
+                break;
+            case 2:
+                if (risultato_formula == 0) {
+                    s.codice_errore = 1;
+                    errore();
+                    return;
+                }
+                riga_tape();
+                m = rt::div(m, risultato_formula);
+                break;
+            case 3:
+                riga_tape();
+                m = rt::mul(m, risultato_formula);
+                break;
+            case 4:
+                riga_tape();
+                m = rt::add(m, risultato_formula);
+                break;
+            case 5:
+                riga_tape();
+                m = rt::sub(m, risultato_formula);
+                break;
+            case 6:
+                s.modo_tasti_fun = 0;
+                riga_tape();
+                inserisci_testo(formula::testo_numero(m));
+                return;
+            case 7:
+                s.decimali = static_cast<std::int16_t>(index);
+                s.testo_tape = rt::cstr(index);
+                formatta2_singolo();
+                s.da_formattare = risultato_formula;
+                formatta();
+                c("risultat").set_text(s.formattato);
+                memorie_aggiornate();
+                s.modo_tasti_fun = 0;
+                return;
+            case 8:
+                inserisci_testo("Rcl" + rt::cstr(n));
+                s.testo_tape = "Rcl " + rt::cstr(n);
+                formatta2_singolo();
+                s.testo_tape = "Rcl";
+                return;
+            default:
+                return;
+        }
+        memorie_aggiornate();
+        s.modo_tasti_fun = 0;
+    } catch (const std::exception& e) {
+        errore_imprevisto(e);
+    }
+}
+
+void Form1::command3_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) c("display").set_focus();
+}
+void Form1::operatore_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) c("display").set_focus();
+}
+void Form1::funzione_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) c("display").set_focus();
+}
+void Form1::registro_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) c("display").set_focus();
+}
+
+void Form1::operatore_Click(int index) {
+    Shared& s = sh();
+    if (valutazione_in_corso) return;
+    if (s.modo_suono != 0) suono_tasto();
+    if (s.vista_programma == 0) c("display").set_focus();
+    if (s.modo_tasti_fun == 1) {
+        s.modo_tasti_fun = static_cast<std::int16_t>(index + 2);
+        return;
+    }
+    s.modo_tasti_fun = 0;
+    static const char* const kSegni[] = {"/", "*", "+", "-"};
+    s.testo_tape = c("operatore", index).caption();
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = "operatore_click(" + rt::cstr(index) + ")";
+        inserisci();
+    }
+    inserisci_testo(kSegni[index]);
+}
+
+void Form1::funzione_Click(int index) {
+    Shared& s = sh();
+    if (valutazione_in_corso) return;
+    if (s.modo_suono != 0) suono_tasto();
+    if (s.vista_programma == 0) c("display").set_focus();
+    if (s.modo_tasti_fun != 0) return;
+    std::string didascalia = c("funzione", index).caption();
+    s.testo_tape = didascalia;
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = "funzione_click(" + rt::cstr(index) + ")";
+        inserisci();
+    }
+    inserisci_testo(didascalia);
+}
+
+void Form1::registro_Click(int index) {
+    Shared& s = sh();
+    if (valutazione_in_corso) return;
+    try {
+        if (s.modo_suono != 0) suono_tasto();
+        if (s.modo_scrittura == 0 && s.vista_programma == 0) c("display").set_focus();
+        ultimo_inserimento = 1;
+        if (s.modo_scrittura != 0) {
+            s.linea_programma = "registro_click(" + rt::cstr(index) + ")";
+            inserisci();
+        }
+        double* stack[] = {&s.stackx, &s.stacky, &s.stackz, &s.stackt,
+                           &s.stackr, &s.stacks, &s.stacku, &s.stackv};
+        bool nomi_stack = s.nomi_stack != 0;
+        // The registers window shows the stack from its own refresh.
+        auto aggiorna_registri = [] {};
+        auto metti_numero = [&](double v) {
+            c("val_x", index).set_text(formula::testo_numero(v));
+            s.caselle[s.livello][index] = rt::cstr(rt::val(c("val_x", index).text()));
+            s.caselle_livello[index] = rt::cstr(v);
+        };
+        std::string didascalia = c("registro", index).caption();
+        switch (s.modo_tasti_fun) {
+            case 0:
+                inserisci_testo(didascalia);
+                ultimo_inserimento = 1;
+                s.testo_tape = didascalia;
+                break;
+            case 1:
+                if (nomi_stack) {
+                    *stack[index] = risultato_formula;
+                    aggiorna_registri();
+                } else {
+                    metti_numero(s.stackx);
+                }
+                break;
+            case 6:
+                if (nomi_stack) {
+                    metti_numero(*stack[index]);
+                } else {
+                    c("val_x", index).set_text(rt::trim(s.registri_inferiori[s.livello][index]));
+                    s.testo_tape = "Reg(" + rt::cstr(index) + ") = LReg(" + rt::cstr(index) + ")";
+                }
+                break;
+            case 8:
+                inserisci_testo("Rcl" + didascalia);
+                ultimo_inserimento = 4;
+                s.testo_tape = "Rcl Reg(" + rt::cstr(index) + ")";
+                break;
+            case 9:
+                if (nomi_stack) {
+                    *stack[index] = rt::val(c("val_x", index).text());
+                    aggiorna_registri();
+                } else {
+                    s.registri_inferiori[s.livello][index] = c("val_x", index).text();
+                    s.inferiori_controllati[s.livello][index] = 0;
+                }
+                break;
+            default:
+                break;
+        }
+        s.modo_tasti_fun = 0;
+    } catch (const std::exception& e) {
+        errore_imprevisto(e);
+    }
+}
+
+void Form1::cancella_uno_f_Click() {
+    Shared& s = sh();
+    if (valutazione_in_corso) return;
+    if (s.modo_suono != 0) suono_tasto();
+    ui::Control& d = c("display");
+    if (s.vista_programma == 0) d.set_focus();
+    if (d.text().empty()) return;
+    int p = d.sel_start();
+    std::string t = d.text();
+    for (int k = 0; k < ultimo_inserimento && p > 0; ++k) {
+        t = rt::left(t, static_cast<std::size_t>(p - 1)) +
+            rt::mid(t, static_cast<std::size_t>(p + 1));
+        --p;
+    }
+    d.set_text(t);
+    d.set_sel_start(p);
+    d.set_sel_length(0);
+    ultimo_inserimento = 1;
+}
+
+void Form1::risultat_Click() {
+    if (c("display").enabled() && sh().vista_programma == 0) c("display").set_focus();
+}
+
+// Boxes ---------------------------------------------------------------------------------
+
+// Records a text as its continuation lines of 20 characters.
+void Form1::registra_pezzi(const std::string& t) {
+    Shared& s = sh();
+    s.testo_lungo = t;
+    for (const std::string& pezzo : pezzi_di_20(t)) {
+        s.linea_programma = pezzo;
+        inserisci();
+    }
+}
+
+void Form1::display_Change() {
+    Shared& s = sh();
+    if (valutazione_in_corso) ++modifiche_pannello;
+    if (s.display_da_codice == 0 && s.caricamento_formule == 0)
+        s.formula_controllata[s.livello] = 0;
+    s.display_da_codice = 0;
+    formula_modificata = -1;
+    s.registri_calcolati.fill(0);
+}
+
+void Form1::display_KeyDown(int&, int) {
+    formula_toccata = -1;
+    ultimo_inserimento = 1;
+}
+
+void Form1::display_MouseDown(int, int, double, double) {
+    formula_toccata = -1;
+    ultimo_inserimento = 1;
+}
+
+void Form1::display_LostFocus() {
+    Shared& s = sh();
+    std::string t = c("display").text();
+    s.formule[s.livello] = t;
+    if (formula_modificata != -1 || formula_toccata != -1) return;
+    s.testo_tape = t;
+    formatta2_singolo();
+    if (s.modo_scrittura != 0) {
+        s.linea_programma = "display(" + rt::cstr(pezzi_di_20(t).size()) + ")";
+        inserisci();
+        registra_pezzi(t);
+    }
+    formula_modificata = 0;
+    formula_toccata = 0;
+}
+
+void Form1::val_x_GotFocus(int index) {
+    ui::Control& b = c("val_x", index);
+    b.set_sel_start(0);
+    b.set_sel_length(static_cast<int>(b.text().size()));
+}
+
+void Form1::val_x_MouseDown(int index, int, int, double, double) {
+    static const char* const kLettere[] = {"w", "a", "b", "c", "d", "f", "g", "h"};
+    c("command5", 56).set_caption(std::string(kLettere[index]) + "1");
+    c("command5", 50).set_caption(kLettere[index]);
+}
+
+void Form1::val_x_Change(int index) {
+    Shared& s = sh();
+    if (valutazione_in_corso) ++modifiche_pannello;
+    if (s.caricamento_formule != 0) return;
+    casella_modificata = -1;
+    s.campo_modificato = -1;
+    s.formula_controllata.fill(0);
+    for (int j = 0; j < 8; ++j) {
+        s.registri_calcolati[j] = 0;
+        s.caselle_controllate[s.livello][j] = 0;
+        s.caselle_livello[j] = c("val_x", j).text();
+    }
+    s.caselle[s.livello][index] = c("val_x", index).text();
+}
+
+void Form1::val_x_LostFocus(int index) {
+    Shared& s = sh();
+    std::string t = c("val_x", index).text();
+    if (s.campo_modificato != 0) {
+        s.testo_tape = t + " reg. " + rt::cstr(index);
+        formatta2_singolo();
+        if (s.modo_scrittura != 0) {
+            s.linea_programma =
+                "val_x(" + rt::cstr(index) + ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
+            inserisci();
+            registra_pezzi(t);
+        }
+        s.campo_modificato = 0;
+    }
+    if (casella_modificata == -1 && s.caricamento_formule == 0) {
+        s.caselle_controllate[s.livello][index] = 0;
+        s.caselle_livello[index] = t;
+    }
+    casella_modificata = 0;
+    s.caselle[s.livello][index] = t;
+    s.registro_corrente = static_cast<std::int16_t>(index);
+}
+
+void Form1::mem_inv_Change() {
+    sh().campo_modificato = -1;
+}
+
+void Form1::mem_inv_LostFocus() {
+    Shared& s = sh();
+    if (s.campo_modificato != 0) {
+        std::string t = c("mem_inv").text();
+        std::string r = rt::cstr(s.registro_corrente);
+        s.testo_tape = " reg. " + r + (casella_ingrandita != 0 ? " = " : "1 = ") + t;
+        formatta2_singolo();
+        if (s.modo_scrittura != 0) {
+            s.linea_programma = std::string(inferiore_visibile != 0 ? "reg_1(" : "reg_0(") + r +
+                                ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
+            inserisci();
+            registra_pezzi(t);
+        }
+    }
+    s.campo_modificato = 0;
+}
+
+// Progress bar and Stop ------------------------------------------------------------
+
+void Form1::disabilita() {
+    Shared& s = sh();
+    c("display").set_enabled(false);
+    c("Frame2").set_enabled(false);
+    for (const char* b : kBarre)
+        c(b).set_visible(true);
+    c("command5", 26).set_visible(true);
+    s.barra_attiva = 0;
+}
+
+bool Form1::mvbarra(int fase, double frazione, bool imposta, bool seconda, bool segue) {
+    Shared& s = sh();
+    if (ad_ogni_rapporto) {
+        ad_ogni_rapporto();
+    } else if ((++conta_rapporti_ & 31) != 0) {
+        // The clock is read every few reports only.
+        return false;
+    }
+    std::int64_t ora = adesso();
+    // The event loop gets a turn every few tens of milliseconds, so the window
+    // repaints and the Stop key answers.
+    if (ora - ultimo_turno >= 30) {
+        ultimo_turno = ora;
+        ui::app().do_events();
+        if (interruzione != 0) return true;
+    }
+    if (ora - ultimo_passo_barra < static_cast<std::int64_t>(s.intervallo_barra) * 1000)
+        return interruzione != 0;
+    ui::Control& barra = c("barra");
+    if (!seconda) {
+        if (s.in_valutazione != 0 || segue) {
+            int candidata = static_cast<int>(segno_fase + frazione * 317.5);
+            if (candidata > barra.width()) barra.set_width(candidata);
+        }
+        int massima = static_cast<int>(fase * 317.5);
+        if (barra.width() > massima) barra.set_width(massima);
+    }
+    ultimo_passo_barra = ora;
+    if (!seconda && s.barra_attiva != 0) disabilita();
+    if (seconda && barra.visible()) {
+        c("portabarra1").set_visible(true);
+        c("barra1").set_visible(true);
+    }
+    ui::app().do_events();
+    c("barra1").set_width(std::max(15, static_cast<int>(frazione * 1385)));
+    if (imposta) s.intervallo_barra = 1;
+    ui::app().do_events();
+    return interruzione != 0;
+}
+
+// The formula's message for a check or expansion error.
+void Form1::messaggio_controllo(int codice, int forma, int registro) {
+    Shared& s = sh();
+    std::string t = testo(codice);
+    if (forma == static_cast<int>(formula::Forma::box)) {
+        const char* nome =
+            s.nomi_stack != 0 ? formula::kNomiStack[registro] : formula::kNomiRegistri[registro];
+        t = "Box " + std::string(nome) + " - " + t;
+    } else if (forma == static_cast<int>(formula::Forma::memoria)) {
+        t = testo(4049) + formula::kNomiRegistri[registro] + " - " + t;
+    }
+    svc::get().sound->beep();
+    ui::msgbox(t);
+}
+
+// Evaluation ----------------------------------------------------------------------------
+
+void Form1::uguale_Click() {
+    Shared& s = sh();
+    const int l = s.livello;
+    const bool driver =
+        s.approssimazione != 0 || s.calcolo_esterno != 0 || s.calcolo_integrale != 0;
+    if (!driver && s.formula_controllata[l] == 0) s.caselle_livello[0] = c("val_x", 0).text();
+    if (interruzione != 0) {
+        tasto_pannello(26);
+        return;
+    }
+    ultimo_passo_barra = adesso();
+    ultimo_turno = ultimo_passo_barra;
+
+    fx::Livello lv;
+    lv.formula = c("display").text();
+    for (int k = 0; k < 8; ++k) {
+        lv.caselle[k] = s.caselle[l][k];
+        lv.lavoro[k] = s.caselle_livello[k];
+        lv.inferiori[k] = s.registri_inferiori[l][k];
+        lv.calcolati[k] = s.registri_calcolati[k] != 0;
+        lv.caselle_controllate[k] = s.caselle_controllate[l][k] != 0;
+        lv.inferiori_controllati[k] = s.inferiori_controllati[l][k] != 0;
+    }
+    lv.formula_controllata = s.formula_controllata[l] != 0;
+    fx::Ambiente amb;
+    amb.stack = {s.stackx, s.stacky, s.stackz, s.stackt, s.stackr, s.stacks, s.stacku, s.stackv};
+    amb.memorie = s.memorie;
+    amb.fattore_angolo = s.fattore_angolo;
+    amb.dms = s.radianti == 0 && c("grna").checked();
+    amb.driver = driver;
+
+    Barra barra(*this);
+    valutazione_in_corso = true;
+    modifiche_pannello = 0;
+    fx::Valutatore v(lv, amb, &barra);
+    fx::Esito e = v.valuta();
+    valutazione_in_corso = false;
+
+    // What the evaluation learnt stays, unless a text changed meanwhile.
+    if (modifiche_pannello == 0) {
+        for (int k = 0; k < 8; ++k) {
+            s.caselle_livello[k] = lv.lavoro[k];
+            s.registri_calcolati[k] = lv.calcolati[k] ? -1 : 0;
+            s.caselle_controllate[l][k] = lv.caselle_controllate[k] ? -1 : 0;
+            s.inferiori_controllati[l][k] = lv.inferiori_controllati[k] ? -1 : 0;
+        }
+        s.formula_controllata[l] = lv.formula_controllata ? -1 : 0;
+    }
+    s.formule[l] = c("display").text();
+
+    switch (e.tipo) {
+        case fx::Tipo::valore:
+            if (v.vuota()) {
+                errore_formula = -1;  // nothing to put into x
+                s.errore_segnalato = 0;
+            } else {
+                risultato_formula = e.valore;
+            }
+            break;
+        case fx::Tipo::controllo:
+            messaggio_controllo(e.codice, static_cast<int>(e.forma), e.registro);
+            errore_formula = -1;
+            s.formula_controllata[l] = 0;
+            s.intervallo_barra = 5;
+            c("command5", 26).set_visible(false);
+            for (const char* b : kBarre)
+                c(b).set_visible(false);
+            c("display").set_enabled(true);
+            c("Frame2").set_enabled(true);
+            s.barra_attiva = 0;
+            s.in_valutazione = 0;
+            return;
+        case fx::Tipo::riduzione:
+            s.codice_errore = static_cast<std::int16_t>(e.codice);
+            errore();
+            s.errore_segnalato = -1;
+            return;
+        case fx::Tipo::imprevisto:
+            s.codice_errore = 0;
+            errore();
+            c("risultat").set_text(testo(11502) + e.descrizione);
+            s.errore_segnalato = -1;
+            return;
+        case fx::Tipo::interrotto:
+            interruzione = -1;
+            break;
+    }
+    // Cleanup: the bar goes away; a driver enables the panel at its end.
+    if (s.barra_attiva == 0) {
+        c("command5", 26).set_visible(false);
+        for (const char* b : kBarre)
+            c(b).set_visible(false);
+        if (!driver) {
+            c("display").set_enabled(true);
+            c("Frame2").set_enabled(true);
+        }
+    }
+    s.in_valutazione = 0;
+}
+
+void Form1::ugual_Click() {
+    Shared& s = sh();
+    if (valutazione_in_corso) return;
+    try {
+        if (s.modo_suono != 0) suono_tasto();
+        c("risultat").set_text("");
+        errore_formula = 0;
+        s.barra_attiva = -1;
+        if (s.modo_scrittura != 0) {
+            s.linea_programma = "ugual_click()";
+            inserisci();
+            return;
+        }
+        uguale_Click();
+        s.intervallo_barra = 5;
+        if (s.barra_attiva == 0) {
+            c("command5", 26).set_visible(false);
+            for (const char* b : kBarre)
+                c(b).set_visible(false);
+            c("display").set_enabled(true);
+            c("Frame2").set_enabled(true);
+            s.barra_attiva = -1;
+        }
+        s.in_valutazione = 0;
+        if (s.vista_programma == 0) c("display").set_focus();
+        if (interruzione != 0) {
+            c("risultat").set_text("interrotto");
+            interruzione = 0;
+            return;
+        }
+        if (s.errore_segnalato != 0 || errore_formula != 0) {
+            s.errore_segnalato = 0;
+            errore_formula = 0;
+            return;
+        }
+        s.ult_x = s.stackx;
+        s.stackx = risultato_formula;
+        s.da_formattare = s.stackx;
+        formatta();
+        c("risultat").set_text(s.formattato);
+        c("visualizzatore").set_caption(s.formattato);
+        const int l = s.livello;
+        s.formule[l] = c("display").text();
+        // Tape lines.
+        auto riga = [&](const std::string& t) {
+            s.testo_tape = t;
+            formatta2_singolo();
+        };
+        riga("Level " + rt::cstr(l));
+        if (s.tape_acceso == -1) {
+            riga("display = ");
+            for (const std::string& p : pezzi_di_20(s.formule[l]))
+                riga(p);
+            auto registro = [&](const std::string& nome, const std::string& t) {
+                bool zero = false;
+                try {
+                    zero = rt::val(t) == 0;
+                } catch (const rt::RuntimeError&) {
+                }
+                if (zero) {
+                    riga("Register " + nome + " = 0");
+                    return;
+                }
+                riga("Register " + nome + " = ");
+                for (const std::string& p : pezzi_di_20(t))
+                    riga(p);
+            };
+            for (int k = 0; k < 8; ++k)
+                registro(formula::kNomiRegistri[k], s.caselle[l][k]);
+            for (int k = 0; k < 8; ++k)
+                registro(std::string(formula::kNomiRegistri[k]) + "1", s.registri_inferiori[l][k]);
+            riga(c("ugual").caption());
+        }
+    } catch (const std::exception& e) {
+        valutazione_in_corso = false;
+        errore_imprevisto(e);
+    }
+}
+
+// Function keys of the panel ------------------------------------------------------
+
+void Form1::tasto_pannello(int index) {
+    Shared& s = sh();
+    auto& a = ui::app();
+    if (valutazione_in_corso && index != 26) return;
+    switch (index) {
+        case 12:
+            s.testo_tape = "Ric";
+            s.display_esponenziale = 0;
+            s.modo_tasti_fun = 6;
+            return;
+        case 13:
+            s.testo_tape = "mem";
+            if (s.modo_scrittura == 0) {
+                s.display_esponenziale = 0;
+                s.modo_tasti_fun = 1;
+            }
+            return;
+        case 14:
+            s.testo_tape = "Rcl";
+            if (s.vista_programma == 0) c("display").set_focus();
+            s.modo_tasti_fun = 8;
+            return;
+        case 15:
+            s.testo_tape = "Sto";
+            if (s.vista_programma == 0) c("display").set_focus();
+            s.modo_tasti_fun = 9;
+            return;
+        case 26:
+            if (s.modo_scrittura != 0) return;
+            interruzione = -1;
+            c("command5", 26).set_visible(false);
+            for (const char* b : kBarre)
+                c(b).set_visible(false);
+            c("display").set_enabled(true);
+            c("Frame2").set_enabled(true);
+            s.barra_attiva = 0;
+            s.in_valutazione = 0;
+            return;
+        case 27:
+            display_grande = display_grande != 0 ? 0 : -1;
+            c("display").set_height(display_grande != 0 ? 3000 : 360);
+            c("Registratore").set_visible(display_grande == 0);
+            return;
+        case 32:
+            inserisci_testo("(");
+            return;
+        case 33:
+            inserisci_testo(")");
+            return;
+        case 34:
+            s.modo_tasti_fun = 7;
+            if (s.vista_programma == 0) c("display").set_focus();
+            return;
+        case 35: {
+            c("display").set_text("");
+            s.formule[s.livello].clear();
+            s.formula_controllata[s.livello] = 0;
+            s.campo_modificato = 0;
+            for (int j = 0; j < 8; ++j) {
+                c("val_x", j).set_text("");
+                s.registri_inferiori[s.livello][j].clear();
+                s.caselle[s.livello][j].clear();
+                s.caselle_controllate[s.livello][j] = 0;
+                s.inferiori_controllati[s.livello][j] = 0;
+                s.registri_calcolati[j] = 0;
+            }
+            s.campo_modificato = 0;
+            return;
+        }
+        case 36: {
+            if (s.vista_programma == 0) {
+                std::string domanda =
+                    "Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro "
+                    "?";
+                if (ui::msgbox(domanda, 1) != 1) return;
+            }
+            s.campo_modificato = 0;
+            for (int l = 0; l <= 10; ++l) {
+                s.formule[l].clear();
+                s.formula_controllata[l] = 0;
+                for (int j = 0; j < 8; ++j) {
+                    s.registri_inferiori[l][j].clear();
+                    s.caselle[l][j].clear();
+                    s.caselle_controllate[l][j] = 0;
+                    s.inferiori_controllati[l][j] = 0;
+                }
+            }
+            for (int j = 0; j < 8; ++j)
+                c("val_x", j).set_text("");
+            s.caselle[s.livello].fill("");
+            s.registri_calcolati.fill(0);
+            c("display").set_text("");
+            s.livello = 0;
+            c("livel").set_text("0");
+            s.campo_modificato = 0;
+            return;
+        }
+        case 37:
+            return command5_Click(8);
+        case 38:
+            return command5_Click(7);
+        case 39:
+        case 40: {
+            s.display_da_codice = -1;
+            a.mouse_pointer = 11;
+            if (index == 39)
+                sali();
+            else
+                scendi();
+            s.display_da_codice = -1;
+            c("display").set_text(s.formule[s.livello]);
+            s.display_da_codice = 0;
+            for (int j = 0; j < 8; ++j) {
+                s.caselle_livello[j] = c("val_x", j).text();
+                s.registri_calcolati[j] = 0;
+            }
+            a.mouse_pointer = 0;
+            return;
+        }
+        case 41:
+            if (s.radianti == 1) {
+                s.radianti = 0;
+                s.fattore_angolo = 4 * std::atan(1.0) / 180;
+                c("command5", 41).set_caption("rad");
+            } else {
+                s.radianti = 1;
+                s.fattore_angolo = 1;
+                c("command5", 41).set_caption("\u00B0");
+            }
+            indgr_Click();
+            if (s.stato == 11) c("valore_futuro").set_caption(c("command5", 41).caption());
+            azzera();
+            return;
+        case 42:
+            inserisci_testo("pi");
+            ultimo_inserimento = 2;
+            return;
+        case 43:
+        case 44:
+            // The integral window opens here once it is built; the key has
+            // already written its program line.
+            return;
+        case 45:
+            s.conta_grafico = 0;
+            return;
+        case 49: {
+            static const char* const kNomiStack[] = {"x", "y", "z", "t", "r", "s", "u", "v"};
+            static const char* const kNomiRegistri[] = {"w", "A", "B", "C", "D", "F", "G", "H"};
+            s.nomi_stack = s.nomi_stack != 0 ? 0 : -1;
+            bool pila = s.nomi_stack != 0;
+            c("command5", 12).set_caption(pila ? "RcSt" : "RcRg");
+            for (int k = 0; k < 8; ++k)
+                c("registro", k).set_caption(pila ? kNomiStack[k] : kNomiRegistri[k]);
+            c("command5", 49).set_caption(testo(pila ? 29 : 28));
+            return;
+        }
+        case 50: {
+            int r = s.registro_corrente;
+            ui::Control& grande = c("mem_inv");
+            grande.set_visible(false);
+            inferiore_visibile = 0;
+            if (casella_ingrandita != 0) {
+                casella_ingrandita = 0;
+                c("val_x", r).set_text(grande.text());
+                grande.set_text("");
+                for (int k = 0; k < 8; ++k)
+                    c("val_x", k).set_visible(true);
+                s.campo_modificato = 0;
+                val_x_LostFocus(r);
+            } else {
+                casella_ingrandita = -1;
+                for (int k = 0; k < 8; ++k)
+                    c("val_x", k).set_visible(false);
+                grande.set_text(c("val_x", r).text());
+                grande.set_visible(true);
+            }
+            s.campo_modificato = 0;
+            return;
+        }
+        case 56: {
+            int r = s.registro_corrente;
+            ui::Control& grande = c("mem_inv");
+            casella_ingrandita = 0;
+            if (inferiore_visibile != 0) {
+                inferiore_visibile = 0;
+                s.registri_inferiori[s.livello][r] = grande.text();
+                s.inferiori_controllati[s.livello][r] = 0;
+                grande.set_text("");
+                grande.set_visible(false);
+                for (int k = 0; k < 8; ++k)
+                    c("val_x", k).set_visible(true);
+            } else {
+                inferiore_visibile = -1;
+                grande.set_text(s.registri_inferiori[s.livello][r]);
+                for (int k = 0; k < 8; ++k)
+                    c("val_x", k).set_visible(false);
+                grande.set_visible(true);
+            }
+            s.campo_modificato = 0;
+            return;
+        }
+        case 51: {
+            c("sinistra").set_enabled(true);
+            c("command5", 27).set_visible(false);
+            c("Frame1").set_visible(true);
+            if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
+            c("ugual").is_default = false;
+            c("entra").is_default = true;
+            c("Frame2").set_visible(false);
+            for (int k = 0; k < 8; ++k)
+                c(kEtichetteRpn[k]).set_visible(etichette_rpn_[k]);
+            c("display").set_visible(false);
+            c("risultat").set_visible(false);
+            c("Registratore")
+                .move(3960, 720, c("Registratore").width(), c("Registratore").height());
+            s.pannello_fun = 0;
+            impostazioni::salva_record(17);
+            s.testo_tape = testo(1142);
+            formatta2_singolo();
+            help_context = 5000;
+            c("entra").help_context = 5000;
+            return;
+        }
+        case 54:
+            return off_Click();
+        default:
+            // 46 (systems), 47 (constants), 48 (matrices), 52 and 53 (formula
+            // files) open windows of other modules.
+            return;
+    }
+}
+
+}  // namespace calc

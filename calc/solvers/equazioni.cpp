@@ -1,0 +1,211 @@
+#include "calc/solvers/equazioni.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calc/engine/formatter.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/numtext.h"
+
+namespace calc::equazioni {
+
+namespace {
+
+// A value that is negative only by rounding (small against the size of the
+// terms it was computed from) counts as 0; a clearly negative one fails.
+double radice_tollerante(double v, double scala) {
+    if (v < 0 && -v <= 1e-9 * scala) return 0;
+    return rt::sqrt_checked(v);
+}
+
+// Cube root with the sign of the radicand put back.
+double radice_cubica(double v) {
+    double m = std::pow(std::fabs(v), 1.0 / 3.0);
+    return v < 0 ? -m : m;
+}
+
+// No negative zero leaves the solver: it would show as "-0.00".
+double senza_meno_zero(double v) {
+    return v + 0.0;
+}
+
+void metti_reale(Radice& r, double v) {
+    r.re = senza_meno_zero(rt::checked(v));
+    r.im = 0;
+    r.coppia = false;
+    r.mostrata = true;
+}
+
+// The two roots of a quadratic into x(i) and x(j).
+void metti_quadratica(const Quadratica& q, Radice& primo, Radice& secondo, double& immaginario) {
+    if (q.coppia) {
+        immaginario = q.im;
+        primo = {senza_meno_zero(q.re), q.im, true, true};
+        secondo = {senza_meno_zero(q.re), -q.im, true, true};
+    } else {
+        metti_reale(primo, q.r1);
+        metti_reale(secondo, q.r2);
+    }
+}
+
+}  // namespace
+
+Caso caso_di(const Coefficienti& k) {
+    if (k.e != 0) return Caso::quartica;
+    if (k.d != 0) return Caso::cubica;
+    if (k.c != 0) return Caso::quadratica;
+    return Caso::lineare;
+}
+
+Quadratica quadratica(double f, double g, double h) {
+    Quadratica r;
+    double p = rt::div(g, rt::mul(2, f));
+    double q = rt::div(h, f);
+    double d = rt::sub(rt::mul(p, p), q);
+    if (d < 0) {
+        r.coppia = true;
+        r.re = -p;
+        r.im = rt::sqrt_checked(-d);
+        return r;
+    }
+    if (p > 0)
+        r.r1 = -p - std::sqrt(d);
+    else if (p < 0)
+        r.r1 = -p + std::sqrt(d);
+    else
+        r.r1 = std::sqrt(-q);
+    r.r1 = senza_meno_zero(r.r1);
+    // Both roots are 0 when p = q = 0 (x^2 = 0).
+    r.r2 = r.r1 == 0 ? 0 : senza_meno_zero(rt::div(q, r.r1));
+    return r;
+}
+
+double cardano(double A, double B, double C, double D0) {
+    double Q = rt::div(rt::sub(3 * C, rt::div(B * B, A)), rt::mul(9, A));
+    double R =
+        rt::div(rt::checked(9 * B * C / A - 27 * D0 - 2 * B * B * B / (A * A)), rt::mul(54, A));
+    double s = rt::div(B, rt::mul(3, A));
+    double disc = rt::checked(Q * Q * Q + R * R);
+    double y;
+    if (disc >= 0) {
+        double S = R + std::sqrt(disc);
+        double T = R - std::sqrt(disc);
+        y = radice_cubica(S) + radice_cubica(T) - s;
+    } else {
+        // Three real roots: theta = arccos k, clamped so that a double root
+        // whose k rounds just outside [-1, 1] still gives its roots.
+        double k = R / std::sqrt(-Q * Q * Q);
+        k = std::clamp(k, -1.0, 1.0);
+        double theta = std::acos(k);
+        y = 2 * std::sqrt(-Q) * std::cos(theta / 3) - s;
+    }
+    return rt::checked(y);
+}
+
+Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
+    Soluzione s;
+    s.caso = caso_di(k);
+    s.immaginario_eq = immaginario_precedente;
+    auto& x = s.x;
+    switch (s.caso) {
+        case Caso::lineare:
+            metti_reale(x[0], rt::div(-k.a, k.b));
+            break;
+        case Caso::quadratica:
+            metti_quadratica(quadratica(k.c, k.b, k.a), x[0], x[1], s.immaginario_eq);
+            break;
+        case Caso::cubica: {
+            double y0 = cardano(k.d, k.c, k.b, k.a);
+            double ba = rt::div(k.c, k.d);
+            double ca = rt::div(k.b, k.d);
+            metti_reale(x[2], y0);
+            metti_quadratica(quadratica(1, rt::add(y0, ba), rt::checked(y0 * (y0 + ba) + ca)), x[0],
+                             x[1], s.immaginario_eq);
+            break;
+        }
+        case Caso::quartica: {
+            double p3 = rt::div(k.d, k.e), p2 = rt::div(k.c, k.e);
+            double p1 = rt::div(k.b, k.e), p0 = rt::div(k.a, k.e);
+            // Resolvent cubic y^3 + B y^2 + C y + D0 and its deflated quadratic.
+            double B = -p2;
+            double C = rt::checked(p3 * p1 - 4 * p0);
+            double D0 = rt::checked(p0 * (4 * p2 - p3 * p3) - p1 * p1);
+            double y0 = cardano(1, B, C, D0);
+            Quadratica qr = quadratica(1, rt::add(y0, B), rt::checked(y0 * (y0 + B) + C));
+            double y = y0;
+            if (qr.coppia)
+                s.immaginario_eq = qr.im;
+            else
+                y = std::max({y0, qr.r1, qr.r2});
+            double t = y / 2;
+            double t2p0 = rt::checked(t * t - p0);
+            double l = std::fabs(t2p0) < 1e-10 ? 0 : radice_tollerante(t2p0, t * t + std::fabs(p0));
+            double o = p3 / 2;
+            double m;
+            if (l == 0) {
+                double v = rt::checked(o * o - p2 + y);
+                m = radice_tollerante(v, o * o + std::fabs(p2) + std::fabs(y));
+            } else {
+                m = rt::div(rt::checked(o * t - p1 / 2), l);
+            }
+            metti_quadratica(quadratica(1, rt::add(o, m), rt::add(t, l)), x[2], x[3],
+                             s.immaginario_eq);
+            metti_quadratica(quadratica(1, rt::sub(o, m), rt::sub(t, l)), x[0], x[1],
+                             s.immaginario_eq);
+            break;
+        }
+    }
+    return s;
+}
+
+std::string testo_radice(const Radice& r, int decimali, bool scientifico) {
+    std::string re = formatta_valore(r.re, decimali, scientifico);
+    if (!r.coppia) return re;
+    std::string im = formatta_valore(std::fabs(r.im), decimali, scientifico);
+    return re + (r.im > 0 ? " + " : " - ") + im + "i";
+}
+
+std::string formatta_eq(double valore, bool scientifico, int decimali) {
+    constexpr const char* kScientifico = "0.00E+00;-0.00E+00;0.00E-00";
+    constexpr const char* kFisso = "#,##0.00;-#,##0.00;#,##0.00";
+    if (scientifico) return rt::format(valore, kScientifico);
+    bool fisso = valore == 0 || (std::fabs(rt::fix_part(valore)) <= 9999 &&
+                                 std::fabs(valore) > std::pow(10.0, -decimali));
+    return rt::format(valore, fisso ? kFisso : kScientifico);
+}
+
+std::vector<std::string> linee_testo(std::string_view testa, std::string_view testo) {
+    constexpr std::size_t kPezzo = 20;
+    std::size_t lunghezza = 0;
+    for (unsigned char ch : testo)
+        if ((ch & 0xC0) != 0x80) ++lunghezza;
+    std::size_t n = (lunghezza + kPezzo - 1) / kPezzo;
+    std::vector<std::string> linee;
+    linee.push_back(std::string(testa) + std::to_string(n) + ")");
+    for (std::size_t i = 0; i < n; ++i)
+        linee.push_back(rt::mid(testo, i * kPezzo + 1, kPezzo));
+    return linee;
+}
+
+std::string numero_da_copiare(std::string_view testo) {
+    std::string t = rt::trim(testo);
+    auto ultimo = t.find_last_of(",.");
+    if (ultimo == std::string::npos) return t;
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (i == ultimo)
+            r += '.';
+        else if (i > ultimo || (t[i] != ',' && t[i] != '.'))
+            r += t[i];
+    }
+    return r;
+}
+
+std::string messaggio_non_trovata(std::string_view lingua) {
+    if (lingua == "en") return "No root found.";
+    if (lingua == "de") return "Keine Nullstelle gefunden.";
+    if (lingua == "es") return "No se ha encontrado ninguna ra\u00EDz.";
+    return "Nessuna radice trovata.";
+}
+
+}  // namespace calc::equazioni

@@ -1,0 +1,208 @@
+#include "calc/tape/programma.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+
+namespace calc {
+
+namespace {
+
+constexpr auto kRec = static_cast<std::int64_t>(FileProgramma::kRecord);
+const std::string kVuoto(FileProgramma::kRecord, ' ');
+
+bool scrivi_tutto(int fd, const char* dati, std::size_t quanti, off_t dove) {
+    while (quanti > 0) {
+        ssize_t n = ::pwrite(fd, dati, quanti, dove);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        dati += n;
+        quanti -= static_cast<std::size_t>(n);
+        dove += n;
+    }
+    return true;
+}
+
+// A text of 30 Windows-1252 bytes from UTF-8: cut or padded with blanks.
+std::string in_record(std::string_view testo) {
+    std::string b = rt::utf8_to_cp1252(testo);
+    b.resize(FileProgramma::kRecord, ' ');
+    return b;
+}
+
+}  // namespace
+
+FileProgramma::~FileProgramma() {
+    chiudi();
+}
+
+void FileProgramma::chiudi() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    dati_.clear();
+}
+
+void FileProgramma::apri(const std::string& percorso) {
+    chiudi();
+    percorso_ = percorso;
+    fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) rt::raise(rt::kPathFileAccess);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        chiudi();
+        rt::raise(rt::kPathFileAccess);
+    }
+    std::string tutto(static_cast<std::size_t>(st.st_size), ' ');
+    std::size_t letti = 0;
+    while (letti < tutto.size()) {
+        ssize_t n =
+            ::pread(fd_, tutto.data() + letti, tutto.size() - letti, static_cast<off_t>(letti));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        letti += static_cast<std::size_t>(n);
+    }
+    tutto.resize(letti);
+    dati_.reserve(tutto.size() / kRecord + 1);
+    for (std::size_t i = 0; i < tutto.size(); i += kRecord) {
+        std::string r = tutto.substr(i, kRecord);
+        r.resize(kRecord, ' ');
+        dati_.push_back(std::move(r));
+    }
+}
+
+std::string_view FileProgramma::grezzo(std::int64_t numero) const {
+    if (fd_ < 0) rt::raise(rt::kBadFileNumber);
+    if (numero < 1) rt::raise(rt::kBadRecordNumber);
+    if (numero > record_presenti()) return kVuoto;
+    return dati_[static_cast<std::size_t>(numero - 1)];
+}
+
+std::string FileProgramma::leggi(std::int64_t numero) const {
+    return rt::cp1252_to_utf8(grezzo(numero));
+}
+
+void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
+    if (fd_ < 0) rt::raise(rt::kBadFileNumber);
+    if (numero < 1) rt::raise(rt::kBadRecordNumber);
+    std::string record = in_record(testo);
+    const std::int64_t presenti = record_presenti();
+    // The records between the end of the file and this one, as blanks.
+    std::string blocco;
+    if (numero > presenti + 1) {
+        blocco.reserve(static_cast<std::size_t>((numero - presenti) * kRec));
+        for (std::int64_t r = presenti + 1; r < numero; ++r)
+            blocco += kVuoto;
+    }
+    const std::int64_t inizio = numero > presenti ? presenti + 1 : numero;
+    blocco += record;
+    if (!scrivi_tutto(fd_, blocco.data(), blocco.size(), static_cast<off_t>((inizio - 1) * kRec)))
+        rt::raise(errno == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+    if (numero > presenti) dati_.resize(static_cast<std::size_t>(numero), kVuoto);
+    dati_[static_cast<std::size_t>(numero - 1)] = std::move(record);
+}
+
+int record_lettera(char lettera) {
+    for (std::size_t i = 0; i < kLettere.size(); ++i)
+        if (kLettere[i] == lettera) return static_cast<int>(i) + 2;
+    return 0;
+}
+
+FileProgrammi& file_programmi() {
+    static FileProgrammi f;
+    return f;
+}
+
+std::string percorso_programma(const std::string& nome) {
+    std::string cartella = svc::get().paths->program_folder();
+    if (cartella.empty() || (cartella.back() != '\\' && cartella.back() != '/')) cartella += "\\";
+    return cartella + nome;
+}
+
+std::int64_t conteggio_valido(const FileProgramma& pra) {
+    std::string t = rt::trim(pra.leggi(1));
+    if (t.empty() || t.size() > 6 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    std::int64_t n = std::stoll(t);
+    if (n > static_cast<std::int64_t>(kMassimoLinee) + 1) return -1;
+    if (n > 0 && 31 + n > pra.record_presenti()) return -1;
+    return n;
+}
+
+std::int64_t conteggio_sicuro(const FileProgramma& pra) {
+    std::int64_t n = conteggio_valido(pra);
+    if (n >= 0) return n;
+    return std::clamp<std::int64_t>(pra.record_presenti() - 31, 0,
+                                    static_cast<std::int64_t>(kMassimoLinee) + 1);
+}
+
+std::int32_t intestazione(const FileProgramma& pra, int record, std::int64_t linee) {
+    std::string t = rt::trim(pra.leggi(record));
+    if (t.empty() || t.size() > 6 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return kNessunSottoprogramma;
+    std::int64_t h = std::stoll(t);
+    if (h >= linee) return kNessunSottoprogramma;
+    return static_cast<std::int32_t>(h);
+}
+
+int pezzi_di(std::string_view grezza) {
+    LineaAnalizzata a = analizza(grezza);
+    const std::string nome = rt::trim(a.nome);
+    auto numero_in = [](const std::string& t) {
+        std::string x = rt::trim(t);
+        if (!rt::is_numeric(x)) return 0;
+        double v = rt::val(x);
+        return v > 0 && v < 32767 ? static_cast<int>(rt::round_even(v)) : 0;
+    };
+    if (nome == "display" || nome == "form7.file1" || nome == "form37.file" ||
+        nome == "form39.file1" || (nome.starts_with("form30.text_") && nome.size() == 13))
+        return numero_in(a.argomento);
+    if (nome.starts_with("val_x") || nome.starts_with("reg_0") || nome.starts_with("reg_1")) {
+        std::string t = rt::trim(grezza);
+        auto aperta = t.find('[');
+        if (aperta == std::string::npos || t.size() < aperta + 2) return 0;
+        return numero_in(t.substr(aperta + 1, t.size() - aperta - 2));
+    }
+    return 0;
+}
+
+std::vector<bool> linee_pezzo(const FileProgramma& pra, std::int64_t linee) {
+    std::vector<bool> v(static_cast<std::size_t>(std::max<std::int64_t>(linee, 0)), false);
+    for (std::int64_t k = 0; k < linee; ++k) {
+        const int n = pezzi_di(pra.grezzo(32 + k));
+        for (std::int64_t j = k + 1; j <= k + n && j < linee; ++j)
+            v[static_cast<std::size_t>(j)] = true;
+        k += n;
+    }
+    return v;
+}
+
+LineaAnalizzata analizza(std::string_view linea) {
+    LineaAnalizzata a;
+    auto aperta = linea.find('(');
+    if (aperta == std::string_view::npos) {
+        a.nome = std::string(linea);
+        return a;
+    }
+    a.nome = std::string(linea.substr(0, aperta));
+    auto chiusa = linea.find(')', aperta + 1);
+    a.argomento = std::string(linea.substr(aperta + 1, chiusa == std::string_view::npos
+                                                           ? std::string_view::npos
+                                                           : chiusa - aperta - 1));
+    std::replace(a.argomento.begin(), a.argomento.end(), ',', '.');
+    return a;
+}
+
+}  // namespace calc

@@ -1,0 +1,523 @@
+// The Tape window's program view: switching between the tape and the
+// program, the program rows, the subprogram table, the writing key and the
+// programming keys, the last-line removal and the clearing of the program.
+#include <algorithm>
+#include <cmath>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/form16.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/replay.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+constexpr const char* kApp = "Quorvant";
+
+constexpr int kSottoprogrammiAF[] = {7, 8, 9, 19, 20, 21};
+constexpr std::int32_t kVerdeChiaro = 0xC0FFC0;
+constexpr std::int32_t kRosso = 0x0000FF;
+
+// Scroll bar maximum and, when the value lies beyond it, the value.
+void imposta_massimo(ui::Control& barra, int massimo) {
+    barra.max = std::max(0, massimo);
+    if (barra.value() > barra.max) {
+        sh().salta_scorrimento = -1;
+        barra.set_value(barra.max);
+    }
+}
+
+int come_int(float v) {
+    return static_cast<int>(std::clamp<float>(v, -32768, 32767));
+}
+
+// The message of a program that cannot grow.
+void programma_pieno() {
+    ui::msgbox(testo(1149) + "\r\n" + testo(1150));
+}
+
+}  // namespace
+
+// Files --------------------------------------------------------------------------
+
+void Tape::apri_programma() {
+    Shared& s = sh();
+    FileProgrammi& f = file_programmi();
+    s.percorso_file = percorso_programma("prog.pra");
+    s.percorso_listato = percorso_programma("prog.prb");
+    const std::string pra = rt::native_path(s.percorso_file);
+    const bool esiste = rt::file_exists(pra);
+    f.pra.apri(pra);
+    f.prb.apri(rt::native_path(s.percorso_listato));
+    if (!esiste || f.pra.record_presenti() == 0) {
+        s.numero_linee = 0;
+        f.pra.scrivi(1, "0");
+        for (int r = 2; r <= 19; ++r)
+            f.pra.scrivi(r, "33000");
+        return;
+    }
+    std::int64_t n = conteggio_valido(f.pra);
+    if (n < 0) {
+        n = conteggio_sicuro(f.pra);
+        ui::msgbox(testo(4025));
+    }
+    s.numero_linee = static_cast<float>(n);
+}
+
+void Tape::err_prog(int errore) {
+    if (errore != rt::kBadFileNumber) return;
+    Shared& s = sh();
+    FileProgrammi& f = file_programmi();
+    f.pra.chiudi();
+    f.prb.chiudi();
+    // The program files live in the program folder, whatever path the tape
+    // view left in percorso_file.
+    s.percorso_file = percorso_programma("prog.pra");
+    s.percorso_listato = percorso_programma("prog.prb");
+    f.pra.apri(rt::native_path(s.percorso_file));
+    f.prb.apri(rt::native_path(s.percorso_listato));
+}
+
+std::string Tape::riga_programma(std::int64_t k) {
+    return file_programmi().pra.leggi(32 + k);
+}
+
+std::string Tape::listato_riga(std::int64_t k) {
+    return file_programmi().prb.leggi(32 + k);
+}
+
+// Subprogram table and rows -------------------------------------------------------
+
+void Tape::etichette() {
+    Shared& s = sh();
+    std::string t = rt::trim(s.linea_programma.str());
+    if (t.size() < 2 || t[1] != ' ') return;
+    int record = record_lettera(t[0]);
+    if (record == 0) return;
+    file_programmi().pra.scrivi(record, s.valore_intestazione.str());
+}
+
+void Tape::prog_in() {
+    Shared& s = sh();
+    ui::Control& barra = c("VScroll1");
+    imposta_massimo(barra, come_int(s.numero_linee - 1));
+    const int v = barra.value();
+    for (int i = 0; i < kRighe; ++i)
+        c("Label9", i).set_caption("");
+    if (s.numero_linee <= 0) return;
+    const FileProgramma& prb = file_programmi().prb;
+    const std::string da = rt::trim(s.testo_appoggio), a = rt::trim(s.testo_lungo);
+    for (int i = 0; i < kRighe; ++i) {
+        const std::int64_t k = static_cast<std::int64_t>(v) - i;
+        if (k < 0) continue;
+        std::string listato = rt::trim(prb.leggi(32 + k));
+        if (listato.empty()) continue;
+        std::int64_t numero = k;
+        if (s.posizione_inserimento >= 0 && k > s.posizione_inserimento)
+            numero = k - s.linee_spostate;
+        std::string riga = rt::left(" " + std::to_string(numero) + ") - " + listato, 30);
+        if (s.modifica_in_corso == -1) {
+            if (s.modo_sostituzione == 0 && s.modo_inserimento == 0 && !da.empty() && !a.empty() &&
+                k >= rt::val(da) && k <= rt::val(a)) {
+                riga = rt::left("<" + riga, 30);
+            } else if (s.modo_sostituzione != 0 && k == s.posizione_inserimento) {
+                riga = rt::left(">" + riga, 30);
+            } else if (s.modo_inserimento != 0 &&
+                       riga.starts_with(" " + std::to_string(numero) + ") - >")) {
+                riga = ">" + std::to_string(k) + ")";
+            }
+        }
+        c("Label9", i).set_caption(riga);
+    }
+}
+
+void Tape::scorri_programma() {
+    Shared& s = sh();
+    if (s.salta_scorrimento == -1 || s.numero_linee <= 1) {
+        s.salta_scorrimento = 0;
+        return;
+    }
+    s.salta_scorrimento = -1;
+    c("Label6").set_caption("");
+    try {
+        prog_in();
+    } catch (const rt::RuntimeError& e) {
+        if (e.number() != rt::kBadFileNumber) {
+            s.salta_scorrimento = 0;
+            return;
+        }
+        err_prog(e.number());
+        prog_in();
+    }
+    striscie();
+    s.salta_scorrimento = 0;
+}
+
+// Views ------------------------------------------------------------------------------
+
+void Tape::prog_MouseDown(int, int, double, double) {
+    Shared& s = sh();
+    StatoTape& t = stato_tape();
+    suono_tasto();
+    ui::Control& barra = c("VScroll1");
+    if (s.vista_programma == -1) {
+        // Back to the tape view.
+        trasforma();
+        valore_programma = static_cast<std::int16_t>(barra.value());
+        massimo_programma = static_cast<std::int16_t>(barra.max);
+        s.salta_scorrimento = -1;
+        const std::int64_t n = file_tape().conteggio();
+        barra.max =
+            massimo_tape != 0 ? massimo_tape : static_cast<int>(n - 1 - 32767 * (n / 32767));
+        s.salta_scorrimento = -1;
+        barra.set_value(std::min<int>(valore_tape, barra.max));
+        rt::remove_file(rt::native_path(percorso_programma("prog.pr2")));
+        rt::remove_file(rt::native_path(percorso_programma("prog.pr3")));
+        s.percorso_file = percorso_tape();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        if (file_tape().aperto()) {
+            mostra();
+            striscie1();
+        }
+        s.salta_scorrimento = 0;
+        ridai_fuoco();
+        return;
+    }
+
+    inizio();
+    s.vista_programma = -1;
+    t.bordo_righe = 0;
+    // The program's print lists each raw line as the translator reads it now.
+    listato = [this](std::int64_t k) {
+        sh().linea_programma = riga_programma(k);
+        traduci();
+        return sh().linea_programma.str();
+    };
+    valore_tape = static_cast<std::int16_t>(barra.value());
+    massimo_tape = static_cast<std::int16_t>(barra.max);
+    s.salta_scorrimento = -1;
+    tape_escluso = -1;
+    s.tape_acceso = 0;
+    t.scrittura_attiva = 0;
+    barra.max = massimo_programma;
+    barra.set_value(valore_programma);
+    s.colore_carta_attuale = s.colore_carta_prog;
+    s.colore_testo_attuale = s.colore_testo_prog;
+    s.passo_passo = 0;
+
+    c("istruzioni").set_visible(true);
+    c("Label1").set_visible(false);
+    c("Label2").set_visible(false);
+    c("Label3").set_visible(false);
+    c("Label6").set_visible(false);
+    c("Label5").set_width(3250);
+    c("Command7").set_left(3345);
+    barra.set_left(3325);
+    set_width(3675);
+    c("command4", 43).set_visible(true);
+    c("Label7", kRighe).set_left(8000);
+
+    const std::int32_t carta = rgb(s.colore_carta_attuale);
+    const std::int32_t inchiostro = rgb(s.colore_testo_attuale);
+    for (int i = 0; i < kRighe; ++i) {
+        ui::Control& riga = c("Label9", i);
+        riga.set_visible(false);
+        for (const char* nome : {"Label10", "Label11", "Label12"})
+            c(nome, i).set_visible(false);
+        c("Label7", i).set_left(8000);
+        riga.set_caption("");
+        riga.set_alignment(ui::Align::Left);
+        riga.set_width(3180);
+        riga.set_back_color(carta);
+        riga.set_fore_color(inchiostro);
+        riga.border = false;
+    }
+    c("Label5").set_back_color(rgb(s.colore_sfondo_prog));
+
+    for (int k : kSottoprogrammiAF)
+        c("command4", k).set_visible(true);
+    for (const char* nome : {"stopT", "esegui", "Carica", "Command6"})
+        c(nome).set_visible(true);
+    c("command4", 16).set_visible(true);
+    c("command4", 18).set_back_color(kVerdeChiaro);
+    c("inizia").set_caption(testo(1148));
+    c("command4", 16).set_caption("Step");
+    set_caption(testo(1163));
+    for (const char* nome : {"Command3", "Command5", "Command1", "Command2"})
+        c(nome).set_enabled(false);
+    c("VScroll2").set_visible(false);
+
+    finestra_piccola = finestra_piccola == 0 ? -1 : 0;
+    piccolo();
+    disabilita();
+
+    try {
+        apri_programma();
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo(4025));
+    }
+    s.salta_scorrimento = -1;
+    imposta_massimo(barra, come_int(s.numero_linee - 1));
+    prog_in();
+    striscie();
+    s.salta_scorrimento = 0;
+    ridai_fuoco();
+}
+
+void Tape::cancella_programma() {
+    Shared& s = sh();
+    FileProgrammi& f = file_programmi();
+    s.linea_programma = "";
+    s.numero_linee = 0;
+    c("correggi").set_enabled(false);
+    f.pra.chiudi();
+    f.prb.chiudi();
+    rt::remove_file(rt::native_path(s.percorso_file));
+    rt::remove_file(rt::native_path(s.percorso_listato));
+    rt::remove_file(rt::native_path(percorso_programma("prog.txt")));
+    try {
+        apri_programma();
+    } catch (const rt::RuntimeError&) {
+        ui::msgbox(testo(4025));
+    }
+    ui::Control& barra = c("VScroll1");
+    s.salta_scorrimento = -1;
+    barra.max = 0;
+    barra.set_value(0);
+    s.salta_scorrimento = 0;
+}
+
+// Writing key and programming keys ----------------------------------------------------
+
+void Tape::inizia_MouseDown(int, int, double, double) {
+    Shared& s = sh();
+    StatoTape& t = stato_tape();
+    suono_tasto();
+    if (t.scrittura_attiva != 0) {
+        s.modo_scrittura = 0;
+        t.scrittura_attiva = 0;
+        disabilita();
+    } else if (s.numero_linee >= kMassimoLinee) {
+        programma_pieno();
+        return;
+    } else {
+        pezzi_attesi = 0;
+        s.modo_scrittura = -1;
+        abilita();
+        t.scrittura_attiva = -1;
+    }
+    ridai_fuoco();
+}
+
+namespace {
+
+struct Confronto6 {
+    int indice;
+    const char* richiesta;
+    const char* nome;
+};
+constexpr Confronto6 kConfronti[] = {
+    {0, " If stacx >", "if stacx > stacy("}, {1, " If stacx >=", "if stacx >= stacy("},
+    {2, "If stacx =", "if stacx = stacy("},  {3, "If stacx <>", "if stacx <> stacy("},
+    {4, "If stacx <", "if stacx < stacy("},  {5, "If stacx =<", "if stacx =< stacy("},
+};
+
+struct Semplice {
+    int indice;
+    const char* nome;
+};
+// Keys that record their name with the current argument in parentheses.
+constexpr Semplice kSemplici[] = {
+    {11, "next("},          {22, "ran("},      {23, "exF("},
+    {31, "eur("},           {32, "usa("},      {33, "hide quorvant("},
+    {34, "show quorvant("}, {35, "no sound("}, {36, "sound on("},
+};
+
+struct Apertura {
+    int indice;
+    const char* sigla;  // the line's name
+    const char* catena;
+    const char* vert;
+    const char* orr;
+};
+constexpr Apertura kAperture[] = {
+    {25, "CV h", "form31", "CC_vert", "CC_orr"},  {26, "VE h", "form36", "VE_vert", "VE_orr"},
+    {27, "TR h", "form29", "TI_vert", "TI_orr"},  {28, "SI h", "form6", "SIS_vert", "SIS_orr"},
+    {29, "MA h", "form5", "MAT_vert", "MAT_orr"}, {30, "MI h", "form28", "MI_vert", "MI_orr"},
+};
+
+// A tool window loaded and placed from its stored place; nullptr when the
+// window is not part of this build.
+ui::Form* carica_e_colloca(const char* catena, const char* vert, const char* orr) {
+    const FinestraReplay* f = tabella_replay().finestra(catena);
+    if (f == nullptr || f->carica == nullptr) return nullptr;
+    ui::Form& form = f->carica();
+    svc::SettingsStore& st = *svc::get().store;
+    std::string top = st.get(kApp, "posizione", vert, "150");
+    std::string left = st.get(kApp, "posizione", orr, "0");
+    form.set_top(static_cast<int>(rt::val(top)));
+    form.set_left(static_cast<int>(rt::val(left)));
+    return &form;
+}
+
+}  // namespace
+
+void Tape::Command4_MouseDown(int index, int, int, double, double) {
+    Shared& s = sh();
+    suono_tasto();
+    s.esecuzione_in_corso = -1;
+    const std::string t = rt::trim(s.argomento_linea);
+    auto registra = [&](const std::string& linea) {
+        s.linea_programma = linea;
+        ui::app().form<Form1>().inserisci();
+    };
+    auto lettera = [&]() -> int {
+        switch (index) {
+            case 7:
+                return 0;
+            case 8:
+                return 1;
+            case 9:
+                return 2;
+            case 19:
+                return 3;
+            case 20:
+                return 4;
+            case 21:
+                return 5;
+            case 37:
+                return 6;
+            case 38:
+                return 7;
+            case 39:
+                return 8;
+            case 42:
+                return 9;
+            case 41:
+                return 10;
+            case 40:
+                return 11;
+            default:
+                return -1;
+        }
+    }();
+
+    if (s.modo_scrittura != 0) {
+        Form16* prompt = nullptr;
+        if (index <= 5) {
+            const Confronto6& k = kConfronti[index];
+            if (chiedi(*this, k.richiesta, "0"))
+                registra(k.nome + rt::trim(s.argomento_linea) + ")");
+        } else if (index == 6) {
+            while (true) {
+                if (!chiedi(*this, "       x() ", "1")) break;
+                std::string a = rt::trim(s.argomento_linea);
+                if (rt::is_numeric(a) && rt::val(a) == std::floor(rt::val(a))) {
+                    registra("Xfor(" + a + ")");
+                    break;
+                }
+            }
+        } else if (lettera >= 0) {
+            registra(c("command4", index).caption() + " (" + rt::cstr(s.numero_linee) + ")");
+        } else if (index == 10) {
+            if (chiedi_for(*this)) registra("For x(" + rt::trim(s.argomento_linea) + ")");
+        } else if (index == 12 || index == 14) {
+            const bool gosub = index == 14;
+            if (chiedi(*this, gosub ? "Go Sub " : "Go To ", "0", gosub ? 20 : 21)) {
+                std::string a = rt::trim(s.argomento_linea);
+                if (rt::is_numeric(a) && rt::val(a) > kMassimoLinee)
+                    programma_pieno();
+                else
+                    registra((gosub ? "Go Sub(" : "Go To(") + a + ")");
+            }
+        } else if (index == 13) {
+            registra("Print(13)");
+        } else if (index == 15) {
+            registra("Return(15)");
+        } else if (index == 16) {
+            ui::Control& passo = c("command4", 16);
+            registra(passo.caption() + "(16)");
+            passo.set_caption(passo.caption() == "Step" ? "Cont" : "Step");
+        } else if (index == 17) {
+            registra("fine(17)");
+        } else if (index == 18) {
+            registra(tape_escluso == -1 ? "Tape (18)" : "No Tape (18)");
+            scambia_tape();
+        } else if (index == 24) {
+            if (chiedi(*this, "Label ", "Label 1", 20, 6)) {
+                std::string a = rt::trim(s.argomento_linea);
+                if (valida_etichetta(a))
+                    registra(a);
+                else
+                    ui::msgbox(testo(199));
+            }
+        } else if (index >= 25 && index <= 30) {
+            const Apertura& k = kAperture[index - 25];
+            if (ui::Form* f = carica_e_colloca(k.catena, k.vert, k.orr)) f->show();
+            registra(std::string(k.sigla) + "(" + t + ")");
+        } else if (index == 44 || index == 45) {
+            registra(std::string(index == 44 ? "EQ h(" : "GR h(") + t + ")");
+            const FinestraReplay* f = tabella_replay().finestra(index == 44 ? "form30" : "form34");
+            if (f != nullptr && f->carica != nullptr) {
+                ui::Form& form = f->carica();
+                form.set_left((ui::app().screen_width() - form.width()) / 2);
+                form.set_top((ui::app().screen_height() - form.height()) / 2);
+                form.show();
+            }
+        } else if (index == 43) {
+            registra("form39.appdir()");
+        } else {
+            for (const Semplice& k : kSemplici)
+                if (k.indice == index) registra(k.nome + t + ")");
+        }
+        (void)prompt;
+    } else if (lettera >= 0) {
+        const std::int32_t h = intestazione(file_programmi().pra, lettera + 2,
+                                            static_cast<std::int64_t>(s.numero_linee));
+        if (h != kNessunSottoprogramma) {
+            s.riga_avvio = static_cast<float>(h + 2);
+            s.avvio_da_riga = -1;
+            esegui_MouseDown(ui::kLeftButton, 0, 0, 0);
+        } else {
+            ui::msgbox(std::string(1, kLettere[static_cast<std::size_t>(lettera)]) + ": " +
+                       testo(198));
+            s.esecuzione_in_corso = 0;
+            s.modo_scrittura = 0;
+        }
+    } else if (index == 16) {
+        s.passo_passo = s.passo_passo == 0 ? -1 : 0;
+        c("command4", 16).set_caption(s.passo_passo == -1 ? "Cont" : "Step");
+    } else if (index == 18) {
+        scambia_tape();
+    }
+
+    if (ui::Control* p = find("Command6")) p->set_focus();
+    if (s.esecuzione_in_corso == 0) ridai_fuoco();
+}
+
+void Tape::scambia_tape() {
+    Shared& s = sh();
+    ui::Control& k = c("command4", 18);
+    if (tape_escluso == -1) {
+        tape_escluso = 0;
+        k.set_back_color(kRosso);
+        s.tape_acceso = -1;
+    } else {
+        tape_escluso = -1;
+        k.set_back_color(kVerdeChiaro);
+        s.tape_acceso = 0;
+    }
+}
+
+}  // namespace calc

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Measures the CPU that an idle Quorvant takes: starts the calculator on a
+# fresh data folder, lets it settle, then reads its user and system time from
+# /proc/<pid>/stat over a window (60 s by default) and prints the share of one
+# core. Uses Xvfb when present, else Qt's offscreen platform.
+#   scripts/idle_cpu.sh [path/to/quorvant] [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=${1:-build/bin/quorvant}
+window=${2:-60}
+settle=5
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+xvfb_pid=""
+if command -v Xvfb >/dev/null; then
+    Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+    sleep 1
+else
+    export QT_QPA_PLATFORM=offscreen
+fi
+
+XDG_DATA_HOME="$data" HOME="$data" "$exe" >/dev/null 2>&1 &
+pid=$!
+stop() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap 'stop; rm -rf "$data"' EXIT
+
+# utime + stime in clock ticks: fields 14 and 15 of /proc/<pid>/stat, counted
+# after the command name, which sits in parentheses and may hold spaces.
+ticks() {
+    local stat
+    stat=$(<"/proc/$pid/stat")
+    stat=${stat##*) }
+    # shellcheck disable=SC2086
+    set -- $stat
+    echo $((${12} + ${13}))
+}
+
+sleep "$settle"
+kill -0 "$pid" || { echo "quorvant ended before the measurement" >&2; exit 1; }
+start_ticks=$(ticks)
+start_ns=$(date +%s%N)
+sleep "$window"
+end_ticks=$(ticks)
+end_ns=$(date +%s%N)
+hz=$(getconf CLK_TCK)
+awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) -v p="$QT_QPA_PLATFORM" \
+    'BEGIN { s = t / hz; w = ns / 1e9;
+             printf "idle CPU: %.3f s in %.1f s = %.3f %% of one core (%s)\n", s, w, 100 * s / w, p }'

@@ -1,0 +1,478 @@
+// The headless editor driven as a user drives it: start, "Alle", the
+// calendar, the recurrence lists, the pickers, SALVA, CANCELLA, C/T and the
+// closing, with the file's bytes checked after each step.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "alarms/editor/pickers.h"
+#include "alarms/editor/splash.h"
+#include "calc/engine/calendario.h"
+#include "tests/alarms/editor/editor_fixture.h"
+
+namespace {
+
+using alarms::Form17;
+using alarms::ole_da_data;
+
+class Editor : public edtest::EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ui::app().error_reporter = [this](const std::exception& e) { errors_.push_back(e.what()); };
+    }
+    void TearDown() override {
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        EditorTest::TearDown();
+    }
+    Form17& begin() {
+        Form17* f = start();
+        EXPECT_NE(f, nullptr);
+        return *f;
+    }
+    const alarms::Appuntamento& slot(int s) { return alarms::ed().tab.allarmi[s]; }
+    alarms::Appuntamento file_slot(int s) {
+        return alarms::leggi_tabella(file()).tabella.allarmi[s];
+    }
+    std::string row(Form17& f, int r) { return f.c("List1").list(r); }
+    std::vector<std::string> errors_;
+};
+
+TEST_F(Editor, FirstStartOpensOnAnEmptyFirstSlot) {
+    Form17& f = begin();
+    EXPECT_TRUE(f.visible());
+    EXPECT_EQ(f.caption(), "Alarm Set");
+    EXPECT_EQ(f.c("Frame1").caption(), "Alarm 1");
+    EXPECT_EQ(f.c("List1").list_count(), 365);
+    EXPECT_EQ(f.c("List1").list_index(), 0);
+    EXPECT_EQ(row(f, 11), "12)    00:00:00 - ");
+    EXPECT_EQ(f.c("tra").value(), 1);
+    EXPECT_FALSE(f.c("giorn1").visible());
+    std::string folder = fakes_.paths->program_folder();
+    EXPECT_EQ(f.c("Text1").text(), folder + "/ringring.wav");
+    EXPECT_EQ(f.c("Text3").text(), folder + "/screen.jpg");
+    EXPECT_EQ(f.c("Check3").value(), 1);
+    EXPECT_EQ(f.c("Check2").value(), 1);
+    EXPECT_EQ(f.c("Combo1").text(), "1");
+    EXPECT_EQ(f.c("inserisci").caption(), "&SALVA");
+    EXPECT_TRUE(rt::file_exists(folder + "/ringring.wav"));
+    EXPECT_TRUE(rt::file_exists(fakes_.paths->windows_folder() + "/tasto.wav"));
+    // The header record with its slot count, and nothing else yet.
+    rt::Bytes b = file();
+    ASSERT_EQ(b.size(), alarms::kLunghezzaRecord);
+    EXPECT_EQ(b[132], 0x6D);
+    EXPECT_EQ(b[133], 0x01);
+    EXPECT_EQ(stp(), "?");
+    EXPECT_EQ(ui::app().mouse_pointer, 0);
+}
+
+TEST_F(Editor, RelativeSaveWritesTheSortedFileAndABackupOfTheTableBefore) {
+    Form17& f = begin();
+    f.c("minuti").user_text("10");
+    f.c("Text").user_text("caff\u00E8");
+    alarms::Tabella before = alarms::ed().tab;
+    f.c("inserisci").click();
+    rt::Bytes b = file();
+    ASSERT_EQ(b.size(), alarms::kLunghezzaFile);
+    alarms::Appuntamento s1 = file_slot(1);
+    EXPECT_EQ(alarms::testo_data_ora(s1.scadenza, "it"), "02/03/2026 12:10:00");
+    EXPECT_EQ(s1.tra, -1);
+    EXPECT_EQ(s1.attivo, -1);
+    EXPECT_EQ(s1.testo, "caff\u00E8");
+    EXPECT_EQ(s1.suono, fakes_.paths->program_folder() + "/ringring.wav");
+    EXPECT_EQ(s1.ripeti, -1);
+    EXPECT_EQ(s1.intervallo, 1);
+    // "è" is the one byte 0xE8 at offset 28 + 4 of record 3.
+    EXPECT_EQ(b[2 * alarms::kLunghezzaRecord + 28 + 4], 0xE8);
+    EXPECT_EQ(b[152], 0xFF);  // rizedez_impostato
+    auto backup = rt::read_file(backup_path());
+    ASSERT_TRUE(backup);
+    rt::Bytes expected = alarms::bytes_tabella(before);
+    ASSERT_EQ(backup->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ((*backup)[i], expected[i]) << "byte " << i;
+    // Ready for the next appointment: the first free slot.
+    EXPECT_EQ(f.c("List1").list_index(), 1);
+    EXPECT_EQ(f.c("Frame1").caption(), "Alarm 2");
+    EXPECT_EQ(row(f, 0), "1)    02/03/2026 12:10:00 - caff\u00E8");
+    EXPECT_EQ(fakes_.locks->holding, 0);
+}
+
+TEST_F(Editor, AlleCalendarProgramSaveReselectAndSaveAgain) {
+    Form17& f = begin();
+    f.c("alle").click();
+    EXPECT_TRUE(f.c("giorn1").visible());
+    EXPECT_TRUE(f.c("ricorre").visible());
+    EXPECT_EQ(f.c("anno_ca").text(), "2026");
+    EXPECT_EQ(f.c("giorn1").text(), "02");
+    EXPECT_EQ(f.c("mese1").list_index(), 2);
+    f.c("ore").user_text("8");
+    f.c("minuti").user_text("30");
+
+    f.c("calend").click();
+    auto* cal = ui::app().loaded_form<calc::Form4>();
+    ASSERT_NE(cal, nullptr);
+    EXPECT_TRUE(cal->visible());
+    EXPECT_TRUE(f.c("calend").border);
+    EXPECT_EQ(cal->top(), f.top());
+    ui::app().dispatch([&] {
+        cal->c("anno_ca").set_text("2027");
+        cal->c("mese1").set_text("3");
+        cal->calendario();
+    });
+    int cell = -1;
+    for (int i = 0; i < 38; ++i)
+        if (cal->c("giorno_ca", i).text() == "14" && i > 6) cell = i;
+    ASSERT_GE(cell, 0);
+    cal->c("giorno_ca", cell).dbl_click();
+    EXPECT_EQ(f.c("giorn1").list_index(), 13);
+    EXPECT_EQ(f.c("mese1").list_index(), 2);
+    EXPECT_EQ(f.c("anno_ca").text(), "2027");
+    EXPECT_TRUE(ui::app().is_loaded<calc::Form4>());
+    cal->c("Command1").click();
+    EXPECT_FALSE(ui::app().is_loaded<calc::Form4>());
+    EXPECT_FALSE(f.c("calend").border);
+
+    ui::app().modal_script = [](ui::Form& m) {
+        m.c("Option4").click();
+        m.c("Command1").click();
+    };
+    f.c("Command2").click();
+    EXPECT_EQ(f.c("Text2").text(), "Shutdown");
+    f.c("Text").user_text("dentista");
+    f.c("inserisci").click();
+    alarms::Appuntamento s1 = file_slot(1);
+    EXPECT_EQ(alarms::testo_data_ora(s1.scadenza, "it"), "14/03/2027 08:30:00");
+    EXPECT_EQ(s1.tra, 0);
+    EXPECT_EQ(s1.programma, fakes_.paths->windows_folder() + "/Rundll32.exe");
+    EXPECT_EQ(s1.argomento, "user.exe,exitwindows");
+
+    f.c("List1").user_select(0);
+    EXPECT_EQ(f.c("Text2").text(), s1.programma + " user.exe,exitwindows");
+    EXPECT_EQ(f.c("alle").value(), 1);
+    EXPECT_EQ(f.c("giorn1").list_index(), 13);
+    f.c("Text").user_text("dentista alle 8:30");
+    f.c("inserisci").click();
+    alarms::Appuntamento again = file_slot(1);
+    EXPECT_EQ(again.testo, "dentista alle 8:30");
+    EXPECT_EQ(again.programma, s1.programma);
+    EXPECT_EQ(again.argomento, s1.argomento);
+    EXPECT_EQ(again.scadenza, s1.scadenza);
+}
+
+TEST_F(Editor, RecurrenceListsSetTheKindAndTheFirstOccurrence) {
+    Form17& f = begin();
+    f.c("alle").click();
+    f.c("ricorre").click();
+    EXPECT_EQ(slot(1).ricorrente, 1);
+    EXPECT_FALSE(f.c("giorn1").visible());
+    EXPECT_TRUE(f.c("Giorno").visible());
+    f.c("Giorno").user_select(1);  // Monday
+    EXPECT_EQ(f.c("Giorno").text(), "luned\u00EC");
+    EXPECT_EQ(slot(1).tipo_ricorrenza, 1);
+    EXPECT_FALSE(f.c("Giorno1").enabled());
+    EXPECT_FALSE(f.c("Giorno2").enabled());
+    f.c("ore").user_text("7");
+    f.c("inserisci").click();
+    alarms::Appuntamento s1 = file_slot(1);
+    EXPECT_EQ(s1.ricorrente, 1);
+    EXPECT_EQ(s1.tipo_ricorrenza, 1);
+    EXPECT_EQ(s1.indice_giorno, 1);
+    EXPECT_EQ(s1.data, ole_da_data(2026, 3, 9));
+    EXPECT_EQ(row(f, 0), "1) R 09/03/2026 07:00:00 - ");
+
+    // The slot shows its kind again; "-" in the day list brings the dates back.
+    f.c("List1").user_select(0);
+    EXPECT_EQ(f.c("Giorno").list_index(), 1);
+    EXPECT_FALSE(f.c("giorn1").visible());
+    EXPECT_EQ(slot(1).tipo_ricorrenza, 1);
+    f.c("Giorno").user_select(0);
+    EXPECT_TRUE(f.c("giorn1").visible());
+    EXPECT_EQ(slot(1).tipo_ricorrenza, 0);
+
+    // Month with a day list: "-" in the month keeps the dates hidden.
+    f.c("Giorno1").user_select(15);
+    f.c("Mese").user_select(3);
+    EXPECT_EQ(slot(1).tipo_ricorrenza, 2);
+    f.c("Mese").user_select(0);
+    EXPECT_FALSE(f.c("giorn1").visible());
+    EXPECT_EQ(slot(1).tipo_ricorrenza, 2);
+}
+
+TEST_F(Editor, TimeBoxesAndTheYearScrollBar) {
+    Form17& f = begin();
+    struct {
+        const char* box;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"minuti", "75", ""}, {"minuti", "59", "59"}, {"ore", "-5", ""},
+                 {"ore", "48", "48"},  {"secondi", "00", ""},  {"ore", "7x", "7x"}};
+    for (const auto& c : cases) {
+        f.c(c.box).user_text(c.typed);
+        EXPECT_EQ(f.c(c.box).text(), c.shown) << c.box << " " << c.typed;
+    }
+    f.c("ore").user_text("30");
+    f.c("inserisci").click();  // relative, 30 hours ahead
+    f.c("List1").user_select(0);
+    f.c("alle").click();
+    EXPECT_EQ(slot(1).ore, 0);
+    EXPECT_EQ(f.c("ore").text(), "0");
+    f.c("VScroll2").user_scroll(-2);
+    EXPECT_EQ(f.c("anno_ca").text(), "2028");
+    f.c("mese1").user_select(1);
+    EXPECT_EQ(f.c("giorn1").list(28), "29");
+    EXPECT_EQ(f.c("giorn1").list(29), "");
+    f.c("VScroll2").user_scroll(1);
+    EXPECT_EQ(f.c("anno_ca").text(), "2025");
+    EXPECT_EQ(f.c("giorn1").list(28), "");
+}
+
+TEST_F(Editor, BadInputIsRefusedAndChangesNothing) {
+    Form17& f = begin();
+    f.c("Text").user_text("x");
+    f.c("inserisci").click();
+    rt::Bytes saved = file();
+    f.c("List1").user_select(1);
+    f.c("ore").user_text("40000");
+    fakes_.dialogs->answers = {1};
+    f.c("inserisci").click();
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Le ore non possono superare 32767.");
+    f.c("ore").user_text("1");
+    f.c("alle").click();
+    f.c("anno_ca").user_text("20x6");
+    fakes_.dialogs->answers = {1};
+    f.c("inserisci").click();
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "L'anno deve essere un numero intero da 1900 a 9999.");
+    f.c("anno_ca").user_text("2027");
+    f.c("mese1").user_select(1);
+    f.c("giorn1").user_select(30);  // past the end of February
+    fakes_.dialogs->answers = {1};
+    f.c("inserisci").click();
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Manca il giorno della data.");
+    EXPECT_EQ(file(), saved);
+    EXPECT_EQ(slot(2).scadenza, 0);
+    ui::app().dispatch([&] { f.c("List1").set_list_index(-1); });
+    fakes_.dialogs->answers = {1};
+    f.c("inserisci").click();
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Scegliere prima un appuntamento nella lista.");
+    EXPECT_EQ(file(), saved);
+}
+
+TEST_F(Editor, CancellaAndCTAnsweredNoChangeNothingYesDelete) {
+    Form17& f = begin();
+    for (const char* t : {"a", "b", "c"}) {
+        f.c("minuti").user_text(std::to_string(10 + (t[0] - 'a')));
+        f.c("Text").user_text(t);
+        f.c("inserisci").click();
+    }
+    rt::Bytes three = file();
+    f.c("List1").user_select(1);
+    fakes_.dialogs->answers = {7};
+    f.c("cancella").click();
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Stai cancellando un appuntamento!\rContinui?");
+    EXPECT_EQ(file(), three);
+    fakes_.dialogs->answers = {7};
+    f.c("canc_tutti").click();
+    EXPECT_EQ(file(), three);
+
+    alarms::Tabella expected = alarms::ed().tab;
+    const std::string third = expected.allarmi[3].testo;
+    alarms::cancella_slot(expected, 2);
+    fakes_.dialogs->answers = {6};
+    f.c("cancella").click();
+    EXPECT_EQ(file(), alarms::bytes_tabella(expected));
+    EXPECT_EQ(file_slot(2).testo, third);
+    EXPECT_EQ(f.c("List1").list_index(), 1);
+    EXPECT_EQ(row(f, 2), "3)    00:00:00 - ");
+
+    fakes_.dialogs->answers = {6};
+    f.c("canc_tutti").click();
+    alarms::Lettura l = alarms::leggi_tabella(file());
+    for (int s = 0; s <= 365; ++s)
+        ASSERT_EQ(l.tabella.allarmi[s].scadenza, 0) << s;
+    EXPECT_EQ(l.tabella.allarmi[1].suono, fakes_.paths->program_folder() + "/ringring.wav");
+    EXPECT_EQ(f.c("List1").list_index(), 0);
+    EXPECT_EQ(f.c("tra").value(), 1);
+}
+
+TEST_F(Editor, ClosingSortsTheFileStoresThePlaceAndClearsStp) {
+    Form17& f = begin();
+    f.c("Text").user_text("x");
+    f.c("inserisci").click();
+    ui::app().dispatch([&] { f.move(900, 600, f.width(), f.height()); });
+    f.c("esci").click();
+    EXPECT_EQ(stp(), "0");
+    EXPECT_EQ(fakes_.store->get("Tempallo\\scheduler", "posizione", "RS_vert"), "600");
+    EXPECT_EQ(fakes_.store->get("Tempallo\\scheduler", "posizione", "RS_orr"), "900");
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(file_slot(1).testo, "x");
+}
+
+TEST_F(Editor, AFailedFinalWriteIsToldAndStillClearsStp) {
+    Form17& f = begin();
+    f.c("Text").user_text("x");
+    f.c("inserisci").click();
+    rt::Bytes saved = file();
+    fakes_.dialogs->answers = {1};
+    {
+        edtest::FileSizeLimit full_disk(4096);
+        f.c("esci").click();
+    }
+    EXPECT_EQ(fakes_.dialogs->shown.back(),
+              "Gli appuntamenti non sono stati salvati in chiusura.\n"
+              "Impossibile salvare gli appuntamenti: il file resta com'era.");
+    EXPECT_EQ(stp(), "0");
+    EXPECT_EQ(file(), saved);
+}
+
+TEST_F(Editor, AFailedSaveStoresNothing) {
+    Form17& f = begin();
+    f.c("Text").user_text("x");
+    rt::Bytes before = file();
+    alarms::Tabella table = alarms::ed().tab;
+    fakes_.dialogs->answers = {1};
+    {
+        edtest::FileSizeLimit full_disk(4096);
+        f.c("inserisci").click();
+    }
+    EXPECT_EQ(fakes_.dialogs->shown.back(),
+              "Impossibile salvare gli appuntamenti: il file resta com'era.");
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(alarms::ed().tab.allarmi[1], table.allarmi[1]);
+}
+
+struct GuardCase {
+    const char* name;
+    void (*arrange)(edtest::EditorTest&, svc::Fakes&);
+    const char* message;  // nullptr: none
+    const char* stp;
+};
+
+class EditorStart : public Editor, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(EditorStart, RefusesWithoutTouchingTheFile) {
+    const GuardCase& c = GetParam();
+    c.arrange(*this, fakes_);
+    rt::Bytes before = file();
+    fakes_.dialogs->default_answer = 1;
+    Form17* f = start();
+    EXPECT_EQ(f, nullptr);
+    EXPECT_TRUE(ui::app().ended());
+    if (c.message) {
+        ASSERT_FALSE(fakes_.dialogs->shown.empty());
+        EXPECT_EQ(fakes_.dialogs->shown.back(), c.message);
+    } else {
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    }
+    EXPECT_EQ(stp(), c.stp);
+    EXPECT_EQ(file(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guards, EditorStart,
+    ::testing::Values(
+        GuardCase{"second_instance",
+                  [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("scheduler"); },
+                  "Cannot load program again.", "?"},
+        GuardCase{"monitor_missing",
+                  [](edtest::EditorTest&, svc::Fakes& fk) {
+                      rt::remove_file(fk.paths->install_folder() + "/Tempallo");
+                  },
+                  nullptr, "0"},
+        GuardCase{"alarm_window_open",
+                  [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("rizedez"); },
+                  "Un allarme \u00E8 aperto (rizedez): chiuderlo prima di modificare gli "
+                  "appuntamenti.\nAn alarm is open (rizedez): close it before changing the "
+                  "appointments.",
+                  "0"},
+        GuardCase{"older_format",
+                  [](edtest::EditorTest&, svc::Fakes& fk) {
+                      rt::write_file_atomic(fk.paths->program_folder() + "/Tempallo.dat",
+                                            rt::Bytes(154 * 366, 7));
+                  },
+                  "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
+                  "Tempallo.dat has an older format: convert it with radurove.",
+                  "0"},
+        GuardCase{"truncated",
+                  [](edtest::EditorTest&, svc::Fakes& fk) {
+                      rt::write_file_atomic(fk.paths->program_folder() + "/Tempallo.dat",
+                                            rt::Bytes(alarms::kLunghezzaFile - 100, 0));
+                  },
+                  "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
+                  "Tempallo.dat has an older format: convert it with radurove.",
+                  "0"},
+        GuardCase{"unreadable",
+                  [](edtest::EditorTest&, svc::Fakes& fk) {
+                      rt::make_folders(fk.paths->program_folder() + "/Tempallo.dat/x");
+                  },
+                  "Impossibile leggere Tempallo.dat per intero: scheduler si chiude senza "
+                  "modificarlo.\nTempallo.dat could not be read whole: scheduler closes without "
+                  "changing it.",
+                  "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {
+    std::mt19937 rng(7);
+    rt::Bytes junk(alarms::kLunghezzaFile);
+    for (auto& b : junk)
+        b = static_cast<std::uint8_t>(rng());
+    write_file(junk);
+    Form17& f = begin();
+    for (int r : {0, 1, 50, 200, 364})
+        f.c("List1").user_select(r);
+    fakes_.dialogs->default_answer = 1;
+    f.c("inserisci").click();
+    EXPECT_EQ(file().size(), alarms::kLunghezzaFile);
+}
+
+TEST_F(Editor, EnglishCaptionsAndRows) {
+    edtest::Bytes h(alarms::kLunghezzaRecord);
+    h.text(66, "en", 66);
+    write_file(h.b);
+    Form17& f = begin();
+    EXPECT_EQ(f.c("cancella").caption(), "CANCEL");
+    EXPECT_EQ(f.c("inserisci").caption(), "&SAVE");
+    EXPECT_EQ(f.c("esci").caption(), "e&xit");
+    EXPECT_EQ(f.c("tra").caption(), "In");
+    EXPECT_EQ(f.c("alle").caption(), "At");
+    EXPECT_EQ(f.c("Command1").caption(), "Sound (.wav)");
+    EXPECT_EQ(f.caption(), "Alarm Set");
+    EXPECT_EQ(row(f, 0), "1)    12:00:00 AM - ");
+    EXPECT_EQ(ui::app().form<alarms::Form3>().c("Label1").caption(), "Please wait ...");
+}
+
+// Random key sessions: after every SALVA the file holds exactly the table
+// the editor holds, and reads back to it.
+TEST_F(Editor, RandomSessionsRoundTripThroughTheFile) {
+    Form17& f = begin();
+    fakes_.dialogs->default_answer = 1;
+    std::mt19937 rng(2026);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 60; ++step) {
+        f.c("List1").user_select(pick(12));
+        if (pick(2))
+            f.c("alle").click();
+        else
+            f.c("tra").click();
+        f.c("ore").user_text(std::to_string(pick(30)));
+        f.c("minuti").user_text(std::to_string(pick(60)));
+        f.c("secondi").user_text(std::to_string(pick(60)));
+        f.c("Text").user_text("m" + std::to_string(pick(1000)) + " \u00E0\u00E9");
+        if (f.c("ricorre").visible() && pick(2)) {
+            f.c("ricorre").click();
+            const char* lists[] = {"Giorno", "Giorno1", "Giorno2", "Mese"};
+            ui::Control& l = f.c(lists[pick(4)]);
+            if (l.enabled() && l.visible()) l.user_select(pick(l.list_count()));
+        }
+        if (pick(3) == 0) f.c("Check3").click();
+        if (pick(3) == 0) f.c("Combo1").user_select(pick(20));
+        f.c("inserisci").click();
+        alarms::Lettura l = alarms::leggi_tabella(file());
+        ASSERT_EQ(l.stato, alarms::StatoFile::Intero);
+        for (int s = 1; s <= 365; ++s)
+            ASSERT_EQ(l.tabella.allarmi[s], alarms::ed().tab.allarmi[s]) << step << " " << s;
+        fakes_.clock->seconds += 37;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The vector window driven headless: the stack keys, the entry boxes, the
+// operations in both forms, the unit shared with the main window, the degree
+// entry, the quaternion keys, the tape blocks, writing mode, its state
+// records and how the main window opens it.
+#include "calc/complexvec/form36.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "calc/complexvec/comune.h"
+#include "calc/complexvec/record_cv.h"
+#include "calc/complexvec/vettori.h"
+#include "platform/runtime/files.h"
+#include "tests/calc/complexvec/finestre_fixture.h"
+
+namespace calc {
+namespace {
+
+using prova::esegui;
+
+class FinestraVettori : public prova::Finestre {
+  protected:
+    void SetUp() override {
+        Finestre::SetUp();
+        f = &ui::app().form<Form36>();
+        f->show();
+    }
+    // Types a text into an entry box and leaves it.
+    void scrivi(const char* box, const std::string& testo, int index = 1) {
+        esegui([&] {
+            f->c(box, index).set_focus();
+            f->c(box, index).user_text(testo);
+            f->c("Command1", 25).set_focus();
+        });
+    }
+    void entrata(double x, double y, double z) {
+        scrivi("vettx", rt::cstr(x));
+        scrivi("vetty", rt::cstr(y));
+        scrivi("vettz", rt::cstr(z));
+    }
+    void tasto(int i) { f->c("Command1", i).click(); }
+    ve::Terna livello(int k) { return {sh().stack_vx[k], sh().stack_vy[k], sh().stack_vz[k]}; }
+    ve::Terna in_entrata() { return {sh().vettore_x[1], sh().vettore_y[1], sh().vettore_z[1]}; }
+    ve::Terna ultimo() { return {sh().vettore_x[0], sh().vettore_y[0], sh().vettore_z[0]}; }
+    Form36* f = nullptr;
+};
+
+void vicino(const ve::Terna& a, const ve::Terna& b, double tol = 1e-9) {
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(a[k], b[k], tol) << "component " << k;
+}
+
+TEST_F(FinestraVettori, StackKeys) {
+    for (int n = 1; n <= 4; ++n) {
+        entrata(n, 10 * n, 100 * n);
+        tasto(25);
+    }
+    entrata(5, 50, 500);
+    EXPECT_EQ(livello(0), (ve::Terna{4, 40, 400}));
+    EXPECT_EQ(livello(3), (ve::Terna{1, 10, 100}));
+    tasto(22);  // lift: level 3 is lost
+    EXPECT_EQ(livello(3), (ve::Terna{2, 20, 200}));
+    EXPECT_EQ(livello(0), (ve::Terna{5, 50, 500}));
+    tasto(21);  // roll down: level 0 to the entry, the entry to level 3
+    EXPECT_EQ(in_entrata(), (ve::Terna{5, 50, 500}));
+    EXPECT_EQ(livello(3), (ve::Terna{5, 50, 500}));
+    EXPECT_EQ(livello(2), (ve::Terna{2, 20, 200}));
+    entrata(7, 0, 0);
+    tasto(24);  // swap
+    EXPECT_EQ(in_entrata(), (ve::Terna{4, 40, 400}));
+    EXPECT_EQ(livello(0), (ve::Terna{7, 0, 0}));
+    EXPECT_EQ(ultimo(), (ve::Terna{7, 0, 0}));
+    EXPECT_EQ(f->c("vettx", 1).text(), "4.00");
+}
+
+TEST_F(FinestraVettori, ClearThenEnterOrStore) {
+    entrata(1, 2, 3);
+    sh().mem_a[4] = 9;
+    tasto(23);
+    EXPECT_EQ(f->c("vettx", 1).text(), "");
+    tasto(28);
+    EXPECT_EQ(sh().mem_a, (std::array<double, 5>{0, 0, 0, 0, 9}));
+    tasto(25);
+    EXPECT_EQ(livello(0), (ve::Terna{1, 2, 3}));
+    EXPECT_EQ(f->c("vettx", 1).text(), "1.00");
+    EXPECT_EQ(f->c("stacvx", 0).text(), "1.00");
+    tasto(28);
+    EXPECT_EQ(sh().mem_a, (std::array<double, 5>{0, 1, 2, 3, 9}));
+    sh().mem_b = {0, 6, 7, 8, 1};
+    tasto(33);
+    EXPECT_EQ(in_entrata(), (ve::Terna{6, 7, 8}));
+    EXPECT_EQ(livello(0), (ve::Terna{1, 2, 3}));
+}
+
+TEST_F(FinestraVettori, EntryBoxesReadTheLeadingNumber) {
+    scrivi("vettx", "12abc");
+    EXPECT_EQ(sh().vettore_x[1], 12);
+    EXPECT_EQ(f->c("vettx", 1).text(), "12.00");
+    scrivi("vettx", "abc");
+    EXPECT_EQ(sh().vettore_x[1], 0);
+    scrivi("vetty", "4");
+    scrivi("vetty", "");
+    EXPECT_EQ(sh().vettore_y[1], 4);
+    EXPECT_EQ(f->c("vetty", 1).text(), "");
+}
+
+TEST_F(FinestraVettori, OperationsInCartesianForm) {
+    entrata(0, 1, 0);
+    tasto(25);
+    entrata(7, 7, 7);
+    tasto(25);
+    entrata(0, 1, 0);
+    tasto(25);
+    entrata(1, 0, 0);
+    tasto(16);
+    EXPECT_EQ(livello(0), (ve::Terna{0, 0, 1}));
+    EXPECT_EQ(in_entrata(), (ve::Terna{0, 0, 1}));
+    EXPECT_EQ(ultimo(), (ve::Terna{1, 0, 0}));
+    EXPECT_EQ(livello(1), (ve::Terna{7, 7, 7}));
+    tasto(20);  // last vector
+    EXPECT_EQ(in_entrata(), (ve::Terna{1, 0, 0}));
+    entrata(1, 2, 3);
+    tasto(17);
+    EXPECT_EQ(livello(0), (ve::Terna{3, 0, 0}));
+}
+
+TEST_F(FinestraVettori, PolarFormConversionsAndOperations) {
+    tasto(25);  // zero level 0 stays zero
+    entrata(1, 1, 0);
+    tasto(25);
+    entrata(-1, 0, 0);
+    f->c("Option1").click();
+    f->c("grad_v").click();
+    // Switching to degrees in polar form converts the angles.
+    vicino(livello(0), {std::sqrt(2.0), 45, 90});
+    vicino(in_entrata(), {-1, 0, 90});
+    EXPECT_EQ(livello(1), (ve::Terna{0, 0, 0}));
+    EXPECT_EQ(f->c("Label2").caption(), "\u00DF");
+    EXPECT_EQ(f1->c("command5", 41).caption(), "rad");
+    EXPECT_EQ(sh().radianti, 0);
+    // Equal operands: the zero result is placed, the last vector is the entry.
+    entrata(2, 30, 60);
+    tasto(25);
+    tasto(18);
+    EXPECT_EQ(livello(0), (ve::Terna{0, 0, 0}));
+    EXPECT_EQ(ultimo(), (ve::Terna{2, 30, 60}));
+    // Scalar product along the x axis shows plain texts.
+    entrata(2, 0, 90);
+    tasto(25);
+    entrata(3, 0, 90);
+    tasto(17);
+    vicino(livello(0), {6, 0, 90});
+    EXPECT_EQ(f->c("stacvy", 0).text(), "0");
+    EXPECT_EQ(f->c("stacvz", 0).text(), "90");
+    // Back to cartesian: every level and the entry again.
+    entrata(2, 90, 90);
+    f->c("Option2").click();
+    vicino(in_entrata(), {0, 2, 0});
+    vicino(livello(0), {6, 0, 0});
+}
+
+TEST_F(FinestraVettori, UnitSwitchInCartesianFormConvertsNothing) {
+    entrata(1, 2, 3);
+    tasto(25);
+    esegui([&] { f->c("grad_v").set_enabled(true); });
+    f->c("grad_v").click();
+    EXPECT_EQ(sh().radianti, 0);
+    EXPECT_EQ(livello(0), (ve::Terna{1, 2, 3}));
+    EXPECT_EQ(in_entrata(), (ve::Terna{1, 2, 3}));
+    // The main window's unit reaches the window at its activation.
+    sh().radianti = 1;
+    sh().fattore_angolo = 1;
+    esegui([&] { f->Form_Activate(); });
+    EXPECT_EQ(f->c("radian_v").value(), 1);
+    EXPECT_EQ(livello(0), (ve::Terna{1, 2, 3}));
+}
+
+TEST_F(FinestraVettori, DegreeMinuteSecondEntry) {
+    f->c("Option1").click();
+    f->c("grad_v").click();
+    f->c("Check1").click();
+    EXPECT_TRUE(f->c("grad1").visible());
+    EXPECT_FALSE(f->c("vetty", 1).visible());
+    scrivi("grad1", "-30", -1);
+    scrivi("prim1", "30", -1);
+    EXPECT_NEAR(sh().vettore_y[1], -29.5, 1e-12);
+    EXPECT_EQ(f->c("grad1").text(), "-30");
+    EXPECT_EQ(f->c("prim1").text(), "30");
+    scrivi("grad1", "-31", -1);
+    EXPECT_NEAR(sh().vettore_y[1], -30.5, 1e-12);
+}
+
+TEST_F(FinestraVettori, QuaternionKeys) {
+    tasto(15);
+    EXPECT_TRUE(f->c("Frame5").visible());
+    EXPECT_EQ(f->caption(), "Quaterne");
+    auto quaterna = [&](double s, double i, double j, double k) {
+        scrivi("sreal", rt::cstr(s), -1);
+        scrivi("svettx", rt::cstr(i), -1);
+        scrivi("svetty", rt::cstr(j), -1);
+        scrivi("svettz", rt::cstr(k), -1);
+    };
+    auto livello_q = [&] {
+        Shared& s = sh();
+        return ve::Quaterna{s.stack_qr[0], s.stack_qi[0], s.stack_qj[0], s.stack_qk[0]};
+    };
+    auto entrata_q = [&] {
+        Shared& s = sh();
+        return ve::Quaterna{s.quaterna_r[1], s.quaterna_i[1], s.quaterna_j[1], s.quaterna_k[1]};
+    };
+    quaterna(1, 2, 3, 4);
+    tasto(12);
+    quaterna(5, 6, 7, 8);
+    tasto(1);
+    EXPECT_EQ(livello_q(), (ve::Quaterna{-60, 20, 14, 32}));
+    EXPECT_EQ(entrata_q(), (ve::Quaterna{-60, 20, 14, 32}));
+    quaterna(1, 1, 1, 1);
+    tasto(5);
+    EXPECT_EQ(entrata_q(), (ve::Quaterna{0.25, -0.25, -0.25, -0.25}));
+    EXPECT_EQ(livello_q(), (ve::Quaterna{-60, 20, 14, 32}));
+    tasto(7);
+    EXPECT_EQ(entrata_q(), (ve::Quaterna{1, 1, 1, 1}));
+    // The zero entry has no inverse: the error sound, nothing changes, the
+    // after block is still written.
+    tape_acceso();
+    quaterna(0, 0, 0, 0);
+    tape();
+    fakes.sound->played.clear();
+    tasto(2);
+    EXPECT_EQ(livello_q(), (ve::Quaterna{-60, 20, 14, 32}));
+    EXPECT_EQ(entrata_q(), (ve::Quaterna{0, 0, 0, 0}));
+    ASSERT_FALSE(fakes.sound->played.empty());
+    EXPECT_NE(fakes.sound->played.back().find("ahi.wav"), std::string::npos);
+    EXPECT_EQ(tape().size(), 4u);  // the after block of four rows
+    // Clear then store: four zeros.
+    sh().mem_d = {0, 9, 9, 9, 9};
+    tasto(10);
+    tasto(38);
+    EXPECT_EQ(sh().mem_d, (std::array<double, 5>{0, 0, 0, 0, 0}));
+}
+
+TEST_F(FinestraVettori, TapeBlocksOfAKey) {
+    entrata(1, 2, 3);
+    tasto(25);
+    tape_acceso();
+    entrata(4, 5, 6);
+    tasto(19);
+    auto righe = tape();
+    ASSERT_EQ(righe.size(), 6u);
+    auto cella = [](const std::string& t, const char* e) {
+        std::string c = std::string(22 - t.size(), ' ') + t + " " + e + "| ";
+        return c + std::string(28 - c.size(), ' ');
+    };
+    // Before: the entry as typed, then levels 0, 1, 2.
+    EXPECT_EQ(righe[0], cella("4.00", " x ") + cella("1.00", " x ") + cella("0.00", " x ") +
+                            cella("0.00", " x "));
+    EXPECT_EQ(righe[2], cella("6.00", " z ") + cella("3.00", " z ") + cella("0.00", " z ") +
+                            cella("0.00", " z "));
+    // After: the result in level 0 and the operation on the last row.
+    EXPECT_EQ(righe[3], std::string(25, ' ') + " | " + cella("5.00", " x ") + cella("0.00", " x ") +
+                            cella("0.00", " x "));
+    EXPECT_EQ(righe[5], std::string(22, ' ') + "+ VE| " + cella("9.00", " z ") +
+                            cella("0.00", " z ") + cella("0.00", " z "));
+}
+
+TEST_F(FinestraVettori, WritingModeRecordsAndActsOnlyWhereItShould) {
+    sh().modo_scrittura = -1;
+    scrivi("vettx", "12");
+    tasto(19);
+    f->c("Option1").click();
+    tasto(15);
+    EXPECT_EQ(f1->linee,
+              (std::vector<std::string>{"form36.vettx(12)", "form36.command1_click(19)",
+                                        "form36.option1_click(0)", "form36.command1_click(15)"}));
+    EXPECT_EQ(sh().vettore_x[1], 12);
+    EXPECT_EQ(livello(0), (ve::Terna{0, 0, 0}));
+    EXPECT_EQ(in_entrata(), (ve::Terna{12, 0, 0}));  // the polar switch converts nothing
+    EXPECT_EQ(f->modo_quaterne, -1);                 // key 15 acts
+}
+
+TEST_F(FinestraVettori, LoadingWithoutRestoringZeroesTheSharedArrays) {
+    esegui([&] { f->unload(); });
+    ui::app().do_events();
+    sh().stack_vx[2] = 5;
+    sh().vettore_z[0] = 7;
+    sh().stack_qr[1] = 3;
+    ui::app().form<Form36>();
+    EXPECT_EQ(sh().stack_vx[2], 0);
+    EXPECT_EQ(sh().vettore_z[0], 0);
+    EXPECT_EQ(sh().stack_qr[1], 3);  // the quaternions outlive the window
+}
+
+TEST_F(FinestraVettori, StateRoundTripThroughTheFile) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> d(-9, 9);
+    for (int i = 0; i < 5; ++i) {
+        entrata(d(gen), d(gen), d(gen));
+        tasto(i % 2 ? 19 : 25);
+    }
+    f->c("Option1").click();
+    f->c("grad_v").click();
+    tasto(15);
+    scrivi("sreal", "2.5", -1);
+    const ve::Terna e = in_entrata(), l = ultimo();
+    const std::string testo_q = f->c("sreal").text();
+    salva(true);
+    esegui([&] { f->unload(); });
+    ui::app().do_events();
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat"), "-1");
+    sh().vettore_x = {};
+    sh().radianti = 1;
+    carica(true);
+    Form36& g = ui::app().form<Form36>();
+    EXPECT_EQ(in_entrata(), e);
+    EXPECT_EQ(ultimo(), l);
+    EXPECT_EQ(g.modo_quaterne, -1);
+    EXPECT_TRUE(g.polare());
+    EXPECT_TRUE(g.gradi());
+    EXPECT_EQ(sh().radianti, 0);
+    EXPECT_EQ(g.c("sreal").text(), testo_q);
+    EXPECT_EQ(g.c("vettx", 1).text(), strumenti::formatta(e[0]));
+    EXPECT_TRUE(messaggi().empty());
+}
+
+}  // namespace
+}  // namespace calc

@@ -1,0 +1,270 @@
+// The closed-form solver: each case, the order of the roots, complex pairs,
+// the failures and the mended cases; a sweep of every polynomial of degree 1
+// to 4 with small integer and half-integer roots; the texts of roots and of
+// the echo; the pieces of a long box text.
+#include "calc/solvers/equazioni.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "platform/runtime/errors.h"
+#include "platform/runtime/numtext.h"
+
+namespace calc::equazioni {
+namespace {
+
+class Equazioni : public ::testing::Test {
+  protected:
+    void SetUp() override { rt::set_number_marks({",", "."}); }
+};
+
+struct CasoRadici {
+    Coefficienti k;
+    Caso caso;
+    // Expected roots x1 .. x4 (re, im); rows beyond the case are not shown.
+    std::vector<std::complex<double>> x;
+};
+
+TEST_F(Equazioni, EachCaseGivesItsRootsInItsOrder) {
+    const CasoRadici casi[] = {
+        {{4, 2}, Caso::lineare, {-2.0}},
+        {{2, -3, 1}, Caso::quadratica, {2.0, 1.0}},
+        {{0, 3, 1}, Caso::quadratica, {-3.0, 0.0}},
+        {{5, -2, 1}, Caso::quadratica, {{1, 2}, {1, -2}}},
+        {{-8, 0, 2}, Caso::quadratica, {2.0, -2.0}},
+        // x3 is Cardano's root (the largest of three real ones).
+        {{-6, 11, -6, 1}, Caso::cubica, {2.0, 1.0, 3.0}},
+        {{-1, 0, 0, 1}, Caso::cubica, {{-0.5, std::sqrt(3) / 2}, {-0.5, -std::sqrt(3) / 2}, 1.0}},
+        // The worked example: x3 = 4, x4 = 3 from the factor with t + l.
+        {{24, -50, 35, -10, 1}, Caso::quartica, {2.0, 1.0, 4.0, 3.0}},
+        {{1, 0, 0, 0, 1},
+         Caso::quartica,
+         {{std::sqrt(0.5), std::sqrt(0.5)},
+          {std::sqrt(0.5), -std::sqrt(0.5)},
+          {-std::sqrt(0.5), std::sqrt(0.5)},
+          {-std::sqrt(0.5), -std::sqrt(0.5)}}},
+    };
+    for (const auto& c : casi) {
+        Soluzione s = risolvi(c.k);
+        EXPECT_EQ(s.caso, c.caso);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << c.k.a << "," << c.k.b << " root " << i + 1);
+            EXPECT_EQ(s.x[i].mostrata, i < c.x.size());
+            if (i >= c.x.size()) continue;
+            EXPECT_NEAR(s.x[i].re, c.x[i].real(), 1e-9);
+            EXPECT_NEAR(s.x[i].im, c.x[i].imag(), 1e-9);
+            EXPECT_EQ(s.x[i].coppia, c.x[i].imag() != 0);
+        }
+    }
+}
+
+TEST_F(Equazioni, ImaginaryMagnitudeIsThatOfTheLastPair) {
+    EXPECT_DOUBLE_EQ(risolvi({5, -2, 1}, 7).immaginario_eq, 2);
+    // A case without a pair keeps the value it was given.
+    EXPECT_DOUBLE_EQ(risolvi({2, -3, 1}, 7).immaginario_eq, 7);
+}
+
+TEST_F(Equazioni, FailuresRaiseTheirErrorNumbers) {
+    struct Caso {
+        Coefficienti k;
+        int errore;
+    };
+    const Caso casi[] = {
+        {{3, 0}, rt::kDivisionByZero},
+        {{0, 0}, rt::kDivisionByZero},
+        {{1e308, 1e-308}, rt::kOverflow},
+    };
+    for (const auto& c : casi) {
+        try {
+            risolvi(c.k);
+            ADD_FAILURE() << "no error for " << c.k.a << "," << c.k.b;
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.errore);
+        }
+    }
+}
+
+TEST_F(Equazioni, DoubleZeroRootsNeedNoErrorBox) {
+    // x^2 = 0, x^3 = 0 and x^4 = 0, and factors x^2 of a cubic and a quartic.
+    const Coefficienti casi[] = {
+        {0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0, 1}, {0, 0, 2, 1}, {0, 0, -1, 0, 1}};
+    for (const auto& k : casi) {
+        Soluzione s = risolvi(k);
+        for (const Radice& r : s.x) {
+            if (!r.mostrata) continue;
+            std::complex<double> z(r.re, r.im);
+            std::complex<double> p = k.a + z * (k.b + z * (k.c + z * (k.d + z * k.e)));
+            EXPECT_LT(std::abs(p), 1e-9) << k.c << " " << k.d << " " << k.e;
+        }
+    }
+    Soluzione s = risolvi({0, 0, 1});
+    EXPECT_EQ(s.x[0].re, 0);
+    EXPECT_EQ(s.x[1].re, 0);
+    EXPECT_FALSE(std::signbit(s.x[1].re));
+}
+
+TEST_F(Equazioni, TrigonometricCardanoAtADoubleRoot) {
+    // (y - f)^2 (y + 2f): Q^3 + R^2 is 0 and rounds either side of it for
+    // scaled copies. Below 0, k = R / sqrt(-Q^3) rounds past -1 and the
+    // clamped arccos gives the double root f; at or above 0 the root is -2f.
+    for (double f : {1.0, 3.0, 7.0, 0.1, 1e-3, 1e3}) {
+        double y = cardano(1, 0, -3 * f * f, 2 * f * f * f);
+        EXPECT_TRUE(std::fabs(y - f) < 1e-6 * f || std::fabs(y + 2 * f) < 1e-9 * f)
+            << f << " " << y;
+    }
+    // (y - 1)^2 (y + 2.5) and (y - 3)^2 (y + 0.5): Q^3 + R^2 rounds below 0
+    // and k to exactly -1; theta is 180 degrees and the root the double one.
+    EXPECT_NEAR(cardano(1, 0.5, -4, 2.5), 1, 1e-9);
+    EXPECT_NEAR(cardano(1, -5.5, 6, 4.5), 3, 1e-9);
+    // (y - 2)^2 (y - 5) with the double root the smaller ones.
+    EXPECT_NEAR(cardano(1, -9, 24, -20), 5, 1e-9);
+}
+
+TEST_F(Equazioni, QuarticSquareRootsNegativeOnlyByRounding) {
+    // (x - 1)^2 (x - 2)^2 and (x^2 + 1)^2: t^2 - p0 and o^2 - p2 + y come
+    // out as tiny negatives.
+    const Coefficienti casi[] = {{4, -12, 13, -6, 1}, {1, 0, 2, 0, 1}, {0.0625, -0.5, 1.5, -2, 1}};
+    for (const auto& k : casi) {
+        Soluzione s = risolvi(k);
+        for (const Radice& r : s.x) {
+            std::complex<double> z(r.re, r.im);
+            std::complex<double> p = k.a + z * (k.b + z * (k.c + z * (k.d + z * k.e)));
+            EXPECT_LT(std::abs(p), 1e-6);
+        }
+    }
+}
+
+// Coefficients of prod (x - r_i), lowest first, scaled by `scala`.
+std::vector<double> da_radici(const std::vector<double>& radici, double scala) {
+    std::vector<double> c{scala};
+    for (double r : radici) {
+        std::vector<double> n(c.size() + 1, 0);
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            n[i + 1] += c[i];
+            n[i] -= r * c[i];
+        }
+        c = n;
+    }
+    return c;
+}
+
+TEST_F(Equazioni, SweepOfSmallIntegerAndHalfIntegerRoots) {
+    const std::vector<double> valori = {-3, -2, -1.5, -1, -0.5, 0, 0.5, 1, 2, 3};
+    int casi = 0;
+    std::vector<double> radici;
+    // Every multiset of 1 to 4 roots from the values.
+    std::function<void(std::size_t, int)> scegli = [&](std::size_t da, int resta) {
+        if (!radici.empty()) {
+            for (double scala : {1.0, -2.0}) {
+                std::vector<double> c = da_radici(radici, scala);
+                c.resize(5, 0);
+                Coefficienti k{c[0], c[1], c[2], c[3], c[4]};
+                if (k.b == 0 && k.c == 0 && k.d == 0 && k.e == 0) continue;
+                ++casi;
+                Soluzione s;
+                ASSERT_NO_THROW(s = risolvi(k)) << testing::PrintToString(radici);
+                std::vector<double> trovate;
+                for (const Radice& r : s.x) {
+                    if (!r.mostrata) continue;
+                    // Each shown root satisfies its equation and, shown with
+                    // two decimals, is one of the roots.
+                    std::complex<double> z(r.re, r.im);
+                    std::complex<double> p = k.a + z * (k.b + z * (k.c + z * (k.d + z * k.e)));
+                    double grandezza = std::abs(k.a) + std::abs(k.b) + std::abs(k.c) +
+                                       std::abs(k.d) + std::abs(k.e);
+                    EXPECT_LT(std::abs(p), 1e-6 * grandezza) << testing::PrintToString(radici);
+                    EXPECT_LT(std::abs(r.im), 1e-3) << testing::PrintToString(radici);
+                    trovate.push_back(rt::val(testo_radice({r.re, 0, true, false}, 2, false)));
+                }
+                std::vector<double> attese = radici;
+                std::sort(attese.begin(), attese.end());
+                std::sort(trovate.begin(), trovate.end());
+                ASSERT_EQ(trovate.size(), attese.size()) << testing::PrintToString(radici);
+                for (std::size_t i = 0; i < attese.size(); ++i)
+                    EXPECT_NEAR(trovate[i], attese[i], 0.011) << testing::PrintToString(radici);
+            }
+        }
+        if (resta == 0) return;
+        for (std::size_t i = da; i < valori.size(); ++i) {
+            radici.push_back(valori[i]);
+            scegli(i, resta - 1);
+            radici.pop_back();
+        }
+    };
+    scegli(0, 4);
+    EXPECT_GT(casi, 1000);
+}
+
+TEST_F(Equazioni, RootTexts) {
+    struct Caso {
+        Radice r;
+        int decimali;
+        bool sci;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {{1, 2, true, true}, 2, false, "1.00 + 2.00i"},
+        {{1, -2, true, true}, 2, false, "1.00 - 2.00i"},
+        {{-2, 0, true, false}, 2, false, "-2.00"},
+        {{-0.0, 0, true, false}, 2, false, "0.00"},
+        {{1234.5, 0, true, false}, 2, false, "1,234.50"},
+        {{0.5, 0.25, true, true}, 3, false, "0.500 + 0.250i"},
+        {{12345, 0, true, false}, 2, true, "1.23E+04"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(testo_radice(c.r, c.decimali, c.sci), c.testo);
+    // 3x + x^2: the second root computes as q / r1 = 0 / -3 and shows
+    // without a minus sign.
+    Soluzione s = risolvi({0, 3, 1});
+    EXPECT_EQ(testo_radice(s.x[0], 2, false), "-3.00");
+    EXPECT_EQ(testo_radice(s.x[1], 2, false), "0.00");
+}
+
+TEST_F(Equazioni, EchoNumbers) {
+    struct Caso {
+        double v;
+        bool sci;
+        int decimali;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {0, false, 2, "0.00"},          {3, false, 2, "3.00"},
+        {9999.5, false, 2, "9,999.50"}, {10000, false, 2, "1.00E+04"},
+        {0.005, false, 2, "5.00E-03"},  {0.011, false, 2, "0.01"},
+        {0.005, false, 3, "0.01"},      {0.0001, false, 15, "0.00"},
+        {3, true, 2, "3.00E+00"},       {0, true, 2, "0.00E00"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(formatta_eq(c.v, c.sci, c.decimali), c.testo) << c.v;
+}
+
+TEST_F(Equazioni, LongTextsTravelInPiecesOf20) {
+    EXPECT_EQ(linee_testo("form30.text_1(", ""), std::vector<std::string>{"form30.text_1(0)"});
+    EXPECT_EQ(linee_testo("form30.text_2(", "12.5"),
+              (std::vector<std::string>{"form30.text_2(1)", "12.5"}));
+    std::string t41 = "12345678901234567890abcdefghijklmnopqrstX";
+    EXPECT_EQ(linee_testo("form30.text_3(", t41),
+              (std::vector<std::string>{"form30.text_3(3)", "12345678901234567890",
+                                        "abcdefghijklmnopqrst", "X"}));
+    // Pieces count characters, not bytes.
+    auto l = linee_testo("form30.text_4(", std::string(19, 'x') + "\u00E8\u00E8");
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[1], std::string(19, 'x') + "\u00E8");
+    EXPECT_EQ(l[2], "\u00E8");
+}
+
+TEST_F(Equazioni, NumbersCopiedFromResultBoxes) {
+    const std::pair<const char*, const char*> casi[] = {
+        {"1.234,56", "1234.56"}, {"1,234.56", "1234.56"},  {" -3.00 ", "-3.00"}, {"42", "42"},
+        {"1,5", "1.5"},          {"1.23E+04", "1.23E+04"}, {"1,234.", "1234."},  {"", ""},
+    };
+    for (const auto& [testo, atteso] : casi)
+        EXPECT_EQ(numero_da_copiare(testo), atteso) << testo;
+}
+
+}  // namespace
+}  // namespace calc::equazioni

@@ -1,0 +1,687 @@
+// The equation window driven headless as a user and the program runner drive
+// it: calcola with its tape lines and echo, the program lines of writing mode
+// and their replay on the hidden window, the root, copy, paste and memory
+// keys, the confirmations, the heights, the degree-16 panel and the state
+// records through an unload and a load.
+#include "calc/solvers/form30.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/replay.h"
+#include "calc/tape/tape_file.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+// The main window with its tape lines and program lines kept.
+class Form1Eq : public Form1 {
+  public:
+    void tape_operazione() override {
+        const auto prima = file_tape().conteggio();
+        Form1::tape_operazione();
+        if (file_tape().conteggio() > prima)
+            righe.push_back(file_tape().leggi(file_tape().conteggio() + 1).value_or(""));
+    }
+    void inserisci() override { linee.push_back(rt::trim(sh().linea_programma.str())); }
+    std::vector<std::string> righe;
+    std::vector<std::string> linee;
+};
+
+// A tape cell: the text right-aligned in 25 columns and " | ".
+std::string cella(const std::string& t) {
+    return std::string(25 - t.size(), ' ') + t + " | ";
+}
+// A tape line of a text with x, y and z all 0 at two decimals.
+std::string riga(const std::string& t) {
+    return cella(t) + cella("0.00") + cella("0.00") + cella("0.00");
+}
+
+class Form30Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        rt::set_number_marks({",", "."});
+        Shared& s = sh();
+        s.decimali = 2;
+        s.max_movimenti = 600;
+        s.lingua = "it";
+        s.cartella_foto = "\\foto1";
+        f1 = &ui::app().form<Form1Eq>();
+        f1->righe.clear();
+        f = &ui::app().form<Form30>();
+    }
+    void TearDown() override { ui::app().reset(); }
+
+    // Typing into a box: focus, the new text, then the focus to `poi`.
+    void scrivi(const std::string& box, const std::string& t, int index = -1) {
+        f->c(box, index).set_focus();
+        f->c(box, index).user_text(t);
+    }
+    void coefficienti(std::initializer_list<const char*> v) {
+        int k = 1;
+        for (const char* t : v)
+            f->c("Text" + std::to_string(k++)).set_text(t);
+    }
+    std::string sol(int k) { return f->c("sol" + std::to_string(k)).caption(); }
+    bool visibile(const std::string& n) { return f->c(n).visible(); }
+
+    svc::Fakes fakes;
+    Form1Eq* f1 = nullptr;
+    Form30* f = nullptr;
+};
+
+TEST_F(Form30Test, QuarticWithTheTapeOn) {
+    sh().tape_acceso = -1;
+    coefficienti({"24", "-50", "35", "-10", "1"});
+    f->c("calcola").click();
+    EXPECT_EQ(sol(1), "2.00");
+    EXPECT_EQ(sol(2), "1.00");
+    EXPECT_EQ(sol(3), "4.00");
+    EXPECT_EQ(sol(4), "3.00");
+    for (const char* n : {"primo", "quarto", "mem4", "copia4a"})
+        EXPECT_TRUE(visibile(n)) << n;
+    EXPECT_FALSE(visibile("copia4b"));
+    const std::vector<std::string> attese = {
+        riga("24 =a"),    riga("-50 =b"),   riga("35 =c"),    riga("-10 =d"),   riga("1 =e"),
+        riga("2.00 =x1"), riga("1.00 =x2"), riga("4.00 =x3"), riga("3.00 =x4"),
+    };
+    EXPECT_EQ(f1->righe, attese);
+    for (const auto& r : f1->righe)
+        EXPECT_EQ(r.size(), 112u);
+}
+
+TEST_F(Form30Test, TapeLinesStopAtTheFirstEmptyBox) {
+    sh().tape_acceso = -1;
+    coefficienti({"4", "2", "", "5"});
+    f->c("calcola").click();
+    // d is not empty but c is: only a, b and the cubic's roots.
+    ASSERT_GE(f1->righe.size(), 2u);
+    EXPECT_EQ(f1->righe[0], riga("4 =a"));
+    EXPECT_EQ(f1->righe[1], riga("2 =b"));
+    EXPECT_EQ(f1->righe[2].substr(0, 28), cella(sol(1) + " =x1"));
+    EXPECT_EQ(f1->righe.size(), 5u);
+    f1->righe.clear();
+    coefficienti({"4", "2", "", ""});
+    f->c("calcola").click();
+    EXPECT_EQ(f1->righe, (std::vector<std::string>{riga("4 =a"), riga("2 =b"), riga("-2.00 =x1")}));
+}
+
+TEST_F(Form30Test, EchoOfTheEquation) {
+    coefficienti({"3", "", "-1"});
+    f->c("calcola").click();
+    EXPECT_TRUE(visibile("Label10"));
+    EXPECT_EQ(f->c("Label10").caption(), "0 =");
+    ui::Control& a = f->c("Label11");
+    EXPECT_EQ(a.caption(), "+3.00 ");
+    EXPECT_EQ(a.left(), 460);
+    ui::Control& c = f->c("Label14");
+    EXPECT_EQ(c.caption(), "-1.00");
+    EXPECT_EQ(c.left(), 460 + a.width());
+    EXPECT_EQ(f->c("Label15").left(), c.left() + c.width());
+    EXPECT_EQ(f->c("Label16").left(), f->c("Label15").left() + 105);
+    for (const char* n : {"Label12", "Label13", "Label17", "Label23"})
+        EXPECT_FALSE(visibile(n)) << n;
+    EXPECT_EQ(sol(1), "1.73");
+    EXPECT_EQ(sol(2), "-1.73");
+    // The echo always shows two decimals.
+    sh().decimali = 5;
+    coefficienti({"0", "0.5", "", "", ""});
+    f->c("calcola").click();
+    EXPECT_EQ(f->c("Label12").caption(), "+0.50");
+    EXPECT_FALSE(visibile("Label11"));
+    EXPECT_FALSE(visibile("Label14"));
+    EXPECT_EQ(sol(1), "0.00000");
+}
+
+TEST_F(Form30Test, DegenerateInputAndFailures) {
+    // Nothing filled: only the focus moves to box a.
+    f->show();
+    f->c("Text3").set_focus();
+    f->c("calcola").click();
+    EXPECT_TRUE(f->c("Text1").has_focus());
+    EXPECT_FALSE(visibile("Label10"));
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+
+    // x^2 = 0 solves without an error box.
+    coefficienti({"", "", "1"});
+    f->c("calcola").click();
+    EXPECT_EQ(sol(1), "0.00");
+    EXPECT_EQ(sol(2), "0.00");
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+
+    // A lone a while recording reaches the linear case's division by zero.
+    sh().modo_scrittura = -1;
+    sh().tape_acceso = -1;
+    f1->righe.clear();
+    coefficienti({"3", "", "", "", ""});
+    fakes.dialogs->answers.push_back(1);
+    f->c("calcola").click();
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0], "Errore imprevisto. \r\nErrore  11: Division by zero");
+    ASSERT_FALSE(fakes.sound->played.empty());
+    EXPECT_NE(fakes.sound->played.back().find("ahi.wav"), std::string::npos);
+    EXPECT_TRUE(f1->righe.empty());
+    EXPECT_EQ(sol(1), "0.00");
+    EXPECT_EQ(f1->linee.back(), "form30.calcola()");
+}
+
+TEST_F(Form30Test, ComplexPairMemoriesAndCopies) {
+    coefficienti({"5", "-2", "1"});
+    f->c("calcola").click();
+    EXPECT_EQ(sol(1), "1.00 + 2.00i");
+    EXPECT_EQ(sol(2), "1.00 - 2.00i");
+    EXPECT_TRUE(visibile("copia1b"));
+    EXPECT_TRUE(visibile("copia2b"));
+    EXPECT_FALSE(visibile("sol3"));
+
+    sh().mem_b = {0, 9, 9, 7, 8};
+    f->c("mem_b").click();  // no root chosen yet: nothing stored
+    EXPECT_EQ(sh().mem_b[1], 9);
+    f->c("mem2").click();
+    f->c("mem_b").click();
+    EXPECT_EQ(sh().mem_b[1], 1);
+    EXPECT_EQ(sh().mem_b[2], -2);
+    EXPECT_EQ(sh().mem_b[3], 7);
+    EXPECT_EQ(sh().mem_b[4], 8);
+
+    f->c("copia2b").click();
+    EXPECT_EQ(fakes.clipboard->content, "-2");
+    f->c("copia1b").click();
+    EXPECT_EQ(fakes.clipboard->content, " 2");
+    coefficienti({"-0.5", "1", "", "", ""});
+    f->c("calcola").click();
+    f->c("copia1a").click();
+    EXPECT_EQ(fakes.clipboard->content, " .5");
+    EXPECT_FALSE(visibile("copia1b"));
+}
+
+TEST_F(Form30Test, PasteKeys) {
+    fakes.clipboard->content = "7";
+    f->c("incolla_c").click();
+    EXPECT_EQ(f->c("Text3").text(), "7");
+    fakes.clipboard->content.clear();
+    f->c("incolla_c").click();  // nothing on the clipboard: the box stays
+    EXPECT_EQ(f->c("Text3").text(), "7");
+    sh().modo_scrittura = -1;
+    fakes.clipboard->content = "4";
+    f->c("incolla_a").click();
+    EXPECT_EQ(f->c("Text1").text(), "4");
+    f->c("Text2").set_focus();  // box a left: its paste is not recorded again
+    EXPECT_EQ(f1->linee, std::vector<std::string>{"form30.paste_a()"});
+}
+
+TEST_F(Form30Test, WritingModeLines) {
+    sh().modo_scrittura = -1;
+    f->show();
+    scrivi("Text2", "12.5");
+    f->c("Text1").set_focus();
+    EXPECT_EQ(f1->linee, (std::vector<std::string>{"form30.text_2(1)", "12.5"}));
+    // Box b records again when entered and left unchanged; box a does not.
+    f->c("Text2").set_focus();
+    f->c("Text1").set_focus();
+    EXPECT_EQ(f1->linee.size(), 4u);
+    f1->linee.clear();
+    std::string t41 =
+        "1234567890123456789012345678901234567890"
+        "1";
+    scrivi("Text4", t41);
+    f->c("Text1").set_focus();
+    EXPECT_EQ(f1->linee, (std::vector<std::string>{"form30.text_4(3)", "12345678901234567890",
+                                                   "12345678901234567890", "1"}));
+    f1->linee.clear();
+    // An emptied box a records its line with the count 0.
+    f->c("Text1").set_text("9");
+    scrivi("Text1", "");
+    f->c("Text2").set_focus();
+    ASSERT_GE(f1->linee.size(), 1u);
+    EXPECT_EQ(f1->linee[0], "form30.text_1(0)");
+    f->c("mem3").set_visible(true);
+    f->c("mem3").click();
+    f1->linee.clear();
+    f->c("mem3").click();
+    f->c("mem_d").click();
+    f->c("esci").click();
+    EXPECT_EQ(f1->linee,
+              (std::vector<std::string>{"form30.mem_3(3)", "form30.mem_d(3)", "form30.esci()"}));
+}
+
+TEST_F(Form30Test, ReplayOfEveryLineKindOnTheHiddenWindow) {
+    Shared& s = sh();
+    s.esecuzione_in_corso = -1;
+    s.vista_programma = -1;
+    ui::app().reset();
+    f1 = &ui::app().form<Form1Eq>();
+    f = &ui::app().form<Form30>();
+    ASSERT_FALSE(f->visible());
+    // Loaded while the program shows: every root key is there.
+    EXPECT_TRUE(visibile("copia4b"));
+    // "form30.text_3(1)" + "1": the joined text goes into the box.
+    f->c("Text3").set_text("1");
+    f->c("Text1").set_text("5");
+    s.testo_lungo = "-2";
+    f->c("Text2").set_text(s.testo_lungo);
+    fakes.clipboard->content = "0";
+    f->incolla_e_Click();
+    f->calcola_Click();
+    EXPECT_EQ(sol(1), "1.00 + 2.00i");
+    f->mem1_Click();
+    s.argomento_linea = "2";
+    f->mem_a_Click();  // the root number comes from the line
+    EXPECT_EQ(s.mem_a[2], -2);
+    EXPECT_EQ(f->radice_scelta, 2);
+    f->Command1_Click();  // no confirmation while running
+    EXPECT_EQ(sol(1), "");
+    EXPECT_EQ(f->c("Text1").text(), "");
+    f->c("Text6", 2).set_text("1");
+    f->canc_m_Click();
+    EXPECT_EQ(f->c("Text6", 2).text(), "");
+    // A degenerate equation is not stopped while running: its failure shows.
+    fakes.dialogs->answers.push_back(1);
+    f->calcola_Click();
+    EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
+    f->esci_Click();
+    EXPECT_FALSE(f->loaded());
+}
+
+// A program line as the runner hands it over, its continuation records from
+// a list.
+class Linea : public LineaReplay {
+  public:
+    Linea(const std::string& record, std::vector<std::string> seguito = {})
+        : seguito_(std::move(seguito)) {
+        linea = record;
+        auto aperta = record.find('(');
+        nome = rt::trim(record.substr(0, aperta));
+        auto chiusa = record.find(')', aperta);
+        argomento = record.substr(aperta + 1, chiusa - aperta - 1);
+        sh().argomento_linea = argomento;
+        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
+    }
+
+  protected:
+    std::string leggi_pezzo(int k) override { return seguito_.at(k - 1); }
+    void salta_pezzi(int) override {}
+
+  private:
+    std::vector<std::string> seguito_;
+};
+
+TEST_F(Form30Test, RecordedLinesReplayThroughTheTable) {
+    Shared& s = sh();
+    TabellaReplay& t = tabella_replay();
+    ASSERT_NE(t.finestra("form30"), nullptr);
+    EXPECT_STREQ(t.finestra("form30")->apertura_nascosta, "EQ h");
+    s.esecuzione_in_corso = -1;
+    auto esegui = [&](const std::string& r, std::vector<std::string> seguito = {}) {
+        Linea l(r, std::move(seguito));
+        EXPECT_EQ(t.esegui(l), EsitoReplay::eseguita) << r;
+    };
+    esegui("form30.text_1(1)", {"5                   "});
+    esegui("form30.text_2(1)", {"-2"});
+    esegui("form30.text_3(2)", {"00000000000000000001", " "});
+    fakes.clipboard->content = "";
+    esegui("form30.paste_d()");
+    esegui("form30.calcola()");
+    EXPECT_EQ(f->c("Text3").text(), "00000000000000000001");
+    EXPECT_EQ(sol(2), "1.00 - 2.00i");
+    esegui("form30.mem_1(1)");
+    esegui("form30.mem_c(2)");
+    EXPECT_EQ(s.mem_c[2], -2);
+    f->c("Text6", 0).set_text("3");
+    esegui("form30.canc_m()");
+    EXPECT_EQ(f->c("Text6", 0).text(), "");
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+
+    // Listing texts of the program view.
+    auto elenco = [&](const std::string& r) { return t.elenca(Linea(r)).value_or("?"); };
+    EXPECT_EQ(elenco("form30.calcola()"), "&calcola EQ");
+    EXPECT_EQ(elenco("form30.canc_m()"), "canc EQ");
+    EXPECT_EQ(elenco("form30.text_2(1)"), "b = (EQ)");
+    EXPECT_EQ(elenco("form30.text_5(0)"), "e = (EQ)");
+    EXPECT_EQ(elenco("form30.mem_2(2)"), "Mem x2  EQ");
+    EXPECT_EQ(elenco("form30.mem_d(2)"), "D (EQ)");
+    EXPECT_EQ(elenco("form30.paste_a()"), "Paste to a (EQ)");
+    esegui("form30.esci()");
+    EXPECT_EQ(ui::app().loaded_form<Form30>(), nullptr);
+    // The window loads itself (hidden) for a line when a program left it closed.
+    esegui("form30.mem_4(4)");
+    ASSERT_NE(ui::app().loaded_form<Form30>(), nullptr);
+    EXPECT_FALSE(ui::app().loaded_form<Form30>()->visible());
+}
+
+TEST_F(Form30Test, ClearKeysAskFirst) {
+    coefficienti({"5", "-2", "1"});
+    f->c("calcola").click();
+    fakes.dialogs->answers = {2};
+    f->c("Command1").click();
+    EXPECT_EQ(sol(1), "1.00 + 2.00i");
+    fakes.dialogs->answers = {1};
+    f->c("Command1").click();
+    EXPECT_EQ(sol(1), "");
+    EXPECT_EQ(f->c("Text3").text(), "");
+    ASSERT_EQ(fakes.dialogs->shown.size(), 2u);
+    EXPECT_EQ(fakes.dialogs->shown[0], "Sicuro ?\r\nSure ?\r\nSicher ?\r\nSiguro ?");
+    // The root table stays: the A key still stores root 1.
+    f->c("mem1").click();
+    f->c("mem_a").click();
+    EXPECT_EQ(sh().mem_a[2], 2);
+
+    f->c("sup").click();
+    f->c("Text6", 3).set_text("2");
+    fakes.dialogs->answers = {2, 1};
+    f->c("canc_m").click();
+    EXPECT_EQ(f->c("Text6", 3).text(), "2");
+    f->c("canc_m").click();
+    EXPECT_EQ(f->c("Text6", 3).text(), "");
+    EXPECT_EQ(fakes.dialogs->shown[3],
+              "Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro ?");
+}
+
+TEST_F(Form30Test, HeightsAndCompactMenu) {
+    EXPECT_EQ(f->height(), 4860);
+    f->c("sup").click();
+    EXPECT_EQ(f->height(), 7320);
+    EXPECT_TRUE(visibile("Frame1"));
+    f->c("esci1").click();
+    EXPECT_EQ(f->height(), 4965);
+    f->c("ingombro").click();
+    EXPECT_EQ(f->height(), 580);
+    f->c("ingombro").click();
+    EXPECT_EQ(f->height(), 4860);
+    f->c("ingombro").click();
+    f->unload();
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "pice"), "-1");
+    f = &ui::app().form<Form30>();
+    EXPECT_EQ(f->height(), 580);
+    f->c("sup").click();
+    f->c("ingombro").click();
+    EXPECT_EQ(f->height(), 7320);
+}
+
+TEST_F(Form30Test, Degree16RunAndResults) {
+    f->show();
+    f->c("sup").click();
+    // (x - 1)(x - 2)(x - 3) typed into the boxes.
+    const char* a[] = {"-6", "11", "-6", "1"};
+    for (int k = 0; k < 4; ++k) {
+        scrivi("Text6", a[k], k);
+        f->c("Text6", k + 1).set_focus();
+    }
+    EXPECT_EQ(f->c("Text6", 0).text(), "-6.00");
+    EXPECT_EQ(f->coefficienti[3], 1);
+    f->c("run").click();
+    std::vector<std::string> re;
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_TRUE(f->c("Text7", k).visible());
+        EXPECT_FALSE(f->c("Text8", k).visible());
+        re.push_back(f->c("Text7", k).text());
+    }
+    std::sort(re.begin(), re.end());
+    EXPECT_EQ(re, (std::vector<std::string>{"1.00", "2.00", "3.00"}));
+    EXPECT_FALSE(f->c("Text7", 0).visible());
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_FALSE(f->c("Text6", 0).locked);
+    EXPECT_EQ(f->c("Precisione").text(), "0");
+
+    // 1 + x^2: the pair in rows 2 and 1, real parts hidden, and the last
+    // imaginary part on the clipboard.
+    fakes.dialogs->answers = {1};
+    f->c("canc_m").click();
+    scrivi("Text6", "1", 0);
+    f->c("Text6", 1).set_focus();
+    scrivi("Text6", "1", 2);
+    f->c("Text6", 3).set_focus();
+    f->c("run").click();
+    EXPECT_FALSE(f->c("Text7", 2).visible());
+    EXPECT_EQ(f->c("Text8", 2).text(), "1.00");
+    EXPECT_EQ(f->c("Text8", 1).text(), "-1.00");
+    EXPECT_EQ(fakes.clipboard->content, "-1.00");
+    // A double click copies the box's number in plain form.
+    f->c("Text8", 2).set_text("1,234.56");
+    f->c("Text8", 2).dbl_click();
+    EXPECT_EQ(fakes.clipboard->content, "1234.56");
+    // Emptying the panel leaves the clipboard alone.
+    fakes.dialogs->answers = {1};
+    f->c("canc_m").click();
+    EXPECT_EQ(fakes.clipboard->content, "1234.56");
+    // Degree 0: nothing shown, the keys come back at once.
+    scrivi("Text6", "4", 0);
+    f->c("Text6", 1).set_focus();
+    f->c("run").click();
+    EXPECT_FALSE(f->c("Text7", 0).visible());
+    EXPECT_TRUE(f->c("run").enabled());
+}
+
+TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
+    f->show();
+    f->c("sup").click();
+    f->coefficienti = {};
+    f->coefficienti[0] = -6;
+    f->coefficienti[1] = 11;
+    f->coefficienti[2] = -6;
+    f->coefficienti[3] = 1;
+
+    f->c("Precisione").user_select(2);
+    f->c("scomponi").click();
+    EXPECT_EQ(f->c("Label48").caption(), "2");
+    // Waiting: the quotient in rows 0 to 2, white; the check value shown.
+    EXPECT_EQ(f->scomposizione_sospesa, -1);
+    for (int k = 0; k <= 2; ++k) {
+        EXPECT_TRUE(f->c("Text7", k).visible()) << k;
+        EXPECT_EQ(f->c("Text7", k).back_color(), 0xFFFFFF) << k;
+    }
+    EXPECT_EQ(f->c("Text7", 2).text(), "1.00");
+    EXPECT_TRUE(visibile("Label49"));
+    EXPECT_NEAR(rt::val(f->c("Label49").caption()), 0, 1e-9);
+    EXPECT_FALSE(f->c("run").enabled());
+    EXPECT_TRUE(f->c("Text6", 0).locked);
+    // A typed root is used without searching, and the boxes are emptied.
+    double trovata = rt::val(f->c("Text7", 3).text());
+    double typed = trovata == 1 ? 2 : 1;
+    scrivi("Text9", rt::cstr(typed));
+    f->c("Text10").set_focus();
+    f->c("scomponi").click();
+    EXPECT_EQ(f->c("Text7", 2).text(), rt::trim(rt::format(typed, "#,##0.00")));
+    EXPECT_EQ(f->c("Text9").text(), "");
+    EXPECT_EQ(f->scomposizione_sospesa, -1);
+    // Break while waiting: coefficients back, level kept.
+    f->c("break").click();
+    EXPECT_EQ(f->scomposizione_sospesa, 0);
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_EQ(f->c("Precisione").text(), "2");
+    EXPECT_EQ(f->coefficienti[0], -6);
+    EXPECT_EQ(f->coefficienti[3], 1);
+}
+
+TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
+    f->c("sup").click();
+    f->coefficienti = {};
+    f->coefficienti[0] = -3e20;
+    f->coefficienti[2] = 1e20;
+    // The break key pressed while the search gives the loop a turn.
+    ui::app().post([&] { f->c("break").click(); });
+    f->c("run").click();
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_EQ(f->coefficienti[2], 1e20);
+    // Left alone, the search ends with its own message.
+    fakes.dialogs->answers = {1};
+    f->c("run").click();
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0], "Nessuna radice trovata.");
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_EQ(f->c("Precisione").text(), "0");
+}
+
+TEST_F(Form30Test, StateSurvivesUnloadAndLoad) {
+    const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
+    f1->c("dirsal").set_caption("Directory: " + percorso);
+    f1->c("apertura").set_checked(true);
+    f1->c("uscita").set_checked(true);
+    coefficienti({"24", "-50", "35", "-10", "1"});
+    f->c("calcola").click();
+    f->c("mem3").click();
+    f->c("sup").click();
+    // Sixteen roots on the unit circle: results in rows 1 to 16, row 0
+    // emptied by the end of the run.
+    std::array<double, 17> a{};
+    a[0] = 1;
+    a[16] = 1;
+    for (int k : {0, 16}) {
+        f->c("Text6", k).set_text(rt::cstr(a[k]));
+        f->coefficienti[k] = a[k];
+    }
+    f->c("run").click();
+    for (int k = 1; k <= 16; ++k)
+        ASSERT_TRUE(f->c("Text8", k).visible()) << k;
+    f->c("Precisione").user_select(3);
+    f->c("Label48").set_caption("3");
+
+    auto istantanea = [&] {
+        std::vector<std::string> v;
+        for (const auto& c : f->controls()) {
+            // The list starts at "0" and the check value is not kept.
+            if (c->kind() == ui::Kind::Menu || c->name() == "Precisione" || c->name() == "Label49")
+                continue;
+            // Texts come back trimmed, as the records keep them.
+            v.push_back(c->name() + "(" + std::to_string(c->index()) + ") " + c->text() + "|" +
+                        rt::trim(c->caption()) + "|" + std::to_string(c->visible()) + "|" +
+                        std::to_string(c->left()));
+        }
+        return v;
+    };
+    auto prima = istantanea();
+    auto radici = f->radice_re;
+    ASSERT_TRUE(f->unload());
+    auto bytes = rt::read_file(rt::native_path(percorso));
+    ASSERT_TRUE(bytes);
+    EXPECT_GE(bytes->size(), 2534u * 25);
+    f = &ui::app().form<Form30>();
+    EXPECT_EQ(f->height(), 7320);
+    auto dopo = istantanea();
+    ASSERT_EQ(dopo.size(), prima.size());
+    for (std::size_t i = 0; i < dopo.size(); ++i)
+        EXPECT_EQ(dopo[i], prima[i]);
+    EXPECT_EQ(f->radice_re, radici);
+    EXPECT_EQ(f->radice_scelta, 3);
+    EXPECT_EQ(f->c("Label48").caption(), "3");
+    EXPECT_EQ(f->c("Precisione").text(), "0");
+    f->c("mem_c").click();
+    EXPECT_NEAR(sh().mem_c[1], 4, 1e-9);
+}
+
+TEST_F(Form30Test, RandomSessionsSurviveUnloadAndLoad) {
+    const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
+    f1->c("dirsal").set_caption("Directory: " + percorso);
+    f1->c("apertura").set_checked(true);
+    f1->c("uscita").set_checked(true);
+    fakes.dialogs->default_answer = 1;
+    std::mt19937 gen(16);
+    std::uniform_int_distribution<int> cifra(-9, 9), scelta(0, 5);
+    auto numero = [&]() -> std::string {
+        switch (scelta(gen)) {
+            case 0:
+                return "";
+            case 1:
+                return std::to_string(cifra(gen)) + "." + std::to_string(std::abs(cifra(gen)));
+            default:
+                return std::to_string(cifra(gen));
+        }
+    };
+    auto istantanea = [&] {
+        std::vector<std::string> v;
+        for (const auto& c : f->controls()) {
+            if (c->kind() == ui::Kind::Menu || c->name() == "Precisione" || c->name() == "Label49")
+                continue;
+            v.push_back(c->name() + "(" + std::to_string(c->index()) + ") " + c->text() + "|" +
+                        rt::trim(c->caption()) + "|" + std::to_string(c->visible()) + "|" +
+                        std::to_string(c->left()));
+        }
+        return v;
+    };
+    for (int sessione = 0; sessione < 12; ++sessione) {
+        SCOPED_TRACE(sessione);
+        for (int k = 1; k <= 5; ++k)
+            f->c("Text" + std::to_string(k)).set_text(numero());
+        f->calcola_Click();
+        void (Form30::*mem[])() = {&Form30::mem1_Click, &Form30::mem2_Click, &Form30::mem3_Click,
+                                   &Form30::mem4_Click};
+        (f->*mem[scelta(gen) % 4])();
+        if (scelta(gen) < 3) {
+            f->sup_Click();
+            for (int k = 0; k <= 6; ++k) {
+                f->c("Text6", k).set_text(numero());
+                f->Text6_LostFocus(k);
+            }
+            f->run_Click();
+        } else if (f->pannello_superiore != 0) {
+            f->esci1_Click();
+        }
+        auto prima = istantanea();
+        auto radici = f->radice_re;
+        auto copie = f->copia_im;
+        auto scelta_fatta = f->radice_scelta;
+        ASSERT_TRUE(f->unload());
+        f = &ui::app().form<Form30>();
+        auto dopo = istantanea();
+        ASSERT_EQ(dopo.size(), prima.size());
+        for (std::size_t i = 0; i < dopo.size(); ++i)
+            EXPECT_EQ(dopo[i], prima[i]);
+        EXPECT_EQ(f->radice_re, radici);
+        EXPECT_EQ(f->copia_im, copie);
+        EXPECT_EQ(f->radice_scelta, scelta_fatta);
+    }
+}
+
+TEST_F(Form30Test, GarbageStateFileOpensWithDefaults) {
+    const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
+    f->unload();
+    rt::Bytes garbage(2200 * 25, 0x5A);
+    ASSERT_TRUE(rt::write_file_atomic(rt::native_path(percorso), garbage));
+    f1->c("dirsal").set_caption("Directory: " + percorso);
+    f1->c("apertura").set_checked(true);
+    fakes.dialogs->answers = {1};
+    f = &ui::app().form<Form30>();
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0], "Impossibile aprire il file!");
+    EXPECT_EQ(f->height(), 4860);
+    EXPECT_EQ(f->c("Text1").text(), "");
+    EXPECT_EQ(*rt::read_file(rt::native_path(percorso)), garbage);
+}
+
+TEST_F(Form30Test, LanguagesAndTexts) {
+    for (auto [lingua, offset, calcola] :
+         {std::tuple{"en", 200, "&compute"}, std::tuple{"de", 400, "&berechnen"},
+          std::tuple{"it", 0, "&calcola"}}) {
+        sh().lingua = lingua;
+        sh().offset_lingua = offset;
+        f->ling30();
+        EXPECT_EQ(f->c("calcola").caption(), calcola);
+        EXPECT_EQ(f->help_context, 14000 + offset);
+    }
+    EXPECT_EQ(f->caption(), "Equazioni");
+    EXPECT_EQ(f->c("scomponi").caption(), "scom");
+}
+
+TEST_F(Form30Test, ClosingWritesItsTapeLine) {
+    sh().tape_acceso = -1;
+    f->c("esci").click();
+    ASSERT_EQ(f1->righe.size(), 1u);
+    EXPECT_EQ(f1->righe[0], riga("esci EQ"));
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "EQ_orr"), "0");
+}
+
+}  // namespace
+}  // namespace calc

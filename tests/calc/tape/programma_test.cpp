@@ -1,0 +1,621 @@
+// Keystroke programs as a user meets them: recording in the program view,
+// the program files byte by byte, the listing, the runner with its
+// statements and errors, and the editor's deletions, replacements and
+// insertions with their jump targets.
+#include "calc/tape/programma.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
+#include "calc/tape/form16.h"
+#include "calc/tape/form22.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+std::string rec(const std::string& t) {
+    std::string r = t;
+    r.resize(30, ' ');
+    return r;
+}
+
+class Programmi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        stato_tape() = StatoTape{};
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        rt::set_number_marks({",", "."});
+        Shared& s = sh();
+        s.decimali = 2;
+        s.max_movimenti = 600;
+        s.lingua = "it";
+        s.cartella_foto = "\\foto1";
+        cartella = fakes.paths->program_folder();
+        f = &ui::app().form<Form1>();
+        t = &ui::app().form<Tape>();
+    }
+    void TearDown() override {
+        ui::app().reset();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        file_tape().chiudi();
+    }
+    std::string file(const char* nome) {
+        auto b = rt::read_file(cartella + "/" + nome);
+        return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
+    }
+    void pro() { t->c("prog").click(); }
+    void scrivi() { t->c("inizia").click(); }
+    // Stores raw lines as a recording window does.
+    void registra(const std::vector<std::string>& linee) {
+        if (sh().vista_programma != -1) pro();
+        sh().modo_scrittura = -1;
+        for (const std::string& l : linee) {
+            sh().linea_programma = l;
+            f->inserisci();
+        }
+        sh().modo_scrittura = 0;
+        sh().esecuzione_in_corso = 0;
+    }
+    void tape_acceso() {
+        if (t->tape_escluso == -1) t->c("command4", 18).click();
+    }
+    void esegui() { t->c("esegui").click(); }
+    // Operation texts of the tape written since `da` (records from 3).
+    std::vector<std::string> testi_tape(std::int64_t da = 3) {
+        std::vector<std::string> v;
+        for (std::int64_t r = da; r <= file_tape().conteggio() + 1; ++r)
+            v.push_back(rt::trim(file_tape().leggi(r)->substr(0, 26)));
+        return v;
+    }
+    std::vector<std::string> righe() {
+        std::vector<std::string> v;
+        for (int i = Tape::kRighe - 1; i >= 0; --i)
+            if (!t->c("Label9", i).caption().empty()) v.push_back(t->c("Label9", i).caption());
+        return v;
+    }
+
+    svc::Fakes fakes;
+    std::string cartella;
+    Form1* f = nullptr;
+    Tape* t = nullptr;
+};
+
+TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
+    pro();
+    EXPECT_EQ(
+        file("prog.pra"), rec("0") + [] {
+            std::string s;
+            for (int r = 2; r <= 19; ++r)
+                s += rec("33000");
+            return s;
+        }());
+    scrivi();
+    for (const char* k : {"3"})
+        f->c("Command1", k[0] - '0').click();
+    f->c("entra").click();
+    f->c("Command1", 4).click();
+    f->c("tasto", 1).click();
+
+    std::string pra = rec("4");
+    for (int r = 2; r <= 19; ++r)
+        pra += rec("33000");
+    for (int r = 20; r <= 31; ++r)
+        pra += rec("");
+    pra += rec("command1_click(3)") + rec("entra_click(0)") + rec("command1_click(4)") +
+           rec("tasto_click(1)");
+    std::string prb;
+    for (int r = 1; r <= 31; ++r)
+        prb += rec("");
+    prb += rec("3") + rec("ENT") + rec("4") + rec("+");
+    EXPECT_EQ(file("prog.pra").size(), 1050u);
+    EXPECT_EQ(file("prog.pra"), pra);
+    EXPECT_EQ(file("prog.prb"), prb);
+    EXPECT_EQ(sh().numero_linee, 4);
+    EXPECT_EQ(righe(), (std::vector<std::string>{" 0) - 3", " 1) - ENT", " 2) - 4", " 3) - +"}));
+    // Nothing was computed while recording.
+    EXPECT_EQ(sh().stackx, 0);
+
+    // Run it: 3 ENT 4 + leaves 7.
+    scrivi();
+    esegui();
+    EXPECT_EQ(sh().stackx, 7);
+    EXPECT_EQ(f->c("visualizzatore").caption(), "7.00");
+}
+
+// A run of a small program: the stack and the tape texts between the start
+// and end markers.
+struct CasoCorsa {
+    const char* nome;
+    std::vector<std::string> linee;
+    double x_atteso;
+    std::vector<std::string> tape;  // empty: not checked
+};
+
+class Corse : public Programmi, public ::testing::WithParamInterface<CasoCorsa> {};
+
+TEST_P(Corse, RunsAndLogs) {
+    const CasoCorsa& c = GetParam();
+    registra(c.linee);
+    Shared& s = sh();
+    s.memorie[14] = 2;
+    s.memorie[17] = 4;
+    s.memorie[18] = 5;
+    s.memorie[19] = 3;
+    tape_acceso();
+    const std::int64_t da = file_tape().conteggio() + 2;
+    esegui();
+    EXPECT_EQ(s.stackx, c.x_atteso) << c.nome;
+    auto tape = testi_tape(da);
+    ASSERT_GE(tape.size(), 2u) << c.nome;
+    EXPECT_EQ(tape.front(), "INIZIO PROGRAMMA");
+    EXPECT_EQ(tape.back(), "FINE PROGRAMMA");
+    if (!c.tape.empty()) {
+        std::vector<std::string> corpo;
+        for (std::size_t i = 1; i + 1 < tape.size(); ++i)
+            if (!rt::is_numeric(tape[i]) && tape[i] != "+" && tape[i] != "ENT")
+                corpo.push_back(tape[i]);
+        EXPECT_EQ(corpo, c.tape) << c.nome;
+    }
+    EXPECT_EQ(s.esecuzione_in_corso, 0);
+}
+
+// Sums x over a loop: 0 ENT, then x() + per pass.
+std::vector<std::string> somma(const std::string& per) {
+    return {"command1_click(0)", "entra_click(0)", "For x(" + per + ")",
+            "Xfor(1)",           "tasto_click(1)", "next(0)"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programmi, Corse,
+    ::testing::Values(
+        CasoCorsa{"up", somma("1 To 3"), 6, {}}, CasoCorsa{"down", somma("3 To 1"), 6, {}},
+        CasoCorsa{"once", somma("5 To 5"), 5, {}},
+        CasoCorsa{"from memories", somma("To "), 2 + 3 + 4, {}},
+        CasoCorsa{"after the loop x() is b - 1",
+                  {"For x(1 To 3)", "next()", "Xfor(1)"},
+                  2,
+                  {"For x = 1 To 3", "Next", "Next", "Next", "x(1)"}},
+        CasoCorsa{"exit for jumps past next",
+                  {"For x(1 To 3)", "exF()", "command1_click(9)", "next()", "command1_click(8)"},
+                  8,
+                  {"For x = 1 To 3", "Exit For"}},
+        CasoCorsa{
+            "go to a line", {"Go To(2)", "command1_click(9)", "command1_click(7)"}, 7, {"Go To 2"}},
+        CasoCorsa{"go to a label in any case",
+                  {"Go To(LABEL 2)", "command1_click(9)", "Label 2", "command1_click(6)"},
+                  6,
+                  {"Go To LABEL 2"}},
+        CasoCorsa{"go to mem(19)",
+                  {"Go To(A)", "command1_click(9)", "command1_click(8)", "command1_click(4)"},
+                  4,
+                  {"Go To mem(19)"}},
+        CasoCorsa{"fractional target rounds half to even",
+                  {"Go To(2.5)", "command1_click(9)", "command1_click(2)", "command1_click(3)"},
+                  23,
+                  {"Go To 2.5"}},
+        CasoCorsa{"go sub and return",
+                  {"Go Sub(3)", "command1_click(1)", "fine(17)", "command1_click(2)",
+                   "entra_click(0)", "Return(15)"},
+                  1,
+                  {"Go Sub 3", "Return", "End"}},
+        CasoCorsa{"subprogram call returns after the call",
+                  {"Run SubProg. B", "command1_click(5)", "fine(17)", "B (3)", "command1_click(4)",
+                   "entra_click(0)", "fine(17)"},
+                  5,
+                  {"Run SubProg. B", "End", "End"}},
+        CasoCorsa{"compare with y, false skips one line",
+                  {"command1_click(3)", "entra_click(0)", "command1_click(2)", "entra_click(0)",
+                   "tasto_click(14)", "if stacx > stacy(y)", "command1_click(9)"},
+                  2,
+                  {"x-y", "If stackx > stacky"}},
+        CasoCorsa{
+            "compare with a number, true",
+            {"command1_click(6)", "entra_click(0)", "if stacx >= stacy(6)", "command1_click(1)"},
+            1,
+            {"If stackx >= 6"}},
+        CasoCorsa{
+            "compare with mem(18)",
+            {"command1_click(5)", "entra_click(0)", "if stacx = stacy(Q)", "command1_click(1)"},
+            1,
+            {"If stackx = mem(18)"}},
+        CasoCorsa{"a false comparison skips the continuation records too",
+                  {"if stacx <> stacy(0)", "display(2)", "A (x+1)", "+2", "command1_click(3)"},
+                  3,
+                  {"If stackx <> 0"}},
+        CasoCorsa{"tape off and on",
+                  {"No Tape (18)", "command1_click(1)", "Tape (18)", "command1_click(2)"},
+                  12,
+                  {"No Tape"}}));
+
+// Each program error stops the run after its line and shows its text and the
+// line in the step window.
+TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
+    struct Caso {
+        std::vector<std::string> linee;
+        const char* errore;
+        const char* riga;
+    } casi[] = {
+        {{"command1_click(1)", "exF()"}, "Errore: Next non esistente", " 1) - Exit For"},
+        {{"Go To(Label 9)"}, "Errore: Label non esistente", " 0) - Go To Label 9"},
+        {{"Return(15)"}, "Errore: Sub non esistente", " 0) - Return"},
+        {{"Run SubProg. C"}, "Errore: Sub non esistente", " 0) - Run SubProg. C"},
+        {{"form36.vettx(2)"}, "Errore: Finestra non disponibile", " 0) - form36.vettx(2)"},
+        {{"entra_click(0)", "command1_click(0)", "tasto_click(7)", "command1_click(5)"},
+         "Errore: Divisione per zero",
+         " 2) - 1/x"},
+    };
+    for (const Caso& c : casi) {
+        t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+        registra(c.linee);
+        std::string errore, riga;
+        bool visibile = false;
+        ui::app().modal_script = [&](ui::Form& form) {
+            ASSERT_EQ(form.name(), "Form22");
+            errore = form.c("Label10").caption();
+            visibile = form.c("Label10").visible();
+            riga = form.c("Label4").caption();
+            form.c("Command1").click();
+        };
+        esegui();
+        ui::app().modal_script = nullptr;
+        EXPECT_TRUE(visibile) << c.errore;
+        EXPECT_TRUE(errore.starts_with(c.errore)) << errore;
+        EXPECT_EQ(rt::rtrim(riga), c.riga);
+        EXPECT_EQ(sh().errore_programma, 0);
+        EXPECT_EQ(sh().esecuzione_in_corso, 0);
+        EXPECT_TRUE(t->c("esegui").enabled());
+    }
+}
+
+TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
+    registra({"command1_click(2)", "if stacx > stacy(A)", "Go To(B)", "Xfor(1)"});
+    sh().memorie[18] = 7;
+    sh().memorie[19] = 3;
+    t->c("command4", 16).click();
+    EXPECT_EQ(t->c("command4", 16).caption(), "Cont");
+    std::vector<std::vector<std::string>> visti;
+    ui::app().modal_script = [&](ui::Form& form) {
+        visti.push_back({rt::rtrim(form.c("Label3").caption()),
+                         rt::rtrim(form.c("Label4").caption()),
+                         rt::rtrim(form.c("Label5").caption()), form.c("Label6").caption(),
+                         form.c("Label7").caption()});
+        form.c(visti.size() == 2 ? "Command2" : "Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+    ASSERT_EQ(visti.size(), 2u);  // EXIT at the second line runs the rest
+    EXPECT_EQ(visti[0],
+              (std::vector<std::string>{"", " 0) - 2", " 1) - if stacx >  Mem(18)", "", ""}));
+    EXPECT_EQ(visti[1], (std::vector<std::string>{" 0) - 2", " 1) - if stacx >  Mem(18)",
+                                                  " 2) - Go To B", "Mem =", "7"}));
+    EXPECT_EQ(t->c("command4", 16).caption(), "Step");
+    EXPECT_EQ(sh().passo_passo, 0);
+}
+
+TEST_F(Programmi, PrintWritesTheDisplayToTheNotes) {
+    registra({"command1_click(4)", "command1_click(2)", "Print(13)"});
+    sh().decimali = 0;
+    esegui();
+    Form3& note = ui::app().form<Form3>();
+    EXPECT_EQ(note.c("Note").text(), "\r\n      42" + std::string(26, ' '));
+    EXPECT_TRUE(note.visible());
+    EXPECT_EQ(sh().finestra_note, 1);
+}
+
+TEST_F(Programmi, StopEndsTheRunAfterTheCurrentLine) {
+    registra({"Label 1", "command1_click(1)", "Go To(label 1)"});
+    int giri = 0;
+    // The key Stop, pressed while the run lets the loop take its turn.
+    ui::app().post([&] { t->c("stopT").click(); });
+    ui::app().post([&] { ++giri; });
+    esegui();
+    EXPECT_EQ(t->stop_programma, -1);
+    EXPECT_EQ(sh().esecuzione_in_corso, 0);
+    EXPECT_EQ(giri, 1);
+}
+
+TEST_F(Programmi, SubprogramKeysRunFromTheirHeaderOrComplain) {
+    registra({"command1_click(1)", "fine(17)", "A (2)", "command1_click(7)"});
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "2");
+    t->c("command4", 7).click();  // A
+    EXPECT_EQ(sh().stackx, 7);
+    fakes.dialogs->answers.push_back(1);
+    t->c("command4", 40).click();  // N
+    EXPECT_EQ(fakes.dialogs->shown.back(), "N: Sub non esistente");
+}
+
+// The listing texts, line kind by line kind, in Italian and English.
+TEST_F(Programmi, ListingTextsByLineKind) {
+    struct Caso {
+        const char* grezza;
+        const char* it;
+        const char* en;
+    } casi[] = {
+        {"Print(13)", "Print", "Print"},
+        {"exF(0)", "Exit For", "Exit For"},
+        {"next(0 To 5)", "Next", "Next"},
+        {"Return(15)", "Return", "Return"},
+        {"Tape (18)", "Tape On", "Tape On"},
+        {"No Tape (18)", "Tape Off", "Tape Off"},
+        {"eur()", "European Date Format", "European Date Format"},
+        {"hide quorvant()", "Hide Quorvant", "Hide Quorvant"},
+        {"no sound()", "Sound OFF", "Sound OFF"},
+        {"VE h()", "VE h", "VE h"},
+        {"A (12)", "PRG. A", "PRG. A"},
+        {"Xfor( 2 )", "x(2)", "x(2)"},
+        {"Go To(Label 3)", "Go To Label 3", "Go To Label 3"},
+        {"Go Sub(17)", "Go Sub 17", "Go Sub 17"},
+        {"For x(0 To 10)", "For X = 0 To 10", "For X = 0 To 10"},
+        {"For x(To 5)", "For X = mem(14) To 5", "For X = mem(14) To 5"},
+        {"For x(1 To )", "For X = 1 To mem(17)", "For X = 1 To mem(17)"},
+        {"if stacx > stacy(5)", "if stacx >  5", "if stacx >  5"},
+        {"if stacx >= stacy(y)", "if stacx >= stacy", "if stacx >= stacy"},
+        {"if stacx < stacy(A)", "if stacx <  Mem(18)", "if stacx <  Sto(18)"},
+        {"fine(17)", "Fine", "End"},
+        {"command6_click()", "Open Costanti", "Open Constants"},
+        {"tasto_click(8)", "y^x", "y^x"},
+        {"command1_click(13)", "A", "A"},
+        {"entra_click(0)", "ENT", "ENT"},
+        {"command5_click(50)[3]", "reg.", "reg."},
+        {"val_x(3)[2]", "C = ", "C = "},
+        {"reg_1(0)[1]", "W1 = ", "W1 = "},
+        {"label 3", "Label 3", "Label 3"},
+        {"x+1)*", "x+1)*", "x+1)*"},
+        {"form34.command1(0)", "form34.command1(0)", "form34.command1(0)"},
+        {"integrale(1)", "Integrale (Gaussiana)", "Integrale (Gaussiana)"},
+        {"ugual_click()", "=", "="},
+    };
+    for (const char* lingua : {"it", "en"}) {
+        sh().lingua = lingua;
+        f->ling1();
+        for (const Caso& c : casi) {
+            sh().linea_programma = c.grezza;
+            t->traduci();
+            EXPECT_EQ(rt::rtrim(sh().linea_programma.str()),
+                      rt::rtrim(std::string(lingua) == "it" ? c.it : c.en))
+                << c.grezza << " " << lingua;
+        }
+    }
+}
+
+// A ten-line program with jumps and a header, edited through the editor
+// window: deletions, insertions with each choice, a replacement.
+class Editor : public Programmi {
+  protected:
+    void SetUp() override {
+        Programmi::SetUp();
+        registra({"Go To(7)", "Go To(3)", "B (2)", "command1_click(1)", "command1_click(2)",
+                  "Go To(6)", "Go To(4)", "command1_click(3)", "B (8)", "Go Sub(9)"});
+    }
+    std::vector<std::string> grezze() {
+        std::vector<std::string> v;
+        for (std::int64_t k = 0; k < static_cast<std::int64_t>(sh().numero_linee); ++k)
+            v.push_back(rt::trim(file_programmi().pra.leggi(32 + k)));
+        return v;
+    }
+    // Opens the editor with a choice and line numbers; Form21 and Form17
+    // answer with `si` and `scelta` (0 to 3 from "Nessuna").
+    void modifica(const char* opzione, const std::string& riga, const std::string& prima = "",
+                  bool si = true, int scelta = 3) {
+        scrivi();
+        ui::app().modal_script = [=](ui::Form& form) {
+            if (form.name() == "Form16") {
+                form.c(opzione).click();
+                if (!prima.empty()) form.c("Text3").set_text(prima);
+                form.c("Text2").set_text(riga);
+                form.c("Command1").click();
+            } else if (form.name() == "Form21") {
+                form.c(si ? "si" : "no").click();
+            } else if (form.name() == "Form17") {
+                form.c("Option1", scelta).click();
+                form.c("Command1").click();
+            }
+        };
+        t->c("correggi").click();
+    }
+    void registra_in_modifica(const std::vector<std::string>& linee) {
+        for (const std::string& l : linee) {
+            sh().linea_programma = l;
+            f->inserisci();
+        }
+    }
+    void fine_inserimento() { t->c("correggi").click(); }
+};
+
+TEST_F(Editor, DeletingARangeMovesTargetsAndTheTable) {
+    modifica("Option1", "4", "3");
+    EXPECT_EQ(grezze(),
+              (std::vector<std::string>{"Go To(5)", "Go To(3)", "B (2)", "Go To(4)", "Go To(3)",
+                                        "command1_click(3)", "B (8)", "Go Sub(7)"}));
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "6");  // the later B header wins
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), "8");
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    EXPECT_EQ(rt::rtrim(file_programmi().prb.leggi(32)), "Go To 5");
+}
+
+TEST_F(Editor, DeletingTheOnlyHeaderEmptiesItsLetterAndNoKeepsEverything) {
+    modifica("Option1", "9", "0", /*si=*/false);
+    EXPECT_EQ(grezze().size(), 10u);
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    modifica("Option1", "8", "2");
+    EXPECT_EQ(grezze(), (std::vector<std::string>{"Go To(2)", "Go To(2)", "Go Sub(2)"}));
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "33000");
+}
+
+TEST_F(Editor, InsertingKeepsTargetsRightForEachChoice) {
+    struct Caso {
+        int scelta;  // Form17 option index: 0 none, 1 all but first, 2 all but inserted, 3 all
+        std::vector<std::string> atteso;
+    } casi[] = {
+        // "Tutte": every target from the first inserted line on moves.
+        {3,
+         {"Go To(9)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(8)", "Go To(6)",
+          "command1_click(2)", "Go To(8)", "Go To(6)", "command1_click(3)", "B (8)", "Go Sub(11)"}},
+        // All but the references to the first inserted line (4).
+        {1,
+         {"Go To(9)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(8)", "Go To(4)",
+          "command1_click(2)", "Go To(8)", "Go To(4)", "command1_click(3)", "B (8)", "Go Sub(11)"}},
+        // All but the inserted lines' own targets.
+        {2,
+         {"Go To(9)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(6)", "Go To(4)",
+          "command1_click(2)", "Go To(8)", "Go To(6)", "command1_click(3)", "B (8)", "Go Sub(11)"}},
+        // "Nessuna".
+        {0,
+         {"Go To(7)", "Go To(3)", "B (2)", "command1_click(1)", "Go To(6)", "Go To(4)",
+          "command1_click(2)", "Go To(6)", "Go To(4)", "command1_click(3)", "B (8)", "Go Sub(9)"}},
+    };
+    for (const Caso& c : casi) {
+        SetUp();
+        modifica("Option3", "4", "", true, c.scelta);
+        EXPECT_EQ(sh().modo_inserimento, -1);
+        registra_in_modifica({"Go To(6)", "Go To(4)"});
+        EXPECT_EQ(sh().numero_linee, 13);  // the marker stands
+        EXPECT_EQ(rt::trim(t->c("Label9", 0).caption()).size() > 0, true);
+        fine_inserimento();
+        EXPECT_EQ(grezze(), c.atteso) << c.scelta;
+        EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "10") << c.scelta;
+        EXPECT_EQ(sh().modo_inserimento, 0);
+        EXPECT_EQ(sh().modo_scrittura, 0);
+        TearDown();
+    }
+}
+
+TEST_F(Editor, InsertionShowsOldNumbersAndTheMarker) {
+    modifica("Option3", "5");
+    registra_in_modifica({"command1_click(7)", "command1_click(8)", "command1_click(9)"});
+    EXPECT_EQ(sh().numero_linee, 14);
+    t->c("VScroll1").set_value(13);
+    sh().salta_scorrimento = 0;
+    t->prog_in();
+    std::vector<std::string> v;
+    for (int i = Tape::kRighe - 1; i >= 0; --i)
+        v.push_back(rt::rtrim(t->c("Label9", i).caption()));
+    EXPECT_EQ(v, (std::vector<std::string>{" 0) - Go To 7", " 1) - Go To 3", " 2) - PRG. B",
+                                           " 3) - 1", " 4) - 2", " 5) - 7", " 6) - 8", " 7) - 9",
+                                           ">8)", " 5) - Go To 6", " 6) - Go To 4", " 7) - 3",
+                                           " 8) - PRG. B", " 9) - Go Sub 9"}));
+    fine_inserimento();  // Form17 answers "Nessuna" (3 in the script's terms)
+    EXPECT_EQ(sh().numero_linee, 13);
+}
+
+TEST_F(Editor, EndingAnInsertionWithoutLinesChangesNothing) {
+    const auto prima = grezze();
+    modifica("Option3", "4");
+    fine_inserimento();
+    EXPECT_EQ(grezze(), prima);
+}
+
+TEST_F(Editor, ReplacingAHeaderUpdatesTheTableAsRemovingDoes) {
+    modifica("Option2", "8");
+    EXPECT_EQ(sh().modo_sostituzione, -1);
+    registra_in_modifica({"command1_click(4)"});
+    EXPECT_EQ(grezze()[8], "command1_click(4)");
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "2");  // the other B takes over
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    EXPECT_EQ(sh().numero_linee, 10);
+}
+
+TEST_F(Editor, RemovingTheLastLineKeepsTheTableRight) {
+    scrivi();
+    t->c("rimuovi").click();  // Go Sub(9)
+    t->c("rimuovi").click();  // B (8): the B at line 2 takes over
+    EXPECT_EQ(sh().numero_linee, 8);
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "2");
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), "8");
+}
+
+TEST_F(Programmi, ContinuationRecordsAreNeverHeaders) {
+    registra({"display(2)", "A (x+1)", "+B (2)", "command1_click(1)"});
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "33000");
+    registra({"A (4)"});
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "4");
+    // Removing the real header does not hand the letter to the piece.
+    scrivi();
+    t->c("rimuovi").click();
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "33000");
+}
+
+TEST_F(Programmi, ALineThatWouldBeCutIsNeverStored) {
+    registra({"command1_click(1)"});
+    fakes.dialogs->answers.push_back(1);
+    registra({"form36.vettx(1.23456789012345E-200)"});
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Numero troppo grande.");
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+TEST_F(Programmi, ABadCountIsReportedAndTheLinesThereCount) {
+    std::string pra = rec("99");
+    for (int r = 2; r <= 19; ++r)
+        pra += rec(r == 2 ? "7777" : "33000");
+    for (int r = 20; r <= 31; ++r)
+        pra += rec("");
+    pra += rec("command1_click(5)") + rec("A (1)");
+    ASSERT_TRUE(rt::write_file_atomic(cartella + "/prog.pra", pra));
+    fakes.dialogs->answers.push_back(1);
+    pro();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(sh().numero_linee, 2);
+    // The table's 7777 names no line: no subprogram A.
+    EXPECT_EQ(intestazione(file_programmi().pra, 2, 2), kNessunSottoprogramma);
+    esegui();
+    EXPECT_EQ(sh().stackx, 5);
+}
+
+TEST_F(Programmi, ProgrammingKeysRecordTheirLines) {
+    pro();
+    scrivi();
+    ui::app().modal_script = [](ui::Form& form) {
+        ui::Control& r = form.c("Text1");
+        const std::string prompt = form.c("Label1").caption();
+        if (prompt == "For x=") {
+            form.c("Text4").set_text("");
+            r.set_text("5");
+        } else if (prompt == "Label ") {
+            // "Lab(1)" is refused: the box empties and the prompt stays.
+            r.set_text("Lab(1)");
+            form.c("Command1").click();
+            EXPECT_TRUE(form.visible());
+            r.set_text("label .5");
+        } else if (prompt.starts_with("Go")) {
+            r.set_text("-2");
+            EXPECT_EQ(r.text(), "");
+            r.set_text("12");
+        } else {
+            r.set_text(".5");
+        }
+        form.c("Command1").click();
+    };
+    for (int k : {0, 10, 11, 12, 24, 13, 16, 16, 7, 17, 22}) {
+        t->c("command4", k).click();
+        sh().argomento_linea = "";
+    }
+    ui::app().modal_script = nullptr;
+    std::vector<std::string> v;
+    for (std::int64_t k = 0; k < static_cast<std::int64_t>(sh().numero_linee); ++k)
+        v.push_back(rt::trim(file_programmi().pra.leggi(32 + k)));
+    EXPECT_EQ(v, (std::vector<std::string>{"if stacx > stacy(0.5)", "For x(To 5)", "next()",
+                                           "Go To(12)", "label 0.5", "Print(13)", "Step(16)",
+                                           "Cont(16)", "A (8)", "fine(17)", "ran()"}));
+    EXPECT_EQ(t->c("command4", 16).caption(), "Step");
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "8");
+}
+
+}  // namespace
+}  // namespace calc

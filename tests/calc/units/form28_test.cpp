@@ -1,0 +1,807 @@
+// The measures window driven as a user drives it, from a first start of the
+// calculator: categories, unit lists, the keypad and the keyboard, the
+// function keys, Ric and Mem with the registers and memories, the tape lines,
+// the program lines and their replay, and the frame (place, compact size,
+// sound menus, colours, languages).
+#include "calc/units/form28.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/engine/strings.h"
+#include "calc/tape/tape_file.h"
+#include "calc/units/form28_programma.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+std::string riga(const std::string& testo, const std::string& x, const std::string& y,
+                 const std::string& z) {
+    auto cella = [](const std::string& t) { return std::string(25 - t.size(), ' ') + t + " | "; };
+    return cella(testo) + cella(x) + cella(y) + cella(z);
+}
+
+class Misure : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        ripristina_file_stato();
+        rt::set_number_marks({",", "."});
+        avvia();
+    }
+    void TearDown() override {
+        ui::app().reset();
+        file_tape().chiudi();
+    }
+    // A start of the calculator over the per-user folder.
+    void avvia() {
+        ui::app().reset();
+        reset_shared();
+        ui::app().dispatch([] { Main(); });
+        f1 = ui::app().loaded_form<Form1>();
+        ASSERT_NE(f1, nullptr);
+    }
+    // The key "M&is" of the main window.
+    Form28& apri() {
+        f1->c("command5", 3).click();
+        Form28* f = ui::app().loaded_form<Form28>();
+        EXPECT_NE(f, nullptr);
+        return *f;
+    }
+    void tape_acceso() {
+        f1->c("reg_s").click();
+        ASSERT_EQ(sh().tape_acceso, -1);
+        inizio_tape = file_tape().righe();
+    }
+    // Tape lines written since tape_acceso().
+    std::vector<std::string> righe_tape() {
+        std::vector<std::string> out;
+        TapeFile& t = file_tape();
+        for (std::int64_t n = inizio_tape + 1; n <= t.righe(); ++n)
+            out.push_back(t.leggi(n + 2).value_or("?"));
+        return out;
+    }
+    // A space-separated key sequence on the window: digits and "," of the
+    // keypad, letters A-F, the function keys by caption, the register keys
+    // as "x" ... "v" written "reg:x".
+    void premi(Form28& f, const std::string& sequenza) {
+        std::size_t i = 0;
+        while (i < sequenza.size()) {
+            std::size_t j = sequenza.find(' ', i);
+            if (j == std::string::npos) j = sequenza.size();
+            const std::string t = sequenza.substr(i, j - i);
+            i = j + 1;
+            if (t.empty()) continue;
+            if (t.size() == 1 && t[0] >= '0' && t[0] <= '9')
+                f.c("Command1", t[0] - '0').click();
+            else if (t == ",")
+                f.c("Command1", 10).click();
+            else if (t.size() == 1 && t[0] >= 'A' && t[0] <= 'F')
+                f.c("Command1", 11 + t[0] - 'A').click();
+            else if (t.rfind("reg:", 0) == 0)
+                f.c("reg" + t.substr(4)).click();
+            else {
+                static const char* const kFunzioni[] = {"<---", "incolla", "dec",     "cas",
+                                                        "Ric",  "Mem",     "calcola", "copia",
+                                                        "x-y",  "Can",     "esci"};
+                bool trovato = false;
+                for (int k = 0; k < 11; ++k)
+                    if (t == kFunzioni[k]) {
+                        f.c("command2", k).click();
+                        trovato = true;
+                    }
+                ADD_FAILURE_IF(!trovato, t);
+            }
+        }
+    }
+    static void ADD_FAILURE_IF(bool cond, const std::string& what) {
+        if (cond) ADD_FAILURE() << "unknown key " << what;
+    }
+    // A unit picked from a list as a user picks it: drop down, then click.
+    void scegli(Form28& f, const char* lista, int posizione) {
+        ui::Control& l = f.c(lista);
+        ui::app().dispatch([&] { l.on_drop_down(); });
+        l.user_select(posizione);
+    }
+    void categoria(Form28& f, int i) { f.c("Option3", i).click(); }
+    std::string da(Form28& f) { return f.c("num_da").caption(); }
+    std::string a(Form28& f) { return f.c("Num_a").caption(); }
+    std::string linea() { return rt::trim(sh().linea_programma.str()); }
+
+    svc::Fakes fakes;
+    Form1* f1 = nullptr;
+    std::int64_t inizio_tape = 0;
+};
+
+TEST_F(Misure, OpensFromTheMainWindowAtItsStoredPlace) {
+    fakes.store->save("Quorvant", "posizione", "MI_vert", "900");
+    fakes.store->save("Quorvant", "posizione", "MI_orr", "1200");
+    tape_acceso();
+    Form28& f = apri();
+    EXPECT_TRUE(f.visible());
+    EXPECT_EQ(f.top(), 900);
+    EXPECT_EQ(f.left(), 1200);
+    EXPECT_EQ(f.caption(), "Misure");
+    EXPECT_EQ(sh().finestra_mis, -1);
+    EXPECT_EQ(sh().fuoco_misure, 1);
+    EXPECT_EQ(f.decimali_mis, 2);
+    EXPECT_EQ(f.categoria(), 0);
+    EXPECT_EQ(f.c("Mis1").list_count(), 0);
+    EXPECT_EQ(ui::app().active_form(), &f);
+    EXPECT_TRUE(f.c("command2", 6).has_focus());
+    // A first start shows readable colours: dark text on a light window.
+    EXPECT_EQ(f.back_color(), 14737632);
+    EXPECT_EQ(f.c("Label1").fore_color(), 0);
+    EXPECT_EQ(righe_tape(), (std::vector<std::string>{riga("apri MIS", "0.00", "0.00", "0.00")}));
+}
+
+TEST_F(Misure, ConvertsTypedValueAndStoresIntoXWithMem) {
+    tape_acceso();
+    Form28& f = apri();
+    categoria(f, 0);
+    scegli(f, "Mis1", 1);   // inch
+    scegli(f, "Mis2", 19);  // millimetre
+    EXPECT_EQ(f.c("Label3").caption(), "Pollice");
+    EXPECT_EQ(f.c("Label4").caption(), "Millimetro");
+    premi(f, "1 0 , 5 , 0");
+    EXPECT_EQ(f.testo_da, "10.50");
+    EXPECT_EQ(da(f), "10.50");
+    premi(f, "calcola");
+    EXPECT_DOUBLE_EQ(f.valore_a, 10.5 * 25.399978);
+    EXPECT_EQ(a(f), "266.70");
+    EXPECT_EQ(da(f), "10.50");
+    premi(f, "Mem reg:x");
+    EXPECT_DOUBLE_EQ(sh().stackx, 266.699769);
+    EXPECT_EQ(sh().ult_x, 0);
+    EXPECT_EQ(sh().fuoco_misure, 2);
+    EXPECT_EQ(f1->c("visualizzatore").caption(), "266.70");
+    const std::vector<std::string> atteso = {
+        riga("Lunghezza", "0", "0", "0"),
+        riga("Pollice", "0", "0", "0"),
+        riga("Millimetro", "0", "0", "0"),
+        riga("1", "0", "0", "0"),
+        riga("0", "0", "0", "0"),
+        riga(",", "0", "0", "0"),
+        riga("5", "0", "0", "0"),
+        riga(",", "0", "0", "0"),
+        riga("0", "0", "0", "0"),
+        riga("calcola", "0", "0", "0"),
+        riga("266.70", "0", "0", "0"),
+        riga("Mem", "0", "0", "0"),
+        riga("stack x", "266.699769", "0", "0"),
+    };
+    auto righe = righe_tape();
+    ASSERT_GE(righe.size(), 1u);
+    righe.erase(righe.begin());  // the main window's "apri MIS"
+    EXPECT_EQ(righe, atteso);
+    // ENT taking the focus shows x and hands the focus back.
+    ui::app().activate(*f1);
+    f1->c("Command1", 1).set_focus();
+    f1->c("entra").set_focus();
+    EXPECT_EQ(sh().fuoco_misure, 1);
+    EXPECT_EQ(ui::app().active_form(), &f);
+}
+
+TEST_F(Misure, RicAndMemWithEveryRegisterAndAMemory) {
+    Shared& s = sh();
+    Form28& f = apri();
+    categoria(f, 6);       // speed
+    scegli(f, "Mis1", 6);  // m/s
+    scegli(f, "Mis2", 7);  // km/h
+    const char* nomi[] = {"x", "y", "z", "t", "r", "s", "u", "v"};
+    double* registri[] = {&s.stackx, &s.stacky, &s.stackz, &s.stackt,
+                          &s.stackr, &s.stacks, &s.stacku, &s.stackv};
+    for (int k = 0; k < 8; ++k)
+        *registri[k] = 10 + k;
+    for (int k = 0; k < 8; ++k) {
+        premi(f, std::string("Ric reg:") + nomi[k] + " calcola");
+        EXPECT_EQ(f.valore_da, 10 + k) << nomi[k];
+        EXPECT_DOUBLE_EQ(f.valore_a, (10 + k) * 3.6);
+    }
+    // Mem into each register but x leaves last x alone.
+    s.ult_x = -1;
+    for (int k = 1; k < 8; ++k) {
+        premi(f, std::string("Mem reg:") + nomi[k]);
+        EXPECT_DOUBLE_EQ(*registri[k], 17 * 3.6) << nomi[k];
+    }
+    EXPECT_EQ(s.ult_x, -1);
+    premi(f, "Mem reg:x");
+    EXPECT_EQ(s.ult_x, 10);
+    EXPECT_DOUBLE_EQ(s.stackx, 17 * 3.6);
+    // A memory digit: Mem 3 stores into memory 3, Ric 3 recalls it.
+    premi(f, "Mem 3");
+    EXPECT_DOUBLE_EQ(s.memorie[3], 17 * 3.6);
+    EXPECT_EQ(f.attesa_mem, 0);
+    s.memorie[7] = 2.5;
+    premi(f, "Ric 7");
+    EXPECT_EQ(f.valore_da, 2.5);
+    EXPECT_EQ(da(f), "2.50");
+    // Typing continues the earlier typed text, not the recalled value.
+    premi(f, "Can 4 Ric reg:y 2");
+    EXPECT_EQ(f.testo_da, "42");
+    EXPECT_EQ(f.valore_da, 42);
+    // Ric then "," types a point and keeps Ric pending; a register key with
+    // nothing pending does nothing.
+    premi(f, "Ric ,");
+    EXPECT_EQ(f.attesa_ric, 1);
+    EXPECT_EQ(f.testo_da, "42.");
+    premi(f, "calcola");
+    EXPECT_EQ(f.attesa_ric, 0);
+    const double y = s.stacky;
+    premi(f, "reg:y");
+    EXPECT_EQ(s.stacky, y);
+    // A click on a box or a label cancels a pending key.
+    premi(f, "Mem");
+    f.c("Label3").click();
+    EXPECT_EQ(f.attesa_mem, 0);
+}
+
+TEST_F(Misure, EntryBackspaceDecAndSign) {
+    Form28& f = apri();
+    categoria(f, 7);  // temperature: the sign key shows
+    EXPECT_TRUE(f.c("command2", 3).visible());
+    scegli(f, "Mis1", 1);
+    scegli(f, "Mis2", 0);
+    premi(f, "1 , 5 ,");
+    EXPECT_EQ(f.testo_da, "1.5");  // the second point is refused
+    premi(f, "<--- <--- <--- <---");
+    EXPECT_EQ(f.testo_da, "");
+    EXPECT_EQ(f.valore_da, 0);
+    EXPECT_EQ(da(f), ".");
+    premi(f, "1 0 0 cas calcola");
+    EXPECT_EQ(f.testo_da, "-100");
+    EXPECT_EQ(f.valore_da, -100);
+    EXPECT_EQ(a(f), "-148.00");
+    premi(f, "cas");
+    EXPECT_EQ(f.testo_da, "100");
+    premi(f, "dec 5");
+    EXPECT_EQ(f.decimali_mis, 5);
+    EXPECT_EQ(f.testo_da, "100");   // the digit after dec is no entry
+    EXPECT_EQ(da(f), "100.00000");  // the sign changed back
+    EXPECT_EQ(a(f), "-148.00000");
+    premi(f, "dec ,");
+    EXPECT_EQ(f.decimali_mis, 5);
+    EXPECT_EQ(f.attesa_dec, 0);
+    premi(f, "dec dec 7");
+    EXPECT_EQ(f.testo_da, "1007");
+    premi(f, "dec 0 calcola");
+    EXPECT_EQ(a(f), "1,845.");  // 1844.6
+    // Another category keeps the value, hides the sign key, empties the lists.
+    categoria(f, 0);
+    EXPECT_FALSE(f.c("command2", 3).visible());
+    EXPECT_EQ(f.c("Mis1").list_count(), 0);
+    EXPECT_EQ(f.valore_da, 1007);
+    premi(f, "calcola");
+    EXPECT_EQ(da(f), "immetti numero");
+    EXPECT_EQ(f.valore_da, 0);
+    EXPECT_EQ(a(f), "");
+}
+
+TEST_F(Misure, PasteCopySwapAndClear) {
+    auto& appunti = fakes.clipboard->content;
+    Form28& f = apri();
+    categoria(f, 0);
+    scegli(f, "Mis1", 10);  // international nautical mile
+    scegli(f, "Mis2", 6);   // chain
+    appunti = " 1 2.5xyz";
+    premi(f, "incolla");
+    EXPECT_EQ(f.valore_da, 12.5);
+    EXPECT_EQ(da(f), "12.50");
+    premi(f, "copia");
+    EXPECT_EQ(f.valore_a, 12.5 * 92);
+    EXPECT_EQ(appunti, " 1150");
+    // x-y converts the same value the other way (the rule, not 1/92).
+    premi(f, "x-y");
+    EXPECT_EQ(f.c("Mis1").list_index(), 6);
+    EXPECT_EQ(f.c("Mis2").list_index(), 10);
+    EXPECT_EQ(f.c("Label3").caption(), "Chain (Catena)");
+    EXPECT_DOUBLE_EQ(f.valore_a, 12.5 * 66 / 6076.1207475);
+    appunti = "0.5";
+    premi(f, "incolla");
+    scegli(f, "Mis2", 6);
+    premi(f, "copia");
+    EXPECT_EQ(appunti, " .5");
+    // An empty clipboard changes nothing.
+    appunti.clear();
+    premi(f, "incolla");
+    EXPECT_EQ(f.valore_da, 0.5);
+    premi(f, "Can");
+    EXPECT_EQ(f.valore_da, 0);
+    EXPECT_EQ(f.valore_a, 0);
+    EXPECT_EQ(da(f), "");
+    EXPECT_EQ(a(f), "");
+    EXPECT_EQ(f.testo_da, "");
+    // A zero result leaves the result box empty.
+    premi(f, "calcola");
+    EXPECT_EQ(a(f), "");
+    EXPECT_EQ(da(f), "0.00");
+}
+
+TEST_F(Misure, OverflowingEntryPasteAndResultLoseNothing) {
+    auto& appunti = fakes.clipboard->content;
+    Form28& f = apri();
+    categoria(f, 0);
+    scegli(f, "Mis1", 4);   // fathom
+    scegli(f, "Mis2", 15);  // Fermi
+    // 309 nines overflow: the 309th digit is refused.
+    for (int i = 0; i < 308; ++i)
+        f.c("Command1", 9).click();
+    const std::string testo = f.testo_da;
+    const std::string box = da(f);
+    const double v = f.valore_da;
+    ASSERT_TRUE(std::isfinite(v));
+    premi(f, "9");
+    EXPECT_EQ(f.testo_da, testo);
+    EXPECT_EQ(f.valore_da, v);
+    EXPECT_EQ(da(f), box);
+    appunti = "1e999";
+    premi(f, "incolla");
+    EXPECT_EQ(f.valore_da, v);
+    EXPECT_EQ(da(f), box);
+    // A result beyond the Double range: text 125, valore_a 0, the clipboard
+    // and the stack keep what they held.
+    appunti = "kept";
+    sh().stackx = 7;
+    premi(f, "copia");
+    EXPECT_EQ(a(f), "valore troppo elevato");
+    EXPECT_EQ(f.valore_a, 0);
+    EXPECT_EQ(appunti, "kept");
+    premi(f, "Mem reg:x");
+    EXPECT_EQ(sh().stackx, 0);  // valore_a, never a non-finite number
+    EXPECT_TRUE(std::isfinite(sh().stackx));
+}
+
+TEST_F(Misure, KeyboardTableInItsOrder) {
+    Shared& s = sh();
+    Form28& f = apri();
+    categoria(f, 7);
+    scegli(f, "Mis1", 1);
+    scegli(f, "Mis2", 2);
+    s.stacku = 3;
+    s.stackt = 4;
+    f.type_text("12.5.");
+    EXPECT_EQ(f.testo_da, "12.5");
+    f.type_text("\b");
+    EXPECT_EQ(f.testo_da, "12.");
+    f.type_text("s");  // temperature: change sign
+    EXPECT_EQ(f.testo_da, "-12.");
+    f.type_text("ru");  // Ric, then register u
+    EXPECT_EQ(f.valore_da, 3);
+    f.type_text("mt");  // Mem, then t: a result of 0 so far
+    f.type_text("c");   // copy converts
+    EXPECT_DOUBLE_EQ(f.valore_a, 276.15);
+    f.type_text("m");
+    f.type_text("r");  // after Mem, "r" presses Ric
+    EXPECT_EQ(f.attesa_ric, 1);
+    f.type_text("v");  // no row for "v"
+    EXPECT_EQ(f.attesa_ric, 1);
+    f.type_text("x");  // Ric pending: register x, not x-y
+    EXPECT_EQ(f.valore_da, s.stackx);
+    f.type_text("x");  // nothing pending: x-y
+    EXPECT_EQ(f.c("Mis1").list_index(), 2);
+    EXPECT_EQ(f.c("Mis2").list_index(), 1);
+    s.stacks = 9;
+    f.type_text("rs");  // temperatures: "s" changes the sign even with Ric pending
+    EXPECT_EQ(f.attesa_ric, 1);
+    fakes.clipboard->content = "8";
+    f.type_text("p");
+    EXPECT_EQ(f.valore_da, 8);
+    f.type_text("i");
+    EXPECT_EQ(f.valore_da, 8);
+    // Delete empties the value and both boxes; Escape closes the window.
+    f.type_key(ui::key::Delete);
+    EXPECT_EQ(f.valore_da, 0);
+    EXPECT_EQ(f.valore_a, 0);
+    EXPECT_EQ(da(f), "");
+    EXPECT_EQ(f.testo_da, "");
+    f.type_key(ui::key::Escape);
+    EXPECT_EQ(ui::app().loaded_form<Form28>(), nullptr);
+    EXPECT_EQ(s.fuoco_misure, 0);
+    EXPECT_EQ(s.finestra_mis, 0);
+}
+
+TEST_F(Misure, UnitListsDiscardCharactersAndTakeThePadDigits) {
+    Form28& f = apri();
+    categoria(f, 0);
+    scegli(f, "Mis1", 21);
+    scegli(f, "Mis2", 22);
+    f.c("Mis1").set_focus();
+    f.key_down(ui::key::Numpad0 + 7);
+    f.key_press('7');
+    EXPECT_EQ(f.testo_da, "7");
+    EXPECT_TRUE(f.c("command2", 6).has_focus());
+    f.c("Mis2").set_focus();
+    f.type_text("5q");
+    EXPECT_EQ(f.testo_da, "75");
+    EXPECT_EQ(f.c("Mis2").list_index(), 22);
+}
+
+TEST_F(Misure, NumberBaseUnitsChangeTheKeypadAndBoxes) {
+    Form28& f = apri();
+    categoria(f, 11);
+    scegli(f, "Mis1", 2);  // binary
+    scegli(f, "Mis2", 1);  // hexadecimal
+    EXPECT_TRUE(f.c("Command1", 1).visible());
+    for (int i = 2; i <= 16; ++i)
+        EXPECT_FALSE(f.c("Command1", i).visible()) << i;
+    EXPECT_FALSE(f.c("regx").visible());
+    EXPECT_FALSE(f.c("command2", 4).visible());
+    EXPECT_FALSE(f.c("command2", 5).visible());
+    EXPECT_EQ(f.c("num_da").width(), 3600);
+    EXPECT_EQ(f.c("command2", 1).top(), 2220);
+    f.type_text("10121");
+    EXPECT_EQ(f.testo_da, "1011");
+    EXPECT_EQ(da(f), "1011");
+    scegli(f, "Mis1", 1);  // hexadecimal
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_TRUE(f.c("Command1", i).visible()) << i;
+    EXPECT_FALSE(f.c("regx").visible());
+    EXPECT_EQ(f.c("num_da").width(), 1935);
+    f.type_text("fc");
+    EXPECT_EQ(f.testo_da, "1011FC");
+    premi(f, ",");
+    EXPECT_EQ(f.testo_da, "1011FC");
+    scegli(f, "Mis2", 2);  // binary result
+    EXPECT_EQ(f.c("Num_a").width(), 3600);
+    EXPECT_EQ(f.c("command2", 6).top(), 4390);
+    EXPECT_EQ(f.c("command2", 7).top(), 4390);
+    scegli(f, "Mis2", 0);
+    EXPECT_EQ(f.c("command2", 6).top(), 4680);
+    EXPECT_TRUE(f.c("command2", 5).visible());
+    // The kind comes from the category and the position: the same text in
+    // another category is an ordinary unit.
+    categoria(f, 0);
+    EXPECT_FALSE(f.c("Command1", 11).visible());
+    EXPECT_TRUE(f.c("regx").visible());
+    EXPECT_EQ(f.c("num_da").width(), 1935);
+}
+
+TEST_F(Misure, ProgramLinesAndTheirReplayOnTheHiddenWindow) {
+    Shared& s = sh();
+    tape_acceso();
+    s.stacky = 12;
+    // A session of keys, run once recording and once acting.
+    auto sessione = [&](Form28& f, std::vector<std::string>* linee) {
+        auto passo = [&](auto azione) {
+            s.linea_programma = "";
+            azione();
+            if (linee) linee->push_back(linea());
+        };
+        passo([&] { categoria(f, 5); });
+        passo([&] { scegli(f, "Mis1", 14); });
+        passo([&] { scegli(f, "Mis2", 5); });
+        passo([&] { premi(f, "Ric"); });
+        passo([&] { premi(f, "reg:y"); });
+        passo([&] { premi(f, "calcola"); });
+        passo([&] { premi(f, "Mem"); });
+        passo([&] { premi(f, "reg:z"); });
+        passo([&] { premi(f, "dec"); });
+        passo([&] { premi(f, "4"); });
+        passo([&] { premi(f, "3"); });
+        passo([&] { premi(f, "calcola"); });
+    };
+
+    // Acting: what the boxes, the stack and the tape show.
+    Form28& vivo = apri();
+    inizio_tape = file_tape().righe();
+    sessione(vivo, nullptr);
+    const std::string box_da = da(vivo), box_a = a(vivo);
+    const double z = s.stackz;
+    EXPECT_EQ(box_da, "3.0000");
+    EXPECT_EQ(box_a, "6.6139");
+    EXPECT_DOUBLE_EQ(z, 12000 / 453.59243);
+    const auto righe_vive = righe_tape();
+    EXPECT_EQ(righe_vive[0], riga("Peso", "0", "12", "0"));
+    EXPECT_EQ(righe_vive.back(), riga("6.6139", "0", "12", "26.4554679627259"));
+    premi(vivo, "esci");
+
+    // Recording: keys act as the window says and write their lines.
+    s.stackz = 0;
+    s.modo_scrittura = -1;
+    std::vector<std::string> linee;
+    Form28& f = apri();
+    sessione(f, &linee);
+    EXPECT_EQ(f.attesa_ric, 0);   // Ric only recorded
+    EXPECT_EQ(f.testo_da, "43");  // the digits act while recording
+    EXPECT_EQ(s.stackz, 0);
+    EXPECT_EQ((std::vector<std::string>{"form28.option3(5)", "form28.mis1(14)", "form28.mis2(5)",
+                                        "form28.command2(4)", "form28.regy()", "form28.command2(6)",
+                                        "form28.command2(5)", "form28.regz()", "form28.command2(2)",
+                                        "form28.command1(4)", "form28.command1(3)",
+                                        "form28.command2(6)"}),
+              linee);
+    EXPECT_EQ(testo_listato_form28("form28.mis1", "14"), "Da:Chilogrammo");
+    EXPECT_EQ(testo_listato_form28("form28.mis2", "5"), "A:Libbra");
+    EXPECT_EQ(testo_listato_form28("form28.command2", "6"), "calcola mi");
+    EXPECT_EQ(testo_listato_form28("form28.command1", "10"), ", mi");
+    EXPECT_EQ(testo_listato_form28("form28.regz", ""), "stack z");
+    EXPECT_EQ(testo_listato_form28("form28.option3", "5"), "&Peso");
+    s.linea_programma = "";
+    premi(f, "esci");
+    EXPECT_EQ(linea(), "form28.command2(10)");
+    EXPECT_EQ(ui::app().loaded_form<Form28>(), nullptr);
+    s.modo_scrittura = 0;
+
+    // The run: the window is loaded unseen and ends as the live one did.
+    ui::app().do_events();
+    inizio_tape = file_tape().righe();
+    s.esecuzione_in_corso = -1;
+    ui::app().dispatch([&] {
+        for (const std::string& l : linee) {
+            const auto p = l.find('(');
+            EXPECT_TRUE(esegui_linea_form28(l.substr(0, p), l.substr(p + 1, l.size() - p - 2)))
+                << l;
+        }
+    });
+    Form28* g = ui::app().loaded_form<Form28>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->visible());
+    EXPECT_EQ(da(*g), box_da);
+    EXPECT_EQ(a(*g), box_a);
+    EXPECT_EQ(s.stackz, z);
+    EXPECT_EQ(righe_tape(), righe_vive);
+}
+
+TEST_F(Misure, ReplayedIndexesOutOfRangeStopTheRun) {
+    struct Caso {
+        const char* nome;
+        const char* argomento;
+    };
+    const Caso casi[] = {
+        {"form28.option3", "14"},    {"form28.option3", "-1"},     {"form28.command1", "17"},
+        {"form28.command2", "11"},   {"Form28.Mis1", "23"},        {"form28.mis2x", "-1"},
+        {"form28.command2", "1e99"}, {"form28.command2", "1e999"},
+    };
+    sh().esecuzione_in_corso = -1;
+    for (const Caso& c : casi) {
+        try {
+            esegui_linea_form28(c.nome, c.argomento);
+            ADD_FAILURE() << c.nome << "(" << c.argomento << ") ran";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::kSubscript) << c.nome;
+        }
+    }
+    // "abc9" reads 0: Command1(0) is a valid key.
+    EXPECT_TRUE(esegui_linea_form28("form28.command1", "0"));
+    EXPECT_TRUE(esegui_linea_form28(" FORM28.Mis1 ", "22"));
+    EXPECT_EQ(ui::app().loaded_form<Form28>()->c("Label3").caption(), "Chilometro");
+}
+
+TEST_F(Misure, ExitWritesItsLinesAndSavesTheFrame) {
+    tape_acceso();
+    Form28& f = apri();
+    f.move(450, 300, f.width(), f.height());
+    f.c("ingombro").click();
+    EXPECT_EQ(f.height(), Form28::kAltezzaCompatta);
+    premi(f, "esci");
+    auto righe = righe_tape();
+    ASSERT_EQ(righe.size(), 3u);
+    EXPECT_EQ(righe[1], riga("esci", "0", "0", "0"));
+    EXPECT_EQ(righe[2], riga("esci MI", "0.00", "0.00", "0.00"));
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "MI_vert"), "300");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "MI_orr"), "450");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picm"), "True");
+    EXPECT_EQ(sh().fuoco_misure, 0);
+    // The colours are in the settings file, records 2552 to 2554.
+    auto file = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
+    ASSERT_TRUE(file);
+    ASSERT_GE(file->size(), 2554u * 34);
+    auto singolo = [&](int record) {
+        float v;
+        std::memcpy(&v, file->data() + static_cast<std::size_t>(record - 1) * 34, 4);
+        return v;
+    };
+    EXPECT_EQ(singolo(2552), 14737632.0f);
+    EXPECT_EQ(singolo(2553), 0.0f);
+    EXPECT_EQ(singolo(2554), 8421631.0f);
+    // The next opening is compact (630) at the stored place.
+    Form28& g = apri();
+    EXPECT_EQ(g.height(), Form28::kAltezzaCompattaCaricata);
+    EXPECT_EQ(g.top(), 300);
+    g.c("ingombro").click();
+    EXPECT_EQ(g.height(), Form28::kAltezzaIntera);
+    g.close_box();
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picm"), "False");
+}
+
+TEST_F(Misure, SoundMenusWriteTheSettingsRecord) {
+    Form28& f = apri();
+    auto modo = [&] {
+        auto file = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
+        std::int16_t v = -9;
+        if (file && file->size() >= 16 * 34) std::memcpy(&v, file->data() + 15 * 34, 2);
+        return v;
+    };
+    fakes.sound->played.clear();
+    // The Windows sound chosen while there is no sound plays nothing.
+    f.c("suo").click();
+    EXPECT_EQ(sh().modo_suono, 2);
+    EXPECT_EQ(modo(), 2);
+    EXPECT_TRUE(fakes.sound->played.empty());
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    EXPECT_TRUE(f.c("suo").checked());
+    // The own sound plays its click after the change.
+    f.c("suo1").click();
+    EXPECT_EQ(modo(), 1);
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    ASSERT_EQ(fakes.sound->played.size(), 1u);
+    EXPECT_NE(fakes.sound->played.back().find("tasto.wav"), std::string::npos);
+    EXPECT_TRUE(f.c("suo1").checked());
+    EXPECT_FALSE(f.c("suo").checked());
+    // The Windows sound chosen in mode 1 plays the own click before the change.
+    f.c("suo").click();
+    EXPECT_EQ(fakes.sound->played.size(), 2u);
+    EXPECT_EQ(fakes.sound->beeps, 0);
+    f.c("suo2").click();
+    EXPECT_EQ(modo(), 0);
+    EXPECT_EQ(sh().modo_suono, 0);
+    // The keypad plays the digit click.
+    f.c("suo1").click();
+    fakes.sound->played.clear();
+    f.c("Command1", 4).click();
+    ASSERT_EQ(fakes.sound->played.size(), 1u);
+    EXPECT_NE(fakes.sound->played[0].find("numero.wav"), std::string::npos);
+}
+
+TEST_F(Misure, LanguagesRecaptionEveryListedControl) {
+    Form28& f = apri();
+    struct Voce {
+        const char* nome;
+        int indice;
+        int testo;
+    };
+    const Voce voci[] = {
+        {"Check1", -1, 154}, {"command2", 7, 57},  {"command2", 3, 117}, {"command2", 1, 58},
+        {"Label1", -1, 118}, {"Frame1", -1, 119},  {"Frame2", -1, 120},  {"Label2", -1, 121},
+        {"command2", 6, 94}, {"command2", 10, 91}, {"command2", 9, 123}, {"suono", -1, 37},
+        {"suo", -1, 38},     {"suo1", -1, 39},     {"suo2", -1, 40},     {"piano", -1, 56},
+        {"primo", -1, 56},   {"ingombro", -1, 92}, {"command2", 4, 13},  {"command2", 5, 16},
+        {"Option3", 0, 105}, {"Option3", 11, 116}, {"Option3", 12, 153}, {"Option3", 13, 156},
+    };
+    const struct {
+        const char* menu;
+        const char* codice;
+        int offset;
+    } lingue[] = {{"eng", "en", 200}, {"deu", "de", 400}, {"spa", "es", 600}, {"ita", "it", 0}};
+    for (const auto& l : lingue) {
+        f1->c(l.menu).click();
+        ui::app().activate(*f1);
+        ui::app().activate(f);
+        EXPECT_EQ(sh().offset_lingua, l.offset);
+        for (const Voce& v : voci)
+            EXPECT_EQ(f.c(v.nome, v.indice).caption(), res_string(v.testo + l.offset))
+                << l.codice << " " << v.nome << " " << v.indice;
+        EXPECT_EQ(f.caption(), res_string(122 + l.offset));
+        EXPECT_EQ(f.messaggio_numero, res_string(124 + l.offset));
+        EXPECT_EQ(f.messaggio_troppo, res_string(125 + l.offset));
+        EXPECT_EQ(f.help_context, 13000 + l.offset);
+        scegli(f, "Mis1", 2);
+        EXPECT_EQ(f.c("Mis1").text(), res_string(13002 + l.offset));
+    }
+}
+
+TEST_F(Misure, ReplayedCategoryRunsItsHandlerOnce) {
+    tape_acceso();
+    sh().esecuzione_in_corso = -1;
+    ui::app().dispatch([] {
+        carica_misure();
+        esegui_linea_form28("form28.option3", "0");  // already the chosen one
+        esegui_linea_form28("form28.option3", "7");
+    });
+    Form28* f = ui::app().loaded_form<Form28>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->visible());
+    EXPECT_EQ(f->top(), 150);
+    EXPECT_EQ(f->left(), 0);
+    EXPECT_EQ(righe_tape(), (std::vector<std::string>{riga("Lunghezza", "0", "0", "0"),
+                                                      riga("Temperatura", "0", "0", "0")}));
+    EXPECT_TRUE(f->c("command2", 3).visible());
+}
+
+TEST_F(Misure, TapeKeyOpensAndRecordsTheStatement) {
+    fakes.store->save("Quorvant", "posizione", "MI_vert", "600");
+    sh().modo_scrittura = -1;
+    ui::app().dispatch([] { apri_misure_da_tape(); });
+    Form28* f = ui::app().loaded_form<Form28>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->top(), 600);
+    EXPECT_EQ(linea(), "MI h");
+}
+
+TEST_F(Misure, DecimalsStartFromTheCalculatorsCappedAtNine) {
+    sh().decimali = 12;
+    Form28& f = apri();
+    EXPECT_EQ(f.decimali_mis, 9);
+    categoria(f, 0);
+    scegli(f, "Mis1", 21);
+    scegli(f, "Mis2", 22);
+    premi(f, "Ric reg:x calcola");
+    EXPECT_EQ(da(f), "0.000000000");
+    premi(f, "1 2 5 0 calcola");
+    EXPECT_EQ(a(f), "1.250000000");
+}
+
+TEST_F(Misure, AlwaysOnTopFollowsTheCalculatorAtEachActivation) {
+    f1->c("piano").click();
+    ASSERT_EQ(sh().primo_piano, -1);
+    Form28& f = apri();
+    EXPECT_TRUE(f.topmost());
+    EXPECT_TRUE(f1->topmost());
+    EXPECT_TRUE(f.c("primo").checked());
+    f.c("primo").click();
+    EXPECT_FALSE(f.c("primo").checked());
+    EXPECT_FALSE(f.topmost());
+    EXPECT_TRUE(f1->topmost());
+    EXPECT_EQ(sh().primo_piano, -1);
+    ui::app().activate(*f1);
+    ui::app().activate(f);
+    EXPECT_TRUE(f.topmost());
+    EXPECT_TRUE(f.c("primo").checked());
+}
+
+TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {
+    // Random key sessions: whatever a user presses, the boxes show texts the
+    // window can read back and nothing non-finite reaches the stack.
+    Form28& f = apri();
+    unsigned seme = 12345;
+    auto caso = [&](int n) {
+        seme = seme * 1103515245 + 12345;
+        return static_cast<int>((seme >> 16) % static_cast<unsigned>(n));
+    };
+    const char* nomi[] = {"regx", "regy", "regz", "regt", "regr", "regs", "regu", "regv"};
+    for (int passo = 0; passo < 3000; ++passo) {
+        switch (caso(6)) {
+            case 0:
+                categoria(f, caso(11));
+                break;
+            case 1: {
+                const char* l = caso(2) ? "Mis1" : "Mis2";
+                ui::app().dispatch([&] { f.c(l).on_drop_down(); });
+                f.c(l).user_select(caso(f.c(l).list_count()));
+                break;
+            }
+            case 2:
+                if (f.c("Command1", caso(11)).visible()) f.c("Command1", caso(11)).click();
+                break;
+            case 3: {
+                int k = caso(10);  // never exit
+                if (f.c("command2", k).visible()) f.c("command2", k).click();
+                break;
+            }
+            case 4:
+                if (f.c(nomi[caso(8)]).visible()) f.c(nomi[caso(8)]).click();
+                break;
+            default:
+                f.c("command2", 6).click();
+                break;
+        }
+        ASSERT_TRUE(std::isfinite(f.valore_da) && std::isfinite(f.valore_a));
+        ASSERT_TRUE(std::isfinite(sh().stackx) && std::isfinite(sh().stacky));
+        // A shown result reads back as the value shown (copy's round trip).
+        if (f.categoria() < 11 && f.valore_a != 0 && !a(f).empty() && a(f) != f.messaggio_troppo) {
+            fakes.clipboard->content = "";
+            f.c("command2", 7).click();
+            if (f.valore_a != 0)
+                EXPECT_NEAR(rt::val(fakes.clipboard->content) / f.valore_a, 1, 1e-14);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calc

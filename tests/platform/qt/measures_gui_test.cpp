@@ -1,0 +1,115 @@
+// The measures window on the Qt view: opened with a real click on "M&is",
+// units chosen in the real lists, a value typed and converted by clicks and
+// stored into x with Mem; screenshots of the whole window in the four
+// languages, the compact size and the binary layout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <string>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/units/form28.h"
+#include "platform/qt/qt_view.h"
+#include "platform/ui/application.h"
+#include "tests/platform/qt/gui_fixture.h"
+
+namespace {
+
+using guitest::artifacts;
+using guitest::mouse_click;
+
+class MeasuresGui : public guitest::CalcGuiTest {
+  protected:
+    void SetUp() override {
+        CalcGuiTest::SetUp();
+        start();
+        ASSERT_NE(form_, nullptr);
+    }
+    calc::Form28* apri() {
+        QWidget* tasto = qtv::widget_for(form_->c("command5", 3));
+        EXPECT_NE(tasto, nullptr);
+        if (!tasto) return nullptr;
+        mouse_click(tasto);
+        ui::app().flush_views();
+        return ui::app().loaded_form<calc::Form28>();
+    }
+    void clic(calc::Form28& f, const char* nome, int indice = -1) {
+        QWidget* w = qtv::widget_for(f.c(nome, indice));
+        ASSERT_NE(w, nullptr) << nome << " " << indice;
+        ASSERT_TRUE(w->isVisible()) << nome << " " << indice;
+        mouse_click(w);
+        ui::app().flush_views();
+    }
+    // A unit chosen in the real list: the list drops down (and is filled),
+    // then a row is picked.
+    void scegli(calc::Form28& f, const char* lista, int riga) {
+        auto* cb = qobject_cast<QComboBox*>(qtv::widget_for(f.c(lista)));
+        ASSERT_NE(cb, nullptr);
+        cb->showPopup();
+        ui::app().flush_views();
+        ASSERT_GT(cb->count(), riga);
+        cb->hidePopup();
+        cb->setCurrentIndex(riga);
+        emit cb->activated(riga);
+        ui::app().flush_views();
+    }
+};
+
+TEST_F(MeasuresGui, ConvertsByClicksAndStoresIntoX) {
+    calc::Form28* f = apri();
+    ASSERT_NE(f, nullptr);
+    QWidget* finestra = view_->window_for(*f);
+    ASSERT_NE(finestra, nullptr);
+    EXPECT_TRUE(finestra->isVisible());
+    EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_it.png"));
+
+    clic(*f, "Option3", 5);  // weight
+    scegli(*f, "Mis1", 14);  // kilogram
+    scegli(*f, "Mis2", 5);   // pound
+    clic(*f, "Command1", 2);
+    clic(*f, "Command1", 10);
+    clic(*f, "Command1", 5);
+    clic(*f, "command2", 6);
+    EXPECT_EQ(f->c("num_da").caption(), "2.50");
+    auto* risultato = qobject_cast<QLabel*>(qtv::widget_for(f->c("Num_a")));
+    ASSERT_NE(risultato, nullptr);
+    EXPECT_EQ(risultato->text().toStdString(), "5.51");
+    EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_weight.png"));
+    clic(*f, "command2", 5);
+    clic(*f, "regx");
+    EXPECT_DOUBLE_EQ(calc::sh().stackx, 2.5 * 1000 / 453.59243);
+    EXPECT_EQ(form_->c("visualizzatore").caption(), "5.51");
+
+    // The binary layout: the wide boxes and the keys moved up.
+    clic(*f, "Option3", 11);
+    scegli(*f, "Mis1", 2);
+    scegli(*f, "Mis2", 2);
+    clic(*f, "Command1", 1);
+    clic(*f, "Command1", 0);
+    EXPECT_FALSE(qtv::widget_for(f->c("Command1", 2))->isVisible());
+    EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_binary.png"));
+
+    // The compact size shows the menu bar only.
+    ui::app().dispatch([&] { f->c("ingombro").click(); });
+    ui::app().flush_views();
+    EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_compact.png"));
+}
+
+TEST_F(MeasuresGui, FourLanguages) {
+    for (const char* menu : {"eng", "deu", "spa"}) {
+        ui::app().dispatch([&] { form_->c(menu).click(); });
+        calc::Form28* f = apri();
+        ASSERT_NE(f, nullptr);
+        clic(*f, "Option3", 7);  // temperature shows the sign key
+        scegli(*f, "Mis1", 1);
+        scegli(*f, "Mis2", 4);
+        EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_" + menu + ".png"));
+        ui::app().dispatch([&] { f->unload(); });
+        ui::app().do_events();
+    }
+}
+
+}  // namespace
