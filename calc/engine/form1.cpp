@@ -241,17 +241,28 @@ Form1::Form1() : ui::Form("Form1") {
     collega_eventi();
 }
 
+bool& ricerca_tvm_in_corso() {
+    static bool in_corso = false;
+    return in_corso;
+}
+
 void Form1::collega_eventi() {
     // While "r&un" searches, a click would change the list, the rate or the
-    // stack under it: clicks wait for the search's end by being ignored.
-    // After every click the registers and memories windows show the values
-    // as the key left them.
+    // stack under it, and so would a key pressed while an n or i search gives
+    // the loop its turns (see ricerca_tvm_in_corso): such clicks are ignored.
+    // After every click the registers and memories windows show the values as
+    // the key left them.
+    auto ignora = [this](const ui::Control& c, Evento e) {
+        if (e != Evento::Click) return false;
+        if (calcolo_flussi_in_corso != 0) return true;
+        return c.kind() == ui::Kind::Button && ricerca_tvm_in_corso();
+    };
     for (const auto& w : kSemplici) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
             const bool clic = w.evento == Evento::Click;
-            slot(*c, w.evento) = [this, gestore, clic] {
-                if (clic && calcolo_flussi_in_corso != 0) return;
+            slot(*c, w.evento) = [this, gestore, clic, c, e = w.evento, ignora] {
+                if (ignora(*c, e)) return;
                 (this->*gestore)();
                 if (clic) aggiorna_finestre_valori();
             };
@@ -262,8 +273,8 @@ void Form1::collega_eventi() {
             auto gestore = w.gestore;
             int index = c->index();
             const bool clic = w.evento == Evento::Click;
-            slot(*c, w.evento) = [this, gestore, index, clic] {
-                if (clic && calcolo_flussi_in_corso != 0) return;
+            slot(*c, w.evento) = [this, gestore, index, clic, c, e = w.evento, ignora] {
+                if (ignora(*c, e)) return;
                 (this->*gestore)(index);
                 if (clic) aggiorna_finestre_valori();
             };

@@ -14,6 +14,10 @@
 namespace calc {
 
 struct AzioneTastiera;
+// True while an n or i search runs: it gives the loop turns, and the main
+// window's keys are ignored meanwhile, so that none changes the registers or
+// the stack that the search then writes over.
+bool& ricerca_tvm_in_corso();
 
 class Form1 : public ui::Form {
   public:
@@ -292,6 +296,7 @@ class Form1 : public ui::Form {
     void tasto_leasing();
     void tasto_canoni();  // advance payments of leasing
     void tasto_compatta();
+    void tasto_costanti();  // the constants list
 
     // Steps of the digit keys, the memory keys and the operation keys.
     void cifra_normale(int index);

@@ -550,13 +550,21 @@ void Tape::stopT_MouseDown(int, int, double, double) {
 }
 
 void Tape::esegui_MouseDown(int, int, double, double) {
-    Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) {
+    if (sh().modo_suono != 0) suono_tasto();
+    if (sh().modo_scrittura != 0) {
         registra_chiamata();
         return;
     }
+    // A program loaded and started by the running one starts a new run once
+    // this one has ended: a restart, never a nested call.
+    while (corsa_completa()) {
+    }
+}
+
+bool Tape::corsa_completa() {
+    Shared& s = sh();
     Form1& f = f1();
+    esito_caricamento = 0;
 
     // Start of the run.
     for (const char* catena : kScaricate) {
@@ -640,6 +648,11 @@ void Tape::esegui_MouseDown(int, int, double, double) {
                 fine = Fine::errore;
                 break;
             }
+            if (esito_caricamento != 0) {
+                // The program was replaced: this run takes its Stop end.
+                fine = Fine::stop;
+                break;
+            }
             if (corsa.fine_chiesta) break;
             ui::app().do_events();
             if (stop_programma != 0) {
@@ -656,7 +669,7 @@ void Tape::esegui_MouseDown(int, int, double, double) {
         layout_normale(*this);
         c("stopT").set_enabled(false);
         fine_corsa_stop();
-        return;
+        return false;
     }
 
     switch (fine) {
@@ -671,8 +684,14 @@ void Tape::esegui_MouseDown(int, int, double, double) {
             break;
         case Fine::stop:
             fine_corsa_stop();
+            if (esito_caricamento == 2) {
+                esito_caricamento = 0;
+                stop_programma = 0;
+                return true;
+            }
             break;
     }
+    return false;
 }
 
 void Tape::registra_chiamata() {

@@ -128,9 +128,11 @@ Form22::Form22() : ui::Form("Form22") {
     control_box = false;
     min_button = false;
     max_button = false;
-    move(0, 0, 5088, 3204);
     auto v = layout();
     build(v);
+    // The client area holds the whole design, "Quorvant visible" included,
+    // whatever frame the window system draws.
+    move(0, 0, 5088, 3300 + frame_height());
     set_visible(false);
     c("Command1").on_click = [this] { Command1_Click(); };
     c("Command2").on_click = [this] { Command2_Click(); };

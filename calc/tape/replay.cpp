@@ -150,6 +150,11 @@ std::optional<std::string> TabellaReplay::elenca(const LineaReplay& linea) const
     return std::nullopt;
 }
 
+bool TabellaReplay::catena_vuota(std::string_view catena) const {
+    auto it = d_->catene.find(std::string(catena));
+    return it == d_->catene.end() || it->second.vuota();
+}
+
 bool TabellaReplay::conosce(std::string_view nome) const {
     auto it = d_->catene.find(std::string(catena_di(nome)));
     if (it == d_->catene.end()) return false;

@@ -155,6 +155,8 @@ class TabellaReplay {
     // The listing text of a tool-window line ("form..." names) from its row;
     // nullopt when no row of its chain lists the name.
     std::optional<std::string> elenca(const LineaReplay& linea) const;
+    // True when no row has been registered for the chain.
+    bool catena_vuota(std::string_view catena) const;
     // True when a row of the line's chain knows the name.
     bool conosce(std::string_view nome) const;
 

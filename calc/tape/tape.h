@@ -132,6 +132,8 @@ class Tape : public ui::Form {
     std::int16_t vista_quaterne = 0;
     std::int16_t primo_passo = 0;
     bool note_usate = false;
+    // A program loaded by a running one: 1 the run ends, 2 a new run starts.
+    std::int16_t esito_caricamento = 0;
     double valore_argomento = 0;
     // Editor state.
     std::int16_t cancellazione_fatta = 0;
@@ -157,6 +159,9 @@ class Tape : public ui::Form {
 
   private:
     struct Corsa;
+    // One run from its start to its end; true when a program loaded by the
+    // run asks for a new run.
+    bool corsa_completa();
     void fine_corsa_normale(bool marcatore);
     void fine_corsa_stop();
     void registra_chiamata();

@@ -12,9 +12,11 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/archivio.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
+#include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
@@ -256,7 +258,7 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         {{"Go To(Label 9)"}, "Errore: Label non esistente", " 0) - Go To Label 9"},
         {{"Return(15)"}, "Errore: Sub non esistente", " 0) - Return"},
         {{"Run SubProg. C"}, "Errore: Sub non esistente", " 0) - Run SubProg. C"},
-        {{"form36.vettx(2)"}, "Errore: Finestra non disponibile", " 0) - form36.vettx(2)"},
+        {{"form34.command1(0)"}, "Errore: Finestra non disponibile", " 0) - form34.command1(0)"},
         {{"entra_click(0)", "command1_click(0)", "tasto_click(7)", "command1_click(5)"},
          "Errore: Divisione per zero",
          " 2) - 1/x"},
@@ -282,6 +284,25 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         EXPECT_EQ(sh().esecuzione_in_corso, 0);
         EXPECT_TRUE(t->c("esegui").enabled());
     }
+}
+
+// A line of a window that this build does not have stops the run.
+TEST_F(Programmi, ALineOfAMissingWindowStopsTheRun) {
+    const char* linea = nullptr;
+    for (const char* l : {"form40.esci(0)", "form36.vettx(2)", "form31.entra_click(0)",
+                          "form7.carica(1)", "form39.carica(run)"})
+        if (tabella_replay().catena_vuota(TabellaReplay::catena_di(l))) linea = l;
+    if (linea == nullptr) GTEST_SKIP() << "every window of the program is built";
+    registra({linea, "command1_click(9)"});
+    std::string errore;
+    ui::app().modal_script = [&](ui::Form& form) {
+        errore = form.c("Label10").caption();
+        form.c("Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+    EXPECT_EQ(errore, "Errore: Finestra non disponibile");
+    EXPECT_NE(sh().stackx, 9);
 }
 
 TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
@@ -615,6 +636,159 @@ TEST_F(Programmi, ProgrammingKeysRecordTheirLines) {
                                            "Cont(16)", "A (8)", "fine(17)", "ran()"}));
     EXPECT_EQ(t->c("command4", 16).caption(), "Step");
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "8");
+}
+
+TEST_F(Programmi, TheProgramViewScrollsByLineAndPageAndGoesBackToTheTape) {
+    std::vector<std::string> linee;
+    for (int i = 0; i < 30; ++i)
+        linee.push_back("command1_click(" + std::to_string(i % 10) + ")");
+    registra(linee);
+    ui::Control& barra = t->c("VScroll1");
+    EXPECT_EQ(barra.max, 29);
+    EXPECT_EQ(barra.value(), 29);
+    EXPECT_EQ(righe().front(), " 16) - 6");
+    EXPECT_EQ(righe().back(), " 29) - 9");
+    barra.user_scroll(28);  // one line up
+    EXPECT_EQ(righe().back(), " 28) - 8");
+    barra.user_scroll(28 - barra.large_change);  // one page up
+    EXPECT_EQ(righe().back(), " 15) - 5");
+    barra.user_scroll(5);  // near the top: empty rows above line 0 are hidden
+    EXPECT_EQ(righe().front(), " 0) - 0");
+    EXPECT_FALSE(t->c("Label9", 13).visible());
+
+    // Back to the tape and again to the program: each view keeps its place.
+    pro();
+    EXPECT_EQ(sh().vista_programma, 0);
+    EXPECT_FALSE(file_programmi().pra.aperto());
+    pro();
+    EXPECT_EQ(barra.value(), 5);
+    EXPECT_EQ(righe().front(), " 0) - 0");
+}
+
+TEST_F(Programmi, PrintingTheProgramListsItsLines) {
+    registra({"command1_click(3)", "entra_click(0)", "Go To(0)"});
+    ui::app().modal_script = [](ui::Form& w) { w.c("Command1").click(); };
+    t->c("Stampa").click();
+    ui::app().modal_script = nullptr;
+    ASSERT_EQ(fakes.printer->documents.size(), 1u);
+    std::vector<std::string> stampate;
+    for (const auto& riga : fakes.printer->documents[0].pages.back()) {
+        std::string testo;
+        for (const auto& pezzo : riga.pieces)
+            testo += pezzo.text;
+        if (!rt::trim(testo).empty()) stampate.push_back(rt::rtrim(testo));
+    }
+    ASSERT_GE(stampate.size(), 5u);
+    EXPECT_EQ(rt::trim(stampate[1]), "Programma");
+    EXPECT_EQ(stampate[2], std::string(20, ' ') + " 0) - 3");
+    EXPECT_EQ(stampate[4], std::string(20, ' ') + " 2) - Go To 0");
+}
+
+// A bad file number during a line reopens the program files and tries the
+// line once more; a second failure is an unexpected error that ends the run.
+int chiusure = 0;
+void chiudi_e_leggi(LineaReplay& l) {
+    if (chiusure-- > 0) file_programmi().pra.chiudi();
+    l.pezzi(0);
+    file_programmi().pra.leggi(1);
+}
+constexpr RigaReplay kRighe52[] = {{"prova_file_chiuso", chiudi_e_leggi}};
+
+TEST_F(Programmi, ABadFileNumberIsRetriedOnce) {
+    static const bool registrate = [] {
+        tabella_replay().registra("", kRighe52);
+        return true;
+    }();
+    (void)registrate;
+    registra({"prova_file_chiuso", "command1_click(4)"});
+    chiusure = 1;
+    esegui();
+    EXPECT_EQ(sh().stackx, 4);
+
+    registra({"command1_click(5)"});
+    chiusure = 2;
+    fakes.dialogs->answers.push_back(1);
+    esegui();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
+    EXPECT_EQ(sh().esecuzione_in_corso, 0);
+    EXPECT_NE(sh().stackx, 45);
+}
+
+TEST_F(Programmi, RunInWritingModeRecordsASubprogramCall) {
+    pro();
+    scrivi();
+    ui::app().modal_script = [](ui::Form& form) {
+        EXPECT_EQ(form.c("Label1").caption(), "RUN SubProg.: ");
+        EXPECT_EQ(form.c("Text1").text(), "A");
+        form.c("Text1").set_text("C");
+        form.c("Command1").click();
+    };
+    t->c("esegui").click();
+    ui::app().modal_script = nullptr;
+    EXPECT_EQ(rt::trim(file_programmi().pra.leggi(32)), "Run SubProg. C");
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+TEST_F(Programmi, HiddenOpenLoadsTheWindowAtItsStoredPlace) {
+    const FinestraReplay* eq = tabella_replay().finestra("form30");
+    if (eq == nullptr || eq->carica == nullptr) GTEST_SKIP() << "no equations window";
+    fakes.store->save("Quorvant", "posizione", "EQ_vert", "1200");
+    fakes.store->save("Quorvant", "posizione", "EQ_orr", "300");
+    registra({"EQ h()"});
+    esegui();
+    ui::Form* f = eq->caricata();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->visible());
+    EXPECT_EQ(f->top(), 1200);
+    EXPECT_EQ(f->left(), 300);
+}
+
+// A running program loads a saved program and runs it, runs one of its
+// subprograms, or only loads it; a failed load is an unexpected error.
+TEST_F(Programmi, ARunLoadsAnotherProgram) {
+    registra({"command1_click(4)", "fine(17)", "B (2)", "command1_click(6)"});
+    ASSERT_TRUE(salva_programma(file_lavoro(cartella), cartella + "/altro.prg"));
+    struct Caso {
+        const char* argomento;
+        double x;
+    } casi[] = {{"run", 4}, {"B", 6}, {"stop", 0}, {"J", 0}};
+    for (const Caso& c : casi) {
+        t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+        registra({"form39.file1(1)", "altro.prg", std::string("form39.carica(") + c.argomento + ")",
+                  "command1_click(9)"});
+        EXPECT_EQ(rt::rtrim(file_programmi().prb.leggi(34)),
+                  std::string("CARICA") + (c.argomento == std::string("run")    ? " and run"
+                                           : c.argomento == std::string("stop") ? " and stop"
+                                           : c.argomento == std::string("B")    ? " and run Sub B"
+                                                                             : " and run Sub J"));
+        sh().stackx = 0;
+        sh().nuovo_numero = 1;
+        esegui();
+        EXPECT_EQ(sh().stackx, c.x) << c.argomento;
+        // The loaded program is the program now.
+        EXPECT_EQ(sh().numero_linee, 4) << c.argomento;
+        EXPECT_EQ(rt::trim(file_programmi().pra.leggi(32)), "command1_click(4)");
+        EXPECT_EQ(sh().esecuzione_in_corso, 0);
+    }
+
+    // A subprogram the loaded program lacks; then a file that is not there.
+    t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+    registra({"form39.file1(1)", "altro.prg", "form39.carica(C)"});
+    std::string errore;
+    ui::app().modal_script = [&](ui::Form& form) {
+        errore = form.c("Label10").caption();
+        form.c("Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+    EXPECT_EQ(errore, "Errore: Sub non esistente");
+
+    t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
+    registra({"form39.file1(1)", "manca.prg", "form39.carica(run)"});
+    fakes.dialogs->answers.push_back(1);
+    esegui();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
+    EXPECT_EQ(sh().numero_linee, 3);  // the current program stays
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include "calc/tape/archivio.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/files.h"
+
+namespace calc {
+
+namespace {
+
+constexpr std::size_t kRecordProgramma = 30;
+constexpr std::size_t kRecordTape = 112;
+
+std::optional<std::string> leggi(const std::string& percorso) {
+    auto b = rt::read_file(percorso);
+    if (!b) return std::nullopt;
+    return std::string(b->begin(), b->end());
+}
+
+// The number at the start of the first record: digits between blanks (zero
+// bytes read as blanks); -1 when it is not a whole number.
+long long numero_record(const std::string& dati, std::size_t larghezza) {
+    std::string r = dati.substr(0, std::min(larghezza, dati.size()));
+    std::size_t a = 0, b = r.size();
+    auto vuoto = [](char c) { return c == ' ' || c == '\0'; };
+    while (a < b && vuoto(r[a]))
+        ++a;
+    while (b > a && vuoto(r[b - 1]))
+        --b;
+    if (a == b || b - a > 12) return -1;
+    long long n = 0;
+    for (std::size_t i = a; i < b; ++i) {
+        if (r[i] < '0' || r[i] > '9') return -1;
+        n = n * 10 + (r[i] - '0');
+    }
+    return n;
+}
+
+// A temporary name beside the target.
+std::string temporaneo(const std::string& percorso) {
+    return percorso + ".tmp~";
+}
+
+// Writes every (path, bytes) pair under a temporary name, then renames them
+// all; on any failure the temporary files go and nothing is renamed.
+bool scrivi_insieme(const std::vector<std::pair<std::string, std::string>>& file) {
+    std::vector<std::string> scritti;
+    for (const auto& [percorso, dati] : file) {
+        const std::string t = temporaneo(percorso);
+        if (!rt::write_file_atomic(t, dati)) {
+            for (const std::string& s : scritti)
+                rt::remove_file(s);
+            return false;
+        }
+        scritti.push_back(t);
+    }
+    for (const auto& [percorso, dati] : file) {
+        if (::rename(temporaneo(percorso).c_str(), percorso.c_str()) != 0) {
+            for (const auto& [p, d] : file)
+                rt::remove_file(temporaneo(p));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+FileLavoro file_lavoro(const std::string& cartella) {
+    std::string c = cartella;
+    if (!c.empty() && c.back() != '/') c += '/';
+    return {c + "prog.pra", c + "prog.prb", c + "prog.txt"};
+}
+
+std::string con_estensione(std::string_view percorso, std::string_view tre) {
+    std::string p(percorso.substr(0, percorso.size() >= 3 ? percorso.size() - 3 : 0));
+    return p + std::string(tre);
+}
+
+bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione) {
+    auto pra = leggi(lavoro.pra);
+    auto prb = leggi(lavoro.prb);
+    if (!pra || !prb) return false;
+    std::vector<std::pair<std::string, std::string>> file = {
+        {con_estensione(destinazione, "prg"), *pra},
+        {con_estensione(destinazione, "pr1"), *prb},
+    };
+    auto txt = leggi(lavoro.txt);
+    if (txt) file.push_back({con_estensione(destinazione, "txt"), *txt});
+    if (!scrivi_insieme(file)) return false;
+    if (!txt) rt::remove_file(con_estensione(destinazione, "txt"));
+    return true;
+}
+
+bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
+    auto pra = leggi(con_estensione(sorgente, "prg"));
+    auto prb = leggi(con_estensione(sorgente, "pr1"));
+    if (!pra || !prb) return false;
+    const long long n = numero_record(*pra, kRecordProgramma);
+    if (n < 0 || n > 32751) return false;
+    if (n > 0) {
+        const std::size_t serve = static_cast<std::size_t>(31 + n) * kRecordProgramma;
+        if (pra->size() < serve || prb->size() < serve) return false;
+    }
+    std::vector<std::pair<std::string, std::string>> file = {{lavoro.pra, *pra},
+                                                             {lavoro.prb, *prb}};
+    auto txt = leggi(con_estensione(sorgente, "txt"));
+    if (txt) file.push_back({lavoro.txt, *txt});
+    if (!scrivi_insieme(file)) return false;
+    if (!txt) rt::remove_file(lavoro.txt);
+    return true;
+}
+
+bool salva_tape(const std::string& tape, const std::string& destinazione) {
+    auto dati = leggi(tape);
+    return dati && scrivi_insieme({{destinazione, *dati}});
+}
+
+bool carica_tape(const std::string& sorgente, const std::string& tape) {
+    auto dati = leggi(sorgente);
+    if (!dati) return false;
+    const long long n = numero_record(*dati, kRecordTape);
+    if (n < 1 || n > static_cast<long long>(dati->size() / kRecordTape) - 1) return false;
+    return scrivi_insieme({{tape, *dati}});
+}
+
+std::vector<std::string> pezzi_percorso(std::string_view percorso, std::size_t lunghezza) {
+    std::vector<std::string> v;
+    const std::size_t caratteri = rt::utf8_length(percorso);
+    for (std::size_t i = 0; i < caratteri; i += lunghezza) {
+        const std::size_t da = rt::utf8_offset(percorso, i);
+        const std::size_t a = rt::utf8_offset(percorso, std::min(caratteri, i + lunghezza));
+        v.emplace_back(percorso.substr(da, a - da));
+    }
+    return v;
+}
+
+}  // namespace calc

@@ -1,0 +1,101 @@
+// Keystroke programs on the Qt view: a program recorded with real clicks in
+// writing mode, run with the Run key, the program view and the step window
+// saved as screenshots in each language.
+#include <QTimer>
+#include <string>
+
+#include "calc/engine/strings.h"
+#include "calc/tape/form22.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "gui_fixture.h"
+
+namespace {
+
+using guitest::artifacts;
+using guitest::mouse_click;
+
+class ProgramGui : public guitest::CalcGuiTest {
+  protected:
+    void TearDown() override {
+        guitest::CalcGuiTest::TearDown();
+        calc::file_programmi().pra.chiudi();
+        calc::file_programmi().prb.chiudi();
+        calc::file_tape().chiudi();
+    }
+    void click(ui::Control& c) {
+        ui::app().flush_views();
+        QApplication::processEvents();
+        QWidget* w = qtv::widget_for(c);
+        ASSERT_NE(w, nullptr) << c.name() << " " << c.index();
+        mouse_click(w);
+        ui::app().flush_views();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
+    start();
+    ASSERT_NE(form_, nullptr);
+    calc::Form1& f = *form_;
+    calc::Shared& s = calc::sh();
+    click(f.c("Registratore"));
+    calc::Tape& t = ui::app().form<calc::Tape>();
+    ASSERT_TRUE(t.visible());
+    click(t.c("prog"));
+    ASSERT_EQ(s.vista_programma, -1);
+
+    // Writing mode: 3 ENT 4 + recorded with real clicks, nothing computed.
+    click(t.c("inizia"));
+    ASSERT_EQ(s.modo_scrittura, -1);
+    click(f.c("Command1", 3));
+    click(f.c("entra"));
+    click(f.c("Command1", 4));
+    click(f.c("tasto", 1));
+    click(t.c("inizia"));
+    EXPECT_EQ(s.modo_scrittura, 0);
+    EXPECT_EQ(s.numero_linee, 4);
+
+    const struct {
+        const char* code;
+        const char* menu;
+    } lingue[] = {{"it", "ita"}, {"en", "eng"}, {"de", "deu"}, {"es", "spa"}};
+    for (const auto& l : lingue) {
+        SCOPED_TRACE(l.code);
+        f.c(l.menu).click();  // a menu item
+        s.stackx = 0;
+        click(t.c("esegui"));
+        EXPECT_EQ(s.stackx, 7);
+        EXPECT_EQ(rt::trim(f.c("visualizzatore").caption()).substr(0, 1), "7");
+        EXPECT_EQ(s.esecuzione_in_corso, 0);
+        EXPECT_EQ(rt::rtrim(t.c("Label9", 0).caption()), " 3) - +");
+        EXPECT_TRUE(qtv::save_screenshot(t, artifacts() + "/program_view_" + l.code + ".png"));
+
+        // Step mode: the step window before the first line; its picture,
+        // then EXIT runs the rest.
+        click(t.c("command4", 16));
+        ASSERT_EQ(s.passo_passo, -1);
+        bool visto = false;
+        ui::app().flush_views();
+        QApplication::processEvents();
+        QTimer::singleShot(0, [&] {
+            calc::Form22* w = ui::app().loaded_form<calc::Form22>();
+            ASSERT_NE(w, nullptr);
+            ui::app().flush_views();
+            visto = w->visible();
+            EXPECT_EQ(rt::rtrim(w->c("Label4").caption()), " 0) - 3");
+            EXPECT_TRUE(qtv::save_screenshot(*w, artifacts() + "/step_window_" + l.code + ".png"));
+            mouse_click(qtv::widget_for(w->c("Command2")));
+        });
+        mouse_click(qtv::widget_for(t.c("esegui")));
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(s.passo_passo, 0);
+        EXPECT_EQ(s.stackx, 7);
+    }
+    // Back to the tape view.
+    click(t.c("prog"));
+    EXPECT_EQ(s.vista_programma, 0);
+}
+
+}  // namespace
