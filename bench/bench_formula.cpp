@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "calc/formula/integrali.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/valutatore.h"
+#include "calc/formula/zeri.h"
 
 namespace {
 
@@ -47,5 +49,55 @@ void BM_Arrotonda15(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Arrotonda15);
+
+}  // namespace
+
+namespace {
+
+using namespace calc::formula;
+
+// Integral sample points through the evaluator: Simpson over [0, 1] with
+// 1000 intervals of sin(w)^2+w.
+void BM_IntegralePunti(benchmark::State& state) {
+    Livello lv;
+    Ambiente amb;
+    amb.driver = true;
+    lv.formula = "sin(w)^2+w";
+    Valutatore v(lv, amb);
+    Espansa espansa;
+    if (!v.prepara(espansa).ok()) state.SkipWithError("formula refused");
+    long punti = 0;
+    auto f = [&](double x) {
+        ++punti;
+        return espansa.valuta(x);
+    };
+    for (auto _ : state) {
+        Esito e = integrale(Regola::simpson, 0, 1, false, 0.001, f);
+        benchmark::DoNotOptimize(e.valore);
+    }
+    state.counters["points/s"] =
+        benchmark::Counter(static_cast<double>(punti), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IntegralePunti);
+
+// Zero searches: x^2-2 from 0 to 5, the first zero.
+void BM_RicercaZero(benchmark::State& state) {
+    Livello lv;
+    Ambiente amb;
+    amb.driver = true;
+    lv.formula = "x^2-2";
+    Valutatore v(lv, amb);
+    Espansa espansa;
+    if (!v.prepara(espansa).ok()) state.SkipWithError("formula refused");
+    auto f = [&](double x) { return espansa.valuta(x); };
+    for (auto _ : state) {
+        RicercaZeri r(0, 5);
+        auto z = r.cerca(f);
+        benchmark::DoNotOptimize(z.x);
+    }
+    state.counters["searches/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RicercaZero);
 
 }  // namespace

@@ -47,6 +47,11 @@ constexpr Riga kTesti[] = {
     {179, {"Stai cancellando TUTTI gli appunamenti!", "You are deleting ALL appointments!",
            "Du streichst ALLES !", "Est\u00E0s cancelando todos fechas!"}},
     {180, {"Continui?", "OK ?", "Fortfahren?", "Contin\u00FAa?"}},
+    {135, {"Giorni", "Days", "Tages", "Dias"}},
+    {181, {"RIPETI TRA", "REPEAT IN", "WIDERHOLEN IN", "REPETIR ENTRE"}},
+    {182, {"Impossibile prorogare!", "Impossible to postpone!", "Nicht erlaubt!", "Imposible aplazar!"}},
+    {183, {"Numero massimo di richiami gi\u00E0 inserito.", "Maximal numbers of appointments already inserted.",
+           "Maximal Zahl von Datum schon eingetragen.", "Maximal n\u00FAmero de fechas ya inserido."}},
     // Messages of the editor for what it refuses and for files it cannot use.
     {184, {"Impossibile salvare gli appuntamenti: il file resta com'era.",
            "The appointments could not be saved: the file stays as it was.",

@@ -28,6 +28,7 @@ GrigliaMese calendario(int mese, int anno, const DataCivile& oggi) {
         std::snprintf(testo, sizeof testo, "%02d", d.giorno);
         CellaCalendario& c = g.celle[i];
         c.testo = testo;
+        c.data = d;
         c.nel_mese = dentro;
         c.colore = dentro ? kColoreMese : kColoreFuoriMese;
         if (dentro && mostra_oggi && d.giorno == oggi.giorno) c.colore = kColoreOggi;

@@ -18,6 +18,7 @@ inline constexpr int kCelleCalendario = 38;
 
 struct CellaCalendario {
     std::string testo;      // day of the month, two digits ("01")
+    DataCivile data;        // the cell's own date, of the shown month or a neighbour
     bool nel_mese = false;  // the cell belongs to the shown month
     long colore = kColoreFuoriMese;
 };

@@ -250,7 +250,8 @@ void Form4::calendario() {
     const std::string t = box_mese.text();
     int mese = 0;
     if (e_numero(t)) {
-        mese = static_cast<int>(rt::val(t));
+        double v = rt::val(t);
+        mese = v >= 1 && v <= 12 ? static_cast<int>(v) : 0;
     } else {
         mese = mese_da_nome(t);
     }
@@ -268,6 +269,7 @@ void Form4::calendario() {
         ui::Control& cella = c("giorno_ca", i);
         cella.set_text(g.celle[i].testo);
         cella.set_back_color(static_cast<std::int32_t>(g.celle[i].colore));
+        date_celle_[i] = g.celle[i].data;
     }
 }
 
@@ -312,8 +314,11 @@ void Form4::giorno_ca_DblClick(int index) {
     Form1* principale = finestra_principale();
     if (!principale || (s.stato != 10 && s.stato != 12)) return;
     if (!principale->c("Frame1").visible()) return;
-    int giorno = static_cast<int>(rt::val(c("giorno_ca", index).text()));
-    SceltaGiorno scelta = scelta_giorno(giorno, mese_, anno_, s.formato_usa);
+    if (index < 0 || index >= kCelleCalendario) return;
+    // The cell's own date: a grey cell gives the day of its own month.
+    const DataCivile& d = date_celle_[static_cast<std::size_t>(index)];
+    if (d.anno < 1) return;
+    SceltaGiorno scelta = scelta_giorno(d.giorno, d.mese, d.anno, s.formato_usa);
     principale->c("visualizzatore").set_caption(scelta.testo);
     s.testo_immissione = scelta.testo;
     s.giorno[0] = rt::cint(scelta.slot0.giorno);

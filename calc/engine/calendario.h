@@ -4,8 +4,10 @@
 // put into x as a date. Also the platform's names of months and weekdays and
 // today's date, which the main window's today label uses as well.
 #include <functional>
+#include <array>
 #include <string>
 
+#include "calc/engine/calendar_grid.h"
 #include "calc/engine/dates.h"
 #include "platform/ui/form.h"
 
@@ -57,6 +59,9 @@ class Form4 : public ui::Form {
 
   private:
     int anno_corrente() const;
+    // The date of each cell as shown: a grey cell is a day of the month
+    // before or after.
+    std::array<DataCivile, kCelleCalendario> date_celle_{};
     int mese_ = 1;     // the shown month
     int anno_ = 2000;  // the shown year
     bool mese_modificato_ = false;

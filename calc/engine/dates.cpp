@@ -112,6 +112,15 @@ Lettura leggi_testo(std::string_view t, bool testo_completo) {
     return l;
 }
 
+}  // namespace
+
+bool manca_seconda_barra(std::string_view testo) {
+    Lettura l = leggi_testo(rt::ltrim(testo), true);
+    return l.errore == kMancaBarra;
+}
+
+namespace {
+
 // Puts first, second and year into a slot in the current order.
 void metti_parti(SlotData& slot, double primo, double secondo, double anno, int formato_usa) {
     if (formato_usa == 1) {
@@ -420,6 +429,8 @@ EsitoImmissione immissione_date(const IngressoImmissione& in) {
     size_t punto = t.find('.');
     std::string decimali = punto == std::string::npos ? std::string() : t.substr(punto + 1);
     e.display = rt::format(std::trunc(rt::val(t)), "#,##0.") + decimali;
+    // A negative number above -1 keeps its sign while typed.
+    if (!t.empty() && t[0] == '-' && e.display[0] != '-') e.display = "-" + e.display;
     return e;
 }
 

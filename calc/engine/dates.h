@@ -136,6 +136,10 @@ EsitoDate cambia_formato(const StatoDate& stato);
 // display empty) and slot 0 := slot 1. The stack is not lifted.
 EsitoDate tasto_dgg(const StatoDate& stato);
 
+// A date text with its first "/" but not its second ("1/2001", "12/3"):
+// a finished entry like this is refused with error 10 "Manca /".
+bool manca_seconda_barra(std::string_view testo);
+
 // Live display of a number or date being typed in CAL and FIN modes
 // (immissione_date), after the digit, point or ":" key `cifra`.
 struct IngressoImmissione {

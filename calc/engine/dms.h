@@ -6,11 +6,14 @@
 namespace calc {
 
 // Packed D.MMSS to decimal degrees (cambiagradi): 30.153 -> 30.258333...
+// A negative angle converts on its magnitude: -30.3 -> -30.5.
 double cambiagradi(double x);
 
 // Decimal degrees to packed D.MMSS (cambiagradi1): 12.3456 -> 12.2044. The
-// seconds are cut, not rounded, and 60 minutes do not carry. The key sets
-// last x to the decimal value first and raises decimali to at least 4.
+// seconds are cut, not rounded; 60 seconds carry into the minutes and 60
+// minutes into the degrees; a negative angle converts on its magnitude. The
+// key sets last x to the decimal value first and raises decimali to at
+// least 4.
 double cambiagradi1(double x);
 
 }  // namespace calc

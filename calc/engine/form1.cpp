@@ -241,16 +241,30 @@ Form1::Form1() : ui::Form("Form1") {
     collega_eventi();
 }
 
+bool& ricerca_tvm_in_corso() {
+    static bool in_corso = false;
+    return in_corso;
+}
+
 void Form1::collega_eventi() {
     // While "r&un" searches, a click would change the list, the rate or the
-    // stack under it: clicks wait for the search's end by being ignored.
+    // stack under it, and so would a key pressed while an n or i search gives
+    // the loop its turns (see ricerca_tvm_in_corso): such clicks are ignored.
+    // After every click the registers and memories windows show the values as
+    // the key left them.
+    auto ignora = [this](const ui::Control& c, Evento e) {
+        if (e != Evento::Click) return false;
+        if (calcolo_flussi_in_corso != 0) return true;
+        return c.kind() == ui::Kind::Button && ricerca_tvm_in_corso();
+    };
     for (const auto& w : kSemplici) {
         for (ui::Control* c : array(w.controllo)) {
             auto gestore = w.gestore;
             const bool clic = w.evento == Evento::Click;
-            slot(*c, w.evento) = [this, gestore, clic] {
-                if (clic && calcolo_flussi_in_corso != 0) return;
+            slot(*c, w.evento) = [this, gestore, clic, c, e = w.evento, ignora] {
+                if (ignora(*c, e)) return;
                 (this->*gestore)();
+                if (clic) aggiorna_finestre_valori();
             };
         }
     }
@@ -259,9 +273,10 @@ void Form1::collega_eventi() {
             auto gestore = w.gestore;
             int index = c->index();
             const bool clic = w.evento == Evento::Click;
-            slot(*c, w.evento) = [this, gestore, index, clic] {
-                if (clic && calcolo_flussi_in_corso != 0) return;
+            slot(*c, w.evento) = [this, gestore, index, clic, c, e = w.evento, ignora] {
+                if (ignora(*c, e)) return;
                 (this->*gestore)(index);
+                if (clic) aggiorna_finestre_valori();
             };
         }
     }
@@ -596,11 +611,31 @@ void Form1::entra_GotFocus() {
 void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
 void Form1::imposta() {}
-void Form1::Command1_MouseUp(int, int, int, double, double) {}
-void Form1::command5_MouseUp(int, int, int, double, double) {}
-void Form1::command2_MouseUp(int, int, int, double, double) {}
-void Form1::mantissa_Click() {}
-void Form1::visualizzatore_Change() {}
+// Every key that changes the display keeps the registers window current this
+// way; errors inside are ignored.
+void Form1::visualizzatore_Change() {
+    Shared& s = sh();
+    try {
+        if (s.finestra_registri == 1 && salta_registri == 0) {
+            if (auto* f = ui::app().loaded_form<Form2>()) f->forma_reg();
+            if (s.fuoco_misure == 0 && s.vista_programma == 0 && visible()) set_focus();
+        }
+    } catch (const std::exception&) {
+    }
+    salta_registri = 0;
+}
+
+void Form1::aggiorna_finestre_valori() {
+    Shared& s = sh();
+    try {
+        auto& a = ui::app();
+        if (s.finestra_registri == 1)
+            if (auto* f = a.loaded_form<Form2>()) f->forma_reg();
+        if (s.finestra_memorie == 1)
+            if (auto* f = a.loaded_form<Form18>()) f->radurove();
+    } catch (const std::exception&) {
+    }
+}
 void Form1::risultat_DblClick() {}
 void Form1::Option1_Click(int) {}
 void Form1::Combo1_Click() {}
@@ -613,7 +648,5 @@ void Form1::VScroll1_GotFocus() {}
 void Form1::VScroll1_Scroll() {}
 void Form1::Timer3_Timer() {}
 void Form1::M_colore_Click() {}
-void Form1::tasti_Click() {}
-void Form1::info_Click() {}
 
 }  // namespace calc

@@ -13,6 +13,12 @@
 
 namespace calc {
 
+struct AzioneTastiera;
+// True while an n or i search runs: it gives the loop turns, and the main
+// window's keys are ignored meanwhile, so that none changes the registers or
+// the stack that the search then writes over.
+bool& ricerca_tvm_in_corso();
+
 class Form1 : public ui::Form {
   public:
     Form1();
@@ -217,6 +223,15 @@ class Form1 : public ui::Form {
     void tasto_tasso_flussi();
     void run_flussi();
     void prospetto_flussi();
+    // Keyboard (calc/engine/form1_tastiera.cpp): characters and keys press
+    // the window's keys; Home, End, Page Up and Page Down walk the cash flows.
+    void Form_KeyPress(int& key_ascii) override;
+    void Form_KeyDown(int& key_code, int shift) override;
+    void esegui_azione(const AzioneTastiera& azione);
+    void mostra_movimento_tastiera(int n);
+    bool decimale_tastierino_ = false;  // the keypad's decimal key is down
+    // Refreshes the registers and memories windows that are shown.
+    void aggiorna_finestre_valori();
     // -1 while "r&un" searches: the keys of the window are ignored meanwhile.
     std::int16_t calcolo_flussi_in_corso = 0;
     // CAL mode: the D/gg key, today's label, the weekday label of slot 2.
@@ -281,6 +296,7 @@ class Form1 : public ui::Form {
     void tasto_leasing();
     void tasto_canoni();  // advance payments of leasing
     void tasto_compatta();
+    void tasto_costanti();  // the constants list
 
     // Steps of the digit keys, the memory keys and the operation keys.
     void cifra_normale(int index);

@@ -2,6 +2,8 @@
 // two dates, date plus days), the reading and live display of typed dates,
 // the weekday and today labels, the Easter key, the European or US date order
 // and the opening of the calendar window.
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "calc/engine/calendario.h"
@@ -139,8 +141,14 @@ void Form1::cal_Click() {
     suono_tasto();
     auto& store = *svc::get().store;
     Form4& f = ui::app().form<Form4>();
-    f.set_top(static_cast<int>(rt::val(store.get(kApp, kSezione, "CA_vert", "150"))));
-    f.set_left(static_cast<int>(rt::val(store.get(kApp, kSezione, "CA_orr", "0"))));
+    // A stored place no window can have leaves the window where it is.
+    auto posto = [&](const char* chiave, const char* valore_iniziale) -> std::optional<int> {
+        double v = rt::val(store.get(kApp, kSezione, chiave, valore_iniziale));
+        if (!(std::abs(v) <= 1e9)) return std::nullopt;
+        return static_cast<int>(v);
+    };
+    if (auto alto = posto("CA_vert", "150")) f.set_top(*alto);
+    if (auto sinistra = posto("CA_orr", "0")) f.set_left(*sinistra);
     f.show();
 }
 
@@ -193,6 +201,13 @@ void Form1::immissione_date() {
 void Form1::tasto_giorni() {
     Shared& s = sh();
     s.testo_tape = testo(67);
+    // A date typed without its second "/" is no day count.
+    if (s.stato == 10 && manca_seconda_barra(s.testo_immissione)) {
+        s.testo_immissione.clear();
+        s.codice_errore = 10;
+        errore();
+        return;
+    }
     tape_numero();
     passo_protetto(
         [&] {

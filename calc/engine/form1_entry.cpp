@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/engine/common.h"
+#include "calc/engine/dates.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/formatter.h"
@@ -389,6 +390,13 @@ void Form1::entra_Click() {
         Pila p = pila_da(s);
         if (s.stato == 10) {
             s.data_errata = 0;
+            // A date typed without its second "/" is no day count.
+            if (manca_seconda_barra(s.testo_immissione)) {
+                s.testo_immissione.clear();
+                s.codice_errore = 10;
+                errore();
+                return;
+            }
             const std::string d = display.caption();
             if (rt::mid(d, 2, 1) != "/" && rt::mid(d, 3, 1) != "/") {
                 mostra_x();
@@ -507,10 +515,37 @@ void Form1::tasto_esp() {
     c("visualizzatore").set_visible(true);
 }
 
+namespace {
+
+// The typed text with its leading "-" put or taken away.
+void inverti_segno_testo(std::string& t) {
+    t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+}
+
+// A number typed in the CAL or FIN layout (not a date) shown again after its
+// sign changed, as the digit keys show it.
+void mostra_numero_digitato(Form1& f) {
+    Shared& s = sh();
+    IngressoImmissione in;
+    in.testo_immissione = s.testo_immissione;
+    in.ritorno_cal = s.ritorno_cal;
+    in.formato_usa = s.formato_usa;
+    in.x = s.stackx;
+    in.display_esponenziale = s.display_esponenziale != 0 ? 1 : 0;
+    EsitoImmissione e = immissione_date(in);
+    if (e.ok()) f.c("visualizzatore").set_caption(e.display);
+}
+
+}  // namespace
+
 void Form1::cambia_segno() {
     Shared& s = sh();
     controllo_ritorni();
     ui::Control& display = c("visualizzatore");
+    // A number being typed (a date's text aside): the sign goes in front of
+    // the typed text, so later digits keep their places.
+    const bool digitando = s.nuovo_numero != 1;
+    const bool testo_data = s.testo_immissione.find('/') != std::string::npos;
     switch (s.stato) {
         case 0:
         case 11:
@@ -528,12 +563,13 @@ void Form1::cambia_segno() {
             } else {
                 s.stackx = -s.stackx;
                 s.immissione = 1;
-                if (s.stato == 0 && s.nuovo_numero != 1) {
-                    // While a number is typed the sign goes in front of the
-                    // typed text, so later digits keep their places.
-                    std::string& t = s.testo_immissione;
-                    t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+                if (digitando && s.stato != 12) {
+                    inverti_segno_testo(s.testo_immissione);
                     formatta1();
+                } else if (digitando && !testo_data) {
+                    inverti_segno_testo(s.testo_immissione);
+                    s.giorni = s.stackx;
+                    mostra_numero_digitato(*this);
                 } else {
                     if (s.stato == 0) s.immissione = 0;
                     mostra_x();
@@ -548,7 +584,13 @@ void Form1::cambia_segno() {
             tape_numero();
             s.stackx = -s.stackx;
             s.immissione = 1;
-            display.set_caption(rt::format(rt::fix_part(s.stackx), "#,##0"));
+            if (digitando && !testo_data) {
+                inverti_segno_testo(s.testo_immissione);
+                if (!ha_frazione(s.stackx)) s.giorni = s.stackx;
+                mostra_numero_digitato(*this);
+            } else {
+                display.set_caption(rt::format(rt::fix_part(s.stackx), "#,##0"));
+            }
             tape_operazione();
             break;
         default:

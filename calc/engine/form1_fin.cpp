@@ -27,10 +27,20 @@ struct RegistroTvmTasto {
     EsitoTvm (*risolvi)(const RegistriTvm&);
 };
 
+// Marks the search as running for its scope.
+struct RicercaInCorso {
+    RicercaInCorso() { ricerca_tvm_in_corso() = true; }
+    ~RicercaInCorso() { ricerca_tvm_in_corso() = false; }
+    RicercaInCorso(const RicercaInCorso&) = delete;
+    RicercaInCorso& operator=(const RicercaInCorso&) = delete;
+};
+
 EsitoTvm risolvi_n(const RegistriTvm& t) {
+    RicercaInCorso in_corso;
     return risolvi_periodi(t, [] { ui::app().do_events(); });
 }
 EsitoTvm risolvi_i(const RegistriTvm& t) {
+    RicercaInCorso in_corso;
     return risolvi_tasso(t, [] { ui::app().do_events(); });
 }
 

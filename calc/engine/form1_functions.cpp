@@ -5,11 +5,16 @@
 // conversions, copy and paste, SCI, leasing and the compact size; and the
 // key K of the constants list.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <exception>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/form36.h"
@@ -22,8 +27,13 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/units/form28.h"
+#include "calc/units/form40.h"
+#include "calc/engine/stack_ops.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -80,6 +90,10 @@ constexpr FinestraStrumento kStrumenti[] = {
     {23, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
     {57, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
     {58, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
+    // The formula panel's keys for the systems and matrix windows write no
+    // tape line.
+    {46, nullptr, "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
+    {48, nullptr, "MAT_vert", "150", "MAT_orr", "0", MomentoTape::dopo_mostrata, false},
 };
 
 const FinestraStrumento* strumento(int tasto) {
@@ -134,6 +148,8 @@ void Form1::tasto_funzione(int index) {
         case 5:
         case 6:
         case 23:
+        case 46:
+        case 48:
         case 57:
         case 58:
             return tasto_strumento(index);
@@ -172,6 +188,8 @@ void Form1::tasto_funzione(int index) {
             return tasto_leasing();
         case 55:
             return tasto_compatta();
+        case 47:
+            return tasto_costanti();
         default:
             // The keys of the formula panel.
             return tasto_pannello(index);
@@ -203,6 +221,7 @@ void Form1::tasto_strumento(int index) {
     Shared& s = sh();
     const FinestraStrumento& f = *strumento(index);
     auto scrivi_tape = [&] {
+        if (!f.sigla) return;
         s.testo_tape = testo(12) + f.sigla;
         tape_operazione();
     };
@@ -217,6 +236,11 @@ void Form1::tasto_strumento(int index) {
 void Form1::apri_strumento(int index, int top, int left) {
     // Each tool window is loaded by its first touch, placed and shown.
     auto& a = ui::app();
+    auto apri = [&](ui::Form& f) {
+        f.set_top(top);
+        f.set_left(left);
+        f.show();
+    };
     if (index == 3) {
         Form28& misure = a.form<Form28>();
         misure.set_top(top);
@@ -225,13 +249,14 @@ void Form1::apri_strumento(int index, int top, int left) {
         misure.show();
         return;
     }
-    if (index == 5) {
-        Form30& f = a.form<Form30>();
-        f.set_top(top);
-        f.set_left(left);
-        f.show();
-        return;
+    if (index == 5) return apri(a.form<Form30>());
+    if (index == 6 || index == 46) {
+        Form6& f = a.form<Form6>();
+        f.ling6();
+        return apri(f);
     }
+    if (index == 48 || index == 58) return apri(a.form<Form5>());
+    if (index == 23) return apri(a.form<Form29>());
     if (index == 4) {
         Form31& f = a.form<Form31>();
         f.set_left(left);
@@ -360,20 +385,85 @@ void Form1::tasto_copia() {
     appunti.set_text(rt::str(sh().stackx));
 }
 
+namespace {
+
+// A pasted text as a number: the whole text (blanks around it aside) must be
+// one, written with "." or with the locale's decimal mark. The copy of the
+// largest numbers, whose 15 digits round a little beyond the Double range,
+// reads as the largest Double. Nothing when the text is no number.
+std::optional<double> numero_incollato(std::string_view testo) {
+    std::string t = rt::trim(testo);
+    const std::string& segno_decimale = rt::number_marks().decimal;
+    if (!segno_decimale.empty() && segno_decimale != ".") {
+        for (std::size_t p = t.find(segno_decimale); p != std::string::npos;
+             p = t.find(segno_decimale, p + 1))
+            t.replace(p, segno_decimale.size(), ".");
+    }
+    const bool meno = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.erase(0, 1);
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '.'))
+        return std::nullopt;
+    double v = 0;
+    auto [fine, esito] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (fine != t.data() + t.size()) return std::nullopt;
+    if (esito == std::errc::result_out_of_range) {
+        // Beyond the range: only the rounded copy of the largest Double.
+        std::size_t e = t.find_first_of("eE");
+        if (e == std::string::npos) return std::nullopt;
+        double mantissa = 0;
+        int esponente = 0;
+        auto m = std::from_chars(t.data(), t.data() + e, mantissa);
+        std::string_view coda(t.data() + e + 1, t.size() - e - 1);
+        if (!coda.empty() && coda[0] == '+') coda.remove_prefix(1);
+        auto x = std::from_chars(coda.data(), coda.data() + coda.size(), esponente);
+        if (m.ec != std::errc() || x.ec != std::errc() || esponente <= 0) return std::nullopt;
+        while (mantissa >= 10) {
+            mantissa /= 10;
+            ++esponente;
+        }
+        if (esponente != 308 || mantissa > 1.79769313486232) return std::nullopt;
+        v = std::numeric_limits<double>::max();
+    } else if (esito != std::errc()) {
+        return std::nullopt;
+    }
+    return meno ? -v : v;
+}
+
+}  // namespace
+
 void Form1::tasto_incolla() {
     Shared& s = sh();
-    scala();
-    s.immissione = 1;
     s.testo_tape = senza_accelerazione(c("command5", 19).caption());
     std::string testo_appunti = svc::get().clipboard->text();
-    if (!testo_appunti.empty()) {
-        if (rt::mid(testo_appunti, 2, 1) == "/" || rt::mid(testo_appunti, 3, 1) == "/") {
-            s.testo_immissione = testo_appunti;
-            if (!incolla_data()) return;
-        } else {
-            s.stackx = rt::val(testo_appunti);
-            mostra_x();
+    const bool data = rt::mid(testo_appunti, 2, 1) == "/" || rt::mid(testo_appunti, 3, 1) == "/";
+    // A text that is no number is refused before anything moves.
+    std::optional<double> numero;
+    if (!testo_appunti.empty() && !data) {
+        numero = numero_incollato(testo_appunti);
+        if (!numero) {
+            s.codice_errore = 7;
+            errore();
+            return;
         }
+    }
+    const Pila prima = pila_da(s);
+    const std::string testo_prima = s.testo_immissione;
+    const std::int16_t nuovo_prima = s.nuovo_numero, immissione_prima = s.immissione;
+    scala();
+    s.immissione = 1;
+    if (data) {
+        s.testo_immissione = testo_appunti;
+        if (!incolla_data()) {
+            // A wrong date leaves the stack as it was.
+            scrivi_pila(s, prima);
+            s.testo_immissione = testo_prima;
+            s.nuovo_numero = nuovo_prima;
+            s.immissione = immissione_prima;
+            return;
+        }
+    } else if (numero) {
+        s.stackx = *numero;
+        mostra_x();
     }
     tape_operazione();
 }
@@ -514,6 +604,14 @@ void Form1::tasto_compatta() {
     }
 }
 
+// The constants list at its stored place.
+void Form1::tasto_costanti() {
+    Form40& costanti = ui::app().form<Form40>();
+    costanti.set_top(posizione_salvata("K_vert", "150"));
+    costanti.set_left(posizione_salvata("K_orr", "0"));
+    if (sh().esecuzione_in_corso == 0) costanti.show();
+}
+
 // The key K -------------------------------------------------------------------------
 
 void Form1::Command6_Click() {
@@ -529,8 +627,7 @@ void Form1::Command6_Click() {
             s.linea_programma = "command6_click()";
             inserisci();
         }
-        // The constants list is a module of its own, not linked into this
-        // build: the key shows nothing.
+        if (s.esecuzione_in_corso == 0) ui::app().form<Form40>().show();
     } catch (const std::exception& e) {
         errore_imprevisto(e);
     }

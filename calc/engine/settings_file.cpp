@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
@@ -144,22 +146,34 @@ rt::Bytes file_iniziale(const Shared& s) {
     return file.take_bytes();
 }
 
-void leggi(const rt::RecordBuffer& file, Shared& s) {
+int leggi(const rt::RecordBuffer& file, Shared& s) {
+    int rifiutati = 0;
+    // A record the file reaches but that holds no valid value.
+    auto presente = [&](int record) {
+        return file.record_count() >= static_cast<std::size_t>(record);
+    };
     for (const auto& r : kInteri) {
         auto v = file.get_i16(r.record);
-        s.*r.variabile = v && *v >= r.minimo && *v <= r.massimo ? *v : r.valore_iniziale;
+        bool valido = v && *v >= r.minimo && *v <= r.massimo;
+        s.*r.variabile = valido ? *v : r.valore_iniziale;
+        if (!valido && presente(r.record)) ++rifiutati;
     }
     for (const auto& r : kColori) {
         auto v = file.get_f32(r.record);
-        s.*r.variabile =
-            v && std::isfinite(*v) && *v >= 0 && *v <= kColoreMassimo ? *v : r.valore_assente;
+        bool valido = v && std::isfinite(*v) && *v >= 0 && *v <= kColoreMassimo;
+        s.*r.variabile = valido ? *v : r.valore_assente;
+        if (!valido && presente(r.record)) ++rifiutati;
     }
     // Any code is kept; the language routines only act on the four they know.
     auto lingua = file.get_text(kLingua);
     s.lingua = lingua ? *lingua : kLinguaIniziale;
+    if (!lingua && presente(kLingua)) ++rifiutati;
     (void)file.get_tagged(kRiservatoLogico);
     auto cartella = file.get_fixed(kCartellaFoto, kLunghezzaRecord);
-    s.cartella_foto = cartella && cartella_valida(*cartella) ? *cartella : kCartellaIniziale;
+    bool cartella_buona = cartella && cartella_valida(*cartella);
+    s.cartella_foto = cartella_buona ? *cartella : kCartellaIniziale;
+    if (!cartella_buona && presente(kCartellaFoto)) ++rifiutati;
+    return rifiutati;
 }
 
 void scrivi_uscita(rt::RecordBuffer& file, const Shared& s, std::int16_t tick_grna) {
@@ -197,13 +211,33 @@ bool esiste() {
 
 namespace {
 
-rt::RecordBuffer leggi_file() {
-    auto bytes = rt::read_file(rt::native_path(percorso()));
+// An existing file that could not be read, or a refused one whose copy
+// could not be kept, is never written over.
+bool& protetto() {
+    static bool si = false;
+    return si;
+}
+
+// The file's records; nothing when an existing file cannot be read, so that
+// it is not replaced by one built from nothing.
+std::optional<rt::RecordBuffer> leggi_file() {
+    const std::string nativo = rt::native_path(percorso());
+    auto bytes = rt::read_file(nativo);
+    if (!bytes && rt::file_exists(nativo)) return std::nullopt;
     return rt::RecordBuffer(kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
 }
 
 bool scrivi_file(const rt::RecordBuffer& file) {
     return rt::write_file_atomic(rt::native_path(percorso()), file.bytes());
+}
+
+template <class F>
+bool aggiorna(F&& scrivi) {
+    if (protetto()) return false;
+    auto file = leggi_file();
+    if (!file) return false;
+    scrivi(*file);
+    return scrivi_file(*file);
 }
 
 }  // namespace
@@ -214,19 +248,25 @@ bool crea() {
 }
 
 void carica() {
-    leggi(leggi_file(), sh());
+    const std::string nativo = rt::native_path(percorso());
+    protetto() = false;
+    auto bytes = rt::read_file(nativo);
+    if (!bytes && rt::file_exists(nativo)) {
+        // Unreadable: the defaults for this run, and the file stays as it is.
+        protetto() = true;
+        leggi(rt::RecordBuffer(kLunghezzaRecord), sh());
+        return;
+    }
+    rt::RecordBuffer file(kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
+    if (leggi(file, sh()) > 0 && !conserva_file_rifiutato(nativo)) protetto() = true;
 }
 
 bool salva_uscita(std::int16_t tick_grna) {
-    rt::RecordBuffer file = leggi_file();
-    scrivi_uscita(file, sh(), tick_grna);
-    return scrivi_file(file);
+    return aggiorna([&](rt::RecordBuffer& file) { scrivi_uscita(file, sh(), tick_grna); });
 }
 
 bool salva_record(int record) {
-    rt::RecordBuffer file = leggi_file();
-    scrivi_record(file, sh(), record);
-    return scrivi_file(file);
+    return aggiorna([&](rt::RecordBuffer& file) { scrivi_record(file, sh(), record); });
 }
 
 }  // namespace impostazioni

@@ -56,8 +56,9 @@ rt::Bytes file_iniziale(const Shared& s);
 
 // Reading at start: every record of the map into its variable. A record that
 // is missing, cut short or holds a value out of its range gives the variable
-// its first-run value; nothing reads past a record.
-void leggi(const rt::RecordBuffer& file, Shared& s);
+// its first-run value; nothing reads past a record. The number of records
+// the file holds that were refused (missing ones are not counted).
+int leggi(const rt::RecordBuffer& file, Shared& s);
 
 // Writing at exit: records 15, 17 to 27, 821 to 828 and 2536. Record 24
 // takes `tick_grna` (-1 or 0); the other records keep what the file held.
@@ -73,7 +74,10 @@ bool esiste();
 // Creates the file with the first-run values (impostazioni_iniziali).
 bool crea();
 // Reads the file into the shared state; a missing or unreadable file reads
-// as empty (every variable its first-run value).
+// as empty (every variable its first-run value). A file with refused values
+// is kept as its ".bad" copy first, and the user is told; a file that cannot
+// be read, or whose copy cannot be kept, is not written over in this run
+// (the writes below then fail).
 void carica();
 // Exit records into the file; false when it could not be written.
 bool salva_uscita(std::int16_t tick_grna);

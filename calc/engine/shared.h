@@ -198,6 +198,8 @@ struct Shared {
     std::int16_t radianti_tri = 0;
     std::array<double, 4> stack_vx{}, stack_vy{}, stack_vz{};
     std::array<double, 3> vettore_x{}, vettore_y{}, vettore_z{}, vettore_d{};
+    // Last X of the matrix window, by column a, b, c.
+    std::array<double, 3> ult_vx{}, ult_vy{}, ult_vz{};
     // The vector window's quaternions: the stack, and element 1 the entry and
     // element 0 the last quaternion. They outlive the window.
     std::array<double, 4> stack_qr{}, stack_qi{}, stack_qj{}, stack_qk{};

@@ -1,7 +1,11 @@
 #include "calc/engine/startup.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
@@ -58,11 +62,16 @@ std::string leggi_direct_cdm(const std::string& percorso) {
     return rt::cp1252_to_utf8(testo);
 }
 
-// A stored place of the main window, as twips.
-int posizione(const std::string& chiave) {
+// A stored place of the main window, as twips; nothing for a number no
+// window can have (beyond a Long), which leaves the window where it is.
+std::optional<int> posizione(const std::string& chiave) {
     std::string testo = svc::get().store->get(kApp, kSezione, chiave, "45");
     if (!rt::is_numeric(testo)) rt::raise(rt::kTypeMismatch);
-    return rt::clng(rt::round_even(rt::val(testo)));
+    double v = rt::round_even(rt::val(testo));
+    if (!(v >= std::numeric_limits<std::int32_t>::min() &&
+          v <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return rt::clng(v);
 }
 
 // The steps from the caption of dirsal to the end (12 to 17).
@@ -83,12 +92,14 @@ void mostra_finestra_principale(const std::string& percorso_stato, bool protetti
     passo([&] {
         Form1& f = a.form<Form1>();
         ui::Control& dirsal = f.c("dirsal");
-        dirsal.set_caption(dirsal.caption() + ": " + percorso_stato);
+        // Shown with the platform's separator; the exit reads it back as the
+        // state file's path.
+        dirsal.set_caption(dirsal.caption() + ": " + rt::native_path(percorso_stato));
     });
     passo([&] {
         Form1& f = a.form<Form1>();
-        f.set_top(posizione("verticale"));
-        f.set_left(posizione("orrizzontale"));
+        if (auto alto = posizione("verticale")) f.set_top(*alto);
+        if (auto sinistra = posizione("orrizzontale")) f.set_left(*sinistra);
     });
     passo([&] { a.form<Form1>().set_caption(s.titolo); });
     passo([&] {
@@ -152,6 +163,11 @@ void Main() {
     };
 
     passo([&] { s.file_guida = "Quorvant.hlp"; });
+    // Temporary files of writes that a crash or a kill interrupted.
+    passo([&] {
+        rt::remove_stale_temporaries(servizi.paths->program_folder());
+        rt::remove_stale_temporaries(servizi.paths->windows_folder());
+    });
     passo([&] {
         s.titolo = "Quorvant";
         if (s.lingua.empty()) s.lingua = "it";
@@ -167,6 +183,14 @@ void Main() {
         svc::install_waves(rt::native_path(dir_windows()));
     });
     passo([&] { impostazioni::carica(); });
+    // The data folder could not be written and another took its place: the
+    // user learns where this session's files go.
+    passo([&] {
+        std::string problema = servizi.paths->folder_problem();
+        if (!problema.empty())
+            ui::msgbox(testo_cartella_non_scrivibile(problema, servizi.paths->program_folder()),
+                       48);
+    });
     passo([&] { s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp"; });
     passo([&] {
         std::string direct = con_separatore(servizi.paths->program_folder()) + "direct.cdm";

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <set>
 #include <variant>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -294,16 +297,38 @@ bool leggi(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
     return true;
 }
 
+namespace {
+
+// The files of this run that must not be written over: refused ones whose
+// copy could not be kept.
+std::set<std::string>& protetti() {
+    static std::set<std::string> percorsi;
+    return percorsi;
+}
+
+}  // namespace
+
 bool carica(const std::string& percorso) {
-    auto bytes = rt::read_file(rt::native_path(percorso));
+    const std::string nativo = rt::native_path(percorso);
+    auto bytes = rt::read_file(nativo);
     if (!bytes) return false;
     rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
-    return leggi(file, sh(), riservati());
+    if (leggi(file, sh(), riservati())) return true;
+    // Refused: its bytes stay beside it before anything writes a new one.
+    if (!conserva_file_rifiutato(nativo)) protetti().insert(nativo);
+    return false;
 }
 
 bool salva(const std::string& percorso) {
-    std::string nativo = rt::native_path(percorso);
-    auto bytes = rt::file_exists(nativo) ? rt::read_file(nativo) : std::nullopt;
+    const std::string nativo = rt::native_path(percorso);
+    if (protetti().count(nativo) != 0) return false;
+    std::optional<rt::Bytes> bytes;
+    if (rt::file_exists(nativo)) {
+        // An existing file that cannot be read is not replaced by one built
+        // from nothing.
+        bytes = rt::read_file(nativo);
+        if (!bytes) return false;
+    }
     rt::RecordBuffer file(kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
     scrivi(file, sh(), riservati());
     return rt::write_file_atomic(nativo, file.bytes());

@@ -40,9 +40,12 @@ void scrivi(rt::RecordBuffer& file, const Shared& s, const Riservati& r);
 bool leggi(const rt::RecordBuffer& file, Shared& s, Riservati& r);
 
 // The file on disk, its path as the program keeps it ("\" separators allowed).
-// carica: false when the file is missing, unreadable or refused.
+// carica: false when the file is missing, unreadable or refused. A refused
+// file is kept as its ".bad" copy first, and the user is told; when no copy
+// can be made, salva leaves that file alone for the rest of the run.
 bool carica(const std::string& percorso);
-// salva: an existing file is read first and keeps the records of the other
+// salva: false, writing nothing, when an existing file cannot be read.
+// Otherwise an existing file is read first and keeps the records of the other
 // windows; false when the file could not be written.
 bool salva(const std::string& percorso);
 

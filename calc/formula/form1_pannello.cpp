@@ -54,6 +54,12 @@ class Barra : public fx::Avanzamento {
     Form1& f_;
 };
 
+// A key index outside its array (a damaged program line) is a run-time error
+// that ends a program run.
+void fuori_intervallo(int index, int massimo) {
+    if (index < 0 || index > massimo) rt::raise(rt::kSubscript);
+}
+
 std::int64_t adesso() {
     return svc::get().clock->ticks_ms();
 }
@@ -97,7 +103,7 @@ void Form1::apri_f_Click() {
         indgr_Click();
         c("Frame2").set_visible(true);
         s.testo_tape = testo(1143);
-        formatta2_singolo();
+        tape_operazione();
         help_context = 6000;
         c("display").help_context = 6000;
     } catch (const std::exception& e) {
@@ -169,6 +175,7 @@ void Form1::inserisci_testo(const std::string& t) {
 
 void Form1::Command3_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 12);
     if (valutazione_in_corso) return;
     try {
         if (s.modo_suono != 0) suono_numero();
@@ -199,7 +206,7 @@ void Form1::Command3_Click(int index) {
         };
         auto riga_tape = [&] {
             s.testo_tape = s.testo_tape + " " + rt::cstr(n);
-            formatta2_singolo();
+            tape_operazione();
         };
         double& m = s.memorie[static_cast<std::size_t>(std::min(n, 20) + 1)];
         switch (modo) {
@@ -240,7 +247,7 @@ void Form1::Command3_Click(int index) {
             case 7:
                 s.decimali = static_cast<std::int16_t>(index);
                 s.testo_tape = rt::cstr(index);
-                formatta2_singolo();
+                tape_operazione();
                 s.da_formattare = risultato_formula;
                 formatta();
                 c("risultat").set_text(s.formattato);
@@ -250,7 +257,7 @@ void Form1::Command3_Click(int index) {
             case 8:
                 inserisci_testo("Rcl" + rt::cstr(n));
                 s.testo_tape = "Rcl " + rt::cstr(n);
-                formatta2_singolo();
+                tape_operazione();
                 s.testo_tape = "Rcl";
                 return;
             default:
@@ -278,6 +285,7 @@ void Form1::registro_MouseUp(int, int, int, double, double) {
 
 void Form1::operatore_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 3);
     if (valutazione_in_corso) return;
     if (s.modo_suono != 0) suono_tasto();
     if (s.vista_programma == 0) c("display").set_focus();
@@ -297,6 +305,7 @@ void Form1::operatore_Click(int index) {
 
 void Form1::funzione_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 32);
     if (valutazione_in_corso) return;
     if (s.modo_suono != 0) suono_tasto();
     if (s.vista_programma == 0) c("display").set_focus();
@@ -312,6 +321,7 @@ void Form1::funzione_Click(int index) {
 
 void Form1::registro_Click(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 7);
     if (valutazione_in_corso) return;
     try {
         if (s.modo_suono != 0) suono_tasto();
@@ -439,7 +449,7 @@ void Form1::display_LostFocus() {
     s.formule[s.livello] = t;
     if (formula_modificata != -1 || formula_toccata != -1) return;
     s.testo_tape = t;
-    formatta2_singolo();
+    tape_operazione();
     if (s.modo_scrittura != 0) {
         s.linea_programma = "display(" + rt::cstr(pezzi_di_20(t).size()) + ")";
         inserisci();
@@ -478,10 +488,11 @@ void Form1::val_x_Change(int index) {
 
 void Form1::val_x_LostFocus(int index) {
     Shared& s = sh();
+    fuori_intervallo(index, 7);
     std::string t = c("val_x", index).text();
     if (s.campo_modificato != 0) {
         s.testo_tape = t + " reg. " + rt::cstr(index);
-        formatta2_singolo();
+        tape_operazione();
         if (s.modo_scrittura != 0) {
             s.linea_programma =
                 "val_x(" + rt::cstr(index) + ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
@@ -509,7 +520,7 @@ void Form1::mem_inv_LostFocus() {
         std::string t = c("mem_inv").text();
         std::string r = rt::cstr(s.registro_corrente);
         s.testo_tape = " reg. " + r + (casella_ingrandita != 0 ? " = " : "1 = ") + t;
-        formatta2_singolo();
+        tape_operazione();
         if (s.modo_scrittura != 0) {
             s.linea_programma = std::string(inferiore_visibile != 0 ? "reg_1(" : "reg_0(") + r +
                                 ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
@@ -526,6 +537,9 @@ void Form1::disabilita() {
     Shared& s = sh();
     c("display").set_enabled(false);
     c("Frame2").set_enabled(false);
+    // The main bar dark blue, the second dark red, in their bordered frames.
+    c("barra").set_back_color(0x800000);
+    c("barra1").set_back_color(0x000080);
     for (const char* b : kBarre)
         c(b).set_visible(true);
     c("command5", 26).set_visible(true);
@@ -660,6 +674,8 @@ void Form1::uguale_Click() {
             c("Frame2").set_enabled(true);
             s.barra_attiva = 0;
             s.in_valutazione = 0;
+            // A syntax check ends the evaluation through Stop.
+            if (e.sintassi) tasto_pannello(26);
             return;
         case fx::Tipo::riduzione:
             s.codice_errore = static_cast<std::int16_t>(e.codice);
@@ -735,7 +751,7 @@ void Form1::ugual_Click() {
         // Tape lines.
         auto riga = [&](const std::string& t) {
             s.testo_tape = t;
-            formatta2_singolo();
+            tape_operazione();
         };
         riga("Level " + rt::cstr(l));
         if (s.tape_acceso == -1) {
@@ -988,7 +1004,7 @@ void Form1::tasto_pannello(int index) {
             s.pannello_fun = 0;
             impostazioni::salva_record(17);
             s.testo_tape = testo(1142);
-            formatta2_singolo();
+            tape_operazione();
             help_context = 5000;
             c("entra").help_context = 5000;
             return;

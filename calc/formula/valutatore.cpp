@@ -230,7 +230,7 @@ class Grammatica {
 
 // Checks ------------------------------------------------------------------------
 
-Esito Valutatore::controllo() {
+Esito Valutatore::controllo_testo() {
     const std::string& t = lv_.formula;
     std::size_t n = t.size();
     int profondita = 0;
@@ -257,7 +257,7 @@ Esito Valutatore::controllo() {
     return {};
 }
 
-Esito Valutatore::contr_cos(int r) {
+Esito Valutatore::contr_cos_testo(int r) {
     const std::string& t = lv_.caselle[r];
     std::size_t n = t.size();
     int profondita = 0;
@@ -315,7 +315,7 @@ Esito Valutatore::contr_cos(int r) {
     return {};
 }
 
-Esito Valutatore::contr_mem(int r) {
+Esito Valutatore::contr_mem_testo(int r) {
     const std::string& t = lv_.inferiori[r];
     if (rt::trim(t).empty()) return errore_controllo(4036, Forma::memoria, r);
     std::size_t n = t.size();
@@ -374,6 +374,21 @@ Esito Valutatore::contr_mem(int r) {
     if (profondita != 0) return errore_controllo(profondita > 0 ? 4032 : 4033, Forma::memoria, r);
     lv_.inferiori_controllati[r] = true;
     return {};
+}
+
+// A syntax check's error ends the evaluation through Stop.
+static Esito di_sintassi(Esito e) {
+    if (e.tipo == Tipo::controllo) e.sintassi = true;
+    return e;
+}
+Esito Valutatore::controllo() {
+    return di_sintassi(controllo_testo());
+}
+Esito Valutatore::contr_cos(int r) {
+    return di_sintassi(contr_cos_testo(r));
+}
+Esito Valutatore::contr_mem(int r) {
+    return di_sintassi(contr_mem_testo(r));
 }
 
 // Phase 1: references ---------------------------------------------------------------
@@ -564,7 +579,7 @@ Esito Valutatore::espandi(const std::string& t, bool in_registro, int r, std::ve
 // Registers ---------------------------------------------------------------------
 
 Esito Valutatore::registri(int r) {
-    if (in_corso_[r]) return errore_controllo(4035, Forma::box, r);
+    if (in_corso_[r]) return di_sintassi(errore_controllo(4035, Forma::box, r));
     if (!lv_.caselle_controllate[r]) {
         Esito e = contr_cos(r);
         if (!e.ok()) return e;

@@ -39,8 +39,9 @@ struct Esito {
     double valore = 0;
     int codice = 0;  // controllo: the text number (4030 to 4036); riduzione: the error code
     Forma forma = Forma::solo;
-    int registro = 0;  // the register a message names
-    int numero = 0;    // imprevisto: the run-time error number
+    int registro = 0;       // the register a message names
+    int numero = 0;         // imprevisto: the run-time error number
+    bool sintassi = false;  // controllo: found by a syntax check (the evaluation then stops)
     std::string descrizione;
     bool ok() const { return tipo == Tipo::valore; }
 };
@@ -148,6 +149,9 @@ class Valutatore {
   private:
     Esito espandi(const std::string& testo, bool in_registro, int r, std::vector<Pezzo>& out);
     void riduci_costanti(std::vector<Pezzo>& pezzi);
+    Esito controllo_testo();
+    Esito contr_cos_testo(int r);
+    Esito contr_mem_testo(int r);
     Esito riferimenti(const std::string& testo, bool in_registro, int r, std::string& out);
     Livello& lv_;
     const Ambiente& amb_;

@@ -32,7 +32,7 @@ void tasto_funzione(LineaReplay& l) {
 
 // The register box i ("val_x(i)[n]") takes the n continuation pieces.
 void casella_registro(LineaReplay& l) {
-    int i = rt::cint(rt::val(rt::mid(l.nome, 7)));
+    int i = l.indice();
     std::string p = l.parentesi();
     int n = rt::is_numeric(p) ? rt::cint(rt::val(p)) : 0;
     const std::string& testo = l.pezzi(n);

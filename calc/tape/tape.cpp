@@ -134,8 +134,9 @@ void Tape::collega_eventi() {
         {"stopT", &Tape::stopT_MouseDown},       {"Salva", &Tape::Salva_MouseDown},
         {"Carica", &Tape::Carica_MouseDown},     {"istruzioni", &Tape::istruzioni_MouseDown},
     };
-    for (auto [nome, gestore] : tasti) {
-        c(nome).on_mouse_down = [this, gestore](int b, int s, double x, double y) {
+    for (const auto& tasto : tasti) {
+        auto gestore = tasto.second;
+        c(tasto.first).on_mouse_down = [this, gestore](int b, int s, double x, double y) {
             (this->*gestore)(b, s, x, y);
         };
     }

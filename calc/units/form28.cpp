@@ -16,7 +16,10 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/units/basi.h"
+#include "calc/units/form9.h"
 #include "calc/units/formato_misure.h"
+#include "calc/units/tabelle.h"
 #include "calc/units/unita.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -90,6 +93,11 @@ Form28::Form28() : ui::Form("Form28") {
     mis2.on_key_down = [this](int& k, int sh) { Mis2_KeyDown(k, sh); };
     c("Tipo").on_click = [this] { tipo_click(); };
     c("Check1").on_click = [this] { Check1_Click(); };
+    ui::Control& lista_tabelle = c("File1");
+    lista_tabelle.on_click = [this] { File1_Click(); };
+    lista_tabelle.on_dbl_click = [this] { File1_DblClick(); };
+    lista_tabelle.on_scroll = [this] { File1_Scroll(); };
+    c("allarga").on_click = [this] { allarga_Click(); };
     c("regx").on_click = [this] { Regx_Click(); };
     c("regy").on_click = [this] { Regy_Click(); };
     c("regz").on_click = [this] { regZ_Click(); };
@@ -198,6 +206,9 @@ void Form28::Form_Load() {
     c("Mis2").clear();
     if (compatta_mis != 0) set_height(kAltezzaCompattaCaricata);
     help_context = s.offset_lingua + 13000;
+    // Without a remembered table the list shows the program folder.
+    cartella_tabelle = svc::get().paths->program_folder();
+    riempi_tabelle();
 }
 
 void Form28::Form_Activate() {
@@ -228,6 +239,7 @@ void Form28::Form_Activate() {
 
 void Form28::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
+    if (auto* utente = ui::app().loaded_form<Form10>()) utente->unload();
     for (int record : {2552, 2553, 2554})
         impostazioni::salva_record(record);
     s.finestra_mis = 0;
@@ -263,6 +275,10 @@ void Form28::Option3_Click(int index) {
         c(nome).set_visible(true);
     c("command2", 4).set_visible(true);
     c("command2", 5).set_visible(true);
+    if (c("Check1").value() != 0) {
+        if (index == misure::kValute) ui::app().form<Form9>().show();
+        if (index == misure::kAltro) ui::app().form<Form10>().show();
+    }
     s.testo_tape = senza_accelerazione(c("Option3", index).caption());
     formatta2_mi();
     if (s.modo_scrittura != 0) registra("form28.option3(" + rt::cstr(index) + ")");
@@ -273,9 +289,17 @@ void Form28::riempi_lista(ui::Control& lista) {
     lista.clear();
     const int cat = categoria();
     if (cat < 0) return;
+    if (cat == misure::kValute || cat == misure::kAltro) {
+        // The names of the table window, which loads unseen on first use.
+        ui::Form& tabella = cat == misure::kValute ? static_cast<ui::Form&>(ui::app().form<Form9>())
+                                                   : ui::app().form<Form10>();
+        for (int i = 0; i < misure::kRigheTabella; ++i)
+            lista.add_item(tabella.c("Text2", i).text());
+        return;
+    }
     const misure::InfoCategoria& info = misure::info_categoria(cat);
     for (int i = 0; i < info.numero; ++i)
-        lista.add_item(info.base != 0 ? testo(info.base + i) : std::string());
+        lista.add_item(testo(info.base + i));
 }
 
 void Form28::Mis1_DropDown() {
@@ -348,8 +372,10 @@ void Form28::tipo_click() {
 }
 
 void Form28::Check1_Click() {
-    // The currency and user tables open from here once they are part of the
-    // window; the fixed categories have nothing to edit.
+    if (c("Check1").value() == 0) return;
+    const int cat = categoria();
+    if (cat == misure::kValute) ui::app().form<Form9>().show();
+    if (cat == misure::kAltro) ui::app().form<Form10>().show();
 }
 
 // Keypad ---------------------------------------------------------------------------------
@@ -473,7 +499,12 @@ void Form28::Command2_Click(int index) {
 
 void Form28::cancella_uno() {
     if (!testo_da.empty()) testo_da.pop_back();
-    valore_da = misure::valore_testo(testo_da);
+    try {
+        valore_da = misure::valore_testo(testo_da);
+    } catch (const rt::RuntimeError&) {
+        // Hexadecimal digits can read as a huge exponent ("1E999"): the
+        // value stays; the digits are what counts for those units.
+    }
     if (tipo_da() == Tipo::altro)
         formatta1_mis();
     else
@@ -521,9 +552,14 @@ void Form28::calcola() {
     const int cat = categoria();
     valore_a = 0;
     risultato.set_caption("");
+    senza_risultato_ = false;
     converti_categoria(cat);
     if (cat == misure::kNumeri) return;
-    if (std::isfinite(valore_a)) {
+    if (senza_risultato_) {
+        // A rate or factor of 0 gives no result.
+        valore_a = 0;
+        risultato.set_caption(messaggio_numero);
+    } else if (std::isfinite(valore_a)) {
         formatta2_mis();
     } else {
         // A result beyond the Double range is not kept.
@@ -559,6 +595,12 @@ void Form28::converti_categoria(int cat) {
             return potenza();
         case misure::kPressione:
             return pressione();
+        case misure::kNumeri:
+            return numeri();
+        case misure::kValute:
+            return Valute();
+        case misure::kAltro:
+            return altro();
         default:
             return;
     }
@@ -608,6 +650,161 @@ void Form28::pressione() {
     converti_in(*this, misure::kPressione);
 }
 
+void Form28::numeri() {
+    const misure::EsitoNumeri e = misure::numeri(c("Mis1").list_index(), c("Mis2").list_index(),
+                                                 c("num_da").caption(), valore_da);
+    valore_a = e.valore_a;
+    valore_da = e.valore_da;
+    for (misure::Passo passo : e.passi) {
+        switch (passo) {
+            case misure::Passo::formatta1:
+                formatta1_mis();
+                break;
+            case misure::Passo::formatta:
+                formatta_mis();
+                break;
+            case misure::Passo::formatta2:
+                formatta2_mis();
+                break;
+            case misure::Passo::numero_da:
+                c("num_da").set_caption(messaggio_numero);
+                break;
+            case misure::Passo::troppo_a:
+                c("Num_a").set_caption(messaggio_troppo);
+                break;
+            case misure::Passo::risultato:
+                c("Num_a").set_caption(e.testo);
+                break;
+            case misure::Passo::svuota:
+                testo_da.clear();
+                cifra_mis.clear();
+                break;
+        }
+    }
+}
+
+double Form28::tasso(ui::Form& tabella, int riga) {
+    try {
+        return misure::valore_testo(tabella.c("Text3", riga).text());
+    } catch (const rt::RuntimeError&) {
+        return 0;  // beyond the Double range: no usable rate
+    }
+}
+
+namespace {
+
+// valore x rate(to) / rate(from); nothing for a rate of 0.
+std::optional<double> per_tassi(double valore, double da, double a) {
+    if (da == 0 || a == 0) return std::nullopt;
+    return valore * a / da;
+}
+
+}  // namespace
+
+void Form28::Valute() {
+    const int da = c("Mis1").list_index(), a = c("Mis2").list_index();
+    if (da < 0 || a < 0 || da >= misure::kRigheTabella || a >= misure::kRigheTabella) return;
+    Form9& tabella = ui::app().form<Form9>();
+    if (auto r = per_tassi(valore_da, tasso(tabella, da), tasso(tabella, a)))
+        valore_a = *r;
+    else
+        senza_risultato_ = true;
+}
+
+void Form28::altro() {
+    const int da = c("Mis1").list_index(), a = c("Mis2").list_index();
+    if (da < 0 || a < 0 || da >= misure::kRigheTabella || a >= misure::kRigheTabella) return;
+    Form10& tabella = ui::app().form<Form10>();
+    if (auto r = per_tassi(valore_da, tasso(tabella, da), tasso(tabella, a)))
+        valore_a = *r;
+    else
+        senza_risultato_ = true;
+}
+
+// Table list ---------------------------------------------------------------------
+
+void Form28::riempi_tabelle() {
+    ui::Control& lista = c("File1");
+    lista.clear();
+    for (const std::string& nome : misure::file_tabelle(cartella_tabelle))
+        lista.add_item(nome);
+}
+
+void Form28::scegli_altro() {
+    ui::Control& opzione = c("Option3", misure::kAltro);
+    if (opzione.value() == 0) opzione.set_value(1);
+}
+
+void Form28::scegli_tabella() {
+    Shared& s = sh();
+    ui::Control& lista = c("File1");
+    const int posizione = lista.list_index();
+    if (posizione < 0) return;
+    const std::string file = lista.list(posizione);
+    s.nome_tabella = misure::nome_di(file);
+    s.percorso_tabella = cartella_tabelle + "\\" + file;
+    misure::salva_zid({s.percorso_tabella, s.nome_tabella});
+    Form10& utente = ui::app().form<Form10>();
+    utente.mostra(misure::carica_tabella(s.percorso_tabella));
+    utente.set_caption(s.nome_tabella);
+}
+
+void Form28::allarga_Click() {
+    suono();
+    fuoco();
+    ui::Control& lista = c("File1");
+    const Shared& s = sh();
+    if (lista_estesa == 0) {
+        selezione_interna = -1;
+        lista_estesa = -1;
+        if (indice_tabella >= 0 && indice_tabella < lista.list_count())
+            lista.set_list_index(indice_tabella);
+        lista.set_back_color(11075563);
+        lista.set_fore_color(11010129);
+        lista.set_height(3000);
+        return;
+    }
+    selezione_interna = 0;
+    lista.set_visible(true);
+    lista.set_back_color(rgb(s.colore_mis_sfondo));
+    lista.set_fore_color(rgb(s.colore_mis_testo));
+    lista.set_height(255);
+    lista_estesa = 0;
+    // A folder without tables: nothing to choose.
+    if (lista.list_count() == 0) return;
+    if (lista.list_index() < 0) {
+        selezione_interna = -1;
+        lista.set_list_index(0);
+        selezione_interna = 0;
+    }
+    scegli_altro();
+    indice_tabella = static_cast<std::int16_t>(lista.list_index());
+    scegli_tabella();
+}
+
+void Form28::File1_DblClick() {
+    allarga_Click();
+}
+
+void Form28::File1_Scroll() {
+    ui::Control& lista = c("File1");
+    if (lista_estesa != 0 || lista.list_count() == 0) return;
+    selezione_interna = -1;
+    scegli_altro();
+    int posizione = indice_tabella + 1;
+    if (posizione < 0 || posizione >= lista.list_count()) posizione = 0;
+    lista.set_list_index(posizione);
+    indice_tabella = static_cast<std::int16_t>(posizione);
+    scegli_tabella();
+    selezione_interna = 0;
+}
+
+void Form28::File1_Click() {
+    if (selezione_interna == -1) return;
+    scegli_altro();
+    fuoco();
+}
+
 void Form28::copia() {
     Command2_Click(6);
     if (!loaded()) return;
@@ -624,14 +821,15 @@ void Form28::copia() {
 
 void Form28::scambia() {
     annulla_attese();
-    if (categoria() == misure::kNumeri) return;
-    valore_a = 0;
     ui::Control& mis1 = c("Mis1");
     ui::Control& mis2 = c("Mis2");
     const int da = mis1.list_index();
     const int a = mis2.list_index();
-    if (da >= 0 && a >= 0 && a < mis1.list_count() && da < mis2.list_count()) {
-        // Each list's choice runs its Click handler, as a user's choice does.
+    const bool pronte = da >= 0 && a >= 0 && a < mis1.list_count() && da < mis2.list_count();
+    // The two lists exchange their choices; each list's Click handler runs,
+    // as a user's choice does.
+    auto scambia_liste = [&] {
+        if (!pronte) return;
         if (mis1.list_index() != a)
             mis1.set_list_index(a);
         else
@@ -642,6 +840,63 @@ void Form28::scambia() {
             Mis2_Click();
         c("Label3").set_caption(mis1.list(a));
         c("Label4").set_caption(mis2.list(da));
+    };
+    if (categoria() != misure::kNumeri) {
+        valore_a = 0;
+        scambia_liste();
+        Command2_Click(6);
+        return;
+    }
+    // Number bases: the result becomes the value to convert, so that
+    // converting again gives back the first value.
+    if (!pronte || da == a) return;
+    using misure::kBinario;
+    using misure::kDecimale;
+    using misure::kEsadecimale;
+    ui::Control& box_da = c("num_da");
+    ui::Control& box_a = c("Num_a");
+    const int percorso = da * 3 + a;
+    switch (percorso) {
+        case kDecimale * 3 + kBinario:
+        case kDecimale * 3 + kEsadecimale:
+            box_da.set_caption(box_a.caption());
+            valore_a = valore_da;
+            valore_da = 0;
+            break;
+        case kEsadecimale * 3 + kBinario:
+        case kBinario * 3 + kEsadecimale:
+        case kBinario * 3 + kDecimale:
+            box_da.set_caption(box_a.caption());
+            break;
+        default:
+            break;
+    }
+    scambia_liste();
+    switch (percorso) {
+        case kDecimale * 3 + kEsadecimale:
+            formatta2_mis();
+            break;
+        case kEsadecimale * 3 + kDecimale:
+            valore_da = valore_a;
+            valore_a = 0;
+            box_a.set_caption(box_da.caption());
+            formatta1_mis();
+            break;
+        case kEsadecimale * 3 + kBinario:
+            valore_da = valore_a;
+            valore_a = 0;
+            break;
+        case kBinario * 3 + kEsadecimale:
+            valore_da = 0;
+            valore_a = 0;
+            break;
+        case kBinario * 3 + kDecimale:
+            valore_da = valore_a;
+            valore_a = 0;
+            formatta1_mis();
+            break;
+        default:
+            break;
     }
     Command2_Click(6);
 }

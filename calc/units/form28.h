@@ -36,6 +36,14 @@ class Form28 : public ui::Form {
     void tipo_click();
     void Check1_Click();
 
+    // The list of user tables beside the category and its enlarge key.
+    void allarga_Click();
+    void File1_DblClick();
+    void File1_Scroll();
+    void File1_Click();
+    // The folder the table list shows.
+    std::string cartella_tabelle;
+
     // Keypad, function keys and register keys.
     void Command1_Click(int index);
     void Command2_Click(int index);
@@ -86,6 +94,10 @@ class Form28 : public ui::Form {
     void lavoro();
     void potenza();
     void pressione();
+    // Number bases, currencies and the user table.
+    void numeri();
+    void Valute();
+    void altro();
 
     // Window state.
     double valore_da = 0;
@@ -132,6 +144,16 @@ class Form28 : public ui::Form {
     void tasto_lista(int& key_code);
     void imposta_suono(std::int16_t modo);
     Tipo tipo_di(const ui::Control& lista) const;
+    // The table at the list's position becomes the one in use.
+    void scegli_tabella();
+    void riempi_tabelle();
+    // The Altro category chosen through its option.
+    void scegli_altro();
+    // A rate or factor of a table window's row, read as a number; 0 when it
+    // reads none.
+    static double tasso(ui::Form& tabella, int riga);
+    // Set by a conversion that gives no result (a rate of 0).
+    bool senza_risultato_ = false;
     // Set by a unit list's numeric-pad key: that key's character is not typed
     // a second time.
     bool salta_carattere_ = false;

@@ -6,7 +6,10 @@
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "calc/units/form28.h"
+#include "calc/units/form9.h"
+#include "calc/units/tabelle.h"
 #include "calc/units/unita.h"
+#include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 
 namespace calc {
@@ -41,8 +44,7 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Option, "Option3", 11, "Tipo", 3360, 920, 1080, 240, "&Numeri", 0, &kPiccolo},
     {Kind::Option, "Option3", 12, "Tipo", 60, 1160, 1300, 240, "Val&ute", 0, &kPiccolo},
     {Kind::Option, "Option3", 13, "Tipo", 1370, 1160, 1000, 240, "Alt&ro", 0, &kPiccolo},
-    {Kind::FileList, "File1", -1, "Tipo", 2380, 1130, 800, 255, "", fl::Hidden},
-    {Kind::Button, "allarga", -1, "Tipo", 3190, 1130, 200, 255, "+", fl::Hidden},
+
     {Kind::CheckBox, "Check1", -1, "Tipo", 3400, 1160, 1040, 240, "Cam&bia", 0, &kPiccolo},
 
     {Kind::Frame, "Frame1", -1, "", 60, 1440, 4470, 780, "Da"},
@@ -96,6 +98,11 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Button, "Command1", 15, "", 2400, 2880, 360, 345, "E", fl::Hidden},
     {Kind::Button, "Command1", 16, "", 2760, 2880, 360, 345, "F", fl::Hidden},
 
+    // The table list lies over the other controls, so that it can unfold
+    // downwards over them.
+    {Kind::FileList, "File1", -1, "", 2440, 1130, 800, 255, ""},
+    {Kind::Button, "allarga", -1, "", 3250, 1130, 200, 255, ""},
+
     {Kind::Menu, "suono", -1, "", 0, 0, 0, 0, "Suono"},
     {Kind::Menu, "suo1", -1, "suono", 0, 0, 0, 0, "Suono &proprio"},
     {Kind::Menu, "suo", -1, "suono", 0, 0, 0, 0, "Suono predefinito di &Windows"},
@@ -131,7 +138,6 @@ void costruisci_form28(Form28& f) {
     f.key_preview = true;
     f.set_caption("Misure");
     f.move(0, 0, 4620, Form28::kAltezzaIntera);
-    f.set_visible(false);
 }
 
 void Form28::ling28() {
@@ -166,6 +172,30 @@ void Form28::ling28() {
     lista.set_back_color(lista_estesa != 0 ? kListaEstesaSfondo : sfondo);
     lista.set_fore_color(lista_estesa != 0 ? kListaEstesaTesto : scritta);
     help_context = s.offset_lingua + 13000;
+
+    // The remembered user table, and the table list pointed at it.
+    const misure::TabellaInUso in_uso = misure::carica_zid();
+    s.nome_tabella = in_uso.nome;
+    s.percorso_tabella = in_uso.percorso;
+    if (s.percorso_tabella.empty()) return;
+    selezione_interna = -1;
+    if (!esiste_file(s.percorso_tabella)) {
+        lista.set_visible(false);
+        ui::app().form<Form10>().mostra(misure::Tabella{});
+    } else {
+        cartella_tabelle = misure::cartella_di(s.percorso_tabella);
+        riempi_tabelle();
+        const std::string cercato = rt::lcase(misure::nome_di(s.percorso_tabella) + ".vmc");
+        indice_tabella = -1;
+        for (int i = 0; i < lista.list_count(); ++i)
+            if (rt::lcase(lista.list(i)) == cercato) {
+                indice_tabella = static_cast<std::int16_t>(i);
+                lista.set_list_index(i);
+                break;
+            }
+        lista.set_visible(true);
+    }
+    selezione_interna = 0;
 }
 
 }  // namespace calc

@@ -6,6 +6,7 @@
 
 #include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/real.h"
@@ -25,6 +26,7 @@ int run_application(int argc, char** argv, const std::string& title, std::functi
     services.sound = std::make_shared<QtSound>(services.sound);
     services.printer = std::make_shared<QtPrinter>();
     services.pictures = std::make_shared<QtPictures>();
+    services.tray = std::make_shared<QtTray>();
     svc::install(services);
 
     QtView view;

@@ -155,6 +155,10 @@ QColor to_qcolor(std::int32_t rgb) {
                   static_cast<int>((v >> 16) & 0xFF));
 }
 
+double text_width_twips(const ui::Font& font, const std::string& text) {
+    return QFontMetricsF(to_qfont(font)).horizontalAdvance(QString::fromStdString(text)) * 15;
+}
+
 namespace {
 
 // Texts laid out at character columns of Times New Roman (reports) keep their

@@ -19,6 +19,8 @@ QColor to_qcolor(std::int32_t rgb);
 // The font to show for a runtime font. Names the machine lacks map to its
 // default sans serif or fixed-pitch font.
 QFont to_qfont(const ui::Font& font);
+// The width of a text drawn in the font on screen, in twips.
+double text_width_twips(const ui::Font& font, const std::string& text);
 
 // The text a caption shows in `font`: symbol fonts show their arrows as the
 // Unicode arrows.

@@ -460,6 +460,17 @@ void QtView::connect_signals(Window& w, Mirror& m) {
                 mp->control->dbl_click();
                 after_input();
             });
+            // A user's move of a file list's scroll bar is its Scroll event.
+            if (m.kind == ui::Kind::FileList)
+                connect(l->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+                        [this, mp, f](int) {
+                            if (!live(f) || syncing_) return;
+                            ui::app().dispatch([mp] {
+                                auto handler = mp->control->on_scroll;
+                                if (handler) handler();
+                            });
+                            after_input();
+                        });
             break;
         }
         case ui::Kind::ComboBox:
@@ -612,7 +623,9 @@ void QtView::update_mirror(Window& w, Mirror& m) {
             wd->setToolTip(QString::fromStdString(c.tooltip()));
         if (differs(m.enabled, c.enabled(), all)) wd->setEnabled(c.enabled());
     }
-    bool colors = differs(m.back, c.back_color(), all) | differs(m.fore, c.fore_color(), all);
+    // Both remembered colours are brought up to date.
+    bool colors = differs(m.back, c.back_color(), all);
+    colors = differs(m.fore, c.fore_color(), all) || colors;
     bool caption = differs(m.caption, c.caption(), all) || font_changed;
     switch (m.kind) {
         case ui::Kind::Label: {

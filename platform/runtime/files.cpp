@@ -156,7 +156,11 @@ std::optional<std::string> keep_bad_copy(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
         std::string copy = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
         struct stat st {};
-        if (::lstat(copy.c_str(), &st) == 0) continue;
+        if (::lstat(copy.c_str(), &st) == 0) {
+            // The same bytes kept before: that copy serves.
+            if (S_ISREG(st.st_mode) && read_file(copy) == bytes) return copy;
+            continue;
+        }
         if (!write_file_atomic(copy, *bytes)) return std::nullopt;
         return copy;
     }

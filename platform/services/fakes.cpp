@@ -76,6 +76,14 @@ std::optional<int> FakeProcesses::start(const std::string& executable,
     return pid;
 }
 
+std::optional<int> FakeProcesses::start_in(const std::string& folder, const std::string& executable,
+                                           const std::vector<std::string>& args,
+                                           WindowState state) {
+    auto pid = start(executable, args, state);
+    started.back().folder = folder;
+    return pid;
+}
+
 bool FakeProcesses::running(int pid) {
     auto it = alive.find(pid);
     return it != alive.end() && it->second;
@@ -182,6 +190,8 @@ Fakes make_fakes() {
     fakes.printer = std::make_shared<FakePrinter>();
     fakes.locks = std::make_shared<FakeLocks>();
     fakes.pictures = std::make_shared<FakePictures>();
+    fakes.power = std::make_shared<FakePower>();
+    fakes.tray = std::make_shared<FakeTray>();
     return fakes;
 }
 

@@ -56,9 +56,13 @@ class FakeProcesses : public Processes {
         std::string executable;
         std::vector<std::string> args;
         WindowState state;
+        std::string folder;  // working folder; empty: this process's
     };
     std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
                              WindowState state = WindowState::kNormal) override;
+    std::optional<int> start_in(const std::string& folder, const std::string& executable,
+                                const std::vector<std::string>& args,
+                                WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
     std::vector<Call> started;
     // Every call is recorded in `started`, also one that fails. When set, only
@@ -88,7 +92,9 @@ class FakePaths : public Paths {
     std::string program_folder() override;
     std::string windows_folder() override;
     std::string documents_folder() override;
+    std::string folder_problem() override { return problem; }
     std::string root, install;
+    std::string problem;  // what folder_problem() says
     bool owns_root = false;
 };
 
@@ -148,6 +154,50 @@ class FakePictures : public Pictures {
     std::map<std::string, PictureSize> sizes;
 };
 
+class FakePower : public Power {
+  public:
+    bool power_off() override {
+        ++requests;
+        return answer;
+    }
+    int requests = 0;
+    bool answer = true;
+};
+
+// A notification area that is there unless `there` is false; pop-ups take
+// their answers from `choices` (-1 when none is scripted).
+class FakeTray : public Tray {
+  public:
+    bool available() override { return there; }
+    void show(const std::string& tip_text, std::function<void(int)> on_mouse) override {
+        tip = tip_text;
+        handler = std::move(on_mouse);
+        visible = true;
+    }
+    void hide() override {
+        visible = false;
+        handler = nullptr;
+    }
+    bool shown() override { return visible; }
+    int popup(const std::vector<Item>& items) override {
+        menus.push_back(items);
+        if (choices.empty()) return -1;
+        int c = choices.front();
+        choices.pop_front();
+        return c;
+    }
+    // A mouse message as the desktop sends it.
+    void send(int message) {
+        if (handler) handler(message);
+    }
+    bool there = true;
+    bool visible = false;
+    std::string tip;
+    std::function<void(int)> handler;
+    std::deque<int> choices;
+    std::vector<std::vector<Item>> menus;
+};
+
 struct Fakes {
     std::shared_ptr<FakeStore> store;
     std::shared_ptr<FakeSound> sound;
@@ -162,6 +212,8 @@ struct Fakes {
     std::shared_ptr<FakePrinter> printer;
     std::shared_ptr<FakeLocks> locks;
     std::shared_ptr<FakePictures> pictures;
+    std::shared_ptr<FakePower> power;
+    std::shared_ptr<FakeTray> tray;
 };
 
 // A fresh set of fakes rooted in a new empty temporary folder under $TMPDIR

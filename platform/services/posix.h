@@ -67,9 +67,10 @@ class RealPaths : public Paths {
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
     std::string documents_folder() override;
+    std::string folder_problem() override;
 
   private:
-    std::string install_, user_;
+    std::string install_, user_, problem_;
     UserEnv env_;
 };
 
@@ -106,6 +107,9 @@ class RealProcesses : public Processes {
     std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
                              WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
+    std::optional<int> start_in(const std::string& folder, const std::string& executable,
+                                const std::vector<std::string>& args,
+                                WindowState state = WindowState::kNormal) override;
 };
 
 // Looks for <install>/help/<file>, else the same name with the extension

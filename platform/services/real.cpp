@@ -91,6 +91,7 @@ Registry make_real_services(const std::string& install_folder) {
     registry.random = std::make_shared<ClockRandom>();
     registry.dialogs = std::make_shared<StderrDialogs>();
     registry.locks = make_file_locks(paths->program_folder());
+    registry.power = make_power();
     return registry;
 }
 

@@ -18,6 +18,9 @@ Registry make_real_services(const std::string& install_folder);
 // Named locks as lock files in `folder` (the per-user program folder).
 std::shared_ptr<Locks> make_file_locks(const std::string& folder);
 
+// The system's power off through its service manager.
+std::shared_ptr<Power> make_power();
+
 // Folder of the running executable (from /proc/self/exe).
 std::string executable_folder();
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/services/posix.h"
@@ -114,12 +115,22 @@ RealPaths::RealPaths(std::string install_folder, UserEnv env)
 std::string RealPaths::program_folder() {
     if (!user_.empty() && is_writable_folder(user_)) return user_;
     std::string preferred = preferred_user_folder(env_);
+    errno = 0;
     if (!preferred.empty() && make_folders(preferred)) {
         user_ = preferred;
+        problem_.clear();
     } else {
+        int error = errno != 0 ? errno : EACCES;
+        problem_ =
+            (preferred.empty() ? std::string("$HOME") : preferred) + ": " + std::strerror(error);
         user_ = make_fallback_folder(env_);
     }
     return user_;
+}
+
+std::string RealPaths::folder_problem() {
+    program_folder();
+    return problem_;
 }
 
 std::string RealPaths::windows_folder() {

@@ -54,6 +54,7 @@ struct SpawnOptions {
     bool new_session = false;
     bool quiet = true;  // stdout and stderr to /dev/null as well as stdin
     bool keep = false;
+    std::string folder;  // working folder of the child; empty: this process's
 };
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& args,
@@ -72,6 +73,8 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!options.folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
     if (options.quiet) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -151,6 +154,22 @@ std::optional<int> RealProcesses::start(const std::string& executable,
     // A path without "/" would be looked up on PATH: make it relative to here.
     std::string path = executable.find('/') == std::string::npos ? "./" + executable : executable;
     pid_t pid = spawn(path, args, options);
+    if (pid <= 0) return std::nullopt;
+    return static_cast<int>(pid);
+}
+
+std::optional<int> RealProcesses::start_in(const std::string& folder, const std::string& executable,
+                                           const std::vector<std::string>& args, WindowState) {
+    if (executable.empty() || executable[0] != '/' || !is_regular_file(executable) ||
+        ::access(executable.c_str(), X_OK) != 0) {
+        return std::nullopt;
+    }
+    SpawnOptions options;
+    options.new_session = true;
+    options.quiet = false;
+    options.keep = true;
+    options.folder = folder;
+    pid_t pid = spawn(executable, args, options);
     if (pid <= 0) return std::nullopt;
     return static_cast<int>(pid);
 }

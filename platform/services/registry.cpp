@@ -15,10 +15,9 @@ Registry& slot() {
 }  // namespace
 
 Registry fakes_registry(const Fakes& fakes) {
-    return Registry{fakes.store,     fakes.sound,   fakes.clipboard, fakes.shell,
-                    fakes.processes, fakes.help,    fakes.paths,     fakes.clock,
-                    fakes.random,    fakes.dialogs, fakes.printer,   fakes.locks,
-                    fakes.pictures};
+    return Registry{fakes.store,   fakes.sound, fakes.clipboard, fakes.shell,  fakes.processes,
+                    fakes.help,    fakes.paths, fakes.clock,     fakes.random, fakes.dialogs,
+                    fakes.printer, fakes.locks, fakes.pictures,  fakes.power,  fakes.tray};
 }
 
 Registry& get() {

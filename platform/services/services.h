@@ -17,7 +17,7 @@ namespace svc {
 // Per-user settings store: application / section / key -> text. Names are
 // matched without regard to case. Safe when two programs use it at once.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::string get(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& fallback = {}) = 0;
@@ -29,14 +29,14 @@ public:
 
 // Wave files played asynchronously (the call returns at once) and the beep.
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     virtual void play(const std::string& wave_path) = 0;
     virtual void beep() = 0;
 };
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual std::string text() = 0;
     virtual void set_text(const std::string& text) = 0;
@@ -45,7 +45,7 @@ public:
 // Opens a web address, a mail link or a document with the desktop's default
 // handler: one argument, never through a shell interpreter.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     virtual bool open(const std::string& target) = 0;
 };
@@ -54,7 +54,7 @@ enum class WindowState { kHidden, kNormal, kMinimized, kMaximized };
 
 // Starts an executable with an argument vector (no command string, no shell).
 class Processes {
-public:
+  public:
     virtual ~Processes() = default;
     // Returns the process id, or nothing when the program could not start.
     virtual std::optional<int> start(const std::string& executable,
@@ -62,12 +62,26 @@ public:
                                      WindowState state = WindowState::kNormal) = 0;
     // True while the process is still running.
     virtual bool running(int pid) = 0;
+    // As start(), with `folder` as the program's working folder.
+    virtual std::optional<int> start_in(const std::string& folder, const std::string& executable,
+                                        const std::vector<std::string>& args,
+                                        WindowState state = WindowState::kNormal) {
+        return start(executable, args, state);
+    }
+};
+
+// Asks the system to power off (an appointment's shutdown choice).
+class Power {
+  public:
+    virtual ~Power() = default;
+    // False when the request could not be made.
+    virtual bool power_off() = 0;
 };
 
 // Opens the help file of the language; the argument is the file's name
 // ("Quorvant.hlp", "Quorv_en.hlp"), looked up in the install folder.
 class HelpViewer {
-public:
+  public:
     virtual ~HelpViewer() = default;
     virtual void open(const std::string& help_file) = 0;
 };
@@ -75,7 +89,7 @@ public:
 // Where files live. The program folder and the Windows directory of the
 // original are folders under one per-user folder, created on first use.
 class Paths {
-public:
+  public:
     virtual ~Paths() = default;
     // Folder of the executables and shipped resources (no final separator).
     virtual std::string install_folder() = 0;
@@ -86,12 +100,16 @@ public:
     virtual std::string windows_folder() = 0;
     // The user's documents folder (printouts as PDF).
     virtual std::string documents_folder() = 0;
+    // Why the preferred data folder could not be used, when the program
+    // folder had to be put elsewhere: that folder and the system's error
+    // text. Empty when all is well.
+    virtual std::string folder_problem() { return {}; }
 };
 
 // Wall-clock date and time and a monotonic tick; the fake is a virtual
 // clock that moves only when told.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Local time as seconds since 1970-01-01 00:00 local (no zone offset).
     virtual double local_seconds() = 0;
@@ -100,7 +118,7 @@ public:
 };
 
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     // Uniform in [0, 1), single precision.
     virtual float next() = 0;
@@ -111,9 +129,10 @@ public:
 // the original: buttons 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No, plus
 // icon flags 16, 32, 48, 64; answers 1 OK, 2 Cancel, 6 Yes, 7 No.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
-    virtual int message(const std::string& text, int buttons = 0, const std::string& title = {}) = 0;
+    virtual int message(const std::string& text, int buttons = 0,
+                        const std::string& title = {}) = 0;
     // Nothing when the user cancels.
     virtual std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                              const std::string& initial) = 0;
@@ -122,10 +141,10 @@ public:
 // Named locks shared by the programs of one user, kept in the per-user folder.
 // A lock is freed when its holder ends, however it ends.
 class Locks {
-public:
+  public:
     // A lock held until this object goes away.
     class Held {
-    public:
+      public:
         virtual ~Held() = default;
     };
     virtual ~Locks() = default;
@@ -147,9 +166,27 @@ struct PictureSize {
     bool operator==(const PictureSize&) const = default;
 };
 class Pictures {
-public:
+  public:
     virtual ~Pictures() = default;
     virtual std::optional<PictureSize> size(const std::string& path) = 0;
+};
+
+// The notification-area icon. Its mouse events reach the program as the
+// messages 0x203 (left double-click) and 0x205 (right button released).
+class Tray {
+  public:
+    struct Item {
+        std::string caption;  // "-" for a separator
+        bool checked = false;
+    };
+    virtual ~Tray() = default;
+    // False where the desktop has no notification area.
+    virtual bool available() = 0;
+    virtual void show(const std::string& tip, std::function<void(int message)> on_mouse) = 0;
+    virtual void hide() = 0;
+    virtual bool shown() = 0;
+    // A pop-up menu at the pointer; the index of the item chosen, -1 none.
+    virtual int popup(const std::vector<Item>& items) = 0;
 };
 
 struct Registry {
@@ -166,6 +203,8 @@ struct Registry {
     std::shared_ptr<Printer> printer;
     std::shared_ptr<Locks> locks;
     std::shared_ptr<Pictures> pictures;
+    std::shared_ptr<Power> power;
+    std::shared_ptr<Tray> tray;
 };
 
 // The services in use. Starts with fakes rooted in a fresh temporary folder

@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "platform/runtime/errors.h"
@@ -383,6 +384,7 @@ void Form::key_down(int key_code, int shift) {
             h(k, shift);
             if (k == 0) return;
         }
+        if ((shift & kAltMask) && access_key(k)) return;
         if (edits_text(target)) {
             Control& t = *target;
             int n = char_count(t.text_);
@@ -431,6 +433,66 @@ void Form::key_down(int key_code, int shift) {
             move_focus((shift & kShiftMask) ? -1 : 1);
         }
     });
+}
+
+// The letter (or digit) that a caption marks with "&" ("&&" is a literal
+// "&"), upper case; 0 when it marks none.
+static int access_letter(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        unsigned char ch = static_cast<unsigned char>(caption[i + 1]);
+        if (std::isalnum(ch)) return std::toupper(ch);
+        return 0;
+    }
+    return 0;
+}
+
+// Alt with the letter a caption marks: the first shown and enabled button,
+// check box or option with that mark is pressed; a label with it gives the
+// focus to the control that follows it in tab order.
+bool Form::access_key(int key_code) {
+    const bool lettera =
+        (key_code >= 'A' && key_code <= 'Z') || (key_code >= '0' && key_code <= '9');
+    if (!lettera) return false;
+    for (auto& c : controls_) {
+        const Kind kind = c->kind();
+        if (kind != Kind::Button && kind != Kind::CheckBox && kind != Kind::Option &&
+            kind != Kind::Label)
+            continue;
+        if (access_letter(c->caption_) != key_code) continue;
+        if (!c->shown() || !c->effectively_enabled()) continue;
+        if (kind != Kind::Label) {
+            if (c->can_focus()) c->set_focus();
+            c->press();
+            return true;
+        }
+        Control* next = nullptr;
+        for (auto& d : controls_)
+            if (d->tab_stop && d->can_focus() && d->tab_index > c->tab_index &&
+                (!next || d->tab_index < next->tab_index))
+                next = d.get();
+        if (!next) {
+            // Without tab indexes: the next control created after the label.
+            bool dopo = false;
+            for (auto& d : controls_) {
+                if (d.get() == c.get()) {
+                    dopo = true;
+                    continue;
+                }
+                if (dopo && d->tab_stop && d->can_focus()) {
+                    next = d.get();
+                    break;
+                }
+            }
+        }
+        if (next) next->set_focus();
+        return true;
+    }
+    return false;
 }
 
 // Tab and Shift+Tab: the next (or previous) control in tab order that can
@@ -512,7 +574,8 @@ void Form::key_up(int key_code, int shift) {
 
 void Form::type_key(int key_code, int shift) {
     key_down(key_code, shift);
-    if (int ascii = key_ascii(key_code, shift)) key_press(ascii);
+    // Alt with a key types no character.
+    if (int ascii = (shift & kAltMask) ? 0 : key_ascii(key_code, shift)) key_press(ascii);
     key_up(key_code, shift);
 }
 

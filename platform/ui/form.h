@@ -133,6 +133,8 @@ class Form : public Control {
     friend class Application;
     void set_active(Control* c);
     void move_focus(int direction);
+    // Alt with a letter: the control whose caption marks it; true when one took it.
+    bool access_key(int key_code);
     void control_changed() { ++tree_revision_; }
     void forget(Control* c);
 

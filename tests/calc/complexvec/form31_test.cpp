@@ -253,6 +253,21 @@ TEST_F(Complessi, TapeLinesOfAnEntryAndAnOperation) {
               std::string(22, ' ') + "+ CV| " + cella("0.00") + cella("0.00") + cella("0.00"));
 }
 
+TEST_F(Complessi, TapeLinesOfEnter) {
+    tape_acceso();
+    scrivi("vettore", "2");
+    tape();
+    invio();
+    auto righe = tape();
+    ASSERT_EQ(righe.size(), 4u);
+    auto cella = [](const std::string& t) { return std::string(25 - t.size(), ' ') + t + " | "; };
+    EXPECT_EQ(righe[0], cella("2.00") + cella("2.00") + cella("2.00") + cella("0.00"));
+    EXPECT_EQ(righe[2],
+              std::string(25, ' ') + " | " + cella("2.00") + cella("2.00") + cella("0.00"));
+    EXPECT_EQ(righe[3],
+              std::string(18, ' ') + "entra CV| " + cella("0.00") + cella("0.00") + cella("0.00"));
+}
+
 TEST_F(Complessi, WritingModeRecordsAndReplayActs) {
     sh().modo_scrittura = -1;
     f->c("Option2").click();
@@ -353,6 +368,30 @@ TEST_F(Complessi, FrameSettingsAndTheMainWindowsKey) {
     EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "piccom"), "-1");
     EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picc_c"), "0");
     EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CC_vert"), "600");
+}
+
+TEST_F(Complessi, ExitInWritingModeRecordsAndCloses) {
+    sh().modo_scrittura = -1;
+    esegui([&] { f->esci_Click(); });
+    EXPECT_EQ(f1->linee, std::vector<std::string>{"form31.esci_click(0)"});
+    EXPECT_EQ(ui::app().loaded_form<Form31>(), nullptr);
+    EXPECT_EQ(sh().finestra_cv, 0);
+}
+
+TEST_F(Complessi, SoundMenusWriteTheSettingsRecord) {
+    esegui([&] { f->c("suo2").click(); });
+    EXPECT_EQ(sh().modo_suono, 0);
+    EXPECT_TRUE(f->c("suo2").checked());
+    EXPECT_FALSE(f->c("suo1").checked());
+    auto bytes = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
+    ASSERT_TRUE(bytes);
+    rt::RecordBuffer file(34, *bytes);
+    EXPECT_EQ(file.get_i16(16), 0);
+    esegui([&] { f->c("suo1").click(); });
+    EXPECT_EQ(rt::RecordBuffer(34, *rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc"))
+                  .get_i16(16),
+              1);
+    EXPECT_TRUE(messaggi().empty());
 }
 
 TEST_F(Complessi, LanguageRoutine) {

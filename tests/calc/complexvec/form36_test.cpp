@@ -10,6 +10,7 @@
 #include <random>
 
 #include "calc/complexvec/comune.h"
+#include "calc/complexvec/form31.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/complexvec/vettori.h"
 #include "platform/runtime/files.h"
@@ -280,6 +281,27 @@ TEST_F(FinestraVettori, WritingModeRecordsAndActsOnlyWhereItShould) {
     EXPECT_EQ(f->modo_quaterne, -1);                 // key 15 acts
 }
 
+TEST_F(FinestraVettori, OpeningInWritingModeSwitchesToRadiansOnly) {
+    esegui([&] { f->unload(); });
+    ui::app().do_events();
+    sh().radianti = 0;
+    sh().fattore_angolo = ve::pi_180();
+    sh().stack_vx[1] = 4;
+    sh().modo_scrittura = -1;
+    fakes.store->save("Quorvant", "posizione", "quat", "-1");
+    Form36& g = ui::app().form<Form36>();
+    EXPECT_EQ(sh().radianti, 1);
+    EXPECT_EQ(sh().fattore_angolo, 1);
+    EXPECT_EQ(f1->c("command5", 41).caption(), "\u00B0");
+    EXPECT_EQ(g.modo_quaterne, 0);
+    EXPECT_EQ(sh().stack_vx[1], 4);
+    // Closing it then keeps the mode and the state file alone.
+    salva(true);
+    esegui([&] { g.unload(); });
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat"), "-1");
+    EXPECT_FALSE(rt::file_exists(percorso));
+}
+
 TEST_F(FinestraVettori, LoadingWithoutRestoringZeroesTheSharedArrays) {
     esegui([&] { f->unload(); });
     ui::app().do_events();
@@ -322,6 +344,36 @@ TEST_F(FinestraVettori, StateRoundTripThroughTheFile) {
     EXPECT_EQ(g.c("sreal").text(), testo_q);
     EXPECT_EQ(g.c("vettx", 1).text(), strumenti::formatta(e[0]));
     EXPECT_TRUE(messaggi().empty());
+}
+
+}  // namespace
+}  // namespace calc
+
+namespace calc {
+namespace {
+
+// At exit the main window closes both windows (each writes its records) and
+// then writes its own records into the same file, keeping theirs.
+TEST_F(FinestraVettori, ExitOfTheCalculatorKeepsBothWindowsRecords) {
+    entrata(1, 2, 3);
+    tasto(25);
+    esegui([&] { f1->command5_Click(4); });
+    Form31* cv = ui::app().loaded_form<Form31>();
+    ASSERT_NE(cv, nullptr);
+    esegui([&] { cv->st.modulo[3] = 42; });
+    salva(true);
+    sh().stackx = 7;
+    esegui([&] { f1->unload(); });
+    auto bytes = rt::read_file(percorso);
+    ASSERT_TRUE(bytes);
+    rt::RecordBuffer file(25, *bytes);
+    stato::RecordCv c;
+    stato::RecordVe v;
+    ASSERT_TRUE(stato::leggi_cv(file, c));
+    ASSERT_TRUE(stato::leggi_ve(file, v));
+    EXPECT_EQ(c.stato.modulo[3], 42);
+    EXPECT_EQ(v.vettore_x[1], 1);
+    EXPECT_EQ(file.get_f64(11), 7);  // the main window's stack x
 }
 
 }  // namespace

@@ -237,6 +237,9 @@ TEST(Dms, PackedToDecimalAndBack) {
     EXPECT_DOUBLE_EQ(cambiagradi(60.3), 60.5);
     EXPECT_DOUBLE_EQ(cambiagradi(12.2044), 12 + (20 + 44.0 / 60) / 60);
     EXPECT_DOUBLE_EQ(cambiagradi(0), 0);
+    // Negative angles on their magnitude: -30 degrees 15' 30".
+    EXPECT_DOUBLE_EQ(cambiagradi(-30.153), -(30 + 15.5 / 60));
+    EXPECT_DOUBLE_EQ(cambiagradi(-0.3), -0.5);
 
     struct Caso {
         double decimale, packed;
@@ -244,8 +247,12 @@ TEST(Dms, PackedToDecimalAndBack) {
     const std::vector<Caso> casi = {
         {12.3456, 12.2044},
         {30.5, 30.30},
-        {-30.5, -30.7},
-        {29.99999999999999, 29.6},  // 60 minutes do not carry
+        {-30.5, -30.30},
+        {-0.25, -0.15},
+        {-12.3456, -12.2044},
+        {29.99999999999999, 30},  // 60 minutes carry into the degrees
+        {-29.99999999999999, -30},
+        {10 + 30.99999999996 / 60, 10.31},  // 60 seconds carry into the minutes
         {45, 45},
         {0.25, 0.15},
         {14.47751218592992, 14.2839},

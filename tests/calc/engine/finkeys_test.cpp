@@ -65,7 +65,8 @@ class FinKeys : public ::testing::Test {
             {"Pasqua", {"Pasqua", -1}},     {"aCos", {"command2", 0}},
             {"aCsc", {"command2", 2}},      {"aSe", {"command2", 4}},
             {"haTa", {"command2", 12}},     {"hCt", {"command2", 15}},
-            {"Sec", {"command2", 19}},
+            {"Sec", {"command2", 19}},      {"TRI", {"command5", 0}},
+            {"FIN", {"command5", 1}},       {"CAL", {"command5", 2}},
         };
         std::istringstream in(sequenza);
         std::string t;
@@ -85,6 +86,33 @@ class FinKeys : public ::testing::Test {
     svc::Fakes fakes;
     Form1Prova* f = nullptr;
 };
+
+// Change sign while a number is typed puts or takes the "-" in front of the
+// typed text in every layout; later digits keep their places. A date's text
+// in CAL keeps its sign.
+TEST_F(FinKeys, ChangeSignWhileTypingInEachLayout) {
+    struct Caso {
+        const char* tasti;
+        const char* display;
+        double x;
+    } casi[] = {
+        {"TRI 1 2 , 5 0 CaS 3", "-12.503", -12.503},
+        {"TRI 1 2 CaS CaS 3", "123.", 123},
+        {"FIN 1 2 , 5 CaS 3", "-12.53", -12.53},
+        {"FIN 1 2 CaS 3", "-123.", -123},
+        {"CAL 1 2 CaS 3", "-123.", -123},
+        {"CAL 0 , 5 CaS", "-0.5", -0.5},
+        {"CAL 1 2 : 0 3 CaS", "12/03", 12},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tasti);
+        SetUp();
+        premi(c.tasti);
+        EXPECT_EQ(display(), c.display);
+        EXPECT_DOUBLE_EQ(sh().stackx, c.x);
+        TearDown();
+    }
+}
 
 // Time value of money ------------------------------------------------------------
 
@@ -301,6 +329,24 @@ TEST_F(FinKeys, WrongDateIsRefused) {
     EXPECT_EQ(display(), "Giorno errato");
 }
 
+// A date typed without its second "/" is refused with "Manca /" by ENT and
+// by D/gg, never taken as a day count; the stack stays.
+TEST_F(FinKeys, DateWithoutItsSecondSlashIsRefused) {
+    for (const char* tasti :
+         {"1 : 2001 ENT", "12 : 2001 ENT", "1 : 2001 n", "12 : 2001 n", "12 : 3 ENT"}) {
+        SCOPED_TRACE(tasti);
+        SetUp();
+        f->iniz_calend();
+        sh().stackx = 0;
+        sh().stacky = 0;
+        premi(tasti);
+        EXPECT_EQ(display(), "Manca /");
+        EXPECT_EQ(sh().stacky, 0);
+        EXPECT_NE(sh().giorni, 2001);
+        TearDown();
+    }
+}
+
 TEST_F(FinKeys, EasterOfTheYearInX) {
     f->iniz_calend();
     premi("2001 Pasqua");
@@ -462,6 +508,19 @@ TEST_F(FinKeys, DoubleClickPutsTheDateIntoXInCalendarModeOnly) {
     sh().formato_usa = 1;
     w.c("giorno_ca", 20).dbl_click();
     EXPECT_EQ(display(), "04/15/2001");
+
+    // The grey cells are days of the month before and after, with their own
+    // real dates: April 2001 starts on Sunday (cell 6), so cell 0 is Monday
+    // 26 March; cell 37 is Wednesday 2 May.
+    sh().formato_usa = 0;
+    ASSERT_EQ(w.c("giorno_ca", 0).text(), "26");
+    w.c("giorno_ca", 0).dbl_click();
+    EXPECT_EQ(display(), "26/03/2001");
+    EXPECT_DOUBLE_EQ(sh().stackx, 26.032001);
+    ASSERT_EQ(w.c("giorno_ca", 37).text(), "02");
+    w.c("giorno_ca", 37).dbl_click();
+    EXPECT_EQ(display(), "02/05/2001");
+    EXPECT_EQ(sh().mese[0], 5);
 }
 
 }  // namespace

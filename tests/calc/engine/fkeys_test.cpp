@@ -7,6 +7,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,7 +251,7 @@ TEST_F(FunctionKeys, CopyPutsXAsPlainTextOnTheClipboard) {
 TEST_F(FunctionKeys, PasteANumberLiftsTheStack) {
     Shared& s = sh();
     pila(4, 3, 2, 1);
-    fakes.clipboard->content = "1234.5abc";
+    fakes.clipboard->content = " 1234.5 ";
     premi(19);
     EXPECT_EQ(s.stackx, 1234.5);
     EXPECT_EQ(s.stacky, 4);
@@ -259,6 +262,80 @@ TEST_F(FunctionKeys, PasteANumberLiftsTheStack) {
     EXPECT_EQ(display(), "1,234.50");
     ASSERT_EQ(f->testi(), Testi{"incolla"});
     EXPECT_EQ(f->righe[0].x, 1234.5);
+}
+
+// A pasted text is a number whole or is refused with "Must be a number",
+// the stack untouched; "." and the locale's decimal mark both read.
+TEST_F(FunctionKeys, PasteReadsWholeNumbersAndRefusesOtherTexts) {
+    struct Caso {
+        const char* appunti;
+        const char* decimale;  // the locale's decimal mark
+        std::optional<double> x;
+    } casi[] = {
+        {"42,5", ",", 42.5},
+        {"42.5", ",", 42.5},
+        {"-0,25", ",", -0.25},
+        {"1.5E+3", ".", 1500},
+        {"+7", ".", 7},
+        {"-.25", ".", -0.25},
+        {"42,5", ".", std::nullopt},
+        {"1234.5abc", ".", std::nullopt},
+        {"abc", ".", std::nullopt},
+        {"1e400", ".", std::nullopt},
+        {"12 3", ".", std::nullopt},
+        {"-", ".", std::nullopt},
+        {"nan", ".", std::nullopt},
+        {"inf", ".", std::nullopt},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.appunti);
+        SetUp();
+        rt::set_number_marks({c.decimale[0] == ',' ? "." : ",", c.decimale});
+        Shared& s = sh();
+        pila(4, 3, 2, 1);
+        fakes.clipboard->content = c.appunti;
+        premi(19);
+        if (c.x) {
+            EXPECT_EQ(s.stackx, *c.x);
+            EXPECT_EQ(s.stacky, 4);
+        } else {
+            EXPECT_EQ(display(), "Deve essere un numero");
+            EXPECT_EQ(s.stackx, 4);
+            EXPECT_EQ(s.stacky, 3);
+            EXPECT_EQ(s.stackt, 1);
+            EXPECT_EQ(s.stackr, 0);
+            EXPECT_TRUE(f->righe.empty());
+        }
+        TearDown();
+    }
+}
+
+// What the program copies always pastes back: random values of every size
+// and sign, the largest Doubles included.
+TEST_F(FunctionKeys, CopiedNumbersPasteBack) {
+    std::mt19937_64 caso(99);
+    std::vector<double> valori = {std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  0,
+                                  -0.5,
+                                  1e-300};
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> esponente(-300, 300);
+    for (int i = 0; i < 500; ++i)
+        valori.push_back(mantissa(caso) * std::pow(10.0, esponente(caso)));
+    Shared& s = sh();
+    for (double v : valori) {
+        SCOPED_TRACE(v);
+        pila(v);
+        premi(18);
+        const std::string copiato = fakes.clipboard->content;
+        premi(19);
+        ASSERT_NE(display(), "Deve essere un numero") << copiato;
+        ASSERT_TRUE(std::isfinite(s.stackx)) << copiato;
+        EXPECT_NEAR(s.stackx, v, std::abs(v) * 1e-14) << copiato;
+        EXPECT_EQ(s.stacky, v);
+    }
 }
 
 TEST_F(FunctionKeys, PasteWithAnEmptyClipboardKeepsTheLiftedCopy) {
@@ -309,15 +386,16 @@ TEST_F(FunctionKeys, PasteADate) {
     }
 }
 
-TEST_F(FunctionKeys, PasteAWrongDateReportsItAndKeepsTheLiftedCopy) {
+// A refused date leaves the stack as it was, not lifted.
+TEST_F(FunctionKeys, PasteAWrongDateReportsItAndLeavesTheStack) {
     Shared& s = sh();
     pila(7, 1);
     fakes.clipboard->content = "31/02/2023";
     premi(19);
     EXPECT_EQ(display(), "Numero negativo");
     EXPECT_EQ(s.stackx, 7);
-    EXPECT_EQ(s.stacky, 7);
-    EXPECT_EQ(s.stackz, 1);
+    EXPECT_EQ(s.stacky, 1);
+    EXPECT_EQ(s.stackz, 0);
     EXPECT_EQ(s.data_errata, 1);
     EXPECT_TRUE(f->righe.empty());
 }

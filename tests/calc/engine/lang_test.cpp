@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/settings_file.h"
@@ -513,25 +514,33 @@ TEST_F(Lang, StateAndFormulasSurviveARestart) {
     EXPECT_EQ(g.c("slv").caption(), "SC");
 }
 
-TEST_F(Lang, AGarbageStateFileIsRefusedAndTheDefaultsStay) {
+// A refused state file is kept beside itself (".bad", then ".bad2" ...)
+// before anything writes a new one, and the user is told where.
+TEST_F(Lang, AGarbageStateFileIsRefusedKeptAndTheDefaultsStay) {
     Form1& f = start();
     f.apertura_Click();
     f.off_Click();
     std::string path = fakes.paths->program_folder() + "/quorvant.mcd";
+    int n = 0;
     for (const std::size_t size : {std::size_t{0}, std::size_t{25 * 100}, std::size_t{25 * 3100}}) {
         SCOPED_TRACE(size);
-        ASSERT_TRUE(rt::write_file_atomic(path, rt::Bytes(size, 0xEE)));
+        const rt::Bytes garbage(size, static_cast<std::uint8_t>(0xE0 + n));
+        ASSERT_TRUE(rt::write_file_atomic(path, garbage));
         ASSERT_TRUE(formule_file::salva());
         fakes.dialogs->shown.clear();
-        fakes.dialogs->answers.push_back(1);
+        fakes.dialogs->answers = {1, 1};
         Form1& g = start();
-        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{res_string(4025)});
+        const std::string copy = path + ".bad" + (n == 0 ? "" : std::to_string(n + 1));
+        EXPECT_EQ(fakes.dialogs->shown,
+                  (std::vector<std::string>{testo_copia_conservata(copy), res_string(4025)}));
+        EXPECT_EQ(rt::read_file(copy), garbage);
         EXPECT_EQ(sh().decimali, 2);
         EXPECT_EQ(sh().stackx, 0);
         EXPECT_EQ(sh().livello, 0);
         EXPECT_FALSE(g.c("apertura").checked());
         EXPECT_TRUE(g.visible());
         ui::app().reset();
+        ++n;
     }
 }
 

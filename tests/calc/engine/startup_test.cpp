@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/settings_file.h"
@@ -125,7 +126,7 @@ TEST_F(Startup, FirstStartWritesTheSettingsFileAndShowsTheWindow) {
     EXPECT_EQ(f.top(), 45);
     EXPECT_EQ(f.left(), 45);
     EXPECT_EQ(f.caption(), "Quorvant");
-    EXPECT_EQ(f.c("dirsal").caption(), "Directo&y: " + program() + "\\quorvant.mcd");
+    EXPECT_EQ(f.c("dirsal").caption(), "Directo&y: " + program() + "/quorvant.mcd");
     EXPECT_TRUE(f.c("Frame1").visible());
     EXPECT_EQ(f.c("slv").caption(), "");
     EXPECT_TRUE(f.c("Option1", 0).value());
@@ -222,7 +223,7 @@ TEST_F(Startup, LoadingAtStartWithoutAStateFile) {
     EXPECT_EQ(loaded_names(), (std::vector<std::string>{"Tape", "Form1"}));
     auto& f = ui::app().form<Form1>();
     EXPECT_FALSE(f.c("apertura").checked());
-    EXPECT_EQ(f.c("dirsal").caption(), "Directo&y: /elsewhere\\mine.mcd");
+    EXPECT_EQ(f.c("dirsal").caption(), "Directo&y: /elsewhere/mine.mcd");
     EXPECT_TRUE(f.visible());
 
     // Saving on exit writes at that path.
@@ -233,7 +234,7 @@ TEST_F(Startup, LoadingAtStartWithoutAStateFile) {
     };
     f.c("uscita").set_checked(true);
     f.off_Click();
-    EXPECT_EQ(written, "/elsewhere\\mine.mcd");
+    EXPECT_EQ(written, "/elsewhere/mine.mcd");
     auto bytes = rt::read_file(settings_path());
     ASSERT_TRUE(bytes);
     EXPECT_EQ((*bytes)[827 * 34], 0x00);  // record 828: loading at start now off
@@ -247,10 +248,14 @@ TEST_F(Startup, AFailedLoadAtStartTakesTheFallbackPath) {
     ASSERT_TRUE(impostazioni::salva_record(impostazioni::kLingua));
     std::ofstream(program() + "/quorvant.mcd") << "state";
     file_stato().leggi_formule = [] { return false; };
-    fakes.dialogs->answers.push_back(1);
+    fakes.dialogs->answers = {1, 1};
 
     restart();
-    EXPECT_EQ(fakes.dialogs->shown, (std::vector<std::string>{res_string(4225)}));
+    // The refused file is kept before the fallback's message.
+    const std::string copy = program() + "/quorvant.mcd.bad";
+    EXPECT_EQ(fakes.dialogs->shown,
+              (std::vector<std::string>{testo_copia_conservata(copy), res_string(4225)}));
+    EXPECT_EQ(rt::read_file(copy), rt::Bytes({'s', 't', 'a', 't', 'e'}));
     auto& f = ui::app().form<Form1>();
     EXPECT_FALSE(f.c("apertura").checked());
     EXPECT_EQ(sh().carica_in_apertura, -1);

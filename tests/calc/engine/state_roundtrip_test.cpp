@@ -3,8 +3,12 @@
 // loads the state without a complaint and shows the same stack, registers,
 // memories and mode.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -81,12 +85,29 @@ std::vector<ui::Control*> tasti(Form1& f) {
 
 class StateRoundTrip : public ::testing::Test {
   protected:
+    // Thousands of starts and exits each write and sync their files: on a
+    // memory file system when there is one, so that the disk's syncs do not
+    // set the pace.
+    static void SetUpTestSuite() {
+        const char* tmp = std::getenv("TMPDIR");
+        tmpdir_ = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+        if (std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0)
+            ::setenv("TMPDIR", "/dev/shm", 1);
+    }
+    static void TearDownTestSuite() {
+        if (tmpdir_)
+            ::setenv("TMPDIR", tmpdir_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
     void SetUp() override { nuova_cartella(); }
     void TearDown() override {
         ui::app().reset();
         file_tape().chiudi();
         stato_tape() = StatoTape{};
+        fakes = {};
     }
+    static inline std::optional<std::string> tmpdir_;
     void nuova_cartella() {
         ui::app().reset();
         file_tape().chiudi();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,14 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/strings.h"
+#include "calc/tape/replay.h"
+#include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/units/form28_programma.h"
+#include "calc/units/form40.h"
+#include "calc/units/form9.h"
+#include "calc/units/tabelle.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -34,6 +41,35 @@ std::string riga(const std::string& testo, const std::string& x, const std::stri
     return cella(testo) + cella(x) + cella(y) + cella(z);
 }
 
+// A recorded line as the program runner hands it to the replay table.
+class Linea : public LineaReplay {
+  public:
+    explicit Linea(const std::string& record) {
+        linea = record;
+        const auto aperta = record.find('(');
+        nome = rt::trim(record.substr(0, aperta));
+        if (aperta != std::string::npos) {
+            const auto chiusa = record.find(')', aperta);
+            argomento = record.substr(
+                aperta + 1, chiusa == std::string::npos ? std::string::npos : chiusa - aperta - 1);
+        }
+        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
+    }
+
+  protected:
+    std::string leggi_pezzo(int) override { return {}; }
+    void salta_pezzi(int) override {}
+};
+
+EsitoReplay riproduci(const std::string& record) {
+    Linea l(record);
+    return tabella_replay().esegui(l);
+}
+std::string elenca(const std::string& record) {
+    Linea l(record);
+    return tabella_replay().elenca(l).value_or("?");
+}
+
 class Misure : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -47,6 +83,8 @@ class Misure : public ::testing::Test {
     void TearDown() override {
         ui::app().reset();
         file_tape().chiudi();
+        misura_costanti() = nullptr;
+        scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
     }
     // A start of the calculator over the per-user folder.
     void avvia() {
@@ -454,6 +492,11 @@ TEST_F(Misure, NumberBaseUnitsChangeTheKeypadAndBoxes) {
     EXPECT_EQ(f.c("num_da").width(), 1935);
     f.type_text("fc");
     EXPECT_EQ(f.testo_da, "1011FC");
+    // Digits that read as a huge exponent: backspace only removes one.
+    premi(f, "Can 1 E 9 9 9 9 <---");
+    EXPECT_EQ(f.testo_da, "1E999");
+    EXPECT_EQ(da(f), "1E999");
+    premi(f, "Can 1 0 1 1 F C");
     premi(f, ",");
     EXPECT_EQ(f.testo_da, "1011FC");
     scegli(f, "Mis2", 2);  // binary result
@@ -525,12 +568,12 @@ TEST_F(Misure, ProgramLinesAndTheirReplayOnTheHiddenWindow) {
                                         "form28.command1(4)", "form28.command1(3)",
                                         "form28.command2(6)"}),
               linee);
-    EXPECT_EQ(testo_listato_form28("form28.mis1", "14"), "Da:Chilogrammo");
-    EXPECT_EQ(testo_listato_form28("form28.mis2", "5"), "A:Libbra");
-    EXPECT_EQ(testo_listato_form28("form28.command2", "6"), "calcola mi");
-    EXPECT_EQ(testo_listato_form28("form28.command1", "10"), ", mi");
-    EXPECT_EQ(testo_listato_form28("form28.regz", ""), "stack z");
-    EXPECT_EQ(testo_listato_form28("form28.option3", "5"), "&Peso");
+    EXPECT_EQ(elenca("form28.mis1(14)"), "Da:Chilogrammo");
+    EXPECT_EQ(elenca("form28.mis2(5)"), "A:Libbra");
+    EXPECT_EQ(elenca("form28.command2(6)"), "calcola mi");
+    EXPECT_EQ(elenca("form28.command1(10)"), ", mi");
+    EXPECT_EQ(elenca("form28.regz()"), "stack z");
+    EXPECT_EQ(elenca("form28.option3(5)"), "&Peso");
     s.linea_programma = "";
     premi(f, "esci");
     EXPECT_EQ(linea(), "form28.command2(10)");
@@ -542,11 +585,8 @@ TEST_F(Misure, ProgramLinesAndTheirReplayOnTheHiddenWindow) {
     inizio_tape = file_tape().righe();
     s.esecuzione_in_corso = -1;
     ui::app().dispatch([&] {
-        for (const std::string& l : linee) {
-            const auto p = l.find('(');
-            EXPECT_TRUE(esegui_linea_form28(l.substr(0, p), l.substr(p + 1, l.size() - p - 2)))
-                << l;
-        }
+        for (const std::string& l : linee)
+            EXPECT_EQ(riproduci(l), EsitoReplay::eseguita) << l;
     });
     Form28* g = ui::app().loaded_form<Form28>();
     ASSERT_NE(g, nullptr);
@@ -580,6 +620,9 @@ TEST_F(Misure, ReplayedIndexesOutOfRangeStopTheRun) {
     EXPECT_TRUE(esegui_linea_form28("form28.command1", "0"));
     EXPECT_TRUE(esegui_linea_form28(" FORM28.Mis1 ", "22"));
     EXPECT_EQ(ui::app().loaded_form<Form28>()->c("Label3").caption(), "Chilometro");
+    EXPECT_EQ(riproduci("form28.mis1xyz(21)"), EsitoReplay::eseguita);
+    EXPECT_EQ(ui::app().loaded_form<Form28>()->c("Label3").caption(), "Metro");
+    EXPECT_THROW(riproduci("form28.command2(12)"), rt::RuntimeError);
 }
 
 TEST_F(Misure, ExitWritesItsLinesAndSavesTheFrame) {
@@ -753,6 +796,362 @@ TEST_F(Misure, AlwaysOnTopFollowsTheCalculatorAtEachActivation) {
     ui::app().activate(f);
     EXPECT_TRUE(f.topmost());
     EXPECT_TRUE(f.c("primo").checked());
+}
+
+// Number bases, tables and constants -----------------------------------------
+
+TEST_F(Misure, BasesConvertAndSwapBackAndForth) {
+    Form28& f = apri();
+    categoria(f, 11);
+    scegli(f, "Mis1", 0);
+    scegli(f, "Mis2", 1);
+    premi(f, "2 5 5 calcola");
+    EXPECT_EQ(a(f), "FF");
+    EXPECT_EQ(f.testo_da, "");
+    premi(f, "x-y");  // hexadecimal to decimal, the result back
+    EXPECT_EQ(f.c("Mis1").list_index(), 1);
+    EXPECT_EQ(da(f), "FF");
+    EXPECT_EQ(a(f), "255.00");
+    EXPECT_EQ(f.valore_a, 255);
+    premi(f, "x-y");  // and back again
+    EXPECT_EQ(a(f), "FF");
+    EXPECT_EQ(da(f), "255.00");
+    scegli(f, "Mis2", 2);
+    premi(f, "calcola");
+    EXPECT_EQ(a(f), "11111111");
+    premi(f, "x-y");  // binary to decimal
+    EXPECT_EQ(da(f), "11111111");
+    EXPECT_EQ(a(f), "255.00");
+    premi(f, "x-y");
+    EXPECT_EQ(a(f), "11111111");
+    // Same bases: nothing moves.
+    scegli(f, "Mis2", 0);
+    scegli(f, "Mis1", 0);
+    premi(f, "x-y");
+    EXPECT_EQ(f.c("Mis1").list_index(), 0);
+    // Hexadecimal 100000000 to decimal: text 125, the sum kept.
+    scegli(f, "Mis1", 1);
+    f.type_text("100000000");
+    premi(f, "calcola");
+    EXPECT_EQ(a(f), "valore troppo elevato");
+    EXPECT_EQ(f.valore_a, 4294967296.0);
+    // The decimal value shown, read as hexadecimal, is refused.
+    scegli(f, "Mis1", 0);
+    premi(f, "1 2 3 4");
+    scegli(f, "Mis1", 1);
+    EXPECT_EQ(da(f), "1,234.");
+    premi(f, "calcola");
+    EXPECT_EQ(da(f), "immetti numero");
+}
+
+TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
+    const std::string cambi = fakes.paths->windows_folder() + "/cambi.vmc";
+    Form28& f = apri();
+    f.c("Check1").click();
+    categoria(f, 12);
+    Form9* v = ui::app().loaded_form<Form9>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->visible());
+    EXPECT_EQ(v->client_height(), Form9::kClientePiegato);
+    EXPECT_EQ(v->left(), f.left());
+    EXPECT_EQ(v->c("Text2", 0).text(), "");  // no file yet: empty rows
+    EXPECT_FALSE(rt::file_exists(cambi));    // and none is created
+    v->c("Command1").click();
+    EXPECT_EQ(v->height(), Form9::kAltezzaAperta);
+    v->c("Command3").click();  // Ripristina
+    EXPECT_EQ(v->c("Text2", 19).text(), "EURO");
+    scegli(f, "Mis1", 0);
+    scegli(f, "Mis2", 19);
+    EXPECT_EQ(f.c("Label4").caption(), "EURO");
+    premi(f, "1 0 0 0 dec 7 calcola");
+    EXPECT_EQ(f.valore_a, 1000 * 0.5164569 / 1000);
+    EXPECT_EQ(a(f), "0.5164569");
+    // An edited rate counts at once; a rate of 0 gives no result.
+    v->c("Text3", 19).set_text("2");
+    premi(f, "calcola");
+    EXPECT_EQ(f.valore_a, 2);
+    v->c("Text3", 0).set_text("abc");
+    premi(f, "calcola");
+    EXPECT_EQ(f.valore_a, 0);
+    EXPECT_EQ(a(f), "immetti numero");
+    // "No" drops the edits: the next conversion reads the file (none yet).
+    v->c("Command2").click();
+    EXPECT_EQ(ui::app().loaded_form<Form9>(), nullptr);
+    ui::app().do_events();
+    premi(f, "calcola");
+    EXPECT_EQ(a(f), "immetti numero");
+    EXPECT_FALSE(rt::file_exists(cambi));
+    // Restore and save: cambi.vmc holds the built-in table to the byte.
+    Form9& w = ui::app().form<Form9>();
+    w.c("Command3").click();
+    w.c("Command5").click();
+    EXPECT_EQ(w.height(), Form9::kAltezzaChiusa);
+    EXPECT_EQ(rt::read_file(cambi), misure::scrivi_tabella(misure::tabella_valute_predefinita()));
+    w.c("Command2").click();
+    ui::app().do_events();
+    premi(f, "calcola");
+    EXPECT_EQ(a(f), "0.5164569");
+    // The measures window's closing leaves the currency window alone.
+    f.c("Check1").click();
+    categoria(f, 0);
+    categoria(f, 12);
+    premi(f, "esci");
+    EXPECT_NE(ui::app().loaded_form<Form9>(), nullptr);
+}
+
+TEST_F(Misure, UserTablesThroughTheTableList) {
+    const std::string cartella = fakes.paths->program_folder();
+    misure::Tabella t;
+    t.nomi[0] = "A";
+    t.valori[0] = "1";
+    t.nomi[1] = "B";
+    t.valori[1] = "1000";
+    ASSERT_TRUE(misure::salva_tabella(cartella + "/b.vmc", t));
+    t.nomi[0] = "X";
+    ASSERT_TRUE(misure::salva_tabella(cartella + "/a.vmc", t));
+    ASSERT_TRUE(misure::salva_tabella(cartella + "/C.VMC", t));
+    Form28& f = apri();
+    ui::Control& lista = f.c("File1");
+    EXPECT_EQ(lista.list_count(), 3);
+    EXPECT_EQ(lista.list(2), "C.VMC");
+    // Unfold, then fold: the first table is chosen.
+    f.c("allarga").click();
+    EXPECT_EQ(lista.height(), 3000);
+    EXPECT_EQ(lista.back_color(), 11075563);
+    f.c("allarga").click();
+    EXPECT_EQ(lista.height(), 255);
+    EXPECT_EQ(f.categoria(), 13);
+    EXPECT_EQ(sh().nome_tabella, "a");
+    EXPECT_EQ(ui::app().form<Form10>().c("Text2", 0).text(), "X");
+    EXPECT_EQ(misure::carica_zid().nome, "a");
+    // Scrolling the folded list steps to the next table and wraps round.
+    ui::app().dispatch([&] { f.File1_Scroll(); });
+    EXPECT_EQ(sh().nome_tabella, "b");
+    ui::app().dispatch([&] { f.File1_Scroll(); });
+    EXPECT_EQ(sh().nome_tabella, "C");
+    ui::app().dispatch([&] { f.File1_Scroll(); });
+    EXPECT_EQ(sh().nome_tabella, "a");
+    ui::app().dispatch([&] { f.File1_Scroll(); });
+    EXPECT_EQ(misure::carica_zid().percorso, cartella + "\\b.vmc");
+    // 2 A are 2000 B and back.
+    scegli(f, "Mis1", 0);
+    scegli(f, "Mis2", 1);
+    premi(f, "2 calcola");
+    EXPECT_EQ(f.valore_a, 2000);
+    premi(f, "x-y");
+    EXPECT_EQ(a(f), "2.00E-03");
+    EXPECT_EQ(f.valore_a, 0.002);
+    // A click on the folded list chooses the category only.
+    categoria(f, 0);
+    lista.click();
+    EXPECT_EQ(f.categoria(), 13);
+    premi(f, "esci");
+    EXPECT_EQ(ui::app().loaded_form<Form10>(), nullptr);
+
+    // The next run remembers the table.
+    avvia();
+    Form28& g = apri();
+    EXPECT_EQ(sh().nome_tabella, "b");
+    EXPECT_EQ(g.c("File1").list_index(), 1);
+    EXPECT_TRUE(g.c("File1").visible());
+    EXPECT_EQ(ui::app().form<Form10>().c("Text2", 0).text(), "A");
+    premi(g, "esci");
+
+    // A vanished table: the list hides and the user table is empty.
+    rt::remove_file(cartella + "/b.vmc");
+    avvia();
+    Form28& h = apri();
+    EXPECT_FALSE(h.c("File1").visible());
+    EXPECT_EQ(ui::app().form<Form10>().c("Text2", 0).text(), "");
+    EXPECT_EQ(ui::app().form<Form10>().c("Text3", 1).text(), "");
+}
+
+TEST_F(Misure, EmptyTableFolderChoosesNothing) {
+    Form28& f = apri();
+    EXPECT_EQ(f.c("File1").list_count(), 0);
+    f.c("allarga").click();
+    f.c("allarga").click();
+    ui::app().dispatch([&] { f.File1_Scroll(); });
+    EXPECT_EQ(f.categoria(), 0);
+    EXPECT_FALSE(rt::file_exists(fakes.paths->windows_folder() + "/zid98o.dmf"));
+    // The user table window keeps its design rows.
+    EXPECT_EQ(ui::app().form<Form10>().c("Text2", 19).text(), "ECU");
+}
+
+TEST_F(Misure, UserTableOpenAndSaveThroughTheDialogs) {
+    const std::string cartella = fakes.paths->program_folder();
+    tape_acceso();
+    Form28& f = apri();
+    f.c("Check1").click();
+    categoria(f, 13);
+    Form10* u = ui::app().loaded_form<Form10>();
+    ASSERT_NE(u, nullptr);
+    EXPECT_TRUE(u->visible());
+    EXPECT_EQ(u->caption(), "");
+    u->c("command1", 0).click();
+    EXPECT_EQ(u->height(), Form10::kAltezzaAperta);
+    std::optional<std::string> scelta = cartella + "/mia";
+    scelta_file_tabella() = [&](bool) { return scelta; };
+    u->c("command1", 2).click();  // save: ".vmc" added
+    EXPECT_EQ(u->caption(), "mia");
+    EXPECT_EQ(u->height(), Form10::kAltezzaChiusa);
+    EXPECT_EQ(rt::read_file(cartella + "/mia.vmc"),
+              misure::scrivi_tabella(misure::tabella_utente_predefinita()));
+    EXPECT_EQ(misure::carica_zid().nome, "mia");
+    // Saving over it asks first; "No" writes nothing.
+    u->c("cancella").click();
+    EXPECT_EQ(u->c("Text2", 0).text(), "");
+    fakes.dialogs->answers = {7};
+    u->c("command1", 2).click();
+    EXPECT_EQ(rt::read_file(cartella + "/mia.vmc"),
+              misure::scrivi_tabella(misure::tabella_utente_predefinita()));
+    // Open reads it back into the boxes.
+    scelta = cartella + "/mia.vmc";
+    u->c("carica").click();
+    EXPECT_EQ(u->c("Text2", 0).text(), "Lira");
+    auto righe = righe_tape();
+    EXPECT_EQ(righe[righe.size() - 1].substr(0, 28), "                CARICA MI | ");
+    EXPECT_EQ(righe[righe.size() - 2].substr(0, 28), "                 SALVA MI | ");
+    // A file that cannot be read says so.
+    scelta = cartella + "/nessuna.vmc";
+    fakes.dialogs->answers = {1};
+    u->c("carica").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+}
+
+TEST_F(Misure, ConstantsListAddChangeCopyAndReplay) {
+    misura_costanti() = [](const std::string& t) {
+        return 60.0 * static_cast<double>(rt::utf8_length(t));
+    };
+    tape_acceso();
+    f1->c("Command6").click();
+    Form40* k = ui::app().loaded_form<Form40>();
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(k->visible());
+    EXPECT_EQ(k->caption(), "Costanti");
+    EXPECT_FALSE(k->c("cambia").enabled());
+    auto aggiungi = [&](const std::string& n, const std::string& v) {
+        k->c("Text1").set_text(n);
+        k->c("Text2").set_text(v);
+        k->c("aggiungi").click();
+    };
+    aggiungi("velocita luce", "299792458");
+    aggiungi("a=b", "5");
+    aggiungi("", "7");  // an empty box adds nothing
+    ui::Control& lista = k->c("List1");
+    ASSERT_EQ(lista.list_count(), 2);
+    EXPECT_EQ(lista.list(0), "a=b" + std::string(41, ' ') + "=" + std::string(28, ' ') + "5");
+    const std::string file = fakes.paths->program_folder() + "/Constants";
+    auto bytes = rt::read_file(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 60), " 2" + std::string(58, ' '));
+    // Change of the selected line: its own record, whatever its name.
+    lista.user_select(0);
+    EXPECT_TRUE(k->c("cambia").enabled());
+    k->c("Text1").set_text(std::string(39, 'L'));
+    k->c("Text2").set_text("6");
+    k->c("cambia").click();
+    bytes = rt::read_file(file);
+    EXPECT_EQ(std::string(bytes->begin() + 120, bytes->end()),
+              std::string(39, 'L') + "=" + std::string(19, ' ') + "6");
+    // A name too wide for its box empties the box.
+    k->c("Text1").set_text(std::string(43, 'w'));
+    EXPECT_EQ(k->c("Text1").text(), "");
+    // Double click: the value on the clipboard, two tape lines, two program
+    // lines while recording.
+    ASSERT_EQ(lista.list(0).substr(0, 39), std::string(39, 'L'));
+    sh().modo_scrittura = -1;
+    sh().linea_programma = "";
+    lista.user_select(1);
+    lista.dbl_click();
+    EXPECT_EQ(fakes.clipboard->content, std::string(20, ' ') + "299792458");
+    EXPECT_EQ(linea(), "form40.list1(1)");
+    auto righe = righe_tape();
+    ASSERT_GE(righe.size(), 2u);
+    // The padded name and " K", cut to 24 characters and trimmed.
+    EXPECT_EQ(righe[righe.size() - 2].substr(0, 28), "            velocita luce | ");
+    EXPECT_EQ(righe[righe.size() - 1].substr(0, 28), "       copia: 299792458 K | ");
+    EXPECT_EQ(testo_listato_form40("form40.list1", "1"), "299792458");
+    EXPECT_EQ(testo_listato_form40("form40.list1_click", "1"),
+              "velocita luce" + std::string(31, ' '));
+    sh().modo_scrittura = 0;
+    k->c("esci").click();
+    EXPECT_EQ(ui::app().loaded_form<Form40>(), nullptr);
+    EXPECT_EQ(righe_tape().back().substr(0, 28), "                   EXIT K | ");
+    // Replay by position on the unseen window; a missing line stops the run.
+    ui::app().do_events();
+    fakes.clipboard->content.clear();
+    sh().esecuzione_in_corso = -1;
+    ui::app().dispatch([] { EXPECT_EQ(riproduci("form40.list1(0)"), EsitoReplay::eseguita); });
+    EXPECT_EQ(fakes.clipboard->content, std::string(28, ' ') + "6");
+    EXPECT_FALSE(ui::app().loaded_form<Form40>()->visible());
+    EXPECT_THROW(riproduci("form40.list1(2)"), rt::RuntimeError);
+    EXPECT_EQ(riproduci("form40.list1_click(0)"), EsitoReplay::eseguita);
+    EXPECT_EQ(elenca("form40.esci()"), "EXIT K");
+    // The double click with no line selected does nothing.
+    ui::app().loaded_form<Form40>()->c("List1").set_list_index(-1);
+    fakes.clipboard->content = "kept";
+    ui::app().dispatch([] { ui::app().loaded_form<Form40>()->List1_DblClick(); });
+    EXPECT_EQ(fakes.clipboard->content, "kept");
+}
+
+TEST_F(Misure, ConstantsKeyPlacesTheListAndSavesItsPlace) {
+    fakes.store->save("Quorvant", "posizione", "K_vert", "450");
+    ui::app().dispatch([&] { f1->command5_Click(47); });
+    Form40* k = ui::app().loaded_form<Form40>();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->top(), 450);
+    EXPECT_EQ(k->left(), 0);
+    k->move(30, 60, k->width(), k->height());
+    k->close_box();
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "K_vert"), "60");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "K_orr"), "30");
+    k = &ui::app().form<Form40>();
+    k->c("Label1").click();
+    ASSERT_EQ(fakes.shell->opened.size(), 1u);
+    EXPECT_EQ(fakes.shell->opened[0], indirizzo_costanti());
+}
+
+// A program recorded through the Tape window and run by the program runner:
+// the measures window opens unseen and ends as a live session did.
+TEST_F(Misure, RecordedProgramRunsOnTheHiddenWindow) {
+    Shared& s = sh();
+    s.stacky = 12;
+    auto sessione = [&](Form28& f) {
+        categoria(f, 5);
+        scegli(f, "Mis1", 14);
+        scegli(f, "Mis2", 5);
+        premi(f, "Ric reg:y calcola Mem reg:z dec 4 3 calcola");
+    };
+    Form28& vivo = apri();
+    sessione(vivo);
+    const std::string box_da = da(vivo), box_a = a(vivo);
+    const double z = s.stackz;
+    premi(vivo, "esci");
+    ui::app().do_events();
+
+    s.stackz = 0;
+    f1->c("Registratore").click();
+    Tape& t = ui::app().form<Tape>();
+    t.c("prog").click();
+    t.c("inizia").click();
+    ASSERT_EQ(s.modo_scrittura, -1);
+    t.c("command4", 30).click();  // "MI": the window, and the line "MI h"
+    Form28* f = ui::app().loaded_form<Form28>();
+    ASSERT_NE(f, nullptr);
+    sessione(*f);
+    t.c("inizia").click();
+    ASSERT_EQ(s.modo_scrittura, 0);
+    EXPECT_EQ(s.stackz, 0);  // nothing computed while recording
+
+    t.c("esegui").click();
+    EXPECT_EQ(s.esecuzione_in_corso, 0);
+    Form28* g = ui::app().loaded_form<Form28>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->visible());
+    EXPECT_EQ(da(*g), box_da);
+    EXPECT_EQ(a(*g), box_a);
+    EXPECT_EQ(s.stackz, z);
 }
 
 TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {

@@ -120,7 +120,7 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
     ASSERT_TRUE(ve->visible());
     calc::Shared& s = calc::sh();
 
-    // Cartesian: (0, 1, 0) ENTER, entry (1, 0, 0), vector product = (0, 0, 1).
+    // Cartesian: (0, 1, 0) ENTER, entry (1, 0, 0), vector product (0, 0, 1).
     type(ve->c("vettx", 1), "0");
     type(ve->c("vetty", 1), "1");
     type(ve->c("vettz", 1), "0");
@@ -133,19 +133,19 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
     EXPECT_EQ(s.stack_vz[0], 1);
     EXPECT_TRUE(qtv::save_screenshot(*ve, artifacts() + "/qt_vector_it.png"));
 
-    // Polar form in degrees: the same product of two converted vectors.
+    // Polar form in degrees: the x axis times the y axis is the z axis.
     click(ve->c("Option1"));
     click(ve->c("grad_v"));
     EXPECT_EQ(s.radianti, 0);
     EXPECT_EQ(form_->c("command5", 41).caption(), "rad");
     type(ve->c("vettx", 1), "2");
-    type(ve->c("vetty", 1), "0");
+    type(ve->c("vetty", 1), "90");
     type(ve->c("vettz", 1), "90");
     click(ve->c("Command1", 25));
-    type(ve->c("vetty", 1), "90");
-    click(ve->c("Command1", 17));  // scalar product of orthogonal vectors: 0
-    EXPECT_NEAR(s.stack_vx[0], 0, 1e-12);
-    EXPECT_EQ(s.stack_vz[0], 90);
+    type(ve->c("vetty", 1), "0");
+    click(ve->c("Command1", 16));
+    EXPECT_NEAR(s.stack_vx[0], 4, 1e-12);
+    EXPECT_NEAR(s.stack_vz[0], 0, 1e-9);
     EXPECT_TRUE(qtv::save_screenshot(*ve, artifacts() + "/qt_vector_polar.png"));
 
     // Quaternions: j ENTER, entry i, product i j = k.

@@ -7,12 +7,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <string>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/units/form28.h"
+#include "calc/units/form40.h"
+#include "calc/units/form9.h"
+#include "calc/units/tabelle.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_view.h"
+#include "platform/services/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
 
@@ -36,7 +43,7 @@ class MeasuresGui : public guitest::CalcGuiTest {
         ui::app().flush_views();
         return ui::app().loaded_form<calc::Form28>();
     }
-    void clic(calc::Form28& f, const char* nome, int indice = -1) {
+    void clic(ui::Form& f, const char* nome, int indice = -1) {
         QWidget* w = qtv::widget_for(f.c(nome, indice));
         ASSERT_NE(w, nullptr) << nome << " " << indice;
         ASSERT_TRUE(w->isVisible()) << nome << " " << indice;
@@ -110,6 +117,69 @@ TEST_F(MeasuresGui, FourLanguages) {
         ui::app().dispatch([&] { f->unload(); });
         ui::app().do_events();
     }
+}
+
+TEST_F(MeasuresGui, CurrencyAndUserTablesAndTheTableList) {
+    const std::string cartella = fakes_.paths->program_folder();
+    ASSERT_TRUE(calc::misure::salva_tabella(cartella + "/metalli.vmc",
+                                            calc::misure::tabella_utente_predefinita()));
+    ASSERT_TRUE(calc::misure::salva_tabella(cartella + "/tessuti.vmc",
+                                            calc::misure::tabella_utente_predefinita()));
+    calc::Form28* f = apri();
+    ASSERT_NE(f, nullptr);
+    clic(*f, "Check1");
+    clic(*f, "Option3", 12);
+    auto* valute = ui::app().loaded_form<calc::Form9>();
+    ASSERT_NE(valute, nullptr);
+    clic(*valute, "Command1");
+    clic(*valute, "Command3");
+    EXPECT_TRUE(qtv::save_screenshot(*valute, artifacts() + "/qt_currency_table.png"));
+    clic(*valute, "Command2");
+
+    clic(*f, "Option3", 13);
+    auto* utente = ui::app().loaded_form<calc::Form10>();
+    ASSERT_NE(utente, nullptr);
+    clic(*utente, "command1", 0);
+    EXPECT_TRUE(qtv::save_screenshot(*utente, artifacts() + "/qt_user_table.png"));
+    clic(*utente, "command1", 3);
+
+    clic(*f, "allarga");
+    EXPECT_EQ(f->c("File1").height(), 3000);
+    EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_table_list.png"));
+    clic(*f, "allarga");
+    EXPECT_EQ(calc::sh().nome_tabella, "metalli");
+    // The folded list's scroll bar steps to the next table.
+    auto* lista = qobject_cast<QListWidget*>(qtv::widget_for(f->c("File1")));
+    ASSERT_NE(lista, nullptr);
+    lista->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ui::app().flush_views();
+    EXPECT_EQ(calc::sh().nome_tabella, "tessuti");
+}
+
+TEST_F(MeasuresGui, ConstantsList) {
+    // The widths of the font on screen, as the program measures them.
+    calc::misura_costanti() = [](const std::string& t) {
+        return qtv::text_width_twips(ui::Font{}, t);
+    };
+    QWidget* k = qtv::widget_for(form_->c("Command6"));
+    ASSERT_NE(k, nullptr);
+    mouse_click(k);
+    ui::app().flush_views();
+    auto* c = ui::app().loaded_form<calc::Form40>();
+    ASSERT_NE(c, nullptr);
+    const char* costanti[][2] = {{"Velocita della luce", "299792458"},
+                                 {"Costante di Planck", "6.62607015E-34"},
+                                 {"Carica elementare", "1.602176634E-19"}};
+    for (auto& r : costanti) {
+        ui::app().dispatch([&] {
+            c->c("Text1").set_text(r[0]);
+            c->c("Text2").set_text(r[1]);
+        });
+        clic(*c, "aggiungi");
+    }
+    EXPECT_EQ(c->c("List1").list_count(), 3);
+    EXPECT_TRUE(qtv::save_screenshot(*c, artifacts() + "/qt_constants.png"));
+    calc::misura_costanti() = nullptr;
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ TEST(Codepage, CharactersOfTheHighBytes) {
         unsigned char byte;
         const char* utf8;
     } cases[] = {
-        {0x41, "A"},      {0x80, "€"},      {0x81, "\u0081"}, {0x8A, "Š"},
-        {0x8D, "\u008D"}, {0x8F, "\u008F"}, {0x90, "\u0090"}, {0x92, "’"},
-        {0x96, "–"},      {0x99, "™"},      {0x9D, "\u009D"}, {0x9F, "Ÿ"},
-        {0xA0, "\u00A0"}, {0xE8, "è"},      {0xFF, "ÿ"},      {0x00, std::string("\0", 1).c_str()},
+        {0x41, "A"},      {0x80, "€"},      {0x81, "\u0081"}, {0x8A, "Š"}, {0x8D, "\u008D"},
+        {0x8F, "\u008F"}, {0x90, "\u0090"}, {0x92, "’"},      {0x96, "–"}, {0x99, "™"},
+        {0x9D, "\u009D"}, {0x9F, "Ÿ"},      {0xA0, "\u00A0"}, {0xE8, "è"}, {0xFF, "ÿ"},
+        {0x00, ""},  // the zero byte: its text is built below
     };
     for (const auto& c : cases) {
         std::string byte(1, static_cast<char>(c.byte));

@@ -125,6 +125,13 @@ TEST(RealPaths, NeverEmptyNorRootWhenNoHomeIsKnownOrUsable) {
     svc::RealPaths blocked("/opt", env);
     EXPECT_EQ(blocked.program_folder(), fallback);
     EXPECT_EQ(blocked.documents_folder(), fallback);
+    // The move is said: the folder that failed and the system's reason.
+    EXPECT_EQ(blocked.folder_problem(),
+              temp / "plain-file" + "/.local/share/quorvant: Not a directory");
+    EXPECT_EQ(nothing.folder_problem(), "$HOME: Permission denied");
+    svc::UserEnv usable = env;
+    usable.home = temp.path();
+    EXPECT_EQ(svc::RealPaths("/opt", usable).folder_problem(), "");
 
     // The fallback name taken by a link to elsewhere is not used.
     TempFolder other;

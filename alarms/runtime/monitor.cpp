@@ -1,0 +1,109 @@
+#include "alarms/runtime/monitor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "alarms/editor/archivio.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/files.h"
+#include "platform/services/services.h"
+
+namespace alarms {
+
+std::optional<FirmaFile> firma_file(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FirmaFile f;
+    f.dispositivo = static_cast<std::uint64_t>(st.st_dev);
+    f.inode = static_cast<std::uint64_t>(st.st_ino);
+    f.dimensione = static_cast<std::uint64_t>(st.st_size);
+    f.modifica_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return f;
+}
+
+Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezza) {
+    Osservato o;
+    if (!inizio || lunghezza == 0) return o;
+    if (!lunghezza_attuale(static_cast<std::size_t>(lunghezza))) {
+        o.vecchio = true;
+        return o;
+    }
+    const rt::Bytes& b = *inizio;
+    o.testata = leggi_testata(b.data(), std::min(b.size(), kLunghezzaRecord));
+    if (b.size() > 2 * kLunghezzaRecord) {
+        o.primo =
+            leggi_appuntamento(b.data() + 2 * kLunghezzaRecord, b.size() - 2 * kLunghezzaRecord);
+        controlla_date(o.primo);
+    }
+    return o;
+}
+
+std::optional<Osservato> leggi_inizio(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Osservato{};
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    rt::Bytes b(3 * kLunghezzaRecord);
+    std::size_t letti = 0;
+    while (letti < b.size()) {
+        ssize_t n = ::read(fd, b.data() + letti, b.size() - letti);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        letti += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    b.resize(letti);
+    return osserva(b, static_cast<std::uint64_t>(st.st_size));
+}
+
+bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
+    auto& locks = svc::get().locks;
+    auto held = locks ? locks->hold(kLuchettoFile) : nullptr;
+    auto letto = rt::read_file(path);
+    if (!letto && rt::file_exists(path)) return false;
+    rt::Bytes b = letto ? *letto : rt::Bytes{};
+    if (!lunghezza_attuale(b.size())) return false;
+    if (b.size() < kLunghezzaRecord) {
+        b.assign(kLunghezzaRecord, 0);
+        scrivi_testata(Testata{}, b.data());
+    }
+    Testata t = leggi_testata(b.data(), kLunghezzaRecord);
+    if (campi.lingua) t.lingua = *campi.lingua;
+    if (campi.suono_tasti) t.suono_tasti = *campi.suono_tasti;
+    if (campi.numero_allarmi) t.numero_allarmi = kNumeroAllarmi;
+    scrivi_testata(t, b.data());
+    return rt::write_file_atomic(path, b);
+}
+
+std::string voce_avvio(const std::string& eseguibile) {
+    std::string quoted;
+    for (char c : eseguibile) {
+        if (c == '"' || c == '\\' || c == '`' || c == '$') quoted += '\\';
+        quoted += c;
+    }
+    return "[Desktop Entry]\nType=Application\nName=Tempallo\nExec=\"" + quoted +
+           "\"\nX-GNOME-Autostart-enabled=true\n";
+}
+
+bool aggiorna_avvio(bool acceso, const std::string& cartella_autostart,
+                    const std::string& eseguibile) {
+    const std::string voce = cartella_autostart + "/tempallo.desktop";
+    if (!acceso) return !rt::file_exists(voce) || rt::remove_file(voce);
+    if (!rt::make_folders(cartella_autostart)) return false;
+    return rt::write_file_atomic(voce, voce_avvio(eseguibile));
+}
+
+}  // namespace alarms

@@ -1,0 +1,462 @@
+#include "alarms/runtime/rizedez.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "alarms/editor/archivio.h"
+#include "alarms/editor/date_ole.h"
+#include "alarms/editor/editor_logic.h"
+#include "alarms/editor/suite.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace alarms::rz {
+
+namespace {
+
+using ui::Kind;
+namespace sp = ui::spec;
+
+const ui::Font k96{"MS Sans Serif", 9.6, false};
+const ui::Font k96b{"MS Sans Serif", 9.6, true};
+const ui::Font k138b{"MS Sans Serif", 13.8, true};
+// The unit list a little smaller than the other boxes, so its longest unit
+// fits beside the arrow.
+const ui::Font k82b{"MS Sans Serif", 8.25, true};
+constexpr std::int32_t kNero = 0x000000, kVerde = 0x00FF00, kCiano = 0xFFFF00,
+                       kRossoScuro = 0x000080, kBlu = 0xFF0000, kArancio = 0xC0E0FF,
+                       kBluScuro = 0xC00000, kCianoChiaro = 0xFFFFC0, kLuce3d = 0xE3E3E3,
+                       kMenu = 0xF0F0F0, kFinestra = 0xFFFFFF;
+
+// clang-format off
+const ui::ControlSpec kLayout[] = {
+    {Kind::Image, "Image1", -1, "", 0, 0, 4095, 3735, ""},
+    {Kind::Button, "Command1", -1, "", 120, 120, 1092, 492, "CHIUDI"},
+    {Kind::Button, "Command2", -1, "", 11040, 120, 1092, 492, "CHIUDI"},
+    {Kind::Button, "Command3", -1, "", 5400, 8040, 1092, 492, "CHIUDI"},
+    {Kind::Label, "Label3", -1, "", 1380, 60, 2340, 420, "", sp::Border, nullptr, kRossoScuro},
+    {Kind::Label, "Label4", -1, "", 8640, 60, 2340, 420, "", sp::Border, nullptr, kRossoScuro},
+    {Kind::TextBox, "rizedez", 0, "", 1440, 120, 2220, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kVerde},
+    {Kind::TextBox, "rizedez", 1, "", 8700, 120, 2220, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kCiano},
+    {Kind::TextBox, "Text2", -1, "", 3840, 120, 2292, 336, "Ripeti tra", sp::Locked | sp::AlignCenter, &k96b, kMenu, kBlu},
+    {Kind::TextBox, "Text3", -1, "", 6120, 120, 615, 310, "1", sp::AlignRight, &k96b, kArancio},
+    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1212, 336, "", 0, &k82b, kFinestra, kBluScuro},
+    {Kind::Button, "ok", -1, "", 8000, 90, 495, 320, "OK"},
+    {Kind::TextBox, "Text1", -1, "", 3000, 1200, 6135, 855, "", sp::Multiline | sp::Locked, &k96b, kCianoChiaro},
+    {Kind::Label, "Label5", -1, "", 3000, 720, 7500, 375, "Drrriiinnn..... Drrriiinnn..... Drrriiinnn.....", sp::Transparent, &k138b, -1, kVerde},
+    {Kind::Label, "Label1", -1, "", 120, 720, 252, 252, "R", sp::Hidden | sp::AlignCenter | sp::Transparent},
+    {Kind::Label, "Label2", -1, "", 480, 720, 200, 252, "", sp::Hidden | sp::AlignRight | sp::Transparent},
+    {Kind::Label, "Label6", -1, "", 760, 720, 252, 252, "m.", sp::Hidden | sp::Transparent},
+    {Kind::CheckBox, "Check1", -1, "", 1080, 720, 180, 192, "", sp::Checked},
+    {Kind::Timer, "Timer1", -1, "", 0, 0, 0, 0, ""},
+    {Kind::Timer, "Timer2", -1, "", 0, 0, 0, 0, ""},
+};
+
+const ui::ControlSpec kLayoutSplash[] = {
+    {Kind::Label, "label1", -1, "", 240, 240, 2052, 492, "c l o s i n g . . . ", sp::AlignCenter | sp::Transparent, &k96b, -1, kBlu},
+};
+// clang-format on
+
+struct Lingua {
+    const char* codice;
+    const char* titolo;
+    const char* unita[5];
+    const char* attesa;
+    const char* chiudi;
+};
+constexpr Lingua kLingue[] = {
+    {"it",
+     "Rizedez",
+     {"Anno/i", "Mese/i", "Giorno/i", "Ora/e", "Minuto/i"},
+     "Attendere ...",
+     "CHIUDI"},
+    {"en",
+     "Alarm",
+     {"Year/es", "Month/es", "Day/s", "Hour/s", "Minute/s"},
+     "Please wait ...",
+     "EXIT"},
+    {"de",
+     "Alarm",
+     {"Jahr/es", "Monat/es", "Tage/s", "Stunde/s", "Minute/s"},
+     "Bitte warten ...",
+     "EXIT"},
+    {"es",
+     "Alarma",
+     {"A\u00F1o/s", "Mes/es", "Dia/s", "Hora/s", "Minuto/s"},
+     "Esperar ...",
+     "EXIT"},
+};
+
+void salva_chiave(const char* chiave, const std::string& valore) {
+    try {
+        svc::get().store->save(kApp, kSezione, chiave, valore);
+    } catch (...) {
+        // A store that cannot be written changes nothing of the alarm.
+    }
+}
+
+// The monitor stops waiting: written on every way out after the
+// single-instance test.
+void libera_running() {
+    salva_chiave("running", "no");
+}
+
+void esci() {
+    libera_running();
+    ui::app().end();
+}
+
+Form2* finestra() {
+    return ui::app().loaded_form<Form2>();
+}
+
+}  // namespace
+
+Stato& st() {
+    static Stato s;
+    return s;
+}
+
+void reset() {
+    st() = Stato{};
+}
+
+Form1_al::Form1_al() : ui::Form("Form1_al") {
+    build(kLayoutSplash);
+    border_style = 3;
+    control_box = false;
+    min_button = false;
+    max_button = false;
+    set_caption("");
+    move(0, 0, 2208 + frame_width(), 672 + frame_height());
+    set_visible(false);
+}
+
+Form2::Form2() : ui::Form("Form2") {
+    build(kLayout);
+    set_caption("Rizedez");
+    set_back_color(kLuce3d);
+    c("Check1").set_back_color(kLuce3d);
+    c("Text1").max_length = 120;
+    c("Combo1").combo_style = 2;
+    c("Image1").auto_size = true;
+    window_state = 2;
+    ui::Control& t1 = c("Timer1");
+    t1.set_interval(500);
+    t1.set_enabled(true);
+    t1.on_timer = [this] { timer1_Timer(); };
+    ui::Control& t2 = c("Timer2");
+    t2.set_enabled(false);
+    t2.set_interval(60000);
+    t2.on_timer = [this] { Timer2_Timer(); };
+    for (const char* b : {"Command1", "Command2", "Command3"})
+        c(b).on_click = [this] { chiudi_Click(); };
+    c("ok").on_click = [this] { ok_Click(); };
+    move(1092, 924, 11640, 5388);
+    set_visible(false);
+}
+
+void Form2::immagine() {
+    const Appuntamento& a = st().tab.allarmi[1];
+    if (a.foto_attiva != -1) return;
+    ui::Control& img = c("Image1");
+    std::string foto = rt::rtrim(a.foto);
+    auto& pictures = svc::get().pictures;
+    auto size = pictures ? pictures->size(foto) : std::nullopt;
+    if (!size) {
+        svc::get().sound->beep();
+        return;
+    }
+    img.set_picture(foto);
+    img.set_width(size->width * ui::Application::kTwipsPerPixel);
+    img.set_height(size->height * ui::Application::kTwipsPerPixel);
+    img.set_left((client_width() - img.width()) / 2);
+    img.set_top((client_height() - img.height()) / 2);
+}
+
+void Form2::Form_Load() {
+    immagine();
+    ling2();
+}
+
+void Form2::ling2() {
+    ui::Control& combo = c("Combo1");
+    combo.clear();
+    imposta_lingua(st().tab.testata.lingua);
+    for (const Lingua& l : kLingue) {
+        if (suite().lingua != l.codice) continue;
+        set_caption(l.titolo);
+        for (const char* u : l.unita)
+            combo.add_item(u);
+        ui::app().form<Form1_al>().c("label1").set_caption(l.attesa);
+        for (const char* b : {"Command1", "Command2", "Command3"})
+            c(b).set_caption(l.chiudi);
+        combo.set_list_index(2);
+    }
+    c("Text2").set_text(testo(181));
+}
+
+void Form2::Form_Resize() {
+    if (ridimensionamento_) return;
+    ridimensionamento_ = true;
+    struct Fine {
+        bool& f;
+        ~Fine() { f = false; }
+    } fine{ridimensionamento_};
+    const int w = client_width();
+    if (window_state == 2) {
+        c("Command1").set_left(120);
+        for (const char* n : {"Label3", "Label4", "Label5", "Text2", "Command3"})
+            c(n).set_visible(true);
+        c("rizedez", 0).set_visible(true);
+        c("rizedez", 1).set_visible(true);
+        c("Text1").set_left(3000);
+        c("Text1").set_width(static_cast<int>(w * 0.5));
+        c("Text2").set_left(3840);
+        c("Text3").set_left(6120);
+        c("Combo1").set_left(6720);
+        c("ok").set_left(8000);
+        c("Command2").set_left(11040);
+    } else if (window_state == 0) {
+        if (width() < 4800) set_width(4800);
+        if (height() < 3000) set_height(3000);
+        for (const char* n : {"Label3", "Label4", "Label5", "Command3"})
+            c(n).set_visible(false);
+        c("rizedez", 0).set_visible(false);
+        c("rizedez", 1).set_visible(false);
+        Disposizione d = disposizione_normale(width(), c("Text2").width(), c("Text3").width(),
+                                              c("Combo1").width(), c("Command2").width());
+        c("Text1").set_width(d.text1_width);
+        c("Text1").set_left(d.text1_left);
+        c("Text2").set_visible(d.text2_visibile);
+        if (d.text2_visibile) c("Text2").set_left(d.text2_left);
+        c("Text3").set_left(d.text3_left);
+        c("Combo1").set_left(d.combo1_left);
+        c("ok").set_left(d.ok_left);
+        c("Command2").set_left(d.command2_left);
+    } else {
+        return;
+    }
+    immagine();
+    salva_chiave("WindowState", std::to_string(window_state));
+}
+
+void Form2::timer1_Timer() {
+    c("rizedez", 1).set_text(testo_data_ora(adesso_ole(), suite().lingua));
+}
+
+void Form2::Timer2_Timer() {
+    Stato& s = st();
+    const Appuntamento& a = s.tab.allarmi[1];
+    if (passo_ripeti(s.contatore_ripeti, a.intervallo) && c("Check1").value() == 1 &&
+        a.suono_attivo != 0)
+        suona_rizedez();
+}
+
+void Form2::chiudi_Click() {
+    suono_tasto();
+    st().in_attesa = 0;
+    hide();
+    fine_attesa();
+}
+
+void Form2::ok_Click() {
+    Stato& s = st();
+    suono_tasto();
+    if (primo_libero(s.tab) == 0) {
+        messaggio(testo(182) + "\r\n" + testo(183), 0, "rizedez");
+        return;
+    }
+    s.in_attesa = 0;
+    s.quantita_proroga = valore_testo(c("Text3").text());
+    if (s.quantita_proroga > 0) s.proroga = -1;
+    hide();
+    fine_attesa();
+}
+
+void Form2::Form_QueryUnload(int& cancel, ui::UnloadMode mode) {
+    // Closing the window while the alert waits answers like CHIUDI; the
+    // window goes with the end of the run.
+    if (st().in_attesa != 0 && !st().finito) {
+        cancel = 1;
+        st().in_attesa = 0;
+        hide();
+        ui::app().post([] { fine_attesa(); });
+    }
+}
+
+void Form2::Form_Unload(int& /*cancel*/) {
+    st().in_attesa = 0;
+    salva_chiave("verticale", std::to_string(top()));
+    salva_chiave("orrizzontale", std::to_string(left()));
+    salva_chiave("larghezza", std::to_string(width()));
+    salva_chiave("altezza", std::to_string(height()));
+    salva_chiave("WindowState", std::to_string(window_state));
+    libera_running();
+}
+
+void suona_rizedez() {
+    try {
+        svc::get().sound->play(rt::rtrim(st().tab.allarmi[1].suono));
+    } catch (...) {
+        // A sound that cannot play leaves the alert silent.
+    }
+}
+
+void lancia_programma() {
+    const Appuntamento& a = st().tab.allarmi[1];
+    Lancio l = scegli_lancio(a.programma, a.argomento, dir_windows() + "/Rundll32.exe");
+    auto& servizi = svc::get();
+    bool ok = false;
+    try {
+        switch (l.tipo) {
+            case Lancio::Indirizzo:
+                servizi.shell->open(l.eseguibile);
+                return;
+            case Lancio::Spegnimento:
+                ok = servizi.power && servizi.power->power_off();
+                break;
+            case Lancio::Programma:
+                ok =
+                    servizi.processes
+                        ->start_in(l.cartella, l.eseguibile, l.argomenti, svc::WindowState::kNormal)
+                        .has_value();
+                break;
+            case Lancio::Nessuno:
+                break;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) servizi.sound->beep();
+}
+
+void scatta_rizedez() {
+    Stato& s = st();
+    s.contatore_ripeti = 60000;
+    Appuntamento& a = s.tab.allarmi[1];
+    s.classe = classifica(a, adesso_ole());
+    if (s.classe != Classe::Singolo && s.classe != Classe::Ricorrente) return fine_attesa();
+    s.in_attesa = -1;
+    Form2& f = ui::app().form<Form2>();
+    if (a.suono_attivo != 0) suona_rizedez();
+    if (a.ripeti != 0) {
+        f.c("Timer2").set_enabled(true);
+        f.c("Label2").set_caption(std::to_string(a.intervallo));
+        for (const char* n : {"Label1", "Label2", "Label6"})
+            f.c(n).set_visible(true);
+    } else {
+        for (const char* n : {"Label1", "Label2", "Label6"})
+            f.c(n).set_visible(false);
+        f.c("Timer2").set_enabled(false);
+    }
+    a.programma = rt::trim(a.programma);
+    if (!a.programma.empty() && a.programma[0] != '\0') {
+        lancia_programma();
+        s.in_attesa = 0;
+        s.proroga = 0;
+        return fine_attesa();
+    }
+    s.proroga = 0;
+    suite().finestra_primo_piano = &f;
+    in_primo_piano();
+    f.show();
+    f.c("rizedez", 0).set_text(testo_data_ora(a.scadenza, suite().lingua));
+    if (s.classe == Classe::Ricorrente) f.timer1_Timer();
+    f.c("Text1").set_text(rt::trim(a.testo));
+}
+
+void fine_attesa() {
+    Stato& s = st();
+    if (s.finito) return;
+    s.finito = true;
+    auto& app = ui::app();
+    Form2* f = finestra();
+    Form1_al& splash = app.form<Form1_al>();
+    if (f && f->window_state != 1) {
+        splash.set_top(f->top() + f->height() / 2 - splash.height() / 2);
+        splash.set_left(f->left() + f->width() / 2 - splash.width() / 2);
+    } else {
+        splash.set_top(app.screen_height() / 2 - splash.height() / 2);
+        splash.set_left(app.screen_width() / 2 - splash.width() / 2);
+    }
+    if (s.classe != Classe::Nessuna) splash.show();
+    Tabella& t = s.tab;
+    int unita = f ? f->c("Combo1").list_index() : -1;
+    const double oggi = oggi_ole();
+    switch (s.classe) {
+        case Classe::Singolo:
+            if (s.proroga != 0)
+                proroga_primo(t, unita, s.quantita_proroga);
+            else
+                rimuovi_primo(t);
+            break;
+        case Classe::Ricorrente:
+            if (s.proroga != 0) copia_proroga(t, unita, s.quantita_proroga);
+            avanza_ricorrente(t, oggi);
+            break;
+        case Classe::SoloAvanza:
+            avanza_ricorrente(t, oggi);
+            break;
+        case Classe::Nessuna:
+            break;
+    }
+    s.proroga = 0;
+    if (f) f->hide();
+    for (int k = 1; k <= t.numero(); ++k) {
+        const Appuntamento& a = t.allarmi[k];
+        if (a.scadenza != 0 || a.minuti != 0 || a.secondi != 0) t.testata.rizedez_impostato = -1;
+    }
+    if (f) {
+        f->c("Timer1").set_enabled(false);
+        f->c("Timer2").set_enabled(false);
+    }
+    if (s.tabella_letta && !ordina_salva(t)) messaggio(testo(184), 48, "rizedez");
+    if (f) f->unload();
+    libera_running();
+    splash.unload();
+    app.end();
+}
+
+void Main() {
+    auto& a = ui::app();
+    ui::set_app_title("rizedez");
+    try {
+        prepara_cartelle();
+    } catch (...) {
+    }
+    if (!prendi_istanza(kRizedez)) {
+        messaggio("Cannot load program again.", 48, "The requested application is already open.");
+        a.end();
+        return;
+    }
+    Stato& s = st();
+    if (!esiste_file(cartella_eseguibili() + "/Tempallo")) return esci();
+    // The editor owns the file while it runs.
+    if (in_esecuzione(kScheduler)) return esci();
+    Lettura l = carica_tabella();
+    if (l.stato == StatoFile::Vecchio || l.stato == StatoFile::Illeggibile) return esci();
+    s.tab = l.tabella;
+    s.tab.testata.numero_allarmi = kNumeroAllarmi;
+    s.tabella_letta = true;
+    suite().suono_tasti = s.tab.testata.suono_tasti;
+    imposta_lingua(s.tab.testata.lingua);
+
+    auto& store = *svc::get().store;
+    Form2& f = a.form<Form2>();
+    int stato = static_cast<int>(valore_testo(store.get(kApp, kSezione, "WindowState", "2")));
+    f.window_state = stato == 0 ? 0 : 2;
+    if (f.window_state != 2) {
+        auto numero = [&](const char* k, const char* d) {
+            double v = valore_testo(store.get(kApp, kSezione, k, d));
+            return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6, 1e6)) : 0;
+        };
+        int h = std::min(numero("altezza", "3000"), 9216);
+        int w = std::min(numero("larghezza", "4000"), 12192);
+        f.move(numero("orrizzontale", "45"), numero("verticale", "45"), w, h);
+    }
+    scatta_rizedez();
+}
+
+}  // namespace alarms::rz

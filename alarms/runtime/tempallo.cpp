@@ -1,0 +1,620 @@
+#include "alarms/runtime/tempallo.h"
+
+#include <cmath>
+
+#include "alarms/editor/archivio.h"
+#include "alarms/editor/date_ole.h"
+#include "alarms/editor/editor_logic.h"
+#include "alarms/editor/suite.h"
+#include "alarms/runtime/regole.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace alarms::mon {
+
+namespace {
+
+using ui::Kind;
+namespace sp = ui::spec;
+
+constexpr std::int32_t kRosso = 0x0000FF;
+constexpr int kAltezza = 2004, kAltezzaCompatta = 600;
+constexpr const char* kVersione = "Ver.: 4.2.1";
+constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
+constexpr const char* kMessaggioVecchio =
+    "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
+    "Tempallo.dat has an older format: convert it with radurove.";
+
+// clang-format off
+const ui::ControlSpec kLayout[] = {
+    {Kind::Label, "orologio", -1, "", 120, 0, 1452, 252, "", sp::Border | sp::AlignCenter},
+    {Kind::Label, "mancanti", -1, "", 1680, 0, 1452, 252, "", sp::Border | sp::AlignCenter},
+    {Kind::Label, "fissato", -1, "", 3240, 0, 1452, 252, "", sp::Border | sp::AlignCenter},
+    {Kind::Button, "piccolo", -1, "", 4800, 40, 200, 200, ""},
+    {Kind::Picture, "guida", -1, "", 240, 360, 384, 384, ""},
+    {Kind::Button, "italiano", -1, "", 840, 480, 800, 252, "Italiano"},
+    {Kind::Button, "inglese", -1, "", 1920, 480, 800, 252, "English"},
+    {Kind::Button, "tedesco", -1, "", 3000, 480, 800, 252, "Deutsch"},
+    {Kind::Button, "spagnolo", -1, "", 4080, 480, 800, 252, "Espa\u00F1ol"},
+    {Kind::CheckBox, "Check1", -1, "", 120, 840, 255, 255, ""},
+    {Kind::Label, "Label2", -1, "", 360, 840, 876, 252, "Suono"},
+    {Kind::CheckBox, "Check3", -1, "", 1440, 840, 255, 255, ""},
+    {Kind::Label, "Label3", -1, "", 1700, 760, 1120, 432, "Display on IconTray", sp::WordWrap},
+    {Kind::CheckBox, "Check2", -1, "", 2880, 880, 2172, 192, "Run on Windows startup"},
+    {Kind::Button, "inserisci", -1, "", 120, 1200, 1692, 372, "inserisci allarmi"},
+    {Kind::Label, "Label1", -1, "", 1800, 1320, 1452, 252, kVersione, sp::AlignCenter | sp::Transparent, nullptr, -1, kRosso},
+    {Kind::Button, "esci", -1, "", 3240, 1200, 1692, 372, "ESCI", sp::Graphical},
+    {Kind::Picture, "IconInTray", -1, "", 2040, 2160, 372, 372, ""},
+    {Kind::Timer, "Timer1", -1, "", 0, 0, 0, 0, ""},
+    {Kind::Timer, "TimerAttesa", -1, "", 0, 0, 0, 0, ""},
+    {Kind::Menu, "mMenu", -1, "", 0, 0, 0, 0, "Menu", sp::Hidden},
+    {Kind::Menu, "mnu_open", -1, "mMenu", 0, 0, 0, 0, "Tempallo"},
+    {Kind::Menu, "mnu_setup", -1, "mMenu", 0, 0, 0, 0, "Set Up"},
+    {Kind::Menu, "mnu_start", -1, "mMenu", 0, 0, 0, 0, "Launch on StartUp"},
+    {Kind::Menu, "sep1", -1, "mMenu", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "mnu_help", -1, "mMenu", 0, 0, 0, 0, "Help"},
+    {Kind::Menu, "sep2", -1, "mMenu", 0, 0, 0, 0, "-"},
+    {Kind::Menu, "mnu_exit", -1, "mMenu", 0, 0, 0, 0, "Exit"},
+};
+// clang-format on
+
+constexpr const char* kVociMenu[] = {"mnu_open", "mnu_setup", "mnu_start", "sep1",
+                                     "mnu_help", "sep2",      "mnu_exit"};
+
+struct TestiLingua {
+    const char* codice;
+    const char* inserisci;
+    const char* esci;
+};
+constexpr TestiLingua kTesti[] = {{"it", "inserisci allarmi", "ESCI"},
+                                  {"en", "set alarms", "EXIT"},
+                                  {"de", "Wecker stellen", "EXIT"},
+                                  {"es", "inserta alarma", "SALIR"}};
+
+svc::SettingsStore& store() {
+    return *svc::get().store;
+}
+
+void salva(const char* chiave, const std::string& v) {
+    try {
+        store().save(kApp, kSezione, chiave, v);
+    } catch (...) {
+    }
+}
+
+bool vero(const std::string& v) {
+    std::string t = rt::lcase(rt::trim(v));
+    return t == "true" || t == "-1" || t == "si" || (rt::is_numeric(t) && rt::val(t) != 0);
+}
+
+std::string testo_bool(bool v) {
+    return v ? "True" : "False";
+}
+
+std::string dati() {
+    return percorso_dati();
+}
+
+Tempallo* finestra() {
+    return ui::app().loaded_form<Tempallo>();
+}
+
+}  // namespace
+
+Stato& st() {
+    static Stato s;
+    return s;
+}
+
+void reset() {
+    st() = Stato{};
+}
+
+// The stand-in of the icon -------------------------------------------------
+
+IconaTempallo::IconaTempallo() : ui::Form("IconaTempallo") {
+    const ui::ControlSpec layout[] = {
+        {Kind::Menu, "mMenu", -1, "", 0, 0, 0, 0, "Menu"},
+        {Kind::Menu, "voce", 0, "mMenu", 0, 0, 0, 0, "Tempallo"},
+        {Kind::Menu, "voce", 1, "mMenu", 0, 0, 0, 0, "Set Up"},
+        {Kind::Menu, "voce", 2, "mMenu", 0, 0, 0, 0, "Launch on StartUp"},
+        {Kind::Menu, "voce", 3, "mMenu", 0, 0, 0, 0, "-"},
+        {Kind::Menu, "voce", 4, "mMenu", 0, 0, 0, 0, "Help"},
+        {Kind::Menu, "voce", 5, "mMenu", 0, 0, 0, 0, "-"},
+        {Kind::Menu, "voce", 6, "mMenu", 0, 0, 0, 0, "Exit"},
+        {Kind::Button, "apri", -1, "", 60, 60, 1800, 372, "Tempallo"},
+    };
+    build(layout);
+    set_caption("Tempallo");
+    border_style = 4;
+    min_button = false;
+    max_button = false;
+    for (int i = 0; i < 7; ++i)
+        c("voce", i).on_click = [i] {
+            if (Tempallo* t = finestra()) t->scegli_menu(i);
+        };
+    c("apri").on_click = [] {
+        if (Tempallo* t = finestra()) t->mnu_open_Click();
+    };
+    move(0, 0, 1920 + frame_width(), 492 + frame_height());
+    set_visible(false);
+}
+
+void IconaTempallo::Form_QueryUnload(int& cancel, ui::UnloadMode mode) {
+    // The stand-in goes with the monitor or when the icon is switched off.
+    if (mode == ui::UnloadMode::FormControlMenu) {
+        cancel = 1;
+        hide();
+        if (Tempallo* t = finestra()) t->mnu_open_Click();
+    }
+}
+
+// The window -----------------------------------------------------------------
+
+Tempallo::Tempallo() : ui::Form("Tempallo") {
+    build(kLayout);
+    set_caption("Tempallo");
+    border_style = 1;
+    max_button = false;
+    c("guida").print("?");
+    c("IconInTray").set_visible(true);
+    ui::Control& t1 = c("Timer1");
+    t1.set_interval(250);
+    t1.set_enabled(true);
+    t1.on_timer = [this] { timer1_Timer(); };
+    ui::Control& ta = c("TimerAttesa");
+    ta.set_interval(250);
+    ta.set_enabled(false);
+    ta.on_timer = [this] { attesa_Timer(); };
+    c("piccolo").on_click = [this] { piccolo_Click(); };
+    c("guida").on_click = [this] { guida_Click(); };
+    c("italiano").on_click = [this] { lingua_Click("it"); };
+    c("inglese").on_click = [this] { lingua_Click("en"); };
+    c("tedesco").on_click = [this] { lingua_Click("de"); };
+    c("spagnolo").on_click = [this] { lingua_Click("es"); };
+    c("Check1").on_click = [this] { Check1_Click(); };
+    c("Check2").on_click = [this] { Check2_Click(); };
+    c("Check3").on_click = [this] { Check3_Click(); };
+    // The caption beside the box switches it too (it wraps on two lines).
+    c("Label3").on_click = [this] { c("Check3").set_value(c("Check3").value() == 1 ? 0 : 1); };
+    c("inserisci").on_click = [this] { inserisci_Click(); };
+    c("esci").on_click = [this] { esci_Click(); };
+    c("mnu_open").on_click = [this] { mnu_open_Click(); };
+    c("mnu_setup").on_click = [this] { inserisci_Click(); };
+    c("mnu_start").on_click = [this] { mnu_start_Click(); };
+    c("mnu_help").on_click = [] { apri_guida(); };
+    c("mnu_exit").on_click = [this] { mnu_exit_Click(); };
+    move(0, 0, 5088 + frame_width(), kAltezza + frame_height() - 585 + 585);
+    set_height(kAltezza + frame_height());
+    set_visible(false);
+}
+
+void Tempallo::aggiorna_caption() {
+    std::string cap = "Tempallo";
+    if (window_state == 1) {
+        if (c("mancanti").caption().empty()) c("mancanti").set_caption("-");
+        cap = c("mancanti").caption();
+    }
+    set_caption(cap);
+    Stato& s = st();
+    if (s.caption_salvata != cap) {
+        s.caption_salvata = cap;
+        salva("nome", cap);
+    }
+}
+
+void Tempallo::Form_Load() {
+    aggiorna_caption();
+    salva("running", "yes");
+    ling1();
+    c("Check1").set_value(st().file.testata.suono_tasti != 0 ? 1 : 0);
+    c("Label1").set_caption(kVersione);
+    set_visible(false);
+}
+
+void Tempallo::ling1() {
+    Stato& s = st();
+    imposta_lingua(s.file.testata.lingua);
+    for (const TestiLingua& t : kTesti) {
+        if (suite().lingua != t.codice) continue;
+        c("inserisci").set_caption(t.inserisci);
+        c("mnu_setup").set_caption(t.inserisci);
+        c("esci").set_caption(t.esci);
+        c("mnu_exit").set_caption(t.esci);
+    }
+    c("Label2").set_caption(testo(37));
+    s.file.testata.numero_allarmi = kNumeroAllarmi;
+    aggiorna_caption();
+}
+
+void Tempallo::rileggi(bool forza) {
+    Stato& s = st();
+    auto firma = firma_file(dati());
+    if (!forza && firma && s.firma && *firma == *s.firma) return;
+    if (!firma) {
+        // A missing file reads as empty.
+        s.file = Osservato{};
+        s.firma.reset();
+        return;
+    }
+    auto letto = leggi_inizio(dati());
+    if (!letto) return;  // unreadable: the last state stays
+    s.file = *letto;
+    s.firma = firma;
+    if (s.file.vecchio && !s.detto_vecchio) {
+        s.detto_vecchio = true;
+        messaggio(kMessaggioVecchio, 48, "Tempallo");
+    }
+}
+
+void Tempallo::etichette_vuote() {
+    for (const char* n : {"fissato", "mancanti", "orologio"}) {
+        c(n).set_caption("");
+        c(n).set_visible(false);
+    }
+}
+
+void Tempallo::avvia_rizedez() {
+    Stato& s = st();
+    const std::string prog = cartella_eseguibili() + "/rizedez";
+    try {
+        store().save("Tempallo\\rizedez", kSezione, "running", "si");
+    } catch (...) {
+    }
+    auto pid = svc::get().processes->start(prog, {}, svc::WindowState::kMinimized);
+    if (!pid) {
+        // A program that cannot start: said once, the flag reset, no wait.
+        try {
+            store().save("Tempallo\\rizedez", kSezione, "running", "no");
+        } catch (...) {
+        }
+        messaggio("Impossibile avviare rizedez.\nrizedez could not be started.", 48, "Tempallo");
+        c("Timer1").set_enabled(false);
+        etichette_vuote();
+        return;
+    }
+    s.pid = *pid;
+    s.attesa = Stato::Attesa::Rizedez;
+    c("TimerAttesa").set_enabled(true);
+}
+
+void Tempallo::controlla_rizedez() {
+    Stato& s = st();
+    if (s.attesa == Stato::Attesa::Rizedez) return;  // not re-entered
+    if (!c("Timer1").enabled()) {
+        c("Timer1").set_enabled(false);
+        etichette_vuote();
+        return;
+    }
+    const Appuntamento& p = s.file.primo;
+    bool editor_aperto = s.attesa == Stato::Attesa::Editor || in_esecuzione(kScheduler);
+    if (!s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza && !editor_aperto &&
+        !in_esecuzione(kRizedez)) {
+        avvia_rizedez();
+        return;
+    }
+    rileggi(false);
+    Testata& t = s.file.testata;
+    if (s.file.vecchio) t.rizedez_impostato = 0;
+    const Appuntamento& q = s.file.primo;
+    if (!s.file.vecchio && (q.scadenza != 0 || q.minuti != 0 || q.secondi != 0))
+        t.rizedez_impostato = -1;
+    if (t.rizedez_impostato == 0) {
+        c("Timer1").set_enabled(false);
+        etichette_vuote();
+        return;
+    }
+    const std::string& l = suite().lingua;
+    const double adesso = adesso_ole();
+    auto metti = [&](const char* n, const std::string& v) {
+        if (c(n).caption() != v) c(n).set_caption(v);
+        c(n).set_visible(true);
+    };
+    metti("fissato", testo_ora(q.scadenza, l));
+    metti("orologio", testo_ora(adesso, l));
+    metti("mancanti", testo_mancanti(q.scadenza, adesso, l, testo(135)));
+}
+
+void Tempallo::timer1_Timer() {
+    controlla_rizedez();
+    aggiorna_caption();
+}
+
+void Tempallo::fine_attesa_rizedez() {
+    Stato& s = st();
+    s.attesa = Stato::Attesa::Nessuna;
+    c("TimerAttesa").set_enabled(false);
+    rileggi(true);
+    c("Timer1").set_enabled(true);
+}
+
+void Tempallo::attesa_Timer() {
+    Stato& s = st();
+    auto& processi = *svc::get().processes;
+    if (s.attesa == Stato::Attesa::Rizedez) {
+        std::string r = store().get("Tempallo\\rizedez", kSezione, "running", " ");
+        bool vivo = processi.running(s.pid) || in_esecuzione(kRizedez);
+        if (r == "si" && vivo) return;
+        fine_attesa_rizedez();
+        controlla_rizedez();
+        return;
+    }
+    if (s.attesa == Stato::Attesa::Editor) {
+        bool stp = vero(store().get("Tempallo\\scheduler", kSezione, "stp", "False"));
+        bool vivo = processi.running(s.pid) || in_esecuzione(kScheduler);
+        if (stp && vivo) return;
+        s.attesa = Stato::Attesa::Nessuna;
+        c("TimerAttesa").set_enabled(false);
+        ui::app().mouse_pointer = 0;
+        rileggi(true);
+        c("Timer1").set_enabled(true);
+        return;
+    }
+    c("TimerAttesa").set_enabled(false);
+}
+
+void Tempallo::inserisci_Click() {
+    Stato& s = st();
+    suono_tasto();
+    if (s.attesa != Stato::Attesa::Nessuna) return;
+    try {
+        store().save("Tempallo\\scheduler", kSezione, "stp", "True");
+    } catch (...) {
+    }
+    auto pid = svc::get().processes->start(cartella_eseguibili() + "/scheduler", {},
+                                           svc::WindowState::kNormal);
+    if (!pid) {
+        try {
+            store().save("Tempallo\\scheduler", kSezione, "stp", "0");
+        } catch (...) {
+        }
+        messaggio("Impossibile avviare scheduler.\nscheduler could not be started.", 48,
+                  "Tempallo");
+        return;
+    }
+    ui::app().mouse_pointer = 11;
+    s.pid = *pid;
+    s.attesa = Stato::Attesa::Editor;
+    c("TimerAttesa").set_enabled(true);
+}
+
+void Tempallo::lingua_Click(const char* codice) {
+    suono_tasto();
+    Stato& s = st();
+    s.file.testata.lingua = codice;
+    imposta_lingua(codice);
+    CampiMonitor campi;
+    campi.lingua = std::string(codice);
+    scrivi_campi_monitor(dati(), campi);
+    ling1();
+}
+
+void Tempallo::Check1_Click() {
+    Stato& s = st();
+    std::int16_t v = c("Check1").value() == 1 ? -1 : 0;
+    s.file.testata.suono_tasti = v;
+    suite().suono_tasti = v;
+    if (s.caricamento) return;
+    CampiMonitor campi;
+    campi.suono_tasti = v;
+    scrivi_campi_monitor(dati(), campi);
+}
+
+void Tempallo::Check2_Click() {
+    Stato& s = st();
+    if (s.caricamento) {
+        s.caricamento = 0;
+        return;
+    }
+    c("mnu_start").set_checked(c("Check2").value() == 1);
+    salva("StartUp", testo_bool(c("mnu_start").checked()));
+    svc::get().processes->start(cartella_eseguibili() + "/StartUp", {});
+}
+
+void Tempallo::mnu_start_Click() {
+    c("mnu_start").set_checked(!c("mnu_start").checked());
+    salva("StartUp", testo_bool(c("mnu_start").checked()));
+    svc::get().processes->start(cartella_eseguibili() + "/StartUp", {});
+}
+
+void Tempallo::Iconizza(const std::string& tip) {
+    auto& tray = svc::get().tray;
+    if (tray && tray->available()) {
+        tray->show(tip, [](int m) {
+            ui::app().dispatch([m] {
+                if (Tempallo* t = finestra()) t->IconInTray_MouseMove(m);
+            });
+        });
+        return;
+    }
+    // No notification area: a small window with the same menu stands in.
+    IconaTempallo& icona = ui::app().form<IconaTempallo>();
+    icona.show();
+}
+
+void Tempallo::DistruggiIcona() {
+    auto& tray = svc::get().tray;
+    if (tray && tray->shown()) tray->hide();
+    if (auto* icona = ui::app().loaded_form<IconaTempallo>()) icona->unload();
+}
+
+void Tempallo::Check3_Click() {
+    Stato& s = st();
+    if (c("Check3").value() == 1) {
+        s.icona_attiva = -1;
+        hide();
+        Iconizza(caption());
+    } else {
+        s.icona_attiva = 0;
+        DistruggiIcona();
+        show();
+    }
+    salva("IconTray", testo_bool(s.icona_attiva != 0));
+}
+
+void Tempallo::IconInTray_MouseMove(int message) {
+    if (message == kDoppioClic) {
+        mnu_open_Click();
+    } else if (message == kRilascioDestro) {
+        apri_menu();
+    }
+}
+
+void Tempallo::apri_menu() {
+    std::vector<svc::Tray::Item> voci;
+    for (const char* n : kVociMenu)
+        voci.push_back({c(n).caption(), c(n).checked()});
+    auto& tray = svc::get().tray;
+    if (!tray) return;
+    scegli_menu(tray->popup(voci));
+}
+
+void Tempallo::scegli_menu(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kVociMenu))) return;
+    ui::Control& voce = c(kVociMenu[index]);
+    if (voce.separator()) return;
+    if (voce.on_click) {
+        auto h = voce.on_click;
+        h();
+    }
+}
+
+void Tempallo::mnu_open_Click() {
+    window_state = 0;
+    show();
+    if (auto* icona = ui::app().loaded_form<IconaTempallo>()) icona->hide();
+}
+
+void Tempallo::piccolo_Click() {
+    Stato& s = st();
+    suono_tasto();
+    suite().finestra_primo_piano = this;
+    if (s.compatta) {
+        set_height(kAltezza + frame_height());
+        s.compatta = 0;
+        non_in_primo_piano();
+    } else {
+        set_height(kAltezzaCompatta + frame_height());
+        s.compatta = -1;
+        in_primo_piano();
+    }
+}
+
+void Tempallo::guida_Click() {
+    suono_tasto();
+    apri_guida();
+}
+
+void Tempallo::Form_Resize() {
+    salva("running", "no");
+    aggiorna_caption();
+}
+
+void Tempallo::esci_Click() {
+    suono_tasto();
+    unload();
+}
+
+void Tempallo::mnu_exit_Click() {
+    st().uscita = -1;
+    unload();
+}
+
+void Tempallo::Form_QueryUnload(int&, ui::UnloadMode mode) {
+    st().modo_chiusura = mode;
+}
+
+void Tempallo::Form_Unload(int& cancel) {
+    Stato& s = st();
+    if (client_height() > 500) {
+        salva("verticale", std::to_string(top()));
+        salva("orrizzontale", std::to_string(left()));
+    }
+    salva("pic", testo_bool(s.compatta != 0));
+    salva("running", "no");
+    salva("Windowstate", "1");
+    ui::app().mouse_pointer = 0;
+    CampiMonitor campi;
+    campi.lingua = s.file.testata.lingua;
+    campi.suono_tasti = s.file.testata.suono_tasti;
+    if (!s.file.vecchio) scrivi_campi_monitor(dati(), campi);
+    // A close that comes from the session ending is never cancelled.
+    bool sessione = s.modo_chiusura == ui::UnloadMode::AppWindows ||
+                    s.modo_chiusura == ui::UnloadMode::TaskManager;
+    if (s.icona_attiva != 0 && s.uscita != -1 && !sessione) {
+        hide();
+        cancel = 1;
+        s.modo_chiusura = ui::UnloadMode::Code;
+        return;
+    }
+    DistruggiIcona();
+    ui::app().end();
+}
+
+void Main() {
+    auto& a = ui::app();
+    ui::set_app_title("Tempallo");
+    auto passo = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            svc::get().sound->beep();
+        }
+    };
+    passo([] { prepara_cartelle(); });
+    if (!prendi_istanza(kTempallo)) {
+        messaggio("The requested application is already open.", 48 + 65536, "Tempallo");
+        a.end();
+        return;
+    }
+    Stato& s = st();
+    passo([&] {
+        auto letto = leggi_inizio(dati());
+        if (letto) s.file = *letto;
+        s.firma = firma_file(dati());
+    });
+    imposta_lingua(s.file.testata.lingua);
+    suite().suono_tasti = s.file.testata.suono_tasti;
+    if (s.file.vecchio) {
+        s.detto_vecchio = true;
+        messaggio(kMessaggioVecchio, 48, "Tempallo");
+    }
+    passo([&] {
+        CampiMonitor campi;
+        campi.numero_allarmi = true;
+        if (!s.file.vecchio) scrivi_campi_monitor(dati(), campi);
+        s.firma = firma_file(dati());
+    });
+    Tempallo& f = a.form<Tempallo>();
+    passo([&] {
+        double v = valore_testo(store().get(kApp, kSezione, "verticale", "45"));
+        double o = valore_testo(store().get(kApp, kSezione, "orrizzontale", "45"));
+        if (std::isfinite(v) && std::isfinite(o) && std::fabs(v) < 1e6 && std::fabs(o) < 1e6) {
+            f.set_top(static_cast<int>(v));
+            f.set_left(static_cast<int>(o));
+        }
+    });
+    f.c("mnu_start").set_checked(vero(store().get(kApp, kSezione, "StartUp", "False")));
+    s.compatta = vero(store().get(kApp, kSezione, "pic", "False")) ? -1 : 0;
+    int stato = static_cast<int>(valore_testo(store().get(kApp, kSezione, "Windowstate", "0")));
+    f.window_state = stato == 1 ? 1 : 0;
+    s.icona_attiva = vero(store().get(kApp, kSezione, "IconTray", "False")) ? -1 : 0;
+    s.caricamento = -1;
+    f.c("Check2").set_value(f.c("mnu_start").checked() ? 1 : 0);
+    s.caricamento = 0;
+    const Appuntamento& p = s.file.primo;
+    if (p.scadenza != 0)
+        f.c("mancanti")
+            .set_caption(testo_mancanti(p.scadenza, adesso_ole(), suite().lingua, testo(135)));
+    f.set_caption("Tempallo");
+    f.set_height((s.compatta ? kAltezzaCompatta : kAltezza) + f.frame_height());
+    if (s.icona_attiva) {
+        f.c("Check3").set_value(1);
+    } else {
+        f.show();
+    }
+    a.mouse_pointer = 0;
+}
+
+}  // namespace alarms::mon

@@ -1,0 +1,79 @@
+#pragma once
+// Tempallo, the suite's monitor: a small window (or a notification-area
+// icon) that shows the due time of the earliest appointment, the clock and
+// the time left, starts rizedez when it is due and the editor on request.
+// The watch ticks every 250 ms; the waits for the programs it starts are
+// checked by a timer of their own, never by a busy loop.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "alarms/runtime/monitor.h"
+#include "platform/ui/form.h"
+
+namespace alarms::mon {
+
+inline constexpr const char* kApp = "Tempallo";
+inline constexpr const char* kSezione = "posizione";
+
+struct Stato {
+    Osservato file;                  // header copy and slot 1
+    std::optional<FirmaFile> firma;  // of the file last read
+    bool detto_vecchio = false;
+    std::int16_t compatta = 0, icona_attiva = 0, caricamento = 0, uscita = 0;
+    enum class Attesa { Nessuna, Rizedez, Editor } attesa = Attesa::Nessuna;
+    int pid = 0;
+    std::string caption_salvata;
+    ui::UnloadMode modo_chiusura = ui::UnloadMode::Code;
+};
+Stato& st();
+void reset();
+
+class Tempallo : public ui::Form {
+  public:
+    Tempallo();
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_QueryUnload(int& cancel, ui::UnloadMode mode) override;
+    void Form_Unload(int& cancel) override;
+    void ling1();
+    void timer1_Timer();
+    void controlla_rizedez();
+    void attesa_Timer();  // checks the wait for rizedez or the editor
+    void inserisci_Click();
+    void lingua_Click(const char* codice);
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    void piccolo_Click();
+    void guida_Click();
+    void esci_Click();
+    void IconInTray_MouseMove(int message);
+    void mnu_open_Click();
+    void mnu_start_Click();
+    void mnu_exit_Click();
+    void Iconizza(const std::string& tip);
+    void DistruggiIcona();
+    // The pop-up menu of the icon: its items and the choice of one.
+    void apri_menu();
+    void scegli_menu(int index);
+
+  private:
+    void aggiorna_caption();
+    void rileggi(bool forza);
+    void avvia_rizedez();
+    void fine_attesa_rizedez();
+    void etichette_vuote();
+};
+
+// The small window that stands for the icon where the desktop has no
+// notification area: the icon's menu as its menu bar.
+class IconaTempallo : public ui::Form {
+  public:
+    IconaTempallo();
+    void Form_QueryUnload(int& cancel, ui::UnloadMode mode) override;
+};
+
+void Main();
+
+}  // namespace alarms::mon

@@ -1,0 +1,229 @@
+#include "alarms/upgrade/radurovemento.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "alarms/editor/archivio.h"
+#include "alarms/editor/suite.h"
+#include "platform/runtime/files.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace alarms {
+
+namespace {
+
+using ui::Kind;
+namespace sp = ui::spec;
+
+// Sizes a little below the classic ones, so the texts fit their labels with
+// the desktop's fonts.
+const ui::Font kDomanda{"MS Sans Serif", 11, true};
+const ui::Font kSi{"MS Sans Serif", 9.6, true};
+const ui::Font kNo{"MS Sans Serif", 7.8, true};
+const ui::Font kNota{"MS Sans Serif", 8.5, false};
+constexpr std::int32_t kRossoScuro = 0x000080;
+constexpr std::int32_t kBlu = 0xFF0000;
+
+// clang-format off
+const ui::ControlSpec kLayout[] = {
+    {Kind::Label, "Label1", -1, "", 240, 300, 4300, 700, "", sp::AlignCenter | sp::WordWrap, &kDomanda, -1, kRossoScuro},
+    {Kind::Label, "Label2", -1, "", 240, 1060, 4300, 800, "", sp::AlignCenter | sp::WordWrap, &kDomanda, -1, kRossoScuro},
+    {Kind::Button, "Command1", -1, "", 480, 1920, 852, 372, "YES", 0, &kSi},
+    {Kind::Button, "Command2", -1, "", 3480, 1920, 972, 372, "No", 0, &kNo},
+    {Kind::Label, "Label3", -1, "", 120, 2640, 4572, 252, "I vecchi file verranno salvati con l'estensione .bkp", sp::AlignCenter, &kNota, -1, kBlu},
+    {Kind::Label, "Label4", -1, "", 120, 3000, 4572, 252, "The old files will be saved with the prefix .bkp", sp::AlignCenter, &kNota, -1, kBlu},
+};
+// clang-format on
+
+std::string cartella() {
+    return cartella_programma();
+}
+
+std::optional<std::uint64_t> lunghezza(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    // A file that cannot be opened has no length the tool can trust.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::fclose(f);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string messaggio_errore(const std::string& perche) {
+    return "Conversione non eseguita: " + perche +
+           ".\nNessun file \u00E8 stato modificato.\n"
+           "Conversion not done: no file has been changed.";
+}
+
+constexpr const char* kNonLeggibile =
+    "il file vecchio non si pu\u00F2 leggere / the old file cannot be read";
+constexpr const char* kNonScrivibile =
+    "il nuovo file non si pu\u00F2 scrivere / the new file cannot be written";
+
+// Tempallo.dat takes its new bytes: first a temporary file in the folder,
+// then (when `backup` is given) Tempallo.bkp as a copy of the old file, then
+// the rename. At every moment Tempallo.dat holds the old file or the new one.
+bool sostituisci_dati(const rt::Bytes& nuovo, const rt::Bytes* vecchio, std::string& errore) {
+    const std::string dati = cartella() + "/Tempallo.dat";
+    const std::string temp = cartella() + "/.Tempallo.dat.nuovo";
+    const std::string bkp = cartella() + "/Tempallo.bkp";
+    auto& locks = svc::get().locks;
+    auto held = locks ? locks->hold(kLuchettoFile) : nullptr;
+    if (!rt::write_file_atomic(temp, nuovo)) {
+        rt::remove_file(temp);
+        errore = kNonScrivibile;
+        return false;
+    }
+    if (vecchio && !rt::write_file_atomic(bkp, *vecchio)) {
+        rt::remove_file(temp);
+        errore = "Tempallo.bkp non si pu\u00F2 scrivere / Tempallo.bkp cannot be written";
+        return false;
+    }
+    if (std::rename(temp.c_str(), dati.c_str()) != 0) {
+        rt::remove_file(temp);
+        if (vecchio) rt::remove_file(bkp);
+        errore = kNonScrivibile;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Radurovemento::Radurovemento() : ui::Form("Radurovemento") {
+    build(kLayout);
+    set_caption("Data setup");
+    border_style = 1;
+    min_button = false;
+    max_button = false;
+    int tab = 0;
+    for (const char* n : {"Label1", "Label2", "Command1", "Command2", "Label3", "Label4"})
+        c(n).tab_index = tab++;
+    c("Command1").on_click = [this] { Command1_Click(); };
+    c("Command2").on_click = [this] { Command2_Click(); };
+    move(0, 0, 4776 + frame_width(), 3624 + frame_height());
+    set_visible(false);
+}
+
+std::string esegui_conversione(Conversione conv) {
+    const std::string dir = cartella();
+    const std::string dati = dir + "/Tempallo.dat";
+    const std::string apr = dir + "/apr98z.dmc";
+    std::string errore;
+    switch (conv) {
+        case Conversione::SorgenteB: {
+            if (esiste_file(dir + "/Tempallo.bkp"))
+                return messaggio_errore(
+                    "Tempallo.bkp esiste gi\u00E0 / Tempallo.bkp exists already");
+            auto vecchio = rt::read_file(dati);
+            if (!vecchio) return messaggio_errore(kNonLeggibile);
+            Esito e = da_sorgente_b(*vecchio, dir);
+            if (!e.file) return messaggio_errore(e.errore);
+            if (!sostituisci_dati(*e.file, &*vecchio, errore)) return messaggio_errore(errore);
+            std::string nota;
+            if (esiste_file(apr)) {
+                if (!esiste_file(dir + "/apr98z.bkp") &&
+                    std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
+                    nota = "\napr98z.dmc \u00E8 ora apr98z.bkp / apr98z.dmc is now apr98z.bkp";
+                else
+                    nota = "\napr98z.dmc resta al suo posto / apr98z.dmc stays in place";
+            }
+            return "Conversione eseguita: i vecchi dati sono in Tempallo.bkp.\n"
+                   "Conversion done: the old data are in Tempallo.bkp." +
+                   nota;
+        }
+        case Conversione::Allunga: {
+            auto vecchio = rt::read_file(dati);
+            if (!vecchio) return messaggio_errore(kNonLeggibile);
+            Esito e = allunga(*vecchio);
+            if (!e.file) return messaggio_errore(e.errore);
+            if (!sostituisci_dati(*e.file, &*vecchio, errore)) return messaggio_errore(errore);
+            return "Conversione eseguita: i vecchi dati sono in Tempallo.bkp.\n"
+                   "Conversion done: the old data are in Tempallo.bkp.";
+        }
+        case Conversione::SorgenteA: {
+            auto vecchio = rt::read_file(apr);
+            if (!vecchio) return messaggio_errore(kNonLeggibile);
+            Esito e = da_sorgente_a(*vecchio, dir);
+            if (!e.file) return messaggio_errore(e.errore);
+            if (!sostituisci_dati(*e.file, nullptr, errore)) return messaggio_errore(errore);
+            if (!esiste_file(dir + "/apr98z.bkp") &&
+                std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
+                return "Conversione eseguita: i vecchi dati sono in apr98z.bkp.\n"
+                       "Conversion done: the old data are in apr98z.bkp.";
+            return "Conversione eseguita: apr98z.bkp esiste gi\u00E0, i vecchi dati restano in "
+                   "apr98z.dmc.\nConversion done: apr98z.bkp exists already, the old data stay "
+                   "in apr98z.dmc.";
+        }
+        case Conversione::Nessuna:
+            break;
+    }
+    return "Nessuna conversione eseguita: Tempallo.dat ha gi\u00E0 il nuovo formato.\n"
+           "No conversion done: Tempallo.dat has the new format already.";
+}
+
+void Radurovemento::Command1_Click() {
+    Conversione conv = rilevamento.si;
+    std::string esito;
+    if (in_esecuzione(kScheduler)) {
+        esito = messaggio_errore("scheduler \u00E8 aperto / scheduler is open");
+    } else if (in_esecuzione(kRizedez)) {
+        esito = messaggio_errore("rizedez \u00E8 aperto / rizedez is open");
+    } else {
+        esito = esegui_conversione(conv);
+        if (conv != Conversione::SorgenteB && conv != Conversione::SorgenteA) {
+            // The settings file of the sub-folder Tempallo is set aside.
+            const std::string sub = cartella() + "/Tempallo/apr98z.dmc";
+            if (esiste_file(sub))
+                std::rename(sub.c_str(), (cartella() + "/Tempallo/apr98z.bkp").c_str());
+        }
+    }
+    messaggio(esito, 64, "radurove");
+    unload();
+}
+
+void Radurovemento::Command2_Click() {
+    unload();
+}
+
+void MainRadurove() {
+    auto& a = ui::app();
+    ui::set_app_title("radurove");
+    if (!prendi_istanza(kRadurove)) {
+        messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
+        a.end();
+        return;
+    }
+    const std::string dir = cartella();
+    const std::string dati = dir + "/Tempallo.dat";
+    bool dati_esiste = esiste_file(dati);
+    Rilevamento r =
+        rileva(dati_esiste, dati_esiste ? lunghezza(dati) : std::optional<std::uint64_t>(0),
+               esiste_file(dir + "/apr98z.dmc"));
+    if (r.domanda == Domanda::Errore) {
+        messaggio(
+            "La lunghezza di Tempallo.dat non si pu\u00F2 leggere: nessuna conversione.\n"
+            "The length of Tempallo.dat cannot be read: no conversion.",
+            48, "radurove");
+        a.end();
+        return;
+    }
+    if (r.domanda == Domanda::Nessuna) {
+        a.end();
+        return;
+    }
+    Radurovemento& f = a.form<Radurovemento>();
+    f.rilevamento = r;
+    bool tempallo = r.domanda == Domanda::Tempallo;
+    f.c("Label1").set_caption(tempallo ? kDomandaTempalloIt : kDomandaAprIt);
+    f.c("Label2").set_caption(tempallo ? kDomandaTempalloEn : kDomandaAprEn);
+    f.set_left((a.screen_width() - f.width()) / 2);
+    f.set_top((a.screen_height() - f.height()) / 2);
+    f.show(true);
+    a.end();
+}
+
+}  // namespace alarms

@@ -1,0 +1,24 @@
+// StartUp: adds or removes the desktop's autostart entry for the monitor,
+// by the monitor's key StartUp ("True" or "False").
+#include <cstdlib>
+#include <string>
+
+#include "alarms/runtime/monitor.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/real.h"
+
+int main() {
+    const std::string folder = svc::executable_folder();
+    svc::Registry services = svc::make_real_services(folder);
+    svc::install(services);
+    std::string key =
+        rt::lcase(rt::trim(services.store->get("Tempallo", "posizione", "StartUp", "False")));
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = config && config[0] == '/' ? config
+                       : home && home[0] == '/'   ? std::string(home) + "/.config"
+                                                  : std::string();
+    if (base.empty()) return 1;
+    bool on = key == "true" || key == "-1";
+    return alarms::aggiorna_avvio(on, base + "/autostart", folder + "/Tempallo") ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+#include "calc/engine/avvisi_file.h"
+
+#include <array>
+
+#include "calc/engine/shared.h"
+#include "platform/runtime/files.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+// One text in the four languages: it, en, de, es.
+using Testi = std::array<const char*, 4>;
+
+constexpr Testi kCopiaConservata = {
+    "Il file non era utilizzabile ed \xC3\xA8 stato conservato come:",
+    "The file could not be used and was kept as:",
+    "Die Datei war nicht verwendbar und wurde aufbewahrt als:",
+    "El archivo no era utilizable y se ha guardado como:",
+};
+constexpr Testi kCartellaNonScrivibile = {
+    "Impossibile scrivere nella cartella dei dati:",
+    "The data folder cannot be written:",
+    "Der Datenordner ist nicht beschreibbar:",
+    "No se puede escribir en la carpeta de datos:",
+};
+constexpr Testi kDatiAltrove = {
+    "I dati di questa sessione vanno in:",
+    "This session's data goes to:",
+    "Die Daten dieser Sitzung gehen nach:",
+    "Los datos de esta sesi\xC3\xB3n van a:",
+};
+
+const char* nella_lingua(const Testi& t) {
+    const std::string& lingua = sh().lingua;
+    if (lingua == "en") return t[1];
+    if (lingua == "de") return t[2];
+    if (lingua == "es") return t[3];
+    return t[0];
+}
+
+}  // namespace
+
+std::string testo_copia_conservata(const std::string& copia) {
+    return std::string(nella_lingua(kCopiaConservata)) + "\r\n" + copia;
+}
+
+std::string testo_cartella_non_scrivibile(const std::string& problema, const std::string& altrove) {
+    return std::string(nella_lingua(kCartellaNonScrivibile)) + "\r\n" + problema + "\r\n" +
+           nella_lingua(kDatiAltrove) + "\r\n" + altrove;
+}
+
+bool conserva_file_rifiutato(const std::string& nativo) {
+    auto copia = rt::keep_bad_copy(nativo);
+    if (!copia) return false;
+    ui::msgbox(testo_copia_conservata(*copia), 48);
+    return true;
+}
+
+}  // namespace calc

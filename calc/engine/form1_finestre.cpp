@@ -1,0 +1,51 @@
+// The main window's menus that open its small information windows: the
+// keyboard card and the About window.
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/form15.h"
+#include "calc/engine/form32.h"
+#include "calc/engine/shared.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+constexpr const char* kApp = "Quorvant";
+constexpr const char* kSezione = "posizione";
+}  // namespace
+
+void Form1::tasti_Click() {
+    Shared& s = sh();
+    if (s.modo_suono != 0) suono_tasto();
+    ui::Control& menu = c("tasti");
+    menu.set_checked(!menu.checked());
+    if (!menu.checked()) {
+        s.tastiera_aperta = 0;
+        if (auto* f = ui::app().loaded_form<Form32>()) f->unload();
+        return;
+    }
+    s.tastiera_aperta = -1;
+    Form32& f = ui::app().form<Form32>();
+    f.set_caption(testo(35));
+    auto& store = *svc::get().store;
+    f.set_top(static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_vert", "30"))));
+    f.set_left(static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_orr", "4485"))));
+    s.finestra_primo_piano = &f;
+    in_primo_piano();
+}
+
+void Form1::info_Click() {
+    Shared& s = sh();
+    Form15& f = ui::app().form<Form15>();
+    f.set_left(left());
+    f.set_top(top());
+    s.finestra_primo_piano = this;
+    if (s.primo_piano != 0) non_in_primo_piano();
+    f.show(true);
+    s.finestra_primo_piano = this;
+    if (s.primo_piano != 0) in_primo_piano();
+}
+
+}  // namespace calc

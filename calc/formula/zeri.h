@@ -1,0 +1,44 @@
+#pragma once
+// The zero search of the graph window: from x(min) to the right with a step
+// of 0.1; at each change of sign one step back and on with a step ten times
+// smaller, until the values on both sides of the change together come to at
+// most 1e-8. A run finds one zero; the next run goes on to its right.
+#include <functional>
+
+#include "calc/formula/integrali.h"
+#include "calc/formula/valutatore.h"
+
+namespace calc::formula {
+
+class RicercaZeri {
+  public:
+    enum class Fine {
+        zero,             // a zero at `x`
+        nessuno,          // no change of sign up to x(max); `x` is the last x reached
+        non_convergente,  // a pole or a jump: the step fell below 1e-14
+        errore,           // a point failed: `errore`
+        interrotto,       // stop() answered true
+    };
+    struct Risultato {
+        Fine fine = Fine::nessuno;
+        double x = 0;
+        Esito errore;
+        long valutazioni = 0;
+    };
+
+    // A fresh search over [x_min, x_max].
+    RicercaZeri(double x_min, double x_max) : x_zero_(x_min), x_max_(x_max) {}
+
+    // Runs until the next zero or the end. stop() is asked before each step.
+    Risultato cerca(const FunzionePunto& f, const std::function<bool()>& stop = {});
+
+    // The x reached (just right of the last zero found).
+    double x() const { return x_zero_; }
+
+  private:
+    double x_zero_;
+    double x_max_;
+    bool continuata_ = false;
+};
+
+}  // namespace calc::formula

@@ -1,0 +1,307 @@
+// The currency table and user-table windows, and the steps of their open and
+// save dialogs.
+#include "calc/units/form9.h"
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/units/form28.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+using ui::Kind;
+namespace fl = ui::spec;
+
+constexpr std::int32_t kGrigio = 0xC0C0C0;
+constexpr int kAltoTabella = 660;
+constexpr int kPassoRiga = 360;
+
+// clang-format off
+const ui::ControlSpec kLayout9[] = {
+    {Kind::TextBox, "Text1", -1, "", 60, 60, 2340, 500, "Vuoi vedere i cambi esistenti?",
+     fl::Multiline | fl::Locked | fl::NoTabStop, nullptr, kGrigio},
+    {Kind::Button, "Command1", -1, "", 2520, 120, 840, 375, "Sì"},
+    {Kind::Button, "Command2", -1, "", 3480, 120, 840, 375, "No", fl::Default},
+    {Kind::Button, "Command3", -1, "", 60, 4380, 1300, 375, "Ripristina"},
+    {Kind::Button, "Command5", -1, "", 1500, 4380, 1200, 375, "sa&lva"},
+    {Kind::Button, "Command4", -1, "", 2840, 4380, 1200, 375, "O.K."},
+};
+const ui::ControlSpec kLayout10[] = {
+    {Kind::TextBox, "Text1", -1, "", 60, 60, 2340, 560, "Vuoi vedere i dati esistenti?",
+     fl::Multiline | fl::Locked | fl::NoTabStop, nullptr, kGrigio},
+    {Kind::Button, "command1", 0, "", 2520, 120, 840, 375, "Sì"},
+    {Kind::Button, "command1", 1, "", 3480, 120, 840, 375, "No", fl::Default},
+    {Kind::Button, "carica", -1, "", 60, 4380, 1000, 375, "apri"},
+    {Kind::Button, "command1", 2, "", 1120, 4380, 1000, 375, "sa&lva"},
+    {Kind::Button, "cancella", -1, "", 2180, 4380, 1000, 375, "Cancella"},
+    {Kind::Button, "command1", 3, "", 3240, 4380, 1000, 375, "O.K."},
+};
+// clang-format on
+
+// Row r of the currency table stands in column 0 or 1 at line 0 to 9.
+struct Posto {
+    int colonna, linea;
+};
+Posto posto_valuta(int r) {
+    if (r <= 8) return {0, r};
+    if (r == 18) return {0, 9};
+    if (r == 19) return {1, 9};
+    return {1, 17 - r};
+}
+
+void aggiungi_righe(ui::Form& f, Posto (*posto)(int)) {
+    for (int r = 0; r < misure::kRigheTabella; ++r) {
+        const Posto p = posto(r);
+        const int sinistra = 60 + p.colonna * 2160;
+        const int alto = kAltoTabella + p.linea * kPassoRiga;
+        f.add(Kind::TextBox, "Text2", r).move(sinistra, alto, 1380, 315);
+        f.add(Kind::TextBox, "Text3", r).move(sinistra + 1400, alto, 680, 315);
+    }
+}
+
+Posto posto_utente(int r) {
+    return {r / 10, r % 10};
+}
+
+misure::Tabella leggi_caselle(ui::Form& f) {
+    misure::Tabella t;
+    for (int r = 0; r < misure::kRigheTabella; ++r) {
+        t.nomi[r] = f.c("Text2", r).text();
+        t.valori[r] = f.c("Text3", r).text();
+    }
+    return t;
+}
+
+void scrivi_caselle(ui::Form& f, const misure::Tabella& t) {
+    for (int r = 0; r < misure::kRigheTabella; ++r) {
+        f.c("Text2", r).set_text(t.nomi[r]);
+        f.c("Text3", r).set_text(t.valori[r]);
+    }
+}
+
+// Placed at the measures window's left and top.
+void sulla_finestra_misure(ui::Form& f) {
+    if (auto* m = ui::app().loaded_form<Form28>()) {
+        f.set_left(m->left());
+        f.set_top(m->top());
+    }
+}
+
+Form1* principale() {
+    for (ui::Form* f : ui::app().loaded_forms())
+        if (auto* p = dynamic_cast<Form1*>(f)) return p;
+    return nullptr;
+}
+
+void riga_tape(const std::string& testo_operazione) {
+    Shared& s = sh();
+    if (s.tape_acceso != -1) return;
+    s.testo_tape = testo_operazione + " MI";
+    if (Form1* f = principale()) f->formatta2_singolo();
+}
+
+// The table in use is now `percorso`: its name, and zid98o.dmf when the texts
+// fit it (the table is used for the session in any case).
+void tabella_in_uso(const std::string& percorso, const std::string& nome) {
+    Shared& s = sh();
+    s.nome_tabella = nome;
+    s.percorso_tabella = percorso;
+    misure::salva_zid({percorso, nome});
+}
+
+}  // namespace
+
+// Form9 --------------------------------------------------------------------------
+
+Form9::Form9() : ui::Form("Form9") {
+    build(kLayout9);
+    aggiungi_righe(*this, posto_valuta);
+    border_style = 1;
+    min_button = false;
+    max_button = false;
+    control_box = false;
+    set_caption("Cambio valute");
+    move(0, 0, 4440, kClientePiegato + frame_height());
+    c("Command1").on_click = [this] { Command1_Click(); };
+    c("Command2").on_click = [this] { Command2_Click(); };
+    c("Command3").on_click = [this] { Command3_Click(); };
+    c("Command4").on_click = [this] { Command4_Click(); };
+    c("Command5").on_click = [this] { command5_Click(); };
+}
+
+void Form9::Form_Load() {
+    sulla_finestra_misure(*this);
+    ling9();
+    mostra(misure::carica_tabella(misure::percorso_valute()));
+}
+
+void Form9::Form_Activate() {
+    sh().finestra_primo_piano = this;
+    in_primo_piano();
+}
+
+void Form9::ling9() {
+    c("Text1").set_text(testo(150));
+    c("Command1").set_caption(testo(151));
+    c("Command3").set_caption(testo(152));
+    c("Command5").set_caption(testo(25));
+}
+
+misure::Tabella Form9::tabella() {
+    return leggi_caselle(*this);
+}
+
+void Form9::mostra(const misure::Tabella& t) {
+    scrivi_caselle(*this, t);
+}
+
+void Form9::Command1_Click() {
+    suono_tasto();
+    set_height(kAltezzaAperta);
+}
+
+void Form9::Command2_Click() {
+    suono_tasto();
+    set_height(kAltezzaChiusa);
+    unload();
+}
+
+void Form9::Command3_Click() {
+    mostra(misure::tabella_valute_predefinita());
+}
+
+void Form9::Command4_Click() {
+    suono_tasto();
+    set_height(kAltezzaChiusa);
+}
+
+void Form9::command5_Click() {
+    suono_tasto();
+    if (!misure::salva_tabella(misure::percorso_valute(), tabella())) ui::msgbox(testo(4025));
+    set_height(kAltezzaChiusa);
+}
+
+// Form10 -------------------------------------------------------------------------
+
+Form10::Form10() : ui::Form("Form10") {
+    build(kLayout10);
+    aggiungi_righe(*this, posto_utente);
+    border_style = 1;
+    min_button = false;
+    max_button = false;
+    control_box = false;
+    set_caption("");
+    move(0, 0, 4440, kClientePiegato + frame_height());
+    mostra(misure::tabella_utente_predefinita());
+    for (int i = 0; i < 4; ++i)
+        c("command1", i).on_click = [this, i] { Command1_Click(i); };
+    c("carica").on_click = [this] { carica_Click(); };
+    c("cancella").on_click = [this] { cancella_Click(); };
+}
+
+void Form10::Form_Load() {
+    Shared& s = sh();
+    sulla_finestra_misure(*this);
+    ling10();
+    const misure::TabellaInUso t = misure::carica_zid();
+    s.nome_tabella = t.nome;
+    s.percorso_tabella = t.percorso;
+    if (!t.percorso.empty() && esiste_file(t.percorso)) mostra(misure::carica_tabella(t.percorso));
+}
+
+void Form10::Form_Activate() {
+    sh().finestra_primo_piano = this;
+    in_primo_piano();
+    set_caption(sh().nome_tabella);
+}
+
+void Form10::ling10() {
+    c("Text1").set_text(testo(155));
+    c("command1", 0).set_caption(testo(151));
+    c("command1", 2).set_caption(testo(25));
+    c("carica").set_caption(testo(12));
+    c("cancella").set_caption(testo(1140));
+}
+
+misure::Tabella Form10::tabella() {
+    return leggi_caselle(*this);
+}
+
+void Form10::mostra(const misure::Tabella& t) {
+    scrivi_caselle(*this, t);
+}
+
+void Form10::Command1_Click(int index) {
+    suono_tasto();
+    switch (index) {
+        case 0:
+            set_height(kAltezzaAperta);
+            break;
+        case 1:
+            set_height(kAltezzaChiusa);
+            unload();
+            break;
+        case 2:
+            if (auto percorso = scelta_file_tabella()(true)) salva_tabella_utente(*percorso);
+            set_caption(sh().nome_tabella);
+            set_height(kAltezzaChiusa);
+            break;
+        default:
+            set_height(kAltezzaChiusa);
+            break;
+    }
+}
+
+void Form10::carica_Click() {
+    if (auto percorso = scelta_file_tabella()(false)) carica_tabella_utente(*percorso);
+    set_caption(sh().nome_tabella);
+}
+
+void Form10::cancella_Click() {
+    suono_tasto();
+    mostra(misure::Tabella{});
+}
+
+// Open and save --------------------------------------------------------------------
+
+SceltaFileTabella& scelta_file_tabella() {
+    static SceltaFileTabella scelta = [](bool) { return std::optional<std::string>(); };
+    return scelta;
+}
+
+bool carica_tabella_utente(const std::string& percorso) {
+    riga_tape(testo(8500));
+    auto bytes = rt::read_file(rt::native_path(percorso));
+    if (!bytes) {
+        ui::msgbox(testo(4025));
+        return false;
+    }
+    ui::app().form<Form10>().mostra(misure::leggi_tabella(*bytes));
+    tabella_in_uso(percorso, misure::nome_di(percorso));
+    if (auto* m = ui::app().loaded_form<Form28>()) m->ling28();
+    return true;
+}
+
+bool salva_tabella_utente(std::string percorso) {
+    riga_tape(testo(8503));
+    if (rt::trim(percorso).empty()) return false;
+    if (rt::lcase(rt::right(percorso, 4)) != ".vmc") percorso += ".vmc";
+    if (rt::file_exists(rt::native_path(percorso))) {
+        svc::get().sound->beep();
+        if (ui::msgbox(testo(4046) + "\n" + testo(4047), 4) != 6) return false;
+    }
+    if (!misure::salva_tabella(percorso, ui::app().form<Form10>().tabella())) {
+        ui::msgbox(testo(4025));
+        return false;
+    }
+    tabella_in_uso(percorso, misure::nome_di(percorso));
+    return true;
+}
+
+}  // namespace calc

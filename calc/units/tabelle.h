@@ -1,0 +1,73 @@
+#pragma once
+// The table files of the measures window: a table (*.vmc, also the currency
+// table cambi.vmc) of 40 records of 25 bytes, 20 names then 20 rates or
+// factors as texts; and zid98o.dmf, the record of the user table in use (94
+// bytes a record, record 1 its path, record 19 its name, each a text with a
+// 2-byte length). Codecs over bytes, and the files on disk.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/records.h"
+
+namespace calc::misure {
+
+inline constexpr int kRigheTabella = 20;
+inline constexpr std::size_t kRecordVmc = 25;
+inline constexpr std::size_t kRecordZid = 94;
+// The longest text a record of zid98o.dmf holds whole.
+inline constexpr std::size_t kTestoZid = 92;
+
+struct Tabella {
+    std::array<std::string, kRigheTabella> nomi, valori;
+};
+
+// The table's 1000 bytes: each text in Windows-1252, padded with blanks to
+// 25 characters or cut.
+rt::Bytes scrivi_tabella(const Tabella& t);
+// Each record's text without the blanks around it; a record beyond the end
+// of the bytes reads empty.
+Tabella leggi_tabella(const rt::Bytes& bytes);
+
+// The file at `percorso` (the program's path text); a missing or unreadable
+// file reads as an empty table.
+Tabella carica_tabella(const std::string& percorso);
+// False when the file could not be written (an old file stays whole).
+bool salva_tabella(const std::string& percorso, const Tabella& t);
+
+// The currency table as "Ripristina" puts it into the boxes.
+const Tabella& tabella_valute_predefinita();
+// The rows the user-table window shows before any table is loaded.
+const Tabella& tabella_utente_predefinita();
+
+// cambi.vmc in the Windows directory.
+std::string percorso_valute();
+
+struct TabellaInUso {
+    std::string percorso;  // record 1
+    std::string nome;      // record 19
+};
+TabellaInUso leggi_zid(const rt::Bytes& bytes);
+// The file's bytes with records 1 and 19 set; nothing when a text does not
+// fit a record whole (over 92 characters, or a character without a
+// Windows-1252 byte): the file is then left as it is.
+std::optional<rt::Bytes> scrivi_zid(rt::Bytes bytes, const TabellaInUso& t);
+// zid98o.dmf in the Windows directory.
+std::string percorso_zid();
+TabellaInUso carica_zid();
+// Records 19 and 1 of the file; false when they were not written.
+bool salva_zid(const TabellaInUso& t);
+
+// The names of the table files (*.vmc, any case) of a folder (the program's
+// path text), sorted without regard to case; none for a missing folder.
+std::vector<std::string> file_tabelle(const std::string& cartella);
+
+// The folder of a path: everything before its last separator ("\" or "/").
+std::string cartella_di(std::string_view percorso);
+// The name of a file without its folder and its last four characters
+// (".vmc").
+std::string nome_di(std::string_view percorso);
+
+}  // namespace calc::misure

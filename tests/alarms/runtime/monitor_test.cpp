@@ -1,0 +1,259 @@
+// The monitor headless with fakes on the virtual clock: the watch, the two
+// waits, the record-1 writes, the icon and its stand-in.
+#include <gtest/gtest.h>
+
+#include "alarms/runtime/tempallo.h"
+#include "tests/alarms/editor/editor_fixture.h"
+
+namespace {
+
+using alarms::ole_da_data;
+namespace mon = alarms::mon;
+
+class Monitor : public edtest::EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        mon::reset();
+        ui::app().error_reporter = [this](const std::exception& e) { errors_.push_back(e.what()); };
+        fakes_.processes->require_existing_file = false;
+        now_ = ole_da_data(2026, 3, 2) + 0.5;
+    }
+    void TearDown() override {
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        EditorTest::TearDown();
+    }
+    void save_slot1(double due, const char* lingua = "en") {
+        alarms::Tabella t;
+        t.testata.numero_allarmi = 365;
+        t.testata.lingua = lingua;
+        for (int i = 0; i < 16; ++i)
+            t.testata.riservato2[i] = static_cast<std::uint8_t>(i + 1);
+        if (due > 0) {
+            t.allarmi[1].scadenza = t.allarmi[1].data = due;
+            t.allarmi[1].attivo = -1;
+            t.allarmi[1].testo = "x";
+        }
+        ASSERT_TRUE(alarms::ordina_salva(t));
+    }
+    mon::Tempallo* start_monitor() {
+        ui::app().dispatch([] { mon::Main(); });
+        return ui::app().loaded_form<mon::Tempallo>();
+    }
+    std::string key(const char* app, const char* k) {
+        return fakes_.store->get(app, "posizione", k, "?");
+    }
+    int started(const std::string& name) {
+        int n = 0;
+        for (auto& c : fakes_.processes->started)
+            if (c.executable == fakes_.paths->install_folder() + "/" + name) ++n;
+        return n;
+    }
+    double now_ = 0;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(Monitor, ShowsDueTimeClockAndTimeLeft) {
+    save_slot1(now_ + 1.5 + 1.0 / 86400);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->caption(), "Tempallo");
+    ui::app().advance(250);
+    EXPECT_EQ(f->c("mancanti").caption(), "2 days");
+    EXPECT_EQ(f->c("fissato").caption(), "12:00:01 AM");
+    EXPECT_EQ(f->c("orologio").caption(), "12:00:00 PM");
+    EXPECT_EQ(f->c("inserisci").caption(), "set alarms");
+    EXPECT_EQ(f->c("Label2").caption(), "Sound");
+    save_slot1(now_ + (23 * 60 + 59) / 1440.0);
+    ui::app().advance(250);
+    EXPECT_EQ(f->c("mancanti").caption(), "11:59:00 PM");
+    EXPECT_EQ(started("rizedez"), 0);
+}
+
+TEST_F(Monitor, NothingSetStopsTheWatchAndHidesTheLabels) {
+    save_slot1(0);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    EXPECT_FALSE(f->c("Timer1").enabled());
+    EXPECT_FALSE(f->c("mancanti").visible());
+    EXPECT_EQ(f->c("mancanti").caption(), "");
+}
+
+TEST_F(Monitor, ADueSlotStartsRizedezOnceAndTheWaitEndsOnNoOrOnItsEnd) {
+    save_slot1(now_ - 1.0 / 86400);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    ASSERT_EQ(started("rizedez"), 1);
+    EXPECT_EQ(fakes_.processes->started.back().state, svc::WindowState::kMinimized);
+    EXPECT_EQ(key("Tempallo\\rizedez", "running"), "si");
+    int pid = fakes_.processes->next_pid - 1;
+    ui::app().advance(5000);
+    EXPECT_EQ(started("rizedez"), 1);  // waiting
+    // rizedez handled the appointment and said "no".
+    save_slot1(now_ + 2);
+    fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no");
+    ui::app().advance(500);
+    EXPECT_EQ(started("rizedez"), 1);
+    EXPECT_TRUE(f->c("Timer1").enabled());
+    EXPECT_EQ(f->c("mancanti").caption(), "2 days");
+
+    // Again, and this time rizedez ends without writing "no".
+    save_slot1(now_ - 1.0 / 86400);
+    ui::app().advance(500);
+    ASSERT_EQ(started("rizedez"), 2);
+    pid = fakes_.processes->next_pid - 1;
+    save_slot1(now_ + 1);
+    fakes_.processes->alive[pid] = false;
+    ui::app().advance(500);
+    EXPECT_EQ(started("rizedez"), 2);
+    EXPECT_TRUE(f->c("Timer1").enabled());
+}
+
+TEST_F(Monitor, AProgramThatCannotStartIsToldOnceAndNotWaitedFor) {
+    save_slot1(now_ - 1.0 / 86400);
+    fakes_.processes->require_existing_file = true;  // no rizedez there
+    fakes_.dialogs->answers = {1};
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(2000);
+    EXPECT_EQ(started("rizedez"), 1);
+    EXPECT_EQ(key("Tempallo\\rizedez", "running"), "no");
+    EXPECT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_FALSE(f->c("Timer1").enabled());
+}
+
+TEST_F(Monitor, TheEditorWaitHoldsAlarmsAndReenablesTheWatch) {
+    save_slot1(0);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    EXPECT_FALSE(f->c("Timer1").enabled());
+    f->c("inserisci").click();
+    EXPECT_EQ(started("scheduler"), 1);
+    EXPECT_EQ(key("Tempallo\\scheduler", "stp"), "True");
+    // The editor saves an appointment already due: no alarm while it runs.
+    save_slot1(now_ - 1.0 / 86400);
+    ui::app().advance(2000);
+    EXPECT_EQ(started("rizedez"), 0);
+    fakes_.store->save("Tempallo\\scheduler", "posizione", "stp", "0");
+    ui::app().advance(250);
+    EXPECT_TRUE(f->c("Timer1").enabled());
+    ui::app().advance(250);
+    EXPECT_EQ(started("rizedez"), 1);
+}
+
+TEST_F(Monitor, NoAlarmWhileAnEditorRunsThatItDidNotStart) {
+    save_slot1(now_ - 1.0 / 86400);
+    fakes_.locks->others.insert("scheduler");
+    start_monitor();
+    ui::app().advance(2000);
+    EXPECT_EQ(started("rizedez"), 0);
+    fakes_.locks->others.clear();
+    ui::app().advance(250);
+    EXPECT_EQ(started("rizedez"), 1);
+}
+
+TEST_F(Monitor, RecordOneWritesChangeOnlyTheirOwnFields) {
+    save_slot1(now_ + 1, "it");
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    rt::Bytes before = file();
+    f->c("tedesco").click();
+    EXPECT_EQ(f->c("esci").caption(), "EXIT");
+    EXPECT_EQ(f->c("inserisci").caption(), "Wecker stellen");
+    rt::Bytes after = file();
+    edtest::Bytes expected;
+    expected.b = before;
+    expected.text(66, "de", 66);
+    EXPECT_EQ(after, expected.b);
+    f->c("Check1").click();
+    expected.i16(134, -1);
+    EXPECT_EQ(file(), expected.b);
+}
+
+TEST_F(Monitor, AnOlderFormatCountsAsNothingSetAndIsSaidOnce) {
+    write_file(rt::Bytes(154 * 366, 1));
+    fakes_.dialogs->answers = {1};
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(1000);
+    EXPECT_EQ(started("rizedez"), 0);
+    EXPECT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(file(), rt::Bytes(154 * 366, 1));
+}
+
+TEST_F(Monitor, IconModeHidesTheWindowAndItsMenuWorks) {
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    EXPECT_FALSE(f->visible());
+    EXPECT_TRUE(fakes_.tray->visible);
+    EXPECT_EQ(fakes_.tray->tip, "Tempallo");
+    EXPECT_EQ(key("Tempallo", "IconTray"), "True");
+    // Closing only hides it while the icon is in use.
+    f->close_box();
+    EXPECT_TRUE(f->loaded());
+    fakes_.tray->send(0x203);
+    EXPECT_TRUE(f->visible());
+    fakes_.tray->choices = {6};  // Exit
+    fakes_.tray->send(0x205);
+    ASSERT_EQ(fakes_.tray->menus.size(), 1u);
+    EXPECT_EQ(fakes_.tray->menus[0][1].caption, "set alarms");
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_FALSE(fakes_.tray->visible);
+    EXPECT_EQ(key("Tempallo", "Windowstate"), "1");
+}
+
+TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
+    fakes_.tray->there = false;
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    auto* stand_in = ui::app().loaded_form<mon::IconaTempallo>();
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_TRUE(stand_in->visible());
+    stand_in->c("voce", 0).click();  // "Tempallo" restores the window
+    EXPECT_TRUE(f->visible());
+}
+
+TEST_F(Monitor, ASecondInstanceWritesNothing) {
+    fakes_.locks->others.insert("Tempallo");
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(start_monitor(), nullptr);
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "The requested application is already open.");
+    EXPECT_FALSE(rt::file_exists(data_path()));
+}
+
+TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check2").click();
+    EXPECT_EQ(key("Tempallo", "StartUp"), "True");
+    EXPECT_EQ(started("StartUp"), 1);
+    f->c("piccolo").click();
+    EXPECT_EQ(f->client_height(), 600);
+    EXPECT_TRUE(f->topmost());
+    f->c("piccolo").click();
+    EXPECT_FALSE(f->topmost());
+}
+
+TEST(AutostartEntry, WrittenAndRemoved) {
+    std::string dir = "/tmp/quorvant-autostart-test";
+    rt::remove_file(dir + "/tempallo.desktop");
+    ASSERT_TRUE(alarms::aggiorna_avvio(true, dir, "/opt/q/Tempallo/Tempallo"));
+    auto b = rt::read_file(dir + "/tempallo.desktop");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(std::string(b->begin(), b->end()),
+              "[Desktop Entry]\nType=Application\nName=Tempallo\nExec=\"/opt/q/Tempallo/"
+              "Tempallo\"\nX-GNOME-Autostart-enabled=true\n");
+    ASSERT_TRUE(alarms::aggiorna_avvio(false, dir, ""));
+    EXPECT_FALSE(rt::file_exists(dir + "/tempallo.desktop"));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// rizedez headless with fakes on the virtual clock: what it shows, what the
+// user's answer does to the file, and every way out releasing the monitor.
+#include "alarms/runtime/rizedez.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/alarms/editor/editor_fixture.h"
+
+namespace {
+
+using alarms::ole_da_data;
+namespace rz = alarms::rz;
+
+class Rizedez : public edtest::EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        rz::reset();
+        ui::app().error_reporter = [this](const std::exception& e) { errors_.push_back(e.what()); };
+        now_ = ole_da_data(2026, 3, 2) + 0.5;  // the fixture's clock
+    }
+    void TearDown() override {
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        EditorTest::TearDown();
+    }
+    // A table with slot 1 due `ago` days ago and two later ones.
+    alarms::Tabella table(double ago = 10.0 / 86400) {
+        alarms::Tabella t;
+        t.testata.numero_allarmi = 365;
+        t.testata.lingua = "en";
+        for (int s = 1; s <= 3; ++s) {
+            alarms::Appuntamento& a = t.allarmi[s];
+            a.scadenza = a.data = s == 1 ? now_ - ago : now_ + s;
+            a.attivo = -1;
+            a.ore = 12;
+            a.testo = "appointment " + std::to_string(s);
+            a.suono = "/sounds/ring.wav";
+            a.suono_attivo = -1;
+            a.intervallo = 1;
+        }
+        return t;
+    }
+    void save(alarms::Tabella t) { ASSERT_TRUE(alarms::ordina_salva(t)); }
+    alarms::Tabella on_file() { return alarms::leggi_tabella(file()).tabella; }
+    std::string running() {
+        return fakes_.store->get("Tempallo\\rizedez", "posizione", "running", "?");
+    }
+    rz::Form2* fire() {
+        fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "si");
+        ui::app().dispatch([] { rz::Main(); });
+        return ui::app().loaded_form<rz::Form2>();
+    }
+    double now_ = 0;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(Rizedez, ADueAppointmentShowsAndChiudiRemovesIt) {
+    save(table());
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible());
+    EXPECT_TRUE(f->topmost());
+    EXPECT_EQ(f->caption(), "Alarm");
+    EXPECT_EQ(f->c("Text1").text(), "appointment 1");
+    EXPECT_EQ(f->c("rizedez", 0).text(), "3/2/2026 11:59:50 AM");
+    EXPECT_EQ(f->c("Combo1").text(), "Day/s");
+    EXPECT_EQ(f->c("Text2").text(), "REPEAT IN");
+    EXPECT_EQ(f->c("Command1").caption(), "EXIT");
+    EXPECT_EQ(fakes_.sound->played, std::vector<std::string>{"/sounds/ring.wav"});
+    EXPECT_EQ(running(), "si");
+    ui::app().advance(500);
+    EXPECT_EQ(f->c("rizedez", 1).text(), "3/2/2026 12:00:00 PM");
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(running(), "no");
+    alarms::Tabella t = on_file();
+    EXPECT_EQ(t.allarmi[1].testo, "appointment 2");
+    EXPECT_EQ(t.allarmi[2].testo, "appointment 3");
+    EXPECT_EQ(t.allarmi[3].scadenza, 0);
+    EXPECT_EQ(fakes_.store->get("Tempallo\\rizedez", "posizione", "WindowState"), "2");
+}
+
+TEST_F(Rizedez, SnoozeOneHourMovesTheDueTime) {
+    save(table());
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    f->c("Text3").user_text("1");
+    f->c("Combo1").user_select(3);
+    f->c("ok").click();
+    alarms::Tabella t = on_file();
+    int found = 0;
+    for (int s = 1; s <= 3; ++s)
+        if (t.allarmi[s].testo == "appointment 1") found = s;
+    ASSERT_GT(found, 0);
+    EXPECT_EQ(alarms::testo_data_ora(t.allarmi[found].scadenza, "it"), "02/03/2026 12:59:50");
+    EXPECT_EQ(running(), "no");
+}
+
+TEST_F(Rizedez, ARecurringSnoozeAddsAOneShotCopyAndAdvances) {
+    alarms::Tabella t0 = table();
+    alarms::Appuntamento& a = t0.allarmi[1];
+    a.ricorrente = 1;
+    a.tipo_ricorrenza = 1;
+    a.indice_giorno = 1;  // Mondays
+    a.ore = 11;
+    a.minuti = 59;
+    a.secondi = 50;
+    t0.allarmi[4].suono = "/deleted.wav";
+    save(t0);
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    f->c("Text3").user_text("10");
+    f->c("Combo1").user_select(4);
+    f->c("ok").click();
+    alarms::Tabella t = on_file();
+    std::vector<std::string> rows;
+    for (int s = 1; s <= 4; ++s)
+        rows.push_back(alarms::testo_data_ora(t.allarmi[s].scadenza, "it") + " " +
+                       t.allarmi[s].testo + " " + std::to_string(t.allarmi[s].ricorrente) + " " +
+                       t.allarmi[s].suono);
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"02/03/2026 12:09:50 appointment 1 0 /sounds/ring.wav",
+                                        "04/03/2026 12:00:00 appointment 2 0 /sounds/ring.wav",
+                                        "05/03/2026 12:00:00 appointment 3 0 /sounds/ring.wav",
+                                        "09/03/2026 11:59:50 appointment 1 1 /sounds/ring.wav"}));
+}
+
+TEST_F(Rizedez, AProgramOpensInsteadOfTheWindow) {
+    std::string prog = fakes_.paths->program_folder() + "/tool";
+    rt::write_file_atomic(prog, std::string("#!"));
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].programma = "  " + prog;
+    save(t0);
+    fakes_.processes->require_existing_file = false;
+    rz::Form2* f = fire();
+    EXPECT_TRUE(f == nullptr || !f->visible());
+    ASSERT_EQ(fakes_.processes->started.size(), 1u);
+    EXPECT_EQ(fakes_.processes->started[0].executable, prog);
+    EXPECT_EQ(fakes_.processes->started[0].folder, fakes_.paths->program_folder());
+    EXPECT_TRUE(fakes_.processes->started[0].args.empty());
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
+    EXPECT_EQ(running(), "no");
+}
+
+TEST_F(Rizedez, ShutdownAndWebAddress) {
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].programma = fakes_.paths->windows_folder() + "/Rundll32.exe";
+    t0.allarmi[1].argomento = "user.exe,exitwindows";
+    save(t0);
+    fire();
+    EXPECT_EQ(fakes_.power->requests, 1);
+    EXPECT_TRUE(fakes_.processes->started.empty());
+
+    ui::app().reset();
+    rz::reset();
+    t0 = table();
+    t0.allarmi[1].programma = "HTTPS://example.org";
+    save(t0);
+    fire();
+    EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{"HTTPS://example.org"});
+}
+
+TEST_F(Rizedez, NothingDueShowsNothingAndReleasesTheMonitor) {
+    save(table(-1.0));  // due tomorrow
+    rz::Form2* f = fire();
+    EXPECT_TRUE(f == nullptr || !f->visible());
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 1");
+}
+
+TEST_F(Rizedez, TheSoundRepeatsEveryIntervalWhileTheBoxIsChecked) {
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].ripeti = -1;
+    t0.allarmi[1].intervallo = 3;
+    save(t0);
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->c("Label1").visible());
+    EXPECT_EQ(f->c("Label2").caption(), "3");
+    ui::app().advance(9 * 60000);
+    EXPECT_EQ(fakes_.sound->played.size(), 4u);  // at the firing, 3, 6 and 9 minutes
+    f->c("Check1").click();
+    ui::app().advance(9 * 60000);
+    EXPECT_EQ(fakes_.sound->played.size(), 4u);
+    f->c("Command2").click();
+}
+
+TEST_F(Rizedez, NoFreeSlotRefusesTheSnooze) {
+    alarms::Tabella t0 = table();
+    for (int s = 4; s <= 365; ++s) {
+        t0.allarmi[s].attivo = -1;
+        t0.allarmi[s].scadenza = now_ + s;
+    }
+    save(t0);
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    fakes_.dialogs->answers = {1};
+    f->c("ok").click();
+    EXPECT_EQ(fakes_.dialogs->shown.back(),
+              "Impossible to postpone!\r\nMaximal numbers of appointments already inserted.");
+    EXPECT_TRUE(f->visible());
+    EXPECT_FALSE(ui::app().ended());
+    f->c("Command3").click();
+    EXPECT_TRUE(ui::app().ended());
+}
+
+TEST_F(Rizedez, TheCloseBoxAnswersLikeChiudi) {
+    save(table());
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    f->close_box();
+    ui::app().do_events();
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
+}
+
+TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
+    save(table());
+    rt::Bytes before = file();
+    fakes_.locks->others.insert("scheduler");
+    fire();
+    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(file(), before);
+
+    ui::app().reset();
+    fakes_.locks->others = {"rizedez"};
+    fakes_.dialogs->answers = {1};
+    fire();
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Cannot load program again.");
+    EXPECT_EQ(running(), "si");
+    EXPECT_EQ(file(), before);
+
+    ui::app().reset();
+    fakes_.locks->others.clear();
+    rt::Bytes old(154 * 366, 1);
+    write_file(old);
+    fire();
+    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(file(), old);
+}
+
+// End to end: an appointment the editor saved fires at its time.
+TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
+    alarms::Form17* ed = start();
+    ASSERT_NE(ed, nullptr);
+    ed->c("secondi").user_text("10");
+    ed->c("Text").user_text("tea");
+    ed->c("inserisci").click();
+    ed->c("esci").click();
+    ui::app().reset();
+    fakes_.clock->seconds += 11;
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->c("Text1").text(), "tea");
+    f->c("Command1").click();
+    EXPECT_EQ(on_file().allarmi[1].scadenza, 0);
+    EXPECT_EQ(running(), "no");
+}
+
+TEST_F(Rizedez, NormalLayoutFollowsTheWidth) {
+    fakes_.store->save("Tempallo\\rizedez", "posizione", "WindowState", "0");
+    fakes_.store->save("Tempallo\\rizedez", "posizione", "larghezza", "4000");
+    save(table());
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->window_state, 0);
+    EXPECT_EQ(f->width(), 4800);
+    EXPECT_FALSE(f->c("Label5").visible());
+    EXPECT_FALSE(f->c("Command3").visible());
+    f->c("Command1").click();
+    EXPECT_EQ(fakes_.store->get("Tempallo\\rizedez", "posizione", "larghezza"), "4800");
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The calculator's own files under faults: an unreadable settings or state
+// file is never replaced and every failed write is said; a refused settings
+// file is kept as ".bad" before a new one is written; a data folder that
+// could not be used is said at start; temporary files of interrupted writes
+// go at the next start.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "calc/engine/avvisi_file.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/engine/strings.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "platform/runtime/files.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+class FileFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        fakes.dialogs->default_answer = 1;
+        ui::app().reset();
+        reset_shared();
+        ripristina_file_stato();
+    }
+    void TearDown() override {
+        rt::file_faults() = {};
+        ui::app().reset();
+        file_tape().chiudi();
+        stato_tape() = StatoTape{};
+    }
+    Form1& avvia() {
+        ui::app().reset();
+        file_tape().chiudi();
+        reset_shared();
+        ui::app().dispatch([] { Main(); });
+        return ui::app().form<Form1>();
+    }
+    void esci(Form1& f) {
+        ui::app().dispatch([&] { f.off_Click(); });
+    }
+    std::string impostazioni() { return fakes.paths->windows_folder() + "/zi98d.dmc"; }
+    std::string stato() { return fakes.paths->program_folder() + "/quorvant.mcd"; }
+    void illeggibili(std::set<std::string> percorsi) {
+        rt::file_faults().unreadable = [percorsi](const std::string& p) {
+            return percorsi.count(p) != 0;
+        };
+    }
+    std::vector<std::string>& detti() { return fakes.dialogs->shown; }
+    svc::Fakes fakes;
+};
+
+TEST_F(FileFaults, AnUnreadableSettingsFileIsNeverReplaced) {
+    Form1& f = avvia();
+    esci(f);
+    const auto prima = rt::read_file(impostazioni());
+    ASSERT_TRUE(prima);
+    illeggibili({impostazioni()});
+    detti().clear();
+
+    Form1& g = avvia();
+    EXPECT_TRUE(detti().empty());
+    // A menu's write fails and says so; so does the exit's.
+    ui::app().dispatch([&] { g.eng_Click(); });
+    ASSERT_EQ(detti().size(), 1u);
+    EXPECT_EQ(detti()[0], res_string(4225));
+    esci(g);
+    EXPECT_EQ(detti().size(), 2u);
+    rt::file_faults() = {};
+    EXPECT_EQ(rt::read_file(impostazioni()), prima);
+}
+
+TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
+    Form1& f = avvia();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    ui::app().dispatch([&] { f.Command1_Click(7); });
+    esci(f);
+    const auto prima = rt::read_file(stato());
+    ASSERT_TRUE(prima);
+    illeggibili({stato()});
+    detti().clear();
+
+    Form1& g = avvia();
+    // Loading at start fails and says so; saving at exit fails and says so;
+    // the file keeps its bytes.
+    ASSERT_EQ(detti().size(), 1u);
+    EXPECT_EQ(detti()[0], res_string(4025));
+    EXPECT_EQ(sh().stackx, 0);
+    ASSERT_TRUE(g.c("uscita").checked());
+    detti().clear();
+    esci(g);
+    EXPECT_FALSE(detti().empty());
+    rt::file_faults() = {};
+    EXPECT_EQ(rt::read_file(stato()), prima);
+    EXPECT_FALSE(rt::file_exists(stato() + ".bad"));
+}
+
+TEST_F(FileFaults, ARefusedSettingsFileIsKeptAsBadBeforeANewOne) {
+    Form1& f = avvia();
+    esci(f);
+    auto bytes = rt::read_file(impostazioni());
+    ASSERT_TRUE(bytes);
+    // Level 99 and a colour beyond white: values the program never writes.
+    (*bytes)[(impostazioni::kLivello - 1) * 34] = 99;
+    const float bianco_oltre = 2e7f;
+    std::memcpy(&(*bytes)[(impostazioni::kColoreDisplay - 1) * 34], &bianco_oltre, 4);
+    ASSERT_TRUE(rt::write_file_atomic(impostazioni(), *bytes));
+    detti().clear();
+
+    Form1& g = avvia();
+    const std::string copia = impostazioni() + ".bad";
+    ASSERT_EQ(detti(), std::vector<std::string>{testo_copia_conservata(copia)});
+    EXPECT_EQ(rt::read_file(copia), bytes);
+    EXPECT_EQ(sh().livello, 0);
+    EXPECT_EQ(sh().colore_display, 65535.0f);
+    esci(g);
+    // The file written at exit reads cleanly: nothing more is kept or said.
+    detti().clear();
+    esci(avvia());
+    EXPECT_TRUE(detti().empty());
+    EXPECT_FALSE(rt::file_exists(copia + "2"));
+}
+
+TEST_F(FileFaults, ADataFolderThatCouldNotBeUsedIsSaid) {
+    fakes.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    Form1& f = avvia();
+    ASSERT_EQ(detti().size(), 1u);
+    EXPECT_EQ(detti()[0],
+              testo_cartella_non_scrivibile(fakes.paths->problem, fakes.paths->program_folder()));
+    EXPECT_NE(detti()[0].find("Read-only file system"), std::string::npos);
+    EXPECT_TRUE(f.visible());
+}
+
+// Stored numbers far beyond what an integer holds (a year of 1e308, a
+// window position of 1e10) start normally: each is checked for range before
+// it becomes an integer.
+TEST_F(FileFaults, HugeStoredNumbersStartNormally) {
+    Form1& f = avvia();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    esci(f);
+    auto bytes = rt::read_file(stato());
+    ASSERT_TRUE(bytes);
+    auto metti = [&](int record, double v) {
+        std::memcpy(&(*bytes)[static_cast<std::size_t>(record - 1) * 25], &v, 8);
+    };
+    for (int k = 0; k < 4; ++k) {
+        metti(52 + k, 1e308);   // month
+        metti(56 + k, -1e308);  // year
+        metti(68 + k, 1e308);   // day number
+    }
+    ASSERT_TRUE(rt::write_file_atomic(stato(), *bytes));
+    for (const char* chiave : {"verticale", "orrizzontale", "CA_vert", "CA_orr"})
+        fakes.store->save("Quorvant", "posizione", chiave, "1e10");
+    detti().clear();
+
+    Form1& g = avvia();
+    EXPECT_TRUE(g.visible());
+    EXPECT_TRUE(detti().empty()) << detti().front();
+    // The calendar window at its stored place, and the date keys, too.
+    ui::app().dispatch([&] { g.c("cal").click(); });
+    ui::app().dispatch([&] { g.c("command5", 2).click(); });
+    ui::app().dispatch([&] { g.c("numero_periodi").click(); });
+    ui::app().dispatch([&] { g.c("entra").click(); });
+    EXPECT_TRUE(g.visible());
+}
+
+TEST_F(FileFaults, TemporaryFilesOfInterruptedWritesGoAtTheNextStart) {
+    // A process that has ended, and one still running (this test's parent).
+    pid_t figlio = ::fork();
+    if (figlio == 0) ::_exit(0);
+    ASSERT_GT(figlio, 0);
+    ::waitpid(figlio, nullptr, 0);
+    const std::string cartella = fakes.paths->program_folder();
+    const std::string finestre = fakes.paths->windows_folder();
+    const std::string morto = cartella + "/.quorvant.mcd.tmp" + std::to_string(figlio) + "-0";
+    const std::string morto_win = finestre + "/.zi98d.dmc.tmp" + std::to_string(figlio) + "-3";
+    const std::string vivo = cartella + "/.tape.rg1.tmp" + std::to_string(::getppid()) + "-1";
+    const std::string altro = cartella + "/.nascosto";
+    for (const auto& p : {morto, morto_win, vivo, altro})
+        std::ofstream(p) << "x";
+    avvia();
+    EXPECT_FALSE(std::ifstream(morto).good());
+    EXPECT_FALSE(std::ifstream(morto_win).good());
+    EXPECT_TRUE(std::ifstream(vivo).good());
+    EXPECT_TRUE(std::ifstream(altro).good());
+}
+
+}  // namespace
+}  // namespace calc

@@ -1,0 +1,252 @@
+// The keyboard of the main window: the character and key maps as tables over
+// states, languages, leasing mode and panel; the walk of the cash-flow list;
+// and typing on the headless window (Enter once, the keypad's decimal key).
+#include "calc/engine/tastiera.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+namespace {
+
+ContestoTastiera ctx(int stato, const char* lingua = "it", int leasing = 0, int ritorno_fin = 0,
+                     bool fun = false) {
+    ContestoTastiera c;
+    c.stato = stato;
+    c.lingua = lingua;
+    c.modo_leasing = leasing;
+    c.ritorno_fin = ritorno_fin;
+    c.pannello_fun = fun;
+    return c;
+}
+
+TEST(Tastiera, CharactersPressTheirKeys) {
+    struct Caso {
+        int carattere;
+        ContestoTastiera contesto;
+        AzioneTastiera attesa;
+    };
+    using A = Azione;
+    const Caso casi[] = {
+        {'5', ctx(0), {A::cifra, 5}},
+        {'0', ctx(12), {A::cifra, 0}},
+        {'.', ctx(0), {A::cifra, 10}},
+        {'*', ctx(0), {A::operazione, 2}},
+        {'/', ctx(11), {A::operazione, 3}},
+        {'-', ctx(0), {A::operazione, 0}},
+        {'%', ctx(0), {A::operazione, 6}},
+        {'T', ctx(0), {A::operazione, 4}},
+        {8, ctx(0), {A::funzione, 28}},
+        {'s', ctx(0), {A::funzione, 22}},
+        {'r', ctx(0), {A::funzione, 17}},  // Ric, as the keyboard card says
+        {'m', ctx(12), {A::funzione, 16}},  // Mem
+        // n, i, PV, PMT, FV by state.
+        {'n', ctx(0), {A::numero_periodi}},
+        {'n', ctx(6), {A::numero_periodi}},
+        {'n', ctx(12), {}},
+        {'d', ctx(12), {A::numero_periodi}},
+        {'d', ctx(10), {A::numero_periodi}},
+        {'d', ctx(0), {}},
+        {'v', ctx(12), {A::valore_attuale}},
+        {':', ctx(12), {A::operazione, 19}},
+        {':', ctx(0), {}},
+        {'i', ctx(0), {A::interesse}},
+        {'i', ctx(1, "it", 0, 2), {A::valore_futuro}},  // Mem pending in FIN mode
+        {'i', ctx(12), {A::valore_futuro}},
+        {'p', ctx(0), {A::movimenti_periodici}},
+        {'p', ctx(12, "en"), {A::valore_attuale}},
+        {'p', ctx(12, "it"), {}},
+        {'A', ctx(0), {A::anticipati}},
+        {'A', ctx(1), {}},
+        // Leasing: "c" presses c/a, not in TRI mode.
+        {'c', ctx(0, "it", 1), {A::funzione, 25}},
+        {'c', ctx(0, "it", 0), {}},
+        {'c', ctx(11, "it", 1), {A::interesse}},
+        // TRI mode.
+        {'S', ctx(11), {A::trigonometrica, 4}},
+        {'C', ctx(11), {A::trigonometrica, 0}},
+        {'t', ctx(11), {A::valore_attuale}},
+        {'a', ctx(11), {A::movimenti_periodici}},
+        {176, ctx(11), {A::valore_futuro}},
+        {'e', ctx(11), {A::numero_periodi}},
+        // Languages.
+        {'w', ctx(0, "en"), {A::operazione, 15}},
+        {'l', ctx(0, "de"), {A::operazione, 16}},
+        {'w', ctx(0, "it"), {}},
+        {'l', ctx(0, "it"), {}},
+        {'b', ctx(12, "es"), {A::operazione, 10}},
+        {'b', ctx(12, "it"), {}},
+        {'e', ctx(12, "de"), {A::valore_attuale}},
+        {'k', ctx(12, "de"), {A::operazione, 10}},
+        {'k', ctx(12, "en"), {}},
+        // Enter goes no further (its key presses ENT); q and Q.
+        {13, ctx(0), {A::nessuna, -1, true}},
+        {13, ctx(0, "it", 0, 0, true), {A::nessuna, -1, true}},
+        {'q', ctx(0), {A::compatta, -1, false}},
+        {'q', ctx(0, "it", 0, 0, true), {A::compatta, -1, true}},
+        {'Q', ctx(0), {}},
+        // The formula panel keeps every other character for the formula box.
+        {'5', ctx(0, "it", 0, 0, true), {}},
+        {'+', ctx(0, "it", 0, 0, true), {}},
+        {'z', ctx(0), {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.carattere << " state " << c.contesto.stato << " "
+                                        << c.contesto.lingua);
+        EXPECT_EQ(azione_carattere(c.carattere, c.contesto), c.attesa);
+    }
+    ContestoTastiera carta = ctx(0);
+    carta.tastiera_aperta = true;
+    EXPECT_EQ(azione_carattere('Q', carta), (AzioneTastiera{Azione::carta_ridotta, -1, true}));
+}
+
+TEST(Tastiera, KeysPressTheirKeys) {
+    using A = Azione;
+    namespace k = ui::key;
+    struct Caso {
+        int codice;
+        ContestoTastiera contesto;
+        AzioneTastiera attesa;
+    };
+    const Caso casi[] = {
+        {k::Return, ctx(0), {A::entra, -1, true}},
+        {k::Return, ctx(0, "it", 0, 0, true), {A::entra, -1, true}},
+        {k::Delete, ctx(0), {A::operazione, 13}},
+        {k::F1 + 1, ctx(0), {A::salva_stato}},
+        {k::F1 + 2, ctx(0), {A::carica_stato}},
+        {k::F1 + 3, ctx(0), {A::funzione, 18}},
+        {k::F1 + 4, ctx(0), {A::funzione, 19}},
+        {k::Home, ctx(12), {A::movimento_primo}},
+        {k::End, ctx(12), {A::movimento_ultimo}},
+        {k::PageUp, ctx(12), {A::movimenti_avanti}},
+        {k::PageDown, ctx(12), {A::movimenti_indietro}},
+        {k::Home, ctx(0), {}},
+        // The formula panel: the level keys.
+        {k::PageUp, ctx(0, "it", 0, 0, true), {A::funzione, 39, true}},
+        {k::PageDown, ctx(0, "it", 0, 0, true), {A::funzione, 40, true}},
+        {k::Delete, ctx(0, "it", 0, 0, true), {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.codice);
+        EXPECT_EQ(azione_tasto(c.codice, c.contesto), c.attesa);
+    }
+}
+
+TEST(Tastiera, WalkingTheCashFlowList) {
+    std::array<double, 601> date{};
+    for (int k = 1; k <= 7; ++k)
+        date[k] = k + 0.012001;
+    struct Caso {
+        Azione passo;
+        int da;
+        std::optional<int> a;
+    };
+    const Caso casi[] = {
+        {Azione::movimento_primo, 5, 1},    {Azione::movimento_ultimo, 1, 7},
+        {Azione::movimenti_avanti, 1, 7},   {Azione::movimenti_indietro, 7, 1},
+        {Azione::movimenti_indietro, 15, 5}, {Azione::movimenti_avanti, 0, 7},
+        {Azione::movimenti_avanti, 600, 7},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.da);
+        EXPECT_EQ(passo_lista(c.passo, c.da, date, 600), c.a);
+    }
+    // No dated movement at or below the start: nothing changes.
+    std::array<double, 601> vuota{};
+    EXPECT_EQ(passo_lista(Azione::movimenti_avanti, 3, vuota, 600), std::nullopt);
+    EXPECT_EQ(passo_lista(Azione::movimento_ultimo, 3, vuota, 600), std::nullopt);
+    // A full list has no end to find; the walk never leaves 1 to 600.
+    std::array<double, 601> piena{};
+    for (int k = 1; k <= 600; ++k)
+        piena[k] = 1;
+    EXPECT_EQ(passo_lista(Azione::movimento_ultimo, 3, piena, 600), std::nullopt);
+    EXPECT_EQ(passo_lista(Azione::movimenti_avanti, 595, piena, 600), 600);
+    EXPECT_EQ(passo_lista(Azione::movimenti_avanti, 9999, piena, 600), 600);
+    EXPECT_EQ(passo_lista(Azione::movimenti_indietro, -40, piena, 600), 1);
+}
+
+class TastieraFinestra : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        rt::set_number_marks({",", "."});
+        sh().decimali = 2;
+        sh().max_movimenti = 600;
+        sh().lingua = "it";
+        sh().radianti = 1;
+        sh().fattore_angolo = 1;
+        sh().tasto_ant = 1;
+        sh().cartella_foto = "\\foto1";
+        f = &ui::app().form<Form1>();
+        f->show();
+        f->c("entra").set_focus();
+    }
+    void TearDown() override { ui::app().reset(); }
+    svc::Fakes fakes;
+    Form1* f = nullptr;
+};
+
+TEST_F(TastieraFinestra, TypingComputesAndEnterPressesEntOnce) {
+    f->type_text("12.5");
+    f->type_key(ui::key::Return);
+    f->type_text("3*");
+    EXPECT_EQ(sh().stackx, 37.5);
+    EXPECT_EQ(sh().stacky, 0);
+    EXPECT_EQ(f->c("visualizzatore").caption(), "37.50");
+    // Enter with another key focused still presses ENT once.
+    f->c("command5", 21).set_focus();
+    f->type_text("2");
+    f->type_key(ui::key::Return);
+    EXPECT_EQ(sh().stacky, 2);
+    EXPECT_EQ(sh().stackz, 37.5);
+    EXPECT_EQ(sh().stackt, 0);
+}
+
+TEST_F(TastieraFinestra, KeypadDecimalKeyOnEveryLayout) {
+    for (int carattere : {',', '.'}) {
+        SCOPED_TRACE(carattere);
+        f->type_text("1");
+        f->key_down(ui::key::Decimal);
+        f->key_press(carattere);
+        f->key_up(ui::key::Decimal);
+        f->type_text("5");
+        f->type_key(ui::key::Return);
+        EXPECT_EQ(sh().stacky, 1.5);
+    }
+    // The main keyboard's "," types nothing.
+    f->type_text("7,");
+    EXPECT_EQ(sh().stackx, 7);
+}
+
+TEST_F(TastieraFinestra, WalkWithTheKeysInFinMode) {
+    f->c("command5", 1).click();  // FIN
+    Shared& s = sh();
+    for (int k = 1; k <= 7; ++k) {
+        s.date_movimenti[k] = k + 0.012001;
+        s.importi[k] = 100 * k;
+    }
+    f->type_key(ui::key::End);
+    EXPECT_EQ(f->c("fin_n").caption(), "7");
+    EXPECT_EQ(f->c("fin_data").caption(), "07/01/2001");
+    EXPECT_EQ(f->c("movimento").caption(), "700.00");
+    EXPECT_EQ(s.movimento_corrente, 6);
+    f->type_key(ui::key::PageDown);
+    EXPECT_EQ(f->c("fin_n").caption(), "1");
+    f->type_key(ui::key::PageUp);
+    EXPECT_EQ(f->c("fin_n").caption(), "7");
+    f->type_key(ui::key::Home);
+    EXPECT_EQ(f->c("fin_n").caption(), "1");
+    EXPECT_EQ(s.stackx, 100);
+}
+
+}  // namespace
+}  // namespace calc

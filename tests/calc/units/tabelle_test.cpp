@@ -1,0 +1,166 @@
+// The files of the measures window's tables and of the constants list, to
+// the byte: table files (*.vmc, cambi.vmc), zid98o.dmf and Constants; short,
+// cut and garbage files.
+#include "calc/units/tabelle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calc/units/costanti.h"
+
+namespace calc::misure {
+namespace {
+
+rt::Bytes byte(const std::string& s) {
+    return rt::Bytes(s.begin(), s.end());
+}
+std::string testo(const rt::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+std::string pad(const std::string& s, std::size_t n) {
+    std::string r = s;
+    r.resize(n, ' ');
+    return r;
+}
+
+TEST(Tabelle, TableFileToTheByte) {
+    Tabella t;
+    t.nomi[0] = "Lira italiana";
+    t.valori[0] = "1000";
+    t.nomi[1] = "A name of thirty characters!!!";
+    t.valori[1] = ".602189";
+    t.nomi[19] = "caf\u00E9 \u20AC";  // CP1252 e-acute and the euro sign
+    t.valori[19] = "1234567890123456789012345678";
+    const rt::Bytes b = scrivi_tabella(t);
+    ASSERT_EQ(b.size(), 1000u);
+    std::string atteso;
+    for (int i = 0; i < 20; ++i) {
+        std::string n = i == 0 ? "Lira italiana" : i == 1 ? "A name of thirty characte" : "";
+        if (i == 19) n = "caf\xE9 \x80";
+        atteso += pad(n, 25);
+    }
+    for (int i = 0; i < 20; ++i)
+        atteso += pad(i == 0    ? "1000"
+                      : i == 1  ? ".602189"
+                      : i == 19 ? "1234567890123456789012345"
+                                : "",
+                      25);
+    EXPECT_EQ(testo(b), atteso);
+    // Back: trimmed texts, names and values over 25 characters cut.
+    const Tabella l = leggi_tabella(b);
+    EXPECT_EQ(l.nomi[1], "A name of thirty characte");
+    EXPECT_EQ(l.nomi[19], "caf\u00E9 \u20AC");
+    EXPECT_EQ(l.valori[19], "1234567890123456789012345");
+    EXPECT_EQ(scrivi_tabella(l), b);
+}
+
+TEST(Tabelle, ShortAndGarbageTablesReadEmptyRows) {
+    EXPECT_EQ(leggi_tabella({}).nomi[0], "");
+    const Tabella corta = leggi_tabella(byte(pad("  Dollaro  ", 25) + "Marco"));
+    EXPECT_EQ(corta.nomi[0], "Dollaro");
+    EXPECT_EQ(corta.nomi[1], "");  // a cut record reads empty
+    EXPECT_EQ(corta.valori[0], "");
+    rt::Bytes rumore(3000);
+    for (std::size_t i = 0; i < rumore.size(); ++i)
+        rumore[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const Tabella t = leggi_tabella(rumore);
+    EXPECT_EQ(scrivi_tabella(t).size(), 1000u);
+}
+
+TEST(Tabelle, BuiltInCurrencyTableAsRestored) {
+    const Tabella& t = tabella_valute_predefinita();
+    EXPECT_EQ(t.nomi[0], "Lira italiana");
+    EXPECT_EQ(t.valori[1], ".602189");
+    EXPECT_EQ(t.valori[12], "4.5666270");
+    EXPECT_EQ(t.nomi[19], "EURO");
+    const rt::Bytes b = scrivi_tabella(t);
+    EXPECT_EQ(testo(b).substr(0, 50), pad("Lira italiana", 25) + pad("Dollaro Usa", 25));
+    EXPECT_EQ(testo(b).substr(500, 50), pad("1000", 25) + pad(".602189", 25));
+    EXPECT_EQ(testo(b).substr(975, 25), pad(".5164569", 25));
+}
+
+TEST(Tabelle, TableInUseRecordToTheByte) {
+    auto b = scrivi_zid({}, {"C:\\tab\\mia.vmc", "mia"});
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->size(), 19u * 94);
+    std::string atteso(19 * 94, '\0');
+    atteso.replace(0, 16, std::string("\x0E\x00", 2) + "C:\\tab\\mia.vmc");
+    atteso.replace(18 * 94, 5, std::string("\x03\x00", 2) + "mia");
+    EXPECT_EQ(testo(*b), atteso);
+    const TabellaInUso t = leggi_zid(*b);
+    EXPECT_EQ(t.percorso, "C:\\tab\\mia.vmc");
+    EXPECT_EQ(t.nome, "mia");
+    // 92 characters fit; 93, or a character without a CP1252 byte, leave
+    // the file as it was.
+    EXPECT_TRUE(scrivi_zid(*b, {std::string(92, 'x'), "x"}));
+    EXPECT_FALSE(scrivi_zid(*b, {std::string(93, 'x'), "x"}));
+    EXPECT_FALSE(scrivi_zid(*b, {"/t/\u03C0.vmc", "\u03C0"}));
+    EXPECT_EQ(leggi_zid(*scrivi_zid(*b, {"/t/caf\u00E9.vmc", "caf\u00E9"})).nome, "caf\u00E9");
+    // Empty, short and lying files read empty.
+    EXPECT_EQ(leggi_zid({}).percorso, "");
+    EXPECT_EQ(leggi_zid(byte(std::string("\x50\x00", 2) + "abc")).percorso, "");
+    EXPECT_EQ(leggi_zid(byte(std::string("\xFF\xFF", 2) + "abc")).percorso, "");
+}
+
+TEST(Tabelle, FolderAndNameOfAPath) {
+    EXPECT_EQ(cartella_di("/home/u/tab.vmc"), "/home/u");
+    EXPECT_EQ(cartella_di("C:\\dati\\tab.vmc"), "C:\\dati");
+    EXPECT_EQ(cartella_di("tab.vmc"), "");
+    EXPECT_EQ(nome_di("/home/u/Tab.VMC"), "Tab");
+    EXPECT_EQ(nome_di("C:\\x\\caf\u00E9.vmc"), "caf\u00E9");
+}
+
+TEST(Costanti, FileAfterTwoAddsAndAChange) {
+    rt::Bytes b;
+    b = scrivi_record_costante(std::move(b), 2, record_costante("  c  ", " 299792458 "));
+    b = scrivi_conteggio(std::move(b), 1);
+    b = scrivi_record_costante(std::move(b), 3,
+                               record_costante(std::string(45, 'N'), "1.2345678901234567890123"));
+    b = scrivi_conteggio(std::move(b), 2);
+    b = scrivi_record_costante(std::move(b), 2, record_costante("c", "2.99792458E8"));
+    const std::string atteso = pad(" 2", 60) + pad("c", 39) + "=" + pad("", 8) + "2.99792458E8" +
+                               std::string(39, 'N') + "=" + "1.234567890123456789";
+    EXPECT_EQ(testo(b), atteso);
+    const auto k = leggi_costanti(b);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0].nome, "c");
+    EXPECT_EQ(k[0].valore, "2.99792458E8");
+    EXPECT_EQ(k[0].record, 2);
+    EXPECT_EQ(k[1].valore, "1.234567890123456789");
+}
+
+TEST(Costanti, CountsBeyondTheRecordsOrNegative) {
+    const std::string uno = pad("x", 39) + "=" + pad("", 19) + "1";
+    EXPECT_EQ(leggi_costanti({}).size(), 0u);
+    EXPECT_EQ(leggi_costanti(byte(pad(" 9", 60) + uno)).size(), 1u);
+    EXPECT_EQ(leggi_costanti(byte(pad("-3", 60) + uno)).size(), 0u);
+    EXPECT_EQ(leggi_costanti(byte(pad("garbage", 60) + uno)).size(), 0u);
+    EXPECT_EQ(leggi_costanti(byte(pad(" 1e400", 60) + uno)).size(), 0u);
+    // A cut last record reads what is there.
+    const auto k = leggi_costanti(byte(pad(" 1", 60) + "pi" + pad("", 37) + "=   3.14"));
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].nome, "pi");
+    EXPECT_EQ(k[0].valore, "3.14");
+    EXPECT_EQ(conteggio_costanti(byte(pad(" 1 2", 60))), 0);  // "1 2" reads 12, no records
+}
+
+TEST(Costanti, ListLinePadsNameAndValueByWidth) {
+    // A fixed-width measure: 100 twips a character.
+    auto misura = [](const std::string& t) { return 100.0 * static_cast<double>(t.size()); };
+    std::size_t giunzione = 0;
+    const std::string l = linea_costante({"c", "299792458", 2}, misura, &giunzione);
+    EXPECT_EQ(l, "c" + std::string(26, ' ') + "=" + std::string(9, ' ') + "299792458");
+    EXPECT_EQ(giunzione, 27u);
+    // Wider than 2600 already: one blank; wider than 5000: none.
+    EXPECT_EQ(linea_costante({std::string(30, 'n'), "1", 2}, misura),
+              std::string(30, 'n') + " =" + std::string(17, ' ') + "1");
+    EXPECT_EQ(linea_costante({std::string(51, 'n'), std::string(51, '9'), 2}, misura),
+              std::string(51, 'n') + "=" + std::string(51, '9'));
+    // A name holding "=": the join stays after the padded name.
+    linea_costante({"a=b", "5", 2}, misura, &giunzione);
+    EXPECT_EQ(giunzione, 27u);
+}
+
+}  // namespace
+}  // namespace calc::misure

@@ -1,0 +1,115 @@
+// The formula panel on the real main window: a formula typed by clicks and
+// by the keyboard, "=" showing the result, a slowed evaluation showing its
+// bar with the window still repainting and a real click on Stop ending it;
+// screenshots in the four languages and with both register name sets.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <string>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "platform/qt/qt_app.h"
+#include "tests/platform/qt/gui_fixture.h"
+
+namespace {
+
+using guitest::artifacts;
+using guitest::mouse_click;
+
+class FormulaGui : public guitest::CalcGuiTest {
+  protected:
+    void clic(const char* nome, int indice = -1) {
+        QWidget* w = qtv::widget_for(form_->c(nome, indice));
+        ASSERT_NE(w, nullptr) << nome << " " << indice;
+        mouse_click(w);
+        ui::app().flush_views();
+        QApplication::processEvents();
+    }
+    void digita(const std::string& testo) {
+        QWidget* w = qtv::widget_for(form_->c("display"));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        for (char ch : testo) {
+            QString t(QChar::fromLatin1(ch));
+            QKeyEvent giu(QEvent::KeyPress, 0, Qt::NoModifier, t);
+            QApplication::sendEvent(w, &giu);
+            QKeyEvent su(QEvent::KeyRelease, 0, Qt::NoModifier, t);
+            QApplication::sendEvent(w, &su);
+        }
+        ui::app().flush_views();
+        QApplication::processEvents();
+    }
+    std::string mostrato(const char* nome) {
+        QWidget* w = qtv::widget_for(form_->c(nome));
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->toPlainText().toStdString();
+        if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text().toStdString();
+        return {};
+    }
+};
+
+TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
+    start();
+    ASSERT_NE(form_, nullptr);
+    clic("apri_f");
+    ASSERT_TRUE(form_->c("Frame2").visible());
+    clic("command3", 1);
+    clic("operatore", 2);
+    clic("command3", 2);
+    digita("*4");
+    EXPECT_EQ(form_->c("display").text(), "1+2*4");
+    clic("ugual");
+    EXPECT_EQ(calc::sh().stackx, 9);
+    EXPECT_EQ(mostrato("risultat"), form_->c("risultat").text());
+    EXPECT_EQ(form_->c("risultat").text(), "9.00");
+
+    struct Lingua {
+        const char* codice;
+        const char* menu;
+    } lingue[] = {{"it", "ita"}, {"en", "eng"}, {"de", "deu"}, {"es", "spa"}};
+    for (const Lingua& l : lingue) {
+        form_->c(l.menu).click();
+        ui::app().flush_views();
+        QApplication::processEvents();
+        EXPECT_TRUE(qtv::save_screenshot(
+            *form_, artifacts() + "/formula_panel_" + std::string(l.codice) + ".png"));
+    }
+    clic("command5", 49);
+    EXPECT_EQ(form_->c("registro", 1).caption(), "y");
+    EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/formula_panel_stack_names.png"));
+}
+
+TEST_F(FormulaGui, SlowedEvaluationShowsTheBarAndStopEndsIt) {
+    start();
+    clic("apri_f");
+    calc::sh().stackx = 5;
+    std::string lunga;
+    for (int k = 0; k < 300; ++k)
+        lunga += "(1+";
+    lunga += "1";
+    for (int k = 0; k < 300; ++k)
+        lunga += ")";
+    form_->c("display").set_text(lunga);
+    bool fermato = false;
+    bool barra_a_schermo = false;
+    form_->ad_ogni_rapporto = [&] {
+        fakes_.clock->advance_ms(5);
+        if (fermato || !form_->c("barra").visible()) return;
+        // The loop has turned: the window shows the bar and the Stop key.
+        QWidget* stop = qtv::widget_for(form_->c("command5", 26));
+        QWidget* barra = qtv::widget_for(form_->c("barra"));
+        if (!stop || !barra || !stop->isVisible() || !barra->isVisible()) return;
+        barra_a_schermo = true;
+        EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/formula_panel_bar.png"));
+        fermato = true;
+        mouse_click(stop);
+    };
+    clic("ugual");
+    EXPECT_TRUE(barra_a_schermo);
+    EXPECT_EQ(form_->c("risultat").text(), "interrotto");
+    EXPECT_EQ(calc::sh().stackx, 5);
+    EXPECT_TRUE(form_->c("display").enabled());
+}
+
+}  // namespace
