@@ -616,9 +616,20 @@ TEST_F(Form30Test, RandomSessionsSurviveUnloadAndLoad) {
         for (int k = 1; k <= 5; ++k)
             f->c("Text" + std::to_string(k)).set_text(numero());
         f->calcola_Click();
-        void (Form30::*mem[])() = {&Form30::mem1_Click, &Form30::mem2_Click, &Form30::mem3_Click,
-                                   &Form30::mem4_Click};
-        (f->*mem[scelta(gen) % 4])();
+        switch (scelta(gen) % 4) {
+            case 0:
+                f->mem1_Click();
+                break;
+            case 1:
+                f->mem2_Click();
+                break;
+            case 2:
+                f->mem3_Click();
+                break;
+            default:
+                f->mem4_Click();
+                break;
+        }
         if (scelta(gen) < 3) {
             f->sup_Click();
             for (int k = 0; k <= 6; ++k) {
