@@ -288,8 +288,9 @@ void Tempallo::controlla_rizedez() {
         return;
     }
     const Appuntamento& p = s.file.primo;
-    bool editor_aperto = s.attesa == Stato::Attesa::Editor || in_esecuzione(kScheduler);
-    if (!s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza && !editor_aperto &&
+    // The other programs are asked about only when slot 1 is due.
+    bool dovuto = !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
+    if (dovuto && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
         !in_esecuzione(kRizedez)) {
         avvia_rizedez();
         return;

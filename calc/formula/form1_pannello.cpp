@@ -12,6 +12,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/numero15.h"
+#include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -76,12 +77,15 @@ void Form1::apri_f_Click() {
             s.linea_programma = "apri_f(0)";
             inserisci();
         }
+        // The labels' visibility is kept for the way back to the RPN panel
+        // (only when coming from it: a replayed "apri_f" may find the panel open).
+        const bool da_rpn = s.pannello_fun == 0;
         s.pannello_fun = -1;
         c("sinistra").set_enabled(false);
         c("Frame1").set_visible(false);
         for (int k = 0; k < 8; ++k) {
             ui::Control& l = c(kEtichetteRpn[k]);
-            etichette_rpn_[k] = l.visible();
+            if (da_rpn) etichette_rpn_[k] = l.visible();
             if (k != 7) l.set_visible(false);
         }
         c("Registratore").move(310, 660, c("Registratore").width(), c("Registratore").height());
@@ -616,23 +620,8 @@ void Form1::uguale_Click() {
     ultimo_passo_barra = adesso();
     ultimo_turno = ultimo_passo_barra;
 
-    fx::Livello lv;
-    lv.formula = c("display").text();
-    for (int k = 0; k < 8; ++k) {
-        lv.caselle[k] = s.caselle[l][k];
-        lv.lavoro[k] = s.caselle_livello[k];
-        lv.inferiori[k] = s.registri_inferiori[l][k];
-        lv.calcolati[k] = s.registri_calcolati[k] != 0;
-        lv.caselle_controllate[k] = s.caselle_controllate[l][k] != 0;
-        lv.inferiori_controllati[k] = s.inferiori_controllati[l][k] != 0;
-    }
-    lv.formula_controllata = s.formula_controllata[l] != 0;
-    fx::Ambiente amb;
-    amb.stack = {s.stackx, s.stacky, s.stackz, s.stackt, s.stackr, s.stacks, s.stacku, s.stackv};
-    amb.memorie = s.memorie;
-    amb.fattore_angolo = s.fattore_angolo;
-    amb.dms = s.radianti == 0 && c("grna").checked();
-    amb.driver = driver;
+    fx::Livello lv = fx::livello_corrente(*this);
+    fx::Ambiente amb = fx::ambiente_corrente(*this, driver);
 
     Barra barra(*this);
     valutazione_in_corso = true;
@@ -642,15 +631,7 @@ void Form1::uguale_Click() {
     valutazione_in_corso = false;
 
     // What the evaluation learnt stays, unless a text changed meanwhile.
-    if (modifiche_pannello == 0) {
-        for (int k = 0; k < 8; ++k) {
-            s.caselle_livello[k] = lv.lavoro[k];
-            s.registri_calcolati[k] = lv.calcolati[k] ? -1 : 0;
-            s.caselle_controllate[l][k] = lv.caselle_controllate[k] ? -1 : 0;
-            s.inferiori_controllati[l][k] = lv.inferiori_controllati[k] ? -1 : 0;
-        }
-        s.formula_controllata[l] = lv.formula_controllata ? -1 : 0;
-    }
+    if (modifiche_pannello == 0) fx::conserva_livello(lv);
     s.formule[l] = c("display").text();
 
     switch (e.tipo) {
@@ -1018,4 +999,56 @@ void Form1::tasto_pannello(int index) {
     }
 }
 
+namespace formula {
+
+Livello livello_corrente(Form1& f) {
+    Shared& s = sh();
+    const int l = s.livello;
+    Livello lv;
+    lv.formula = f.c("display").text();
+    for (int k = 0; k < 8; ++k) {
+        lv.caselle[k] = s.caselle[l][k];
+        lv.lavoro[k] = s.caselle_livello[k];
+        lv.inferiori[k] = s.registri_inferiori[l][k];
+        lv.calcolati[k] = s.registri_calcolati[k] != 0;
+        lv.caselle_controllate[k] = s.caselle_controllate[l][k] != 0;
+        lv.inferiori_controllati[k] = s.inferiori_controllati[l][k] != 0;
+    }
+    lv.formula_controllata = s.formula_controllata[l] != 0;
+    return lv;
+}
+
+Ambiente ambiente_corrente(Form1& f, bool driver) {
+    Shared& s = sh();
+    Ambiente amb;
+    amb.stack = {s.stackx, s.stacky, s.stackz, s.stackt, s.stackr, s.stacks, s.stacku, s.stackv};
+    amb.memorie = s.memorie;
+    amb.fattore_angolo = s.fattore_angolo;
+    amb.dms = s.radianti == 0 && f.c("grna").checked();
+    amb.driver = driver;
+    return amb;
+}
+
+void conserva_livello(const Livello& lv) {
+    Shared& s = sh();
+    const int l = s.livello;
+    for (int k = 0; k < 8; ++k) {
+        s.caselle_livello[k] = lv.lavoro[k];
+        s.registri_calcolati[k] = lv.calcolati[k] ? -1 : 0;
+        s.caselle_controllate[l][k] = lv.caselle_controllate[k] ? -1 : 0;
+        s.inferiori_controllati[l][k] = lv.inferiori_controllati[k] ? -1 : 0;
+    }
+    s.formula_controllata[l] = lv.formula_controllata ? -1 : 0;
+}
+
+Esito prepara_formula_corrente(Form1& f, Espansa& out) {
+    Livello lv = livello_corrente(f);
+    Ambiente amb = ambiente_corrente(f, true);
+    Valutatore v(lv, amb);
+    Esito e = v.prepara(out);
+    conserva_livello(lv);
+    return e;
+}
+
+}  // namespace formula
 }  // namespace calc

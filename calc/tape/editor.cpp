@@ -70,7 +70,7 @@ void Tape::correggi_MouseDown(int, int, double, double) {
     t.scrittura_attiva = -1;
     s.linee_spostate = 0;
     Form16& ed = ui::app().form<Form16>();
-    ed.move(left(), top() + 4300, ed.width(), 2170);
+    ed.move(left(), top() + 4300, ed.width(), altezza_form16(ed, 2170, 1680));
     ed.c("Text1").set_visible(false);
     ed.c("Label1").set_visible(false);
     ed.c("Frame1").set_visible(true);

@@ -697,7 +697,7 @@ bool Tape::corsa_completa() {
 void Tape::registra_chiamata() {
     Shared& s = sh();
     Form16& f = ui::app().form<Form16>();
-    f.move(left(), top() + 4300, f.width(), 1180);
+    f.move(left(), top() + 4300, f.width(), altezza_form16(f, 1180, 600));
     f.c("Command1").set_top(600);
     f.c("Command1").set_enabled(true);
     f.c("Command2").set_top(1600);

@@ -1,5 +1,6 @@
 #include "calc/tape/form16.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -40,12 +41,12 @@ const ControlSpec kForm16[] = {
 };
 
 const ControlSpec kForm17[] = {
-    {Kind::Label, "Label1", -1, "", 120, 120, 3300, 495, "", sp::WordWrap},
-    {Kind::Option, "Option1", 0, "", 120, 660, 3300, 255, "Nessuna"},
-    {Kind::Option, "Option1", 1, "", 120, 960, 3300, 435, "", sp::WordWrap},
-    {Kind::Option, "Option1", 2, "", 120, 1440, 3300, 435, "", sp::WordWrap},
-    {Kind::Option, "Option1", 3, "", 120, 1920, 3300, 255, "Tutte"},
-    {Kind::Button, "Command1", -1, "", 1200, 2280, 1200, 375, "O.K.", sp::Default},
+    {Kind::Label, "Label1", -1, "", 120, 120, 5000, 255, ""},
+    {Kind::Option, "Option1", 0, "", 120, 480, 5000, 255, "Nessuna"},
+    {Kind::Option, "Option1", 1, "", 120, 780, 5000, 255, ""},
+    {Kind::Option, "Option1", 2, "", 120, 1080, 5000, 255, ""},
+    {Kind::Option, "Option1", 3, "", 120, 1380, 5000, 255, "Tutte"},
+    {Kind::Button, "Command1", -1, "", 2040, 1800, 1200, 375, "O.K.", sp::Default},
 };
 
 const ControlSpec kForm21[] = {
@@ -108,6 +109,11 @@ void sposta_riga(std::int64_t k, std::int64_t verso) {
 }
 
 }  // namespace
+
+int altezza_form16(const ui::Form& f, int altezza, int cima_tasti) {
+    // The keys stay inside the client area whatever frame the window has.
+    return std::max(altezza, cima_tasti + 375 + 120 + f.frame_height());
+}
 
 bool valida_etichetta(const std::string& testo) {
     std::string t = rt::trim(testo);
@@ -431,8 +437,8 @@ Form17::Form17() : ui::Form("Form17") {
     control_box = false;
     min_button = false;
     max_button = false;
-    move(0, 0, 3675, 3180);
     build(kForm17);
+    move(0, 0, 5360, 2300 + frame_height());
     set_visible(false);
     c("Command1").on_click = [this] { Command1_Click(); };
 }
@@ -506,7 +512,7 @@ namespace {
 
 Form16& prepara_richiesta(Tape& t, const std::string& richiesta) {
     Form16& f = ui::app().form<Form16>();
-    f.move(t.left(), t.top() + 4300, f.width(), 1180);
+    f.move(t.left(), t.top() + 4300, f.width(), altezza_form16(f, 1180, 600));
     f.c("Command1").set_top(600);
     f.c("Command1").set_enabled(true);
     f.c("Command2").set_top(1600);

@@ -68,6 +68,9 @@ bool chiedi_for(Tape& tape);
 // A label text: begins with "label" in any case, is longer than five
 // characters and holds no "(" or ")".
 bool valida_etichetta(const std::string& testo);
+// The height that keeps Form16's keys (their top at `cima_tasti`) inside the
+// window: at least `altezza`.
+int altezza_form16(const ui::Form& f, int altezza, int cima_tasti);
 // Every "." not preceded by a digit becomes "0." ("-.5" -> "-0.5").
 std::string completa_punto(const std::string& testo);
 

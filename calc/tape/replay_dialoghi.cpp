@@ -5,6 +5,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/archivio.h"
+#include "calc/tape/form23.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
@@ -81,6 +82,7 @@ void carica(LineaReplay& l) {
     barra.set_value(barra.max);
     t.prog_in();
     t.striscie();
+    ricarica_commento();
     s.apertura_da_tape = 0;
 
     const std::string arg = rt::trim(l.argomento);

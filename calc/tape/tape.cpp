@@ -8,6 +8,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/strings.h"
+#include "calc/tape/form23.h"
 #include "calc/tape/form24.h"
 #include "calc/tape/tape_file.h"
 #include "calc/tape/tape_layout.h"
@@ -197,6 +198,7 @@ void Tape::Form_Unload(int& /*cancel*/) {
     if (s.tape_menu == 0) s.tape_acceso = 0;
     for (int r = 2555; r <= 2560; ++r)
         impostazioni::salva_record(r);
+    if (Form23* commento = ui::app().loaded_form<Form23>()) commento->unload();
 }
 
 // Language and colours --------------------------------------------------------
@@ -244,6 +246,7 @@ void Tape::trasforma() {
     tape_escluso = 0;
     s.tape_acceso = -1;
     t.commento_visibile = 0;
+    if (Form23* commento = ui::app().loaded_form<Form23>()) commento->hide();
     s.colore_carta_attuale = s.colore_carta_tape;
     s.colore_testo_attuale = s.colore_testo_tape;
 
@@ -720,6 +723,5 @@ std::string Tape::listato_programma(std::int64_t linea) {
 
 void Tape::Salva_MouseDown(int, int, double, double) {}
 void Tape::Carica_MouseDown(int, int, double, double) {}
-void Tape::istruzioni_MouseDown(int, int, double, double) {}
 
 }  // namespace calc

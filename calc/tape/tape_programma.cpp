@@ -8,6 +8,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/form16.h"
+#include "calc/tape/form23.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
@@ -272,7 +273,27 @@ void Tape::prog_MouseDown(int, int, double, double) {
     prog_in();
     striscie();
     s.salta_scorrimento = 0;
+    ricarica_commento();
     ridai_fuoco();
+}
+
+void Tape::istruzioni_MouseDown(int, int, double, double) {
+    suono_tasto();
+    StatoTape& st = stato_tape();
+    Form23& f = ui::app().form<Form23>();
+    if (st.commento_visibile == -1) {
+        f.hide();
+        st.commento_visibile = 0;
+        const int prima = ui::app().mouse_pointer;
+        ui::app().mouse_pointer = 11;
+        const bool scritto = salva_commento(f.c("Text1").text());
+        ui::app().mouse_pointer = prima;
+        if (!scritto) ui::msgbox(testo(4025));
+    } else {
+        f.move(left() + 5, top() + 1000, f.width(), f.height());
+        f.show();
+        st.commento_visibile = -1;
+    }
 }
 
 void Tape::cancella_programma() {
@@ -286,6 +307,7 @@ void Tape::cancella_programma() {
     rt::remove_file(rt::native_path(s.percorso_file));
     rt::remove_file(rt::native_path(s.percorso_listato));
     rt::remove_file(rt::native_path(percorso_programma("prog.txt")));
+    if (Form23* commento = ui::app().loaded_form<Form23>()) commento->c("Text1").set_text("");
     try {
         apri_programma();
     } catch (const rt::RuntimeError&) {

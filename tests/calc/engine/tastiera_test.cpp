@@ -45,7 +45,7 @@ TEST(Tastiera, CharactersPressTheirKeys) {
         {'T', ctx(0), {A::operazione, 4}},
         {8, ctx(0), {A::funzione, 28}},
         {'s', ctx(0), {A::funzione, 22}},
-        {'r', ctx(0), {A::funzione, 17}},  // Ric, as the keyboard card says
+        {'r', ctx(0), {A::funzione, 17}},   // Ric, as the keyboard card says
         {'m', ctx(12), {A::funzione, 16}},  // Mem
         // n, i, PV, PMT, FV by state.
         {'n', ctx(0), {A::numero_periodi}},
@@ -98,8 +98,8 @@ TEST(Tastiera, CharactersPressTheirKeys) {
         {'z', ctx(0), {}},
     };
     for (const Caso& c : casi) {
-        SCOPED_TRACE(testing::Message() << c.carattere << " state " << c.contesto.stato << " "
-                                        << c.contesto.lingua);
+        SCOPED_TRACE(testing::Message()
+                     << c.carattere << " state " << c.contesto.stato << " " << c.contesto.lingua);
         EXPECT_EQ(azione_carattere(c.carattere, c.contesto), c.attesa);
     }
     ContestoTastiera carta = ctx(0);
@@ -149,8 +149,8 @@ TEST(Tastiera, WalkingTheCashFlowList) {
         std::optional<int> a;
     };
     const Caso casi[] = {
-        {Azione::movimento_primo, 5, 1},    {Azione::movimento_ultimo, 1, 7},
-        {Azione::movimenti_avanti, 1, 7},   {Azione::movimenti_indietro, 7, 1},
+        {Azione::movimento_primo, 5, 1},     {Azione::movimento_ultimo, 1, 7},
+        {Azione::movimenti_avanti, 1, 7},    {Azione::movimenti_indietro, 7, 1},
         {Azione::movimenti_indietro, 15, 5}, {Azione::movimenti_avanti, 0, 7},
         {Azione::movimenti_avanti, 600, 7},
     };

@@ -1,6 +1,8 @@
 // The formula panel on the main window, headless: keys, modes, levels, "=",
 // its errors, its tape and program lines, the bar and Stop on the virtual
 // clock.
+#include "calc/formula/pannello.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +103,10 @@ TEST_F(Pannello, OpensWithItsAngleKeyAndTapeLine) {
     EXPECT_EQ(f->c("command5", 41).caption(), "rad");
     EXPECT_EQ(f->programma, Testi{"apri_f(0)"});
     EXPECT_EQ(f->righe.back(), "FUN");
+    // Opened again while open (a replayed line): the way back still shows the labels.
+    f->apri_f_Click();
+    f->command5_Click(51);
+    EXPECT_TRUE(f->c("visualizzatore").visible());
 }
 
 TEST_F(Pannello, KeysTypeAndEqualsComputes) {
@@ -459,6 +465,24 @@ TEST_F(Pannello, ReplayedApriFStartsAtLevelZeroWithRegisterNames) {
     EXPECT_EQ(sh().livello, 0);
     EXPECT_EQ(sh().nomi_stack, 0);
     EXPECT_EQ(g.c("registro", 1).caption(), "A");
+}
+
+}  // namespace
+}  // namespace calc
+
+namespace calc {
+namespace {
+
+TEST_F(Pannello, WindowsDriveTheCurrentFormulaPointByPoint) {
+    f->c("val_x", 2).set_text("1+2");
+    f->val_x_LostFocus(2);
+    scrivi("x^2*B");
+    formula::Espansa espansa;
+    ASSERT_TRUE(formula::prepara_formula_corrente(*f, espansa).ok());
+    EXPECT_EQ(espansa.valuta(2).valore, 12);
+    EXPECT_EQ(espansa.valuta(-1).valore, 3);
+    EXPECT_EQ(sh().caselle_livello[2], " 3");
+    EXPECT_NE(sh().registri_calcolati[2], 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
+#include "calc/tape/form23.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -204,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Go To(LABEL 2)", "command1_click(9)", "Label 2", "command1_click(6)"},
                   6,
                   {"Go To LABEL 2"}},
+        CasoCorsa{"a label with a comma is found",
+                  {"Go To(label 1,5)", "command1_click(9)", "label 1,5", "command1_click(6)"},
+                  6,
+                  {"Go To label 1.5"}},
         CasoCorsa{"go to mem(19)",
                   {"Go To(A)", "command1_click(9)", "command1_click(8)", "command1_click(4)"},
                   4,
@@ -789,6 +794,27 @@ TEST_F(Programmi, ARunLoadsAnotherProgram) {
     esegui();
     EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
     EXPECT_EQ(sh().numero_linee, 3);  // the current program stays
+}
+
+TEST_F(Programmi, TheCommentIsShownSavedAndReloaded) {
+    pro();
+    t->c("istruzioni").click();
+    Form23& f = ui::app().form<Form23>();
+    EXPECT_TRUE(f.visible());
+    f.c("Text1").set_text("Somma di tre numeri\r\nperò veloce");
+    t->c("istruzioni").click();
+    EXPECT_FALSE(f.visible());
+    EXPECT_EQ(file("prog.txt"), "Somma di tre numeri\r\nper\xF2 veloce\r\n");
+    // Back to the tape and again to the program: the box is filled again.
+    pro();
+    f.c("Text1").set_text("");
+    pro();
+    EXPECT_EQ(f.c("Text1").text(), "Somma di tre numeri\r\nperò veloce\r\n");
+    // Clearing the program clears its comment.
+    scrivi();
+    t->c("Cancella").click();
+    EXPECT_EQ(file("prog.txt"), "<missing>");
+    EXPECT_EQ(f.c("Text1").text(), "");
 }
 
 }  // namespace

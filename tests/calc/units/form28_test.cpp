@@ -15,6 +15,8 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/form2.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/strings.h"
@@ -1152,6 +1154,22 @@ TEST_F(Misure, RecordedProgramRunsOnTheHiddenWindow) {
     EXPECT_EQ(da(*g), box_da);
     EXPECT_EQ(a(*g), box_a);
     EXPECT_EQ(s.stackz, z);
+}
+
+TEST_F(Misure, MemRefreshesTheRegistersAndMemoriesWindows) {
+    f1->c("command5", 8).click();  // registers window
+    f1->c("command5", 7).click();  // memories window
+    ASSERT_EQ(sh().finestra_registri, 1);
+    ASSERT_EQ(sh().finestra_memorie, 1);
+    Form28& f = apri();
+    categoria(f, 0);
+    scegli(f, "Mis1", 22);
+    scegli(f, "Mis2", 21);
+    premi(f, "2 calcola Mem reg:y Mem 3");
+    EXPECT_EQ(sh().stacky, 2000);
+    EXPECT_EQ(sh().memorie[3], 2000);
+    EXPECT_EQ(ui::app().form<Form2>().c("Regy").caption(), "2,000.00");
+    EXPECT_EQ(ui::app().form<Form18>().c("Label1", 3).caption(), "2,000.00");
 }
 
 TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {

@@ -2,6 +2,7 @@
 // writing mode, run with the Run key, the program view and the step window
 // saved as screenshots in each language.
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "calc/engine/strings.h"
@@ -93,6 +94,63 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
         EXPECT_EQ(s.passo_passo, 0);
         EXPECT_EQ(s.stackx, 7);
     }
+    // The editor's windows: the prompt of ">a", the editor layout with the
+    // delete choice, the confirmation, and the reference choice after an
+    // insertion; each photographed, then answered.
+    for (const auto& l : lingue) {
+        SCOPED_TRACE(l.code);
+        f.c(l.menu).click();
+        auto foto = [&](const char* nome, const std::string& file,
+                        const std::function<void(ui::Form&)>& risposta) {
+            QTimer::singleShot(0, [&, nome, file, risposta] {
+                ui::Form* w = nullptr;
+                for (ui::Form* x : ui::app().loaded_forms())
+                    if (x->name() == nome) w = x;
+                ASSERT_NE(w, nullptr) << nome;
+                ui::app().flush_views();
+                EXPECT_TRUE(
+                    qtv::save_screenshot(*w, artifacts() + "/" + file + "_" + l.code + ".png"));
+                risposta(*w);
+                ui::app().flush_views();
+            });
+        };
+        click(t.c("inizia"));
+        foto("Form16", "prompt", [](ui::Form& w) { w.c("Command1").click(); });
+        mouse_click(qtv::widget_for(t.c("command4", 0)));
+        EXPECT_EQ(s.numero_linee, 5);
+
+        foto("Form16", "editor", [&](ui::Form& w) {
+            w.c("Option1").click();
+            w.c("Text3").set_text("4");
+            w.c("Text2").set_text("4");
+            ui::app().flush_views();
+            QApplication::processEvents();
+            EXPECT_TRUE(qtv::save_screenshot(
+                w, artifacts() + "/editor_delete_" + std::string(l.code) + ".png"));
+            foto("Form21", "confirm", [](ui::Form& c) { c.c("si").click(); });
+            w.c("Command1").click();
+        });
+        mouse_click(qtv::widget_for(t.c("correggi")));
+        EXPECT_EQ(s.numero_linee, 4);
+
+        click(t.c("inizia"));
+        foto("Form16", "editor_insert", [](ui::Form& w) {
+            w.c("Option3").click();
+            w.c("Text2").set_text("0");
+            w.c("Command1").click();
+        });
+        mouse_click(qtv::widget_for(t.c("correggi")));
+        click(f.c("Command1", 1));
+        foto("Form17", "references", [](ui::Form& w) { w.c("Command1").click(); });
+        mouse_click(qtv::widget_for(t.c("correggi")));
+        EXPECT_EQ(s.numero_linee, 5);
+        click(t.c("inizia"));
+        click(t.c("rimuovi"));
+        click(t.c("inizia"));
+        EXPECT_EQ(s.numero_linee, 4);
+        EXPECT_EQ(s.modo_scrittura, 0);
+    }
+
     // Back to the tape view.
     click(t.c("prog"));
     EXPECT_EQ(s.vista_programma, 0);

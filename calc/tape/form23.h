@@ -1,0 +1,26 @@
+#pragma once
+// The program-comment window "Info": the free comment of the program being
+// written, kept in prog.txt beside the program files. The Tape window's key
+// "?" shows it and, when it hides it, writes the comment file.
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace calc {
+
+class Form23 : public ui::Form {
+  public:
+    Form23();
+    void Form_Unload(int& cancel) override;
+};
+
+// The comment file of the program files (prog.txt), as a native path.
+std::string file_commento();
+// Writes the comment box into the comment file (text and CR LF); false when
+// it could not be written.
+bool salva_commento(const std::string& testo);
+// The comment box refilled from the comment file: each line and CR LF;
+// emptied when there is none.
+void ricarica_commento();
+
+}  // namespace calc
