@@ -628,6 +628,7 @@ TEST_F(Form30Test, RandomSessionsSurviveUnloadAndLoad) {
                 break;
             default:
                 f->mem4_Click();
+                break;
         }
         if (scelta(gen) < 3) {
             f->sup_Click();
