@@ -1,5 +1,6 @@
 #include "calc/complexvec/comune.h"
 
+#include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
@@ -8,15 +9,9 @@
 
 namespace calc::strumenti {
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 std::string formatta(double v) {
     Shared& s = sh();
-    if (Form1* f = principale()) {
+    if (Form1* f = principale_caricata()) {
         s.da_formattare = v;
         f->formatta();
         return s.formattato;
@@ -27,21 +22,15 @@ std::string formatta(double v) {
 void scrivi_tape(const std::string& linea) {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (!f) return;
     s.linea_tape = linea;
     f->tape_1();
 }
 
-void registra(const std::string& linea) {
-    Shared& s = sh();
-    s.linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
-}
-
 namespace {
 bool spuntato(const char* menu) {
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (!f) return false;
     ui::Control* c = f->find(menu);
     return c && c->checked();
@@ -54,12 +43,6 @@ bool carica_in_apertura() {
 
 bool salva_in_uscita() {
     return spuntato("uscita");
-}
-
-std::string percorso_stato() {
-    Form1* f = principale();
-    if (!f) return {};
-    return rt::mid(f->c("dirsal").caption(), 12);
 }
 
 std::size_t caratteri(std::string_view t) {

@@ -130,8 +130,6 @@ class Form30 : public ui::Form {
     std::string formatta(double v);
     void eco();
     void mostra_radici(const equazioni::Soluzione& s);
-    void riga_tape(const std::string& testo);
-    void registra(const std::string& linea);
     void coeff_lostfocus(int k);
     void incolla(int k);
     void copia(double v);
@@ -141,9 +139,6 @@ class Form30 : public ui::Form {
     void mostra_passo(const equazioni::Polinomio16::Passo& p);
     void pulizia(bool azzera_precisione = true);
     void altezza_normale();
-    void menu_suono(int modo);
-    Form1* principale() const;
-    std::string percorso_stato() const;
     void leggi_stato();
     void scrivi_stato();
 

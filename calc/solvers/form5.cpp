@@ -175,8 +175,8 @@ void Form5::formatta2_ma() {
     Shared& s = sh();
     if (s.tape_acceso == -1) {
         for (int r = 0; r < 3; ++r)
-            riga_tape(matrici::riga_griglia(testi_riga(r)));
-        riga_tape(matrici::riga_tasto_ma(s.testo_tape));
+            tape_linea(matrici::riga_griglia(testi_riga(r)));
+        tape_linea(matrici::riga_tasto_ma(s.testo_tape));
     }
     s.campo_modificato = 0;
 }
@@ -185,8 +185,8 @@ void Form5::formatta2_singolo_ma() {
     Shared& s = sh();
     if (s.tape_acceso == -1) {
         for (int r = 0; r < 3; ++r)
-            riga_tape(matrici::riga_risultato(s.testo_tape, testi_riga(r)));
-        riga_tape(matrici::riga_vuota());
+            tape_linea(matrici::riga_risultato(s.testo_tape, testi_riga(r)));
+        tape_linea(matrici::riga_vuota());
     }
     s.campo_modificato = 0;
 }
@@ -195,14 +195,14 @@ void Form5::stac_ma() {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
     for (int livello = 2; livello >= 0; --livello)
-        riga_tape(matrici::riga_stack({c("stacvx", livello).text(), c("stacvy", livello).text(),
-                                       c("stacvz", livello).text()}));
+        tape_linea(matrici::riga_stack({c("stacvx", livello).text(), c("stacvy", livello).text(),
+                                        c("stacvz", livello).text()}));
     s.campo_modificato = 0;
 }
 
 void Form5::det_ma() {
     if (sh().tape_acceso != -1) return;
-    riga_tape(matrici::riga_determinante(c("visual_m").caption()));
+    tape_linea(matrici::riga_determinante(c("visual_m").caption()));
 }
 
 void Form5::Command1_Click(int index) {
@@ -213,7 +213,7 @@ void Form5::Command1_Click(int index) {
         testo_tasto = (richiamo != 0 ? "Rcl " : "Sto ") + testo_tasto;
     s.testo_tape = testo_tasto;
     if (s.modo_scrittura != 0) {
-        registra("form5.command1_click(" + std::to_string(index) + ")");
+        registra_linea("form5.command1_click(" + std::to_string(index) + ")");
         if (index != 14 && index != 15) return;
     }
     if (index != 11 && index != 17) formatta2_ma();
@@ -315,11 +315,11 @@ void Form5::Command1_Click(int index) {
         }
         case 11: {
             s.stackx = determinante;
-            if (Form1* f = principale()) {
+            if (Form1* f = principale_caricata()) {
                 f->c("visualizzatore").set_caption(formatta(s.stackx));
             }
             if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
-            riga_tape_principale("Sto x (MA)");
+            tape_operazione_principale("Sto x (MA)");
             return;
         }
         case 12: {
@@ -367,7 +367,7 @@ void Form5::Command1_Click(int index) {
                     cella(col, r).set_text("");
             return;
         case 15:
-            if (s.tape_acceso == -1) riga_tape_principale(c("Command1", 15).caption() + "MA");
+            if (s.tape_acceso == -1) tape_operazione_principale(c("Command1", 15).caption() + "MA");
             unload();
             return;
         case 16:
@@ -422,7 +422,7 @@ void Form5::ling5() {
 
 void Form5::Form_Activate() {
     ling5();
-    sopra();
+    sopra_con_principale(this, sh().primo_piano == -1);
 }
 
 matrici::StatoMatrici Form5::stato() {
@@ -460,7 +460,7 @@ void Form5::Form_Load() {
     compatta = rt::val(store.get(kApp, kSezione, "piccomm", "0")) != 0 ? -1 : 0;
     disponi();
     if (!apertura()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
+    const std::string percorso = rt::native_path(percorso_stato_principale());
     if (percorso.empty() || !rt::file_exists(percorso)) return;
     ui::app().mouse_pointer = 11;
     auto bytes = rt::read_file(percorso);
@@ -480,13 +480,10 @@ void Form5::Form_Load() {
 
 void Form5::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "MAT_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "MAT_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
     if (!uscita()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
+    const std::string percorso = rt::native_path(percorso_stato_principale());
     ui::app().mouse_pointer = 11;
     bool ok = false;
     try {

@@ -87,7 +87,7 @@ void Form6::formatta2_singolo_si() {
     s.campo_modificato = 0;
     if (s.tape_acceso != -1) return;
     for (int r = 0; r < 3; ++r)
-        riga_tape(matrici::riga_equazione(
+        tape_linea(matrici::riga_equazione(
             {cella(0, r).text(), cella(1, r).text(), cella(2, r).text(), cella(3, r).text()}));
 }
 
@@ -95,7 +95,7 @@ void Form6::formatta2_si() {
     Shared& s = sh();
     s.campo_modificato = 0;
     if (s.tape_acceso != -1) return;
-    riga_tape(matrici::riga_soluzione(
+    tape_linea(matrici::riga_soluzione(
         s.testo_tape, {c("stacvx", 1).text(), c("stacvy", 1).text(), c("stacvz", 1).text()}));
 }
 
@@ -136,7 +136,7 @@ void Form6::Command1_Click(int index) {
     if (s.modo_suono != 0) suono_tasto();
     s.testo_tape = senza_accelerazione(c("command1", index).caption());
     if (s.modo_scrittura != 0) {
-        registra("form6.command1_click(" + std::to_string(index) + ")");
+        registra_linea("form6.command1_click(" + std::to_string(index) + ")");
         if (index != 6) return;
     }
     if (index == 3) formatta2_singolo_si();
@@ -161,11 +161,12 @@ void Form6::Command1_Click(int index) {
             s.stackx = s.stack_vx[1];
             s.stacky = s.stack_vy[1];
             s.stackz = s.stack_vz[1];
-            if (Form1* f = principale()) f->c("visualizzatore").set_caption(formatta(s.stackx));
+            if (Form1* f = principale_caricata())
+                f->c("visualizzatore").set_caption(formatta(s.stackx));
             if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
             break;
         case 6:
-            if (s.tape_acceso == -1) riga_tape_principale(c("command1", 6).caption() + " SI");
+            if (s.tape_acceso == -1) tape_operazione_principale(c("command1", 6).caption() + " SI");
             unload();
             return;
         default:
@@ -195,7 +196,7 @@ void Form6::ling6() {
 
 void Form6::Form_Activate() {
     ling6();
-    sopra();
+    sopra_con_principale(this, sh().primo_piano == -1);
 }
 
 matrici::StatoSistemi Form6::stato() {
@@ -242,7 +243,7 @@ void Form6::Form_Load() {
         if (rt::is_numeric(v)) (this->*imposta)(rt::clng(rt::val(v)));
     }
     if (!apertura()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
+    const std::string percorso = rt::native_path(percorso_stato_principale());
     if (percorso.empty() || !rt::file_exists(percorso)) return;
     ui::app().mouse_pointer = 11;
     auto bytes = rt::read_file(percorso);
@@ -262,14 +263,10 @@ void Form6::Form_Load() {
 
 void Form6::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
-    auto& store = *svc::get().store;
     s.finestra_sis = 0;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "SIS_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "SIS_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "SIS");
     if (!uscita()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
+    const std::string percorso = rt::native_path(percorso_stato_principale());
     ui::app().mouse_pointer = 11;
     bool ok = false;
     try {
