@@ -8,6 +8,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
+#include "calc/solvers/file_stato.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -982,22 +983,9 @@ void Form29::Form_Load() {
         c("Combo2").add_item(v);
     Form1* f = principale_caricata();
     if (!f || !f->c("apertura").checked()) return;
-    const std::string percorso = rt::native_path(percorso_stato_principale());
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    ui::app().mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     triangoli::StatoTriangoli st = stato();
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-        ok = triangoli::leggi(file, st);
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(st);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); }))
+        applica(st);
 }
 
 void Form29::Form_Unload(int& /*cancel*/) {
@@ -1008,19 +996,7 @@ void Form29::Form_Unload(int& /*cancel*/) {
     store.save(kApp, kSezione, "pict", compatto_tri != 0 ? "-1" : "0");
     Form1* f = principale_caricata();
     if (!f || !f->c("uscita").checked()) return;
-    const std::string percorso = rt::native_path(percorso_stato_principale());
-    ui::app().mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
-        triangoli::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); });
 }
 
 void Form29::Form_Activate() {

@@ -10,6 +10,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
 #include "calc/solvers/equazioni.h"
+#include "calc/solvers/file_stato.h"
 #include "calc/solvers/form30_layout.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -991,42 +992,13 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 }
 
 void Form30::leggi_stato() {
-    auto& a = ui::app();
-    const std::string percorso = rt::native_path(percorso_stato_principale());
-    // No state file yet: the window keeps its first-run look.
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    a.mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     equazioni::StatoEquazioni s;
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(calc::stato::kLunghezzaRecord, std::move(*bytes));
-        ok = equazioni::leggi(file, s);
-    }
-    a.mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(s);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); }))
+        applica(s);
 }
 
 void Form30::scrivi_stato() {
-    auto& a = ui::app();
-    const std::string percorso = rt::native_path(percorso_stato_principale());
-    a.mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(calc::stato::kLunghezzaRecord,
-                              bytes ? std::move(*bytes) : rt::Bytes{});
-        equazioni::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); });
 }
 
 }  // namespace calc

@@ -8,6 +8,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
+#include "calc/solvers/file_stato.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -460,22 +461,9 @@ void Form5::Form_Load() {
     compatta = rt::val(store.get(kApp, kSezione, "piccomm", "0")) != 0 ? -1 : 0;
     disponi();
     if (!apertura()) return;
-    const std::string percorso = rt::native_path(percorso_stato_principale());
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    ui::app().mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     matrici::StatoMatrici st = stato();
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-        ok = matrici::leggi(file, st);
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(st);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
+        applica(st);
 }
 
 void Form5::Form_Unload(int& /*cancel*/) {
@@ -483,19 +471,7 @@ void Form5::Form_Unload(int& /*cancel*/) {
     salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
     if (!uscita()) return;
-    const std::string percorso = rt::native_path(percorso_stato_principale());
-    ui::app().mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
-        matrici::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 
 }  // namespace calc
