@@ -1,9 +1,11 @@
 #include "calc/complexvec/comune.h"
 
+#include "calc/complexvec/record_cv.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 
@@ -43,6 +45,42 @@ bool carica_in_apertura() {
 
 bool salva_in_uscita() {
     return spuntato("uscita");
+}
+
+bool leggi_stato_finestra(int primo, int ultimo,
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto) {
+    const std::string percorso = percorso_stato_principale();
+    bool letto = false;
+    try {
+        letto = stato::leggi_file(percorso, [&](const rt::RecordBuffer& f) {
+            const std::size_t da = static_cast<std::size_t>(primo - 1) * f.record_length();
+            const std::size_t a = static_cast<std::size_t>(ultimo) * f.record_length();
+            for (std::size_t i = da; i < a && i < f.bytes().size(); ++i)
+                if (f.bytes()[i] != 0) return leggi(f);
+            vuoto = true;
+            return true;
+        });
+    } catch (const std::exception&) {
+        letto = false;
+    }
+    if (!letto && !rt::file_exists(rt::native_path(percorso))) {
+        letto = true;
+        vuoto = true;
+    }
+    return letto;
+}
+
+void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi) {
+    auto& a = ui::app();
+    a.mouse_pointer = 11;
+    bool ok = false;
+    try {
+        ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    a.mouse_pointer = 0;
+    if (!ok) ui::msgbox(testo(4025));
 }
 
 std::size_t caratteri(std::string_view t) {

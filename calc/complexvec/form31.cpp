@@ -288,34 +288,10 @@ void Form31::leggi_stato() {
     a.mouse_pointer = 11;
     stato::RecordCv r;
     bool vuoto = false;
-    bool letto = false;
-    try {
-        letto = stato::leggi_file(percorso_stato_principale(), [&](const rt::RecordBuffer& f) {
-            // A file that never held this window's records gives the empty window.
-            bool tutto_zero = true;
-            for (std::size_t n = stato::kPrimoCv; n <= stato::kUltimoCv && tutto_zero; ++n) {
-                std::size_t inizio = (n - 1) * f.record_length();
-                for (std::size_t b = 0; b < f.record_length(); ++b) {
-                    std::size_t i = inizio + b;
-                    if (i < f.bytes().size() && f.bytes()[i] != 0) {
-                        tutto_zero = false;
-                        break;
-                    }
-                }
-            }
-            if (tutto_zero) {
-                vuoto = true;
-                return true;
-            }
-            return stato::leggi_cv(f, r);
-        });
-    } catch (const std::exception&) {
-        letto = false;
-    }
-    if (!letto && !rt::file_exists(rt::native_path(percorso_stato_principale()))) {
-        letto = true;
-        vuoto = true;
-    }
+    // A file that never held this window's records gives the empty window.
+    const bool letto = strumenti::leggi_stato_finestra(
+        stato::kPrimoCv, stato::kUltimoCv,
+        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto);
     if (!letto) {
         a.mouse_pointer = 0;
         ui::msgbox(testo(4025));
@@ -380,17 +356,7 @@ void Form31::scrivi_stato() {
     r.polare = c("Option1").value() != 0;
     r.testi = {c("vettore").text(), c("reale").text(),  c("angolo").text(), c("immaginario").text(),
                c("ics").caption(),  c("ips").caption(), c("vet").caption(), c("ang").caption()};
-    auto& a = ui::app();
-    a.mouse_pointer = 11;
-    bool ok = false;
-    try {
-        ok = stato::aggiorna_file(percorso_stato_principale(),
-                                  [&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); });
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); });
 }
 
 void Form31::Form_Unload(int& /*cancel*/) {

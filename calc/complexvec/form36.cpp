@@ -340,31 +340,10 @@ bool Form36::leggi_stato() {
     in_caricamento = -1;
     a.mouse_pointer = 11;
     stato::RecordVe r;
-    bool vuoto = false, letto = false;
-    const std::string percorso = percorso_stato_principale();
-    try {
-        letto = stato::leggi_file(percorso, [&](const rt::RecordBuffer& f) {
-            bool tutto_zero = true;
-            const std::size_t da = (stato::kPrimoVe - 1) * f.record_length();
-            const std::size_t a_ = stato::kUltimoVe * f.record_length();
-            for (std::size_t i = da; i < a_ && i < f.bytes().size(); ++i)
-                if (f.bytes()[i] != 0) {
-                    tutto_zero = false;
-                    break;
-                }
-            if (tutto_zero) {
-                vuoto = true;
-                return true;
-            }
-            return stato::leggi_ve(f, r);
-        });
-    } catch (const std::exception&) {
-        letto = false;
-    }
-    if (!letto && !rt::file_exists(rt::native_path(percorso))) {
-        letto = true;
-        vuoto = true;
-    }
+    bool vuoto = false;
+    const bool letto = strumenti::leggi_stato_finestra(
+        stato::kPrimoVe, stato::kUltimoVe,
+        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto);
     a.mouse_pointer = 0;
     if (!letto) {
         ui::msgbox(testo(4025));
@@ -449,17 +428,7 @@ void Form36::scrivi_stato() {
     const char* cornici[4] = {"Frame1", "Frame2", "Frame4", "Frame5"};
     for (int k = 0; k < 4; ++k)
         r.cornici[k] = c(cornici[k]).visible();
-    auto& a = ui::app();
-    a.mouse_pointer = 11;
-    bool ok = false;
-    try {
-        ok = stato::aggiorna_file(percorso_stato_principale(),
-                                  [&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); });
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); });
 }
 
 void Form36::Form_Unload(int& /*cancel*/) {
