@@ -31,6 +31,29 @@ std::string testo_valore(double v) {
     return v == 0 ? std::string("0") : testo_piano(v);
 }
 
+// Level 0 and its texts from a result in both forms: values within
+// kQuasiZero of 0 become 0 and a negative modulus turns positive with half a
+// turn more. On an axis the angle text is the number as it is.
+void scrivi_livello_0(StatoCv& s, double r, double t, double x, double y, bool asse) {
+    r = azzera(r);
+    t = azzera(t);
+    x = azzera(x);
+    y = azzera(y);
+    if (r < 0) {
+        r = -r;
+        t += 180;
+        asse = false;
+    }
+    s.modulo[0] = r;
+    s.angolo[0] = t;
+    s.parte_reale = x;
+    s.parte_immaginaria = y;
+    s.testo_modulo = testo_valore(r);
+    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
+    s.testo_reale = testo_valore(x);
+    s.testo_immaginario = testo_valore(y);
+}
+
 // Quantities of the inverse rules for a point (u, v).
 struct Quantita {
     double beta, L;
@@ -235,23 +258,7 @@ void regola_r(StatoCv& s, double x, double y, bool azzera_prima) {
     } else {
         asse = false;  // both 0: the angle stays
     }
-    r = azzera(r);
-    t = azzera(t);
-    x = azzera(x);
-    y = azzera(y);
-    if (r < 0) {
-        r = -r;
-        t += 180;
-        asse = false;
-    }
-    s.modulo[0] = r;
-    s.angolo[0] = t;
-    s.parte_reale = x;
-    s.parte_immaginaria = y;
-    s.testo_modulo = testo_valore(r);
-    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
-    s.testo_reale = testo_valore(x);
-    s.testo_immaginario = testo_valore(y);
+    scrivi_livello_0(s, r, t, x, y, asse);
 }
 
 void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
@@ -279,25 +286,7 @@ void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
     } else {
         asse = false;
     }
-    if (azzera_dopo) {
-        x = azzera(x);
-        y = azzera(y);
-    }
-    t = azzera(t);
-    r = azzera(r);
-    if (r < 0) {
-        r = -r;
-        t += 180;
-        asse = false;
-    }
-    s.modulo[0] = r;
-    s.angolo[0] = t;
-    s.parte_reale = x;
-    s.parte_immaginaria = y;
-    s.testo_modulo = testo_valore(r);
-    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
-    s.testo_reale = testo_valore(x);
-    s.testo_immaginario = testo_valore(y);
+    scrivi_livello_0(s, r, t, x, y, asse);
 }
 
 namespace {
