@@ -45,6 +45,12 @@ int larghezza_testo(const ui::Control& l) {
     return static_cast<int>(std::ceil(l.text_width(l.caption()) * 1.3));
 }
 
+// A box that takes the focus selects its whole text.
+void seleziona_tutto(ui::Control& t) {
+    t.set_sel_start(0);
+    t.set_sel_length(static_cast<int>(t.text().size()));
+}
+
 double visibilita(const ui::Control& c) {
     return c.visible() ? -1 : 0;
 }
@@ -282,9 +288,7 @@ void Form30::calcola_Click() {
 }
 
 void Form30::text1_GotFocus() {
-    ui::Control& t = c("Text1");
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text1"));
 }
 
 void Form30::Text1_Change() {
@@ -293,23 +297,19 @@ void Form30::Text1_Change() {
 
 void Form30::Text2_GotFocus() {
     coeff_modificato[2] = -1;
-    c("Text2").set_sel_start(0);
-    c("Text2").set_sel_length(static_cast<int>(c("Text2").text().size()));
+    seleziona_tutto(c("Text2"));
 }
 void Form30::Text3_GotFocus() {
     coeff_modificato[3] = -1;
-    c("Text3").set_sel_start(0);
-    c("Text3").set_sel_length(static_cast<int>(c("Text3").text().size()));
+    seleziona_tutto(c("Text3"));
 }
 void Form30::Text4_GotFocus() {
     coeff_modificato[4] = -1;
-    c("Text4").set_sel_start(0);
-    c("Text4").set_sel_length(static_cast<int>(c("Text4").text().size()));
+    seleziona_tutto(c("Text4"));
 }
 void Form30::Text5_GotFocus() {
     coeff_modificato[5] = -1;
-    c("Text5").set_sel_start(0);
-    c("Text5").set_sel_length(static_cast<int>(c("Text5").text().size()));
+    seleziona_tutto(c("Text5"));
 }
 
 void Form30::coeff_lostfocus(int k) {
@@ -653,9 +653,7 @@ void Form30::Text6_Change(int /*index*/) {
 }
 
 void Form30::Text6_GotFocus(int index) {
-    ui::Control& t = c("Text6", index);
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text6", index));
 }
 
 void Form30::Text6_LostFocus(int index) {
@@ -683,30 +681,28 @@ void Form30::Text8_Change(int index) {
 }
 
 void Form30::Text9_GotFocus() {
-    ui::Control& t = c("Text9");
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text9"));
 }
 
 void Form30::Text10_GotFocus() {
-    ui::Control& t = c("Text10");
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text10"));
 }
 
 // A typed root part: the box shows the value it was read as. The text is read
 // with its last "," or "." as the decimal point, so that reading the shown
 // value again (grouped, or with a decimal comma) gives the same number.
+void Form30::parte_data(const char* nome, double& parte) {
+    ui::Control& t = c(nome);
+    parte = t.text().empty() ? 0 : rt::val(equazioni::numero_da_copiare(t.text()));
+    if (!t.text().empty()) t.set_text(formatta(parte));
+}
+
 void Form30::Text9_LostFocus() {
-    ui::Control& t = c("Text9");
-    radice_data_re = t.text().empty() ? 0 : rt::val(equazioni::numero_da_copiare(t.text()));
-    if (!t.text().empty()) t.set_text(formatta(radice_data_re));
+    parte_data("Text9", radice_data_re);
 }
 
 void Form30::Text10_LostFocus() {
-    ui::Control& t = c("Text10");
-    radice_data_im = t.text().empty() ? 0 : rt::val(equazioni::numero_da_copiare(t.text()));
-    if (!t.text().empty()) t.set_text(formatta(radice_data_im));
+    parte_data("Text10", radice_data_im);
 }
 
 // Frame -------------------------------------------------------------------------
