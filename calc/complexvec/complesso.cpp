@@ -31,6 +31,53 @@ std::string testo_valore(double v) {
     return v == 0 ? std::string("0") : testo_piano(v);
 }
 
+// The angle in degrees of the point (x, y) whose modulus r carries the sign
+// of x: the arctangent off the axes, the axis's angle on an axis (the
+// negative real axis turns r positive); at the origin t stays. True on an
+// axis.
+bool angolo_punto(double x, double y, double f, double& r, double& t) {
+    if (x != 0 && y != 0) {
+        t = std::atan(y / x) / f;
+        return false;
+    }
+    if (x == 0 && y > 0) {
+        t = 90;
+    } else if (x == 0 && y < 0) {
+        t = -90;
+    } else if (y == 0 && x > 0) {
+        t = 0;
+    } else if (y == 0 && x < 0) {
+        t = 180;
+        r = -r;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Level 0 and its texts from a result in both forms: values within
+// kQuasiZero of 0 become 0 and a negative modulus turns positive with half a
+// turn more. On an axis the angle text is the number as it is.
+void scrivi_livello_0(StatoCv& s, double r, double t, double x, double y, bool asse) {
+    r = azzera(r);
+    t = azzera(t);
+    x = azzera(x);
+    y = azzera(y);
+    if (r < 0) {
+        r = -r;
+        t += 180;
+        asse = false;
+    }
+    s.modulo[0] = r;
+    s.angolo[0] = t;
+    s.parte_reale = x;
+    s.parte_immaginaria = y;
+    s.testo_modulo = testo_valore(r);
+    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
+    s.testo_reale = testo_valore(x);
+    s.testo_immaginario = testo_valore(y);
+}
+
 // Quantities of the inverse rules for a point (u, v).
 struct Quantita {
     double beta, L;
@@ -129,17 +176,7 @@ Polare regola_polare(double x, double y) {
     double s = x < 0 ? -1 : 1;
     double r = rt::checked(s * std::hypot(x, y));
     double t = 0;
-    if (x != 0 && y != 0) t = std::atan(y / x) / f;
-    if (y == 0 && x < 0) {
-        t = 180;
-        r = -r;
-    } else if (y == 0 && x > 0) {
-        t = 0;
-    } else if (x == 0 && y < 0) {
-        t = -90;
-    } else if (x == 0 && y > 0) {
-        t = 90;
-    }
+    angolo_punto(x, y, f, r, t);
     return {azzera(r), azzera(t)};
 }
 
@@ -219,39 +256,8 @@ void regola_r(StatoCv& s, double x, double y, bool azzera_prima) {
     }
     double r = rt::checked((x < 0 ? -1 : 1) * std::hypot(x, y));
     double t = s.angolo[0];
-    bool asse = true;
-    if (x != 0 && y != 0) {
-        t = std::atan(y / x) / f;
-        asse = false;
-    } else if (x == 0 && y > 0) {
-        t = 90;
-    } else if (x == 0 && y < 0) {
-        t = -90;
-    } else if (y == 0 && x > 0) {
-        t = 0;
-    } else if (y == 0 && x < 0) {
-        t = 180;
-        r = -r;
-    } else {
-        asse = false;  // both 0: the angle stays
-    }
-    r = azzera(r);
-    t = azzera(t);
-    x = azzera(x);
-    y = azzera(y);
-    if (r < 0) {
-        r = -r;
-        t += 180;
-        asse = false;
-    }
-    s.modulo[0] = r;
-    s.angolo[0] = t;
-    s.parte_reale = x;
-    s.parte_immaginaria = y;
-    s.testo_modulo = testo_valore(r);
-    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
-    s.testo_reale = testo_valore(x);
-    s.testo_immaginario = testo_valore(y);
+    const bool asse = angolo_punto(x, y, f, r, t);
+    scrivi_livello_0(s, r, t, x, y, asse);
 }
 
 void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
@@ -279,25 +285,7 @@ void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
     } else {
         asse = false;
     }
-    if (azzera_dopo) {
-        x = azzera(x);
-        y = azzera(y);
-    }
-    t = azzera(t);
-    r = azzera(r);
-    if (r < 0) {
-        r = -r;
-        t += 180;
-        asse = false;
-    }
-    s.modulo[0] = r;
-    s.angolo[0] = t;
-    s.parte_reale = x;
-    s.parte_immaginaria = y;
-    s.testo_modulo = testo_valore(r);
-    s.testo_angolo = asse ? rt::cstr(t) : testo_valore(t);
-    s.testo_reale = testo_valore(x);
-    s.testo_immaginario = testo_valore(y);
+    scrivi_livello_0(s, r, t, x, y, asse);
 }
 
 namespace {
@@ -372,18 +360,7 @@ int operazione(StatoCv& s, int tasto) {
             double a = std::log(r1), b = t1 * f;
             double m = (a < 0 ? -1 : 1) * std::hypot(a, b);
             double p = 0;
-            if (a != 0 && b != 0) {
-                p = std::atan(b / a) / f;
-            } else if (a == 0 && b > 0) {
-                p = 90;
-            } else if (a == 0 && b < 0) {
-                p = -90;
-            } else if (b == 0 && a > 0) {
-                p = 0;
-            } else if (b == 0 && a < 0) {
-                p = 180;
-                m = -m;
-            }
+            angolo_punto(a, b, f, m, p);
             if (r0 < 0) {
                 r0 = -r0;
                 t0 += 180;
@@ -524,18 +501,7 @@ void chiusura_funzione(StatoCv& s, double re, double im, bool senza_spazio) {
     im = rt::checked(im);
     double m = sigma(re) * std::hypot(re, im);
     double t = s.angolo[0];
-    if (re != 0 && im != 0) {
-        t = std::atan(im / re) / f;
-    } else if (re == 0 && im > 0) {
-        t = 90;
-    } else if (re == 0 && im < 0) {
-        t = -90;
-    } else if (im == 0 && re > 0) {
-        t = 0;
-    } else if (im == 0 && re < 0) {
-        t = 180;
-        m = std::fabs(m);
-    }
+    angolo_punto(re, im, f, m, t);
     t = azzera(t);
     m = azzera(m);
     re = azzera(re);

@@ -1,22 +1,19 @@
 #include "calc/complexvec/comune.h"
 
+#include "calc/complexvec/record_cv.h"
+#include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 
 namespace calc::strumenti {
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 std::string formatta(double v) {
     Shared& s = sh();
-    if (Form1* f = principale()) {
+    if (Form1* f = principale_caricata()) {
         s.da_formattare = v;
         f->formatta();
         return s.formattato;
@@ -27,21 +24,15 @@ std::string formatta(double v) {
 void scrivi_tape(const std::string& linea) {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (!f) return;
     s.linea_tape = linea;
     f->tape_1();
 }
 
-void registra(const std::string& linea) {
-    Shared& s = sh();
-    s.linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
-}
-
 namespace {
 bool spuntato(const char* menu) {
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (!f) return false;
     ui::Control* c = f->find(menu);
     return c && c->checked();
@@ -56,10 +47,40 @@ bool salva_in_uscita() {
     return spuntato("uscita");
 }
 
-std::string percorso_stato() {
-    Form1* f = principale();
-    if (!f) return {};
-    return rt::mid(f->c("dirsal").caption(), 12);
+bool leggi_stato_finestra(int primo, int ultimo,
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto) {
+    const std::string percorso = percorso_stato_principale();
+    bool letto = false;
+    try {
+        letto = stato::leggi_file(percorso, [&](const rt::RecordBuffer& f) {
+            const std::size_t da = static_cast<std::size_t>(primo - 1) * f.record_length();
+            const std::size_t a = static_cast<std::size_t>(ultimo) * f.record_length();
+            for (std::size_t i = da; i < a && i < f.bytes().size(); ++i)
+                if (f.bytes()[i] != 0) return leggi(f);
+            vuoto = true;
+            return true;
+        });
+    } catch (const std::exception&) {
+        letto = false;
+    }
+    if (!letto && !rt::file_exists(rt::native_path(percorso))) {
+        letto = true;
+        vuoto = true;
+    }
+    return letto;
+}
+
+void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi) {
+    auto& a = ui::app();
+    a.mouse_pointer = 11;
+    bool ok = false;
+    try {
+        ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    a.mouse_pointer = 0;
+    if (!ok) ui::msgbox(testo(4025));
 }
 
 std::size_t caratteri(std::string_view t) {

@@ -1,29 +1,33 @@
 #pragma once
 // What the complex-number and vector windows share: the main window's
-// formatter, tape and recorder hooks, its load and save switches and the
-// state-file path, and the tape cells of the two windows.
+// formatter and tape hook, its load and save switches, and the tape cells of
+// the two windows.
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/records.h"
+
 namespace calc {
-
-class Form1;
-
 namespace strumenti {
 
-// The main window when loaded.
-Form1* principale();
 // A value as the calculator's formatter shows it.
 std::string formatta(double v);
 // Appends a tape line through the main window (only while the tape is on).
 void scrivi_tape(const std::string& linea);
-// Records a program line through the main window's recorder.
-void registra(const std::string& linea);
-// The main window's "Carica in apertura" and "Salva in uscita" switches and
-// the state-file path its menu dirsal shows.
+// The main window's "Carica in apertura" and "Salva in uscita" switches.
 bool carica_in_apertura();
 bool salva_in_uscita();
-std::string percorso_stato();
+
+// Reads the state file for a window whose records are primo to ultimo:
+// false when it cannot be read or `leggi` refuses it. A missing file, or one
+// that never held those records (all their bytes 0), reads as `vuoto`
+// without calling `leggi`.
+bool leggi_stato_finestra(int primo, int ultimo,
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto);
+// Writes the window's records with `scrivi` into the state file, the busy
+// pointer shown meanwhile; message 4025 when that fails.
+void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi);
 
 // Number of characters of a UTF-8 text.
 std::size_t caratteri(std::string_view t);

@@ -288,34 +288,10 @@ void Form31::leggi_stato() {
     a.mouse_pointer = 11;
     stato::RecordCv r;
     bool vuoto = false;
-    bool letto = false;
-    try {
-        letto = stato::leggi_file(strumenti::percorso_stato(), [&](const rt::RecordBuffer& f) {
-            // A file that never held this window's records gives the empty window.
-            bool tutto_zero = true;
-            for (std::size_t n = stato::kPrimoCv; n <= stato::kUltimoCv && tutto_zero; ++n) {
-                std::size_t inizio = (n - 1) * f.record_length();
-                for (std::size_t b = 0; b < f.record_length(); ++b) {
-                    std::size_t i = inizio + b;
-                    if (i < f.bytes().size() && f.bytes()[i] != 0) {
-                        tutto_zero = false;
-                        break;
-                    }
-                }
-            }
-            if (tutto_zero) {
-                vuoto = true;
-                return true;
-            }
-            return stato::leggi_cv(f, r);
-        });
-    } catch (const std::exception&) {
-        letto = false;
-    }
-    if (!letto && !rt::file_exists(rt::native_path(strumenti::percorso_stato()))) {
-        letto = true;
-        vuoto = true;
-    }
+    // A file that never held this window's records gives the empty window.
+    const bool letto = strumenti::leggi_stato_finestra(
+        stato::kPrimoCv, stato::kUltimoCv,
+        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto);
     if (!letto) {
         a.mouse_pointer = 0;
         ui::msgbox(testo(4025));
@@ -380,27 +356,14 @@ void Form31::scrivi_stato() {
     r.polare = c("Option1").value() != 0;
     r.testi = {c("vettore").text(), c("reale").text(),  c("angolo").text(), c("immaginario").text(),
                c("ics").caption(),  c("ips").caption(), c("vet").caption(), c("ang").caption()};
-    auto& a = ui::app();
-    a.mouse_pointer = 11;
-    bool ok = false;
-    try {
-        ok = stato::aggiorna_file(strumenti::percorso_stato(),
-                                  [&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); });
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); });
 }
 
 void Form31::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
     auto& store = *svc::get().store;
     s.finestra_cv = 0;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "CC_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "CC_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "CC");
     store.save(kApp, kSezione, "picc_c", finestra_compatta ? "-1" : "0");
     store.save(kApp, kSezione, "piccom", finestra_minima ? "-1" : "0");
     if (strumenti::salva_in_uscita()) scrivi_stato();
@@ -408,24 +371,8 @@ void Form31::Form_Unload(int& /*cancel*/) {
 
 void Form31::Form_Activate() {
     Shared& s = sh();
-    Form1* principale = strumenti::principale();
-    if (s.primo_piano != 0) {
-        if (principale) {
-            s.finestra_primo_piano = principale;
-            in_primo_piano();
-        }
-        s.finestra_primo_piano = this;
-        in_primo_piano();
-        c("primo").set_checked(true);
-    } else {
-        if (principale) {
-            s.finestra_primo_piano = principale;
-            non_in_primo_piano();
-        }
-        s.finestra_primo_piano = this;
-        non_in_primo_piano();
-        c("primo").set_checked(false);
-    }
+    sopra_con_principale(this, s.primo_piano != 0);
+    c("primo").set_checked(s.primo_piano != 0);
     ling31();
     fuoco();
 }
@@ -433,9 +380,7 @@ void Form31::Form_Activate() {
 void Form31::ling31() {
     Shared& s = sh();
     help_context = s.offset_lingua + 3000;
-    c("suo1").set_checked(s.modo_suono == 1);
-    c("suo").set_checked(s.modo_suono != 0 && s.modo_suono != 1);
-    c("suo2").set_checked(s.modo_suono == 0);
+    spunta_menu_suono(*this);
     set_caption(testo(183));
     c("command2", 27).set_caption(testo(60));
     for (int k : {19, 21, 25, 28})
@@ -737,8 +682,8 @@ void Form31::vettore_LostFocus() {
             st.parte_immaginaria = st.modulo[0] * std::sin(st.angolo[0] * f);
             split_dms();
             if (sh().modo_scrittura == -1)
-                strumenti::registra("form31.vettore(" + senza_spazi(cv::testo_piano(st.modulo[0])) +
-                                    ")");
+                registra_linea("form31.vettore(" + senza_spazi(cv::testo_piano(st.modulo[0])) +
+                               ")");
         });
     }
     modificato = 0;
@@ -757,8 +702,7 @@ void Form31::angolo_LostFocus() {
             st.parte_reale = st.modulo[0] * std::cos(st.angolo[0] * f);
             st.parte_immaginaria = st.modulo[0] * std::sin(st.angolo[0] * f);
             if (sh().modo_scrittura == -1)
-                strumenti::registra("form31.angolo(" + senza_spazi(cv::testo_piano(st.angolo[0])) +
-                                    ")");
+                registra_linea("form31.angolo(" + senza_spazi(cv::testo_piano(st.angolo[0])) + ")");
         });
         modificato = 0;
     }
@@ -784,8 +728,8 @@ void Form31::reale_LostFocus() {
             // The display shows the level as taken, not the provisional pair.
             stac();
             if (sh().modo_scrittura == -1)
-                strumenti::registra("form31.reale(" + senza_spazi(cv::testo_piano(st.parte_reale)) +
-                                    ")");
+                registra_linea("form31.reale(" + senza_spazi(cv::testo_piano(st.parte_reale)) +
+                               ")");
         });
     }
     modificato = 0;
@@ -805,8 +749,8 @@ void Form31::immaginario_LostFocus() {
             trasforma();
             stac();
             if (sh().modo_scrittura == -1)
-                strumenti::registra("form31.immaginario(" +
-                                    senza_spazi(cv::testo_piano(st.parte_immaginaria)) + ")");
+                registra_linea("form31.immaginario(" +
+                               senza_spazi(cv::testo_piano(st.parte_immaginaria)) + ")");
         });
     }
     modificato = 0;
@@ -839,8 +783,8 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
         f.st.parte_reale = f.st.modulo[0] * std::cos(a * fg);
         f.st.parte_immaginaria = f.st.modulo[0] * std::sin(a * fg);
         if (sh().modo_scrittura == -1)
-            strumenti::registra(std::string("form31.") + nome + "(" +
-                                senza_spazi(f.c(nome).text()) + ")");
+            registra_linea(std::string("form31.") + nome + "(" + senza_spazi(f.c(nome).text()) +
+                           ")");
     });
     f.in_radurovemento = 0;
     f.modificato = 0;
@@ -870,13 +814,13 @@ void Form31::Check1_Click() {
         c("ang").set_visible(!p);
     }
     if (sh().modo_scrittura == -1)
-        strumenti::registra("form31.check1(" + std::to_string(c("Check1").value()) + ")");
+        registra_linea("form31.check1(" + std::to_string(c("Check1").value()) + ")");
 }
 
 void Form31::Option1_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) strumenti::registra("form31.option1_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form31.option1_click(0)");
     immesso = -1;
     const bool dms = c("Check1").value() != 0;
     c("vettore").set_visible(true);
@@ -906,7 +850,7 @@ void Form31::Option1_Click() {
 void Form31::Option2_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) strumenti::registra("form31.option2_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form31.option2_click(0)");
     immesso = -1;
     const bool dms = c("Check1").value() != 0;
     c("ics").set_visible(false);
@@ -955,7 +899,7 @@ bool Form31::tasto2(int index) {
         if (index == 25 || index == 26) cella = "Re";
         if (index == 28 || index == 29) cella = "Im";
         if (*cella) s.cella_tape = cella;
-        strumenti::registra("form31.command2_click(" + std::to_string(index) + ")");
+        registra_linea("form31.command2_click(" + std::to_string(index) + ")");
         if (index != 27) return true;
     }
     try {
@@ -1186,7 +1130,7 @@ void Form31::entra_Click() {
     Shared& s = sh();
     if (!entra_muto) suono_tasto();
     if (s.modo_scrittura == -1) {
-        strumenti::registra("form31.entra_click(0)");
+        registra_linea("form31.entra_click(0)");
         return;
     }
     try {
@@ -1226,7 +1170,7 @@ void Form31::Command1_Click(int index) {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     if (s.modo_scrittura == -1) {
-        strumenti::registra("form31.command1_click(" + std::to_string(index) + ")");
+        registra_linea("form31.command1_click(" + std::to_string(index) + ")");
         return;
     }
     try {
@@ -1298,10 +1242,10 @@ void Form31::esegui_funzione(int index) {
 void Form31::esci_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) strumenti::registra("form31.esci_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form31.esci_click(0)");
     if (s.tape_acceso == -1) {
         s.testo_tape = c("esci").caption() + " CV";
-        if (Form1* f = strumenti::principale()) f->formatta2_singolo();
+        if (Form1* f = principale_caricata()) f->formatta2_singolo();
     }
     unload();
 }
@@ -1309,25 +1253,9 @@ void Form31::esci_Click() {
 // Menus -------------------------------------------------------------------------
 
 void Form31::primo_Click() {
-    Shared& s = sh();
     ui::Control& primo = c("primo");
     primo.set_checked(!primo.checked());
-    Form1* principale = strumenti::principale();
-    if (primo.checked()) {
-        if (s.primo_piano != 0 && principale) {
-            s.finestra_primo_piano = principale;
-            in_primo_piano();
-        }
-        s.finestra_primo_piano = this;
-        in_primo_piano();
-    } else {
-        s.finestra_primo_piano = this;
-        non_in_primo_piano();
-        if (s.primo_piano != 0 && principale) {
-            s.finestra_primo_piano = principale;
-            in_primo_piano();
-        }
-    }
+    commuta_primo_piano(this, primo.checked(), sh().primo_piano != 0);
 }
 
 void Form31::ingombro_Click() {

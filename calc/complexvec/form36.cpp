@@ -266,7 +266,7 @@ void Form36::applica_layout() {
 
 void Form36::tasto_unita_principale() {
     Shared& s = sh();
-    Form1* f = strumenti::principale();
+    Form1* f = principale_caricata();
     if (!f) return;
     const char* didascalia = s.radianti == 1 ? "\u00B0" : "rad";
     if (ui::Control* tasto = f->find("command5", 41)) tasto->set_caption(didascalia);
@@ -340,31 +340,10 @@ bool Form36::leggi_stato() {
     in_caricamento = -1;
     a.mouse_pointer = 11;
     stato::RecordVe r;
-    bool vuoto = false, letto = false;
-    const std::string percorso = strumenti::percorso_stato();
-    try {
-        letto = stato::leggi_file(percorso, [&](const rt::RecordBuffer& f) {
-            bool tutto_zero = true;
-            const std::size_t da = (stato::kPrimoVe - 1) * f.record_length();
-            const std::size_t a_ = stato::kUltimoVe * f.record_length();
-            for (std::size_t i = da; i < a_ && i < f.bytes().size(); ++i)
-                if (f.bytes()[i] != 0) {
-                    tutto_zero = false;
-                    break;
-                }
-            if (tutto_zero) {
-                vuoto = true;
-                return true;
-            }
-            return stato::leggi_ve(f, r);
-        });
-    } catch (const std::exception&) {
-        letto = false;
-    }
-    if (!letto && !rt::file_exists(rt::native_path(percorso))) {
-        letto = true;
-        vuoto = true;
-    }
+    bool vuoto = false;
+    const bool letto = strumenti::leggi_stato_finestra(
+        stato::kPrimoVe, stato::kUltimoVe,
+        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto);
     a.mouse_pointer = 0;
     if (!letto) {
         ui::msgbox(testo(4025));
@@ -449,26 +428,13 @@ void Form36::scrivi_stato() {
     const char* cornici[4] = {"Frame1", "Frame2", "Frame4", "Frame5"};
     for (int k = 0; k < 4; ++k)
         r.cornici[k] = c(cornici[k]).visible();
-    auto& a = ui::app();
-    a.mouse_pointer = 11;
-    bool ok = false;
-    try {
-        ok = stato::aggiorna_file(strumenti::percorso_stato(),
-                                  [&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); });
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); });
 }
 
 void Form36::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
     auto& store = *svc::get().store;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "VE_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "VE_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "VE");
     store.save(kApp, kSezione, "piccomv", finestra_minima_ve ? "-1" : "0");
     if (s.modo_scrittura == -1 || s.esecuzione_in_corso == -1) return;
     store.save(kApp, kSezione, "quat", modo_quaterne ? "-1" : "0");
@@ -476,19 +442,8 @@ void Form36::Form_Unload(int& /*cancel*/) {
 }
 
 void Form36::Form_Activate() {
-    Shared& s = sh();
     ling36();
-    Form1* principale = strumenti::principale();
-    if (principale) s.finestra_primo_piano = principale;
-    if (s.primo_piano == -1) {
-        if (principale) in_primo_piano();
-        s.finestra_primo_piano = this;
-        in_primo_piano();
-    } else {
-        if (principale) non_in_primo_piano();
-        s.finestra_primo_piano = this;
-        non_in_primo_piano();
-    }
+    sopra_con_principale(this, sh().primo_piano == -1);
 }
 
 void Form36::ling36() {
@@ -634,7 +589,7 @@ void Form36::Command1_Click(int index) {
     }
     s.testo_tape = senza_e_commerciale(c("Command1", index).caption());
     if (s.modo_scrittura == -1) {
-        strumenti::registra("form36.command1_click(" + std::to_string(index) + ")");
+        registra_linea("form36.command1_click(" + std::to_string(index) + ")");
         if (index != 13 && index != 14 && index != 15 && index != 26) return;
     }
     formatta2_ve();
@@ -728,7 +683,7 @@ void Form36::azione(int index, bool& finito) {
     if (index == 13) {
         if (s.tape_acceso != 0) {
             s.testo_tape = c("Command1", 13).caption() + " VE";
-            if (Form1* f = strumenti::principale()) f->formatta2_singolo();
+            if (Form1* f = principale_caricata()) f->formatta2_singolo();
         }
         finito = true;
         unload();
@@ -1022,8 +977,8 @@ void Form36::lascia_componente(int j) {
             box.set_text(strumenti::formatta((*vettore(j))[1]));
         }
         if (sh().modo_scrittura == -1 && (j == 0 || !vuoto))
-            strumenti::registra(std::string("form36.") + kEntrata[j] + "(" +
-                                testo_piano((*vettore(j))[1]) + ")");
+            registra_linea(std::string("form36.") + kEntrata[j] + "(" +
+                           testo_piano((*vettore(j))[1]) + ")");
     }
     *flag = -1;
     if (j == 0) entrata_modificata = 0;
@@ -1074,8 +1029,8 @@ void Form36::lascia_parte(int j) {
         (*quaterna(j))[1] = rt::is_numeric(t) ? rt::val(t) : 0;
         box.set_text(strumenti::formatta((*quaterna(j))[1]));
         if (sh().modo_scrittura == -1)
-            strumenti::registra(std::string("form36.") + kEntrataQ[j] + "(" +
-                                testo_piano((*quaterna(j))[1]) + ")");
+            registra_linea(std::string("form36.") + kEntrataQ[j] + "(" +
+                           testo_piano((*quaterna(j))[1]) + ")");
     }
     *flag = -1;
     if (j <= 1) entrata_modificata = 0;
@@ -1121,7 +1076,7 @@ void Form36::Option1_Click() {
     c("Label1").set_caption("R");
     c("Label2").set_caption("\u00DF");
     c("Label3").set_caption("\u00F8");
-    if (s.modo_scrittura == -1) strumenti::registra("form36.option1_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form36.option1_click(0)");
     formatta2_ve();
     applica_regola_dms();
     c("grad_v").set_enabled(true);
@@ -1152,7 +1107,7 @@ void Form36::Option2_Click() {
     c("Label1").set_caption("x");
     c("Label2").set_caption("y");
     c("Label3").set_caption("z");
-    if (s.modo_scrittura == -1) strumenti::registra("form36.option2_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form36.option2_click(0)");
     formatta2_ve();
     c("vetty", 1).set_visible(true);
     c("vettz", 1).set_visible(true);
@@ -1253,7 +1208,7 @@ void Form36::grad_v_Click() {
     if (cambia && polare()) rad_grad();
     tasto_unita_principale();
     s.testo_tape = "\u00F8";
-    if (s.modo_scrittura == -1) strumenti::registra("form36.grad_v_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form36.grad_v_click(0)");
     const bool p = polare();
     etichette_ve = {"x", p ? "\u00DF" : "y", p ? "\u00F8" : "z", etichette_ve[3]};
     cattura_livelli();
@@ -1279,7 +1234,7 @@ void Form36::radian_v_Click() {
     if (cambia && polare()) grad_rad();
     tasto_unita_principale();
     s.testo_tape = "Rad";
-    if (s.modo_scrittura == -1) strumenti::registra("form36.radian_v_click(0)");
+    if (s.modo_scrittura == -1) registra_linea("form36.radian_v_click(0)");
     const bool p = polare();
     etichette_ve = {"x ", p ? "\u00DF " : "y ", p ? "\u00F8 " : "z ", etichette_ve[3]};
     cattura_livelli();
@@ -1296,9 +1251,9 @@ void Form36::Check1_Click() {
     c("vettz", 1).set_visible(!dms);
     if (s.modo_scrittura == -1) {
         if (dms) {
-            strumenti::registra("form36.check1_click(" + std::to_string(c("Check1").value()) + ")");
+            registra_linea("form36.check1_click(" + std::to_string(c("Check1").value()) + ")");
         } else {
-            strumenti::registra("form36.grad_v_click(0)");
+            registra_linea("form36.grad_v_click(0)");
         }
     }
 }
@@ -1315,8 +1270,8 @@ void Form36::entrata_dms(int quale, const char* casella) {
         box.set_text(strumenti::formatta(a));
         mostra_dms(quale);
         if (sh().modo_scrittura == -1)
-            strumenti::registra(std::string("form36.") + casella + "(" +
-                                rt::trim(c(casella).text()) + ")");
+            registra_linea(std::string("form36.") + casella + "(" + rt::trim(c(casella).text()) +
+                           ")");
     }
     (quale == 1 ? immesso_y : immesso_z) = -1;
 }

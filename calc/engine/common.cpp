@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "calc/engine/form1.h"
+#include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/strings.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -152,6 +155,101 @@ std::int32_t offset_di_lingua(const std::string& lingua) {
 
 const std::string& testo(int n) {
     return res_string(n + sh().offset_lingua);
+}
+
+// Tool-window frame -----------------------------------------------------------
+
+Form1* principale_caricata() {
+    for (ui::Form* f : ui::app().loaded_forms())
+        if (auto* p = dynamic_cast<Form1*>(f)) return p;
+    return nullptr;
+}
+
+void registra_linea(const std::string& linea) {
+    sh().linea_programma = linea;
+    if (Form1* f = principale_caricata()) f->inserisci();
+}
+
+void tape_linea(const std::string& linea) {
+    Shared& s = sh();
+    if (s.tape_acceso != -1) return;
+    s.linea_tape = linea;
+    if (Form1* f = principale_caricata()) f->tape_1();
+}
+
+void tape_operazione_principale(const std::string& testo) {
+    Shared& s = sh();
+    if (s.tape_acceso != -1) return;
+    s.testo_tape = testo;
+    if (Form1* f = principale_caricata()) f->tape_operazione();
+}
+
+std::string percorso_stato_principale() {
+    Form1* f = principale_caricata();
+    return f ? rt::mid(f->c("dirsal").caption(), 12) : std::string();
+}
+
+namespace {
+void metti_sopra(ui::Form* f, bool sopra) {
+    if (!f) return;
+    sh().finestra_primo_piano = f;
+    if (sopra)
+        in_primo_piano();
+    else
+        non_in_primo_piano();
+}
+}  // namespace
+
+void sopra_con_principale(ui::Form* finestra, bool sopra) {
+    metti_sopra(principale_caricata(), sopra);
+    metti_sopra(finestra, sopra);
+}
+
+void commuta_primo_piano(ui::Form* finestra, bool acceso, bool principale_sopra) {
+    if (acceso) {
+        if (principale_sopra) metti_sopra(principale_caricata(), true);
+        metti_sopra(finestra, true);
+    } else {
+        metti_sopra(finestra, false);
+        if (principale_sopra) metti_sopra(principale_caricata(), true);
+    }
+}
+
+void spunta_menu_suono(ui::Form& finestra) {
+    const std::int16_t modo = sh().modo_suono;
+    finestra.c("suo1").set_checked(modo == 1);
+    finestra.c("suo").set_checked(modo != 0 && modo != 1);
+    finestra.c("suo2").set_checked(modo == 0);
+}
+
+void scegli_suono(ui::Form& finestra, int modo) {
+    static const char* const kMenu[] = {"suo2", "suo1", "suo"};
+    for (int i = 0; i < 3; ++i)
+        finestra.c(kMenu[i]).set_checked(i == modo);
+    if (modo == 1) {
+        sh().modo_suono = 1;
+        suono_tasto();
+    } else if (modo == 2) {
+        suono_tasto();
+        sh().modo_suono = 2;
+    } else {
+        sh().modo_suono = 0;
+    }
+    bool scritto = false;
+    try {
+        scritto = impostazioni::salva_record(impostazioni::kModoSuono);
+    } catch (const std::runtime_error&) {
+        scritto = false;
+    }
+    if (!scritto) ui::msgbox(testo(4025));
+}
+
+void salva_posto_finestra(ui::Form& finestra, const char* prefisso) {
+    if (finestra.height() <= 500) return;
+    auto& store = *svc::get().store;
+    const std::string p = prefisso;
+    store.save("Quorvant", "posizione", p + "_vert", rt::cstr(finestra.top()));
+    store.save("Quorvant", "posizione", p + "_orr", rt::cstr(finestra.left()));
 }
 
 }  // namespace calc

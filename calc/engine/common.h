@@ -13,6 +13,8 @@ class Form;
 
 namespace calc {
 
+class Form1;
+
 // Key click: "\tasto.wav" of the Windows directory when modo_suono is 1, the
 // system beep when it is 2, nothing otherwise.
 void suono_tasto();
@@ -53,5 +55,37 @@ std::int32_t offset_di_lingua(const std::string& lingua);
 
 // Text N of the current language (entry N + offset_lingua).
 const std::string& testo(int n);
+
+// The frame every tool window shares with the main window.
+
+// The main window when loaded, else nullptr.
+Form1* principale_caricata();
+// A program line through the main window's recorder.
+void registra_linea(const std::string& linea);
+// A prepared tape line (through tape_1), only while the tape is on.
+void tape_linea(const std::string& linea);
+// A tape line of the main format (testo_tape through tape_operazione), only
+// while the tape is on.
+void tape_operazione_principale(const std::string& testo);
+// The state-file path the main window's menu dirsal shows; empty without
+// the main window.
+std::string percorso_stato_principale();
+// The main window (when loaded), then `finestra`, put above every other
+// window or back into the normal order.
+void sopra_con_principale(ui::Form* finestra, bool sopra);
+// A tool window's always-on-top menu switched to `acceso`: the window goes
+// above the others or back; the main window stays above when
+// `principale_sopra`.
+void commuta_primo_piano(ui::Form* finestra, bool acceso, bool principale_sopra);
+// The check marks of the sound menu items suo1, suo and suo2 of a window
+// from modo_suono.
+void spunta_menu_suono(ui::Form& finestra);
+// A sound menu item chosen: 0 none (suo2), 1 own sound (suo1), 2 the
+// system's (suo). The choice is written to the settings file; a failure
+// shows message 4025.
+void scegli_suono(ui::Form& finestra, int modo);
+// The window's position saved as <prefisso>_vert and <prefisso>_orr, unless
+// the window is rolled up to its title bar.
+void salva_posto_finestra(ui::Form& finestra, const char* prefisso);
 
 }  // namespace calc

@@ -63,8 +63,8 @@ void FinestraCelle::cella_lostfocus(int colonna, int riga) {
         }
         if (s.modo_scrittura != 0 && (!vuota || !matrice_)) {
             static const char kLettere[] = "abcd";
-            registra(prefisso_ + kLettere[colonna] + std::to_string(riga) + "(" +
-                     rt::cstr(elemento(colonna, riga)) + ")");
+            registra_linea(prefisso_ + kLettere[colonna] + std::to_string(riga) + "(" +
+                           rt::cstr(elemento(colonna, riga)) + ")");
         }
         if (matrice_ && colonna == 0) s.campo_modificato = 0;
     }
@@ -89,56 +89,14 @@ std::string FinestraCelle::formatta(double v) {
     return s.formattato;
 }
 
-Form1* FinestraCelle::principale() const {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
-void FinestraCelle::registra(const std::string& linea) {
-    sh().linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
-}
-
-void FinestraCelle::riga_tape(const std::string& linea) {
-    Shared& s = sh();
-    if (s.tape_acceso != -1) return;
-    s.linea_tape = linea;
-    if (Form1* f = principale()) f->tape_1();
-}
-
-void FinestraCelle::riga_tape_principale(const std::string& t) {
-    Shared& s = sh();
-    if (s.tape_acceso != -1) return;
-    s.testo_tape = t;
-    if (Form1* f = principale()) f->tape_operazione();
-}
-
-std::string FinestraCelle::percorso_stato() const {
-    Form1* f = principale();
-    return f ? rt::mid(f->c("dirsal").caption(), 12) : std::string();
-}
-
 bool FinestraCelle::apertura() const {
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     return f && f->c("apertura").checked();
 }
 
 bool FinestraCelle::uscita() const {
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     return f && f->c("uscita").checked();
-}
-
-void FinestraCelle::sopra() {
-    Shared& s = sh();
-    for (ui::Form* f : {static_cast<ui::Form*>(principale()), static_cast<ui::Form*>(this)}) {
-        if (!f) continue;
-        s.finestra_primo_piano = f;
-        if (s.primo_piano == -1)
-            in_primo_piano();
-        else
-            non_in_primo_piano();
-    }
 }
 
 void FinestraCelle::errore_imprevisto(int numero, const std::string& descrizione) {

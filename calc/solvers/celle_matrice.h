@@ -39,14 +39,8 @@ class FinestraCelle : public ui::Form {
     void richiama_riga(int riga, const std::array<double, 5>& memoria);
 
     std::string formatta(double v);
-    void registra(const std::string& linea);
-    void riga_tape(const std::string& linea);         // one prepared tape line
-    void riga_tape_principale(const std::string& t);  // a line of the main format
-    Form1* principale() const;
-    std::string percorso_stato() const;
     bool apertura() const;
     bool uscita() const;
-    void sopra();  // the always-on-top rule of the activation
     // The run-time failure of a key: error sound and the unexpected-error
     // message; a running program stops.
     void errore_imprevisto(int numero, const std::string& descrizione);

@@ -6,9 +6,9 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/formatter.h"
-#include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
+#include "calc/solvers/file_stato.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -203,12 +203,6 @@ Form29::Form29() : ui::Form("Form29") {
 
 // Helpers ---------------------------------------------------------------------
 
-Form1* Form29::principale() const {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 bool Form29::radianti() const {
     return sh().radianti_tri == 1;
 }
@@ -222,25 +216,6 @@ void Form29::fuoco_attivo(const char* nome) {
     Shared& s = sh();
     if (pannello_pol != 0 && s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
         c(nome).set_focus();
-}
-
-void Form29::registra(const std::string& linea) {
-    sh().linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
-}
-
-void Form29::riga_tape(const std::string& linea) {
-    Shared& s = sh();
-    if (s.tape_acceso != -1) return;
-    s.linea_tape = linea;
-    if (Form1* f = principale()) f->tape_1();
-}
-
-void Form29::riga_tape_principale(const std::string& testo) {
-    Shared& s = sh();
-    if (s.tape_acceso != -1) return;
-    s.testo_tape = testo;
-    if (Form1* f = principale()) f->tape_operazione();
 }
 
 void Form29::formatta() {
@@ -274,7 +249,7 @@ void Form29::calcola_Click() {
     while (i < 4 && c("option1", i).value() == 0)
         ++i;
     if (s.modo_scrittura != 0) {
-        registra("form29.calcola(" + std::to_string(i) + ")");
+        registra_linea("form29.calcola(" + std::to_string(i) + ")");
         return;
     }
     s.testo_tape = c("calcola").caption();
@@ -333,7 +308,7 @@ void Form29::Option1_Click(int index) {
     for (int k = 2; k <= 4; ++k)
         c("Label" + std::to_string(k)).set_caption("");
     etichette_caselle();
-    if (s.modo_scrittura != 0) registra("form29.option1(" + std::to_string(index) + ")");
+    if (s.modo_scrittura != 0) registra_linea("form29.option1(" + std::to_string(index) + ")");
     s.testo_tape = c("option1", index).caption();
     formatta2_tr();
     disponi(index);
@@ -354,13 +329,15 @@ void Form29::gradi_Click() {
         c("gradi").set_caption("\u00B0");
     }
     ling29();
-    if (s.modo_scrittura != 0) registra("form29.gradi(" + std::to_string(s.radianti_tri) + ")");
+    if (s.modo_scrittura != 0)
+        registra_linea("form29.gradi(" + std::to_string(s.radianti_tri) + ")");
     fuoco_1();
     if (pannello_pol == 0) formatta2_tr();
 }
 
 void Form29::Text1_LostFocus() {
-    if (sh().modo_scrittura != 0) registra("form29.latob(" + rt::trim(c("Text1").text()) + ")");
+    if (sh().modo_scrittura != 0)
+        registra_linea("form29.latob(" + rt::trim(c("Text1").text()) + ")");
 }
 
 void Form29::Text2_LostFocus() {
@@ -368,7 +345,7 @@ void Form29::Text2_LostFocus() {
     const char* nome = combinazione == 2   ? "form29.latoc("
                        : combinazione == 3 ? "form29.altezza("
                                            : "form29.angolox(";
-    registra(nome + rt::trim(c("Text2").text()) + ")");
+    registra_linea(nome + rt::trim(c("Text2").text()) + ")");
 }
 
 void Form29::Text3_LostFocus() {
@@ -376,37 +353,37 @@ void Form29::Text3_LostFocus() {
     const char* nome = combinazione == 0   ? "form29.angoloy("
                        : combinazione == 4 ? "form29.altezza("
                                            : "form29.latoa(";
-    registra(nome + rt::trim(c("Text3").text()) + ")");
+    registra_linea(nome + rt::trim(c("Text3").text()) + ")");
 }
 
 void Form29::formatta1_tr() {
     auto tag = triangoli::etichette_ingresso(combinazione);
-    riga_tape(triangoli::cella_operazione("", " TR| ") +
-              triangoli::cella_valore(c("Text1").text(), " lb |") +
-              triangoli::cella_valore(c("Text2").text(), tag[0]) +
-              triangoli::cella_valore(c("Text3").text(), tag[1]));
+    tape_linea(triangoli::cella_operazione("", " TR| ") +
+               triangoli::cella_valore(c("Text1").text(), " lb |") +
+               triangoli::cella_valore(c("Text2").text(), tag[0]) +
+               triangoli::cella_valore(c("Text3").text(), tag[1]));
 }
 
 void Form29::formatta2_tr() {
     auto tag = triangoli::etichette_ingresso(combinazione);
-    riga_tape(triangoli::cella_operazione(sh().testo_tape, " TR| ") +
-              triangoli::cella_valore(c("Text1").text(), " lb |") +
-              triangoli::cella_valore(c("Text2").text(), tag[0]) +
-              triangoli::cella_valore(c("Text3").text(), tag[1]));
+    tape_linea(triangoli::cella_operazione(sh().testo_tape, " TR| ") +
+               triangoli::cella_valore(c("Text1").text(), " lb |") +
+               triangoli::cella_valore(c("Text2").text(), tag[0]) +
+               triangoli::cella_valore(c("Text3").text(), tag[1]));
 }
 
 void Form29::formatta3_tr() {
     using triangoli::cella_valore;
-    riga_tape(triangoli::cella_operazione(sh().testo_tape, " TR| ") +
-              cella_valore(c("latoa").caption(), " la |") +
-              cella_valore(c("Latob").caption(), " lb |") +
-              cella_valore(c("Latoc").caption(), " lc |"));
-    riga_tape(
+    tape_linea(triangoli::cella_operazione(sh().testo_tape, " TR| ") +
+               cella_valore(c("latoa").caption(), " la |") +
+               cella_valore(c("Latob").caption(), " lb |") +
+               cella_valore(c("Latoc").caption(), " lc |"));
+    tape_linea(
         triangoli::cella_operazione("", " TR| ") + cella_valore(c("angx").caption(), " ax |") +
         cella_valore(c("angy").caption(), " ay |") + cella_valore(c("angz").caption(), " az |"));
-    riga_tape(triangoli::cella_operazione("", " TR| ") +
-              cella_valore(c("altezza").caption(), " h |") +
-              cella_valore(c("area").caption(), " A |") + triangoli::cella_vuota());
+    tape_linea(triangoli::cella_operazione("", " TR| ") +
+               cella_valore(c("altezza").caption(), " h |") +
+               cella_valore(c("area").caption(), " A |") + triangoli::cella_vuota());
 }
 
 void Form29::inizia() {
@@ -461,7 +438,7 @@ void Form29::memorizza(int casella) {
     const char* nome = casella == 4 ? "Text4" : casella == 5 ? "Text5" : "Text6";
     ui::Control& t = c(nome);
     if (s.modo_scrittura != 0 && s.campo_modificato != 0) {
-        registra("form29.text" + std::to_string(casella) + "(" + rt::trim(t.text()) + ")");
+        registra_linea("form29.text" + std::to_string(casella) + "(" + rt::trim(t.text()) + ")");
         s.campo_modificato = 0;
     }
     const double v = rt::val(t.text());
@@ -502,7 +479,7 @@ void Form29::pol_su_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     ritorno_pol = 0;
-    if (s.modo_scrittura != 0) registra("form29.pol_su()");
+    if (s.modo_scrittura != 0) registra_linea("form29.pol_su()");
     const int prima = vertice();
     if (contatore_pol > -32000) --contatore_pol;
     if (prima == 1) {
@@ -523,7 +500,7 @@ void Form29::pol_giu_Click() {
     if (s.modo_suono != 0) suono_tasto();
     if (contatore_pol == 100) return;
     ritorno_pol = -1;
-    if (s.modo_scrittura != 0) registra("form29.pol_giu()");
+    if (s.modo_scrittura != 0) registra_linea("form29.pol_giu()");
     const int prima = vertice();
     ++contatore_pol;
     if (prima != 1)
@@ -542,7 +519,7 @@ void Form29::Command2_Click() {
     if (s.modo_suono != 0) suono_tasto();
     if (vertice() < 3) return;
     if (s.modo_scrittura != 0) {
-        registra("form29.command2()");
+        registra_linea("form29.command2()");
         return;
     }
     s.testo_tape = c("Command2").caption();
@@ -565,7 +542,7 @@ void Form29::Command2_Click() {
 void Form29::Command3_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) registra("form29.command3()");
+    if (s.modo_scrittura != 0) registra_linea("form29.command3()");
     for (const char* n : {"Text4", "Text5", "Text6"})
         c(n).set_text("");
     for (int i = 1; i <= 100; ++i) {
@@ -585,7 +562,7 @@ void Form29::Command4_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     if (s.modo_scrittura != 0) {
-        registra("form29.command4()");
+        registra_linea("form29.command4()");
         return;
     }
     svc::get().clipboard->set_text(triangoli::testo_semplice(area_pol));
@@ -597,7 +574,7 @@ void Form29::command5_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     if (s.modo_scrittura != 0) {
-        registra("form29.command5()");
+        registra_linea("form29.command5()");
         return;
     }
     c("Text4").set_text(svc::get().clipboard->text());
@@ -609,7 +586,7 @@ void Form29::Command6_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     if (s.modo_scrittura != 0) {
-        registra("form29.command6()");
+        registra_linea("form29.command6()");
         return;
     }
     c("Text5").set_text(rt::cstr(rt::val(svc::get().clipboard->text())));
@@ -621,7 +598,7 @@ void Form29::Command7_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     if (s.modo_scrittura != 0) {
-        registra("form29.command7()");
+        registra_linea("form29.command7()");
         return;
     }
     c("Text6").set_text(rt::cstr(rt::val(svc::get().clipboard->text())));
@@ -631,14 +608,14 @@ void Form29::Command7_Click() {
 
 void Form29::formatta_6() {
     const std::string vuota = std::string(22, ' ') + " PO | ";
-    riga_tape(triangoli::cella_operazione(sh().testo_tape, " PO| ") + vuota + vuota + vuota);
+    tape_linea(triangoli::cella_operazione(sh().testo_tape, " PO| ") + vuota + vuota + vuota);
 }
 
 void Form29::formatta_4() {
-    riga_tape(triangoli::cella_operazione(sh().testo_tape, " PO| ") +
-              triangoli::cella_valore(c("Text4").text(), " PO |") +
-              triangoli::cella_valore(c("Text5").text(), " PO |") +
-              triangoli::cella_valore(c("Text6").text(), " PO |"));
+    tape_linea(triangoli::cella_operazione(sh().testo_tape, " PO| ") +
+               triangoli::cella_valore(c("Text4").text(), " PO |") +
+               triangoli::cella_valore(c("Text5").text(), " PO |") +
+               triangoli::cella_valore(c("Text6").text(), " PO |"));
 }
 
 void Form29::formatta_5() {
@@ -669,7 +646,7 @@ void Form29::Command1_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
     cambia_pannello();
-    if (s.modo_scrittura != 0) registra("form29.poligoni()");
+    if (s.modo_scrittura != 0) registra_linea("form29.poligoni()");
     s.testo_tape = c("Command1").caption();
     formatta_6();
 }
@@ -681,7 +658,7 @@ void Form29::Combo1_Click() {
     if (s.modo_suono != 0) suono_tasto();
     const std::string voce = c("Combo1").text();
     if (s.modo_scrittura != 0) {
-        registra("form29.combo1(" + voce + ")");
+        registra_linea("form29.combo1(" + voce + ")");
         return;
     }
     if (voce.empty()) return;
@@ -725,7 +702,7 @@ void Form29::Combo1_Click() {
     if (s.tape_acceso == -1) {
         const std::string t = c("Label28").caption() + " " + nome;
         if (pila) {
-            riga_tape_principale(t);
+            tape_operazione_principale(t);
         } else {
             s.testo_tape = t;
             formatta2_tr();
@@ -739,7 +716,7 @@ void Form29::Combo2_Click() {
     if (s.modo_suono != 0) suono_tasto();
     const std::string voce = c("Combo2").text();
     if (s.modo_scrittura != 0) {
-        registra("form29.combo2(" + voce + ")");
+        registra_linea("form29.combo2(" + voce + ")");
         return;
     }
     const double v = rt::val(svc::get().clipboard->text());
@@ -759,7 +736,7 @@ void Form29::Combo2_Click() {
         }
         case 'x':
             s.stackx = v;
-            if (Form1* f = principale()) {
+            if (Form1* f = principale_caricata()) {
                 s.da_formattare = v;
                 f->formatta();
                 f->c("visualizzatore").set_caption(s.formattato);
@@ -782,7 +759,7 @@ void Form29::Combo2_Click() {
     if (s.tape_acceso == -1) {
         const std::string t = c("Label27").caption() + " " + nome;
         if (pila) {
-            riga_tape_principale(t);
+            tape_operazione_principale(t);
         } else {
             s.testo_tape = t;
             formatta2_tr();
@@ -794,32 +771,17 @@ void Form29::Combo2_Click() {
 void Form29::chiudi_Click() {
     Shared& s = sh();
     if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) registra("form29.chiudi()");
-    riga_tape_principale(c("chiudi").caption() + " TR");
+    if (s.modo_scrittura != 0) registra_linea("form29.chiudi()");
+    tape_operazione_principale(c("chiudi").caption() + " TR");
     unload();
     if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
-        if (Form1* f = principale()) f->set_focus();
+        if (Form1* f = principale_caricata()) f->set_focus();
 }
 
 void Form29::primo_Click() {
-    Shared& s = sh();
     ui::Control& m = c("primo");
     m.set_checked(!m.checked());
-    auto sopra = [&](ui::Form* f, bool si) {
-        if (!f) return;
-        s.finestra_primo_piano = f;
-        if (si)
-            in_primo_piano();
-        else
-            non_in_primo_piano();
-    };
-    if (m.checked()) {
-        if (s.primo_piano == -1) sopra(principale(), true);
-        sopra(this, true);
-    } else {
-        sopra(this, false);
-        if (s.primo_piano == -1) sopra(principale(), true);
-    }
+    commuta_primo_piano(this, m.checked(), sh().primo_piano == -1);
 }
 
 void Form29::ingombro_Click() {
@@ -828,36 +790,14 @@ void Form29::ingombro_Click() {
     set_height(compatto_tri != 0 ? kAltezzaCompatta : kAltezza);
 }
 
-void Form29::menu_suono(int modo) {
-    static const char* const kMenu[] = {"suo2", "suo1", "suo"};
-    for (int i = 0; i < 3; ++i)
-        c(kMenu[i]).set_checked(i == modo);
-    if (modo == 1) {
-        sh().modo_suono = 1;
-        suono_tasto();
-    } else if (modo == 2) {
-        suono_tasto();
-        sh().modo_suono = 2;
-    } else {
-        sh().modo_suono = 0;
-    }
-    bool scritto = false;
-    try {
-        scritto = impostazioni::salva_record(impostazioni::kModoSuono);
-    } catch (const std::runtime_error&) {
-        scritto = false;
-    }
-    if (!scritto) ui::msgbox(testo(4025));
-}
-
 void Form29::suo_Click() {
-    menu_suono(2);
+    scegli_suono(*this, 2);
 }
 void Form29::suo1_Click() {
-    menu_suono(1);
+    scegli_suono(*this, 1);
 }
 void Form29::suo2_Click() {
-    menu_suono(0);
+    scegli_suono(*this, 0);
 }
 
 void Form29::ling29() {
@@ -948,11 +888,6 @@ void Form29::disegna() {
 }
 
 // Load, unload, activation, state --------------------------------------------------
-
-std::string Form29::percorso_stato() const {
-    Form1* f = principale();
-    return f ? rt::mid(f->c("dirsal").caption(), 12) : std::string();
-}
 
 triangoli::StatoTriangoli Form29::stato() {
     Shared& s = sh();
@@ -1046,66 +981,29 @@ void Form29::Form_Load() {
         c("Combo1").add_item(v);
     for (const char* v : {"1", "2", "3", "x", "y", "z", "t"})
         c("Combo2").add_item(v);
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (!f || !f->c("apertura").checked()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    ui::app().mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     triangoli::StatoTriangoli st = stato();
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-        ok = triangoli::leggi(file, st);
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(st);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); }))
+        applica(st);
 }
 
 void Form29::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
     auto& store = *svc::get().store;
     s.finestra_tri = 0;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "TI_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "TI_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "TI");
     store.save(kApp, kSezione, "pict", compatto_tri != 0 ? "-1" : "0");
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (!f || !f->c("uscita").checked()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
-    ui::app().mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
-        triangoli::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); });
 }
 
 void Form29::Form_Activate() {
     Shared& s = sh();
-    for (ui::Form* f : {static_cast<ui::Form*>(principale()), static_cast<ui::Form*>(this)}) {
-        if (!f) continue;
-        s.finestra_primo_piano = f;
-        if (s.primo_piano == -1)
-            in_primo_piano();
-        else
-            non_in_primo_piano();
-    }
+    sopra_con_principale(this, s.primo_piano == -1);
     c("primo").set_checked(s.primo_piano == -1);
-    c("suo1").set_checked(s.modo_suono == 1);
-    c("suo").set_checked(s.modo_suono != 0 && s.modo_suono != 1);
-    c("suo2").set_checked(s.modo_suono == 0);
+    spunta_menu_suono(*this);
     ling29();
     fuoco_1();
 }

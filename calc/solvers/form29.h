@@ -99,16 +99,10 @@ class Form29 : public ui::Form {
     void disponi(int combinazione);
     void etichette_caselle();
     std::string formatta_valore(double v, int decimali);
-    void riga_tape(const std::string& linea);
-    void riga_tape_principale(const std::string& testo);
-    void registra(const std::string& linea);
     int vertice() const;
     void memorizza(int casella);
     void cambia_pannello();
     void disegna();
-    void menu_suono(int modo);
-    Form1* principale() const;
-    std::string percorso_stato() const;
     void applica(const triangoli::StatoTriangoli& s);
 };
 

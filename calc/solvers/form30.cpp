@@ -7,10 +7,10 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formatter.h"
-#include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
 #include "calc/solvers/equazioni.h"
+#include "calc/solvers/file_stato.h"
 #include "calc/solvers/form30_layout.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -43,6 +43,12 @@ std::string n(int k) {
 // terms apart.
 int larghezza_testo(const ui::Control& l) {
     return static_cast<int>(std::ceil(l.text_width(l.caption()) * 1.3));
+}
+
+// A box that takes the focus selects its whole text.
+void seleziona_tutto(ui::Control& t) {
+    t.set_sel_start(0);
+    t.set_sel_length(static_cast<int>(t.text().size()));
 }
 
 double visibilita(const ui::Control& c) {
@@ -137,12 +143,6 @@ Form30::Form30() : ui::Form("Form30") {
 
 // Helpers ---------------------------------------------------------------------
 
-Form1* Form30::principale() const {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 void Form30::suono() {
     if (sh().modo_suono != 0) suono_tasto();
 }
@@ -157,18 +157,6 @@ std::string Form30::formatta(double v) {
     s.da_formattare = v;
     s.formattato = formatta_valore(v, s.decimali, s.formato_sci != 0);
     return s.formattato;
-}
-
-void Form30::registra(const std::string& linea) {
-    sh().linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
-}
-
-void Form30::riga_tape(const std::string& testo) {
-    Shared& s = sh();
-    if (s.tape_acceso != -1) return;
-    s.testo_tape = testo;
-    if (Form1* f = principale()) f->tape_operazione();
 }
 
 void Form30::errore_imprevisto(int numero, const std::string& descrizione) {
@@ -252,7 +240,7 @@ void Form30::mostra_radici(const equazioni::Soluzione& sol) {
 void Form30::calcola_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura != 0) registra("form30.calcola()");
+    if (s.modo_scrittura != 0) registra_linea("form30.calcola()");
     for (const char* nome : kEco)
         c(nome).set_visible(false);
     equazioni::Coefficienti k{rt::val(c("Text1").text()), rt::val(c("Text2").text()),
@@ -284,25 +272,23 @@ void Form30::calcola_Click() {
     fuoco_a();
 
     if (s.tape_acceso != -1) return;
-    riga_tape(c("Text1").text() + " =a");
-    riga_tape(c("Text2").text() + " =b");
+    tape_operazione_principale(c("Text1").text() + " =a");
+    tape_operazione_principale(c("Text2").text() + " =b");
     const char* lettere[] = {"c", "d", "e"};
     for (int i = 0; i < 3; ++i) {
         const std::string& t = c("Text" + n(i + 3)).text();
         if (t.empty()) break;
-        riga_tape(t + " =" + lettere[i]);
+        tape_operazione_principale(t + " =" + lettere[i]);
     }
-    riga_tape(c("sol1").caption() + " =x1");
+    tape_operazione_principale(c("sol1").caption() + " =x1");
     for (int r = 2; r <= 4; ++r) {
         if (!c("sol" + n(r)).visible()) break;
-        riga_tape(c("sol" + n(r)).caption() + " =x" + n(r));
+        tape_operazione_principale(c("sol" + n(r)).caption() + " =x" + n(r));
     }
 }
 
 void Form30::text1_GotFocus() {
-    ui::Control& t = c("Text1");
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text1"));
 }
 
 void Form30::Text1_Change() {
@@ -311,23 +297,19 @@ void Form30::Text1_Change() {
 
 void Form30::Text2_GotFocus() {
     coeff_modificato[2] = -1;
-    c("Text2").set_sel_start(0);
-    c("Text2").set_sel_length(static_cast<int>(c("Text2").text().size()));
+    seleziona_tutto(c("Text2"));
 }
 void Form30::Text3_GotFocus() {
     coeff_modificato[3] = -1;
-    c("Text3").set_sel_start(0);
-    c("Text3").set_sel_length(static_cast<int>(c("Text3").text().size()));
+    seleziona_tutto(c("Text3"));
 }
 void Form30::Text4_GotFocus() {
     coeff_modificato[4] = -1;
-    c("Text4").set_sel_start(0);
-    c("Text4").set_sel_length(static_cast<int>(c("Text4").text().size()));
+    seleziona_tutto(c("Text4"));
 }
 void Form30::Text5_GotFocus() {
     coeff_modificato[5] = -1;
-    c("Text5").set_sel_start(0);
-    c("Text5").set_sel_length(static_cast<int>(c("Text5").text().size()));
+    seleziona_tutto(c("Text5"));
 }
 
 void Form30::coeff_lostfocus(int k) {
@@ -336,7 +318,7 @@ void Form30::coeff_lostfocus(int k) {
         s.testo_lungo = c("Text" + n(k)).text();
         for (const std::string& linea :
              equazioni::linee_testo("form30.text_" + n(k) + "(", s.testo_lungo))
-            registra(linea);
+            registra_linea(linea);
     }
     coeff_modificato[k] = 0;
 }
@@ -363,7 +345,7 @@ void Form30::incolla(int k) {
     if (!testo.empty()) c("Text" + n(k)).set_text(testo);
     fuoco_a();
     if (sh().modo_scrittura != 0) {
-        registra(std::string("form30.paste_") + static_cast<char>('a' + k - 1) + "()");
+        registra_linea(std::string("form30.paste_") + static_cast<char>('a' + k - 1) + "()");
         coeff_modificato[1] = 0;
     }
 }
@@ -419,7 +401,7 @@ void Form30::scegli(int k) {
     suono();
     radice_scelta = static_cast<std::int16_t>(k);
     fuoco_a();
-    if (sh().modo_scrittura != 0) registra("form30.mem_" + n(k) + "(" + n(k) + ")");
+    if (sh().modo_scrittura != 0) registra_linea("form30.mem_" + n(k) + "(" + n(k) + ")");
 }
 
 void Form30::mem1_Click() {
@@ -440,7 +422,7 @@ void Form30::memorizza(int m) {
     suono();
     const char lettera = static_cast<char>('a' + m);
     if (s.modo_scrittura != 0)
-        registra(std::string("form30.mem_") + lettera + "(" + n(radice_scelta) + ")");
+        registra_linea(std::string("form30.mem_") + lettera + "(" + n(radice_scelta) + ")");
     if (s.esecuzione_in_corso != 0) {
         double v = rt::round_even(rt::val(s.argomento_linea));
         radice_scelta = v >= 0 && v <= 4 ? static_cast<std::int16_t>(v) : 0;
@@ -644,7 +626,7 @@ void Form30::canc_m_Click() {
         ui::msgbox("Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro ?",
                    1) != 1)
         return;
-    if (s.modo_scrittura != 0) registra("form30.canc_m()");
+    if (s.modo_scrittura != 0) registra_linea("form30.canc_m()");
     for (int k = 0; k <= 16; ++k) {
         c("Text6", k).set_text("");
         c("Text7", k).set_text("");
@@ -671,9 +653,7 @@ void Form30::Text6_Change(int /*index*/) {
 }
 
 void Form30::Text6_GotFocus(int index) {
-    ui::Control& t = c("Text6", index);
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text6", index));
 }
 
 void Form30::Text6_LostFocus(int index) {
@@ -701,30 +681,28 @@ void Form30::Text8_Change(int index) {
 }
 
 void Form30::Text9_GotFocus() {
-    ui::Control& t = c("Text9");
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text9"));
 }
 
 void Form30::Text10_GotFocus() {
-    ui::Control& t = c("Text10");
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    seleziona_tutto(c("Text10"));
 }
 
 // A typed root part: the box shows the value it was read as. The text is read
 // with its last "," or "." as the decimal point, so that reading the shown
 // value again (grouped, or with a decimal comma) gives the same number.
+void Form30::parte_data(const char* nome, double& parte) {
+    ui::Control& t = c(nome);
+    parte = t.text().empty() ? 0 : rt::val(equazioni::numero_da_copiare(t.text()));
+    if (!t.text().empty()) t.set_text(formatta(parte));
+}
+
 void Form30::Text9_LostFocus() {
-    ui::Control& t = c("Text9");
-    radice_data_re = t.text().empty() ? 0 : rt::val(equazioni::numero_da_copiare(t.text()));
-    if (!t.text().empty()) t.set_text(formatta(radice_data_re));
+    parte_data("Text9", radice_data_re);
 }
 
 void Form30::Text10_LostFocus() {
-    ui::Control& t = c("Text10");
-    radice_data_im = t.text().empty() ? 0 : rt::val(equazioni::numero_da_copiare(t.text()));
-    if (!t.text().empty()) t.set_text(formatta(radice_data_im));
+    parte_data("Text10", radice_data_im);
 }
 
 // Frame -------------------------------------------------------------------------
@@ -741,7 +719,7 @@ void Form30::Form_Load() {
     s.finestra_eq = -1;
     compatta = rt::val(store.get(kApp, kSezione, "pice", "0")) != 0 ? -1 : 0;
     altezza_normale();
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (f && f->c("apertura").checked()) leggi_stato();
     livello_da_codice_ = true;
     c("Precisione").set_list_index(0);
@@ -760,31 +738,18 @@ void Form30::Form_Unload(int& /*cancel*/) {
     s.finestra_eq = 0;
     // A run in progress ends at its next turn.
     interrotto = -1;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "EQ_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "EQ_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "EQ");
     store.save(kApp, kSezione, "pice", compatta == -1 ? "-1" : "0");
-    Form1* f = principale();
+    Form1* f = principale_caricata();
     if (f && f->c("uscita").checked()) scrivi_stato();
 }
 
 void Form30::Form_Activate() {
     Shared& s = sh();
-    ui::Form* p = principale();
-    for (ui::Form* f : {p, static_cast<ui::Form*>(this)}) {
-        if (!f) continue;
-        s.finestra_primo_piano = f;
-        if (s.primo_piano == -1)
-            in_primo_piano();
-        else
-            non_in_primo_piano();
-    }
+    sopra_con_principale(this, s.primo_piano == -1);
     c("sempre").set_checked(s.primo_piano == -1);
     fuoco_a();
-    c("suo1").set_checked(s.modo_suono == 1);
-    c("suo").set_checked(s.modo_suono != 0 && s.modo_suono != 1);
-    c("suo2").set_checked(s.modo_suono == 0);
+    spunta_menu_suono(*this);
     ling30();
 }
 
@@ -833,25 +798,9 @@ void Form30::ling30() {
 }
 
 void Form30::sempre_Click() {
-    Shared& s = sh();
     ui::Control& m = c("sempre");
     m.set_checked(!m.checked());
-    Form1* p = principale();
-    auto sopra = [&](ui::Form* f, bool si) {
-        if (!f) return;
-        s.finestra_primo_piano = f;
-        if (si)
-            in_primo_piano();
-        else
-            non_in_primo_piano();
-    };
-    if (m.checked()) {
-        if (s.primo_piano == -1) sopra(p, true);
-        sopra(this, true);
-    } else {
-        sopra(this, false);
-        if (s.primo_piano == -1) sopra(p, true);
-    }
+    commuta_primo_piano(this, m.checked(), sh().primo_piano == -1);
 }
 
 void Form30::ingombro_Click() {
@@ -860,36 +809,14 @@ void Form30::ingombro_Click() {
     altezza_normale();
 }
 
-void Form30::menu_suono(int modo) {
-    static const char* const kMenu[] = {"suo2", "suo1", "suo"};
-    for (int i = 0; i < 3; ++i)
-        c(kMenu[i]).set_checked(i == modo);
-    if (modo == 1) {
-        sh().modo_suono = 1;
-        suono_tasto();
-    } else if (modo == 2) {
-        suono_tasto();
-        sh().modo_suono = 2;
-    } else {
-        sh().modo_suono = 0;
-    }
-    bool scritto = false;
-    try {
-        scritto = impostazioni::salva_record(impostazioni::kModoSuono);
-    } catch (const std::runtime_error&) {
-        scritto = false;
-    }
-    if (!scritto) ui::msgbox(testo(4025));
-}
-
 void Form30::suo_Click() {
-    menu_suono(2);
+    scegli_suono(*this, 2);
 }
 void Form30::suo1_Click() {
-    menu_suono(1);
+    scegli_suono(*this, 1);
 }
 void Form30::suo2_Click() {
-    menu_suono(0);
+    scegli_suono(*this, 0);
 }
 
 void Form30::sup_Click() {
@@ -911,19 +838,14 @@ void Form30::esci1_Click() {
 void Form30::esci_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura != 0) registra("form30.esci()");
-    riga_tape(senza_accelerazione(c("esci").caption()) + " EQ");
+    if (s.modo_scrittura != 0) registra_linea("form30.esci()");
+    tape_operazione_principale(senza_accelerazione(c("esci").caption()) + " EQ");
     unload();
     if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
-        if (Form1* f = principale()) f->set_focus();
+        if (Form1* f = principale_caricata()) f->set_focus();
 }
 
 // State file --------------------------------------------------------------------
-
-std::string Form30::percorso_stato() const {
-    Form1* f = principale();
-    return f ? rt::mid(f->c("dirsal").caption(), 12) : std::string();
-}
 
 equazioni::StatoEquazioni Form30::stato() const {
     auto& self = const_cast<Form30&>(*this);
@@ -1066,42 +988,13 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 }
 
 void Form30::leggi_stato() {
-    auto& a = ui::app();
-    const std::string percorso = rt::native_path(percorso_stato());
-    // No state file yet: the window keeps its first-run look.
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    a.mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     equazioni::StatoEquazioni s;
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(calc::stato::kLunghezzaRecord, std::move(*bytes));
-        ok = equazioni::leggi(file, s);
-    }
-    a.mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(s);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); }))
+        applica(s);
 }
 
 void Form30::scrivi_stato() {
-    auto& a = ui::app();
-    const std::string percorso = rt::native_path(percorso_stato());
-    a.mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(calc::stato::kLunghezzaRecord,
-                              bytes ? std::move(*bytes) : rt::Bytes{});
-        equazioni::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); });
 }
 
 }  // namespace calc

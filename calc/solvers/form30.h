@@ -130,8 +130,6 @@ class Form30 : public ui::Form {
     std::string formatta(double v);
     void eco();
     void mostra_radici(const equazioni::Soluzione& s);
-    void riga_tape(const std::string& testo);
-    void registra(const std::string& linea);
     void coeff_lostfocus(int k);
     void incolla(int k);
     void copia(double v);
@@ -139,11 +137,10 @@ class Form30 : public ui::Form {
     void memorizza(int m);
     void cerca();
     void mostra_passo(const equazioni::Polinomio16::Passo& p);
+    // A typed root part (Text9, Text10) read into `parte` and shown formatted.
+    void parte_data(const char* nome, double& parte);
     void pulizia(bool azzera_precisione = true);
     void altezza_normale();
-    void menu_suono(int modo);
-    Form1* principale() const;
-    std::string percorso_stato() const;
     void leggi_stato();
     void scrivi_stato();
 

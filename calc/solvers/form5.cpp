@@ -8,6 +8,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
+#include "calc/solvers/file_stato.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -175,8 +176,8 @@ void Form5::formatta2_ma() {
     Shared& s = sh();
     if (s.tape_acceso == -1) {
         for (int r = 0; r < 3; ++r)
-            riga_tape(matrici::riga_griglia(testi_riga(r)));
-        riga_tape(matrici::riga_tasto_ma(s.testo_tape));
+            tape_linea(matrici::riga_griglia(testi_riga(r)));
+        tape_linea(matrici::riga_tasto_ma(s.testo_tape));
     }
     s.campo_modificato = 0;
 }
@@ -185,8 +186,8 @@ void Form5::formatta2_singolo_ma() {
     Shared& s = sh();
     if (s.tape_acceso == -1) {
         for (int r = 0; r < 3; ++r)
-            riga_tape(matrici::riga_risultato(s.testo_tape, testi_riga(r)));
-        riga_tape(matrici::riga_vuota());
+            tape_linea(matrici::riga_risultato(s.testo_tape, testi_riga(r)));
+        tape_linea(matrici::riga_vuota());
     }
     s.campo_modificato = 0;
 }
@@ -195,14 +196,14 @@ void Form5::stac_ma() {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
     for (int livello = 2; livello >= 0; --livello)
-        riga_tape(matrici::riga_stack({c("stacvx", livello).text(), c("stacvy", livello).text(),
-                                       c("stacvz", livello).text()}));
+        tape_linea(matrici::riga_stack({c("stacvx", livello).text(), c("stacvy", livello).text(),
+                                        c("stacvz", livello).text()}));
     s.campo_modificato = 0;
 }
 
 void Form5::det_ma() {
     if (sh().tape_acceso != -1) return;
-    riga_tape(matrici::riga_determinante(c("visual_m").caption()));
+    tape_linea(matrici::riga_determinante(c("visual_m").caption()));
 }
 
 void Form5::Command1_Click(int index) {
@@ -213,7 +214,7 @@ void Form5::Command1_Click(int index) {
         testo_tasto = (richiamo != 0 ? "Rcl " : "Sto ") + testo_tasto;
     s.testo_tape = testo_tasto;
     if (s.modo_scrittura != 0) {
-        registra("form5.command1_click(" + std::to_string(index) + ")");
+        registra_linea("form5.command1_click(" + std::to_string(index) + ")");
         if (index != 14 && index != 15) return;
     }
     if (index != 11 && index != 17) formatta2_ma();
@@ -315,11 +316,11 @@ void Form5::Command1_Click(int index) {
         }
         case 11: {
             s.stackx = determinante;
-            if (Form1* f = principale()) {
+            if (Form1* f = principale_caricata()) {
                 f->c("visualizzatore").set_caption(formatta(s.stackx));
             }
             if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
-            riga_tape_principale("Sto x (MA)");
+            tape_operazione_principale("Sto x (MA)");
             return;
         }
         case 12: {
@@ -367,7 +368,7 @@ void Form5::Command1_Click(int index) {
                     cella(col, r).set_text("");
             return;
         case 15:
-            if (s.tape_acceso == -1) riga_tape_principale(c("Command1", 15).caption() + "MA");
+            if (s.tape_acceso == -1) tape_operazione_principale(c("Command1", 15).caption() + "MA");
             unload();
             return;
         case 16:
@@ -422,7 +423,7 @@ void Form5::ling5() {
 
 void Form5::Form_Activate() {
     ling5();
-    sopra();
+    sopra_con_principale(this, sh().primo_piano == -1);
 }
 
 matrici::StatoMatrici Form5::stato() {
@@ -460,45 +461,17 @@ void Form5::Form_Load() {
     compatta = rt::val(store.get(kApp, kSezione, "piccomm", "0")) != 0 ? -1 : 0;
     disponi();
     if (!apertura()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    ui::app().mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     matrici::StatoMatrici st = stato();
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-        ok = matrici::leggi(file, st);
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(st);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
+        applica(st);
 }
 
 void Form5::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "MAT_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "MAT_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
     if (!uscita()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
-    ui::app().mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
-        matrici::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 
 }  // namespace calc

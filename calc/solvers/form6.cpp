@@ -6,6 +6,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_records.h"
+#include "calc/solvers/file_stato.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -87,7 +88,7 @@ void Form6::formatta2_singolo_si() {
     s.campo_modificato = 0;
     if (s.tape_acceso != -1) return;
     for (int r = 0; r < 3; ++r)
-        riga_tape(matrici::riga_equazione(
+        tape_linea(matrici::riga_equazione(
             {cella(0, r).text(), cella(1, r).text(), cella(2, r).text(), cella(3, r).text()}));
 }
 
@@ -95,7 +96,7 @@ void Form6::formatta2_si() {
     Shared& s = sh();
     s.campo_modificato = 0;
     if (s.tape_acceso != -1) return;
-    riga_tape(matrici::riga_soluzione(
+    tape_linea(matrici::riga_soluzione(
         s.testo_tape, {c("stacvx", 1).text(), c("stacvy", 1).text(), c("stacvz", 1).text()}));
 }
 
@@ -136,7 +137,7 @@ void Form6::Command1_Click(int index) {
     if (s.modo_suono != 0) suono_tasto();
     s.testo_tape = senza_accelerazione(c("command1", index).caption());
     if (s.modo_scrittura != 0) {
-        registra("form6.command1_click(" + std::to_string(index) + ")");
+        registra_linea("form6.command1_click(" + std::to_string(index) + ")");
         if (index != 6) return;
     }
     if (index == 3) formatta2_singolo_si();
@@ -161,11 +162,12 @@ void Form6::Command1_Click(int index) {
             s.stackx = s.stack_vx[1];
             s.stacky = s.stack_vy[1];
             s.stackz = s.stack_vz[1];
-            if (Form1* f = principale()) f->c("visualizzatore").set_caption(formatta(s.stackx));
+            if (Form1* f = principale_caricata())
+                f->c("visualizzatore").set_caption(formatta(s.stackx));
             if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
             break;
         case 6:
-            if (s.tape_acceso == -1) riga_tape_principale(c("command1", 6).caption() + " SI");
+            if (s.tape_acceso == -1) tape_operazione_principale(c("command1", 6).caption() + " SI");
             unload();
             return;
         default:
@@ -195,7 +197,7 @@ void Form6::ling6() {
 
 void Form6::Form_Activate() {
     ling6();
-    sopra();
+    sopra_con_principale(this, sh().primo_piano == -1);
 }
 
 matrici::StatoSistemi Form6::stato() {
@@ -242,46 +244,17 @@ void Form6::Form_Load() {
         if (rt::is_numeric(v)) (this->*imposta)(rt::clng(rt::val(v)));
     }
     if (!apertura()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
-    if (percorso.empty() || !rt::file_exists(percorso)) return;
-    ui::app().mouse_pointer = 11;
-    auto bytes = rt::read_file(percorso);
     matrici::StatoSistemi st = stato();
-    bool ok = false;
-    if (bytes) {
-        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-        ok = matrici::leggi(file, st);
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) {
-        ui::msgbox(testo(4025));
-        return;
-    }
-    applica(st);
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
+        applica(st);
 }
 
 void Form6::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
-    auto& store = *svc::get().store;
     s.finestra_sis = 0;
-    if (height() > 500) {
-        store.save(kApp, kSezione, "SIS_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "SIS_orr", rt::cstr(left()));
-    }
+    salva_posto_finestra(*this, "SIS");
     if (!uscita()) return;
-    const std::string percorso = rt::native_path(percorso_stato());
-    ui::app().mouse_pointer = 11;
-    bool ok = false;
-    try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
-        matrici::scrivi(file, stato());
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    ui::app().mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 
 }  // namespace calc

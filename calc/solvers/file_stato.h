@@ -1,0 +1,57 @@
+#pragma once
+// The solver windows' records of the state file at the path the main window
+// shows: read on load and written on unload, the busy pointer shown
+// meanwhile, message 4025 when the file cannot be used.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "calc/engine/common.h"
+#include "calc/engine/state_records.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/records.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+// Decodes the file with `leggi(file)`. No file yet: false and nothing shown,
+// the window keeps its first-run look. A file that cannot be read or that
+// `leggi` refuses: false after message 4025.
+template <class Leggi>
+bool leggi_file_stato(Leggi leggi) {
+    const std::string percorso = rt::native_path(percorso_stato_principale());
+    if (percorso.empty() || !rt::file_exists(percorso)) return false;
+    ui::app().mouse_pointer = 11;
+    auto bytes = rt::read_file(percorso);
+    bool ok = false;
+    if (bytes) {
+        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
+        ok = leggi(file);
+    }
+    ui::app().mouse_pointer = 0;
+    if (!ok) ui::msgbox(testo(4025));
+    return ok;
+}
+
+// Encodes the window's records with `scrivi(file)` into the file as it
+// stands (the other records stay) and replaces it whole; message 4025 when
+// that fails.
+template <class Scrivi>
+void scrivi_file_stato(Scrivi scrivi) {
+    const std::string percorso = rt::native_path(percorso_stato_principale());
+    ui::app().mouse_pointer = 11;
+    bool ok = false;
+    try {
+        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
+        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
+        scrivi(file);
+        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
+    } catch (const std::runtime_error&) {
+        ok = false;
+    }
+    ui::app().mouse_pointer = 0;
+    if (!ok) ui::msgbox(testo(4025));
+}
+
+}  // namespace calc
