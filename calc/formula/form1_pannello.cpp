@@ -11,6 +11,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/formula/form33.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
@@ -906,8 +907,7 @@ void Form1::tasto_pannello(int index) {
             return;
         case 43:
         case 44:
-            // The integral window opens here once it is built; the key has
-            // already written its program line.
+            Form33::apri(index == 44);
             return;
         case 45:
             s.conta_grafico = 0;
