@@ -627,9 +627,16 @@ void Form1::uguale_Click() {
     Barra barra(*this);
     valutazione_in_corso = true;
     modifiche_pannello = 0;
+    fx::Esito e;
     fx::Valutatore v(lv, amb, &barra);
-    fx::Esito e = v.valuta();
-    valutazione_in_corso = false;
+    {
+        // Ended however the evaluation ends, a failure thrown through it too.
+        struct Fine {
+            bool& in_corso;
+            ~Fine() { in_corso = false; }
+        } fine{valutazione_in_corso};
+        e = v.valuta();
+    }
 
     // What the evaluation learnt stays, unless a text changed meanwhile.
     if (modifiche_pannello == 0) fx::conserva_livello(lv);

@@ -317,10 +317,26 @@ void Form33::coeff_ok_Click() {
     s.formula_controllata[l] = 0;
     s.caselle_controllate[l][0] = 0;
     testo_w_salvato = s.caselle_livello[0];
-    if (g_derivata)
-        calcola_derivata(fattore);
-    else
-        calcola_integrale(fattore);
+    const std::string formula = f.c("display").text();
+    try {
+        if (g_derivata)
+            calcola_derivata(fattore);
+        else
+            calcola_integrale(fattore);
+    } catch (const rt::RuntimeError& err) {
+        // An unexpected failure: reported, and the panel, w and the driver
+        // flags are put back as after any other exit.
+        svc::get().sound->beep();
+        calcolo_in_corso = 0;
+        if (!chiusa_) c("coeff_ok").set_caption(testo(94));
+        if (f.c("display").text() != formula) f.c("display").set_text(formula);
+        pannello_libero();
+        s.errore_integrale = 0;
+        s.errore_segnalato = 0;
+        regola_menu_angoli();
+        ui::msgbox(testo(11502) + "\n" + testo(11501) + " " + std::to_string(err.number()) + ": " +
+                   rt::error_description(err.number()));
+    }
 }
 
 void Form33::calcola_derivata(double passo) {

@@ -388,5 +388,55 @@ TEST_F(FinestraIntegrale, ProgramLinesAndTheirReplay) {
     EXPECT_NEAR(s.stackx, 0.33333333334, 1e-11);
 }
 
+TEST_F(FinestraIntegrale, PartialResultAndBarAfterBlocks) {
+    casella_w("3");
+    formula("w");
+    // Two and a half seconds pass during the first point of the rule.
+    int turni = 0;
+    bool barra_vista = false;
+    std::string parziale;
+    std::function<void()> orologio = [&] {
+        Form33* w = finestra();
+        if (w == nullptr) return;
+        if (w->calcolo_in_corso != 0) {
+            ++turni;
+            if (turni == 1) fakes.clock->ticks += 2500;
+            if (turni == 21) {
+                barra_vista = w->c("portabarra").visible() && w->c("barra").visible();
+                parziale = f->c("risultat").text();
+            }
+        }
+        ui::app().post(orologio);
+    };
+    ui::app().post(orologio);
+    integra("0", "2", 3, "0.001");  // 1000 midpoints in blocks of 20
+    EXPECT_TRUE(barra_vista);
+    // After the first block: 20 midpoints of width 0.002 from 0 to 0.04.
+    EXPECT_EQ(parziale, rt::trim(rt::str(0.0008)));
+    EXPECT_NEAR(sh().stackx, 2, 1e-12);
+    stato_ripristinato("w");
+    EXPECT_FALSE(f->c("portabarra").visible());
+}
+
+TEST_F(FinestraIntegrale, UnexpectedFailureIsReportedAndEverythingPutBack) {
+    casella_w("3");
+    formula("w*2");
+    sh().stackx = 5;
+    f->ad_ogni_rapporto = [] { rt::raise(6); };
+    const std::size_t messaggi = fakes.dialogs->shown.size();
+    integra("0", "1", 1);
+    f->ad_ogni_rapporto = nullptr;
+    ASSERT_EQ(fakes.dialogs->shown.size(), messaggi + 1);
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              testo(11502) + "\n" + testo(11501) + " 6: " + rt::error_description(6));
+    EXPECT_EQ(sh().stackx, 5);
+    stato_ripristinato("w*2");
+    ASSERT_NE(finestra(), nullptr);
+    EXPECT_EQ(finestra()->calcolo_in_corso, 0);
+    // The panel computes again.
+    f->ugual_Click();
+    EXPECT_EQ(sh().stackx, 6);
+}
+
 }  // namespace
 }  // namespace calc
