@@ -119,7 +119,16 @@ void Form33::apri(bool derivata) {
         w.c("intervallo").set_visible(true);
         w.c("intervallo").set_text("0.0001");
     } else {
+        // Opened for a derivative before: the integral's controls come back.
         w.move(f.left() + 2240, f.top() + 2880, w.width(), w.height());
+        for (const char* nome : {"Label1", "Label2", "coeff_a", "coeff_b", "scelta"})
+            w.c(nome).set_visible(true);
+        w.c("Label6").set_visible(false);
+        const bool passo = w.c("Option1").value() == 0;
+        w.c("delta").set_visible(passo);
+        w.c("intervallo").set_visible(passo);
+        if (!passo) w.c("intervallo").set_text("");
+        w.coeff_a_Change();
     }
     w.show();
 }

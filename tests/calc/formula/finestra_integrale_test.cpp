@@ -327,6 +327,17 @@ TEST_F(FinestraIntegrale, WindowControlsAndTexts) {
     w.c("Option1").set_value(1);
     w.Option1_Click();
     EXPECT_FALSE(w.c("intervallo").visible());
+    // The derivative key while the window is open, then the integral key:
+    // the integral's controls come back.
+    f->command5_Click(44);
+    EXPECT_FALSE(w.c("coeff_a").visible());
+    f->command5_Click(43);
+    ASSERT_EQ(finestra(), &w);
+    for (const char* nome : {"Label1", "Label2", "coeff_a", "coeff_b", "scelta"})
+        EXPECT_TRUE(w.c(nome).visible()) << nome;
+    EXPECT_FALSE(w.c("Label6").visible());
+    EXPECT_FALSE(w.c("intervallo").visible());
+    EXPECT_FALSE(w.c("coeff_ok").visible());
     w.esci_Click();
     sh().radianti = 0;
     f->command5_Click(43);
