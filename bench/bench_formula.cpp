@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "calc/formula/grafico.h"
 #include "calc/formula/integrali.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/valutatore.h"
@@ -99,5 +100,34 @@ void BM_RicercaZero(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RicercaZero);
+
+}  // namespace
+
+namespace {
+
+using namespace calc::formula;
+
+// Full-width plots of tan(x) over -3..3 through the evaluator, drawing
+// operations included: argument 0 the coarsest step, 1 the finest.
+void BM_Grafico(benchmark::State& state) {
+    Livello lv;
+    Ambiente amb;
+    amb.fattore_angolo = 1;
+    amb.driver = true;
+    lv.formula = "tan(x)";
+    Valutatore v(lv, amb);
+    Espansa espansa;
+    if (!v.prepara(espansa).ok()) state.SkipWithError("formula refused");
+    const bool fine = state.range(0) != 0;
+    const Limiti l{-3, 3, -5, 5};
+    const double h = passo(fine, fine, l.x_max - l.x_min);
+    for (auto _ : state) {
+        Tracciato t = traccia(l, h, [&](double x) { return espansa.valuta(x); });
+        benchmark::DoNotOptimize(t.disegni.data());
+    }
+    state.counters["plots/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Grafico)->Arg(0)->Arg(1);
 
 }  // namespace

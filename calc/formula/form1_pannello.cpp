@@ -11,6 +11,7 @@
 #include "calc/engine/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/formula/form33.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
@@ -626,9 +627,16 @@ void Form1::uguale_Click() {
     Barra barra(*this);
     valutazione_in_corso = true;
     modifiche_pannello = 0;
+    fx::Esito e;
     fx::Valutatore v(lv, amb, &barra);
-    fx::Esito e = v.valuta();
-    valutazione_in_corso = false;
+    {
+        // Ended however the evaluation ends, a failure thrown through it too.
+        struct Fine {
+            bool& in_corso;
+            ~Fine() { in_corso = false; }
+        } fine{valutazione_in_corso};
+        e = v.valuta();
+    }
 
     // What the evaluation learnt stays, unless a text changed meanwhile.
     if (modifiche_pannello == 0) fx::conserva_livello(lv);
@@ -906,8 +914,7 @@ void Form1::tasto_pannello(int index) {
             return;
         case 43:
         case 44:
-            // The integral window opens here once it is built; the key has
-            // already written its program line.
+            Form33::apri(index == 44);
             return;
         case 45:
             s.conta_grafico = 0;
