@@ -72,7 +72,7 @@ TEST_F(Righe, ComplexSessionRecordedAndReplayed) {
     ASSERT_EQ(linee.size(), 7u);
     EXPECT_EQ(linee[4], "form31.reale(1.5)");
 
-    // Replayed: the imaginary part 4 stays with the new real part 1.5.
+    // Replayed: the imaginary part (4) stays with the new real part, 1.5.
     esegui([&] { f.unload(); });
     ui::app().do_events();
     riproduci(linee);
