@@ -682,29 +682,14 @@ void Tape::Stampa_MouseDown(int, int, double, double) {
                                  static_cast<std::int64_t>(d.stampa_a), testo(1144),
                                  [this](std::int64_t linea) { return listato_programma(linea); });
     } else {
-        const ui::Control& misura = c("Label9", 0);
-        righe = stampa_tape(
-            record_da_stampare(n, d.stampa_da, d.stampa_a),
-            [](std::int64_t r) { return file_tape().leggi(r); },
-            [&misura](const std::string& t) { return misura.text_width(t); });
+        righe = stampa_tape(record_da_stampare(n, d.stampa_da, d.stampa_a),
+                            [](std::int64_t r) { return file_tape().leggi(r); });
     }
     if (!svc::get().printer) {
         ui::msgbox("Printer error");
         return;
     }
-    svc::Printer& stampante = *svc::get().printer;
-    stampante.begin_document("Quorvant");
-    stampante.set_start(kInizioStampa, kInizioStampa);
-    // A sheet holds the heading and one page of the tape, as wide as the z
-    // column and its heading; each page of the tape starts a sheet.
-    const std::size_t testa = kRigheTesta;
-    stampante.fit_sheet(kLarghezzaStampa, static_cast<int>(testa + kRighePagina));
-    for (std::size_t i = 0; i < righe.size(); ++i) {
-        if (i > testa && (i - testa) % kRighePagina == 0) stampante.new_page();
-        stampante.set_font(kFontStampa, kPuntiStampa, righe[i].grassetto);
-        stampante.print_line(righe[i].pezzi);
-    }
-    svc::PrintOutcome esito = stampante.end_document();
+    svc::PrintOutcome esito = stampa_righe(*svc::get().printer, righe);
     if (esito.destination.empty()) {
         ui::msgbox("Printer error");
     } else if (esito.to_file) {

@@ -15,8 +15,8 @@ PrintPiece a_colonna(double colonna, std::string testo) {
     return PrintPiece{PrintPiece::At::Column, colonna, std::move(testo)};
 }
 
-PrintPiece a_twip(double x, std::string testo) {
-    return PrintPiece{PrintPiece::At::Twips, x, std::move(testo)};
+PrintPiece a_destra(double x, std::string testo) {
+    return PrintPiece{PrintPiece::At::Twips, x, std::move(testo), true};
 }
 
 // Two empty lines, the product's name in bold at column 12, two empty lines.
@@ -50,8 +50,7 @@ IntervalloRecord record_da_stampare(std::int64_t conteggio, double stampa_da, do
 
 std::vector<RigaStampa> stampa_tape(
     IntervalloRecord intervallo,
-    const std::function<std::optional<std::string>(std::int64_t record)>& leggi,
-    const std::function<double(const std::string&)>& larghezza) {
+    const std::function<std::optional<std::string>(std::int64_t record)>& leggi) {
     static constexpr double kFine[4] = {2800, 5400, 7860, 10600};
     static constexpr double kBarre[3] = {38, 70, 102};
 
@@ -70,7 +69,8 @@ std::vector<RigaStampa> stampa_tape(
         RigaStampa riga;
         for (int i = 0; i < 4; ++i) {
             std::string parte = rt::trim(parti[i]);
-            if (!parte.empty()) riga.pezzi.push_back(a_twip(kFine[i] - larghezza(parte), parte));
+            // Measured in the font it prints in, so a value never runs into its bar.
+            if (!parte.empty()) riga.pezzi.push_back(a_destra(kFine[i], parte));
             if (i < 3) riga.pezzi.push_back(a_colonna(kBarre[i], "|"));
         }
         righe.push_back(std::move(riga));
@@ -90,6 +90,21 @@ std::vector<RigaStampa> stampa_programma(
         righe.push_back(RigaStampa{{a_colonna(1, testo)}});
     }
     return righe;
+}
+
+svc::PrintOutcome stampa_righe(svc::Printer& stampante, const std::vector<RigaStampa>& righe) {
+    stampante.begin_document("Quorvant");
+    stampante.set_start(kInizioStampa, kInizioStampa);
+    // A sheet holds the heading and one page of the tape, as wide as the z
+    // column and its heading; each page of the tape starts a sheet.
+    const std::size_t testa = kRigheTesta;
+    stampante.fit_sheet(kLarghezzaStampa, static_cast<int>(testa + kRighePagina));
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        if (i > testa && (i - testa) % kRighePagina == 0) stampante.new_page();
+        stampante.set_font(kFontStampa, kPuntiStampa, righe[i].grassetto);
+        stampante.print_line(righe[i].pezzi);
+    }
+    return stampante.end_document();
 }
 
 }  // namespace calc

@@ -49,13 +49,12 @@ inline constexpr std::size_t kRigheTesta = 7;
 inline constexpr double kLarghezzaStampa = 11000;
 
 // The tape's print: heading, column headings, then each record of the range
-// split in its four parts, right-aligned to end at 2800, 5400, 7860 and
-// 10600 twips (`larghezza` measures a text in the Tape window's font) with
-// the bars at print columns 38, 70 and 102. `leggi` gives a record's line.
+// split in its four parts, right-aligned in the printer's own font to end
+// at 2800, 5400, 7860 and 10600 twips, with the bars at print columns 38, 70
+// and 102. `leggi` gives a record's line.
 std::vector<RigaStampa> stampa_tape(
     IntervalloRecord intervallo,
-    const std::function<std::optional<std::string>(std::int64_t record)>& leggi,
-    const std::function<double(const std::string&)>& larghezza);
+    const std::function<std::optional<std::string>(std::int64_t record)>& leggi);
 
 // The program's print: heading, the word `programma` at column 30, then for
 // each i from stampa_da to stampa_a the program line i - 2 as 20 blanks, its
@@ -63,5 +62,9 @@ std::vector<RigaStampa> stampa_tape(
 std::vector<RigaStampa> stampa_programma(
     std::int64_t stampa_da, std::int64_t stampa_a, const std::string& programma,
     const std::function<std::string(std::int64_t linea)>& listato);
+
+// Sends a print to the printer: the heading, then each page of the tape on a
+// sheet of its own, scaled so that a line reaches the z column.
+svc::PrintOutcome stampa_righe(svc::Printer& stampante, const std::vector<RigaStampa>& righe);
 
 }  // namespace calc

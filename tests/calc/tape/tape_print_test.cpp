@@ -62,25 +62,23 @@ TEST(TapePrint, TapeLinesPrintInFourRightAlignedColumns) {
         {5, linea_marcatore("FINE PROGRAMMA")},
     };
     auto leggi = [&](std::int64_t r) -> std::optional<std::string> { return file.at(r); };
-    auto larghezza = [](const std::string& t) { return 100.0 * rt::utf8_length(t); };
 
-    auto righe = stampa_tape({3, 5}, leggi, larghezza);
+    auto righe = stampa_tape({3, 5}, leggi);
     auto attese = intestazione_tape();
     const PrintPiece bar1{At::Column, 38, "|"}, bar2{At::Column, 70, "|"},
         bar3{At::Column, 102, "|"};
-    attese.push_back({{{At::Twips, 2700, "+"},
-                       bar1,
-                       {At::Twips, 4900, "12.00"},
-                       bar2,
-                       {At::Twips, 7460, "3.00"},
-                       bar3,
-                       {At::Twips, 10200, "0.00"}}});
-    attese.push_back({{{At::Twips, 2500, "/¯x"}, bar1, bar2, bar3}});
-    attese.push_back({{{At::Twips, 2800 - 1400, "FINE PROGRAMMA"}, bar1, bar2, bar3}});
+    // Each part ends at its column's right edge, measured by the printer.
+    auto fine = [](double x, std::string testo) {
+        return PrintPiece{At::Twips, x, std::move(testo), true};
+    };
+    attese.push_back({{fine(2800, "+"), bar1, fine(5400, "12.00"), bar2, fine(7860, "3.00"), bar3,
+                       fine(10600, "0.00")}});
+    attese.push_back({{fine(2800, "/¯x"), bar1, bar2, bar3}});
+    attese.push_back({{fine(2800, "FINE PROGRAMMA"), bar1, bar2, bar3}});
     EXPECT_EQ(righe, attese);
 
     // A range that starts after its end prints the headings alone.
-    EXPECT_EQ(stampa_tape({63, 62}, leggi, larghezza), intestazione_tape());
+    EXPECT_EQ(stampa_tape({63, 62}, leggi), intestazione_tape());
 }
 
 TEST(TapePrint, ProgramListing) {
