@@ -40,6 +40,7 @@ class TapePdf : public ::testing::Test {
         fakes_ = svc::install_fakes();
         ui::app().reset();
         calc::reset_shared();
+        calc::stato_tape() = calc::StatoTape{};
         rt::set_number_marks({",", "."});
         calc::Shared& s = calc::sh();
         s.decimali = 2;
@@ -53,6 +54,7 @@ class TapePdf : public ::testing::Test {
         ui::app().set_view(nullptr);
         view_.reset();
         calc::file_tape().chiudi();
+        calc::stato_tape() = calc::StatoTape{};
     }
     svc::Fakes fakes_;
     std::unique_ptr<qtv::QtView> view_;
