@@ -129,6 +129,11 @@ QPen pen_of(const ui::DrawOp& op) {
     pen.setWidth(std::max(1, op.width));
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::MiterJoin);
+    if (op.dotted) {
+        // One pixel on, one off, whatever the pen's width.
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({1.0 / pen.widthF(), 1.0 / pen.widthF()});
+    }
     return pen;
 }
 
@@ -162,7 +167,10 @@ void paint_op(QPainter& p, const ui::DrawOp& op, const Scale& s, const QRect& ar
         case ui::DrawOp::Circle: {
             double r = std::abs(op.x2 / s.units_x);
             p.setPen(pen_of(op));
-            p.setBrush(Qt::NoBrush);
+            if (op.filled)
+                p.setBrush(to_qcolor(op.fill_color));
+            else
+                p.setBrush(Qt::NoBrush);
             p.drawEllipse(a, r, r);
             break;
         }

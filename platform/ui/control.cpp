@@ -499,6 +499,7 @@ void Control::line(double x1, double y1, double x2, double y2, std::int32_t colo
     op.y2 = y2;
     op.color = color;
     op.width = draw_width;
+    op.dotted = draw_style == kDotStyle;
     current_x = x2;
     current_y = y2;
     add_draw_op(op);
@@ -513,6 +514,7 @@ void Control::box(double x1, double y1, double x2, double y2, std::int32_t color
     op.y2 = y2;
     op.color = color;
     op.width = draw_width;
+    op.dotted = !filled && draw_style == kDotStyle;
     current_x = x2;
     current_y = y2;
     add_draw_op(op);
@@ -538,6 +540,8 @@ void Control::circle(double x, double y, double radius, std::int32_t color) {
     op.x2 = radius;
     op.color = color;
     op.width = draw_width;
+    op.filled = fill_solid;
+    op.fill_color = fill_solid ? fill_color : 0;
     current_x = x;
     current_y = y;
     add_draw_op(op);

@@ -55,7 +55,8 @@ enum class Align { Left = 0, Right = 1, Center = 2 };
 // scale of the drawn-on control (twips unless the control sets a scale).
 // Line, Box, FilledBox: the two corners; Point: x1,y1; Text: its top-left
 // corner; Picture and Sprite: the corners of the target rectangle (x2 == x1
-// and y2 == y1: the picture's own size).
+// and y2 == y1: the picture's own size). Line and Box: drawn dotted when
+// `dotted`; Circle: its inside filled with fill_color when `filled`.
 struct DrawOp {
     enum Type { Cls, Line, Box, FilledBox, Point, Circle, Text, Picture, Sprite };
     Type type = Line;
@@ -65,6 +66,9 @@ struct DrawOp {
     std::string text;  // Text: the text; Picture/Sprite: the file
     Font font;
     bool align_right = false;  // Text: x1 is where the text ends
+    bool dotted = false;
+    bool filled = false;
+    std::int32_t fill_color = 0;
     bool operator==(const DrawOp&) const = default;
 };
 
@@ -207,6 +211,10 @@ class Control {
     bool auto_redraw = false;
     double current_x = 0, current_y = 0;
     int draw_width = 1;
+    // Pen of lines and boxes: kSolidStyle or kDotStyle.
+    static constexpr int kSolidStyle = 0, kDotStyle = 2;
+    int draw_style = kSolidStyle;
+    // Inside of circles: filled with fill_color while fill_solid.
     std::int32_t fill_color = 0;
     bool fill_solid = false;
     double scale_left = 0, scale_top = 0, scale_width = 0, scale_height = 0;  // 0: twips
