@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "calc/formula/grafico_disegno.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+
 namespace calc::formula {
 namespace {
 
@@ -138,6 +142,53 @@ TEST(Grafico, TangentPolesAreNotCrossed) {
         EXPECT_LE(d.y1, kBandaFondo);
         EXPECT_LT(std::fabs(d.x1 - d.x0), 100);
     }
+}
+
+// A form holding the plot's picture box.
+const ui::ControlSpec kFoglio[] = {
+    {ui::Kind::Picture, "Picture1", -1, "", 0, 0, 4155, 2835},
+};
+class Foglio : public ui::Form {
+  public:
+    Foglio() : Form("Foglio") { build(kFoglio); }
+};
+
+TEST(Grafico, DrawnOntoThePictureWithItsPens) {
+    auto fakes = svc::install_fakes();
+    ui::app().reset();
+    ui::Control& pic = ui::app().form<Foglio>().c("Picture1");
+    pic.draw_width = 3;  // left over from elsewhere: the plot draws one pixel wide
+    pic.draw_style = ui::Control::kDotStyle;
+    Limiti l{-3, 3, -10, 10};
+    std::vector<Disegno> d = griglia();
+    auto t = traccia(l, 0.5, [](double x) { return x == 0 ? fallito() : valore(1 / x); });
+    d.insert(d.end(), t.disegni.begin(), t.disegni.end());
+    disegna(pic, d);
+
+    const auto& ops = pic.draw_ops();
+    ASSERT_EQ(ops.size(), d.size());
+    int punti = 0, pieni = 0, punteggiati = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool punto = d[i].tratto == Tratto::punto;
+        EXPECT_EQ(ops[i].type, punto ? ui::DrawOp::Point : ui::DrawOp::Line);
+        EXPECT_EQ(ops[i].dotted, d[i].tratto == Tratto::punteggiato);
+        EXPECT_EQ(ops[i].width, 1);
+        EXPECT_EQ(ops[i].color, d[i].colore);
+        EXPECT_EQ(ops[i].x1, d[i].x0);
+        EXPECT_EQ(ops[i].y1, d[i].y0);
+        EXPECT_EQ(ops[i].x2, punto ? d[i].x0 : d[i].x1);
+        EXPECT_EQ(ops[i].y2, punto ? d[i].y0 : d[i].y1);
+        punti += punto;
+        pieni += d[i].tratto == Tratto::pieno;
+        punteggiati += d[i].tratto == Tratto::punteggiato;
+    }
+    // The curve has every kind of stroke, and the pen is solid afterwards.
+    EXPECT_GT(punti, 0);
+    EXPECT_GT(pieni, 0);
+    EXPECT_GT(punteggiati, 0);
+    EXPECT_EQ(pic.draw_style, ui::Control::kSolidStyle);
+    ui::app().reset();
 }
 
 }  // namespace
