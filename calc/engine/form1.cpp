@@ -647,6 +647,5 @@ void Form1::VScroll1_Change() {}
 void Form1::VScroll1_GotFocus() {}
 void Form1::VScroll1_Scroll() {}
 void Form1::Timer3_Timer() {}
-void Form1::M_colore_Click() {}
 
 }  // namespace calc

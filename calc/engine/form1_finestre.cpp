@@ -1,5 +1,8 @@
 // The main window's menus that open its small information windows: the
-// keyboard card and the About window.
+// keyboard card, the About window and the colours window.
+#include <exception>
+
+#include "calc/engine/colori.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form15.h"
@@ -46,6 +49,16 @@ void Form1::info_Click() {
     f.show(true);
     s.finestra_primo_piano = this;
     if (s.primo_piano != 0) in_primo_piano();
+}
+
+void Form1::M_colore_Click() {
+    ui::Application& a = ui::app();
+    try {
+        a.form<Colori>().show(true);
+        colora();
+    } catch (const std::exception&) {
+    }
+    a.mouse_pointer = 0;
 }
 
 }  // namespace calc

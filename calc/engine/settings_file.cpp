@@ -269,6 +269,13 @@ bool salva_record(int record) {
     return aggiorna([&](rt::RecordBuffer& file) { scrivi_record(file, sh(), record); });
 }
 
+bool salva_colori_finestre() {
+    return aggiorna([&](rt::RecordBuffer& file) {
+        for (int r = kColoriFinestre; r <= kColoriFinestre + 23; ++r)
+            scrivi_record(file, sh(), r);
+    });
+}
+
 }  // namespace impostazioni
 
 bool impostazioni_iniziali() {

@@ -83,6 +83,8 @@ void carica();
 bool salva_uscita(std::int16_t tick_grna);
 // One record into the file at once; false when it could not be written.
 bool salva_record(int record);
+// The tool windows' colour records 2537 to 2560 at once.
+bool salva_colori_finestre();
 
 }  // namespace impostazioni
 
