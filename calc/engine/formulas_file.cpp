@@ -126,6 +126,41 @@ std::string componi(const Shared& s) {
     return riga;
 }
 
+std::string componi_livello(const Shared& s, int livello) {
+    std::string riga;
+    aggiungi(riga, s.formule[livello]);
+    riga += '#';
+    for (int k = 0; k < kRegistri; ++k) {
+        aggiungi(riga, s.caselle[livello][k]);
+        riga += '#';
+        aggiungi(riga, s.registri_inferiori[livello][k]);
+        riga += '|';
+    }
+    riga += '@';
+    return riga;
+}
+
+void leggi_livello(std::string_view testo, Shared& s, int livello) {
+    std::size_t cancelletto = trova(testo, 0, "#");
+    if (cancelletto == std::string_view::npos) {
+        s.formule[livello] = togli_escape(testo);
+        return;
+    }
+    s.formule[livello] = togli_escape(testo.substr(0, cancelletto));
+    leggi_registri(testo.substr(cancelletto + 1), s, livello);
+}
+
+std::vector<std::string_view> dividi_livelli(std::string_view testo) {
+    std::vector<std::string_view> pezzi;
+    std::size_t inizio = 0;
+    for (std::size_t i = trova(testo, 0, "@"); i != std::string_view::npos;
+         i = trova(testo, inizio, "@")) {
+        pezzi.push_back(testo.substr(inizio, i - inizio));
+        inizio = i + 1;
+    }
+    return pezzi;
+}
+
 rt::Bytes contenuto(const Shared& s) {
     std::string riga = rt::utf8_to_cp1252(componi(s)) + "\r\n";
     return rt::Bytes(riga.begin(), riga.end());

@@ -12,6 +12,7 @@
 // character stands for itself.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/records.h"
 
@@ -32,6 +33,16 @@ rt::Bytes contenuto(const Shared& s);
 void leggi(std::string_view testo, Shared& s);
 // The file's bytes (Windows-1252, any line ends) into the shared state.
 void leggi_contenuto(const rt::Bytes& bytes, Shared& s);
+
+// One level's items in the same syntax, with its closing "@"; formula files
+// of the user's choice hold one level or a range of levels so.
+std::string componi_livello(const Shared& s, int livello);
+// One level's items (without the "@") into level `livello`: the text before
+// the first "#" is the formula, the rest the boxes and lower registers.
+void leggi_livello(std::string_view testo, Shared& s, int livello);
+// The levels' items of a line: each piece ended by an "@" no escape
+// precedes, without it; text after the last "@" is dropped.
+std::vector<std::string_view> dividi_livelli(std::string_view testo);
 
 // dir_windows & "\quorvant.fml", as the program's path text.
 std::string percorso();

@@ -299,6 +299,49 @@ bool leggi(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
 
 namespace {
 
+// A row of the *.95d: the fixed texts become length-prefixed ones.
+Voce come_95d(Voce v) {
+    if (v.formato == F::Testo25) v.formato = F::Testo;
+    return v;
+}
+
+}  // namespace
+
+void scrivi_95d(rt::RecordBuffer& file, const Shared& s, const Riservati& r) {
+    Shared& stato = const_cast<Shared&>(s);
+    Riservati& ris = const_cast<Riservati&>(r);
+    for (const Voce& v : kMappa)
+        if (v.record <= kUltimoRecord95d) scrivi_voce(file, stato, ris, come_95d(v));
+}
+
+bool leggi_95d(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
+    if (file.bytes().size() < static_cast<std::size_t>(kUltimoRecord95d) * kLunghezzaRecord)
+        return false;
+    Shared nuovo = s;
+    Riservati nuovi = r;
+    for (const Voce& v : kMappa)
+        if (v.record <= kUltimoRecord95d && !leggi_voce(file, nuovo, nuovi, come_95d(v)))
+            return false;
+    if (nuovo.stato == 13) nuovo.stato = 12;
+    s = std::move(nuovo);
+    r = std::move(nuovi);
+    return true;
+}
+
+bool carica_95d(const std::string& percorso) {
+    auto bytes = rt::read_file(rt::native_path(percorso));
+    if (!bytes) return false;
+    return leggi_95d(rt::RecordBuffer(kLunghezzaRecord, std::move(*bytes)), sh(), riservati());
+}
+
+bool salva_95d(const std::string& percorso) {
+    rt::RecordBuffer file(kLunghezzaRecord);
+    scrivi_95d(file, sh(), riservati());
+    return rt::write_file_atomic(rt::native_path(percorso), file.bytes());
+}
+
+namespace {
+
 // The files of this run that must not be written over: refused ones whose
 // copy could not be kept.
 std::set<std::string>& protetti() {

@@ -49,5 +49,22 @@ bool carica(const std::string& percorso);
 // windows; false when the file could not be written.
 bool salva(const std::string& percorso);
 
+// A saved state *.95d of the user's choice: records 1 to 1901 of the map
+// above, 47,525 bytes, with the texts of records 6, 37 and the display labels
+// (1889 to 1897) as a 2-byte length and the characters, cut to the 23 a
+// record holds. The stack levels r to v, the quadruple memories, the formula
+// panel and the tool windows are not part of it.
+inline constexpr int kUltimoRecord95d = 1901;
+void scrivi_95d(rt::RecordBuffer& file, const Shared& s, const Riservati& r);
+// Refuses, changing nothing, a file shorter than 1901 records or one with a
+// value the state file would refuse.
+bool leggi_95d(const rt::RecordBuffer& file, Shared& s, Riservati& r);
+
+// The *.95d file on disk. carica_95d: false, the state unchanged, when the
+// file is missing, unreadable or refused. salva_95d writes a temporary file
+// and renames it: false, the old file unchanged, when it cannot be written.
+bool carica_95d(const std::string& percorso);
+bool salva_95d(const std::string& percorso);
+
 }  // namespace stato
 }  // namespace calc

@@ -1,0 +1,23 @@
+#pragma once
+// direct.cdm in the program folder: one text line, the state-file path chosen
+// with the menu Directory, ending in CR LF. The start of the calculator reads
+// its first line; the folder dialog writes it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/records.h"
+
+namespace calc::direct {
+
+// The file's bytes for `percorso` (UTF-8): Windows-1252 characters, CR LF.
+rt::Bytes codifica(std::string_view percorso);
+
+// The path of the file's first line, as UTF-8; nothing for an empty file.
+std::optional<std::string> decodifica(const rt::Bytes& bytes);
+
+// Writes `percorso` into direct.cdm of `cartella_programma` through a
+// temporary file; false, the old file unchanged, when it cannot be written.
+bool scrivi(const std::string& cartella_programma, std::string_view percorso);
+
+}  // namespace calc::direct

@@ -1,0 +1,18 @@
+#pragma once
+// The characters of text files the user keeps (notes, program comments):
+// written as Windows-1252 when every character has a byte there, else as
+// UTF-8; read as UTF-8 when the bytes are valid UTF-8, else as Windows-1252.
+// A file of plain ASCII is the same either way.
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/records.h"
+
+namespace calc::testo_file {
+
+// The bytes of `testo` (UTF-8).
+rt::Bytes codifica(std::string_view testo);
+// The text (UTF-8) of a file's bytes.
+std::string decodifica(const rt::Bytes& bytes);
+
+}  // namespace calc::testo_file
