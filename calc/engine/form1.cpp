@@ -349,6 +349,11 @@ void Form1::Form_Load() {
             scelta.set_value(1);
     });
     passo_caricamento([&] {
+        // The mark beside the photo number while the slide show runs.
+        std::string segno = svc::get().paths->install_folder() + "/resources/diapositive.bmp";
+        if (rt::file_exists(segno)) c("Image2").set_picture(segno);
+    });
+    passo_caricamento([&] {
         // The interval list shows the stored interval, so an exit writes it back.
         c("Combo1").set_list_index(album::voce_intervallo(s.secondi_diapositive));
     });

@@ -231,7 +231,11 @@ TEST_F(Album, TheSlideShowWrapsOnTheVirtualClockAndKeepsItsMarkAcrossClosing) {
     foto(1, "quorfot1.jpg");
     foto(1, "quorfot2.bmp");
     foto(1, "quorfot3.jpg");
+    const std::string segno = fakes.paths->install_folder() + "/resources/diapositive.bmp";
+    std::filesystem::create_directories(fakes.paths->install_folder() + "/resources");
+    ASSERT_TRUE(rt::write_file_atomic(segno, std::string_view("mark")));
     Form1& f = avvia();
+    EXPECT_EQ(f.c("Image2").picture(), segno);
     sh().secondi_diapositive = 30;
     apri(f);
     ui::app().dispatch([&] { f.c("Command4").click(); });

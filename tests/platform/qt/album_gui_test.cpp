@@ -44,6 +44,12 @@ class AlbumGui : public guitest::CalcGuiTest {
             p.end();
             ASSERT_TRUE(img.save(cartella + "/" + f.file, f.formato));
         }
+        const QString risorse =
+            QString::fromStdString(fakes_.paths->install_folder()) + "/resources";
+        QDir().mkpath(risorse);
+        QImage segno(16, 16, QImage::Format_RGB32);
+        segno.fill(QColor(80, 220, 90));
+        ASSERT_TRUE(segno.save(risorse + "/diapositive.bmp", "BMP"));
         start();
         ASSERT_NE(form_, nullptr);
     }
