@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "calc/engine/album.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form1_layout.h"
@@ -299,6 +300,7 @@ void Form1::collega_eventi() {
             display_MouseDown(button, shift, x, y);
         };
     }
+    on_click = [this] { Form_Click(); };
     on_dbl_click = [this] { Form_DblClick(); };
     on_mouse_move = [this](int button, int shift, double x, double y) {
         Form_MouseMove(button, shift, x, y);
@@ -340,7 +342,20 @@ void Form1::Form_Load() {
     });
     passo_caricamento([&] {
         int n = static_cast<int>(rt::val(rt::mid(s.cartella_foto, 6, 1)));
-        c("Option1", n - 1).set_value(1);
+        ui::Control& scelta = c("Option1", n - 1);
+        if (scelta.value() == 1)
+            Option1_Click(n - 1);
+        else
+            scelta.set_value(1);
+    });
+    passo_caricamento([&] {
+        // The mark beside the photo number while the slide show runs.
+        std::string segno = svc::get().paths->install_folder() + "/resources/diapositive.bmp";
+        if (rt::file_exists(segno)) c("Image2").set_picture(segno);
+    });
+    passo_caricamento([&] {
+        // The interval list shows the stored interval, so an exit writes it back.
+        c("Combo1").set_list_index(album::voce_intervallo(s.secondi_diapositive));
     });
     passo_caricamento([&] {
         salta_registri = 0;
@@ -608,9 +623,7 @@ void Form1::entra_GotFocus() {
 // Procedures and handlers that other parts of the window fill in (the
 // formula panel's are in calc/formula/form1_pannello.cpp) -------------------
 
-void Form1::Form_DblClick() {}
 void Form1::Form_MouseMove(int, int, double, double) {}
-void Form1::imposta() {}
 // Every key that changes the display keeps the registers window current this
 // way; errors inside are ignored.
 void Form1::visualizzatore_Change() {
@@ -636,16 +649,6 @@ void Form1::aggiorna_finestre_valori() {
     } catch (const std::exception&) {
     }
 }
-void Form1::risultat_DblClick() {}
-void Form1::Option1_Click(int) {}
-void Form1::Combo1_Click() {}
-void Form1::Command4_Click() {}
-void Form1::Command7_Click() {}
 void Form1::Command8_Click() {}
-void Form1::Image1_Click() {}
-void Form1::VScroll1_Change() {}
-void Form1::VScroll1_GotFocus() {}
-void Form1::VScroll1_Scroll() {}
-void Form1::Timer3_Timer() {}
 
 }  // namespace calc

@@ -26,6 +26,7 @@ class Form1 : public ui::Form {
     // Lifecycle.
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+    void Form_Click();
     void Form_DblClick();
     void Form_MouseMove(int button, int shift, double x, double y);
 
@@ -112,6 +113,9 @@ class Form1 : public ui::Form {
     void VScroll1_GotFocus();
     void VScroll1_Scroll();
     void Timer3_Timer();
+    void sequenza();
+    void fuoco_formula();
+    std::int16_t diapositive_attive = 0;  // -1 while the slide show runs
 
     // Menus.
     void guida_Click();

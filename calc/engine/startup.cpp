@@ -1,6 +1,7 @@
 #include "calc/engine/startup.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -138,6 +139,28 @@ void ripiego(const std::string& percorso_stato) {
 
 }  // namespace
 
+void copia_cartelle_foto(const std::string& installazione, const std::string& programma) {
+    namespace fs = std::filesystem;
+    for (int k = 1; k <= 6; ++k) {
+        std::string nome = "foto" + std::to_string(k);
+        std::error_code ec;
+        fs::path destinazione = fs::path(programma) / nome;
+        if (fs::exists(destinazione, ec) || ec) continue;
+        for (const char* risorse : {"/resources/", "/../resources/"}) {
+            fs::path sorgente = fs::path(installazione + risorse + nome);
+            if (!fs::is_directory(sorgente, ec)) continue;
+            // Copied beside the destination first, then renamed into place, so
+            // an interrupted copy never passes for a user's folder.
+            fs::path parziale = fs::path(programma) / ("." + nome + ".tmp");
+            fs::remove_all(parziale, ec);
+            fs::copy(sorgente, parziale, fs::copy_options::recursive, ec);
+            if (!ec) fs::rename(parziale, destinazione, ec);
+            if (ec) fs::remove_all(parziale, ec);
+            break;
+        }
+    }
+}
+
 FileStato& file_stato() {
     static FileStato funzioni = predefiniti();
     return funzioni;
@@ -167,6 +190,11 @@ void Main() {
     passo([&] {
         rt::remove_stale_temporaries(servizi.paths->program_folder());
         rt::remove_stale_temporaries(servizi.paths->windows_folder());
+    });
+    // The shipped photo folders go into the program folder when it has none
+    // of that name; a user's own photos stay as they are.
+    passo([&] {
+        copia_cartelle_foto(servizi.paths->install_folder(), servizi.paths->program_folder());
     });
     passo([&] {
         s.titolo = "Quorvant";

@@ -10,6 +10,10 @@ namespace calc {
 // The start procedure; returns to the event loop with the main window shown.
 void Main();
 
+// Copies each shipped photo folder foto1 … foto6 (from the resources beside the
+// executables) into the program folder when no folder of that name is there.
+void copia_cartelle_foto(const std::string& installazione, const std::string& programma);
+
 // Reading and writing of the state file and the formulas file. Each returns
 // false, or raises a run-time error, when its file could not be read or
 // written. The start procedure reads through leggi_stato and leggi_formule

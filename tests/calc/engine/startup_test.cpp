@@ -266,6 +266,13 @@ TEST_F(Startup, AFailedLoadAtStartTakesTheFallbackPath) {
 }
 
 TEST_F(Startup, SettingsAndPlaceSurviveARestart) {
+    // Photo 42 of folder 3 exists, so the photo number is kept.
+    std::filesystem::create_directories(program() + "/foto3");
+    for (int n = 1; n <= 42; ++n) {
+        std::string foto = program() + "/foto3/quorfot" + std::to_string(n) + ".jpg";
+        std::ofstream(foto) << "picture";
+        fakes.pictures->sizes[foto] = {40, 60};
+    }
     Main();
     auto& f = ui::app().form<Form1>();
     Shared& s = sh();
