@@ -3,20 +3,29 @@
 # fresh data folder, lets it settle, then reads its user and system time from
 # /proc/<pid>/stat over a window (60 s by default) and prints the share of one
 # core. Uses Xvfb when present, else Qt's offscreen platform.
-#   scripts/idle_cpu.sh [path/to/quorvant] [seconds]
+#   scripts/idle_cpu.sh [path/to/quorvant] [seconds] [prepare command]
+# The prepare command, when given, runs with the program's data folder as its
+# last argument before the program starts, e.g.
+#   scripts/idle_cpu.sh build/bin/Tempallo/Tempallo 60 "python3 scripts/appuntamento_avanti.py"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/bin/quorvant}
 window=${2:-60}
+prepare=${3:-}
 settle=5
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
+if [ -n "$prepare" ]; then
+    # shellcheck disable=SC2086
+    $prepare "$data/quorvant"
+fi
 
 xvfb_pid=""
 if command -v Xvfb >/dev/null; then
-    Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    display=${IDLE_DISPLAY:-:97}  # another number runs two measurements side by side
+    Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+    export DISPLAY=$display QT_QPA_PLATFORM=xcb
     sleep 1
 else
     export QT_QPA_PLATFORM=offscreen

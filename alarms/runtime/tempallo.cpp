@@ -230,7 +230,10 @@ void Tempallo::ling1() {
 
 void Tempallo::rileggi(bool forza) {
     Stato& s = st();
-    auto firma = firma_file(dati());
+    // Finding the data folder asks the file system each time: the ticks use
+    // the path found first.
+    if (s.percorso.empty()) s.percorso = dati();
+    auto firma = firma_file(s.percorso);
     if (!forza && firma && s.firma && *firma == *s.firma) return;
     if (!firma) {
         // A missing file reads as empty.
@@ -238,7 +241,7 @@ void Tempallo::rileggi(bool forza) {
         s.firma.reset();
         return;
     }
-    auto letto = leggi_inizio(dati());
+    auto letto = leggi_inizio(s.percorso);
     if (!letto) return;  // unreadable: the last state stays
     s.file = *letto;
     s.firma = firma;

@@ -19,6 +19,7 @@ inline constexpr const char* kSezione = "posizione";
 struct Stato {
     Osservato file;                  // header copy and slot 1
     std::optional<FirmaFile> firma;  // of the file last read
+    std::string percorso;            // of the file the ticks watch, found once
     bool detto_vecchio = false;
     std::int16_t compatta = 0, icona_attiva = 0, caricamento = 0, uscita = 0;
     enum class Attesa { Nessuna, Rizedez, Editor } attesa = Attesa::Nessuna;

@@ -268,6 +268,75 @@ constexpr RigaReplay kRighe29[] = {
      }},
 };
 
+// Step-window grids ------------------------------------------------------------
+
+constexpr int kSinistraColonne[4] = {230, 1700, 3160, 4620};
+
+// Width 6160, no row captions, the four columns at the system window's places,
+// every cell hidden until a grid shows it.
+void griglia_colonne(GrigliaPasso& g) {
+    g.larghezza = 6160;
+    g.didascalie_righe = false;
+    for (auto& riga : g.celle)
+        for (int k = 0; k < 4; ++k)
+            riga[k] = {false, kSinistraColonne[k], 1395, {}};
+}
+
+// Row 1: the solution (or top) boxes; rows 2 to 4: the cells of columns a to c
+// (and d when asked).
+void griglia_sistema(GrigliaPasso& g, ui::Form& f, bool colonna_d) {
+    griglia_colonne(g);
+    const char* const cima[3] = {"stacvx", "stacvy", "stacvz"};
+    const char* const celle[4] = {"vettx", "vetty", "vettz", "vettd"};
+    for (int k = 0; k < 3; ++k)
+        g.celle[0][k] = {true, kSinistraColonne[k], 1395, f.c(cima[k], 1).text()};
+    for (int r = 1; r < 4; ++r)
+        for (int k = 0; k < (colonna_d ? 4 : 3); ++k)
+            g.celle[r][k] = {true, kSinistraColonne[k], 1395, f.c(celle[k], r - 1).text()};
+}
+
+void griglia_si(GrigliaPasso& g) {
+    griglia_sistema(g, ui::app().form<Form6>(), true);
+}
+
+void griglia_ma(GrigliaPasso& g) {
+    Form5& f = ui::app().form<Form5>();
+    griglia_sistema(g, f, false);
+    g.celle[3][3] = {true, kSinistraColonne[3], 1395, f.c("visual_m").caption()};
+}
+
+void griglia_tr(GrigliaPasso& g) {
+    Form29& f = f29();
+    griglia_colonne(g);
+    auto cella = [&](int r, int k, std::string testo) {
+        g.celle[r][k] = {true, kSinistraColonne[k], 1395, std::move(testo)};
+    };
+    if (f.c("Command1").caption() == testo(2526)) {  // the triangle panel
+        cella(0, 0, f.c("area").caption() + " A");
+        cella(1, 0, f.c("angx").caption() + " ax");
+        cella(2, 0, f.c("latoa").caption() + " la");
+        cella(3, 0, f.c("Text1").text());
+        cella(0, 1, f.c("altezza").caption() + " h");
+        cella(1, 1, f.c("angy").caption() + " ay");
+        cella(2, 1, f.c("Latob").caption() + " lb");
+        cella(3, 1, f.c("Text2").text());
+        cella(2, 2, f.c("Latoc").caption() + " lc");
+        cella(3, 2, f.c("Text3").text());
+        return;
+    }
+    const std::string area = f.c("Label29").caption();
+    cella(3, 3, rt::val(area) == 0 && area != "Error" ? std::string("Area") : area);
+    cella(3, 0, f.c("Text4").text());
+    if (!f.c("Text5").text().empty()) {
+        cella(3, 1, f.c("Text5").text() + "°");
+        cella(3, 2, f.c("Text6").text());
+    } else {
+        cella(3, 1, {});
+        cella(3, 2, {});
+        g.celle[3][1].tieni_testo = g.celle[3][2].tieni_testo = true;
+    }
+}
+
 }  // namespace
 
 void registra_replay_solutori(TabellaReplay& t) {
@@ -282,6 +351,7 @@ void registra_replay_solutori(TabellaReplay& t) {
     tr.apertura_nascosta = "TR h";
     tr.chiave_vert = "TI_vert";
     tr.chiave_orr = "TI_orr";
+    tr.griglia = griglia_tr;
     t.registra_finestra("form29", tr);
     t.registra("form5", kRighe5);
     t.registra("form6", kRighe6);
@@ -295,6 +365,7 @@ void registra_replay_solutori(TabellaReplay& t) {
     ma.apertura_nascosta = "MA h";
     ma.chiave_vert = "MAT_vert";
     ma.chiave_orr = "MAT_orr";
+    ma.griglia = griglia_ma;
     t.registra_finestra("form5", ma);
     FinestraReplay si;
     si.caricata = [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form6>()); };
@@ -306,6 +377,7 @@ void registra_replay_solutori(TabellaReplay& t) {
     si.apertura_nascosta = "SI h";
     si.chiave_vert = "SIS_vert";
     si.chiave_orr = "SIS_orr";
+    si.griglia = griglia_si;
     t.registra_finestra("form6", si);
 
     t.registra("form30", kRighe30);

@@ -114,7 +114,7 @@ void griglia_finestra(Form22& f, const FinestraReplay& w) {
             ui::Control& l = f.c(kCelle[r][k]);
             if (c.left >= 0) l.set_left(c.left);
             if (c.width >= 0) l.set_width(c.width);
-            l.set_caption(c.testo);
+            if (!c.tieni_testo) l.set_caption(c.testo);
             l.set_visible(c.visibile);
         }
     }

@@ -103,6 +103,7 @@ struct GrigliaPasso {
         int left = -1;  // -1: the column's place is left as it is
         int width = -1;
         std::string testo;
+        bool tieni_testo = false;  // the cell keeps the text it shows
     };
     int larghezza = -1;             // window width in twips; -1 unchanged
     bool didascalie_righe = false;  // "Stack t" ... captions shown

@@ -125,6 +125,8 @@ struct QtView::Mirror {
     bool visible = false, enabled = false;
     std::int32_t back = 0, fore = 0;
     ui::Font font;
+    QFont wanted_font;  // font.font as Qt has it, made again when font changes
+    bool has_wanted_font = false;
     std::string caption, text, tooltip, picture;
     std::vector<std::string> items;
     std::pair<int, int> selection{0, 0};
@@ -654,12 +656,19 @@ QString shown_text(const QtView::Mirror& m) {
 // six tenths of it, so that the whole text shows.
 void QtView::fit_text(Mirror& m, bool font_reset) {
     QWidget* wd = m.widget;
-    const QFont wanted = to_qfont(m.control->font());
+    if (font_reset || !m.has_wanted_font) {
+        m.wanted_font = to_qfont(m.control->font());
+        m.has_wanted_font = true;
+    }
+    const QFont& wanted = m.wanted_font;
     const int room = text_room(m);
     const QString text = shown_text(m);
     QFont f = wanted;
     if (room > 0 && !text.isEmpty()) {
-        const double needed = QFontMetricsF(wanted).horizontalAdvance(text);
+        // The widget's own font, when it is the wanted one, is already
+        // resolved: measuring with it skips the font lookup.
+        const double needed =
+            QFontMetricsF(wd->font() == wanted ? wd->font() : wanted).horizontalAdvance(text);
         if (needed > room) {
             // Hinted glyphs do not shrink in proportion: quarter points
             // down from the proportional size until the text fits.

@@ -265,6 +265,85 @@ TEST_F(Triangolo, PolygonPanelStepByStep) {
     (void)s;
 }
 
+// The step window's grid for a triangle-window line: width 6160, no row
+// captions, the columns at the system window's places; each panel shows its
+// own cells and hides the rest.
+TEST_F(Triangolo, StepWindowGridOfEachPanel) {
+    const FinestraReplay* w = tabella_replay().finestra("form29");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->griglia, nullptr);
+    struct Atteso {
+        int riga, colonna;
+        const char* testo;
+    };
+    auto controlla = [](const GrigliaPasso& g, const std::vector<Atteso>& mostrate) {
+        EXPECT_EQ(g.larghezza, 6160);
+        EXPECT_FALSE(g.didascalie_righe);
+        const int sinistra[4] = {230, 1700, 3160, 4620};
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k) {
+                const GrigliaPasso::Cella& c = g.celle[r][k];
+                auto m = std::find_if(mostrate.begin(), mostrate.end(), [&](const Atteso& a) {
+                    return a.riga == r && a.colonna == k;
+                });
+                EXPECT_EQ(c.visibile, m != mostrate.end()) << r << "," << k;
+                EXPECT_EQ(c.left, sinistra[k]) << r << "," << k;
+                EXPECT_EQ(c.width, 1395) << r << "," << k;
+                if (m != mostrate.end()) EXPECT_EQ(c.testo, m->testo) << r << "," << k;
+            }
+    };
+
+    caselle("10", "30", "60");
+    t->c("calcola").click();
+    GrigliaPasso g;
+    w->griglia(g);
+    controlla(g, {{0, 0, "21.65 A"},
+                  {1, 0, "30.000 ax"},
+                  {2, 0, "8.66 la"},
+                  {3, 0, "10"},
+                  {0, 1, "4.33 h"},
+                  {1, 1, "60.000 ay"},
+                  {2, 1, "10.00 lb"},
+                  {3, 1, "30"},
+                  {2, 2, "5.00 lc"},
+                  {3, 2, "60"}});
+
+    // Polygon panel: the area in D4 ("Area" while it is 0), side and angle
+    // boxes in row 4; with the angle box empty B4 and C4 keep their text.
+    t->c("Command1").click();
+    t->c("Text4").set_text("3");
+    GrigliaPasso p;
+    w->griglia(p);
+    controlla(p, {{3, 0, "3"}, {3, 1, ""}, {3, 2, ""}, {3, 3, "Area"}});
+    EXPECT_TRUE(p.celle[3][1].tieni_testo);
+    EXPECT_TRUE(p.celle[3][2].tieni_testo);
+    EXPECT_FALSE(p.celle[3][0].tieni_testo);
+    EXPECT_FALSE(p.celle[3][3].tieni_testo);
+
+    struct Caso {
+        const char* area;
+        const char* angolo;
+        const char* lato;
+        std::vector<Atteso> mostrate;
+    };
+    const Caso casi[] = {
+        {"6.00", "90", "4", {{3, 0, "3"}, {3, 1, "90\u00B0"}, {3, 2, "4"}, {3, 3, "6.00"}}},
+        {"0.00", "45", "", {{3, 0, "3"}, {3, 1, "45\u00B0"}, {3, 2, ""}, {3, 3, "Area"}}},
+        {"Error", "1", "2", {{3, 0, "3"}, {3, 1, "1\u00B0"}, {3, 2, "2"}, {3, 3, "Error"}}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.area);
+        t->c("Label29").set_caption(c.area);
+        t->c("Text5").set_text(c.angolo);
+        t->c("Text6").set_text(c.lato);
+        GrigliaPasso q;
+        w->griglia(q);
+        controlla(q, c.mostrate);
+        EXPECT_FALSE(q.celle[3][1].tieni_testo);
+        EXPECT_FALSE(q.celle[3][2].tieni_testo);
+    }
+}
+
 TEST_F(Triangolo, ExchangeListsWithClipboardAndStack) {
     Shared& s = sh();
     caselle("10", "30", "60");

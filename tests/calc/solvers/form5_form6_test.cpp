@@ -433,6 +433,62 @@ TEST_F(FinestreMatrici, LinesReplayThroughTheTable) {
     EXPECT_STREQ(t.finestra("form5")->apertura_nascosta, "MA h");
 }
 
+// The step window's grid for a system or matrix line: row 1 the solution or
+// top boxes, rows 2 to 4 the cells; the system shows column d but D1, the
+// matrix only D4 with its determinant label.
+TEST_F(FinestreMatrici, StepWindowGrids) {
+    Form6& sis = ui::app().form<Form6>();
+    for (ui::Form* f : {static_cast<ui::Form*>(m), static_cast<ui::Form*>(&sis)}) {
+        int k = 0;
+        for (const char* n : {"stacvx", "stacvy", "stacvz"})
+            f->c(n, 1).set_text("s" + std::to_string(k++));
+        k = 0;
+        for (const char* n : {"vettx", "vetty", "vettz"})
+            for (int r = 0; r < 3; ++r)
+                f->c(n, r).set_text(std::string(1, n[4]) + std::to_string(r));
+    }
+    for (int r = 0; r < 3; ++r)
+        sis.c("vettd", r).set_text("d" + std::to_string(r));
+    m->c("visual_m").set_caption("-7.00");
+
+    struct Caso {
+        const char* catena;
+        const char* attesi[4][4];  // nullptr: hidden
+    };
+    const Caso casi[] = {
+        {"form6",
+         {{"s0", "s1", "s2", nullptr},
+          {"x0", "y0", "z0", "d0"},
+          {"x1", "y1", "z1", "d1"},
+          {"x2", "y2", "z2", "d2"}}},
+        {"form5",
+         {{"s0", "s1", "s2", nullptr},
+          {"x0", "y0", "z0", nullptr},
+          {"x1", "y1", "z1", nullptr},
+          {"x2", "y2", "z2", "-7.00"}}},
+    };
+    const int sinistra[4] = {230, 1700, 3160, 4620};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.catena);
+        const FinestraReplay* w = tabella_replay().finestra(c.catena);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->griglia, nullptr);
+        GrigliaPasso g;
+        w->griglia(g);
+        EXPECT_EQ(g.larghezza, 6160);
+        EXPECT_FALSE(g.didascalie_righe);
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k) {
+                const GrigliaPasso::Cella& cella = g.celle[r][k];
+                EXPECT_EQ(cella.visibile, c.attesi[r][k] != nullptr) << r << "," << k;
+                EXPECT_EQ(cella.left, sinistra[k]);
+                EXPECT_EQ(cella.width, 1395);
+                if (c.attesi[r][k] != nullptr)
+                    EXPECT_EQ(cella.testo, c.attesi[r][k]) << r << "," << k;
+            }
+    }
+}
+
 TEST_F(FinestreMatrici, CompactSize) {
     EXPECT_EQ(m->height(), Form5::kAltezza);
     m->c("ingombro").click();
