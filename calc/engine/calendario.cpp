@@ -106,13 +106,6 @@ constexpr ui::ControlSpec kLayoutFisso[] = {
 };
 // clang-format on
 
-// The main window, whatever class of it is loaded.
-Form1* finestra_principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* principale = dynamic_cast<Form1*>(f)) return principale;
-    return nullptr;
-}
-
 }  // namespace
 
 DataCivile oggi() {
@@ -215,7 +208,7 @@ void Form4::Form_Load() {
 
 void Form4::Form_Activate() {
     Shared& s = sh();
-    ui::Form* principale = finestra_principale();
+    ui::Form* principale = principale_caricata();
     for (ui::Form* f : {principale, static_cast<ui::Form*>(this)}) {
         if (!f) continue;
         s.finestra_primo_piano = f;
@@ -311,7 +304,7 @@ void Form4::giorno_ca_DblClick(int index) {
     }
     Shared& s = sh();
     suono_tasto();
-    Form1* principale = finestra_principale();
+    Form1* principale = principale_caricata();
     if (!principale || (s.stato != 10 && s.stato != 12)) return;
     if (!principale->c("Frame1").visible()) return;
     if (index < 0 || index >= kCelleCalendario) return;

@@ -58,15 +58,9 @@ std::vector<ControlSpec> layout() {
     return l;
 }
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 std::string formattato(double v) {
     Shared& s = sh();
-    if (Form1* f = principale()) {
+    if (Form1* f = principale_caricata()) {
         s.da_formattare = v;
         f->formatta();
         return s.formattato;
@@ -95,7 +89,7 @@ Form18::Form18() : ui::Form("Form18") {
 void Form18::Form_Activate() {
     primo_piano_con_principale(*this);
     set_caption(testo(186));
-    if (Form1* f = principale()) f->set_focus();
+    if (Form1* f = principale_caricata()) f->set_focus();
 }
 
 // Memory k is element k of the memories.
@@ -124,7 +118,7 @@ void Form18::Command1_MouseDown(int, int, double, double) {
         c(kNomiLabel[k]).set_caption(std::to_string(primo + k));
         c("Label1", k).set_caption(formattato(s.memorie[primo + k]));
     }
-    if (Form1* f = principale()) f->set_focus();
+    if (Form1* f = principale_caricata()) f->set_focus();
 }
 
 }  // namespace calc

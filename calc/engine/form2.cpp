@@ -54,17 +54,11 @@ constexpr Riga kRighe[] = {
     {"regT", "Label1", "T", &Shared::stackt, "V", &Shared::stackv},
 };
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 // A value through the main window's formatter, so that the window follows
 // the decimals and the SCI format.
 std::string formattato(double v) {
     Shared& s = sh();
-    if (Form1* f = principale()) {
+    if (Form1* f = principale_caricata()) {
         s.da_formattare = v;
         f->formatta();
         return s.formattato;
@@ -95,7 +89,7 @@ void Form2::Form_Activate() {
     primo_piano_con_principale(*this);
     forma_reg();
     set_caption(testo(28));
-    if (Form1* f = principale()) f->set_focus();
+    if (Form1* f = principale_caricata()) f->set_focus();
 }
 
 void Form2::forma_reg() {

@@ -34,14 +34,8 @@ const ControlSpec kControlli[] = {
 constexpr const char* kApp = "Quorvant";
 constexpr const char* kSezione = "posizione";
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 void fuoco_al_principale() {
-    if (Form1* f = principale()) f->set_focus();
+    if (Form1* f = principale_caricata()) f->set_focus();
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ void Form32::Form_Activate() {
     set_caption(testo(35));
     s.finestra_primo_piano = this;
     in_primo_piano();
-    if (Form1* f = principale()) {
+    if (Form1* f = principale_caricata()) {
         s.finestra_primo_piano = f;
         if (s.primo_piano != 0)
             in_primo_piano();
@@ -101,7 +95,7 @@ void Form32::Command1_MouseDown(int, int, double, double) {
     suono_tasto();
     unload();
     sh().tastiera_aperta = 0;
-    if (Form1* f = principale()) f->c("tasti").set_checked(false);
+    if (Form1* f = principale_caricata()) f->c("tasti").set_checked(false);
 }
 
 void Form32::Command2_MouseDown(int, int, double, double) {

@@ -52,8 +52,7 @@ constexpr ui::ControlSpec kLayout[] = {
 
 // The main window (the one loaded, whatever its class).
 Form1& principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return *p;
+    if (Form1* p = principale_caricata()) return *p;
     return ui::app().form<Form1>();
 }
 

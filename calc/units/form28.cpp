@@ -49,13 +49,6 @@ constexpr int kTastoVirgola = 10;
 constexpr int kPrimaLettera = 11;
 constexpr int kUltimaLettera = 16;
 
-// The main window, whatever class of it is loaded.
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 bool registra_o_esegui() {
     const Shared& s = sh();
     return s.modo_scrittura != 0 || s.esecuzione_in_corso != 0;
@@ -136,7 +129,7 @@ void Form28::annulla_attese() {
 
 void Form28::registra(const std::string& linea) {
     sh().linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
+    if (Form1* f = principale_caricata()) f->inserisci();
 }
 
 void Form28::formatta2_mi() {
@@ -144,7 +137,7 @@ void Form28::formatta2_mi() {
     if (s.tape_acceso != -1) return;
     s.testo_tape = rt::left(s.testo_tape, 24);
     s.linea_tape = misure::linea_tape_misure(s.testo_tape, s.stackx, s.stacky, s.stackz);
-    if (Form1* f = principale()) f->tape_1();
+    if (Form1* f = principale_caricata()) f->tape_1();
 }
 
 int Form28::categoria() const {
@@ -214,7 +207,7 @@ void Form28::Form_Load() {
 void Form28::Form_Activate() {
     Shared& s = sh();
     if (s.primo_piano != 0) {
-        if (Form1* f = principale()) {
+        if (Form1* f = principale_caricata()) {
             s.finestra_primo_piano = f;
             in_primo_piano();
         }
@@ -222,7 +215,7 @@ void Form28::Form_Activate() {
         in_primo_piano();
         c("primo").set_checked(true);
     } else {
-        if (Form1* f = principale()) {
+        if (Form1* f = principale_caricata()) {
             s.finestra_primo_piano = f;
             non_in_primo_piano();
         }
@@ -485,10 +478,10 @@ void Form28::Command2_Click(int index) {
             return;
         case 10: {
             s.testo_tape += " MI";
-            if (Form1* f = principale()) f->formatta2_singolo();
+            if (Form1* f = principale_caricata()) f->formatta2_singolo();
             unload();
             if (!registra_o_esegui())
-                if (Form1* f = principale()) f->c("entra").set_focus();
+                if (Form1* f = principale_caricata()) f->c("entra").set_focus();
             s.fuoco_misure = 0;
             return;
         }
@@ -922,7 +915,7 @@ void Form28::registro(const char* nome, double& valore, bool x) {
         attesa_mem = 0;
         s.fuoco_misure = 2;
         s.da_formattare = s.stackx;
-        if (Form1* f = principale()) {
+        if (Form1* f = principale_caricata()) {
             f->formatta();
             f->c("visualizzatore").set_caption(s.formattato);
         }
@@ -1101,7 +1094,7 @@ void Form28::primo_Click() {
     voce.set_checked(!voce.checked());
     if (voce.checked()) {
         if (s.primo_piano != 0)
-            if (Form1* f = principale()) {
+            if (Form1* f = principale_caricata()) {
                 s.finestra_primo_piano = f;
                 in_primo_piano();
             }
@@ -1111,7 +1104,7 @@ void Form28::primo_Click() {
         s.finestra_primo_piano = this;
         non_in_primo_piano();
         if (s.primo_piano != 0)
-            if (Form1* f = principale()) {
+            if (Form1* f = principale_caricata()) {
                 s.finestra_primo_piano = f;
                 in_primo_piano();
             }

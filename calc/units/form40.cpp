@@ -38,22 +38,16 @@ const ui::ControlSpec kLayout[] = {
 };
 // clang-format on
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 void riga_tape(const std::string& testo_operazione) {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
     s.testo_tape = testo_operazione;
-    if (Form1* f = principale()) f->formatta2_singolo();
+    if (Form1* f = principale_caricata()) f->formatta2_singolo();
 }
 
 void registra(const std::string& linea) {
     sh().linea_programma = linea;
-    if (Form1* f = principale()) f->inserisci();
+    if (Form1* f = principale_caricata()) f->inserisci();
 }
 
 rt::Bytes leggi_file() {

@@ -93,17 +93,11 @@ void sulla_finestra_misure(ui::Form& f) {
     }
 }
 
-Form1* principale() {
-    for (ui::Form* f : ui::app().loaded_forms())
-        if (auto* p = dynamic_cast<Form1*>(f)) return p;
-    return nullptr;
-}
-
 void riga_tape(const std::string& testo_operazione) {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
     s.testo_tape = testo_operazione + " MI";
-    if (Form1* f = principale()) f->formatta2_singolo();
+    if (Form1* f = principale_caricata()) f->formatta2_singolo();
 }
 
 // The table in use is now `percorso`: its name, and zid98o.dmf when the texts
