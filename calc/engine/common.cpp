@@ -165,6 +165,16 @@ Form1* principale_caricata() {
     return nullptr;
 }
 
+std::string valore_formattato(double v) {
+    Shared& s = sh();
+    if (Form1* f = principale_caricata()) {
+        s.da_formattare = v;
+        f->formatta();
+        return s.formattato;
+    }
+    return {};
+}
+
 void registra_linea(const std::string& linea) {
     sh().linea_programma = linea;
     if (Form1* f = principale_caricata()) f->inserisci();

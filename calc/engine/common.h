@@ -60,6 +60,9 @@ const std::string& testo(int n);
 
 // The main window when loaded, else nullptr.
 Form1* principale_caricata();
+// A value through the main window's formatter, so that a window shows it as
+// the display does; empty while no main window is loaded.
+std::string valore_formattato(double v);
 // A program line through the main window's recorder.
 void registra_linea(const std::string& linea);
 // A prepared tape line (through tape_1), only while the tape is on.

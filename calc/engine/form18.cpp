@@ -58,16 +58,6 @@ std::vector<ControlSpec> layout() {
     return l;
 }
 
-std::string formattato(double v) {
-    Shared& s = sh();
-    if (Form1* f = principale_caricata()) {
-        s.da_formattare = v;
-        f->formatta();
-        return s.formattato;
-    }
-    return {};
-}
-
 constexpr const char* kNomiLabel[] = {"Label2", "Label3", "Label4", "Label5",  "Label6",
                                       "Label7", "Label8", "Label9", "Label10", "Label11"};
 
@@ -97,13 +87,13 @@ void Form18::radurove() {
     const Shared& s = sh();
     const int primo = c("Command1").caption() == kPrimeDieci ? 0 : 10;
     for (int k = 0; k < 10; ++k)
-        c("Label1", k).set_caption(formattato(s.memorie[primo + k]));
+        c("Label1", k).set_caption(valore_formattato(s.memorie[primo + k]));
     const double registri[] = {s.periodi, s.tasso, s.val_attuale, s.rata, s.val_futuro};
     for (int j = 0; j < 5; ++j)
-        c("Label1", 10 + j).set_caption(formattato(registri[j]));
+        c("Label1", 10 + j).set_caption(valore_formattato(registri[j]));
     const bool leasing = s.modo_leasing == 1;
     set_height(leasing ? kAltezzaLeasing : kAltezza);
-    if (leasing) c("Label1", 15).set_caption(formattato(s.canoni_anticipati));
+    if (leasing) c("Label1", 15).set_caption(valore_formattato(s.canoni_anticipati));
     c("Label1", 15).set_visible(leasing);
     c("Label17").set_visible(leasing);
 }
@@ -116,7 +106,7 @@ void Form18::Command1_MouseDown(int, int, double, double) {
     const int primo = prime ? 10 : 0;
     for (int k = 0; k < 10; ++k) {
         c(kNomiLabel[k]).set_caption(std::to_string(primo + k));
-        c("Label1", k).set_caption(formattato(s.memorie[primo + k]));
+        c("Label1", k).set_caption(valore_formattato(s.memorie[primo + k]));
     }
     if (Form1* f = principale_caricata()) f->set_focus();
 }

@@ -54,18 +54,6 @@ constexpr Riga kRighe[] = {
     {"regT", "Label1", "T", &Shared::stackt, "V", &Shared::stackv},
 };
 
-// A value through the main window's formatter, so that the window follows
-// the decimals and the SCI format.
-std::string formattato(double v) {
-    Shared& s = sh();
-    if (Form1* f = principale_caricata()) {
-        s.da_formattare = v;
-        f->formatta();
-        return s.formattato;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::int16_t& registri_alti() {
@@ -97,9 +85,9 @@ void Form2::forma_reg() {
     const bool alti = registri_alti() == 1;
     for (const Riga& r : kRighe) {
         c(r.nome).set_caption(alti ? r.alto : r.basso);
-        c(r.valore).set_caption(formattato(s.*(alti ? r.livello_alto : r.livello_basso)));
+        c(r.valore).set_caption(valore_formattato(s.*(alti ? r.livello_alto : r.livello_basso)));
     }
-    c("last_x").set_caption(formattato(s.ult_x));
+    c("last_x").set_caption(valore_formattato(s.ult_x));
 }
 
 void Form2::cambia_MouseDown(int, int, double, double) {
