@@ -623,7 +623,6 @@ void Form1::entra_GotFocus() {
 // Procedures and handlers that other parts of the window fill in (the
 // formula panel's are in calc/formula/form1_pannello.cpp) -------------------
 
-void Form1::Form_MouseMove(int, int, double, double) {}
 // Every key that changes the display keeps the registers window current this
 // way; errors inside are ignored.
 void Form1::visualizzatore_Change() {
@@ -649,6 +648,5 @@ void Form1::aggiorna_finestre_valori() {
     } catch (const std::exception&) {
     }
 }
-void Form1::Command8_Click() {}
 
 }  // namespace calc

@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "calc/engine/pecore.h"
 #include "platform/ui/form.h"
+#include "platform/ui/surface.h"
 
 namespace calc {
 
@@ -116,6 +118,16 @@ class Form1 : public ui::Form {
     void sequenza();
     void fuoco_formula();
     std::int16_t diapositive_attive = 0;  // -1 while the slide show runs
+    // Sheep game (calc/engine/form1_pecore.cpp): the flock, the start time
+    // (seconds since midnight), the best time in seconds (-1: none yet), and
+    // the field, sprite sheet and buffer of the hidden picture boxes Picbkg,
+    // Picspr and Picbuf.
+    void Form_Paint() override;
+    void prepara_pecore();
+    pecore::Gregge gregge;
+    double inizio_pecore = 0;
+    int tempo_migliore = -1;
+    ui::Surface campo_pecore, sprite_pecore, buffer_pecore;
 
     // Menus.
     void guida_Click();

@@ -160,6 +160,7 @@ void Form1::Form_DblClick() {
         Image1_Click();
         scale_width = scale_height = 0;
         auto_redraw = true;
+        clear_drawing();  // the game's picture was never part of the window's own
         return;
     }
     std::string file = file_da_mostrare(1);
@@ -232,6 +233,7 @@ void Form1::Command7_Click() {
         s.modo_pecore = 0;
         auto_redraw = true;
         scale_width = scale_height = 0;
+        clear_drawing();
         tasto.set_caption("Sheep");
         c("Command8").set_visible(false);
         for (const char* nome : kEtichettePecore)
@@ -244,8 +246,8 @@ void Form1::Command7_Click() {
     } else {
         s.modo_pecore = -1;
         auto_redraw = false;
-        scale_width = width() / 15.0;
-        scale_height = height() / 15.0;
+        scale_width = client_width() / static_cast<double>(ui::Application::kTwipsPerPixel);
+        scale_height = client_height() / static_cast<double>(ui::Application::kTwipsPerPixel);
         tasto.set_caption("Photos");
         for (const char* nome : {"Image2", "VScroll1", "Frame3", "Image1", "Command4"})
             c(nome).set_visible(false);
@@ -253,6 +255,7 @@ void Form1::Command7_Click() {
             c(nome).set_visible(true);
         c("Command8").set_caption("Start");
         c("Command8").set_visible(true);
+        Form_Paint();  // the area uncovered shows the game where it was left
     }
 }
 

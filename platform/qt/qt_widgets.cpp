@@ -198,6 +198,22 @@ void paint_op(QPainter& p, const ui::DrawOp& op, const Scale& s, const QRect& ar
                 p.drawPixmap(QRectF(a, b).normalized(), pm, QRectF(pm.rect()));
             break;
         }
+        case ui::DrawOp::Pixels: {
+            // One to one, at the client area's own pixels.
+            if (!op.pixels || op.pixels->empty()) break;
+            const ui::Surface& px = *op.pixels;
+            QImage img(px.width(), px.height(), QImage::Format_RGB32);
+            const std::int32_t* from = px.pixels().data();
+            for (int y = 0; y < px.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < px.width(); ++x) {
+                    std::uint32_t c = static_cast<std::uint32_t>(*from++);
+                    row[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                }
+            }
+            p.drawImage(QPointF(op.x1, op.y1), img);
+            break;
+        }
     }
 }
 

@@ -606,6 +606,46 @@ double Control::text_height(const std::string& text) const {
     return twips;
 }
 
+int Control::pixel_width() const {
+    int twips = kind_ == Kind::Form ? static_cast<const Form*>(this)->client_width() : width_;
+    return std::max(0, twips) / Application::kTwipsPerPixel;
+}
+
+int Control::pixel_height() const {
+    int twips = kind_ == Kind::Form ? static_cast<const Form*>(this)->client_height() : height_;
+    return std::max(0, twips) / Application::kTwipsPerPixel;
+}
+
+BlitRect Control::paint_pixels(const Surface& source, int sx, int sy, int width, int height,
+                               int dx, int dy) {
+    BlitRect r = clip_blit(pixel_width(), pixel_height(), dx, dy, width, height, source.width(),
+                           source.height(), sx, sy);
+    if (r.empty()) return r;
+    auto copia = std::make_shared<Surface>(r.width, r.height);
+    blit(*copia, 0, 0, r.width, r.height, source, r.sx, r.sy);
+    DrawOp op;
+    op.type = DrawOp::Pixels;
+    op.x1 = r.dx;
+    op.y1 = r.dy;
+    op.x2 = r.dx + r.width;
+    op.y2 = r.dy + r.height;
+    op.pixels = std::move(copia);
+    // Earlier copies under this one can no longer be seen: they leave the
+    // list, so that a window copying on every mouse move keeps one picture.
+    std::erase_if(draw_ops_, [&](const DrawOp& o) {
+        return o.type == DrawOp::Pixels && o.x1 >= op.x1 && o.y1 >= op.y1 && o.x2 <= op.x2 &&
+               o.y2 <= op.y2;
+    });
+    add_draw_op(op);
+    return r;
+}
+
+void Control::clear_drawing() {
+    if (draw_ops_.empty()) return;
+    draw_ops_.clear();
+    touch();
+}
+
 // Focus ---------------------------------------------------------------------
 
 bool Control::can_focus() const {

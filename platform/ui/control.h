@@ -9,8 +9,11 @@
 // index -> Click; a scroll bar value -> Change.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ui/surface.h"
 
 namespace ui {
 
@@ -57,8 +60,10 @@ enum class Align { Left = 0, Right = 1, Center = 2 };
 // corner; Picture and Sprite: the corners of the target rectangle (x2 == x1
 // and y2 == y1: the picture's own size). Line and Box: drawn dotted when
 // `dotted`; Circle: its inside filled with fill_color when `filled`.
+// Pixels: `pixels` shown one to one with its top-left corner at pixel x1,y1
+// of the client area (pixels, whatever the scale); x2,y2 is its far corner.
 struct DrawOp {
-    enum Type { Cls, Line, Box, FilledBox, Point, Circle, Text, Picture, Sprite };
+    enum Type { Cls, Line, Box, FilledBox, Point, Circle, Text, Picture, Sprite, Pixels };
     Type type = Line;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Circle: centre x1,y1 and radius x2
     std::int32_t color = 0;
@@ -69,6 +74,7 @@ struct DrawOp {
     bool dotted = false;
     bool filled = false;
     std::int32_t fill_color = 0;
+    std::shared_ptr<const Surface> pixels;
     bool operator==(const DrawOp&) const = default;
 };
 
@@ -229,6 +235,16 @@ class Control {
     void add_draw_op(const DrawOp& op);
     double text_width(const std::string& text) const;  // twips, from the font size
     double text_height(const std::string& text) const;
+    // Pixel copies onto the client area: `width` by `height` pixels of
+    // `source` from (sx, sy) to the control's pixel (dx, dy), clipped to the
+    // source and to the client area (pixel_width by pixel_height). A copy
+    // takes the place of the earlier copies it covers. Returns what was copied.
+    BlitRect paint_pixels(const Surface& source, int sx, int sy, int width, int height, int dx,
+                          int dy);
+    int pixel_width() const;
+    int pixel_height() const;
+    // Empties the display list (no Cls: the back colour shows).
+    void clear_drawing();
 
     // Focus: does nothing when the control is hidden or disabled or cannot
     // take the focus (labels, frames, images, timers, menus).
