@@ -158,6 +158,8 @@ class Form1 : public ui::Form {
 
     // Language, menus and options.
     void Form_Activate() override;
+    // The window comes back: the display shows x and ENT takes the focus.
+    void Form_GotFocus() override;
     // -1 after a key opened another window, so that its mouse-up leaves the
     // focus there; the window's activation clears it.
     std::int16_t finestra_appena_aperta = 0;

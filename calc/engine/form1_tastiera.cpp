@@ -180,6 +180,14 @@ void Form1::command5_MouseUp(int, int, int, double, double) {
         c("entra").set_focus();
 }
 
+// The window itself takes the focus again: the display shows x as the
+// formatter shows it, and ENT takes the focus so that typing works at once.
+void Form1::Form_GotFocus() {
+    const Shared& s = sh();
+    mostra_x();
+    if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
+}
+
 void Form1::mantissa_Click() {
     const Shared& s = sh();
     if (s.finestra_registri != 1) return;

@@ -1087,7 +1087,7 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                 auto activate = [this, f] {
                     if (!live(f) || ui::app().active_form() == f) return;
                     last_active_ = f;
-                    ui::app().dispatch([f] { ui::app().activate(*f); });
+                    ui::app().dispatch([f] { ui::app().activate(*f, true); });
                     after_input();
                 };
                 // Not inside a sync: the model's handlers run after it.

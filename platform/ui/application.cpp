@@ -145,7 +145,7 @@ void Application::forget(Form& form) {
     if (active_ == &form) active_ = nullptr;
 }
 
-void Application::activate(Form& form) {
+void Application::activate(Form& form, bool by_user) {
     if (!form.loaded() || !form.visible() || active_ == &form) return;
     Form* previous = active_;
     active_ = &form;
@@ -154,6 +154,7 @@ void Application::activate(Form& form) {
     changed(form);
     if (previous && previous->loaded()) previous->Form_Deactivate();
     if (active_ == &form) form.Form_Activate();
+    if (by_user && active_ == &form) form.Form_GotFocus();
 }
 
 void Application::collect_graveyard() {

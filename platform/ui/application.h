@@ -66,7 +66,11 @@ class Application {
     // Loaded forms, oldest first.
     const std::vector<Form*>& loaded_forms() const { return order_; }
     Form* active_form() const { return active_; }
-    void activate(Form& form);
+    // Makes a shown form the active one: Deactivate of the one before, then
+    // Activate. `by_user`: the window system brought it to the front (the
+    // user clicked it or switched to it), so the form itself also takes the
+    // focus (Form_GotFocus).
+    void activate(Form& form, bool by_user = false);
 
     // Runs a handler as the event loop would: run-time errors are caught and
     // reported through `error_reporter`; nothing escapes.

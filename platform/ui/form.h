@@ -75,6 +75,9 @@ class Form : public Control {
     virtual void Form_QueryUnload(int& cancel, UnloadMode mode) {}
     virtual void Form_Unload(int& cancel) {}
     virtual void Form_Activate() {}
+    // The window itself takes the focus: the user brings it to the front
+    // from another window (Application::activate by the window system).
+    virtual void Form_GotFocus() {}
     virtual void Form_Deactivate() {}
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
@@ -246,6 +247,49 @@ TEST_F(TastieraFinestra, WalkWithTheKeysInFinMode) {
     f->type_key(ui::key::Home);
     EXPECT_EQ(f->c("fin_n").caption(), "1");
     EXPECT_EQ(s.stackx, 100);
+}
+
+}  // namespace
+}  // namespace calc
+
+namespace calc {
+namespace {
+
+// The user brings the main window back from another window: the display
+// shows x through the formatter (not as a whole number) and ENT takes the
+// focus, unless a program is being written or shown. Windows that close or
+// hide hand the activation back without it.
+TEST_F(TastieraFinestra, TheWindowBroughtBackShowsXAndGivesEntTheFocus) {
+    struct Caso {
+        std::int16_t modo_scrittura, vista_programma;
+        bool fuoco_entra;
+    };
+    const Caso casi[] = {{0, 0, true}, {-1, 0, false}, {0, -1, false}};
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(std::to_string(k.modo_scrittura) + " " + std::to_string(k.vista_programma));
+        f->type_text("1234567.891");
+        const std::string battuto = f->c("visualizzatore").caption();
+        EXPECT_EQ(battuto, "1,234,567.891");
+        sh().modo_scrittura = k.modo_scrittura;
+        sh().vista_programma = k.vista_programma;
+        f->c("command5", 21).set_focus();
+        Form4& altra = ui::app().form<Form4>();
+        altra.show();
+        ASSERT_EQ(ui::app().active_form(), &altra);
+        // Hiding it gives the activation back by code: nothing shown anew.
+        altra.hide();
+        EXPECT_EQ(ui::app().active_form(), f);
+        EXPECT_EQ(f->c("visualizzatore").caption(), battuto);
+        altra.show();
+        ui::app().dispatch([&] { ui::app().activate(*f, true); });
+        EXPECT_EQ(ui::app().active_form(), f);
+        EXPECT_EQ(f->c("visualizzatore").caption(), "1,234,567.89");
+        EXPECT_EQ(f->c("entra").has_focus(), k.fuoco_entra);
+        EXPECT_EQ(f->c("command5", 21).has_focus(), !k.fuoco_entra);
+        sh().modo_scrittura = sh().vista_programma = 0;
+        altra.unload();
+        f->type_key(ui::key::Return);
+    }
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ class TestForm : public ui::Form {
         if (hooks.activate) hooks.activate(*this);
     }
     void Form_Deactivate() override { note(name() + "_Deactivate"); }
+    void Form_GotFocus() override { note(name() + "_FormGotFocus"); }
     void Form_QueryUnload(int& cancel, ui::UnloadMode mode) override {
         note(name() + "_QueryUnload " + std::to_string(static_cast<int>(mode)));
         cancel = hooks.cancel_query;
