@@ -81,8 +81,12 @@ void QtClipboard::set_text(const std::string& text) {
 }
 
 int QtDialogs::message(const std::string& text, int buttons, const std::string& title) {
-    QMessageBox box(icon_of(buttons), title_or_app(title), QString::fromStdString(text),
-                    QMessageBox::NoButton, dialog_parent());
+    // Line ends of the program's texts: "\r\n", or a carriage return alone.
+    QString testo = QString::fromStdString(text);
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(icon_of(buttons), title_or_app(title), testo, QMessageBox::NoButton,
+                    dialog_parent());
     const auto& set = button_set(buttons & 0x0F);
     std::vector<QAbstractButton*> made;
     for (const Answer& a : set)

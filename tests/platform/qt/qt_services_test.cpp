@@ -113,6 +113,19 @@ TEST_F(QtServices, MessageBoxButtonSetsAndAnswers) {
     }
 }
 
+TEST_F(QtServices, MessageLinesEndAtEitherLineEnd) {
+    qtv::QtDialogs dialogs;
+    QString text;
+    when_open([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->buttons().front()->click();
+    });
+    dialogs.message("Congratulations\r\rYou are the top dog\r\nIt took you 1.5m");
+    EXPECT_EQ(text, "Congratulations\n\nYou are the top dog\nIt took you 1.5m");
+}
+
 TEST_F(QtServices, MessageBoxClosedWithoutAButtonAnswersCancel) {
     qtv::QtDialogs dialogs;
     when_open([](QWidget* w) { w->close(); });
