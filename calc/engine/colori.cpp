@@ -88,6 +88,8 @@ const ControlSpec kControlli[] = {
     {Kind::Button, "Command9", -1, "", 3720, 4320, 1500, 375, ""},
     {Kind::Button, "command2", -1, "", 5280, 4320, 2160, 375, ""},
     {Kind::Button, "Command10", -1, "", 7500, 4320, 660, 375, "OFF"},
+    // Over everything: hides the window while a target choice rebuilds it.
+    {Kind::Frame, "Frame3", -1, "", 0, 0, 8340, 5190, "", sp::Hidden},
 };
 
 // The sample key of each slot of the main window and of the tool windows.
@@ -366,6 +368,12 @@ void Colori::Option_Click(int k) {
 
 void Colori::Option12_Click(int b) {
     if (silenzio_) return;
+    ui::Control& copertura = c("Frame3");
+    copertura.set_visible(true);
+    struct Scopri {
+        ui::Control& frame;
+        ~Scopri() { frame.set_visible(false); }
+    } scopri{copertura};
     const bool principale = b == kPrincipale;
     for (int k = 1; k <= kOpzioni; ++k) {
         ui::Control& o = c(nome_opzione(k));

@@ -66,6 +66,40 @@ TEST_F(ColoriGui, InEachLanguage) {
     }
 }
 
+// Choosing a target rebuilds the window under a frame that covers it all,
+// shown while the options and keys change and hidden when they are done.
+TEST_F(ColoriGui, ACoveringFrameHidesTheWindowWhileATargetIsChosen) {
+    con_finestra([&](calc::Colori& f) {
+        ui::Control& copertura = f.c("Frame3");
+        EXPECT_FALSE(copertura.visible());
+        EXPECT_EQ(f.controls().back().get(), &copertura);  // created last: on top
+        EXPECT_EQ(copertura.left(), 0);
+        EXPECT_EQ(copertura.top(), 0);
+        EXPECT_GE(copertura.width(), f.client_width());
+        EXPECT_GE(copertura.height(), f.client_height());
+        for (int bersaglio : {1, 0, 6}) {
+            SCOPED_TRACE(bersaglio);
+            // The slot option a choice selects runs its handler mid-change.
+            int opzione = bersaglio == 0 ? 1 : 3;
+            ui::Control& o = f.c("Option" + std::to_string(opzione));
+            auto gestore = o.on_click;
+            int coperta = 0, visti = 0;
+            o.on_click = [&] {
+                ++visti;
+                coperta += copertura.visible();
+                gestore();
+            };
+            f.c("Option12", bersaglio).set_value(1);
+            o.on_click = gestore;
+            EXPECT_GT(visti, 0);
+            EXPECT_EQ(coperta, visti);
+            EXPECT_FALSE(copertura.visible());
+        }
+        ui::app().flush_views();
+        EXPECT_FALSE(qtv::widget_for(copertura)->isVisible());
+    });
+}
+
 TEST_F(ColoriGui, BoxesClampAndConvert) {
     con_finestra([&](calc::Colori& f) {
         f.c("ROSSO").set_text("300");
