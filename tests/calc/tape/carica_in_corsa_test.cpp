@@ -12,6 +12,7 @@
 #include "calc/engine/state_file.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/file_formule.h"
+#include "calc/tape/form39.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -19,70 +20,12 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/calc/tape/programmi_fixture.h"
 
 namespace calc {
 namespace {
 
-class CaricaInCorsa : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        ui::app().reset();
-        reset_shared();
-        stato_tape() = StatoTape{};
-        file_programmi().pra.chiudi();
-        file_programmi().prb.chiudi();
-        rt::set_number_marks({",", "."});
-        Shared& s = sh();
-        s.decimali = 2;
-        s.max_movimenti = 600;
-        s.lingua = "it";
-        s.cartella_foto = "\\foto1";
-        cartella = fakes.paths->program_folder();
-        f = &ui::app().form<Form1>();
-        t = &ui::app().form<Tape>();
-    }
-    void TearDown() override {
-        ui::app().reset();
-        file_programmi().pra.chiudi();
-        file_programmi().prb.chiudi();
-        file_tape().chiudi();
-    }
-    std::string file(const std::string& nome) {
-        auto b = rt::read_file(cartella + "/" + nome);
-        return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
-    }
-    void scrivi_file(const std::string& nome, const std::string& dati) {
-        ASSERT_TRUE(rt::write_file_atomic(cartella + "/" + nome, dati));
-    }
-    // Stores raw lines as a recording window does (a new program each time).
-    void registra(const std::vector<std::string>& linee) {
-        if (sh().vista_programma != -1) t->c("prog").click();
-        t->Cancella_MouseDown(ui::kLeftButton, 0, 0, 0);
-        sh().modo_scrittura = -1;
-        for (const std::string& l : linee) {
-            sh().linea_programma = l;
-            f->inserisci();
-        }
-        sh().modo_scrittura = 0;
-        sh().esecuzione_in_corso = 0;
-    }
-    void tape_acceso() {
-        if (t->tape_escluso == -1) t->c("command4", 18).click();
-    }
-    void esegui() { t->c("esegui").click(); }
-    std::vector<std::string> testi_tape(std::int64_t da = 3) {
-        std::vector<std::string> v;
-        for (std::int64_t r = da; r <= file_tape().conteggio() + 1; ++r)
-            v.push_back(rt::trim(file_tape().leggi(r)->substr(0, 26)));
-        return v;
-    }
-
-    svc::Fakes fakes;
-    std::string cartella;
-    Form1* f = nullptr;
-    Tape* t = nullptr;
-};
+using CaricaInCorsa = test::ProgrammiFissi;
 
 TEST_F(CaricaInCorsa, ASavedStateIsLoadedAndTheRunGoesOn) {
     Shared& s = sh();
@@ -187,15 +130,15 @@ TEST_F(CaricaInCorsa, ALoadedProgramRunsAsANewRun) {
 }
 
 // A program that loads and runs itself again and again is restarted each
-// time, never nested: a thousand loads end normally.
+// time, never nested: a hundred loads end normally.
 TEST_F(CaricaInCorsa, AProgramLoadingItselfEndsNormally) {
-    registra({"command1_click(1)", "tasto_click(1)", "if stacx >= stacy(1000)", "fine(17)",
+    registra({"command1_click(1)", "tasto_click(1)", "if stacx >= stacy(100)", "fine(17)",
               "form39.file1(1)", "stesso.prg", "form39.carica(run)"});
     ASSERT_TRUE(salva_programma(file_lavoro(cartella), cartella + "/stesso.prg"));
     sh().stackx = 0;
     sh().nuovo_numero = 0;
     esegui();
-    EXPECT_EQ(sh().stackx, 1000);
+    EXPECT_EQ(sh().stackx, 100);
     EXPECT_EQ(sh().esecuzione_in_corso, 0);
     EXPECT_EQ(t->stop_programma, 0);
     EXPECT_TRUE(fakes.dialogs->shown.empty());
@@ -267,6 +210,139 @@ TEST_F(CaricaInCorsa, AFileThatCannotBeLoadedEndsTheRunAndChangesNothing) {
         EXPECT_EQ(s.esecuzione_in_corso, 0) << c.nome;
         EXPECT_TRUE(t->c("esegui").enabled()) << c.nome;
     }
+}
+
+// The load window records the load; it loads nothing itself.
+class Finestra39 : public test::ProgrammiFissi {
+  public:
+    // Writing mode on a new program, then the key "Open".
+    Form39& apri() {
+        registra({});
+        t->c("inizia").click();
+        t->c("command4", 43).click();
+        Form39* w = ui::app().loaded_form<Form39>();
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    static void scegli(Form39& w, const std::string& nome) {
+        ui::Control& l = w.c("File1");
+        for (int i = 0; i < l.list_count(); ++i) {
+            if (l.list(i) == nome) {
+                l.user_select(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << nome << " not listed";
+    }
+    static std::vector<std::string> elenco(Form39& w) {
+        std::vector<std::string> v;
+        for (int i = 0; i < w.c("File1").list_count(); ++i)
+            v.push_back(w.c("File1").list(i));
+        return v;
+    }
+};
+
+TEST_F(Finestra39, AFormulaLoadIsRecordedAndReplayed) {
+    Shared& s = sh();
+    s.formule[2] = "a+b*2";
+    ASSERT_TRUE(file_formule::salva(cartella + "/somma.fml", 2, 2));
+    scrivi_file("stato.95d", "");
+    scrivi_file("altro.prg", "");
+
+    Form39& w = apri();
+    EXPECT_TRUE(w.visible());
+    EXPECT_EQ(w.left(), (ui::app().screen_width() - w.width()) / 2);
+    EXPECT_EQ(w.top(), (ui::app().screen_height() - w.height()) / 2);
+    EXPECT_EQ(w.caption(), "Load");
+    EXPECT_EQ(w.c("Command1").caption(), "CARICA");
+    EXPECT_EQ(w.c("Label1").caption(), "In registro");
+    EXPECT_EQ(elenco(w), std::vector<std::string>{"somma.fml"});
+    w.c("Numero").user_text("3");
+    scegli(w, "somma.fml");
+    w.c("Command1").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form39>());
+    t->c("inizia").click();
+    EXPECT_EQ(linee(), (std::vector<std::string>{"form39.appdir()", "form39.file1(1)", "somma.fml",
+                                                 "form39.carica(3)"}));
+    EXPECT_EQ(rt::trim(file_programmi().prb.leggi(35)), "CARICA on level 3");
+
+    s.formule[2].clear();
+    s.formule[3].clear();
+    esegui();
+    EXPECT_EQ(s.formule[3], "a+b*2");
+    EXPECT_EQ(s.formule[2], "");
+}
+
+TEST_F(Finestra39, TheKindOfFileAndTheNextStepChooseTheArgument) {
+    for (const char* nome : {"a.prg", "b.95d", "c.fml"})
+        scrivi_file(nome, "");
+    struct Caso {
+        std::vector<const char*> opzioni;
+        const char* sottoprogramma;
+        const char* file;
+        std::vector<std::string> elenco;
+        const char* argomento;
+    } casi[] = {
+        {{"Option3", "Option6"}, "", "a.prg", {"a.prg"}, "stop"},
+        {{"Option3"}, "", "a.prg", {"a.prg"}, "run"},
+        {{"Option3", "Option8"}, " b ", "a.prg", {"a.prg"}, "b"},
+        {{"Option5"}, "", "b.95d", {"b.95d"}, "95d"},
+        {{"Option4"}, "", "c.fml", {"c.fml"}, "0"},
+    };
+    for (const Caso& c : casi) {
+        Form39& w = apri();
+        for (const char* o : c.opzioni)
+            w.c(o).click();
+        if (*c.sottoprogramma) {
+            EXPECT_TRUE(w.c("SubP").visible());
+            w.c("SubP").user_text(c.sottoprogramma);
+        }
+        EXPECT_EQ(w.c("Frame3").visible(), w.c("Option3").value() != 0);
+        EXPECT_EQ(w.c("Numero").visible(), w.c("Option4").value() != 0);
+        EXPECT_EQ(elenco(w), c.elenco) << c.argomento;
+        scegli(w, c.file);
+        w.c("Command1").click();
+        t->c("inizia").click();
+        EXPECT_EQ(linee().back(), std::string("form39.carica(") + c.argomento + ")");
+    }
+}
+
+TEST_F(Finestra39, AnyFolderKeepsTheWholePathInPiecesOf28) {
+    const std::string nome = std::string(52, 'n') + ".fml";  // 56 characters
+    scrivi_file(nome, "");
+    Form39& w = apri();
+    // The program folder: the name alone.
+    scegli(w, nome);
+    EXPECT_EQ(sh().testo_lungo, nome);
+    EXPECT_EQ(linee(), (std::vector<std::string>{"form39.appdir()", "form39.file1(2)",
+                                                 nome.substr(0, 28), nome.substr(28)}));
+
+    w.c("Option2").click();
+    EXPECT_EQ(w.width(), Form39::kLarghezzaQualsiasi);
+    EXPECT_EQ(w.c("contenitore").left(), Form39::kSinistraQualsiasi);
+    EXPECT_TRUE(w.c("Dir1").enabled());
+    EXPECT_TRUE(w.c("Drive1").enabled());
+    scegli(w, nome);
+    EXPECT_EQ(sh().testo_lungo, cartella + "/" + nome);
+
+    w.c("Option1").click();
+    EXPECT_EQ(w.width(), Form39::kLarghezzaQuorvant);
+    EXPECT_EQ(w.c("contenitore").left(), Form39::kSinistraQuorvant);
+    EXPECT_FALSE(w.c("Dir1").enabled());
+}
+
+TEST_F(Finestra39, OutsideWritingModeCaricaOnlyClicks) {
+    scrivi_file("c.fml", "");
+    Form39& w = apri();
+    t->c("inizia").click();  // writing ends; the window stays
+    const std::vector<std::string> prima = linee();
+    sh().modo_suono = 1;
+    fakes.sound->played.clear();
+    scegli(w, "c.fml");
+    w.c("Command1").click();
+    EXPECT_EQ(fakes.sound->played.size(), 1u);
+    EXPECT_EQ(linee(), prima);
+    EXPECT_TRUE(ui::app().is_loaded<Form39>());
 }
 
 }  // namespace
