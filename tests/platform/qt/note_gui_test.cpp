@@ -1,5 +1,6 @@
 // The notes window, the program comment and the load window on the Qt view,
 // opened with real clicks and saved as screenshots in each language.
+#include <QKeyEvent>
 #include <string>
 
 #include "calc/engine/form3.h"
@@ -66,6 +67,19 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
         ASSERT_TRUE(note->visible());
         note->c("Note").set_text("Nota del giorno\r\n      1.234,56\r\nperò € Ω");
         foto(*note, std::string("qt_form3_note_") + l.code);
+        // Alt+Backspace on the text prints it, as the menu's shortcut.
+        {
+            QWidget* w = qtv::widget_for(note->c("Note"));
+            ASSERT_NE(w, nullptr);
+            const std::size_t prima = fakes_.printer->documents.size();
+            QKeyEvent giu(QEvent::KeyPress, Qt::Key_Backspace, Qt::AltModifier);
+            QApplication::sendEvent(w, &giu);
+            QKeyEvent su(QEvent::KeyRelease, Qt::Key_Backspace, Qt::AltModifier);
+            QApplication::sendEvent(w, &su);
+            QApplication::processEvents();
+            ASSERT_EQ(fakes_.printer->documents.size(), prima + 1);
+            EXPECT_EQ(note->c("Note").text(), "Nota del giorno\r\n      1.234,56\r\nperò € Ω");
+        }
         click(f.c("command5", 9));
         EXPECT_FALSE(note->visible());
 
