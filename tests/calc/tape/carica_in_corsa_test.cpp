@@ -325,6 +325,16 @@ TEST_F(Finestra39, AnyFolderKeepsTheWholePathInPiecesOf28) {
     scegli(w, nome);
     EXPECT_EQ(sh().testo_lungo, cartella + "/" + nome);
 
+    // A drive that cannot be read: a message, and the lists stay.
+    ui::Control& drive = w.c("Drive1");
+    drive.add_item(cartella + "/sparito");
+    const int scelto = drive.list_index();
+    fakes.dialogs->answers.push_back(1);
+    drive.user_select(drive.list_count() - 1);
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Inserire dischetto nel floppy");
+    EXPECT_EQ(w.c("Dir1").path, cartella);
+    EXPECT_EQ(drive.list_index(), scelto);
+
     w.c("Option1").click();
     EXPECT_EQ(w.width(), Form39::kLarghezzaQuorvant);
     EXPECT_EQ(w.c("contenitore").left(), Form39::kSinistraQuorvant);
