@@ -62,8 +62,9 @@ struct CorsaGrafico {
     std::string precisione;             // fitting mode: the r squared shown
     std::vector<std::string> registri;  // the register boxes a, b, c, d, f, g, h
     // The height of "iLg)" in the window's own font, in twips: the legend
-    // rows' spacing.
-    double altezza_testo = 156;
+    // rows' spacing. A line of the forms' 8-point sans serif font is 13
+    // pixels high.
+    double altezza_testo = 195;
 };
 
 // Prints what the run drew onto the page (beginning a document when none is

@@ -270,7 +270,7 @@ TEST_F(PaginaGrafico, LegendRows) {
     f.precisione = "1";
     stampa(f);
     EXPECT_EQ(pagina().back(), testo(550, 5760, "1+2*x    precisione: 1", 10));
-    EXPECT_EQ(stato_.riga_legenda, 5760 + 176);
+    EXPECT_EQ(stato_.riga_legenda, 5760 + 215);
 }
 
 // Six curves overlaid on one kept page: blue, red, green, 164000, 94000,
@@ -309,7 +309,7 @@ TEST_F(PaginaGrafico, SixOverlaidCurvesTakeTheColourCycle) {
         EXPECT_EQ(curve[n].color, attesi[n]);
         EXPECT_EQ(curve[n].y1, 2000 + 2 * n + kO);
         EXPECT_EQ(tratti[n].color, attesi[n]);
-        EXPECT_EQ(tratti[n].y1, 5760 + 120 + 176 * n + kO);
+        EXPECT_EQ(tratti[n].y1, 5760 + 120 + 215 * n + kO);
     }
     // "S" sends the kept page.
     std::optional<svc::PrintOutcome> inviata = chiudi_pagina(stampante_);
