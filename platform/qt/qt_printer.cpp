@@ -172,16 +172,14 @@ bool QtPrinter::in_document() const {
 double QtPrinter::text_height(const std::string& text) const {
     const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
     // Measured on the printer once a document is open, else for the screen
-    // and converted to twips.
-    double line = 0;
+    // and converted to twips; without an application, from the size alone.
+    double line = font_.pointSizeF() * 20;
     if (job_ && job_->printer) {
         line = QFontMetricsF(font_, job_->printer.get()).height() * 1440.0 /
                job_->printer->resolution();
-    } else {
-        const double dpi = qGuiApp && QGuiApplication::primaryScreen()
-                               ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
-                               : 96.0;
-        line = QFontMetricsF(font_).height() * 1440.0 / dpi;
+    } else if (qGuiApp && QGuiApplication::primaryScreen()) {
+        line = QFontMetricsF(font_).height() * 1440.0 /
+               QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     }
     return static_cast<double>(lines) * line;
 }

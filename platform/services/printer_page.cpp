@@ -1,7 +1,5 @@
 // The drawing page of a printer: the origin, pen, fill and current position
 // turn each drawing into one page operation in twips of the printable area.
-#include <algorithm>
-
 #include "platform/services/printer.h"
 
 namespace svc {
