@@ -291,7 +291,7 @@ TEST_F(PaginaGrafico, SixOverlaidCurvesTakeTheColourCycle) {
         CorsaGrafico c = funzione();
         c.sovrapponi = n > 0;
         c.tieni_pagina = true;
-        c.curva = {{Tratto::pieno, 700, 1000 + n, 800, 1100, 0x0000FF}};
+        c.curva = {{Tratto::pieno, 700, static_cast<double>(1000 + n), 800, 1100, 0x0000FF}};
         c.formula = "x^" + std::to_string(n);
         EXPECT_FALSE(stampa(c));
     }
