@@ -50,12 +50,15 @@ class PecoreGioco : public ::testing::Test {
     // A flock standing in its pens: four white on the left, six purple on
     // the right, far enough apart not to push each other.
     pecore::Gregge nel_recinto() {
+        struct Posto {
+            int x, y, colour;
+        };
+        const Posto posti[] = {{20, 214, 0},  {42, 214, 0},  {20, 250, 0},  {42, 250, 0},
+                               {120, 214, 1}, {140, 214, 1}, {160, 214, 1}, {120, 250, 1},
+                               {140, 250, 1}, {160, 285, 1}};
         pecore::Gregge g;
-        for (auto [x, y] : {std::pair{20, 214}, {42, 214}, {20, 250}, {42, 250}})
-            pecore::aggiungi_pecora(g, x, y, 0);
-        for (auto [x, y] :
-             {std::pair{120, 214}, {140, 214}, {160, 214}, {120, 250}, {140, 250}, {160, 285}})
-            pecore::aggiungi_pecora(g, x, y, 1);
+        for (const Posto& p : posti)
+            pecore::aggiungi_pecora(g, p.x, p.y, static_cast<std::int16_t>(p.colour));
         return g;
     }
     svc::Fakes fakes;
