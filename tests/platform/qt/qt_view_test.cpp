@@ -533,6 +533,48 @@ TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
     EXPECT_TRUE(qtv::save_screenshot(f, artifacts_dir() + "/qt_sample_changed.png"));
 }
 
+// A caption that changes again and again (a clock) is fitted every time: a
+// text that fits keeps the label's own font, also one that fills the room to
+// the last pixel; one that would be cut takes a smaller size that shows it
+// whole, ASCII or not.
+TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
+    SampleForm& f = shown_sample();
+    ui::Control& display = f.c("mono");  // one line high
+    auto* label = mirror<QLabel>(display);
+    const QFont own = qtv::to_qfont(display.font());
+    const int room = label->contentsRect().width();
+    const QFontMetricsF metrics(own);
+    std::string full;  // as many zeros as the room takes
+    while (metrics.horizontalAdvance(QString::fromStdString(full + "0")) <= room)
+        full += "0";
+    ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(full)), room - 10);
+    struct {
+        std::string caption;
+        bool smaller;
+    } cases[] = {
+        {"12:00", false},
+        {"9,999,999,999.99", true},
+        {"12:01", false},
+        {full, false},
+        {"\xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C "
+         "\xC3\x84\xC3\x96\xC3\x9C",
+         true},
+        {"3 days", false},
+        {full + "0", true},
+        {"", false},
+        {"12:02", false},
+    };
+    for (const auto& c : cases) {
+        display.set_caption(c.caption);
+        ui::app().flush_views();
+        const QFont shown = label->font();
+        EXPECT_EQ(shown.pointSizeF() < own.pointSizeF(), c.smaller) << c.caption;
+        EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(QString::fromStdString(c.caption)), room)
+            << c.caption;
+        EXPECT_EQ(label->text(), QString::fromStdString(c.caption));
+    }
+}
+
 TEST_F(QtViewTest, MenuItemsClickThroughTheModel) {
     SampleForm& f = shown_sample();
     int sound = 0, opened = 0;
