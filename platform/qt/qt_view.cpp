@@ -114,7 +114,7 @@ std::vector<std::string> items_of(const ui::Control& c) {
 }  // namespace
 
 // The advances of the printable ASCII characters (32 to 126) in one font,
-// and the widest of them.
+// each rounded up to a whole pixel, and the widest of them.
 struct AsciiAdvances {
     double advance[95] = {};
     double widest = 0;
@@ -685,7 +685,8 @@ std::shared_ptr<const AsciiAdvances> ascii_advances(const QFont& font) {
     auto table = std::make_shared<AsciiAdvances>();
     const QFontMetricsF metrics(font);
     for (int ch = 32; ch < 127; ++ch) {
-        double a = metrics.horizontalAdvance(QChar(ch));
+        // Whole pixels up: shaping may round each advance to a pixel.
+        double a = std::ceil(metrics.horizontalAdvance(QChar(ch)));
         table->advance[ch - 32] = a;
         table->widest = std::max(table->widest, a);
     }
@@ -694,8 +695,9 @@ std::shared_ptr<const AsciiAdvances> ascii_advances(const QFont& font) {
 }
 
 // A width that a one-line text cannot exceed in the font of the table: the
-// sum of its characters' advances and one widest character more, which
-// covers kerning. None for a text with characters outside printable ASCII.
+// sum of its characters' advances, rounded up, and one widest character
+// more, which covers kerning. None for a text with characters outside
+// printable ASCII.
 std::optional<double> width_bound(const AsciiAdvances& table, const QString& text) {
     double sum = table.widest;
     for (QChar ch : text) {

@@ -92,10 +92,17 @@ std::vector<std::string> environment(const std::vector<std::string>& own) {
     return env;
 }
 
+// The program a process runs, as a path without links ("" once it ended).
 std::string exe_of(pid_t pid) {
     std::error_code ec;
     fs::path p = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
     return ec ? std::string() : p.string();
+}
+
+std::string without_links(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::canonical(path, ec);
+    return ec ? path : p.string();
 }
 
 int milliseconds_until(Clock::time_point deadline) {
@@ -120,7 +127,7 @@ class RealRun : public edtest::EditorTest {
     }
     pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1;
     std::string home_;
-    const std::string rizedez_path_ = std::string(QUORVANT_SUITE_DIR) + "/rizedez";
+    const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
 };
 
 #ifdef QUORVANT_HAVE_XCB

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -572,6 +573,32 @@ TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
         EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(QString::fromStdString(c.caption)), room)
             << c.caption;
         EXPECT_EQ(label->text(), QString::fromStdString(c.caption));
+    }
+    // Random captions on a label of a fixed font and a button of a
+    // proportional one: the size shrinks exactly when the text is wider than
+    // the room at the control's own size.
+    std::mt19937 random(22);
+    for (const char* name : {"mono", "enter"}) {
+        ui::Control& control = f.c(name);
+        QWidget* widget = qtv::widget_for(control);
+        const QFont base = qtv::to_qfont(control.font());
+        const QFontMetricsF own_metrics(base);
+        const int space = std::string(name) == "mono"
+                              ? static_cast<QLabel*>(widget)->contentsRect().width()
+                              : widget->width() - 6;
+        for (int i = 0; i < 300; ++i) {
+            std::string caption(1 + random() % 14, ' ');
+            for (char& ch : caption) {
+                ch = static_cast<char>(32 + random() % 95);
+                if (ch == '&') ch = '+';  // an access key takes no room
+            }
+            control.set_caption(caption);
+            ui::app().flush_views();
+            const bool wider =
+                own_metrics.horizontalAdvance(QString::fromStdString(caption)) > space;
+            EXPECT_EQ(widget->font().pointSizeF() < base.pointSizeF(), wider)
+                << name << " \"" << caption << "\"";
+        }
     }
 }
 
