@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
@@ -140,7 +141,7 @@ struct QtView::Mirror {
     // The advances of the printable ASCII characters in wanted_font, once
     // the caption has changed after its first showing (labels that tick).
     std::shared_ptr<const AsciiAdvances> advances;
-    int fits = 0;  // captions fitted since wanted_font was made
+    bool fitted = false;  // a caption was fitted since wanted_font was made
     // The line height of the font the widget had when it was last asked.
     QFont line_font;
     double line_height = -1;
@@ -719,7 +720,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
         m.wanted_font = to_qfont(m.control->font());
         m.has_wanted_font = true;
         m.advances.reset();
-        m.fits = 0;
+        m.fitted = false;
     }
     const QFont& wanted = m.wanted_font;
     const int room = text_room(m);
@@ -728,7 +729,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     // A caption that changes again and again (a clock) is first checked
     // against a bound of its width: shaping it is needed only when the bound
     // leaves no room to spare.
-    if (room > 0 && !text.isEmpty() && ++m.fits > 1) {
+    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true)) {
         if (!m.advances) m.advances = ascii_advances(wanted);
         std::optional<double> bound = width_bound(*m.advances, text);
         if (bound && *bound <= room) {
