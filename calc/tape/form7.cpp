@@ -179,7 +179,8 @@ void Form7::carica_Click() {
 
 bool Form7::carica_file() {
     Shared& s = sh();
-    const std::string percorso = s.testo_lungo;
+    // A bare name (from a program line) lies in the program folder.
+    const std::string percorso = s.testo_lungo.empty() ? "" : dialoghi::assoluto(s.testo_lungo);
     const std::string& m = c("File1").pattern;
     if (s.apertura_da_tape == -1) {
         if (dialoghi::finisce_con(m, "*.rgs")) return carica_tape_scelto(percorso);

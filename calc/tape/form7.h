@@ -11,6 +11,8 @@
 
 namespace calc {
 
+class TabellaReplay;
+
 class Form7 : public ui::Form {
   public:
     Form7();
@@ -46,5 +48,8 @@ class Form7 : public ui::Form {
 // The open dialog shown modal with `modello` and the path chosen with it, or
 // nothing when the user cancelled (user tables).
 std::optional<std::string> scegli_file_da_aprire(const std::string& modello);
+
+// The replay rows of "form7" and "form37" lines.
+void registra_replay_apri(TabellaReplay& t);
 
 }  // namespace calc

@@ -706,5 +706,4 @@ std::string Tape::listato_programma(std::int64_t linea) {
 // esecuzione.cpp; the saving, loading and comment keys come with their
 // windows.
 
-
 }  // namespace calc

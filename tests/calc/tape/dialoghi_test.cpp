@@ -13,12 +13,14 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/dialoghi_file.h"
 #include "calc/tape/form37.h"
 #include "calc/tape/form7.h"
 #include "calc/tape/form8.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
+#include "calc/units/form9.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
@@ -581,6 +583,41 @@ TEST_F(Dialoghi, DirectoryModeWritesTheAbsolutePathIntoDirectCdm) {
     const std::string prima = file("direct.cdm");
     f->c("dirsal").click();
     EXPECT_EQ(file("direct.cdm"), prima);
+}
+
+// The user-table window saves and opens its tables through the dialogs.
+TEST_F(Dialoghi, TheUserTableWindowPicksItsFilesInTheDialogs) {
+    dialoghi::installa_scelta_tabelle();
+    Form10& u = ui::app().form<Form10>();
+    u.c("Text2", 0).set_text("spanna");
+    ui::app().modal_script = [](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form8");
+        EXPECT_EQ(d.c("File1").pattern, "*.vmc");
+        d.c("Text1").user_text("mia");
+        d.c("salva").click();
+    };
+    u.c("command1", 2).click();
+    EXPECT_EQ(file("mia.vmc").size(), 40u * 25u);
+    EXPECT_EQ(u.caption(), "mia");
+
+    u.c("Text2", 0).set_text("");
+    // ANNULLA chooses nothing; CARICA without a file says so and stays.
+    ui::app().modal_script = [this](ui::Form& d) {
+        fakes.dialogs->answers.push_back(1);
+        d.c("carica").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        d.c("annulla").click();
+    };
+    u.c("carica").click();
+    EXPECT_EQ(u.c("Text2", 0).text(), "");
+    ui::app().modal_script = [this](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form7");
+        scegli(d.c("File1"), "mia.vmc");
+        d.c("carica").click();
+    };
+    u.c("carica").click();
+    EXPECT_EQ(u.c("Text2", 0).text(), "spanna");
+    scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
 }
 
 }  // namespace
