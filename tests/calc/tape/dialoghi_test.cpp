@@ -585,6 +585,112 @@ TEST_F(Dialoghi, DirectoryModeWritesTheAbsolutePathIntoDirectCdm) {
     EXPECT_EQ(file("direct.cdm"), prima);
 }
 
+// A failed save leaves the old saved program whole and the dialog open.
+TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
+    t->c("prog").click();
+    sh().modo_scrittura = -1;
+    sh().linea_programma = "tasto_click(1)";
+    f->inserisci();
+    sh().modo_scrittura = 0;
+    scrivi_file("mio.prg", "vecchio prg");
+    scrivi_file("mio.pr1", "vecchio pr1");
+    scrivi_file("mio.txt", "vecchio txt");
+    rt::file_faults().size_limit = [](const std::string& p) {
+        return p.find(".pr1") != std::string::npos ? std::optional<std::int64_t>(0) : std::nullopt;
+    };
+    struct Via {
+        ~Via() { rt::file_faults() = {}; }
+    } via;
+    t->c("Salva").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    d.c("Text1").user_text("mio");
+    fakes.dialogs->answers = {6, 1};
+    d.c("salva").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_TRUE(d.visible());
+    EXPECT_EQ(ui::app().mouse_pointer, 0);
+    EXPECT_EQ(file("mio.prg"), "vecchio prg");
+    EXPECT_EQ(file("mio.pr1"), "vecchio pr1");
+    EXPECT_EQ(file("mio.txt"), "vecchio txt");
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+        EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
+    // The program files are open again for the next line.
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+// The formula and text modes of the dialogs: one level, a range, the level
+// box of the load, the notes text.
+TEST_F(Dialoghi, FormulaFilesAndTextsThroughTheDialogs) {
+    Shared& s = sh();
+    premi_r();
+    s.formule[4] = "x+1";
+    s.caselle[4][0] = "2";
+    s.formula_controllata[4] = -1;
+    Form8* d = &ui::app().form<Form8>();
+    d->modello("*.fml");
+    d->modo_formule();
+    EXPECT_EQ(d->caption(), "Salva formule");
+    d->c("Text2").set_text("4");
+    d->c("Text3").set_text("4");
+    d->c("Text1").user_text("uno");
+    d->c("salva").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form8>());
+    EXPECT_EQ(file("uno.fml").substr(0, 7), " 4>x+1#");
+    EXPECT_EQ(file("uno.fm1").size(), 134u * 2u);
+    EXPECT_EQ(testi_tape().back(), "SALVA on level 4 - 4");
+
+    d = &ui::app().form<Form8>();
+    d->modello("*.fml");
+    d->modo_formule();
+    d->c("Text3").set_text("15");
+    d->c("Text1").user_text("tutte");
+    d->c("salva").click();
+    EXPECT_NE(file("tutte(11).fml"), "<missing>");
+    EXPECT_NE(file("tutte(11).fm1"), "<missing>");
+    EXPECT_EQ(testi_tape().back(), "SALVA on level 0");
+
+    // Loaded with the level box at 12: into level 10, with level 4's flags.
+    Form7* a = &ui::app().form<Form7>();
+    a->modello("*.fml");
+    a->modo_formule();
+    EXPECT_TRUE(a->c("Numero").visible());
+    a->c("Numero").set_text("12");
+    scegli(a->c("File1"), "uno.fml");
+    a->c("carica").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(s.formule[10], "x+1");
+    EXPECT_EQ(s.caselle[10][0], "2");
+    EXPECT_EQ(s.formula_controllata[10], -1);
+    EXPECT_EQ(s.caricamento_formule, 0);
+    EXPECT_EQ(testi_tape().back(), "CARICA on level 12");
+
+    // A garbage formula file: 4025, the formulas unchanged.
+    scrivi_file("rotto.fml", "niente di buono\r\n");
+    a = &ui::app().form<Form7>();
+    a->modello("*.fml");
+    a->c("Numero").set_text("2");
+    scegli(a->c("File1"), "rotto.fml");
+    fakes.dialogs->answers.push_back(1);
+    const std::string prima = s.formule[2];
+    a->c("carica").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(s.formule[2], prima);
+    a->c("annulla").click();
+
+    // Texts: the notes go out with CR LF and come back line by line.
+    ui::app().form<Form3>().c("Note").set_text("prima, \"riga\"\r\nseconda");
+    d = &ui::app().form<Form8>();
+    d->c("Text1").user_text("nota");
+    d->c("salva").click();
+    EXPECT_EQ(file("nota.txt"), "prima, \"riga\"\r\nseconda\r\n");
+    EXPECT_EQ(testi_tape().back(), "SALVA text");
+    ui::app().form<Form3>().c("Note").set_text("");
+    a = &ui::app().form<Form7>();
+    scegli(a->c("File1"), "nota.txt");
+    a->c("carica").click();
+    EXPECT_EQ(ui::app().form<Form3>().c("Note").text(), "prima, \"riga\"\r\nseconda\r\n");
+}
+
 // The user-table window saves and opens its tables through the dialogs.
 TEST_F(Dialoghi, TheUserTableWindowPicksItsFilesInTheDialogs) {
     dialoghi::installa_scelta_tabelle();
