@@ -541,6 +541,21 @@ TEST_F(Dialoghi, StateFilesThroughTheMainWindowKeys) {
     f->c("salva").click();
     EXPECT_EQ(file("Due.95D").size(), 47525u);
     EXPECT_EQ(file("Due.95D.95d"), "<missing>");
+
+    // A file clicked in the save dialog goes to the tape as its full path.
+    const std::int64_t prima_riga = file_tape().conteggio();
+    ui::app().modal_script = [this](ui::Form& d) {
+        scegli(d.c("File1"), "stato1.95d");
+        EXPECT_EQ(d.c("Text1").text(), "stato1.95d");
+        d.c("annulla").click();
+    };
+    f->c("salva").click();
+    const std::string p = cartella + "/stato1.95d";
+    std::vector<std::string> attese;
+    for (std::size_t i = 0; i < p.size(); i += 24)
+        attese.push_back(rt::trim(p.substr(i, 24)));
+    attese.push_back("ANNULLA");
+    EXPECT_EQ(testi_tape(prima_riga + 2), attese);
 }
 
 TEST_F(Dialoghi, DirectoryModeWritesTheAbsolutePathIntoDirectCdm) {
