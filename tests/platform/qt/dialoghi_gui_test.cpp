@@ -13,6 +13,7 @@
 #include "calc/tape/form37.h"
 #include "calc/tape/form7.h"
 #include "calc/tape/form8.h"
+#include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "gui_fixture.h"
@@ -49,7 +50,11 @@ class DialoghiGui : public guitest::CalcGuiTest {
   protected:
     void TearDown() override {
         guitest::CalcGuiTest::TearDown();
+        // The next test starts with the tape and program files as a first start has them.
         calc::file_tape().chiudi();
+        calc::file_programmi().pra.chiudi();
+        calc::file_programmi().prb.chiudi();
+        calc::stato_tape() = calc::StatoTape{};
     }
     void clic(ui::Control& c) {
         QWidget* w = qtv::widget_for(c);
