@@ -185,8 +185,8 @@ void Main() {
     };
 
     passo([&] { s.file_guida = "Quorvant.hlp"; });
-    // The user-table window picks its files through the open and save dialogs.
-    passo([] { dialoghi::installa_scelta_tabelle(); });
+    // The user-table and notes windows pick their files in the open and save dialogs.
+    passo([] { dialoghi::installa_scelte_file(); });
     // Temporary files of writes that a crash or a kill interrupted.
     passo([&] {
         rt::remove_stale_temporaries(servizi.paths->program_folder());

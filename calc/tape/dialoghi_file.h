@@ -78,7 +78,8 @@ auto con_clessidra(F&& f) -> decltype(f()) {
 }  // namespace calc::dialoghi
 
 namespace calc::dialoghi {
-// The user-table window's choice of a table file goes through the open and
-// save dialogs (pattern "*.vmc").
-void installa_scelta_tabelle();
+// The user-table window's choice of a table file (pattern "*.vmc") and the
+// notes window's choice of a text ("*.txt") go through the open and save
+// dialogs.
+void installa_scelte_file();
 }  // namespace calc::dialoghi

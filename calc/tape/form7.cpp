@@ -13,7 +13,6 @@
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
-#include "calc/tape/testo_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -154,9 +153,8 @@ void Form7::carica_Click() {
         unload();
         return;
     }
-    const std::string& m = c("File1").pattern;
-    if (dialoghi::finisce_con(m, "*.vmc") && s.apertura_da_tape != -1) {
-        // The user-table window reads the chosen table itself.
+    if (restituisce && s.apertura_da_tape != -1) {
+        // The opener reads the chosen file itself.
         if (s.testo_lungo.empty() || !rt::file_exists(s.testo_lungo)) {
             ui::msgbox(testo(4025));
             return;
@@ -260,30 +258,13 @@ bool Form7::carica_formule_scelte(const std::string& percorso) {
 }
 
 bool Form7::carica_testo_scelto(const std::string& percorso) {
-    Form3& note = ui::app().form<Form3>();
-    note.c("Note").set_text("");
-    dialoghi::riga_tape(testo(8500) + " text");
-    if (percorso.empty()) return false;
-    auto bytes = rt::read_file(rt::native_path(percorso));
-    if (!bytes) return false;
-    // Each line, whole, followed by CR LF.
-    const std::string t = testo_file::decodifica(*bytes);
-    std::string out;
-    std::size_t a = 0;
-    while (a < t.size()) {
-        std::size_t b = t.find_first_of("\r\n", a);
-        if (b == std::string::npos) b = t.size();
-        out += t.substr(a, b - a) + "\r\n";
-        if (b < t.size() && t[b] == '\r' && b + 1 < t.size() && t[b + 1] == '\n') ++b;
-        a = b + 1;
-    }
-    note.c("Note").set_text(out);
-    return true;
+    return !percorso.empty() && carica_note(percorso);
 }
 
 std::optional<std::string> scegli_file_da_aprire(const std::string& modello) {
     scelta().reset();
     Form7& f = ui::app().form<Form7>();
+    f.restituisce = true;
     f.modello(modello);
     f.show(true);
     auto r = scelta();

@@ -43,10 +43,15 @@ class Form7 : public ui::Form {
     bool carica_tape_scelto(const std::string& percorso);
     bool carica_formule_scelte(const std::string& percorso);
     bool carica_testo_scelto(const std::string& percorso);
+
+  public:
+    // Opened by a window that reads the chosen file itself (user tables,
+    // notes): CARICA only hands the path back.
+    bool restituisce = false;
 };
 
 // The open dialog shown modal with `modello` and the path chosen with it, or
-// nothing when the user cancelled (user tables).
+// nothing when the user cancelled (user tables, notes).
 std::optional<std::string> scegli_file_da_aprire(const std::string& modello);
 
 // The replay rows of "form7" and "form37" lines.

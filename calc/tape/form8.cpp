@@ -12,7 +12,6 @@
 #include "calc/tape/file_formule.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
-#include "calc/tape/testo_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -56,10 +55,6 @@ std::optional<std::string>& scelta() {
 void dopo_cartella(ui::Form& f) {
     ui::Control& file = f.c("File1");
     f.c("Label1").set_caption(dialoghi::unisci(file.path, ""));
-}
-
-bool scrivi_testo(const std::string& percorso, const std::string& testo) {
-    return rt::write_file_atomic(percorso, testo_file::codifica(testo));
 }
 
 // A level box read as a whole number; nothing below 0.
@@ -267,6 +262,12 @@ void Form8::salva_Click() {
         }
     }
 
+    if (tipo == Tipo::testo && restituisce) {
+        // The notes window writes its text itself.
+        scelta() = percorso;
+        unload();
+        return;
+    }
     const bool fatto = dialoghi::con_clessidra([&] {
         switch (tipo) {
             case Tipo::tape:
@@ -288,11 +289,8 @@ void Form8::salva_Click() {
                     dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text());
                 return primo && ultimo && file_formule::salva(percorso, *primo, *ultimo);
             case Tipo::testo:
-            default: {
-                dialoghi::riga_tape(testo(8503) + " text");
-                Form3& note = ui::app().form<Form3>();
-                return scrivi_testo(percorso, note.c("Note").text() + "\r\n");
-            }
+            default:
+                return salva_note(percorso);
         }
     });
     if (!fatto) {
@@ -331,6 +329,7 @@ void Form8::ok_Click() {
 std::optional<std::string> scegli_file_da_salvare(const std::string& modello) {
     scelta().reset();
     Form8& f = ui::app().form<Form8>();
+    f.restituisce = true;
     f.modello(modello);
     f.show(true);
     auto r = scelta();

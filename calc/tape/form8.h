@@ -40,13 +40,17 @@ class Form8 : public ui::Form {
     // The state-file folder mode (caption "Directory", key O.K.).
     void modo_directory();
 
+    // Opened by a window that writes the file itself (user tables, notes):
+    // SALVA only hands the path back.
+    bool restituisce = false;
+
   private:
     // The folder of the lists followed by the separator.
     std::string cartella_con_separatore();
 };
 
 // The save dialog shown modal with `modello` and the path typed or chosen in
-// it, or nothing when the user cancelled (user tables).
+// it, or nothing when the user cancelled (user tables, notes).
 std::optional<std::string> scegli_file_da_salvare(const std::string& modello);
 
 }  // namespace calc

@@ -706,9 +706,9 @@ TEST_F(Dialoghi, FormulaFilesAndTextsThroughTheDialogs) {
     EXPECT_EQ(ui::app().form<Form3>().c("Note").text(), "prima, \"riga\"\r\nseconda\r\n");
 }
 
-// The user-table window saves and opens its tables through the dialogs.
-TEST_F(Dialoghi, TheUserTableWindowPicksItsFilesInTheDialogs) {
-    dialoghi::installa_scelta_tabelle();
+// The user-table and notes windows save and open their files through the dialogs.
+TEST_F(Dialoghi, TheUserTableAndNotesWindowsPickTheirFilesInTheDialogs) {
+    dialoghi::installa_scelte_file();
     Form10& u = ui::app().form<Form10>();
     u.c("Text2", 0).set_text("spanna");
     ui::app().modal_script = [](ui::Form& d) {
@@ -739,6 +739,37 @@ TEST_F(Dialoghi, TheUserTableWindowPicksItsFilesInTheDialogs) {
     u.c("carica").click();
     EXPECT_EQ(u.c("Text2", 0).text(), "spanna");
     scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+
+    // The notes window's Salva and Apri: ".txt" added, an existing file asked
+    // about, the text written and read by the notes window.
+    Form3& n = ui::app().form<Form3>();
+    n.c("Note").set_text("appunto");
+    ui::app().modal_script = [](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form8");
+        EXPECT_EQ(d.c("File1").pattern, "*.txt");
+        d.c("Text1").user_text("nota");
+        d.c("salva").click();
+    };
+    n.c("salva").click();
+    EXPECT_EQ(file("nota.txt"), "appunto\r\n");
+    ui::app().modal_script = [this](ui::Form& d) {
+        d.c("Text1").user_text("nota.txt");
+        fakes.dialogs->answers.push_back(7);
+        d.c("salva").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
+        d.c("annulla").click();
+    };
+    n.c("Note").set_text("altro");
+    n.c("salva").click();
+    EXPECT_EQ(file("nota.txt"), "appunto\r\n");
+    ui::app().modal_script = [this](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form7");
+        scegli(d.c("File1"), "nota.txt");
+        d.c("carica").click();
+    };
+    n.c("apri").click();
+    EXPECT_EQ(n.c("Note").text(), "appunto\r\n");
+    scelta_file_note() = [](bool) { return std::optional<std::string>(); };
 }
 
 }  // namespace
