@@ -242,6 +242,8 @@ void Form8::salva_Click() {
                              : tipo == Tipo::formule   ? ".fml"
                                                        : ".txt";
     if (!dialoghi::finisce_con(percorso, estensione)) percorso += estensione;
+    // A program is written as X.prg, X.pr1 and X.txt whatever the case typed.
+    if (tipo == Tipo::programma) percorso = con_estensione(percorso, "prg");
     std::optional<int> primo, ultimo;
     if (tipo == Tipo::formule) {
         if (rt::val(c("Text3").text()) > 10) c("Text3").set_text("10");

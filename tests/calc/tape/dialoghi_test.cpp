@@ -303,8 +303,11 @@ TEST_F(Dialoghi, ASavedProgramWithItsCommentLoadsBackAndEndsWriting) {
     d2.c("Text1").user_text("mio.PRG");
     fakes.dialogs->answers.push_back(6);
     d2.c("salva").click();
+    EXPECT_TRUE(fakes.dialogs->answers.empty());  // the overwrite question was asked
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
     EXPECT_EQ(file("mio.txt"), "<missing>");
     EXPECT_EQ(file("mio.PRG.prg"), "<missing>");
+    EXPECT_EQ(file("mio.PRG"), "<missing>");
 }
 
 // Bad files never replace the working files: 4025, the dialog stays open for
