@@ -35,7 +35,7 @@ constexpr std::int32_t kRosso = 0x0000FF;
 constexpr std::int32_t kBlu = 0xFF0000;
 
 const ui::Font kFrecce{"Wingdings", 8.4, true};
-const ui::Font kPiccolo{"Times New Roman", 6.75, false};
+const ui::Font kPiccolo{"Times New Roman", 8.25, false};
 
 // clang-format off
 constexpr ui::ControlSpec kLayout[] = {

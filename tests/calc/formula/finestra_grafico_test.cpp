@@ -4,6 +4,7 @@
 // a recorded session replayed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -638,6 +639,38 @@ TEST_F(FinestraGrafico, ARecordedSessionReplaysToTheSameState) {
     EXPECT_EQ(tabella_replay().elenca(su).value_or(""), "Up(3) GR");
     LineaProva xm("form34.x_minimo(-1)");
     EXPECT_EQ(tabella_replay().elenca(xm).value_or(""), "x min = -1 GR");
+}
+
+TEST_F(FinestraGrafico, PrintedPageIsToldEachStepAndCyclesItsColours) {
+    std::vector<EventoStampa::Passo> passi;
+    std::vector<std::int32_t> colori;
+    Form34::stampa = [&](Form34& w, const EventoStampa& e) {
+        passi.push_back(e.passo);
+        if (e.passo == EventoStampa::legenda) colori.push_back(w.colore_stampa);
+    };
+    formula("w");
+    Form34& w = apri();
+    limiti(w, "0", "1", "0", "1");
+    w.c("Check2").set_value(1);
+    w.c("Check3").set_value(1);     // the page stays open
+    EXPECT_EQ(w.colore_stampa, 0);  // black before any title
+    w.mostra_Click();
+    ASSERT_GE(passi.size(), 4u);
+    EXPECT_EQ(passi[0], EventoStampa::griglia);
+    EXPECT_EQ(passi[1], EventoStampa::griglia);
+    EXPECT_EQ(passi[2], EventoStampa::etichette);
+    EXPECT_EQ(passi[3], EventoStampa::titolo);
+    EXPECT_EQ(passi.back(), EventoStampa::legenda);
+    w.c("Check1").set_value(1);
+    for (int i = 0; i < 6; ++i)
+        w.mostra_Click();
+    const std::vector<std::int32_t> attesi = {16711680, 255, 65280, 164000, 94000, 16711935, 255};
+    EXPECT_EQ(colori, attesi);
+    // Overlaid points go to the page only; the page ends with "S".
+    EXPECT_NE(std::find(passi.begin(), passi.end(), EventoStampa::punto), passi.end());
+    EXPECT_EQ(std::find(passi.begin(), passi.end(), EventoStampa::fine_pagina), passi.end());
+    w.Command1_Click();
+    EXPECT_EQ(passi.back(), EventoStampa::fine_pagina);
 }
 
 }  // namespace
