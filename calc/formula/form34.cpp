@@ -610,7 +610,13 @@ void Form34::esegui_mostra() {
         cerca_zeri(false);
         return;
     }
-    zero_mostrato = false;
+    if (zero_mostrato) {
+        // A new run after a zero was shown: the precision box comes back.
+        zero_mostrato = false;
+        ricerca_.reset();
+        c("prossima").set_visible(false);
+        c("precis").set_visible(true);
+    }
     c("interrompi").set_caption(testo(1102));
     const bool sovrapponi = c("Check1").value() != 0;
     try {

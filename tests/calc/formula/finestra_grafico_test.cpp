@@ -121,7 +121,10 @@ class FinestraGrafico : public ::testing::Test {
 
 TEST_F(FinestraGrafico, KeyOpensItBesideTheMainWindowInFunctionMode) {
     sh().conta_grafico = 5;
+    sh().primo_piano = -1;
     Form34& w = apri();
+    EXPECT_TRUE(w.topmost());
+    EXPECT_TRUE(f->topmost());
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(sh().conta_grafico, 0);
     EXPECT_EQ(w.c("contat").text(), "1");
@@ -671,6 +674,47 @@ TEST_F(FinestraGrafico, PrintedPageIsToldEachStepAndCyclesItsColours) {
     EXPECT_EQ(std::find(passi.begin(), passi.end(), EventoStampa::fine_pagina), passi.end());
     w.Command1_Click();
     EXPECT_EQ(passi.back(), EventoStampa::fine_pagina);
+}
+
+TEST_F(FinestraGrafico, ClosedWhileItPlotsTheRunEndsAndThePanelComesBack) {
+    formula("w");
+    Form34& w = apri();
+    limiti(w, "0", "1", "0", "1");
+    w.c("precis").set_value(1);
+    w.c("precis1").set_value(1);
+    int turni = 0;
+    std::function<void()> premi = [&] {
+        if (++turni == 5) {
+            ui::app().dispatch([&] { ui::app().form<Form34>().c("chiudi").click(); });
+        } else {
+            ui::app().post(premi);
+        }
+    };
+    ui::app().post(premi);
+    ui::app().dispatch([&] { w.c("mostra").click(); });
+    EXPECT_EQ(finestra(), nullptr);
+    pannello_libero();
+    // "=" works as without the window.
+    f->c("val_x", 0).set_text("3");
+    f->val_x_LostFocus(0);
+    f->ugual_Click();
+    EXPECT_EQ(sh().stackx, 3);
+}
+
+TEST_F(FinestraGrafico, APlotAfterAZeroBringsThePrecisionBoxBack) {
+    formula("w-1");
+    Form34& w = apri();
+    limiti(w, "0", "3", "0", "0");
+    w.mostra_Click();
+    EXPECT_TRUE(w.c("prossima").visible());
+    EXPECT_FALSE(w.c("precis").visible());
+    EXPECT_NEAR(rt::val(w.c("y_minimo").text()), 1, 1e-8);
+    w.c("y_minimo").set_text("-1");
+    w.c("y_massimo").set_text("2");
+    w.mostra_Click();
+    EXPECT_FALSE(w.c("prossima").visible());
+    EXPECT_TRUE(w.c("precis").visible());
+    EXPECT_FALSE(ops(w, ui::DrawOp::Point).empty());
 }
 
 }  // namespace
