@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -715,6 +716,92 @@ TEST_F(FinestraGrafico, APlotAfterAZeroBringsThePrecisionBoxBack) {
     EXPECT_FALSE(w.c("prossima").visible());
     EXPECT_TRUE(w.c("precis").visible());
     EXPECT_FALSE(ops(w, ui::DrawOp::Point).empty());
+}
+
+// Random sessions recorded in writing mode and replayed on a fresh window
+// end in the same state.
+TEST_F(FinestraGrafico, RandomRecordedSessionsReplayToTheSameState) {
+    Shared& s = sh();
+    auto stato = [&](Form34& g) {
+        std::vector<std::string> v;
+        for (const char* n :
+             {"x_minimo", "x_massimo", "y_minimo", "y_massimo", "valorex", "valorey", "contat"})
+            v.push_back(g.c(n).text());
+        for (const char* n : {"Check1", "Check2", "Check3", "precis", "precis1"})
+            v.push_back(std::to_string(g.c(n).value()));
+        for (const char* n : {"Check3", "Command1", "valorex", "x_minimo", "precis"})
+            v.push_back(std::to_string(g.c(n).visible()));
+        v.push_back(std::to_string(s.grafico_funzione));
+        v.push_back(g.c("scambio").caption());
+        v.push_back(std::to_string(g.posizione_punto));
+        for (int i = 2; i < 121; ++i)
+            v.push_back(rt::str(g.punti_x[i]) + "," + rt::str(g.punti_y[i]));
+        return v;
+    };
+    for (unsigned seme = 1; seme <= 20; ++seme) {
+        SCOPED_TRACE(seme);
+        std::mt19937 caso(seme);
+        auto numero = [&] {
+            const double v = static_cast<double>(static_cast<int>(caso() % 20001) - 10000) / 100;
+            return rt::trim(rt::str(v));
+        };
+        Form34& w = apri();
+        s.modo_scrittura = -1;
+        f->programma.clear();
+        for (int passo = 0; passo < 120; ++passo) {
+            const bool adatta = s.grafico_funzione == -1;
+            switch (caso() % 10) {
+                case 0:
+                case 1: {
+                    static const char* const kF[] = {"x_minimo", "x_massimo", "y_minimo",
+                                                     "y_massimo"};
+                    static const char* const kA[] = {"valorex", "valorey"};
+                    const char* n = adatta ? kA[caso() % 2] : kF[caso() % 4];
+                    w.c(n).set_text(numero());
+                    w.casella_LostFocus(n);
+                    break;
+                }
+                case 2: {
+                    static const char* const kC[] = {"Check1", "Check2", "Check3", "precis",
+                                                     "precis1"};
+                    const char* n = kC[caso() % 5];
+                    if (w.c(n).visible()) w.c(n).set_value(1 - w.c(n).value());
+                    break;
+                }
+                case 3:
+                    w.appross_Click();
+                    break;
+                case 4:
+                case 5:
+                    if (adatta) w.fun_su_Click();
+                    break;
+                case 6:
+                    if (adatta) w.fun_giu_Click();
+                    break;
+                case 7:
+                    if (adatta && caso() % 4 == 0) w.canc_tutto_Click();
+                    break;
+                case 8:
+                    if (adatta) w.scambio_Click();
+                    break;
+                default:
+                    if (w.c("Command1").visible()) w.Command1_Click();
+                    break;
+            }
+        }
+        s.modo_scrittura = 0;
+        const auto atteso = stato(w);
+        const Testi linee = f->programma;
+        EXPECT_GT(linee.size(), 30u);
+        w.unload();
+        for (const std::string& riga : linee) {
+            LineaProva l(riga);
+            ASSERT_EQ(tabella_replay().esegui(l), EsitoReplay::eseguita) << riga;
+        }
+        ASSERT_NE(finestra(), nullptr);
+        EXPECT_EQ(stato(*finestra()), atteso);
+        finestra()->unload();
+    }
 }
 
 }  // namespace
