@@ -35,7 +35,6 @@ constexpr std::int32_t kRosso = 0x0000FF;
 constexpr std::int32_t kBlu = 0xFF0000;
 
 const ui::Font kFrecce{"Wingdings", 8.4, true};
-const ui::Font kPiccolo{"Times New Roman", 8.25, false};
 
 // clang-format off
 constexpr ui::ControlSpec kLayout[] = {
@@ -78,7 +77,7 @@ constexpr ui::ControlSpec kLayout[] = {
     {Kind::TextBox, "Text1", -1, "", 620, 3900, 1935, 285, "", spec::Locked | spec::NoTabStop,
      nullptr, kGrigio},
     {Kind::Button, "scambio", -1, "", 700, 3900, 800, 255, "Sc off",
-     spec::Hidden | spec::Graphical, &kPiccolo},
+     spec::Hidden | spec::Graphical},
     {Kind::Button, "canc_tutto", -1, "", 1560, 3900, 1095, 255, "&canc. tutto", spec::Hidden},
     {Kind::CheckBox, "precis1", -1, "", 2260, 3900, 255, 255, ""},
     {Kind::CheckBox, "precis", -1, "", 2640, 3900, 1575, 255, "&magg. precisione"},
