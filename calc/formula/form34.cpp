@@ -123,7 +123,8 @@ void messaggio_imprevisto(int numero) {
 
 }  // namespace
 
-std::function<void(Form34&, const EventoStampa&)> Form34::stampa;
+std::function<void(Form34&, const CorsaStampa&)> Form34::stampa;
+std::function<void(Form34&)> Form34::chiudi_pagina;
 
 Form34::Form34() : ui::Form("Form34") {
     build(kLayout);
@@ -313,7 +314,7 @@ void Form34::precis1_Click() {
 }
 
 void Form34::Command1_Click() {
-    if (c("Check3").value() != 0 && c("Check1").value() != 0) invia(EventoStampa::fine_pagina);
+    if (c("Check3").value() != 0 && c("Check1").value() != 0 && chiudi_pagina) chiudi_pagina(*this);
     righe("form34.command1()", c("Command1").caption() + " GR");
 }
 
@@ -517,21 +518,17 @@ void Form34::prossima_Click() {
 
 // Drawing ---------------------------------------------------------------------------------
 
-bool Form34::stampando() {
-    return c("Check2").value() != 0;
-}
-
-void Form34::invia(EventoStampa::Passo passo, double x0, double y0, double x1, double y1) {
-    if (!stampa) return;
-    EventoStampa e;
-    e.passo = passo;
-    e.limiti = {x_min, x_max, y_min, y_max};
-    e.x0 = x0;
-    e.y0 = y0;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.adattamento = sh().grafico_funzione == -1;
-    stampa(*this, e);
+void Form34::chiudi_corsa(bool fine) {
+    corsa_.fine = fine;
+    corsa_.limiti = {x_min, x_max, y_min, y_max};
+    corsa_.formula = principale().c("display").text();
+    corsa_.precisione = c("precisione").text();
+    corsa_.registri.clear();
+    for (int k = 1; k < 8; ++k)
+        corsa_.registri.push_back(principale().c("val_x", k).text());
+    corsa_.altezza_testo = text_height("iLg)");
+    if (stampa) stampa(*this, corsa_);
+    corsa_ = {};
 }
 
 void Form34::grat() {
@@ -540,8 +537,7 @@ void Form34::grat() {
     g.cls();
     g.box(0, 0, 4155, 2835, 0, true);
     fx::disegna(g, fx::griglia());
-    if (stampando() && !(vuota(c("x_minimo").text()) && vuota(c("x_massimo").text())))
-        invia(EventoStampa::griglia);
+    corsa_.x_vuoti = vuota(c("x_minimo").text()) && vuota(c("x_massimo").text());
 }
 
 void Form34::scala() {
@@ -559,7 +555,6 @@ void Form34::scala() {
     const auto ey = fx::etichette_y(l);
     for (std::size_t k = 0; k < ey.size(); ++k)
         metti(c("ord", static_cast<int>(k)), ey[k]);
-    if (stampando()) invia(EventoStampa::etichette);
 }
 
 // Runs ------------------------------------------------------------------------------------
@@ -605,6 +600,12 @@ void Form34::esegui_mostra() {
     s.caselle_controllate[l][0] = 0;
     f.c("display").set_enabled(false);
     f.c("Frame2").set_enabled(false);
+    corsa_ = {};
+    corsa_.stampa = c("Check2").value() != 0;
+    corsa_.sovrapponi = c("Check1").value() != 0;
+    corsa_.tieni_pagina = c("Check3").value() != 0;
+    corsa_.adattamento = s.grafico_funzione == -1;
+    corsa_.zero_successivo = zero_successivo != 0;
     if (zero_successivo != 0) {
         cerca_zeri(false);
         return;
@@ -620,7 +621,6 @@ void Form34::esegui_mostra() {
     const bool sovrapponi = c("Check1").value() != 0;
     try {
         if (!sovrapponi) {
-            conta_colori = 0;
             grat();
         }
     } catch (const rt::RuntimeError& err) {
@@ -690,11 +690,8 @@ void Form34::esegui_mostra() {
         if (!sovrapponi) {
             grat();
             scala();
-            if (stampando()) {
-                invia(EventoStampa::titolo);
-                colore_stampa = 16711680;
-            }
         }
+        corsa_.tracciato = true;
         ciclo(false);
     } catch (const rt::RuntimeError&) {
     }
@@ -705,7 +702,6 @@ void Form34::ciclo(bool in_adattamento) {
     Shared& s = sh();
     const fx::Limiti l{x_min, x_max, y_min, y_max};
     const bool sovrapponi = c("Check1").value() != 0;
-    const bool stampa_si = stampando();
     const double h = fx::passo(c("precis").value() != 0, c("precis1").value() != 0, x_max - x_min);
     fx::Colori colori;
     colori.punto = sovrapponi ? kBlu : 0x00FF00;
@@ -726,17 +722,9 @@ void Form34::ciclo(bool in_adattamento) {
         return true;
     };
     auto nuovo = [&](const fx::Disegno& d) {
-        if (d.tratto == fx::Tratto::punto) {
-            // Over a printed page the points of an overlaid curve go to the page only.
-            if (sovrapponi && stampa_si) {
-                invia(EventoStampa::punto, d.x0, d.y0);
-                return;
-            }
-        } else if (stampa_si) {
-            invia(d.tratto == fx::Tratto::punteggiato ? EventoStampa::punteggiato
-                                                      : EventoStampa::segmento,
-                  d.x0, d.y0, d.x1, d.y1);
-        }
+        corsa_.curva.push_back(d);
+        // Over a printed page the points of an overlaid curve go to the page only.
+        if (d.tratto == fx::Tratto::punto && sovrapponi && corsa_.stampa) return;
         fx::disegna(g, {d});
     };
     fx::traccia(l, h, f, ferma, colori, nuovo);
@@ -746,14 +734,7 @@ void Form34::ciclo(bool in_adattamento) {
 void Form34::fine_corsa() {
     Shared& s = sh();
     Form1& f = principale();
-    if (c("Check1").value() == 0) riga_legenda = 5760;
-    if (stampando()) {
-        invia(EventoStampa::legenda);
-        if (++conta_colori >= 5) conta_colori = 0;
-        static constexpr std::int32_t kColori[] = {16711935, 255, 65280, 164000, 94000};
-        colore_stampa = kColori[conta_colori];
-        if (c("Check3").value() == 0) invia(EventoStampa::fine_pagina);
-    }
+    chiudi_corsa(true);
     ui::app().mouse_pointer = 0;
     s.caselle_livello[0] = "";
     s.approssimazione = 0;
@@ -771,6 +752,7 @@ void Form34::fine_corsa() {
 void Form34::fine_imprevista(int) {
     Shared& s = sh();
     Form1& f = principale();
+    chiudi_corsa(false);
     s.intervallo_barra = 5;
     f.c("display").set_enabled(true);
     f.c("Frame2").set_enabled(true);
@@ -857,6 +839,7 @@ void Form34::zero_trovato(double x) {
     }
     f.c("val_x", k).set_text(piano(x));
     s.conta_grafico = static_cast<std::int16_t>(k + 1);
+    chiudi_corsa(false);
     s.campo_modificato = 0;
     zero_mostrato = true;
     c("prossima").set_visible(true);
@@ -882,10 +865,7 @@ void Form34::adattamento() {
     Form1& f = principale();
     const bool sovrapponi = c("Check1").value() != 0;
     if (modello_successivo == 0) {
-        if (stampando() && !sovrapponi) {
-            invia(EventoStampa::titolo);
-            colore_stampa = 16711680;
-        }
+        corsa_.adattato = true;
         contatore =
             static_cast<std::int16_t>(std::clamp(numero_di(c("contat").text()), 0.0, 120.0));
         std::vector<fx::Punto> punti;
@@ -929,6 +909,10 @@ void Form34::adattamento() {
     y_min = ya / 1.2;
     y_max = 1.2 * yb;
     modello_successivo = 0;
+    corsa_.tracciato = true;
+    for (int i = 2; i <= contatore; ++i)
+        corsa_.punti.push_back(
+            {punti_x[static_cast<std::size_t>(i)], punti_y[static_cast<std::size_t>(i)]});
     scala();
     const fx::Limiti l{x_min, x_max, y_min, y_max};
     ui::Control& g = c("graf");
@@ -936,7 +920,6 @@ void Form34::adattamento() {
         const double px = fx::px(l, punti_x[static_cast<std::size_t>(i)]);
         const double py = fx::py(l, punti_y[static_cast<std::size_t>(i)]);
         g.circle(px, py, 25, kRosso);
-        if (stampando()) invia(EventoStampa::cerchio, px, py);
     }
     c("precisione").set_text(fx::testo_precisione(modelli[0].r2));
     f.c("display").set_text(modelli[0].formula);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/formula/grafico.h"
 #include "calc/formula/regressione.h"
@@ -21,23 +22,33 @@ namespace calc {
 
 class Form34;
 
-// What the printed page is told while a run draws, when "Stampa" is ticked.
-struct EventoStampa {
-    enum Passo {
-        griglia,      // the page grid, for `limiti`
-        etichette,    // the page's axis labels, for `limiti`
-        titolo,       // the title line (fitting: before the fit)
-        segmento,     // a solid segment, picture twips (x0, y0)-(x1, y1)
-        punteggiato,  // a dotted segment of the screen
-        punto,        // a point of an overlaid curve
-        cerchio,      // a data point of fitting mode, centre (x0, y0)
-        legenda,      // the legend line at the end of a run
-        fine_pagina,  // the page is sent
-    };
-    Passo passo = griglia;
+// One run of the plot as the printed page sees it: the window's boxes, how
+// far the run got and what it drew. The window hands it to its printing hook
+// at the end of every run, whether "Stampa" is ticked or not.
+struct CorsaStampa {
+    bool stampa = false;        // "Stampa" is ticked
+    bool sovrapponi = false;    // "Sovrapponi" is ticked
+    bool tieni_pagina = false;  // the box that keeps the page open is ticked
+    bool adattamento = false;   // fitting mode
+    // The run went straight on with a zero search: no grid, no new series.
+    bool zero_successivo = false;
+    // x(min) and x(max) were both empty when the grid was drawn.
+    bool x_vuoti = false;
+    // Fitting mode: the run fitted the points anew, whether or not the fit
+    // succeeded; not for a cycle to the next model.
+    bool adattato = false;
+    // The run reached its curve (limits held, or a fit or a next model shown).
+    bool tracciato = false;
+    // The run reached its common end: not after a zero was found, nor after
+    // a failed fit.
+    bool fine = true;
     formula::Limiti limiti;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool adattamento = false;  // fitting mode
+    std::vector<formula::Disegno> curva;  // the plot's strokes as drawn, points included
+    std::vector<formula::Punto> punti;    // fitting mode: the data points fitted
+    std::string formula;                  // the formula box's text
+    std::string precisione;               // fitting mode: the r squared shown
+    std::vector<std::string> registri;    // the register boxes A, B, C, D, F, G, H
+    double altezza_testo = 195;           // height of "iLg)" in the window's font, twips
 };
 
 class Form34 : public ui::Form {
@@ -79,8 +90,10 @@ class Form34 : public ui::Form {
     // with the counter at "1" and shows it.
     static void apri();
 
-    // The printed page's hook; unset, nothing is printed.
-    static std::function<void(Form34&, const EventoStampa&)> stampa;
+    // The printed page's hooks; unset, nothing is printed. `stampa` is told
+    // each run at its end; `chiudi_pagina` ends a kept page ("S").
+    static std::function<void(Form34&, const CorsaStampa&)> stampa;
+    static std::function<void(Form34&)> chiudi_pagina;
 
     // Plot limits of the last check (or of the fitted points).
     double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
@@ -94,10 +107,12 @@ class Form34 : public ui::Form {
     std::int16_t zero_successivo = 0;
     // A zero was shown and prossima may look for the next one.
     bool zero_mostrato = false;
-    // Printed page.
+    // What the printed page keeps while the window is loaded: the colour of
+    // the next curve (black until a title), the curves of the series and the
+    // page y of the next legend row. The printing hook reads and updates them.
     std::int32_t colore_stampa = 0;
     std::int16_t conta_colori = 0;
-    std::int32_t riga_legenda = 0;
+    std::int16_t riga_legenda = 0;
 
   private:
     void esegui_mostra();
@@ -115,9 +130,9 @@ class Form34 : public ui::Form {
     // Program and tape lines of a control.
     void righe(const std::string& programma, const std::string& tape);
     void mostra_punto();
-    void invia(EventoStampa::Passo passo, double x0 = 0, double y0 = 0, double x1 = 0,
-               double y1 = 0);
-    bool stampando();
+    // The run's description handed to the printing hook.
+    void chiudi_corsa(bool fine);
+    CorsaStampa corsa_;
     bool fuoco_libero() const;
     std::optional<formula::RicercaZeri> ricerca_;
     bool scaricata_ = false;

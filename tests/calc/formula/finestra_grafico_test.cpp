@@ -645,36 +645,86 @@ TEST_F(FinestraGrafico, ARecordedSessionReplaysToTheSameState) {
     EXPECT_EQ(tabella_replay().elenca(xm).value_or(""), "x min = -1 GR");
 }
 
-TEST_F(FinestraGrafico, PrintedPageIsToldEachStepAndCyclesItsColours) {
-    std::vector<EventoStampa::Passo> passi;
-    std::vector<std::int32_t> colori;
-    Form34::stampa = [&](Form34& w, const EventoStampa& e) {
-        passi.push_back(e.passo);
-        if (e.passo == EventoStampa::legenda) colori.push_back(w.colore_stampa);
-    };
+TEST_F(FinestraGrafico, ThePrintedPageIsToldEachRun) {
+    std::vector<CorsaStampa> corse;
+    int pagine_chiuse = 0;
+    Form34::stampa = [&](Form34&, const CorsaStampa& c) { corse.push_back(c); };
+    Form34::chiudi_pagina = [&](Form34&) { ++pagine_chiuse; };
     formula("w");
     Form34& w = apri();
     limiti(w, "0", "1", "0", "1");
     w.c("Check2").set_value(1);
-    w.c("Check3").set_value(1);     // the page stays open
-    EXPECT_EQ(w.colore_stampa, 0);  // black before any title
+    w.c("Check3").set_value(1);
     w.mostra_Click();
-    ASSERT_GE(passi.size(), 4u);
-    EXPECT_EQ(passi[0], EventoStampa::griglia);
-    EXPECT_EQ(passi[1], EventoStampa::griglia);
-    EXPECT_EQ(passi[2], EventoStampa::etichette);
-    EXPECT_EQ(passi[3], EventoStampa::titolo);
-    EXPECT_EQ(passi.back(), EventoStampa::legenda);
+    ASSERT_EQ(corse.size(), 1u);
+    const CorsaStampa& prima = corse[0];
+    EXPECT_TRUE(prima.stampa && prima.tieni_pagina && prima.fine && prima.tracciato);
+    EXPECT_FALSE(prima.sovrapponi || prima.adattamento || prima.x_vuoti);
+    EXPECT_EQ(prima.limiti.x_max, 1);
+    EXPECT_EQ(prima.formula, "w");
+    EXPECT_EQ(prima.registri.size(), 7u);
+    // The strokes handed on are those drawn, points included.
+    std::size_t n_punti = 0;
+    for (const auto& d : prima.curva)
+        if (d.tratto == formula::Tratto::punto) ++n_punti;
+    EXPECT_EQ(n_punti, ops(w, ui::DrawOp::Point).size());
+    EXPECT_GT(prima.curva.size(), n_punti);
+
+    // Overlaid over a printed page: the points go to the page only.
     w.c("Check1").set_value(1);
-    for (int i = 0; i < 6; ++i)
-        w.mostra_Click();
-    const std::vector<std::int32_t> attesi = {16711680, 255, 65280, 164000, 94000, 16711935, 255};
-    EXPECT_EQ(colori, attesi);
-    // Overlaid points go to the page only; the page ends with "S".
-    EXPECT_NE(std::find(passi.begin(), passi.end(), EventoStampa::punto), passi.end());
-    EXPECT_EQ(std::find(passi.begin(), passi.end(), EventoStampa::fine_pagina), passi.end());
+    const auto sullo_schermo = ops(w, ui::DrawOp::Point).size();
+    w.mostra_Click();
+    ASSERT_EQ(corse.size(), 2u);
+    EXPECT_TRUE(corse[1].sovrapponi);
+    EXPECT_EQ(ops(w, ui::DrawOp::Point).size(), sullo_schermo);
     w.Command1_Click();
-    EXPECT_EQ(passi.back(), EventoStampa::fine_pagina);
+    EXPECT_EQ(pagine_chiuse, 1);
+    w.c("Check1").set_value(0);
+
+    // A failed check: the run ends without its curve.
+    limiti(w, "1", "1", "0", "1");
+    w.mostra_Click();
+    ASSERT_EQ(corse.size(), 3u);
+    EXPECT_TRUE(corse[2].fine);
+    EXPECT_FALSE(corse[2].tracciato);
+
+    // A zero found does not reach the common end.
+    formula("w-0.5");
+    limiti(w, "0", "1", "", "");
+    w.mostra_Click();
+    ASSERT_EQ(corse.size(), 4u);
+    EXPECT_FALSE(corse[3].fine);
+    w.prossima_Click();
+    ASSERT_EQ(corse.size(), 5u);
+    EXPECT_TRUE(corse[4].zero_successivo);
+    EXPECT_TRUE(corse[4].fine);
+
+    // Fitting mode: a failed fit and a fit with its points.
+    w.appross_Click();
+    w.mostra_Click();
+    ASSERT_EQ(corse.size(), 6u);
+    EXPECT_TRUE(corse[5].adattamento && corse[5].adattato);
+    EXPECT_FALSE(corse[5].x_vuoti);  // the limits typed before stay in their boxes
+    EXPECT_FALSE(corse[5].fine || corse[5].tracciato);
+    punti(w, {{1, 3}, {2, 5}, {3, 7}});
+    w.mostra_Click();
+    ASSERT_EQ(corse.size(), 7u);
+    EXPECT_TRUE(corse[6].adattato && corse[6].tracciato && corse[6].fine);
+    EXPECT_EQ(corse[6].punti.size(), 3u);
+    EXPECT_EQ(corse[6].formula, "1+2*x");
+    EXPECT_EQ(corse[6].precisione, "1");
+    w.prossima_Click();
+    ASSERT_EQ(corse.size(), 8u);
+    EXPECT_FALSE(corse[7].adattato);
+    EXPECT_TRUE(corse[7].tracciato);
+
+    // Fitting mode after loading: both x boxes empty, no page grid.
+    w.unload();
+    Form34& n = apri();
+    n.appross_Click();
+    n.mostra_Click();
+    ASSERT_EQ(corse.size(), 9u);
+    EXPECT_TRUE(corse[8].x_vuoti);
 }
 
 TEST_F(FinestraGrafico, ClosedWhileItPlotsTheRunEndsAndThePanelComesBack) {
