@@ -70,6 +70,7 @@ class FinestraGrafico : public ::testing::Test {
     }
     void TearDown() override {
         Form34::stampa = nullptr;
+        Form34::chiudi_pagina = nullptr;
         ui::app().reset();
     }
 
