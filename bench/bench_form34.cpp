@@ -14,7 +14,7 @@
 
 namespace {
 
-void BM_GraficoFinestra(benchmark::State& state) {
+void BM_GraficoForm34(benchmark::State& state) {
     auto fakes = svc::install_fakes();
     ui::app().reset();
     calc::reset_shared();
@@ -48,6 +48,6 @@ void BM_GraficoFinestra(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     ui::app().reset();
 }
-BENCHMARK(BM_GraficoFinestra)->Arg(0)->Arg(1);
+BENCHMARK(BM_GraficoForm34)->Arg(0)->Arg(1);
 
 }  // namespace
