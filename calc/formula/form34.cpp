@@ -15,6 +15,12 @@
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
 
+// The printed page, where this build has it.
+#if __has_include("calc/formula/grafico_stampa.h")
+#include "calc/formula/grafico_stampa.h"
+#define QUORVANT_PAGINA_GRAFICO 1
+#endif
+
 namespace calc {
 
 namespace {
@@ -123,8 +129,57 @@ void messaggio_imprevisto(int numero) {
 
 }  // namespace
 
+#ifdef QUORVANT_PAGINA_GRAFICO
+namespace {
+
+// Where a printed page went: a PDF's path is shown, a failure said.
+void esito_stampa(const std::optional<svc::PrintOutcome>& esito) {
+    if (!esito) return;
+    if (esito->destination.empty())
+        ui::msgbox("Printer error");
+    else if (esito->to_file)
+        ui::msgbox(esito->destination);
+}
+
+void stampa_pagina(Form34& w, const CorsaStampa& c) {
+    if (!svc::get().printer) return;
+    fx::CorsaGrafico g;
+    g.stampa = c.stampa;
+    g.sovrapponi = c.sovrapponi;
+    g.tieni_pagina = c.tieni_pagina;
+    g.adattamento = c.adattamento;
+    g.zero_successivo = c.zero_successivo;
+    g.x_vuoti = c.x_vuoti;
+    g.adattato = c.adattato;
+    g.tracciato = c.tracciato;
+    g.fine = c.fine;
+    g.limiti = c.limiti;
+    g.curva = c.curva;
+    g.punti = c.punti;
+    g.formula = c.formula;
+    g.precisione = c.precisione;
+    g.registri = c.registri;
+    g.altezza_testo = c.altezza_testo;
+    fx::StatoStampa stato{w.colore_stampa, w.conta_colori, w.riga_legenda};
+    const auto esito = fx::stampa_grafico(*svc::get().printer, g, stato);
+    w.colore_stampa = stato.colore_stampa;
+    w.conta_colori = stato.conta_colori;
+    w.riga_legenda = stato.riga_legenda;
+    esito_stampa(esito);
+}
+
+void chiudi_pagina_stampata(Form34&) {
+    if (svc::get().printer) esito_stampa(fx::chiudi_pagina(*svc::get().printer));
+}
+
+}  // namespace
+
+std::function<void(Form34&, const CorsaStampa&)> Form34::stampa = stampa_pagina;
+std::function<void(Form34&)> Form34::chiudi_pagina = chiudi_pagina_stampata;
+#else
 std::function<void(Form34&, const CorsaStampa&)> Form34::stampa;
 std::function<void(Form34&)> Form34::chiudi_pagina;
+#endif
 
 Form34::Form34() : ui::Form("Form34") {
     build(kLayout);
@@ -314,7 +369,14 @@ void Form34::precis1_Click() {
 }
 
 void Form34::Command1_Click() {
-    if (c("Check3").value() != 0 && c("Check1").value() != 0 && chiudi_pagina) chiudi_pagina(*this);
+    if (c("Check3").value() != 0 && c("Check1").value() != 0 && chiudi_pagina) {
+        try {
+            chiudi_pagina(*this);
+        } catch (const std::exception& err) {
+            const auto* e = dynamic_cast<const rt::RuntimeError*>(&err);
+            messaggio_imprevisto(e != nullptr ? e->number() : rt::kDeviceIo);
+        }
+    }
     righe("form34.command1()", c("Command1").caption() + " GR");
 }
 
@@ -527,8 +589,16 @@ void Form34::chiudi_corsa(bool fine) {
     for (int k = 1; k < 8; ++k)
         corsa_.registri.push_back(principale().c("val_x", k).text());
     corsa_.altezza_testo = text_height("iLg)");
-    if (stampa) stampa(*this, corsa_);
+    CorsaStampa corsa = std::move(corsa_);
     corsa_ = {};
+    if (!stampa) return;
+    try {
+        stampa(*this, corsa);
+    } catch (const std::exception& err) {
+        // A printer that fails ends the page, not the calculator.
+        const auto* e = dynamic_cast<const rt::RuntimeError*>(&err);
+        messaggio_imprevisto(e != nullptr ? e->number() : rt::kDeviceIo);
+    }
 }
 
 void Form34::grat() {

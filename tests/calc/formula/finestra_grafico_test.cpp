@@ -67,10 +67,12 @@ class FinestraGrafico : public ::testing::Test {
         f->show();
         f->apri_f_Click();
         f->programma.clear();
+        stampa_ = Form34::stampa;
+        chiudi_pagina_ = Form34::chiudi_pagina;
     }
     void TearDown() override {
-        Form34::stampa = nullptr;
-        Form34::chiudi_pagina = nullptr;
+        Form34::stampa = stampa_;
+        Form34::chiudi_pagina = chiudi_pagina_;
         ui::app().reset();
     }
 
@@ -119,6 +121,8 @@ class FinestraGrafico : public ::testing::Test {
 
     svc::Fakes fakes;
     Form1Spia* f = nullptr;
+    std::function<void(Form34&, const CorsaStampa&)> stampa_;
+    std::function<void(Form34&)> chiudi_pagina_;
 };
 
 TEST_F(FinestraGrafico, KeyOpensItBesideTheMainWindowInFunctionMode) {
@@ -726,6 +730,17 @@ TEST_F(FinestraGrafico, ThePrintedPageIsToldEachRun) {
     n.mostra_Click();
     ASSERT_EQ(corse.size(), 9u);
     EXPECT_TRUE(corse[8].x_vuoti);
+
+    // A printer that fails is reported; the run still ends cleanly.
+    Form34::stampa = [](Form34&, const CorsaStampa&) { throw rt::RuntimeError(57); };
+    fakes.dialogs->shown.clear();
+    n.appross_Click();
+    limiti(n, "0", "1", "0", "1");
+    n.mostra_Click();
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0],
+              "Errore imprevisto. \r\nErrore  57: " + rt::error_description(57));
+    pannello_libero();
 }
 
 TEST_F(FinestraGrafico, ClosedWhileItPlotsTheRunEndsAndThePanelComesBack) {
