@@ -870,5 +870,40 @@ TEST_F(FinestraGrafico, RandomRecordedSessionsReplayToTheSameState) {
     }
 }
 
+#if __has_include("calc/formula/grafico_stampa.h")
+// Where the build has the printed page, "Stampa" sends each plot to the printer.
+TEST_F(FinestraGrafico, PlotsWithStampaTickedArePrinted) {
+    formula("w");
+    Form34& w = apri();
+    limiti(w, "0", "1", "0", "1");
+    w.c("Check2").set_value(1);
+    w.mostra_Click();
+    ASSERT_EQ(fakes.printer->documents.size(), 1u);
+    const auto& d = fakes.printer->documents[0];
+    EXPECT_TRUE(d.ended);
+    ASSERT_FALSE(d.drawings.empty());
+    int blu = 0;
+    bool titolo = false;
+    for (const auto& op : d.drawings[0]) {
+        if (op.type == svc::PageOp::Line && op.color == 16711680) ++blu;
+        if (op.type == svc::PageOp::Text && op.text.find("Quorvant") == 0) titolo = true;
+    }
+    EXPECT_GT(blu, 10);
+    EXPECT_TRUE(titolo);
+    // Six curves on one kept page, sent by "S".
+    w.c("Check3").set_value(1);
+    w.mostra_Click();
+    w.c("Check1").set_value(1);
+    for (int i = 0; i < 5; ++i)
+        w.mostra_Click();
+    ASSERT_EQ(fakes.printer->documents.size(), 2u);
+    EXPECT_FALSE(fakes.printer->documents.back().ended);
+    EXPECT_EQ(w.colore_stampa, 255);  // the seventh curve would be red again
+    w.Command1_Click();
+    EXPECT_TRUE(fakes.printer->documents.back().ended);
+    pannello_libero();
+}
+#endif
+
 }  // namespace
 }  // namespace calc
