@@ -1,6 +1,11 @@
 #pragma once
-// The notes window: free text kept beside the calculator while finestra_note
-// is 1.
+// The notes window "Note": a free text pad kept beside the calculator while
+// finestra_note is 1. A running program's Print statements append the display
+// to it. Its menu opens and saves text files, copies, cuts, pastes and prints.
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -8,6 +13,34 @@ namespace calc {
 class Form3 : public ui::Form {
   public:
     Form3();
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Unload(int& cancel) override;
+    void Form_KeyDown(int& key_code, int shift) override;
+    void ling3();
+
+    void apri_Click();
+    void salva_Click();
+    void copia_Click();
+    void taglia_Click();
+    void incolla_Click();
+    void stampa_Click();
+    void esci_Click();
 };
+
+// The open and save dialogs of the notes: given whether it saves, the text
+// file the user chose, or nothing when the user cancelled. The dialogs that
+// choose files plug in here; until then nothing is chosen.
+using SceltaFileNote = std::function<std::optional<std::string>(bool salva)>;
+SceltaFileNote& scelta_file_note();
+
+// The lines of a text file into the notes box, each followed by CR LF (the
+// tape line "CARICA text" first). False, the notes unchanged, when the file
+// cannot be read.
+bool carica_note(const std::string& percorso);
+// The notes text and CR LF written to a text file (the tape line "SALVA
+// text" once written). False, an existing file unchanged, when it cannot be
+// written.
+bool salva_note(const std::string& percorso);
 
 }  // namespace calc

@@ -3,6 +3,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/programma.h"
+#include "calc/tape/testo_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
@@ -24,7 +25,10 @@ Form23::Form23() : ui::Form("Form23") {
 }
 
 void Form23::Form_Unload(int&) {
-    if (rt::file_exists(file_commento())) salva_commento(c("Text1").text());
+    // Only an existing comment file is written over; one that cannot be
+    // written stays as it was.
+    if (rt::file_exists(file_commento()) && !salva_commento(c("Text1").text()))
+        ui::msgbox(testo(4025));
 }
 
 std::string file_commento() {
@@ -32,25 +36,14 @@ std::string file_commento() {
 }
 
 bool salva_commento(const std::string& testo) {
-    return rt::write_file_atomic(file_commento(), rt::utf8_to_cp1252(testo + "\r\n"));
+    return rt::write_file_atomic(file_commento(), testo_file::codifica(testo + "\r\n"));
 }
 
 void ricarica_commento() {
     Form23& f = ui::app().form<Form23>();
     std::string testo;
-    if (auto b = rt::read_file(file_commento())) {
-        std::string tutto = rt::cp1252_to_utf8(std::string(b->begin(), b->end()));
-        std::size_t i = 0;
-        while (i < tutto.size()) {
-            std::size_t fine = tutto.find('\n', i);
-            std::string riga =
-                tutto.substr(i, fine == std::string::npos ? std::string::npos : fine - i);
-            if (!riga.empty() && riga.back() == '\r') riga.pop_back();
-            testo += riga + "\r\n";
-            if (fine == std::string::npos) break;
-            i = fine + 1;
-        }
-    }
+    if (auto b = rt::read_file(file_commento()))
+        testo = testo_file::righe_crlf(testo_file::decodifica(*b));
     f.c("Text1").set_text(testo);
 }
 

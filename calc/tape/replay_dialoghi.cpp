@@ -4,7 +4,9 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/state_file.h"
 #include "calc/tape/archivio.h"
+#include "calc/tape/file_formule.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
@@ -47,19 +49,52 @@ void ripristina_modi(Tape& t) {
     s.campo_modificato = 0;
 }
 
+// The main window's formula box and register boxes show the level of its
+// level box again after a formula file was loaded.
+void mostra_formule_caricate() {
+    Shared& s = sh();
+    Form1& f = ui::app().form<Form1>();
+    const double l = rt::val(f.c("livel").text());
+    const int livello = l >= 0 && l <= 10 ? static_cast<int>(l) : s.livello;
+    s.caricamento_formule = -1;
+    f.c("display").set_text(s.formule[livello]);
+    for (int k = 0; k < 8; ++k) {
+        f.c("val_x", k).set_text(s.caselle[livello][k]);
+        s.caselle_livello[k] = s.caselle[livello][k];
+        s.registri_calcolati[k] = 0;
+    }
+    s.caricamento_formule = 0;
+}
+
+// A formula file into the level named by the line's argument (above 10:
+// level 10). False when the level is below 0 or the file was refused.
+bool carica_formule(const std::string& file, const std::string& numero) {
+    scrivi_tape(testo(8500) + " on level " + numero);
+    double v = rt::val(numero);
+    if (v > 10) v = 10;
+    const double livello = rt::round_even(v);
+    if (!(livello >= 0 && livello <= 10)) return false;
+    if (!file_formule::carica(nativo(file), static_cast<int>(livello))) return false;
+    mostra_formule_caricate();
+    return true;
+}
+
+// A saved state: read whole or not at all.
+bool carica_stato(const std::string& file) {
+    scrivi_tape(testo(8500));
+    const int prima = ui::app().mouse_pointer;
+    ui::app().mouse_pointer = 11;
+    const bool fatto = stato::carica_95d(nativo(file));
+    ui::app().mouse_pointer = prima;
+    return fatto;
+}
+
 void carica(LineaReplay& l) {
     Shared& s = sh();
     Tape& t = ui::app().form<Tape>();
     const std::string file = s.testo_lungo;
     const std::string tipo = rt::lcase(rt::right(file, 3));
-    if (tipo == "95d" || tipo == "fml") {
-        // The state and formula loads belong to dialogs this build lacks.
-        s.esecuzione_in_corso = 0;
-        s.modo_scrittura = 0;
-        s.errore_programma = kErroreFinestraMancante;
-        return;
-    }
-    if (tipo != "prg") {
+    if (tipo != "prg" && tipo != "95d" && tipo != "fml") {
         ui::app().form<Form1>().inizializzazione();
         return;
     }
@@ -67,6 +102,14 @@ void carica(LineaReplay& l) {
         scrivi_tape(testo(8500));
         for (const std::string& pezzo : pezzi_percorso(file, 24))
             scrivi_tape(pezzo);
+    }
+    if (tipo != "prg") {
+        // A file that cannot be loaded ends the run as an unexpected error;
+        // what was loaded before stays.
+        const bool fatto = tipo == "95d" ? carica_stato(file) : carica_formule(file, l.argomento);
+        if (!fatto) rt::raise(rt::kPathFileAccess);
+        ui::app().form<Form1>().inizializzazione();
+        return;
     }
     FileProgrammi& f = file_programmi();
     f.pra.chiudi();

@@ -9,6 +9,7 @@
 #include "calc/engine/shared.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form23.h"
+#include "calc/tape/form39.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/file_lists.h"
 
 namespace calc {
 
@@ -498,6 +500,11 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
                 form.show();
             }
         } else if (index == 43) {
+            Form39& f = ui::app().form<Form39>();
+            f.move((ui::app().screen_width() - f.width()) / 2,
+                   (ui::app().screen_height() - f.height()) / 2, f.width(), f.height());
+            ui::set_files_pattern(f.c("File1"), "*.fml");
+            f.show();
             registra("form39.appdir()");
         } else {
             for (const Semplice& k : kSemplici)

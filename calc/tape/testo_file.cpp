@@ -31,4 +31,21 @@ std::string decodifica(const rt::Bytes& bytes) {
     return rt::cp1252_to_utf8(grezzo);
 }
 
+std::string righe_crlf(std::string_view testo) {
+    std::string r;
+    std::size_t i = 0;
+    while (i < testo.size()) {
+        const std::size_t fine = testo.find_first_of("\r\n", i);
+        if (fine == std::string_view::npos) {
+            r.append(testo.substr(i));
+            r += "\r\n";
+            break;
+        }
+        r.append(testo.substr(i, fine - i));
+        r += "\r\n";
+        i = fine + (testo.compare(fine, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return r;
+}
+
 }  // namespace calc::testo_file

@@ -14,5 +14,8 @@ namespace calc::testo_file {
 rt::Bytes codifica(std::string_view testo);
 // The text (UTF-8) of a file's bytes.
 std::string decodifica(const rt::Bytes& bytes);
+// Each line of a text (ended by CR LF, LF or CR, or by the end of the text)
+// followed by CR LF; an empty text gives nothing.
+std::string righe_crlf(std::string_view testo);
 
 }  // namespace calc::testo_file

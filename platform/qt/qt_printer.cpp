@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/services/services.h"
@@ -29,6 +32,13 @@ namespace {
 // the layout was made for (Times New Roman: 0.401 of its size), whatever
 // font the system draws in, so that headings and values keep their places.
 constexpr double kColumnPerEm = 0.401;
+
+// A pen dot of the drawing page: 1/96 inch.
+constexpr double kTwipsPerPenDot = 15;
+
+QColor colour_of(std::int32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 
 }  // namespace
 
@@ -153,6 +163,66 @@ void QtPrinter::new_page() {
     if (!ensure_painter()) return;
     job_->printer->newPage();
     job_->y = dots(top_);
+}
+
+bool QtPrinter::in_document() const {
+    return job_ != nullptr;
+}
+
+double QtPrinter::text_height(const std::string& text) const {
+    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    // Measured on the printer once a document is open, else for the screen
+    // and converted to twips; without an application, from the size alone.
+    double line = font_.pointSizeF() * 20;
+    if (job_ && job_->printer) {
+        line = QFontMetricsF(font_, job_->printer.get()).height() * 1440.0 /
+               job_->printer->resolution();
+    } else if (qGuiApp && QGuiApplication::primaryScreen()) {
+        line = QFontMetricsF(font_).height() * 1440.0 /
+               QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    }
+    return static_cast<double>(lines) * line;
+}
+
+void QtPrinter::draw(const svc::PageOp& op) {
+    if (!ensure_painter()) return;
+    QPainter& painter = job_->painter;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(colour_of(op.color));
+    pen.setWidthF(dots(kTwipsPerPenDot * std::max(op.width, 1)));
+    pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
+    pen.setCapStyle(op.type == svc::PageOp::Point ? Qt::RoundCap : Qt::FlatCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QPointF a(dots(op.x1), dots(op.y1));
+    const QPointF b(dots(op.x2), dots(op.y2));
+    switch (op.type) {
+        case svc::PageOp::Line:
+            painter.drawLine(a, b);
+            break;
+        case svc::PageOp::Box:
+            painter.drawRect(QRectF(a, b).normalized());
+            break;
+        case svc::PageOp::FilledBox:
+            painter.fillRect(QRectF(a, b).normalized(), colour_of(op.color));
+            break;
+        case svc::PageOp::Point:
+            painter.drawPoint(a);
+            break;
+        case svc::PageOp::Circle:
+            if (op.filled) painter.setBrush(colour_of(op.fill_color));
+            painter.drawEllipse(a, dots(op.x2), dots(op.x2));
+            break;
+        case svc::PageOp::Text: {
+            painter.setFont(font_);
+            QFontMetricsF metrics(font_, job_->printer.get());
+            painter.drawText(QPointF(a.x(), a.y() + metrics.ascent()),
+                             QString::fromStdString(op.text));
+            break;
+        }
+    }
+    painter.restore();
 }
 
 svc::PrintOutcome QtPrinter::end_document() {

@@ -26,10 +26,15 @@ class QtPrinter : public svc::Printer {
     void new_page() override;
     void fit_sheet(double width_twips, int lines) override;
     svc::PrintOutcome end_document() override;
+    bool in_document() const override;
+    double text_height(const std::string& text) const override;
 
     // The PDF path a document of `title` would get in `folder`: the title
     // with ".pdf", numbered " (2)", " (3)" ... when the name is taken.
     static std::string free_pdf_path(const std::string& folder, const std::string& title);
+
+  protected:
+    void draw(const svc::PageOp& op) override;
 
   private:
     struct Job;

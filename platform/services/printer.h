@@ -5,6 +5,12 @@
 // the current font). The printer starts a new sheet by itself when one is
 // full. The real printer is the system's default one, or a PDF file in the
 // user's documents folder when the system has none.
+//
+// A printed page can also be drawn on, as a picture box is: lines (solid or
+// dotted), boxes, single points, circles (with or without a filled inside)
+// and texts at the current position, in coordinates whose left and top edges
+// the caller chooses (the origin).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,28 @@ struct PrintPiece {
 
 // One printed line; no pieces: an empty line.
 using PrintLine = std::vector<PrintPiece>;
+
+// One drawing on a page, in twips from the top-left corner of the printable
+// area (the origin already applied). Line, Box, FilledBox: the two corners;
+// Point: x1,y1; Circle: centre x1,y1 and radius x2; Text: its top-left
+// corner x1,y1 and its bottom y2. Colours are RGB numbers (red + 256 green +
+// 65536 blue); the width counts pen dots of 1/96 inch.
+struct PageOp {
+    enum Type { Line, Box, FilledBox, Point, Circle, Text };
+    Type type = Line;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::int32_t color = 0;
+    int width = 1;
+    bool dotted = false;  // Line, Box
+    bool filled = false;  // Circle: its inside in fill_color
+    std::int32_t fill_color = 0;
+    std::string text;  // Text, UTF-8
+    // Text: the font it is printed in (filled in by the printer that records it).
+    std::string font;
+    double points = 0;
+    bool bold = false;
+    bool operator==(const PageOp&) const = default;
+};
 
 // Where a document went: the printer's name, or the PDF file's path (`to_file`
 // set); an empty destination when nothing could be printed.
@@ -48,6 +76,38 @@ class Printer {
     virtual void fit_sheet(double width_twips, int lines) {}
     // Ends the document and sends it; tells where it went.
     virtual PrintOutcome end_document() = 0;
+    // A document was begun and not yet ended.
+    virtual bool in_document() const = 0;
+
+    // The drawing page. The origin gives the coordinates of the printable
+    // area's left and top edges (a left edge of -1800 puts x = 0 at 1800
+    // twips from it); the pen, the fill and the current position are kept
+    // across documents, as the font is.
+    void set_origin(double left, double top);
+    double origin_left() const { return origin_left_; }
+    double origin_top() const { return origin_top_; }
+    double current_x = 0, current_y = 0;
+    int draw_width = 1;
+    static constexpr int kSolidStyle = 0, kDotStyle = 2;
+    int draw_style = kSolidStyle;
+    bool fill_solid = false;
+    std::int32_t fill_color = 0;
+    void line(double x1, double y1, double x2, double y2, std::int32_t color);
+    void box(double x1, double y1, double x2, double y2, std::int32_t color, bool filled);
+    void pset(double x, double y, std::int32_t color);
+    void circle(double x, double y, double radius, std::int32_t color);
+    // Prints the text in the current font with its top-left corner at the
+    // current position, then moves to the start of the next line.
+    void print_text(const std::string& text);
+    // Twips a text takes from top to bottom in the current font.
+    virtual double text_height(const std::string& text) const = 0;
+
+  protected:
+    // Puts one drawing on the current page of the open document.
+    virtual void draw(const PageOp& op) = 0;
+
+  private:
+    double origin_left_ = 0, origin_top_ = 0;
 };
 
 // A printer for tests: records every document with its pages and lines, each
@@ -65,6 +125,9 @@ class FakePrinter : public Printer {
         std::string title;
         double start_left = 0, start_top = 0;
         std::vector<std::vector<Line>> pages;
+        // The drawings of each page, in step with `pages`; a text carries
+        // the font it was printed in.
+        std::vector<std::vector<PageOp>> drawings;
         bool ended = false;
     };
     void begin_document(const std::string& title) override;
@@ -73,10 +136,16 @@ class FakePrinter : public Printer {
     void print_line(const PrintLine& line) override;
     void new_page() override;
     PrintOutcome end_document() override;
+    bool in_document() const override;
+    // A line of text is the size in points high (20 twips a point).
+    double text_height(const std::string& text) const override;
 
     std::vector<Document> documents;
     // What end_document() answers.
     PrintOutcome outcome{"Fake printer", false};
+
+  protected:
+    void draw(const PageOp& op) override;
 
   private:
     Document& current();

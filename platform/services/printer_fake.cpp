@@ -1,4 +1,5 @@
 // The test printer: documents, pages and lines as they were sent.
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/services/printer.h"
@@ -16,6 +17,7 @@ void FakePrinter::begin_document(const std::string& title) {
     Document document;
     document.title = title;
     document.pages.emplace_back();
+    document.drawings.emplace_back();
     documents.push_back(std::move(document));
 }
 
@@ -36,7 +38,28 @@ void FakePrinter::print_line(const PrintLine& line) {
 }
 
 void FakePrinter::new_page() {
-    current().pages.emplace_back();
+    Document& document = current();
+    document.pages.emplace_back();
+    document.drawings.emplace_back();
+}
+
+void FakePrinter::draw(const PageOp& op) {
+    PageOp recorded = op;
+    if (recorded.type == PageOp::Text) {
+        recorded.font = font_;
+        recorded.points = points_;
+        recorded.bold = bold_;
+    }
+    current().drawings.back().push_back(recorded);
+}
+
+bool FakePrinter::in_document() const {
+    return !documents.empty() && !documents.back().ended;
+}
+
+double FakePrinter::text_height(const std::string& text) const {
+    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    return static_cast<double>(lines) * points_ * 20;
 }
 
 PrintOutcome FakePrinter::end_document() {
