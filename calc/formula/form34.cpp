@@ -9,17 +9,12 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/grafico_disegno.h"
+#include "calc/formula/grafico_stampa.h"
 #include "calc/formula/valutatore.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
-
-// The printed page, where this build has it.
-#if __has_include("calc/formula/grafico_stampa.h")
-#include "calc/formula/grafico_stampa.h"
-#define QUORVANT_PAGINA_GRAFICO 1
-#endif
 
 namespace calc {
 
@@ -129,7 +124,6 @@ void messaggio_imprevisto(int numero) {
 
 }  // namespace
 
-#ifdef QUORVANT_PAGINA_GRAFICO
 namespace {
 
 // Where a printed page went: a PDF's path is shown, a failure said.
@@ -176,10 +170,6 @@ void chiudi_pagina_stampata(Form34&) {
 
 std::function<void(Form34&, const CorsaStampa&)> Form34::stampa = stampa_pagina;
 std::function<void(Form34&)> Form34::chiudi_pagina = chiudi_pagina_stampata;
-#else
-std::function<void(Form34&, const CorsaStampa&)> Form34::stampa;
-std::function<void(Form34&)> Form34::chiudi_pagina;
-#endif
 
 Form34::Form34() : ui::Form("Form34") {
     build(kLayout);

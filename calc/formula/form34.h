@@ -90,8 +90,9 @@ class Form34 : public ui::Form {
     // with the counter at "1" and shows it.
     static void apri();
 
-    // The printed page's hooks; unset, nothing is printed. `stampa` is told
-    // each run at its end; `chiudi_pagina` ends a kept page ("S").
+    // The printed page's hooks, set to the plot's printed page on the
+    // printer service: `stampa` is told each run at its end; `chiudi_pagina`
+    // ends a kept page ("S"). Unset, nothing is printed.
     static std::function<void(Form34&, const CorsaStampa&)> stampa;
     static std::function<void(Form34&)> chiudi_pagina;
 

@@ -870,8 +870,7 @@ TEST_F(FinestraGrafico, RandomRecordedSessionsReplayToTheSameState) {
     }
 }
 
-#if __has_include("calc/formula/grafico_stampa.h")
-// Where the build has the printed page, "Stampa" sends each plot to the printer.
+// "Stampa" sends each plot to the printer.
 TEST_F(FinestraGrafico, PlotsWithStampaTickedArePrinted) {
     formula("w");
     Form34& w = apri();
@@ -903,7 +902,6 @@ TEST_F(FinestraGrafico, PlotsWithStampaTickedArePrinted) {
     EXPECT_TRUE(fakes.printer->documents.back().ended);
     pannello_libero();
 }
-#endif
 
 }  // namespace
 }  // namespace calc
