@@ -12,6 +12,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
+#include "calc/formula/form34.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
@@ -614,6 +615,7 @@ void Form1::uguale_Click() {
     const bool driver =
         s.approssimazione != 0 || s.calcolo_esterno != 0 || s.calcolo_integrale != 0;
     if (!driver && s.formula_controllata[l] == 0) s.caselle_livello[0] = c("val_x", 0).text();
+    punto_fallito = false;
     if (interruzione != 0) {
         tasto_pannello(26);
         return;
@@ -667,11 +669,13 @@ void Form1::uguale_Click() {
             if (e.sintassi) tasto_pannello(26);
             return;
         case fx::Tipo::riduzione:
+            punto_fallito = true;
             s.codice_errore = static_cast<std::int16_t>(e.codice);
             errore();
             s.errore_segnalato = -1;
             return;
         case fx::Tipo::imprevisto:
+            punto_fallito = true;
             s.codice_errore = 0;
             errore();
             c("risultat").set_text(testo(11502) + e.descrizione);
@@ -917,7 +921,7 @@ void Form1::tasto_pannello(int index) {
             Form33::apri(index == 44);
             return;
         case 45:
-            s.conta_grafico = 0;
+            Form34::apri();
             return;
         case 49: {
             static const char* const kNomiStack[] = {"x", "y", "z", "t", "r", "s", "u", "v"};

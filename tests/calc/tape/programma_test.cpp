@@ -263,7 +263,7 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         {{"Go To(Label 9)"}, "Errore: Label non esistente", " 0) - Go To Label 9"},
         {{"Return(15)"}, "Errore: Sub non esistente", " 0) - Return"},
         {{"Run SubProg. C"}, "Errore: Sub non esistente", " 0) - Run SubProg. C"},
-        {{"form34.command1(0)"}, "Errore: Finestra non disponibile", " 0) - form34.command1(0)"},
+        {{"form37.command1(0)"}, "Errore: Finestra non disponibile", " 0) - form37.command1(0)"},
         {{"entra_click(0)", "command1_click(0)", "tasto_click(7)", "command1_click(5)"},
          "Errore: Divisione per zero",
          " 2) - 1/x"},
