@@ -16,6 +16,8 @@
 #include "calc/formula/numero15.h"
 #include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
+#include "calc/tape/form7.h"
+#include "calc/tape/form8.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -1001,11 +1003,41 @@ void Form1::tasto_pannello(int index) {
             c("entra").help_context = 5000;
             return;
         }
+        case 52:
+        case 53: {
+            // Formula files: the save or open dialog with the formula fields.
+            const bool lascia_primo_piano =
+                s.primo_piano != 0 && (index == 52 || s.vista_programma == 0);
+            if (lascia_primo_piano) {
+                s.finestra_primo_piano = this;
+                non_in_primo_piano();
+            }
+            if (index == 52) {
+                Form8& d = ui::app().form<Form8>();
+                d.modello("*.fml");
+                d.modo_formule();
+                d.show(true);
+            } else {
+                Form7& d = ui::app().form<Form7>();
+                d.modello("*.fml");
+                d.modo_formule();
+                // A running program with the program view loads through its
+                // own lines: the dialog only keeps the formula pattern.
+                if (s.modo_scrittura == 0 && s.vista_programma != 0 && s.esecuzione_in_corso != 0)
+                    return;
+                d.show(true);
+            }
+            if (s.primo_piano != 0) {
+                s.finestra_primo_piano = this;
+                in_primo_piano();
+            }
+            return;
+        }
         case 54:
             return off_Click();
         default:
-            // 46 (systems), 47 (constants), 48 (matrices), 52 and 53 (formula
-            // files) open windows of other modules.
+            // 46 (systems), 47 (constants) and 48 (matrices) open windows of
+            // other modules.
             return;
     }
 }

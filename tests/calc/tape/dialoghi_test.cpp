@@ -709,6 +709,57 @@ TEST_F(Dialoghi, FormulaFilesAndTextsThroughTheDialogs) {
     EXPECT_EQ(ui::app().form<Form3>().c("Note").text(), "prima, \"riga\"\r\nseconda\r\n");
 }
 
+// The formula panel's keys sa&lva (52) and &apri (53) open the dialogs in their
+// formula mode; only the open key is recorded, and a running program with the
+// program view loads through its own lines instead of the dialog.
+TEST_F(Dialoghi, TheFormulaPanelKeysOpenTheFormulaDialogs) {
+    Shared& s = sh();
+    premi_r();
+    s.formule[3] = "w^2";
+    std::vector<std::string> viste;
+    ui::app().modal_script = [&](ui::Form& d) {
+        viste.push_back(d.caption());
+        if (d.caption() == "Salva formule") {
+            EXPECT_EQ(d.c("File1").pattern, "*.fml");
+            EXPECT_EQ(d.c("Text2").text(), "0");
+            EXPECT_EQ(d.c("Text3").text(), "10");
+            d.c("Text2").set_text("3");
+            d.c("Text3").set_text("3");
+            d.c("Text1").user_text("quadrato");
+            d.c("salva").click();
+        } else {
+            EXPECT_EQ(d.c("File1").pattern, "*.fml");
+            EXPECT_TRUE(d.c("Numero").visible());
+            d.c("Numero").set_text("6");
+            scegli(d.c("File1"), "quadrato.fml");
+            d.c("carica").click();
+        }
+    };
+    s.modo_scrittura = -1;
+    const auto prima = sh().numero_linee;
+    f->command5_Click(52);
+    EXPECT_EQ(sh().numero_linee, prima);
+    EXPECT_EQ(file("quadrato.fml").substr(0, 7), " 3>w^2#");
+    f->command5_Click(53);
+    const std::vector<std::string> registrate = linee(prima);
+    ASSERT_EQ(registrate.size(), 5u);
+    EXPECT_EQ(registrate.front(), "command5_click(53)");
+    EXPECT_EQ(registrate.back(), "form7.carica(6)");
+    s.modo_scrittura = 0;
+    f->command5_Click(53);
+    EXPECT_EQ(viste,
+              (std::vector<std::string>{"Salva formule", "Carica formula", "Carica formula"}));
+    EXPECT_EQ(s.formule[6], "w^2");
+
+    s.vista_programma = -1;
+    s.esecuzione_in_corso = -1;
+    f->command5_Click(53);
+    EXPECT_EQ(viste.size(), 3u);
+    ASSERT_TRUE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(ui::app().form<Form7>().c("File1").pattern, "*.fml");
+    ui::app().modal_script = nullptr;
+}
+
 // The user-table and notes windows save and open their files through the dialogs.
 TEST_F(Dialoghi, TheUserTableAndNotesWindowsPickTheirFilesInTheDialogs) {
     dialoghi::installa_scelte_file();
