@@ -51,14 +51,30 @@ ticks() {
     echo $((${12} + ${13}))
 }
 
+# Time on the CPU in nanoseconds, all threads: the first field of each
+# thread's schedstat. Finer than the clock ticks above, which count 10 ms steps.
+run_ns() {
+    local sum=0 f line
+    for f in /proc/"$pid"/task/*/schedstat; do
+        read -r line <"$f" || continue
+        sum=$((sum + ${line%% *}))
+    done
+    echo "$sum"
+}
+
 sleep "$settle"
 kill -0 "$pid" || { echo "quorvant ended before the measurement" >&2; exit 1; }
 start_ticks=$(ticks)
+start_run=$(run_ns)
 start_ns=$(date +%s%N)
 sleep "$window"
 end_ticks=$(ticks)
+end_run=$(run_ns)
 end_ns=$(date +%s%N)
 hz=$(getconf CLK_TCK)
 awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) -v p="$QT_QPA_PLATFORM" \
+    -v r=$((end_run - start_run)) \
     'BEGIN { s = t / hz; w = ns / 1e9;
-             printf "idle CPU: %.3f s in %.1f s = %.3f %% of one core (%s)\n", s, w, 100 * s / w, p }'
+             printf "idle CPU: %.3f s in %.1f s = %.3f %% of one core (%s)\n", s, w, 100 * s / w, p;
+             printf "run time (schedstat, all threads): %.4f s = %.4f %% of one core\n",
+                    r / 1e9, 100 * r / ns }'

@@ -159,7 +159,11 @@ Tempallo::Tempallo() : ui::Form("Tempallo") {
     max_button = false;
     c("guida").print("?");
     c("IconInTray").set_visible(true);
-    ui::Control& t1 = c("Timer1");
+    timer1_ = &c("Timer1");
+    fissato_ = &c("fissato");
+    orologio_ = &c("orologio");
+    mancanti_ = &c("mancanti");
+    ui::Control& t1 = *timer1_;
     t1.set_interval(250);
     t1.set_enabled(true);
     t1.on_timer = [this] { timer1_Timer(); };
@@ -285,8 +289,8 @@ void Tempallo::avvia_rizedez() {
 void Tempallo::controlla_rizedez() {
     Stato& s = st();
     if (s.attesa == Stato::Attesa::Rizedez) return;  // not re-entered
-    if (!c("Timer1").enabled()) {
-        c("Timer1").set_enabled(false);
+    if (!timer1_->enabled()) {
+        timer1_->set_enabled(false);
         etichette_vuote();
         return;
     }
@@ -311,13 +315,13 @@ void Tempallo::controlla_rizedez() {
     }
     const std::string& l = suite().lingua;
     const double adesso = adesso_ole();
-    auto metti = [&](const char* n, const std::string& v) {
-        if (c(n).caption() != v) c(n).set_caption(v);
-        c(n).set_visible(true);
+    auto metti = [](ui::Control& etichetta, const std::string& v) {
+        if (etichetta.caption() != v) etichetta.set_caption(v);
+        etichetta.set_visible(true);
     };
-    metti("fissato", testo_ora(q.scadenza, l));
-    metti("orologio", testo_ora(adesso, l));
-    metti("mancanti", testo_mancanti(q.scadenza, adesso, l, testo(135)));
+    metti(*fissato_, testo_ora(q.scadenza, l));
+    metti(*orologio_, testo_ora(adesso, l));
+    metti(*mancanti_, testo_mancanti(q.scadenza, adesso, l, testo(135)));
 }
 
 void Tempallo::timer1_Timer() {
@@ -434,7 +438,20 @@ void Tempallo::Iconizza(const std::string& tip) {
     }
     // No notification area: a small window with the same menu stands in.
     IconaTempallo& icona = ui::app().form<IconaTempallo>();
+    copia_menu(icona);
     icona.show();
+}
+
+// The stand-in's menu shows the icon menu's captions (they follow the
+// language) and the check mark of "Launch on StartUp".
+void Tempallo::copia_menu(IconaTempallo& icona) {
+    for (int i = 0; i < static_cast<int>(std::size(kVociMenu)); ++i) {
+        const ui::Control& voce = c(kVociMenu[i]);
+        ui::Control& copia = icona.c("voce", i);
+        if (voce.separator()) continue;
+        if (copia.caption() != voce.caption()) copia.set_caption(voce.caption());
+        if (copia.checked() != voce.checked()) copia.set_checked(voce.checked());
+    }
 }
 
 void Tempallo::DistruggiIcona() {
@@ -482,6 +499,8 @@ void Tempallo::scegli_menu(int index) {
         auto h = voce.on_click;
         h();
     }
+    if (!loaded()) return;  // Exit
+    if (auto* icona = ui::app().loaded_form<IconaTempallo>()) copia_menu(*icona);
 }
 
 void Tempallo::mnu_open_Click() {

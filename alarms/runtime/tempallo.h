@@ -13,6 +13,8 @@
 
 namespace alarms::mon {
 
+class IconaTempallo;
+
 inline constexpr const char* kApp = "Tempallo";
 inline constexpr const char* kSezione = "posizione";
 
@@ -58,6 +60,7 @@ class Tempallo : public ui::Form {
     // The pop-up menu of the icon: its items and the choice of one.
     void apri_menu();
     void scegli_menu(int index);
+    void copia_menu(IconaTempallo& icona);
 
   private:
     void aggiorna_caption();
@@ -65,6 +68,11 @@ class Tempallo : public ui::Form {
     void avvia_rizedez();
     void fine_attesa_rizedez();
     void etichette_vuote();
+    // The controls every tick touches, found once.
+    ui::Control* timer1_ = nullptr;
+    ui::Control* fissato_ = nullptr;
+    ui::Control* orologio_ = nullptr;
+    ui::Control* mancanti_ = nullptr;
 };
 
 // The small window that stands for the icon where the desktop has no

@@ -274,6 +274,9 @@ class Form1 : public ui::Form {
     void tasto_pannello(int index);
     double risultato_formula = 0;
     std::int16_t errore_formula = 0;
+    // The last evaluation failed at its point (a reduction error or an
+    // unexpected failure): a driver's point that has no value.
+    bool punto_fallito = false;
     std::int16_t interruzione = 0;
     std::int16_t display_grande = 0, casella_ingrandita = 0, inferiore_visibile = 0;
     std::int16_t ultimo_inserimento = 1;

@@ -7,6 +7,8 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/strings.h"
+#include "calc/tape/form37.h"
+#include "calc/tape/form8.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -328,9 +330,12 @@ void Form1::sinistra_Click() {
     c("visualizzatore").set_alignment(spuntato ? ui::Align::Left : ui::Align::Right);
 }
 
-// The state-file folder is chosen in the save dialog, which this window opens
-// once it exists; until then the menu does nothing.
-void Form1::dirsal_Click() {}
+// The state-file folder is chosen in the save dialog's Directory mode.
+void Form1::dirsal_Click() {
+    Form8& d = ui::app().form<Form8>();
+    d.modo_directory();
+    d.show(true);
+}
 
 // Menu bar and help --------------------------------------------------------------
 
@@ -363,12 +368,13 @@ void Form1::carica_Click() {
         s.linea_programma = "carica_click()";
         inserisci();
     }
-    // The load dialog (to come) opens in the normal window order; the state,
-    // loaded or not, is then applied to the window.
+    // The load dialog opens in the normal window order; the state, loaded or
+    // not, is then applied to the window.
     if (s.primo_piano != 0) {
         s.finestra_primo_piano = this;
         non_in_primo_piano();
     }
+    ui::app().form<Form37>().show(true);
     inizializzazione();
     if (s.primo_piano != 0) {
         s.finestra_primo_piano = this;
@@ -398,10 +404,13 @@ void Form1::salva_Click() {
         }
     }
     raccogli_didascalie();
-    // The save dialog (to come) opens in the normal window order.
+    // The save dialog opens in the normal window order.
     if (s.primo_piano != 0) {
         s.finestra_primo_piano = this;
         non_in_primo_piano();
+    }
+    ui::app().form<Form38>().show(true);
+    if (s.primo_piano != 0) {
         s.finestra_primo_piano = this;
         in_primo_piano();
     }

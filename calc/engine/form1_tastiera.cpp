@@ -121,6 +121,9 @@ void Form1::esegui_azione(const AzioneTastiera& a) {
                 carta->set_height(s.tastiera_piccola != 0 ? Form32::kAltezzaRidotta
                                                           : Form32::kAltezzaIntera);
             return;
+        case Azione::guida:
+            apri_guida();
+            return;
         case Azione::salva_stato:
             salva_Click();
             break;

@@ -14,6 +14,8 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
 #include "calc/engine/strings.h"
+#include "calc/tape/dialoghi_file.h"
+#include "calc/tape/direct_cdm.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
@@ -57,10 +59,7 @@ std::string con_separatore(std::string cartella) {
 std::string leggi_direct_cdm(const std::string& percorso) {
     auto bytes = rt::read_file(rt::native_path(percorso));
     if (!bytes) rt::raise(rt::kFileNotFound);
-    std::string testo(bytes->begin(), bytes->end());
-    auto fine = testo.find_first_of("\r\n");
-    if (fine != std::string::npos) testo.resize(fine);
-    return rt::cp1252_to_utf8(testo);
+    return direct::decodifica(*bytes).value_or(std::string());
 }
 
 // A stored place of the main window, as twips; nothing for a number no
@@ -186,6 +185,8 @@ void Main() {
     };
 
     passo([&] { s.file_guida = "Quorvant.hlp"; });
+    // The user-table and notes windows pick their files in the open and save dialogs.
+    passo([] { dialoghi::installa_scelte_file(); });
     // Temporary files of writes that a crash or a kill interrupted.
     passo([&] {
         rt::remove_stale_temporaries(servizi.paths->program_folder());

@@ -137,6 +137,7 @@ AzioneTastiera azione_carattere(int carattere, const ContestoTastiera& c) {
 
 AzioneTastiera azione_tasto(int codice, const ContestoTastiera& c) {
     if (codice == ui::key::Return) return {Azione::entra, -1, true};
+    if (codice == ui::key::F1) return {Azione::guida, -1, true};
     if (c.pannello_fun) {
         // The level keys: Page Up the next level (39), Page Down the previous (40).
         if (codice == ui::key::PageUp) return {Azione::funzione, 39, true};

@@ -25,6 +25,7 @@ enum class Azione {
     entra,
     compatta,            // "q": the main window's compact size
     carta_ridotta,       // "Q": the keyboard card reduced to its title bar
+    guida,               // F1: the help file
     salva_stato,         // F2
     carica_stato,        // F3
     movimento_primo,     // Home in FIN mode

@@ -12,9 +12,12 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
+#include "calc/formula/form34.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
+#include "calc/tape/form7.h"
+#include "calc/tape/form8.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -614,6 +617,7 @@ void Form1::uguale_Click() {
     const bool driver =
         s.approssimazione != 0 || s.calcolo_esterno != 0 || s.calcolo_integrale != 0;
     if (!driver && s.formula_controllata[l] == 0) s.caselle_livello[0] = c("val_x", 0).text();
+    punto_fallito = false;
     if (interruzione != 0) {
         tasto_pannello(26);
         return;
@@ -667,11 +671,13 @@ void Form1::uguale_Click() {
             if (e.sintassi) tasto_pannello(26);
             return;
         case fx::Tipo::riduzione:
+            punto_fallito = true;
             s.codice_errore = static_cast<std::int16_t>(e.codice);
             errore();
             s.errore_segnalato = -1;
             return;
         case fx::Tipo::imprevisto:
+            punto_fallito = true;
             s.codice_errore = 0;
             errore();
             c("risultat").set_text(testo(11502) + e.descrizione);
@@ -917,7 +923,7 @@ void Form1::tasto_pannello(int index) {
             Form33::apri(index == 44);
             return;
         case 45:
-            s.conta_grafico = 0;
+            Form34::apri();
             return;
         case 49: {
             static const char* const kNomiStack[] = {"x", "y", "z", "t", "r", "s", "u", "v"};
@@ -997,11 +1003,41 @@ void Form1::tasto_pannello(int index) {
             c("entra").help_context = 5000;
             return;
         }
+        case 52:
+        case 53: {
+            // Formula files: the save or open dialog with the formula fields.
+            const bool lascia_primo_piano =
+                s.primo_piano != 0 && (index == 52 || s.vista_programma == 0);
+            if (lascia_primo_piano) {
+                s.finestra_primo_piano = this;
+                non_in_primo_piano();
+            }
+            if (index == 52) {
+                Form8& d = ui::app().form<Form8>();
+                d.modello("*.fml");
+                d.modo_formule();
+                d.show(true);
+            } else {
+                Form7& d = ui::app().form<Form7>();
+                d.modello("*.fml");
+                d.modo_formule();
+                // A running program with the program view loads through its
+                // own lines: the dialog only keeps the formula pattern.
+                if (s.modo_scrittura == 0 && s.vista_programma != 0 && s.esecuzione_in_corso != 0)
+                    return;
+                d.show(true);
+            }
+            if (s.primo_piano != 0) {
+                s.finestra_primo_piano = this;
+                in_primo_piano();
+            }
+            return;
+        }
         case 54:
             return off_Click();
         default:
-            // 46 (systems), 47 (constants), 48 (matrices), 52 and 53 (formula
-            // files) open windows of other modules.
+            // 46 (systems), 47 (constants) and 48 (matrices) open windows of
+            // other modules.
             return;
     }
 }

@@ -96,8 +96,13 @@ std::vector<Etichetta> etichette_y(const Limiti& l) {
 }
 
 Tracciato traccia(const Limiti& l, double h, const std::function<Esito(double)>& f,
-                  const std::function<bool()>& ferma, Colori colori) {
+                  const std::function<bool()>& ferma, Colori colori,
+                  const std::function<void(const Disegno&)>& nuovo) {
     Tracciato t;
+    auto aggiungi = [&](const Disegno& d) {
+        t.disegni.push_back(d);
+        if (nuovo) nuovo(d);
+    };
     double ex[2] = {0, 0}, ey[2] = {0, 0};
     int coppia = 0;
     bool buco = false;
@@ -120,8 +125,7 @@ Tracciato traccia(const Limiti& l, double h, const std::function<Esito(double)>&
         ex[coppia] = px(l, x);
         ey[coppia] = py(l, y);
         if (!fallito && 1.1 * l.y_min < y && y < 1.1 * l.y_max)
-            t.disegni.push_back(
-                {Tratto::punto, ex[coppia], ey[coppia], ex[coppia], ey[coppia], colori.punto});
+            aggiungi({Tratto::punto, ex[coppia], ey[coppia], ex[coppia], ey[coppia], colori.punto});
         ++coppia;
         if (fallito) {
             buco = true;
@@ -131,11 +135,11 @@ Tracciato traccia(const Limiti& l, double h, const std::function<Esito(double)>&
         if (coppia == 2) {
             coppia = 0;
             if (auto s = taglia({Tratto::pieno, ex[0], ey[0], ex[1], ey[1], colori.curva}))
-                t.disegni.push_back(*s);
+                aggiungi(*s);
             buco = false;
         } else if (k > 0 && !buco) {
             if (auto s = taglia({Tratto::punteggiato, ex[0], ey[0], ex[1], ey[1], colori.curva}))
-                t.disegni.push_back(*s);
+                aggiungi(*s);
         }
         if (ferma && ferma()) {
             t.fermato = true;

@@ -69,7 +69,9 @@ struct Tracciato {
 // f(x): the value, a failed point (Tipo::riduzione, a break in the curve),
 // or any other failure, which ends the loop. ferma() after each good point:
 // true ends the loop. The samples are x_min + k*h while within the limits.
+// nuovo(d), when given, sees each drawing operation as soon as it is made.
 Tracciato traccia(const Limiti& l, double h, const std::function<Esito(double)>& f,
-                  const std::function<bool()>& ferma = {}, Colori colori = {});
+                  const std::function<bool()>& ferma = {}, Colori colori = {},
+                  const std::function<void(const Disegno&)>& nuovo = {});
 
 }  // namespace calc::formula

@@ -688,3 +688,96 @@ Esito Valutatore::valuta() {
 }
 
 }  // namespace calc::formula
+
+namespace calc::formula {
+
+namespace {
+
+struct Usati {
+    const std::array<std::string, 8>& caselle;
+    const std::array<std::string, 8>& inferiori;
+    std::array<bool, 8> registri{};
+    std::array<bool, 8> caselle_viste{};
+    std::array<bool, 8> inferiori_visti{};
+
+    void leggi(std::string_view testo) {
+        std::string t;
+        for (char c : testo)
+            if (c != ' ') t += c;
+        const std::size_t n = t.size();
+        for (std::size_t i = 0; i < n;) {
+            const char c = t[i];
+            if (e_rcl(t, i)) {
+                // A lower register's text stands in the formula as written.
+                if (i + 3 < n) {
+                    const char r = t[i + 3];
+                    if (int k = inferiore_di(r); k >= 0) {
+                        if (!inferiori_visti[k]) {
+                            inferiori_visti[k] = true;
+                            leggi(inferiori[k]);
+                        }
+                        i += 4;
+                    } else if (stack_di(r) >= 0) {
+                        i += 4;
+                    } else if (cifra(r)) {
+                        i += (i + 4 < n && cifra(t[i + 4])) ? 5 : 4;
+                    } else {
+                        i += 3;
+                    }
+                } else {
+                    i += 3;
+                }
+                continue;
+            }
+            if (cifra(c) || c == '.') {
+                std::size_t j = i;
+                while (j < n && (cifra(t[j]) || t[j] == '.'))
+                    ++j;
+                if (j + 1 < n && (t[j] == 'E' || t[j] == 'e')) {
+                    std::size_t k = j + 1;
+                    if (t[k] == '+' || t[k] == '-') ++k;
+                    if (k < n && cifra(t[k])) {
+                        while (k < n && cifra(t[k]))
+                            ++k;
+                        j = k;
+                    }
+                }
+                i = j;
+                continue;
+            }
+            int f;
+            if (std::size_t l = nome_a(t, i, f)) {
+                i += l;
+                continue;
+            }
+            if ((c == 'p' || c == 'P') && i + 1 < n && (t[i + 1] == 'i' || t[i + 1] == 'I')) {
+                i += 2;
+                continue;
+            }
+            if (c == 'e') {
+                ++i;
+                continue;
+            }
+            if (int k = registro_di_lettera(c); k >= 0) {
+                registri[k] = true;
+                if (k > 0 && !caselle_viste[k]) {
+                    caselle_viste[k] = true;
+                    leggi(caselle[k]);
+                }
+            }
+            ++i;
+        }
+    }
+};
+
+}  // namespace
+
+std::array<bool, 8> registri_usati(std::string_view formula,
+                                   const std::array<std::string, 8>& caselle,
+                                   const std::array<std::string, 8>& inferiori) {
+    Usati u{caselle, inferiori};
+    u.leggi(formula);
+    return u.registri;
+}
+
+}  // namespace calc::formula

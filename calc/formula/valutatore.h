@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace calc::formula {
@@ -169,6 +170,13 @@ double cambiagradi3(double y);
 // The Gamma function of the panel (argument above 0): an error code 20 or 21
 // for x below or equal to 0 raises nothing; the caller tests first.
 double gamma(double x);
+
+// The registers a formula names, directly or through the register boxes and
+// lower registers it names, read by the evaluator's own rules: numbers with
+// their exponents, function names, "pi" and "e" name no register.
+std::array<bool, 8> registri_usati(std::string_view formula,
+                                   const std::array<std::string, 8>& caselle,
+                                   const std::array<std::string, 8>& inferiori);
 
 // Register letters and names.
 int registro_di_lettera(char c);  // -1 for no register letter

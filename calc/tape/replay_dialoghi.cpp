@@ -8,6 +8,7 @@
 #include "calc/tape/archivio.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/form23.h"
+#include "calc/tape/form7.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
@@ -182,6 +183,7 @@ constexpr RigaReplay kRighe39[] = {
 
 void registra_replay_dialoghi(TabellaReplay& t) {
     t.registra("form39", kRighe39);
+    registra_replay_apri(t);
 }
 
 }  // namespace calc

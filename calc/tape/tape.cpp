@@ -706,7 +706,4 @@ std::string Tape::listato_programma(std::int64_t linea) {
 // esecuzione.cpp; the saving, loading and comment keys come with their
 // windows.
 
-void Tape::Salva_MouseDown(int, int, double, double) {}
-void Tape::Carica_MouseDown(int, int, double, double) {}
-
 }  // namespace calc

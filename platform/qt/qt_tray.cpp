@@ -47,7 +47,7 @@ bool QtTray::available() {
 void QtTray::show(const std::string& tip, std::function<void(int)> on_mouse) {
     on_mouse_ = std::move(on_mouse);
     if (!icon_) {
-        icon_ = new QSystemTrayIcon(clock_icon());
+        icon_ = new QSystemTrayIcon(clock_icon(), this);
         QObject::connect(icon_, &QSystemTrayIcon::activated, this,
                          [this](QSystemTrayIcon::ActivationReason reason) {
                              if (!on_mouse_) return;

@@ -25,7 +25,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
@@ -110,6 +114,13 @@ std::vector<std::string> items_of(const ui::Control& c) {
 
 }  // namespace
 
+// The advances of the printable ASCII characters (32 to 126) in one font,
+// each rounded up to a whole pixel, and the widest of them.
+struct AsciiAdvances {
+    double advance[95] = {};
+    double widest = 0;
+};
+
 // What one control's widget shows now, so that a sync touches only what changed.
 struct QtView::Mirror {
     Window* window = nullptr;
@@ -127,6 +138,13 @@ struct QtView::Mirror {
     ui::Font font;
     QFont wanted_font;  // font.font as Qt has it, made again when font changes
     bool has_wanted_font = false;
+    // The advances of the printable ASCII characters in wanted_font, once
+    // the caption has changed after its first showing (labels that tick).
+    std::shared_ptr<const AsciiAdvances> advances;
+    bool fitted = false;  // a caption was fitted since wanted_font was made
+    // The line height of the font the widget had when it was last asked.
+    QFont line_font;
+    double line_height = -1;
     std::string caption, text, tooltip, picture;
     std::vector<std::string> items;
     std::pair<int, int> selection{0, 0};
@@ -615,16 +633,26 @@ void QtView::update_pointer() {
 
 namespace {
 
+// The height of a line in the widget's font, measured again only when that
+// font changes.
+double line_height(QtView::Mirror& m) {
+    const QFont& f = m.widget->font();
+    if (m.line_height < 0 || m.line_font != f) {
+        m.line_font = f;
+        m.line_height = QFontMetricsF(f).height();
+    }
+    return m.line_height;
+}
+
 // The room a control leaves its one line of text, in pixels; 0 when its
 // text may take several lines (or the control shows no caption).
-int text_room(const QtView::Mirror& m) {
+int text_room(QtView::Mirror& m) {
     QWidget* wd = m.widget;
     const ui::Control& c = *m.control;
-    const QFontMetricsF line(wd->font());
     switch (m.kind) {
         case ui::Kind::Label:
             if (c.caption().find('\n') != std::string::npos) return 0;
-            if (wd->height() >= 2 * line.height()) return 0;  // room to wrap
+            if (wd->height() >= 2 * line_height(m)) return 0;  // room to wrap
             return static_cast<QLabel*>(wd)->contentsRect().width();
         case ui::Kind::Button:
             return static_cast<ModelButton*>(wd)->icon().isNull() ? wd->width() - 6 : 0;
@@ -649,6 +677,38 @@ QString shown_text(const QtView::Mirror& m) {
     return t;
 }
 
+// The advance table of a font, made once for every control that uses it.
+std::shared_ptr<const AsciiAdvances> ascii_advances(const QFont& font) {
+    static std::unordered_map<std::string, std::shared_ptr<const AsciiAdvances>> made;
+    std::string key = font.key().toStdString();
+    auto it = made.find(key);
+    if (it != made.end()) return it->second;
+    auto table = std::make_shared<AsciiAdvances>();
+    const QFontMetricsF metrics(font);
+    for (int ch = 32; ch < 127; ++ch) {
+        // Whole pixels up: shaping may round each advance to a pixel.
+        double a = std::ceil(metrics.horizontalAdvance(QChar(ch)));
+        table->advance[ch - 32] = a;
+        table->widest = std::max(table->widest, a);
+    }
+    made.emplace(std::move(key), table);
+    return table;
+}
+
+// A width that a one-line text cannot exceed in the font of the table: the
+// sum of its characters' advances, rounded up, and one widest character
+// more, which covers kerning. None for a text with characters outside
+// printable ASCII.
+std::optional<double> width_bound(const AsciiAdvances& table, const QString& text) {
+    double sum = table.widest;
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u < 32 || u > 126) return std::nullopt;
+        sum += table.advance[u - 32];
+    }
+    return sum;
+}
+
 }  // namespace
 
 // The fonts this view maps to are wider than the ones the layouts were made
@@ -659,11 +719,24 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     if (font_reset || !m.has_wanted_font) {
         m.wanted_font = to_qfont(m.control->font());
         m.has_wanted_font = true;
+        m.advances.reset();
+        m.fitted = false;
     }
     const QFont& wanted = m.wanted_font;
     const int room = text_room(m);
     const QString text = shown_text(m);
     QFont f = wanted;
+    // A caption that changes again and again (a clock) is first checked
+    // against a bound of its width: shaping it is needed only when the bound
+    // leaves no room to spare.
+    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true)) {
+        if (!m.advances) m.advances = ascii_advances(wanted);
+        std::optional<double> bound = width_bound(*m.advances, text);
+        if (bound && *bound <= room) {
+            if (font_reset || wd->font() != f) wd->setFont(f);
+            return;
+        }
+    }
     if (room > 0 && !text.isEmpty()) {
         // The widget's own font, when it is the wanted one, is already
         // resolved: measuring with it skips the font lookup.
@@ -1309,7 +1382,13 @@ void QtView::run_modal(ui::Form& form) {
 }
 
 void QtView::process_events() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A wake of the view's own timer comes from the event loop, which has
+    // just taken its turn: the loop's other events wait for it to return.
+    if (in_wake_) {
+        in_wake_ = false;
+    } else {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     update_pointer();
 }
 
@@ -1345,7 +1424,9 @@ void QtView::tick() {
             v.arm();
         }
     } done{*this};
+    in_wake_ = true;
     ui::app().do_events();
+    in_wake_ = false;
     update_pointer();
     check_end();
 }

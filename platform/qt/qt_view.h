@@ -85,6 +85,7 @@ class QtView : public QObject, public ui::View {
     std::vector<std::pair<const ui::Form*, QEventLoop*>> modal_loops_;
     std::vector<QTimer*> wakers_;  // one per running loop, innermost last
     int ticking_ = 0;
+    bool in_wake_ = false;  // do_events of a wake: the loop's turn is already taken
     const ui::Form* last_active_ = nullptr;
     bool main_running_ = false;
     int pointer_ = 0;  // the screen's mouse pointer as shown

@@ -1,19 +1,28 @@
-// The monitor and the alarm window on the real Qt view (offscreen), in two
-// languages, with screenshots: monitor full and compact, its stand-in for
-// the icon, the alarm window maximized and normal.
+// The monitor and the alarm window on the real Qt view (offscreen), in the
+// four languages, with screenshots: monitor full and compact, its stand-in for
+// the icon, the alarm window maximized and normal; Qt's notification-area
+// icon and its messages.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "alarms/runtime/rizedez.h"
 #include "alarms/runtime/tempallo.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_pictures.h"
+#include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
@@ -73,7 +82,7 @@ class RuntimeGui : public edtest::EditorTest {
 
 TEST_F(RuntimeGui, MonitorFullCompactAndStandIn) {
     double now = ole_da_data(2026, 3, 2) + 0.5;
-    for (const char* lingua : {"it", "en"}) {
+    for (const char* lingua : {"it", "en", "de", "es"}) {
         ui::app().reset();
         alarms::mon::reset();
         save(lingua, now + 1.0 / 24);
@@ -95,6 +104,72 @@ TEST_F(RuntimeGui, MonitorFullCompactAndStandIn) {
     }
 }
 
+// Qt's notification-area icon, on a desktop that claims to have a
+// notification area.
+struct TrayHere : qtv::QtTray {
+    bool available() override { return true; }
+};
+
+// Qt's icon where the desktop has a notification area: its double-click and
+// right-button release reach IconInTray_MouseMove as the two messages, the
+// second opening the icon's menu; a single click does nothing. Where there is
+// none (the offscreen platform has none), the stand-in window carries the
+// same menu.
+TEST_F(RuntimeGui, TrayIconOrStandIn) {
+    double now = ole_da_data(2026, 3, 2) + 0.5;
+    save("en", now + 1.0 / 24);
+    auto tray = std::make_shared<TrayHere>();
+    svc::get().tray = tray;
+    ui::app().dispatch([] { alarms::mon::Main(); });
+    auto* f = ui::app().loaded_form<alarms::mon::Tempallo>();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    ui::app().flush_views();
+    auto* icon = tray->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->toolTip(), "Tempallo");
+    EXPECT_FALSE(f->visible());
+    EXPECT_EQ(ui::app().loaded_form<alarms::mon::IconaTempallo>(), nullptr);
+    EXPECT_TRUE(icon->icon().pixmap(32, 32).save(
+        QString::fromStdString(artifacts() + "/tempallo_tray_icon.png")));
+
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(f->visible());
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(f->visible());
+    f->c("esci").click();  // with the icon in use, only hides the window
+    EXPECT_FALSE(f->visible());
+
+    // The right button: the menu, whose first item restores the window.
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            shown.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        menu->setActiveAction(menu->actions().front());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    emit icon->activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Tempallo", "set alarms", "Launch on StartUp", "-",
+                                               "Help", "-", "EXIT"}));
+    EXPECT_TRUE(f->visible());
+
+    // Without a notification area: the stand-in, with the same menu.
+    f->c("Check3").click();
+    EXPECT_FALSE(icon->isVisible());
+    svc::get().tray = std::make_shared<qtv::QtTray>();
+    ASSERT_FALSE(svc::get().tray->available());
+    f->c("Check3").click();
+    auto* stand_in = ui::app().loaded_form<alarms::mon::IconaTempallo>();
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_TRUE(stand_in->visible());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(stand_in->c("voce", i).caption(), i == 3 || i == 5 ? "-" : shown[i]) << i;
+}
+
 TEST_F(RuntimeGui, AlarmWindowMaximizedAndNormal) {
     double now = ole_da_data(2026, 3, 2) + 0.5;
     std::string pic = fakes_.paths->program_folder() + "/clock.jpg";
@@ -108,7 +183,8 @@ TEST_F(RuntimeGui, AlarmWindowMaximizedAndNormal) {
     struct {
         const char* lingua;
         const char* state;
-    } runs[] = {{"it", "2"}, {"en", "2"}, {"it", "0"}, {"en", "0"}};
+    } runs[] = {{"it", "2"}, {"en", "2"}, {"de", "2"}, {"es", "2"},
+                {"it", "0"}, {"en", "0"}, {"de", "0"}, {"es", "0"}};
     for (const auto& r : runs) {
         ui::app().reset();
         alarms::rz::reset();

@@ -217,6 +217,20 @@ TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
     auto* stand_in = ui::app().loaded_form<mon::IconaTempallo>();
     ASSERT_NE(stand_in, nullptr);
     EXPECT_TRUE(stand_in->visible());
+    // The icon's menu: captions in the header's language, and the check mark
+    // of "Launch on StartUp" following a choice made in the stand-in.
+    const char* voci[] = {"mnu_open", "mnu_setup", "mnu_start", "sep1",
+                          "mnu_help", "sep2",      "mnu_exit"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(stand_in->c("voce", i).caption(), f->c(voci[i]).caption()) << i;
+    EXPECT_EQ(stand_in->c("voce", 1).caption(), "set alarms");
+    EXPECT_EQ(stand_in->c("voce", 6).caption(), "EXIT");
+    for (bool expected : {true, false}) {
+        stand_in->c("voce", 2).click();
+        EXPECT_EQ(f->c("mnu_start").checked(), expected);
+        EXPECT_EQ(stand_in->c("voce", 2).checked(), expected);
+        EXPECT_EQ(key("Tempallo", "StartUp"), expected ? "True" : "False");
+    }
     stand_in->c("voce", 0).click();  // "Tempallo" restores the window
     EXPECT_TRUE(f->visible());
 }

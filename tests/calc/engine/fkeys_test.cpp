@@ -115,7 +115,7 @@ TEST_F(FunctionKeys, WritingModeRecordsAndStopsOrActs) {
         {9, nullptr, true, ""},
         {24, nullptr, false, ""},
         {26, nullptr, false, ""},
-        {52, nullptr, false, ""},
+        {52, nullptr, false, "ANNULLA"},
         {18, "command5_click(18)", true, "copia"},
         {19, "command5_click(19)", false, "incolla"},
         {21, "command5_click(21)", false, "SCI"},
@@ -136,6 +136,8 @@ TEST_F(FunctionKeys, WritingModeRecordsAndStopsOrActs) {
         s.modo_scrittura = -1;
         pila(3.14159, 2, 1);
         fakes.clipboard->content = "7";
+        // The formula save key shows its dialog: it is cancelled.
+        ui::app().modal_script = [](ui::Form& d) { d.c("annulla").click(); };
         Shared prima = s;
         std::int16_t altezza = static_cast<std::int16_t>(f->height());
         premi(caso.tasto);
@@ -150,6 +152,7 @@ TEST_F(FunctionKeys, WritingModeRecordsAndStopsOrActs) {
                      s.finestra_note != prima.finestra_note || fakes.clipboard->content != "7" ||
                      f->height() != altezza || !f->righe.empty();
         EXPECT_EQ(agito, caso.agisce);
+        ui::app().modal_script = nullptr;
         TearDown();
     }
 }

@@ -441,6 +441,8 @@ TEST_F(Lang, AlarmButtonStartsTheTrayProgramWhenItIsThere) {
 TEST_F(Lang, StateFileKeys) {
     Form1& f = start();
     Shared& s = sh();
+    // The state-file dialogs are left with ANNULLA.
+    ui::app().modal_script = [](ui::Form& d) { d.c("annulla").click(); };
     // salva: a pending memory state is cancelled, the labels are collected.
     struct Case {
         std::int16_t stato, fin, cal, tri;

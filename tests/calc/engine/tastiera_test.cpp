@@ -120,6 +120,8 @@ TEST(Tastiera, KeysPressTheirKeys) {
         {k::Return, ctx(0), {A::entra, -1, true}},
         {k::Return, ctx(0, "it", 0, 0, true), {A::entra, -1, true}},
         {k::Delete, ctx(0), {A::operazione, 13}},
+        {k::F1, ctx(0), {A::guida, -1, true}},
+        {k::F1, ctx(0, "it", 0, 0, true), {A::guida, -1, true}},
         {k::F1 + 1, ctx(0), {A::salva_stato}},
         {k::F1 + 2, ctx(0), {A::carica_stato}},
         {k::F1 + 3, ctx(0), {A::funzione, 18}},

@@ -263,7 +263,6 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         {{"Go To(Label 9)"}, "Errore: Label non esistente", " 0) - Go To Label 9"},
         {{"Return(15)"}, "Errore: Sub non esistente", " 0) - Return"},
         {{"Run SubProg. C"}, "Errore: Sub non esistente", " 0) - Run SubProg. C"},
-        {{"form34.command1(0)"}, "Errore: Finestra non disponibile", " 0) - form34.command1(0)"},
         {{"entra_click(0)", "command1_click(0)", "tasto_click(7)", "command1_click(5)"},
          "Errore: Divisione per zero",
          " 2) - 1/x"},
@@ -289,25 +288,6 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
         EXPECT_EQ(sh().esecuzione_in_corso, 0);
         EXPECT_TRUE(t->c("esegui").enabled());
     }
-}
-
-// A line of a window that this build does not have stops the run.
-TEST_F(Programmi, ALineOfAMissingWindowStopsTheRun) {
-    const char* linea = nullptr;
-    for (const char* l : {"form40.esci(0)", "form36.vettx(2)", "form31.entra_click(0)",
-                          "form7.carica(1)", "form39.carica(run)"})
-        if (tabella_replay().catena_vuota(TabellaReplay::catena_di(l))) linea = l;
-    if (linea == nullptr) GTEST_SKIP() << "every window of the program is built";
-    registra({linea, "command1_click(9)"});
-    std::string errore;
-    ui::app().modal_script = [&](ui::Form& form) {
-        errore = form.c("Label10").caption();
-        form.c("Command1").click();
-    };
-    esegui();
-    ui::app().modal_script = nullptr;
-    EXPECT_EQ(errore, "Errore: Finestra non disponibile");
-    EXPECT_NE(sh().stackx, 9);
 }
 
 TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {

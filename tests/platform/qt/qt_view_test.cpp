@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -531,6 +532,74 @@ TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
     ui::app().flush_views();
     EXPECT_TRUE(view_->window_for(f)->isVisible());
     EXPECT_TRUE(qtv::save_screenshot(f, artifacts_dir() + "/qt_sample_changed.png"));
+}
+
+// A caption that changes again and again (a clock) is fitted every time: a
+// text that fits keeps the label's own font, also one that fills the room to
+// the last pixel; one that would be cut takes a smaller size that shows it
+// whole, ASCII or not.
+TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
+    SampleForm& f = shown_sample();
+    ui::Control& display = f.c("mono");  // one line high
+    auto* label = mirror<QLabel>(display);
+    const QFont own = qtv::to_qfont(display.font());
+    const int room = label->contentsRect().width();
+    const QFontMetricsF metrics(own);
+    std::string full;  // as many zeros as the room takes
+    while (metrics.horizontalAdvance(QString::fromStdString(full + "0")) <= room)
+        full += "0";
+    ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(full)), room - 10);
+    struct {
+        std::string caption;
+        bool smaller;
+    } cases[] = {
+        {"12:00", false},
+        {"9,999,999,999.99", true},
+        {"12:01", false},
+        {full, false},
+        {"\xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C \xC3\x84\xC3\x96\xC3\x9C "
+         "\xC3\x84\xC3\x96\xC3\x9C",
+         true},
+        {"3 days", false},
+        {full + "0", true},
+        {"", false},
+        {"12:02", false},
+    };
+    for (const auto& c : cases) {
+        display.set_caption(c.caption);
+        ui::app().flush_views();
+        const QFont shown = label->font();
+        EXPECT_EQ(shown.pointSizeF() < own.pointSizeF(), c.smaller) << c.caption;
+        EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(QString::fromStdString(c.caption)), room)
+            << c.caption;
+        EXPECT_EQ(label->text(), QString::fromStdString(c.caption));
+    }
+    // Random captions on a label of a fixed font and a button of a
+    // proportional one: the size shrinks exactly when the text is wider than
+    // the room at the control's own size.
+    std::mt19937 random(22);
+    for (const char* name : {"mono", "enter"}) {
+        ui::Control& control = f.c(name);
+        QWidget* widget = qtv::widget_for(control);
+        const QFont base = qtv::to_qfont(control.font());
+        const QFontMetricsF own_metrics(base);
+        const int space = std::string(name) == "mono"
+                              ? static_cast<QLabel*>(widget)->contentsRect().width()
+                              : widget->width() - 6;
+        for (int i = 0; i < 300; ++i) {
+            std::string caption(1 + random() % 14, ' ');
+            for (char& ch : caption) {
+                ch = static_cast<char>(32 + random() % 95);
+                if (ch == '&') ch = '+';  // an access key takes no room
+            }
+            control.set_caption(caption);
+            ui::app().flush_views();
+            const bool wider =
+                own_metrics.horizontalAdvance(QString::fromStdString(caption)) > space;
+            EXPECT_EQ(widget->font().pointSizeF() < base.pointSizeF(), wider)
+                << name << " \"" << caption << "\"";
+        }
+    }
 }
 
 TEST_F(QtViewTest, MenuItemsClickThroughTheModel) {

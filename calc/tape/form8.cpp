@@ -1,0 +1,342 @@
+#include "calc/tape/form8.h"
+
+#include <sys/stat.h>
+
+#include "calc/engine/common.h"
+#include "calc/engine/form1.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/archivio.h"
+#include "calc/tape/dialoghi_file.h"
+#include "calc/tape/direct_cdm.h"
+#include "calc/tape/file_formule.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/services.h"
+#include "platform/ui/application.h"
+#include "platform/ui/file_lists.h"
+
+namespace calc {
+
+namespace {
+
+using ui::ControlSpec;
+using ui::Kind;
+namespace sp = ui::spec;
+
+// clang-format off
+const ControlSpec kControlli[] = {
+    {Kind::DriveList, "Drive1", -1, "", 120, 120, 2055, 315, ""},
+    {Kind::Picture, "Image1", -1, "", 2280, 120, 375, 315, ""},
+    {Kind::Picture, "Image2", -1, "", 2760, 120, 375, 315, ""},
+    {Kind::DirList, "Dir1", -1, "", 120, 540, 3015, 1935, ""},
+    {Kind::FileList, "File1", -1, "", 3240, 120, 2295, 2355, ""},
+    {Kind::Label, "Label1", -1, "", 120, 2580, 5415, 255, ""},
+    {Kind::TextBox, "Text1", -1, "", 120, 2880, 5415, 315, ""},
+    {Kind::Label, "Label2", -1, "", 120, 3345, 1455, 255, "", sp::Hidden},
+    {Kind::TextBox, "Text2", -1, "", 1620, 3300, 495, 315, "0", sp::Hidden},
+    {Kind::Label, "Label3", -1, "", 2280, 3345, 735, 255, "", sp::Hidden},
+    {Kind::TextBox, "Text3", -1, "", 3060, 3300, 495, 315, "10", sp::Hidden},
+    {Kind::Button, "salva", -1, "", 120, 3780, 1695, 375, "SALVA", sp::Default | sp::Disabled},
+    {Kind::Button, "ok", -1, "", 1980, 3780, 1575, 375, "O.K.", sp::Hidden},
+    {Kind::Button, "annulla", -1, "", 3840, 3780, 1695, 375, "ANNULLA", sp::Cancel},
+};
+// clang-format on
+
+constexpr dialoghi::Liste kListe{"Drive1", "Dir1", "File1"};
+
+std::optional<std::string>& scelta() {
+    static std::optional<std::string> s;
+    return s;
+}
+
+void dopo_cartella(ui::Form& f) {
+    ui::Control& file = f.c("File1");
+    f.c("Label1").set_caption(dialoghi::unisci(file.path, ""));
+}
+
+// A level box read as a whole number; nothing below 0.
+std::optional<int> livello(const std::string& t) {
+    const double v = rt::round_even(rt::val(t));
+    if (!(v >= 0 && v <= 10)) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+Form8::Form8() : ui::Form("Form8") {
+    set_caption("Salva");
+    border_style = 3;
+    min_button = false;
+    max_button = false;
+    key_preview = true;
+    move(2400, 1800, 5655 + frame_width(), 4275 + frame_height());
+    build(kControlli);
+    c("File1").pattern = "*.txt";
+    c("File1").on_click = [this] { File1_Click(); };
+    c("File1").on_dbl_click = [this] { File1_DblClick(); };
+    c("Text1").on_change = [this] { Text1_Change(); };
+    ui::Control& su = c("Image1");
+    su.on_click = [this] { Image1_Click(); };
+    su.on_mouse_down = [this](int b, int s, double x, double y) { Image1_MouseDown(b, s, x, y); };
+    su.on_mouse_up = [this](int b, int s, double x, double y) { Image1_MouseUp(b, s, x, y); };
+    ui::Control& nuova = c("Image2");
+    nuova.on_click = [this] { Image2_Click(); };
+    nuova.on_mouse_down = [this](int b, int s, double x, double y) {
+        Image2_MouseDown(b, s, x, y);
+    };
+    nuova.on_mouse_up = [this](int b, int s, double x, double y) { Image2_MouseUp(b, s, x, y); };
+    c("salva").on_click = [this] { salva_Click(); };
+    c("ok").on_click = [this] { ok_Click(); };
+    c("annulla").on_click = [this] { annulla_Click(); };
+}
+
+void Form8::Form_Load() {
+    c("Label2").set_caption(testo(17000));
+    c("Label3").set_caption(testo(17001));
+    c("salva").set_caption(testo(8503));
+    c("annulla").set_caption(testo(8501));
+    set_caption(testo(8504));
+    dialoghi::disegna_bottone(c("Image1"), false, false);
+    dialoghi::disegna_bottone(c("Image2"), false, true);
+    dialoghi::prepara_liste(*this, kListe, c("File1").pattern, true, dopo_cartella);
+}
+
+void Form8::Form_Activate() {
+    sh().finestra_primo_piano = this;
+    in_primo_piano();
+}
+
+void Form8::modello(const std::string& m) {
+    ui::set_files_pattern(c("File1"), m);
+}
+
+void Form8::modo_formule() {
+    set_caption("Salva formule");
+    for (const char* n : {"Label2", "Label3", "Text2", "Text3"})
+        c(n).set_visible(true);
+    c("Text2").set_text("0");
+    c("Text3").set_text("10");
+}
+
+void Form8::modo_directory() {
+    for (const char* n : {"Label2", "Text2", "Text3"})
+        c(n).set_visible(false);
+    c("Text1").set_left(360);
+    c("Text1").set_width(5000);
+    c("ok").set_visible(true);
+    modello("*.mcd");
+    set_caption("Directory");
+}
+
+std::string Form8::cartella_con_separatore() {
+    return dialoghi::unisci(c("Dir1").path, "");
+}
+
+void Form8::Form_KeyDown(int& key_code, int) {
+    if (key_code != ui::key::Delete) return;
+    dialoghi::tasto_cancella(*this, kListe);
+}
+
+void Form8::Form_Unload(int&) {
+    for (const char* n : {"Label2", "Label3", "Text2", "Text3"})
+        c(n).set_visible(false);
+    c("File1").pattern = "*.txt";
+    sh().apertura_da_tape = 0;
+}
+
+void Form8::File1_Click() {
+    ui::Control& f = c("File1");
+    const int i = f.list_index();
+    if (i < 0 || i >= f.list_count()) return;
+    c("Text1").set_text(f.list(i));
+    c("Label1").set_caption(dialoghi::unisci(f.path, ""));
+    dialoghi::percorso_sul_tape(dialoghi::unisci(f.path, f.list(i)));
+}
+
+void Form8::File1_DblClick() {
+    salva_Click();
+}
+
+void Form8::Text1_Change() {
+    if (!c("Text1").text().empty()) c("salva").set_enabled(true);
+}
+
+void Form8::Image1_Click() {
+    suono_tasto();
+    dialoghi::su_di_una(c("Dir1"));
+}
+
+void Form8::Image1_MouseDown(int, int, double, double) {
+    dialoghi::disegna_bottone(c("Image1"), true, false);
+}
+
+void Form8::Image1_MouseUp(int, int, double, double) {
+    dialoghi::disegna_bottone(c("Image1"), false, false);
+}
+
+void Form8::Image2_Click() {
+    auto nome = ui::inputbox(testo(8507), "", testo(8508));
+    if (!nome || nome->empty()) return;
+    const std::string nuova = dialoghi::unisci(c("Dir1").path, rt::native_path(*nome));
+    if (::mkdir(nuova.c_str(), 0777) != 0) {
+        // The typed name stays in the name box for another try.
+        ui::msgbox(testo(4025));
+        return;
+    }
+    ui::fill_drives(c("Drive1"));
+    ui::set_folder(c("Dir1"), nuova);
+}
+
+void Form8::Image2_MouseDown(int, int, double, double) {
+    dialoghi::disegna_bottone(c("Image2"), true, true);
+}
+
+void Form8::Image2_MouseUp(int, int, double, double) {
+    dialoghi::disegna_bottone(c("Image2"), false, true);
+}
+
+void Form8::annulla_Click() {
+    suono_tasto();
+    dialoghi::riga_tape(testo(8501));
+    sh().testo_lungo = "";
+    unload();
+}
+
+void Form8::salva_Click() {
+    Shared& s = sh();
+    suono_tasto();
+    const std::string nome = c("Text1").text();
+    const std::string& m = c("File1").pattern;
+    const bool da_tape = s.apertura_da_tape == -1;
+    enum class Tipo { tape, programma, formule, tabella, testo } tipo = Tipo::testo;
+    if (da_tape && dialoghi::finisce_con(m, "*.rgs"))
+        tipo = Tipo::tape;
+    else if (da_tape && dialoghi::finisce_con(m, "*.prg"))
+        tipo = Tipo::programma;
+    else if (dialoghi::finisce_con(m, "*.fml"))
+        tipo = Tipo::formule;
+    else if (dialoghi::finisce_con(m, "*.vmc"))
+        tipo = Tipo::tabella;
+
+    if (tipo == Tipo::tabella) {
+        // The user-table window writes the table itself.
+        scelta() = dialoghi::unisci(c("Dir1").path, nome);
+        unload();
+        return;
+    }
+    std::string percorso;
+    if (tipo == Tipo::formule || tipo == Tipo::testo) {
+        const std::string& cartella = c("Label1").caption();
+        percorso = dialoghi::assoluto(cartella.empty() ? nome : cartella + nome);
+    } else {
+        percorso = dialoghi::unisci(c("Dir1").path, nome);
+    }
+    if (tipo == Tipo::tape) dialoghi::riga_tape(testo(8503) + " TAPE");
+    if (tipo == Tipo::programma) dialoghi::riga_tape(testo(8503) + " Program");
+
+    const char* estensione = tipo == Tipo::tape        ? ".rgs"
+                             : tipo == Tipo::programma ? ".prg"
+                             : tipo == Tipo::formule   ? ".fml"
+                                                       : ".txt";
+    if (!dialoghi::finisce_con(percorso, estensione)) percorso += estensione;
+    // A program is written as X.prg, X.pr1 and X.txt whatever the case typed.
+    if (tipo == Tipo::programma) percorso = con_estensione(percorso, "prg");
+    std::optional<int> primo, ultimo;
+    if (tipo == Tipo::formule) {
+        if (rt::val(c("Text3").text()) > 10) c("Text3").set_text("10");
+        primo = livello(c("Text2").text());
+        ultimo = livello(c("Text3").text());
+        if (primo && ultimo && *primo != *ultimo)
+            percorso = file_formule::nome_intervallo(percorso, *primo, *ultimo);
+    }
+
+    if (rt::file_exists(percorso)) {
+        const bool nascosta = !is_modal();
+        if (nascosta) hide();
+        svc::get().sound->beep();
+        const int r = ui::msgbox(testo(4046) + "\r\n" + testo(4047), 4);
+        if (r != 6) {
+            if (nascosta) show();
+            return;
+        }
+    }
+
+    if (tipo == Tipo::testo && restituisce) {
+        // The notes window writes its text itself.
+        scelta() = percorso;
+        unload();
+        return;
+    }
+    const bool fatto = dialoghi::con_clessidra([&] {
+        switch (tipo) {
+            case Tipo::tape:
+                return salva_tape(rt::native_path(percorso_tape()), percorso);
+            case Tipo::programma: {
+                FileProgrammi& f = file_programmi();
+                f.pra.chiudi();
+                f.prb.chiudi();
+                const bool ok =
+                    salva_programma(file_lavoro(dialoghi::cartella_programma()), percorso);
+                ui::app().form<Tape>().apri_programma();
+                return ok;
+            }
+            case Tipo::formule:
+                if (primo && ultimo && *primo == *ultimo)
+                    dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text() + " - " +
+                                        c("Text3").text());
+                else
+                    dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text());
+                return primo && ultimo && file_formule::salva(percorso, *primo, *ultimo);
+            case Tipo::testo:
+            default:
+                return salva_note(percorso);
+        }
+    });
+    if (!fatto) {
+        if (!visible()) show();
+        ui::msgbox(testo(4025));
+        return;
+    }
+    s.apertura_da_tape = 0;
+    unload();
+}
+
+void Form8::ok_Click() {
+    suono_tasto();
+    dialoghi::riga_tape(testo(8503));
+    std::string percorso = c("Label1").caption() + c("Text1").text();
+    if (!percorso.empty() && !dialoghi::finisce_con(percorso, ".mcd")) percorso += ".mcd";
+    if (percorso.empty()) {
+        ui::msgbox(testo(4025));
+        unload();
+        return;
+    }
+    percorso = dialoghi::assoluto(percorso);
+    if (rt::file_exists(percorso)) {
+        svc::get().sound->beep();
+        if (ui::msgbox(testo(4046) + "\r\n", 1) != 1) return;
+    }
+    if (!direct::scrivi(dialoghi::cartella_programma(), percorso)) {
+        ui::msgbox(testo(4025));
+        unload();
+        return;
+    }
+    if (Form1* f = principale_caricata()) f->c("dirsal").set_caption("Directory: " + percorso);
+    unload();
+}
+
+std::optional<std::string> scegli_file_da_salvare(const std::string& modello) {
+    scelta().reset();
+    Form8& f = ui::app().form<Form8>();
+    f.restituisce = true;
+    f.modello(modello);
+    f.show(true);
+    auto r = scelta();
+    scelta().reset();
+    return r;
+}
+
+}  // namespace calc

@@ -1,0 +1,830 @@
+// The open and save dialogs driven as a user drives them: folders changed by
+// clicks, a new folder through the input box, files clicked, SALVA and
+// CARICA, the overwrite question, ANNULLA and the Delete key; what they
+// leave on the tape and, in writing mode, in the program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/shared.h"
+#include "calc/tape/dialoghi_file.h"
+#include "calc/tape/form37.h"
+#include "calc/tape/form7.h"
+#include "calc/tape/form8.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "calc/units/form9.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
+#include "platform/ui/application.h"
+#include "platform/ui/file_lists.h"
+
+namespace calc {
+namespace {
+
+class Dialoghi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        ui::app().reset();
+        reset_shared();
+        stato_tape() = StatoTape{};
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        rt::set_number_marks({",", "."});
+        Shared& s = sh();
+        s.decimali = 2;
+        s.max_movimenti = 600;
+        s.lingua = "it";
+        s.cartella_foto = "\\foto1";
+        cartella = fakes.paths->program_folder();
+        f = &ui::app().form<Form1>();
+        t = &ui::app().form<Tape>();
+    }
+    void TearDown() override {
+        ui::app().reset();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        file_tape().chiudi();
+    }
+    std::string file(const std::string& nome) {
+        auto b = rt::read_file(nome[0] == '/' ? nome : cartella + "/" + nome);
+        return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
+    }
+    void scrivi_file(const std::string& nome, const std::string& dati) {
+        ASSERT_TRUE(rt::write_file_atomic(nome[0] == '/' ? nome : cartella + "/" + nome, dati));
+    }
+    void premi_r() { f->c("Registratore").click(); }
+    // Writes `n` operation lines through the main window's hook.
+    void operazioni(int n, int da = 1) {
+        for (int i = da; i < da + n; ++i) {
+            sh().testo_tape = "op " + std::to_string(i);
+            sh().stackx = i;
+            f->formatta2_singolo();
+        }
+    }
+    // Operation texts of the tape from record `da`.
+    std::vector<std::string> testi_tape(std::int64_t da = 3) {
+        std::vector<std::string> v;
+        for (std::int64_t r = da; r <= file_tape().conteggio() + 1; ++r)
+            v.push_back(rt::trim(file_tape().leggi(r)->substr(0, 26)));
+        return v;
+    }
+    // Raw program lines from line `da`.
+    std::vector<std::string> linee(std::int64_t da = 0) {
+        std::vector<std::string> v;
+        for (std::int64_t k = da; k < static_cast<std::int64_t>(sh().numero_linee); ++k)
+            v.push_back(rt::trim(file_programmi().pra.leggi(32 + k)));
+        return v;
+    }
+    // Picks the file of that name in a file list as a person does.
+    static void scegli(ui::Control& lista, const std::string& nome) {
+        for (int i = 0; i < lista.list_count(); ++i) {
+            if (lista.list(i) == nome) {
+                lista.user_select(i);
+                return;
+            }
+        }
+        FAIL() << "no file " << nome << " in " << lista.path;
+    }
+    static std::vector<std::string> voci(const ui::Control& lista) {
+        std::vector<std::string> v;
+        for (int i = 0; i < lista.list_count(); ++i)
+            v.push_back(lista.list(i));
+        return v;
+    }
+    // Opens a folder entry of a folder list by its shown name.
+    static void apri_cartella(ui::Control& cartelle, const std::string& nome) {
+        for (int i = 0; i < cartelle.list_count(); ++i) {
+            if (rt::trim(cartelle.list(i)) == nome) {
+                cartelle.user_select(i);
+                return;
+            }
+        }
+        FAIL() << "no folder " << nome << " under " << cartelle.path;
+    }
+
+    svc::Fakes fakes;
+    std::string cartella;
+    Form1* f = nullptr;
+    Tape* t = nullptr;
+};
+
+TEST_F(Dialoghi, ATapeSavedFromTheTapeWindowLoadsBackWhole) {
+    premi_r();
+    operazioni(3);
+    t->c("Salva").click();
+    Form8* d = ui::app().loaded_form<Form8>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->visible());
+    EXPECT_EQ(d->caption(), "Salva");
+    EXPECT_EQ(d->c("File1").pattern, "*.rgs");
+    EXPECT_EQ(d->c("Dir1").path, cartella);
+    EXPECT_FALSE(d->c("salva").enabled());
+    d->c("Text1").user_text("nastro");
+    EXPECT_TRUE(d->c("salva").enabled());
+    d->c("salva").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form8>());
+    EXPECT_EQ(sh().apertura_da_tape, 0);
+    const std::string salvato = file("nastro.rgs");
+    EXPECT_EQ(salvato, file("tape.rg1"));
+    EXPECT_EQ(testi_tape().back(), "SALVA TAPE");
+
+    // More lines go to the tape only; the saved copy stays.
+    operazioni(2, 4);
+    EXPECT_EQ(file("nastro.rgs"), salvato);
+
+    t->c("Carica").click();
+    Form7* a = ui::app().loaded_form<Form7>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->caption(), "Carica");
+    EXPECT_EQ(voci(a->c("File1")), std::vector<std::string>{"nastro.rgs"});
+    scegli(a->c("File1"), "nastro.rgs");
+    const std::string percorso = cartella + "/nastro.rgs";
+    EXPECT_EQ(sh().testo_lungo, percorso);
+    a->c("carica").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form7>());
+    // The loaded tape is the saved one: its last line is the SALVA line.
+    EXPECT_EQ(file("tape.rg1"), salvato);
+    EXPECT_EQ(testi_tape().back(), "SALVA TAPE");
+    EXPECT_EQ(file_tape().conteggio(), 5);
+    EXPECT_EQ(rt::trim(t->c("Label9", 0).caption()), "SALVA TAPE");
+}
+
+TEST_F(Dialoghi, AFileClickWritesTheFullPathToTheTapeInPiecesOf24) {
+    premi_r();
+    scrivi_file("un_nome_abbastanza_lungo.rgs", "1");
+    t->c("Carica").click();
+    Form7& a = *ui::app().loaded_form<Form7>();
+    const std::int64_t prima = file_tape().conteggio();
+    scegli(a.c("File1"), "un_nome_abbastanza_lungo.rgs");
+    const std::string p = cartella + "/un_nome_abbastanza_lungo.rgs";
+    std::vector<std::string> attesi;
+    for (std::size_t i = 0; i < p.size(); i += 24)
+        attesi.push_back(rt::trim(p.substr(i, 24)));
+    EXPECT_EQ(testi_tape(prima + 2), attesi);
+    // The label breaks a long path after 35 characters.
+    EXPECT_EQ(a.c("Label1").caption(), p.size() < 36 ? p : p.substr(0, 35) + "\r\n" + p.substr(35));
+
+    // The save dialogs write the clicked file's full path the same way.
+    a.c("annulla").click();
+    t->c("Salva").click();
+    Form8& s = *ui::app().loaded_form<Form8>();
+    const std::int64_t dopo = file_tape().conteggio();
+    scegli(s.c("File1"), "un_nome_abbastanza_lungo.rgs");
+    EXPECT_EQ(s.c("Text1").text(), "un_nome_abbastanza_lungo.rgs");
+    EXPECT_EQ(s.c("Label1").caption(), cartella + "/");
+    EXPECT_EQ(testi_tape(dopo + 2), attesi);
+}
+
+TEST_F(Dialoghi, FoldersChangeByClicksANewFolderAndUp) {
+    t->c("Salva").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    fakes.dialogs->inputs.push_back(std::string("cartella nuova"));
+    d.c("Image2").click();
+    ASSERT_FALSE(fakes.dialogs->shown.empty());
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Nome");
+    const std::string nuova = cartella + "/cartella nuova";
+    struct stat st {};
+    ASSERT_EQ(::stat(nuova.c_str(), &st), 0);
+    EXPECT_EQ(d.c("Dir1").path, nuova);
+    EXPECT_EQ(d.c("File1").path, nuova);
+    EXPECT_EQ(d.c("Label1").caption(), nuova + "/");
+
+    // An empty answer or a cancel does nothing; a name that exists is refused.
+    fakes.dialogs->inputs.push_back(std::string(""));
+    d.c("Image2").click();
+    fakes.dialogs->inputs.push_back(std::nullopt);
+    d.c("Image2").click();
+    EXPECT_EQ(d.c("Dir1").path, nuova);
+    d.c("Image1").click();  // up
+    EXPECT_EQ(d.c("Dir1").path, cartella);
+    EXPECT_EQ(d.c("Label1").caption(), cartella + "/");
+    fakes.dialogs->inputs.push_back(std::string("cartella nuova"));
+    fakes.dialogs->answers.push_back(1);
+    d.c("Image2").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(d.c("Dir1").path, cartella);
+
+    // A click on a folder entry opens it; the tape saves into it.
+    premi_r();
+    apri_cartella(d.c("Dir1"), "cartella nuova");
+    EXPECT_EQ(d.c("Dir1").path, nuova);
+    d.c("Text1").user_text("dentro.RGS");
+    d.c("salva").click();
+    EXPECT_EQ(file(nuova + "/dentro.RGS"), file("tape.rg1"));
+    EXPECT_EQ(file(nuova + "/dentro.RGS.rgs"), "<missing>");
+}
+
+TEST_F(Dialoghi, OverwriteAsksAndNoWritesNothing) {
+    premi_r();
+    operazioni(2);
+    scrivi_file("vecchio.rgs", "vecchio");
+    struct Caso {
+        int risposta;
+        bool scritto;
+    } casi[] = {{7, false}, {6, true}};
+    for (const Caso& c : casi) {
+        t->c("Salva").click();
+        Form8& d = *ui::app().loaded_form<Form8>();
+        d.c("Text1").user_text("vecchio");
+        const int bip = fakes.sound->beeps;
+        fakes.dialogs->answers.push_back(c.risposta);
+        d.c("salva").click();
+        EXPECT_EQ(fakes.sound->beeps, bip + 1);
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
+        if (c.scritto) {
+            EXPECT_FALSE(ui::app().is_loaded<Form8>());
+            EXPECT_EQ(file("vecchio.rgs").substr(0, 112), file("tape.rg1").substr(0, 112));
+        } else {
+            EXPECT_EQ(file("vecchio.rgs"), "vecchio");
+            ASSERT_TRUE(ui::app().is_loaded<Form8>());
+            EXPECT_TRUE(d.visible());  // shown again for another name
+            d.c("annulla").click();
+            EXPECT_EQ(testi_tape().back(), "ANNULLA");
+        }
+    }
+}
+
+TEST_F(Dialoghi, ASavedProgramWithItsCommentLoadsBackAndEndsWriting) {
+    t->c("prog").click();
+    sh().modo_scrittura = -1;
+    for (const char* l : {"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}) {
+        sh().linea_programma = l;
+        f->inserisci();
+    }
+    sh().modo_scrittura = 0;
+    scrivi_file("prog.txt", "il commento\r\n");
+    const std::string pra = file("prog.pra"), prb = file("prog.prb");
+
+    t->c("Salva").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    EXPECT_EQ(d.c("File1").pattern, "*.prg");
+    d.c("Text1").user_text("mio");
+    d.c("salva").click();
+    EXPECT_EQ(file("mio.prg"), pra);
+    EXPECT_EQ(file("mio.pr1"), prb);
+    EXPECT_EQ(file("mio.txt"), "il commento\r\n");
+
+    // Another program, then the saved one back; writing mode ends on Carica.
+    t->cancella_programma();
+    ASSERT_EQ(sh().numero_linee, 0);
+    rt::remove_file(cartella + "/prog.txt");
+    sh().modo_scrittura = -1;
+    stato_tape().scrittura_attiva = -1;
+    t->c("Carica").click();
+    EXPECT_EQ(sh().modo_scrittura, 0);
+    EXPECT_EQ(stato_tape().scrittura_attiva, 0);
+    EXPECT_EQ(t->c("inizia").caption(), "Scrivi");
+    Form7& a = *ui::app().loaded_form<Form7>();
+    EXPECT_EQ(voci(a.c("File1")), std::vector<std::string>{"mio.prg"});
+    scegli(a.c("File1"), "mio.prg");
+    a.c("carica").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(file("prog.pra"), pra);
+    EXPECT_EQ(file("prog.prb"), prb);
+    EXPECT_EQ(file("prog.txt"), "il commento\r\n");
+    EXPECT_EQ(sh().numero_linee, 3);
+    EXPECT_EQ(linee(),
+              (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
+
+    // Saving again over it without a comment removes the stale comment.
+    rt::remove_file(cartella + "/prog.txt");
+    t->c("Salva").click();
+    Form8& d2 = *ui::app().loaded_form<Form8>();
+    d2.c("Text1").user_text("mio.PRG");
+    fakes.dialogs->answers.push_back(6);
+    d2.c("salva").click();
+    EXPECT_TRUE(fakes.dialogs->answers.empty());  // the overwrite question was asked
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
+    EXPECT_EQ(file("mio.txt"), "<missing>");
+    EXPECT_EQ(file("mio.PRG.prg"), "<missing>");
+    EXPECT_EQ(file("mio.PRG"), "<missing>");
+}
+
+// Bad files never replace the working files: 4025, the dialog stays open for
+// another choice, and program, tape and state are byte-identical.
+TEST_F(Dialoghi, BadProgramsAndTapesAreRefusedAndChangeNothing) {
+    premi_r();
+    operazioni(2);
+    t->c("prog").click();
+    sh().modo_scrittura = -1;
+    sh().linea_programma = "tasto_click(1)";
+    f->inserisci();
+    sh().modo_scrittura = 0;
+    const std::string pra = file("prog.pra"), prb = file("prog.prb"), nastro = file("tape.rg1");
+    std::string intero = pra;
+    struct Caso {
+        const char* nome;
+        std::string prg, pr1;  // "<missing>": not written
+    } casi[] = {
+        {"vuoto", "", ""},
+        {"solo_prg", pra, "<missing>"},
+        {"troncato", pra.substr(0, pra.size() - 30), prb},
+        {"spazzatura", std::string(900, '\x7f'), std::string(900, '\x01')},
+    };
+    for (const Caso& c : casi) {
+        const std::string base = std::string(c.nome);
+        if (c.prg != "<missing>") scrivi_file(base + ".prg", c.prg);
+        if (c.pr1 != "<missing>") scrivi_file(base + ".pr1", c.pr1);
+        t->c("Carica").click();
+        Form7& a = *ui::app().loaded_form<Form7>();
+        scegli(a.c("File1"), base + ".prg");
+        fakes.dialogs->answers.push_back(1);
+        a.c("carica").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!") << c.nome;
+        EXPECT_TRUE(ui::app().is_loaded<Form7>()) << c.nome;
+        EXPECT_EQ(ui::app().mouse_pointer, 0);
+        EXPECT_EQ(file("prog.pra"), pra) << c.nome;
+        EXPECT_EQ(file("prog.prb"), prb) << c.nome;
+        a.c("annulla").click();
+    }
+    // A missing file chosen before it went away.
+    t->c("Carica").click();
+    {
+        Form7& a = *ui::app().loaded_form<Form7>();
+        scrivi_file("sparito.prg", pra);
+        ui::refresh_files(a.c("File1"));
+        scegli(a.c("File1"), "sparito.prg");
+        rt::remove_file(cartella + "/sparito.prg");
+        fakes.dialogs->answers.push_back(1);
+        a.c("carica").click();
+        EXPECT_EQ(file("prog.pra"), pra);
+        a.c("annulla").click();
+    }
+
+    // Tapes: empty, a count beyond the records, garbage, a count of 0.
+    t->c("prog").click();
+    ASSERT_NE(sh().vista_programma, -1);
+    std::string r1 = "1";
+    r1.resize(112, ' ');
+    std::string lungo = "9";
+    lungo.resize(112 * 3, ' ');
+    std::string zero = "0";
+    zero.resize(224, ' ');
+    const std::pair<const char*, std::string> nastri[] = {
+        {"n_vuoto.rgs", ""},
+        {"n_lungo.rgs", lungo},
+        {"n_spazzatura.rgs", std::string(500, 'x')},
+        {"n_zero.rgs", zero}};
+    // The tape off: its file must stay byte for byte.
+    premi_r();
+    ASSERT_NE(sh().tape_acceso, -1);
+    const std::string nastro_prima = file("tape.rg1");
+    for (const auto& [nome, dati] : nastri) {
+        scrivi_file(nome, dati);
+        t->c("Carica").click();
+        Form7& a = *ui::app().loaded_form<Form7>();
+        scegli(a.c("File1"), nome);
+        fakes.dialogs->answers.push_back(1);
+        a.c("carica").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!") << nome;
+        EXPECT_EQ(file("tape.rg1"), nastro_prima) << nome;
+        EXPECT_TRUE(file_tape().aperto());
+        // Still the Tape window's dialog: a second try loads a tape, not notes.
+        EXPECT_EQ(sh().apertura_da_tape, -1);
+        a.c("annulla").click();
+    }
+    (void)nastro;
+    (void)intero;
+}
+
+TEST_F(Dialoghi, WritingModeRecordsThePathIn28CharacterPieces) {
+    // A folder whose files' full paths have exactly 28 and 29 characters.
+    char modello[] = "/tmp/k11aXXXXXX";
+    ASSERT_NE(::mkdtemp(modello), nullptr);
+    const std::string tmp = modello;           // 15 characters
+    scrivi_file(tmp + "/abcdefgh.txt", "x");   // 28
+    scrivi_file(tmp + "/abcdefghi.txt", "y");  // 29
+    scrivi_file(tmp + "/s.95d", "z");
+    premi_r();
+    t->c("prog").click();
+    t->c("prog").click();  // back to the tape view, the program files open
+    sh().modo_scrittura = -1;
+    Form7& a = ui::app().form<Form7>();
+    ASSERT_TRUE(ui::set_folder(a.c("Dir1"), tmp));
+    const std::int64_t nastro = file_tape().conteggio();
+    scegli(a.c("File1"), "abcdefgh.txt");
+    scegli(a.c("File1"), "abcdefghi.txt");
+    a.c("Numero").set_text("3");
+    a.c("carica").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(linee(),
+              (std::vector<std::string>{"form7.file1(1)", tmp + "/abcdefgh.txt", "form7.file1(2)",
+                                        tmp + "/abcdefghi.tx", "t", "form7.carica(3)"}));
+    // With the tape on, the 28-character path gives two tape lines, the 29 too.
+    EXPECT_EQ(testi_tape(nastro + 2),
+              (std::vector<std::string>{tmp + "/abcdefgh", ".txt", tmp + "/abcdefgh", "i.txt"}));
+    EXPECT_EQ(sh().numero_linee, 6);
+
+    // The state-file load dialog records its lines and changes nothing.
+    sh().stackx = 42;
+    Form37& s = ui::app().form<Form37>();
+    ASSERT_TRUE(ui::set_folder(s.c("Directory"), tmp));
+    scegli(s.c("File"), "s.95d");
+    s.c("carica").click();
+    EXPECT_EQ(linee(6),
+              (std::vector<std::string>{"form37.file(1)", tmp + "/s.95d", "form37.carica()"}));
+    EXPECT_EQ(sh().stackx, 42);
+    sh().modo_scrittura = 0;
+    std::filesystem::remove_all(tmp);
+}
+
+TEST_F(Dialoghi, DeleteActsOnlyFromTheListsAndOnlyOnEmptyFolders) {
+    scrivi_file("via.txt", "x");
+    ASSERT_EQ(::mkdir((cartella + "/vuota").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((cartella + "/piena").c_str(), 0777), 0);
+    scrivi_file("piena/dentro.txt", "x");
+    Form7& a = ui::app().form<Form7>();
+    a.show();
+    // From the name label or a key: nothing is asked.
+    a.c("carica").set_focus();
+    a.key_down(ui::key::Delete);
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    // A selected file, OK: deleted; Cancel keeps it.
+    scegli(a.c("File1"), "via.txt");
+    a.c("File1").set_focus();
+    fakes.dialogs->answers.push_back(2);
+    a.key_down(ui::key::Delete);
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Cancelli il file?");
+    EXPECT_EQ(file("via.txt"), "x");
+    fakes.dialogs->answers.push_back(1);
+    a.key_down(ui::key::Delete);
+    EXPECT_EQ(file("via.txt"), "<missing>");
+    EXPECT_TRUE(voci(a.c("File1")).empty());
+    // The folder shown: only an empty one goes, and the list moves up.
+    apri_cartella(a.c("Dir1"), "piena");
+    a.c("Dir1").set_focus();
+    fakes.dialogs->answers.push_back(1);
+    a.key_down(ui::key::Delete);
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Cancelli la directory?");
+    EXPECT_EQ(a.c("Dir1").path, cartella + "/piena");
+    EXPECT_EQ(file("piena/dentro.txt"), "x");
+    a.c("Image1").click();
+    apri_cartella(a.c("Dir1"), "vuota");
+    a.c("Dir1").set_focus();
+    fakes.dialogs->answers.push_back(1);
+    a.key_down(ui::key::Delete);
+    EXPECT_EQ(a.c("Dir1").path, cartella);
+    struct stat st {};
+    EXPECT_NE(::stat((cartella + "/vuota").c_str(), &st), 0);
+}
+
+TEST_F(Dialoghi, StateFilesThroughTheMainWindowKeys) {
+    Shared& s = sh();
+    s.stackx = 12.5;
+    s.stacky = -3;
+    s.stackr = 7;
+    // salva: a name typed without extension goes into the shown folder.
+    ui::app().modal_script = [](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form38");
+        EXPECT_EQ(d.caption(), "Salva");
+        d.c("Text1").user_text("stato1");
+        d.c("salva").click();
+    };
+    f->c("salva").click();
+    EXPECT_EQ(file("stato1.95d").size(), 47525u);
+    EXPECT_FALSE(ui::app().is_loaded<Form38>());
+
+    s.stackx = 0;
+    s.stacky = 0;
+    s.stackr = 99;
+    premi_r();
+    const std::int64_t nastro = file_tape().conteggio();
+    ui::app().modal_script = [this](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form37");
+        EXPECT_EQ(d.caption(), "Carica");
+        EXPECT_EQ(voci(d.c("File")), std::vector<std::string>{"stato1.95d"});
+        scegli(d.c("File"), "stato1.95d");
+        d.c("carica").click();
+    };
+    f->c("carica").click();
+    EXPECT_EQ(s.stackx, 12.5);
+    EXPECT_EQ(s.stacky, -3);
+    EXPECT_EQ(s.stackr, 99);  // not part of the file
+    EXPECT_EQ(testi_tape(nastro + 2).back(), "CARICA");
+
+    // Overwrite: No keeps the file and the dialog; garbage refuses to load.
+    scrivi_file("rotto.95d", std::string(47525, '\xff'));
+    s.stackx = 1;
+    ui::app().modal_script = [this](ui::Form& d) {
+        scegli(d.c("File"), "rotto.95d");
+        fakes.dialogs->answers.push_back(1);
+        d.c("carica").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        EXPECT_TRUE(d.visible());
+        d.c("annulla").click();
+    };
+    f->c("carica").click();
+    EXPECT_EQ(s.stackx, 1);
+    const std::string prima = file("stato1.95d");
+    ui::app().modal_script = [this](ui::Form& d) {
+        d.c("Text1").user_text("stato1");
+        fakes.dialogs->answers.push_back(7);
+        d.c("salva").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
+        EXPECT_TRUE(d.visible());
+        d.c("annulla").click();
+    };
+    f->c("salva").click();
+    EXPECT_TRUE(file("stato1.95d") == prima);
+    // A typed extension in any case is kept.
+    ui::app().modal_script = [](ui::Form& d) {
+        d.c("Text1").user_text("Due.95D");
+        d.c("salva").click();
+    };
+    f->c("salva").click();
+    EXPECT_EQ(file("Due.95D").size(), 47525u);
+    EXPECT_EQ(file("Due.95D.95d"), "<missing>");
+
+    // A file clicked in the save dialog goes to the tape as its full path.
+    const std::int64_t prima_riga = file_tape().conteggio();
+    ui::app().modal_script = [this](ui::Form& d) {
+        scegli(d.c("File1"), "stato1.95d");
+        EXPECT_EQ(d.c("Text1").text(), "stato1.95d");
+        d.c("annulla").click();
+    };
+    f->c("salva").click();
+    const std::string p = cartella + "/stato1.95d";
+    std::vector<std::string> attese;
+    for (std::size_t i = 0; i < p.size(); i += 24)
+        attese.push_back(rt::trim(p.substr(i, 24)));
+    attese.push_back("ANNULLA");
+    EXPECT_EQ(testi_tape(prima_riga + 2), attese);
+}
+
+TEST_F(Dialoghi, DirectoryModeWritesTheAbsolutePathIntoDirectCdm) {
+    ASSERT_EQ(::mkdir((cartella + "/stati").c_str(), 0777), 0);
+    struct Caso {
+        bool nella_cartella;
+        const char* nome;
+        std::string atteso;
+    } casi[] = {
+        {false, "mio", cartella + "/mio.mcd"},
+        {true, "altro.MCD", cartella + "/stati/altro.MCD"},
+    };
+    for (const Caso& c : casi) {
+        ui::app().modal_script = [&](ui::Form& d) {
+            EXPECT_EQ(d.caption(), "Directory");
+            EXPECT_TRUE(d.c("ok").visible());
+            EXPECT_FALSE(d.c("Text2").visible());
+            EXPECT_EQ(d.c("Text1").left(), 360);
+            EXPECT_EQ(d.c("File1").pattern, "*.mcd");
+            if (c.nella_cartella) apri_cartella(d.c("Dir1"), "stati");
+            d.c("Text1").user_text(c.nome);
+            d.c("ok").click();
+        };
+        f->c("dirsal").click();
+        EXPECT_EQ(file("direct.cdm"), c.atteso + "\r\n");
+        EXPECT_EQ(f->c("dirsal").caption(), "Directory: " + c.atteso);
+        EXPECT_FALSE(ui::app().is_loaded<Form8>());
+    }
+    // An existing file asks; Cancel leaves direct.cdm as it was.
+    scrivi_file("stati/altro.mcd", "");
+    ui::app().modal_script = [&](ui::Form& d) {
+        apri_cartella(d.c("Dir1"), "stati");
+        d.c("Text1").user_text("altro");
+        fakes.dialogs->answers.push_back(2);
+        d.c("ok").click();
+        ASSERT_FALSE(fakes.dialogs->shown.empty());
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\n");
+        d.c("annulla").click();
+    };
+    const std::string prima = file("direct.cdm");
+    f->c("dirsal").click();
+    EXPECT_EQ(file("direct.cdm"), prima);
+}
+
+// A failed save leaves the old saved program whole and the dialog open.
+TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
+    t->c("prog").click();
+    sh().modo_scrittura = -1;
+    sh().linea_programma = "tasto_click(1)";
+    f->inserisci();
+    sh().modo_scrittura = 0;
+    scrivi_file("mio.prg", "vecchio prg");
+    scrivi_file("mio.pr1", "vecchio pr1");
+    scrivi_file("mio.txt", "vecchio txt");
+    rt::file_faults().size_limit = [](const std::string& p) {
+        return p.find(".pr1") != std::string::npos ? std::optional<std::int64_t>(0) : std::nullopt;
+    };
+    struct Via {
+        ~Via() { rt::file_faults() = {}; }
+    } via;
+    t->c("Salva").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    d.c("Text1").user_text("mio");
+    fakes.dialogs->answers = {6, 1};
+    d.c("salva").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_TRUE(d.visible());
+    EXPECT_EQ(ui::app().mouse_pointer, 0);
+    EXPECT_EQ(file("mio.prg"), "vecchio prg");
+    EXPECT_EQ(file("mio.pr1"), "vecchio pr1");
+    EXPECT_EQ(file("mio.txt"), "vecchio txt");
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+        EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
+    // The program files are open again for the next line.
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+// The formula and text modes of the dialogs: one level, a range, the level
+// box of the load, the notes text.
+TEST_F(Dialoghi, FormulaFilesAndTextsThroughTheDialogs) {
+    Shared& s = sh();
+    premi_r();
+    s.formule[4] = "x+1";
+    s.caselle[4][0] = "2";
+    s.formula_controllata[4] = -1;
+    Form8* d = &ui::app().form<Form8>();
+    d->modello("*.fml");
+    d->modo_formule();
+    EXPECT_EQ(d->caption(), "Salva formule");
+    d->c("Text2").set_text("4");
+    d->c("Text3").set_text("4");
+    d->c("Text1").user_text("uno");
+    d->c("salva").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form8>());
+    EXPECT_EQ(file("uno.fml").substr(0, 7), " 4>x+1#");
+    EXPECT_EQ(file("uno.fm1").size(), 134u * 2u);
+    EXPECT_EQ(testi_tape().back(), "SALVA on level 4 - 4");
+
+    d = &ui::app().form<Form8>();
+    d->modello("*.fml");
+    d->modo_formule();
+    d->c("Text3").set_text("15");
+    d->c("Text1").user_text("tutte");
+    d->c("salva").click();
+    EXPECT_NE(file("tutte(11).fml"), "<missing>");
+    EXPECT_NE(file("tutte(11).fm1"), "<missing>");
+    EXPECT_EQ(testi_tape().back(), "SALVA on level 0");
+
+    // Loaded with the level box at 12: into level 10, with level 4's flags.
+    Form7* a = &ui::app().form<Form7>();
+    a->modello("*.fml");
+    a->modo_formule();
+    EXPECT_TRUE(a->c("Numero").visible());
+    a->c("Numero").set_text("12");
+    scegli(a->c("File1"), "uno.fml");
+    a->c("carica").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(s.formule[10], "x+1");
+    EXPECT_EQ(s.caselle[10][0], "2");
+    EXPECT_EQ(s.formula_controllata[10], -1);
+    EXPECT_EQ(s.caricamento_formule, 0);
+    EXPECT_EQ(testi_tape().back(), "CARICA on level 12");
+
+    // A garbage formula file: 4025, the formulas unchanged.
+    scrivi_file("rotto.fml", "niente di buono\r\n");
+    a = &ui::app().form<Form7>();
+    a->modello("*.fml");
+    a->c("Numero").set_text("2");
+    scegli(a->c("File1"), "rotto.fml");
+    fakes.dialogs->answers.push_back(1);
+    const std::string prima = s.formule[2];
+    a->c("carica").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(s.formule[2], prima);
+    a->c("annulla").click();
+
+    // Texts: the notes go out with CR LF and come back line by line.
+    ui::app().form<Form3>().c("Note").set_text("prima, \"riga\"\r\nseconda");
+    d = &ui::app().form<Form8>();
+    d->c("Text1").user_text("nota");
+    d->c("salva").click();
+    EXPECT_EQ(file("nota.txt"), "prima, \"riga\"\r\nseconda\r\n");
+    EXPECT_EQ(testi_tape().back(), "SALVA text");
+    ui::app().form<Form3>().c("Note").set_text("");
+    a = &ui::app().form<Form7>();
+    scegli(a->c("File1"), "nota.txt");
+    a->c("carica").click();
+    EXPECT_EQ(ui::app().form<Form3>().c("Note").text(), "prima, \"riga\"\r\nseconda\r\n");
+}
+
+// The formula panel's keys sa&lva (52) and &apri (53) open the dialogs in their
+// formula mode; only the open key is recorded, and a running program with the
+// program view loads through its own lines instead of the dialog.
+TEST_F(Dialoghi, TheFormulaPanelKeysOpenTheFormulaDialogs) {
+    Shared& s = sh();
+    premi_r();
+    s.formule[3] = "w^2";
+    std::vector<std::string> viste;
+    ui::app().modal_script = [&](ui::Form& d) {
+        viste.push_back(d.caption());
+        if (d.caption() == "Salva formule") {
+            EXPECT_EQ(d.c("File1").pattern, "*.fml");
+            EXPECT_EQ(d.c("Text2").text(), "0");
+            EXPECT_EQ(d.c("Text3").text(), "10");
+            d.c("Text2").set_text("3");
+            d.c("Text3").set_text("3");
+            d.c("Text1").user_text("quadrato");
+            d.c("salva").click();
+        } else {
+            EXPECT_EQ(d.c("File1").pattern, "*.fml");
+            EXPECT_TRUE(d.c("Numero").visible());
+            d.c("Numero").set_text("6");
+            scegli(d.c("File1"), "quadrato.fml");
+            d.c("carica").click();
+        }
+    };
+    s.modo_scrittura = -1;
+    const auto prima = sh().numero_linee;
+    f->command5_Click(52);
+    EXPECT_EQ(sh().numero_linee, prima);
+    EXPECT_EQ(file("quadrato.fml").substr(0, 7), " 3>w^2#");
+    f->command5_Click(53);
+    const std::vector<std::string> registrate = linee(prima);
+    ASSERT_EQ(registrate.size(), 5u);
+    EXPECT_EQ(registrate.front(), "command5_click(53)");
+    EXPECT_EQ(registrate.back(), "form7.carica(6)");
+    s.modo_scrittura = 0;
+    f->command5_Click(53);
+    EXPECT_EQ(viste,
+              (std::vector<std::string>{"Salva formule", "Carica formula", "Carica formula"}));
+    EXPECT_EQ(s.formule[6], "w^2");
+
+    s.vista_programma = -1;
+    s.esecuzione_in_corso = -1;
+    f->command5_Click(53);
+    EXPECT_EQ(viste.size(), 3u);
+    ASSERT_TRUE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(ui::app().form<Form7>().c("File1").pattern, "*.fml");
+    ui::app().modal_script = nullptr;
+}
+
+// The user-table and notes windows save and open their files through the dialogs.
+TEST_F(Dialoghi, TheUserTableAndNotesWindowsPickTheirFilesInTheDialogs) {
+    dialoghi::installa_scelte_file();
+    Form10& u = ui::app().form<Form10>();
+    u.c("Text2", 0).set_text("spanna");
+    ui::app().modal_script = [](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form8");
+        EXPECT_EQ(d.c("File1").pattern, "*.vmc");
+        d.c("Text1").user_text("mia");
+        d.c("salva").click();
+    };
+    u.c("command1", 2).click();
+    EXPECT_EQ(file("mia.vmc").size(), 40u * 25u);
+    EXPECT_EQ(u.caption(), "mia");
+
+    u.c("Text2", 0).set_text("");
+    // ANNULLA chooses nothing; CARICA without a file says so and stays.
+    ui::app().modal_script = [this](ui::Form& d) {
+        fakes.dialogs->answers.push_back(1);
+        d.c("carica").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        d.c("annulla").click();
+    };
+    u.c("carica").click();
+    EXPECT_EQ(u.c("Text2", 0).text(), "");
+    ui::app().modal_script = [this](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form7");
+        scegli(d.c("File1"), "mia.vmc");
+        d.c("carica").click();
+    };
+    u.c("carica").click();
+    EXPECT_EQ(u.c("Text2", 0).text(), "spanna");
+    scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+
+    // The notes window's Salva and Apri: ".txt" added, an existing file asked
+    // about, the text written and read by the notes window.
+    Form3& n = ui::app().form<Form3>();
+    n.c("Note").set_text("appunto");
+    ui::app().modal_script = [](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form8");
+        EXPECT_EQ(d.c("File1").pattern, "*.txt");
+        d.c("Text1").user_text("nota");
+        d.c("salva").click();
+    };
+    n.c("salva").click();
+    EXPECT_EQ(file("nota.txt"), "appunto\r\n");
+    ui::app().modal_script = [this](ui::Form& d) {
+        d.c("Text1").user_text("nota.txt");
+        fakes.dialogs->answers.push_back(7);
+        d.c("salva").click();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
+        d.c("annulla").click();
+    };
+    n.c("Note").set_text("altro");
+    n.c("salva").click();
+    EXPECT_EQ(file("nota.txt"), "appunto\r\n");
+    ui::app().modal_script = [this](ui::Form& d) {
+        EXPECT_EQ(d.name(), "Form7");
+        scegli(d.c("File1"), "nota.txt");
+        d.c("carica").click();
+    };
+    n.c("apri").click();
+    EXPECT_EQ(n.c("Note").text(), "appunto\r\n");
+    scelta_file_note() = [](bool) { return std::optional<std::string>(); };
+}
+
+}  // namespace
+}  // namespace calc
