@@ -616,8 +616,8 @@ int Control::pixel_height() const {
     return std::max(0, twips) / Application::kTwipsPerPixel;
 }
 
-BlitRect Control::paint_pixels(const Surface& source, int sx, int sy, int width, int height,
-                               int dx, int dy) {
+BlitRect Control::paint_pixels(const Surface& source, int sx, int sy, int width, int height, int dx,
+                               int dy) {
     BlitRect r = clip_blit(pixel_width(), pixel_height(), dx, dy, width, height, source.width(),
                            source.height(), sx, sy);
     if (r.empty()) return r;
