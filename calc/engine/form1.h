@@ -28,7 +28,7 @@ class Form1 : public ui::Form {
     // Lifecycle.
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
-    void Form_Click();
+    void Form_Click() override;
     void Form_DblClick();
     void Form_MouseMove(int button, int shift, double x, double y);
 
