@@ -96,9 +96,25 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione) 
     return true;
 }
 
+// A saved program's companion file: the lower-case extension, else the
+// extension written in the letter case of the chosen file's own (X.PRG goes
+// with X.PR1 and X.TXT).
+static std::optional<std::string> leggi_compagno(const std::string& sorgente,
+                                                 std::string_view tre) {
+    if (auto dati = leggi(con_estensione(sorgente, tre))) return dati;
+    std::string forma(tre);
+    const std::size_t da = sorgente.size() >= 3 ? sorgente.size() - 3 : 0;
+    for (std::size_t i = 0; i < forma.size() && da + i < sorgente.size(); ++i)
+        if (sorgente[da + i] >= 'A' && sorgente[da + i] <= 'Z' && forma[i] >= 'a' &&
+            forma[i] <= 'z')
+            forma[i] = static_cast<char>(forma[i] - 'a' + 'A');
+    if (forma == tre) return std::nullopt;
+    return leggi(con_estensione(sorgente, forma));
+}
+
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
-    auto pra = leggi(con_estensione(sorgente, "prg"));
-    auto prb = leggi(con_estensione(sorgente, "pr1"));
+    auto pra = leggi_compagno(sorgente, "prg");
+    auto prb = leggi_compagno(sorgente, "pr1");
     if (!pra || !prb) return false;
     const long long n = numero_record(*pra, kRecordProgramma);
     if (n < 0 || n > 32751) return false;
@@ -108,7 +124,7 @@ bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
     }
     std::vector<std::pair<std::string, std::string>> file = {{lavoro.pra, *pra},
                                                              {lavoro.prb, *prb}};
-    auto txt = leggi(con_estensione(sorgente, "txt"));
+    auto txt = leggi_compagno(sorgente, "txt");
     if (txt) file.push_back({lavoro.txt, *txt});
     if (!scrivi_insieme(file)) return false;
     if (!txt) rt::remove_file(lavoro.txt);

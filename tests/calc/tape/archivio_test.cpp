@@ -73,6 +73,24 @@ TEST_F(Archivio, SavedProgramRoundTripsByteForByte) {
     EXPECT_EQ(file(lavoro.txt), "<missing>");
 }
 
+// A program saved elsewhere with upper-case extensions loads with its
+// companions in the same letter case.
+TEST_F(Archivio, UpperCaseExtensionsFindTheirCompanions) {
+    const std::string pra = programma(2, "2"), prb = programma(2, "");
+    metti(cartella + "/GRANDE.PRG", pra);
+    metti(cartella + "/GRANDE.PR1", prb);
+    metti(cartella + "/GRANDE.TXT", "nota\r\n");
+    ASSERT_TRUE(carica_programma(lavoro, cartella + "/GRANDE.PRG"));
+    EXPECT_EQ(file(lavoro.pra), pra);
+    EXPECT_EQ(file(lavoro.prb), prb);
+    EXPECT_EQ(file(lavoro.txt), "nota\r\n");
+
+    // Without its .PR1 it is refused and the working files stay.
+    rt::remove_file(cartella + "/GRANDE.PR1");
+    EXPECT_FALSE(carica_programma(lavoro, cartella + "/GRANDE.PRG"));
+    EXPECT_EQ(file(lavoro.prb), prb);
+}
+
 TEST_F(Archivio, AProgramWhoseCountDoesNotFitIsRefusedAndNothingChanges) {
     const std::string pra = programma(2, "2"), prb = programma(2, "");
     metti(lavoro.pra, pra);
