@@ -20,10 +20,10 @@ void BM_FunzioniComplesse(benchmark::State& state) {
     for (auto _ : state) {
         s.parte_reale = x;
         s.parte_immaginaria = 0.7;
-        s.modulo[0] = 0.76;
-        s.angolo[0] = 66.8;
+        s.stack_modulo[0] = 0.76;
+        s.stack_angolo[0] = 66.8;
         calc::cv::funzione(s, tasto);
-        benchmark::DoNotOptimize(s.modulo[0]);
+        benchmark::DoNotOptimize(s.stack_modulo[0]);
         x = x < 0.9 ? x + 1e-3 : 0.3;
     }
     state.counters["evaluations/s"] =
@@ -66,8 +66,8 @@ void BM_TastoFinestraComplessi(benchmark::State& state) {
     calc::sh().esecuzione_in_corso = -1;
     calc::Form31& f = ui::app().form<calc::Form31>();
     for (auto _ : state) {
-        f.st.modulo[0] = 0.5;
-        f.st.angolo[0] = 30;
+        f.st.stack_modulo[0] = 0.5;
+        f.st.stack_angolo[0] = 30;
         f.Command1_Click(0);
     }
     state.counters["keys/s"] =

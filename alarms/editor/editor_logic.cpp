@@ -169,7 +169,7 @@ EsitoSalva componi_slot(const Appuntamento& prima, const ModuloEditor& m, double
         a.scadenza = a.data;
     } else {
         Ricorrenza r{a.tipo_ricorrenza, a.indice_giorno, a.indice_mese};
-        a.data = prima_occorrenza(r, oggi, mostrata ? *mostrata : oggi);
+        a.data = prossima_data(r, oggi, mostrata ? *mostrata : oggi);
         a.scadenza = a.data + frazione;
     }
     e.slot = a;

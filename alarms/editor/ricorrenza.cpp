@@ -107,7 +107,7 @@ double calc_data_mese(int m, double oggi) {
 
 }  // namespace
 
-double prima_occorrenza(const Ricorrenza& r, double oggi, double mostrata) {
+double prossima_data(const Ricorrenza& r, double oggi, double mostrata) {
     const int t = r.tipo;
     int g = r.giorno;
     int m = r.mese >= 1 && r.mese <= 12 ? r.mese : 0;

@@ -23,7 +23,7 @@ struct Ricorrenza {
 //              valid date), used by kind 0, by kinds 1 to 3 with neither day
 //              nor month (every day, as kind 0) and by an unknown kind
 // Every search ends; a month outside 1 to 12 counts as no month.
-double prima_occorrenza(const Ricorrenza& r, double oggi, double mostrata);
+double prossima_data(const Ricorrenza& r, double oggi, double mostrata);
 
 // The k-th (1 to 4) weekday w (1 Monday ... 7 Sunday) of a month.
 double kesimo_giorno_settimana(int anno, int mese, int w, int k);

@@ -34,9 +34,9 @@ Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezz
     const rt::Bytes& b = *inizio;
     o.testata = leggi_testata(b.data(), std::min(b.size(), kLunghezzaRecord));
     if (b.size() > 2 * kLunghezzaRecord) {
-        o.primo =
+        o.primo_rizedez =
             leggi_appuntamento(b.data() + 2 * kLunghezzaRecord, b.size() - 2 * kLunghezzaRecord);
-        controlla_date(o.primo);
+        controlla_date(o.primo_rizedez);
     }
     return o;
 }

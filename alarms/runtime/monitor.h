@@ -21,8 +21,8 @@ std::optional<FirmaFile> firma_file(const std::string& path);
 
 struct Osservato {
     Testata testata;
-    Appuntamento primo;    // slot 1
-    bool vecchio = false;  // a file of an older format: nothing set
+    Appuntamento primo_rizedez;  // slot 1
+    bool vecchio = false;        // a file of an older format: nothing set
 };
 // Records 1 and 3 of the file's first bytes; an older format or a missing
 // file reads as nothing set.

@@ -294,7 +294,7 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         return;
     }
-    const Appuntamento& p = s.file.primo;
+    const Appuntamento& p = s.file.primo_rizedez;
     // The other programs are asked about only when slot 1 is due.
     bool dovuto = !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
     if (dovuto && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
@@ -305,7 +305,7 @@ void Tempallo::controlla_rizedez() {
     rileggi(false);
     Testata& t = s.file.testata;
     if (s.file.vecchio) t.rizedez_impostato = 0;
-    const Appuntamento& q = s.file.primo;
+    const Appuntamento& q = s.file.primo_rizedez;
     if (!s.file.vecchio && (q.scadenza != 0 || q.minuti != 0 || q.secondi != 0))
         t.rizedez_impostato = -1;
     if (t.rizedez_impostato == 0) {
@@ -626,7 +626,7 @@ void Main() {
     s.caricamento = -1;
     f.c("Check2").set_value(f.c("mnu_start").checked() ? 1 : 0);
     s.caricamento = 0;
-    const Appuntamento& p = s.file.primo;
+    const Appuntamento& p = s.file.primo_rizedez;
     if (p.scadenza != 0)
         f.c("mancanti")
             .set_caption(testo_mancanti(p.scadenza, adesso_ole(), suite().lingua, testo(135)));

@@ -68,8 +68,8 @@ void scrivi_livello_0(StatoCv& s, double r, double t, double x, double y, bool a
         t += 180;
         asse = false;
     }
-    s.modulo[0] = r;
-    s.angolo[0] = t;
+    s.stack_modulo[0] = r;
+    s.stack_angolo[0] = t;
     s.parte_reale = x;
     s.parte_immaginaria = y;
     s.testo_modulo = testo_valore(r);
@@ -133,19 +133,19 @@ void in_livello_0(StatoCv& s, double x, double y) {
     s.parte_reale = x;
     s.parte_immaginaria = y;
     Polare p = regola_polare(x, y);
-    s.modulo[0] = p.r;
-    s.angolo[0] = p.t;
+    s.stack_modulo[0] = p.r;
+    s.stack_angolo[0] = p.t;
 }
 
 // The reciprocal step on level 0: the new parts.
 std::pair<double, double> passo_reciproco(StatoCv& s) {
     const double f = fattore_gradi();
-    s.modulo[0] = rt::div(1, s.modulo[0]);
-    s.angolo[0] = azzera(-s.angolo[0]);
-    s.testo_modulo = testo_piano(s.modulo[0]);
-    s.testo_angolo = testo_piano(s.angolo[0]);
-    s.parte_reale = azzera(s.modulo[0] * std::cos(s.angolo[0] * f));
-    s.parte_immaginaria = azzera(s.modulo[0] * std::sin(s.angolo[0] * f));
+    s.stack_modulo[0] = rt::div(1, s.stack_modulo[0]);
+    s.stack_angolo[0] = azzera(-s.stack_angolo[0]);
+    s.testo_modulo = testo_piano(s.stack_modulo[0]);
+    s.testo_angolo = testo_piano(s.stack_angolo[0]);
+    s.parte_reale = azzera(s.stack_modulo[0] * std::cos(s.stack_angolo[0] * f));
+    s.parte_immaginaria = azzera(s.stack_modulo[0] * std::sin(s.stack_angolo[0] * f));
     return {s.parte_reale, s.parte_immaginaria};
 }
 
@@ -197,8 +197,8 @@ void immetti(StatoCv& s, bool polare) {
     const double f = fattore_gradi();
     double r, t, x, y;
     if (polare) {
-        r = s.modulo[0];
-        t = s.angolo[0];
+        r = s.stack_modulo[0];
+        t = s.stack_angolo[0];
         if (r < 0) {
             r = -r;
             t += 180;
@@ -211,8 +211,8 @@ void immetti(StatoCv& s, bool polare) {
         Polare p = regola_polare(x, y);
         r = p.r;
         t = p.t;
-        s.modulo[0] = r;
-        s.angolo[0] = t;
+        s.stack_modulo[0] = r;
+        s.stack_angolo[0] = t;
     }
     s.testo_modulo = testo_piano(r);
     s.testo_angolo = testo_piano(t);
@@ -224,25 +224,25 @@ void immetti(StatoCv& s, bool polare) {
 
 void sali(StatoCv& s) {
     for (int k = 6; k >= 0; --k) {
-        s.modulo[k + 1] = s.modulo[k];
-        s.angolo[k + 1] = s.angolo[k];
+        s.stack_modulo[k + 1] = s.stack_modulo[k];
+        s.stack_angolo[k + 1] = s.stack_angolo[k];
     }
 }
 
 void scala(StatoCv& s) {
-    double r = s.modulo[0], t = s.angolo[0];
+    double r = s.stack_modulo[0], t = s.stack_angolo[0];
     for (int k = 0; k < 7; ++k) {
-        s.modulo[k] = s.modulo[k + 1];
-        s.angolo[k] = s.angolo[k + 1];
+        s.stack_modulo[k] = s.stack_modulo[k + 1];
+        s.stack_angolo[k] = s.stack_angolo[k + 1];
     }
-    s.modulo[7] = r;
-    s.angolo[7] = t;
+    s.stack_modulo[7] = r;
+    s.stack_angolo[7] = t;
 }
 
 void lascia(StatoCv& s) {
     for (int k = 1; k < 7; ++k) {
-        s.modulo[k] = s.modulo[k + 1];
-        s.angolo[k] = s.angolo[k + 1];
+        s.stack_modulo[k] = s.stack_modulo[k + 1];
+        s.stack_angolo[k] = s.stack_angolo[k + 1];
     }
 }
 
@@ -255,7 +255,7 @@ void regola_r(StatoCv& s, double x, double y, bool azzera_prima) {
         y = azzera(y);
     }
     double r = rt::checked((x < 0 ? -1 : 1) * std::hypot(x, y));
-    double t = s.angolo[0];
+    double t = s.stack_angolo[0];
     const bool asse = angolo_punto(x, y, f, r, t);
     scrivi_livello_0(s, r, t, x, y, asse);
 }
@@ -264,8 +264,8 @@ void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
     const double f = fattore_gradi();
     r = rt::checked(r);
     t = rt::checked(t);
-    s.modulo[0] = r;
-    s.angolo[0] = t;
+    s.stack_modulo[0] = r;
+    s.stack_angolo[0] = t;
     double x = r * std::cos(t * f);
     double y = r * std::sin(t * f);
     if (!azzera_dopo) {
@@ -291,8 +291,8 @@ void regola_p(StatoCv& s, double r, double t, bool azzera_dopo) {
 namespace {
 
 void ultima_x(StatoCv& s) {
-    s.ult_modulo = s.modulo[0];
-    s.ult_angolo = s.angolo[0];
+    s.ult_modulo = s.stack_modulo[0];
+    s.ult_angolo = s.stack_angolo[0];
 }
 
 // A negative modulus as its magnitude with half a turn more.
@@ -307,8 +307,8 @@ void normalizza(double& r, double& t) {
 
 int operazione(StatoCv& s, int tasto) {
     const double f = fattore_gradi();
-    double r0 = s.modulo[0], t0 = s.angolo[0];
-    double r1 = s.modulo[1], t1 = s.angolo[1];
+    double r0 = s.stack_modulo[0], t0 = s.stack_angolo[0];
+    double r1 = s.stack_modulo[1], t1 = s.stack_angolo[1];
     switch (tasto) {
         case 0:
         case 1: {
@@ -352,8 +352,8 @@ int operazione(StatoCv& s, int tasto) {
             if (r1 < 0) {
                 r1 = -r1;
                 t1 += 180;
-                s.modulo[1] = r1;
-                s.angolo[1] = t1;
+                s.stack_modulo[1] = r1;
+                s.stack_angolo[1] = t1;
                 s.parte_reale = r1 * std::cos(t1 * f);
                 s.parte_immaginaria = r1 * std::sin(t1 * f);
             }
@@ -364,8 +364,8 @@ int operazione(StatoCv& s, int tasto) {
             if (r0 < 0) {
                 r0 = -r0;
                 t0 += 180;
-                s.modulo[0] = r0;
-                s.angolo[0] = t0;
+                s.stack_modulo[0] = r0;
+                s.stack_angolo[0] = t0;
             }
             double r = rt::mul(m, r0);
             double t = azzera(p + t0);
@@ -398,21 +398,21 @@ int operazione(StatoCv& s, int tasto) {
 
 void scambia(StatoCv& s) {
     const double f = fattore_gradi();
-    std::swap(s.modulo[0], s.modulo[1]);
-    std::swap(s.angolo[0], s.angolo[1]);
-    s.testo_modulo = testo_piano(s.modulo[0]);
-    s.testo_angolo = testo_piano(s.angolo[0]);
-    s.parte_reale = s.modulo[0] * std::cos(s.angolo[0] * f);
-    s.parte_immaginaria = s.modulo[0] * std::sin(s.angolo[0] * f);
+    std::swap(s.stack_modulo[0], s.stack_modulo[1]);
+    std::swap(s.stack_angolo[0], s.stack_angolo[1]);
+    s.testo_modulo = testo_piano(s.stack_modulo[0]);
+    s.testo_angolo = testo_piano(s.stack_angolo[0]);
+    s.parte_reale = s.stack_modulo[0] * std::cos(s.stack_angolo[0] * f);
+    s.parte_immaginaria = s.stack_modulo[0] * std::sin(s.stack_angolo[0] * f);
 }
 
 void giu(StatoCv& s) {
     const double f = fattore_gradi();
     scala(s);
-    s.parte_reale = s.modulo[0] * std::cos(s.angolo[0] * f);
-    s.parte_immaginaria = s.modulo[0] * std::sin(s.angolo[0] * f);
-    s.testo_modulo = testo_piano(s.modulo[0]);
-    s.testo_angolo = testo_piano(s.angolo[0]);
+    s.parte_reale = s.stack_modulo[0] * std::cos(s.stack_angolo[0] * f);
+    s.parte_immaginaria = s.stack_modulo[0] * std::sin(s.stack_angolo[0] * f);
+    s.testo_modulo = testo_piano(s.stack_modulo[0]);
+    s.testo_angolo = testo_piano(s.stack_angolo[0]);
     s.testo_reale = testo_piano(s.parte_reale);
     s.testo_immaginario = testo_piano(s.parte_immaginaria);
 }
@@ -500,7 +500,7 @@ void chiusura_funzione(StatoCv& s, double re, double im, bool senza_spazio) {
     re = rt::checked(re);
     im = rt::checked(im);
     double m = sigma(re) * std::hypot(re, im);
-    double t = s.angolo[0];
+    double t = s.stack_angolo[0];
     angolo_punto(re, im, f, m, t);
     t = azzera(t);
     m = azzera(m);
@@ -510,8 +510,8 @@ void chiusura_funzione(StatoCv& s, double re, double im, bool senza_spazio) {
         m = -m;
         t += 180;
     }
-    s.modulo[0] = m;
-    s.angolo[0] = t;
+    s.stack_modulo[0] = m;
+    s.stack_angolo[0] = t;
     s.testo_modulo = rt::trim(testo_valore(m));
     s.testo_angolo = rt::trim(testo_valore(t));
     s.parte_reale = re;
@@ -522,8 +522,8 @@ void chiusura_funzione(StatoCv& s, double re, double im, bool senza_spazio) {
 
 void funzione(StatoCv& s, int tasto) {
     const double x = s.parte_reale, y = s.parte_immaginaria;
-    s.ult_modulo = s.modulo[0];
-    s.ult_angolo = s.angolo[0];
+    s.ult_modulo = s.stack_modulo[0];
+    s.ult_angolo = s.stack_angolo[0];
     double re = 0, im = 0;
     switch (tasto) {
         case 16: {

@@ -45,7 +45,7 @@ double unisci_dms(double gradi, double primi, double secondi);
 
 // The complex stack and its entry: level 0 is the entry level.
 struct StatoCv {
-    std::array<double, 8> modulo{}, angolo{};
+    std::array<double, 8> stack_modulo{}, stack_angolo{};
     double parte_reale = 0, parte_immaginaria = 0;
     double ult_modulo = 0, ult_angolo = 0;
     std::string testo_modulo, testo_angolo, testo_reale, testo_immaginario;

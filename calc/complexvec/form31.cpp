@@ -302,8 +302,8 @@ void Form31::leggi_stato() {
         st = r.stato;
         // The file keeps level 0 in polar form only: its parts follow from it.
         const double f = cv::fattore_gradi();
-        st.parte_reale = st.modulo[0] * std::cos(st.angolo[0] * f);
-        st.parte_immaginaria = st.modulo[0] * std::sin(st.angolo[0] * f);
+        st.parte_reale = st.stack_modulo[0] * std::cos(st.stack_angolo[0] * f);
+        st.parte_immaginaria = st.stack_modulo[0] * std::sin(st.stack_angolo[0] * f);
         fattore_gradi = r.fattore_gradi;
         immesso = r.immesso ? -1 : 0;
         appoggio_cv = r.appoggio_cv;
@@ -418,7 +418,7 @@ void Form31::ling31() {
 // Entry and display -----------------------------------------------------------
 
 void Form31::split_dms() {
-    cv::Dms d = cv::dividi_dms(st.angolo[0]);
+    cv::Dms d = cv::dividi_dms(st.stack_angolo[0]);
     gradi_val = d.gradi;
     primi_val = d.primi;
     secondi_val = d.secondi;
@@ -431,7 +431,7 @@ void Form31::immetti() {
     fattore_gradi = cv::fattore_gradi();
     cv::immetti(st, polare());
     split_dms();
-    double r = st.modulo[0], t = st.angolo[0];
+    double r = st.stack_modulo[0], t = st.stack_angolo[0];
     if (polare() && r < 0) {
         r = -r;
         t += 180;
@@ -452,10 +452,10 @@ void Form31::mostra() {
     using strumenti::formatta;
     st.testo_modulo = cv::virgola_punto(st.testo_modulo);
     st.testo_angolo = cv::virgola_punto(st.testo_angolo);
-    c("vettore").set_text(formatta(st.modulo[0]));
-    c("vet").set_caption(formatta(st.modulo[0]));
-    c("angolo").set_text(formatta(st.angolo[0]));
-    c("ang").set_caption(formatta(st.angolo[0]));
+    c("vettore").set_text(formatta(st.stack_modulo[0]));
+    c("vet").set_caption(formatta(st.stack_modulo[0]));
+    c("angolo").set_text(formatta(st.stack_angolo[0]));
+    c("ang").set_caption(formatta(st.stack_angolo[0]));
     c("reale").set_text(formatta(st.parte_reale));
     c("ics").set_caption(formatta(st.parte_reale));
     c("immaginario").set_text(formatta(st.parte_immaginaria));
@@ -493,9 +493,9 @@ void Form31::stac() {
         const double f = cv::fattore_gradi();
         const bool p = polare();
         for (int i = 0; i < 8; ++i) {
-            double a = st.modulo[i], b = st.angolo[i];
+            double a = st.stack_modulo[i], b = st.stack_angolo[i];
             if (!p) {
-                double r = st.modulo[i], t = st.angolo[i];
+                double r = st.stack_modulo[i], t = st.stack_angolo[i];
                 a = rt::checked(r * std::cos(t * f));
                 b = rt::checked(r * std::sin(t * f));
             }
@@ -511,7 +511,7 @@ void Form31::stac_opz() {
     try {
         const double f = cv::fattore_gradi();
         for (int i = 0; i < 8; ++i) {
-            double r = st.modulo[i], t = st.angolo[i];
+            double r = st.stack_modulo[i], t = st.stack_angolo[i];
             c("stacx", i).set_text(strumenti::formatta(rt::checked(r * std::cos(t * f))));
             c("stacy", i).set_text(strumenti::formatta(rt::checked(r * std::sin(t * f))));
         }
@@ -523,8 +523,8 @@ void Form31::stac_opz() {
 void Form31::trasforma() {
     fattore_gradi = cv::fattore_gradi();
     cv::Polare p = cv::regola_polare(st.parte_reale, st.parte_immaginaria);
-    st.modulo[0] = p.r;
-    st.angolo[0] = p.t;
+    st.stack_modulo[0] = p.r;
+    st.stack_angolo[0] = p.t;
     split_dms();
 }
 
@@ -674,16 +674,16 @@ void Form31::vettore_LostFocus() {
         protetto(*this, [&] {
             const double f = cv::fattore_gradi();
             st.testo_modulo = cv::virgola_punto(c("vettore").text());
-            st.modulo[0] = rt::val(st.testo_modulo);
+            st.stack_modulo[0] = rt::val(st.testo_modulo);
             stac();
-            c("stacx", 0).set_text(strumenti::formatta(st.modulo[0]));
+            c("stacx", 0).set_text(strumenti::formatta(st.stack_modulo[0]));
             immesso = -1;
-            st.parte_reale = st.modulo[0] * std::cos(st.angolo[0] * f);
-            st.parte_immaginaria = st.modulo[0] * std::sin(st.angolo[0] * f);
+            st.parte_reale = st.stack_modulo[0] * std::cos(st.stack_angolo[0] * f);
+            st.parte_immaginaria = st.stack_modulo[0] * std::sin(st.stack_angolo[0] * f);
             split_dms();
             if (sh().modo_scrittura == -1)
-                registra_linea("form31.vettore(" + senza_spazi(cv::testo_piano(st.modulo[0])) +
-                               ")");
+                registra_linea("form31.vettore(" +
+                               senza_spazi(cv::testo_piano(st.stack_modulo[0])) + ")");
         });
     }
     modificato = 0;
@@ -695,14 +695,15 @@ void Form31::angolo_LostFocus() {
         protetto(*this, [&] {
             const double f = cv::fattore_gradi();
             st.testo_angolo = cv::virgola_punto(c("angolo").text());
-            st.angolo[0] = rt::val(st.testo_angolo);
+            st.stack_angolo[0] = rt::val(st.testo_angolo);
             stac();
-            c("stacy", 0).set_text(strumenti::formatta(st.angolo[0]));
+            c("stacy", 0).set_text(strumenti::formatta(st.stack_angolo[0]));
             immesso = -1;
-            st.parte_reale = st.modulo[0] * std::cos(st.angolo[0] * f);
-            st.parte_immaginaria = st.modulo[0] * std::sin(st.angolo[0] * f);
+            st.parte_reale = st.stack_modulo[0] * std::cos(st.stack_angolo[0] * f);
+            st.parte_immaginaria = st.stack_modulo[0] * std::sin(st.stack_angolo[0] * f);
             if (sh().modo_scrittura == -1)
-                registra_linea("form31.angolo(" + senza_spazi(cv::testo_piano(st.angolo[0])) + ")");
+                registra_linea("form31.angolo(" + senza_spazi(cv::testo_piano(st.stack_angolo[0])) +
+                               ")");
         });
         modificato = 0;
     }
@@ -719,7 +720,7 @@ void Form31::reale_LostFocus() {
         protetto(*this, [&] {
             st.testo_reale = cv::virgola_punto(c("reale").text());
             double v = rt::val(st.testo_reale);
-            st.modulo[0] = v;
+            st.stack_modulo[0] = v;
             st.parte_reale = v;
             stac();
             c("stacx", 0).set_text(strumenti::formatta(v));
@@ -741,7 +742,7 @@ void Form31::immaginario_LostFocus() {
         protetto(*this, [&] {
             st.testo_immaginario = cv::virgola_punto(c("immaginario").text());
             double v = rt::val(st.testo_immaginario);
-            st.angolo[0] = v;
+            st.stack_angolo[0] = v;
             st.parte_immaginaria = v;
             stac();
             c("stacy", 0).set_text(strumenti::formatta(v));
@@ -775,13 +776,13 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
         f.in_radurovemento = -1;
         f.c("angolo").set_text(cv::testo_piano(a));
         f.st.testo_angolo = cv::testo_piano(a);
-        f.st.angolo[0] = a;
+        f.st.stack_angolo[0] = a;
         f.stac();
         f.c("stacy", 0).set_text(strumenti::formatta(a));
         f.immesso = -1;
         f.in_radurovemento = 0;
-        f.st.parte_reale = f.st.modulo[0] * std::cos(a * fg);
-        f.st.parte_immaginaria = f.st.modulo[0] * std::sin(a * fg);
+        f.st.parte_reale = f.st.stack_modulo[0] * std::cos(a * fg);
+        f.st.parte_immaginaria = f.st.stack_modulo[0] * std::sin(a * fg);
         if (sh().modo_scrittura == -1)
             registra_linea(std::string("form31.") + nome + "(" + senza_spazi(f.c(nome).text()) +
                            ")");
@@ -970,7 +971,8 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
             using strumenti::formatta;
             const char* etichette[4] = {"ics", "ips", "vet", "ang"};
             const char* caselle[4] = {"reale", "immaginario", "vettore", "angolo"};
-            double valori[4] = {st.parte_reale, st.parte_immaginaria, st.modulo[0], st.angolo[0]};
+            double valori[4] = {st.parte_reale, st.parte_immaginaria, st.stack_modulo[0],
+                                st.stack_angolo[0]};
             for (int k = 0; k < 4; ++k) {
                 c(etichette[k]).set_caption(rt::ltrim(formatta(valori[k])));
                 c(caselle[k]).set_text(rt::ltrim(formatta(valori[k])));
@@ -1015,14 +1017,14 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
                     sali();
                     stac();
                 }
-                mem[1] = st.modulo[0];
-                mem[2] = st.angolo[0];
+                mem[1] = st.stack_modulo[0];
+                mem[2] = st.stack_angolo[0];
             } else {
                 s.testo_tape = std::string("Rcl ") + lettera;
                 formatta2_singolo_cv();
                 sali();
-                st.modulo[0] = mem[1];
-                st.angolo[0] = mem[2];
+                st.stack_modulo[0] = mem[1];
+                st.stack_angolo[0] = mem[2];
                 if (polare()) {
                     st.testo_modulo = cv::testo_piano(mem[1]);
                     st.testo_angolo = cv::testo_piano(mem[2]);
@@ -1048,12 +1050,12 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
             if (!t.empty()) {
                 double v = cv::valore_testo(t);
                 if (index == 19) {
-                    st.modulo[0] = v;
+                    st.stack_modulo[0] = v;
                     st.testo_modulo = cv::testo_piano(v);
                     c("vettore").set_text(st.testo_modulo);
                     c("vet").set_caption(st.testo_modulo);
                 } else {
-                    st.angolo[0] = v;
+                    st.stack_angolo[0] = v;
                     st.testo_angolo = cv::testo_piano(v);
                     c("angolo").set_text(st.testo_angolo);
                     c("ang").set_caption(st.testo_angolo);
@@ -1088,8 +1090,8 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
         case 29: {
             auto& clip = *svc::get().clipboard;
             clip.set_text("");
-            std::string t = index == 20   ? cv::testo_piano(st.modulo[0])
-                            : index == 22 ? cv::testo_piano(st.angolo[0])
+            std::string t = index == 20   ? cv::testo_piano(st.stack_modulo[0])
+                            : index == 22 ? cv::testo_piano(st.stack_angolo[0])
                             : index == 26 ? st.testo_reale
                                           : st.testo_immaginario;
             clip.set_text(t);
@@ -1193,8 +1195,8 @@ void Form31::esegui_funzione(int index) {
     sollevamento = 0;
     formatta2_cv();
     immetti();
-    st.ult_modulo = st.modulo[0];
-    st.ult_angolo = st.angolo[0];
+    st.ult_modulo = st.stack_modulo[0];
+    st.ult_angolo = st.stack_angolo[0];
     const std::string didascalia = c("Command1", index).caption();
     s.testo_tape = didascalia;
     if (index == 11) {
@@ -1213,17 +1215,17 @@ void Form31::esegui_funzione(int index) {
         st.testo_immaginario = "0";
         if (!tasto2(2)) {
             // The division refused: the stack goes back as it was.
-            st.modulo = prima.modulo;
-            st.angolo = prima.angolo;
+            st.stack_modulo = prima.stack_modulo;
+            st.stack_angolo = prima.stack_angolo;
             st.parte_reale = prima.parte_reale;
             st.parte_immaginaria = prima.parte_immaginaria;
             stac();
             return;
         }
-        st.modulo[7] = prima.modulo[7];
-        st.angolo[7] = prima.angolo[7];
-        st.ult_modulo = prima.modulo[0];
-        st.ult_angolo = prima.angolo[0];
+        st.stack_modulo[7] = prima.stack_modulo[7];
+        st.stack_angolo[7] = prima.stack_angolo[7];
+        st.ult_modulo = prima.stack_modulo[0];
+        st.ult_angolo = prima.stack_angolo[0];
         s.testo_tape = didascalia;
         cv::chiusura_funzione(st, st.parte_reale, st.parte_immaginaria, false);
     } else {

@@ -83,8 +83,8 @@ struct Lettore {
 void scrivi_cv(rt::RecordBuffer& f, const RecordCv& r) {
     const cv::StatoCv& s = r.stato;
     for (int k = 0; k < 8; ++k) {
-        f.put_f64(2107 + k, s.angolo[k]);
-        f.put_f64(2116 + k, s.modulo[k]);
+        f.put_f64(2107 + k, s.stack_angolo[k]);
+        f.put_f64(2116 + k, s.stack_modulo[k]);
     }
     f.put_f64(2115, s.ult_angolo);
     f.put_f64(2124, s.ult_modulo);
@@ -114,8 +114,8 @@ bool leggi_cv(const rt::RecordBuffer& f, RecordCv& out) {
     Lettore l{f};
     cv::StatoCv& s = r.stato;
     for (int k = 0; k < 8; ++k) {
-        l.dbl(2107 + k, s.angolo[k]);
-        l.dbl(2116 + k, s.modulo[k]);
+        l.dbl(2107 + k, s.stack_angolo[k]);
+        l.dbl(2116 + k, s.stack_modulo[k]);
     }
     l.dbl(2115, s.ult_angolo);
     l.dbl(2124, s.ult_modulo);

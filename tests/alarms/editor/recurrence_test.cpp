@@ -64,7 +64,7 @@ TEST(FirstOccurrence, EveryRowOfTheDispatch) {
     for (const Case& c : cases) {
         double today = ole_da_data(c.today.y, c.today.m, c.today.d);
         double shown = ole_da_data(c.shown.y, c.shown.m, c.shown.d);
-        double got = alarms::prima_occorrenza({c.tipo, c.giorno, c.mese}, today, shown);
+        double got = alarms::prossima_data({c.tipo, c.giorno, c.mese}, today, shown);
         alarms::DataOra d = alarms::parti_ole(got);
         EXPECT_EQ((Ymd{d.anno, d.mese, d.giorno}.y * 10000 + d.mese * 100 + d.giorno),
                   c.expected.y * 10000 + c.expected.m * 100 + c.expected.d)
@@ -80,7 +80,7 @@ TEST(FirstOccurrence, EverySearchEndsForEveryChoiceOnEveryDayOfFourYears) {
         for (std::int16_t t = 1; t <= 3; ++t)
             for (std::int16_t g = 0; g <= 31; ++g)
                 for (std::int16_t m = 0; m <= 12; ++m) {
-                    double got = alarms::prima_occorrenza({t, g, m}, today, today);
+                    double got = alarms::prossima_data({t, g, m}, today, today);
                     ASSERT_GE(got, today) << t << " " << g << " " << m;
                     ASSERT_LE(got, today + 9 * 366) << t << " " << g << " " << m;
                 }

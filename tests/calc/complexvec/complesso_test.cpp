@@ -21,10 +21,10 @@ const double kPi = 4 * std::atan(1.0);
 // A state whose levels 0 and 1 hold x and y in polar form.
 StatoCv pila(Polare x, Polare y = {}) {
     StatoCv s;
-    s.modulo[0] = x.r;
-    s.angolo[0] = x.t;
-    s.modulo[1] = y.r;
-    s.angolo[1] = y.t;
+    s.stack_modulo[0] = x.r;
+    s.stack_angolo[0] = x.t;
+    s.stack_modulo[1] = y.r;
+    s.stack_angolo[1] = y.t;
     immetti(s, true);
     return s;
 }
@@ -53,30 +53,30 @@ TEST(ComplessoRegole, PolarRuleAxisCasesAndSignedModulus) {
 
 TEST(ComplessoRegole, RuleRKeepsTheAngleOfAZeroResultAndNormalises) {
     StatoCv s;
-    s.angolo[0] = 77;
+    s.stack_angolo[0] = 77;
     regola_r(s, 0, 0);
-    EXPECT_EQ(s.modulo[0], 0);
-    EXPECT_EQ(s.angolo[0], 77);
+    EXPECT_EQ(s.stack_modulo[0], 0);
+    EXPECT_EQ(s.stack_angolo[0], 77);
     regola_r(s, -3, 4);
-    EXPECT_NEAR(s.modulo[0], 5, 1e-12);
-    EXPECT_NEAR(s.angolo[0], 126.86989764584402, 1e-9);
+    EXPECT_NEAR(s.stack_modulo[0], 5, 1e-12);
+    EXPECT_NEAR(s.stack_angolo[0], 126.86989764584402, 1e-9);
     regola_r(s, 0, -2);
-    EXPECT_EQ(s.angolo[0], -90);
+    EXPECT_EQ(s.stack_angolo[0], -90);
     EXPECT_EQ(s.testo_angolo, "-90");
     regola_r(s, 1e-12, 5e-11);
-    EXPECT_EQ(s.modulo[0], 0);
+    EXPECT_EQ(s.stack_modulo[0], 0);
     EXPECT_EQ(s.testo_reale, "0");
 }
 
 TEST(ComplessoRegole, RulePAxisCases) {
     StatoCv s;
     regola_p(s, 0.25, -180);
-    EXPECT_NEAR(s.modulo[0], 0.25, 1e-15);
-    EXPECT_EQ(s.angolo[0], 180);
+    EXPECT_NEAR(s.stack_modulo[0], 0.25, 1e-15);
+    EXPECT_EQ(s.stack_angolo[0], 180);
     EXPECT_EQ(s.testo_angolo, "180");
     regola_p(s, -2, 30);
-    EXPECT_NEAR(s.modulo[0], 2, 1e-15);
-    EXPECT_NEAR(s.angolo[0], 210, 1e-12);
+    EXPECT_NEAR(s.stack_modulo[0], 2, 1e-15);
+    EXPECT_NEAR(s.stack_angolo[0], 210, 1e-12);
 }
 
 struct CasoTasto {
@@ -108,8 +108,8 @@ TEST(ComplessoTasti, ArithmeticOnSignedModuliAndUnreducedAngles) {
         SCOPED_TRACE(c.nome);
         StatoCv s = pila(c.x, c.y);
         EXPECT_EQ(operazione(s, c.tasto), kNessuno);
-        EXPECT_NEAR(s.modulo[0], c.r, 1e-9);
-        EXPECT_NEAR(s.angolo[0], c.t, 1e-7);
+        EXPECT_NEAR(s.stack_modulo[0], c.r, 1e-9);
+        EXPECT_NEAR(s.stack_angolo[0], c.t, 1e-7);
         EXPECT_EQ(s.ult_modulo, c.x.r);
         EXPECT_EQ(s.ult_angolo, c.x.t);
     }
@@ -118,13 +118,13 @@ TEST(ComplessoTasti, ArithmeticOnSignedModuliAndUnreducedAngles) {
 TEST(ComplessoTasti, ExponentialOfPiIAndZeroPlusZeroKeepsTheAngle) {
     StatoCv s = pila({kPi, 90});
     EXPECT_EQ(operazione(s, 11), kNessuno);
-    EXPECT_NEAR(s.modulo[0], 1, 1e-12);
-    EXPECT_EQ(s.angolo[0], 180);
+    EXPECT_NEAR(s.stack_modulo[0], 1, 1e-12);
+    EXPECT_EQ(s.stack_angolo[0], 180);
 
     s = pila({0, 0}, {0, 33});
     EXPECT_EQ(operazione(s, 0), kNessuno);
-    EXPECT_EQ(s.modulo[0], 0);
-    EXPECT_EQ(s.angolo[0], 0);  // level 0's angle, which the sum writes over nothing
+    EXPECT_EQ(s.stack_modulo[0], 0);
+    EXPECT_EQ(s.stack_angolo[0], 0);  // level 0's angle, which the sum writes over nothing
 }
 
 TEST(ComplessoTasti, RefusalsLeaveLevelsAndLastXAsTheKeySays) {
@@ -142,10 +142,10 @@ TEST(ComplessoTasti, RefusalsLeaveLevelsAndLastXAsTheKeySays) {
         SCOPED_TRACE(c.tasto);
         StatoCv s = pila(c.x, c.y);
         s.ult_modulo = 99;
-        s.modulo[2] = 7;
+        s.stack_modulo[2] = 7;
         StatoCv prima = s;
         EXPECT_EQ(operazione(s, c.tasto), c.codice);
-        EXPECT_EQ(s.modulo, prima.modulo);
+        EXPECT_EQ(s.stack_modulo, prima.stack_modulo);
         EXPECT_EQ(s.ult_modulo, c.ult_scritto ? c.x.r : 99.0);
     }
 }
@@ -156,8 +156,8 @@ TEST(ComplessoTasti, RootAgreesWithPowerOneHalfForTheSameBase) {
         operazione(a, 6);
         StatoCv b = pila({0.5, 0}, {9, t});
         operazione(b, 7);
-        EXPECT_NEAR(a.modulo[0], b.modulo[0], 1e-9);
-        EXPECT_NEAR(std::remainder(a.angolo[0] - b.angolo[0], 360), 0, 1e-7);
+        EXPECT_NEAR(a.stack_modulo[0], b.stack_modulo[0], 1e-9);
+        EXPECT_NEAR(std::remainder(a.stack_angolo[0] - b.stack_angolo[0], 360), 0, 1e-7);
     }
 }
 
@@ -170,23 +170,23 @@ TEST(ComplessoTasti, LnFollowsTheStoredAngle) {
 TEST(ComplessoTasti, StackKeys) {
     StatoCv s;
     for (int k = 0; k < 8; ++k) {
-        s.modulo[k] = k + 1;
-        s.angolo[k] = 10 * k;
+        s.stack_modulo[k] = k + 1;
+        s.stack_angolo[k] = 10 * k;
     }
     scala(s);
-    EXPECT_EQ(s.modulo[0], 2);
-    EXPECT_EQ(s.modulo[7], 1);
+    EXPECT_EQ(s.stack_modulo[0], 2);
+    EXPECT_EQ(s.stack_modulo[7], 1);
     sali(s);
-    EXPECT_EQ(s.modulo[1], 2);
-    EXPECT_EQ(s.modulo[0], 2);
+    EXPECT_EQ(s.stack_modulo[1], 2);
+    EXPECT_EQ(s.stack_modulo[0], 2);
     scambia(s);
-    EXPECT_EQ(s.modulo[0], 2);
+    EXPECT_EQ(s.stack_modulo[0], 2);
     s.ult_modulo = 3;
     s.ult_angolo = 90;
     ultimo(s);
-    EXPECT_EQ(s.modulo[0], 3);
-    EXPECT_EQ(s.angolo[0], 90);
-    EXPECT_EQ(s.modulo[1], 2);
+    EXPECT_EQ(s.stack_modulo[0], 3);
+    EXPECT_EQ(s.stack_angolo[0], 90);
+    EXPECT_EQ(s.stack_modulo[1], 2);
 }
 
 TEST(ComplessoTasti, DegreeMinuteSecondSplit) {
@@ -211,8 +211,8 @@ C applica(int tasto, C z) {
     s.parte_reale = z.real();
     s.parte_immaginaria = z.imag();
     Polare p = regola_polare(z.real(), z.imag());
-    s.modulo[0] = p.r;
-    s.angolo[0] = p.t;
+    s.stack_modulo[0] = p.r;
+    s.stack_angolo[0] = p.t;
     funzione(s, tasto);
     return {s.parte_reale, s.parte_immaginaria};
 }
@@ -331,11 +331,11 @@ TEST(ComplessoFunzioni, ExamplesOfTheKeys) {
     StatoCv s;
     s.parte_reale = 0;
     s.parte_immaginaria = 1;
-    s.modulo[0] = 1;
-    s.angolo[0] = 90;
+    s.stack_modulo[0] = 1;
+    s.stack_angolo[0] = 90;
     funzione(s, 1);
-    EXPECT_NEAR(s.modulo[0], 1.5430806348152437, 1e-12);
-    EXPECT_EQ(s.angolo[0], 0);
+    EXPECT_NEAR(s.stack_modulo[0], 1.5430806348152437, 1e-12);
+    EXPECT_EQ(s.stack_angolo[0], 0);
     EXPECT_EQ(s.testo_immaginario, "0");
     EXPECT_EQ(s.ult_angolo, 90);
 
@@ -365,8 +365,8 @@ TEST(ComplessoFunzioni, PolesFailWithARunTimeError) {
         s.parte_reale = c.z.real();
         s.parte_immaginaria = c.z.imag();
         Polare p = regola_polare(c.z.real(), c.z.imag());
-        s.modulo[0] = p.r;
-        s.angolo[0] = p.t;
+        s.stack_modulo[0] = p.r;
+        s.stack_angolo[0] = p.t;
         EXPECT_THROW(funzione(s, c.tasto), rt::RuntimeError);
     }
 }
@@ -374,7 +374,7 @@ TEST(ComplessoFunzioni, PolesFailWithARunTimeError) {
 TEST(ComplessoFunzioni, TinyResultShowsModulusZero) {
     StatoCv s;
     chiusura_funzione(s, 1e-11, -1e-12, false);
-    EXPECT_EQ(s.modulo[0], 0);
+    EXPECT_EQ(s.stack_modulo[0], 0);
     EXPECT_EQ(s.testo_modulo, "0");
 }
 

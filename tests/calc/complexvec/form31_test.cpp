@@ -45,8 +45,8 @@ TEST_F(Complessi, RectangularEntryKeepsTheSignedModulus) {
     f->c("Option2").click();
     scrivi("reale", "-3");
     scrivi("immaginario", "4");
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], -5);
-    EXPECT_NEAR(f->st.angolo[0], -53.13010235415598, 1e-12);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], -5);
+    EXPECT_NEAR(f->st.stack_angolo[0], -53.13010235415598, 1e-12);
     EXPECT_EQ(f->c("stacx", 0).text(), "-3.00");
     EXPECT_EQ(f->c("stacy", 0).text(), "4.00");
     f->c("Option1").click();
@@ -59,16 +59,16 @@ TEST_F(Complessi, TypingAfterAKeyLiftsOnceAndACommaIsTheDecimalMark) {
     invio();
     scrivi("vettore", "3");
     tasto(0);  // 2 + 3 = 5 in level 0
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 5);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 5);
     esegui([&] {
         f->c("vettore").set_focus();
         f->c("vettore").user_text("1");
         f->c("vettore").user_text("1,5");
         f->c("entra").set_focus();
     });
-    EXPECT_DOUBLE_EQ(f->st.modulo[1], 5);
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 1.5);
-    EXPECT_DOUBLE_EQ(f->st.modulo[2], 0);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[1], 5);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 1.5);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[2], 0);
     // Leaving a box without editing it changes nothing and records nothing.
     sh().modo_scrittura = -1;
     esegui([&] {
@@ -86,11 +86,11 @@ TEST_F(Complessi, DegreeMinuteSecondBoxes) {
     scrivi("gradi", "10");
     scrivi("primi", "30");
     scrivi("secondi", "36");
-    EXPECT_NEAR(f->st.angolo[0], 10.51, 1e-12);
+    EXPECT_NEAR(f->st.stack_angolo[0], 10.51, 1e-12);
     scrivi("gradi", "-46");
     scrivi("primi", "30");
     scrivi("secondi", "0");
-    EXPECT_NEAR(f->st.angolo[0], -45.5, 1e-12);
+    EXPECT_NEAR(f->st.stack_angolo[0], -45.5, 1e-12);
     EXPECT_EQ(rt::trim(f->c("gradi").text()), "-46");
     EXPECT_EQ(rt::trim(f->c("primi").text()), "30");
 }
@@ -102,12 +102,12 @@ TEST_F(Complessi, ProductOfTwoEntriesAndLastX) {
     scrivi("vettore", "3");
     scrivi("angolo", "60");
     tasto(3);
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 6);
-    EXPECT_NEAR(f->st.angolo[0], 90, 1e-12);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 6);
+    EXPECT_NEAR(f->st.stack_angolo[0], 90, 1e-12);
     EXPECT_DOUBLE_EQ(f->st.ult_modulo, 3);
     tasto(30);  // ult
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 3);
-    EXPECT_DOUBLE_EQ(f->st.modulo[1], 6);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 3);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[1], 6);
 }
 
 TEST_F(Complessi, MemoriesStoreModulusAndAngleAndComeBackInBothViews) {
@@ -123,21 +123,21 @@ TEST_F(Complessi, MemoriesStoreModulusAndAngleAndComeBackInBothViews) {
     f->c("Option2").click();
     tasto(14);
     tasto(15);
-    EXPECT_NEAR(f->st.modulo[0], 2, 1e-12);
-    EXPECT_NEAR(f->st.angolo[0], 30, 1e-12);
+    EXPECT_NEAR(f->st.stack_modulo[0], 2, 1e-12);
+    EXPECT_NEAR(f->st.stack_angolo[0], 30, 1e-12);
     // A memory the main window wrote as x = 3, y = 4: modulus 3 and angle 4.
     sh().mem_c[1] = 3;
     sh().mem_c[2] = 4;
     f->c("Option1").click();
     tasto(17);
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 3);
-    EXPECT_DOUBLE_EQ(f->st.angolo[0], 4);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 3);
+    EXPECT_DOUBLE_EQ(f->st.stack_angolo[0], 4);
     // Without Mem or Ric the letters do nothing.
     Form31& g = *f;
     g.modo_memoria = 0;
-    auto prima = g.st.modulo;
+    auto prima = g.st.stack_modulo;
     tasto(18);
-    EXPECT_EQ(g.st.modulo, prima);
+    EXPECT_EQ(g.st.stack_modulo, prima);
 }
 
 TEST_F(Complessi, ClipboardCopyAndPaste) {
@@ -146,10 +146,10 @@ TEST_F(Complessi, ClipboardCopyAndPaste) {
     EXPECT_EQ(fakes.clipboard->content, " 5");
     fakes.clipboard->content = "abc";
     tasto(21);
-    EXPECT_EQ(f->st.angolo[0], 0);
+    EXPECT_EQ(f->st.stack_angolo[0], 0);
     fakes.clipboard->content = "1,25 volts";
     tasto(19);
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 1.25);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 1.25);
     f->c("Option2").click();
     fakes.clipboard->content = "-7";
     tasto(25);
@@ -175,7 +175,7 @@ TEST_F(Complessi, RefusalsShowTheirTexts) {
         }
         if (c.tasto == 7) {
             // A zero base: level 1 is 0.
-            esegui([&] { f->st.modulo[1] = 0; });
+            esegui([&] { f->st.stack_modulo[1] = 0; });
         }
         tasto(c.tasto);
         auto m = messaggi();
@@ -191,8 +191,8 @@ TEST_F(Complessi, FunctionKeysAndThePoleMessage) {
     scrivi("reale", "1");
     scrivi("immaginario", "1");
     funzione(0);
-    EXPECT_NEAR(f->st.modulo[0], 1.4453965766582495, 1e-12);
-    EXPECT_NEAR(f->st.angolo[0], 26.0593, 1e-4);
+    EXPECT_NEAR(f->st.stack_modulo[0], 1.4453965766582495, 1e-12);
+    EXPECT_NEAR(f->st.stack_angolo[0], 26.0593, 1e-4);
     EXPECT_EQ(f->st.testo_reale, "1.29845758141598");
     // cot at 0: a division by zero, reported with the unexpected-error text.
     scrivi("reale", "0");
@@ -207,14 +207,14 @@ TEST_F(Complessi, FunctionKeysAndThePoleMessage) {
 TEST_F(Complessi, HyperbolicCotangentKeepsLevelSevenAndUndoesARefusal) {
     esegui([&] {
         for (int k = 0; k < 8; ++k) {
-            f->st.modulo[k] = 10 + k;
-            f->st.angolo[k] = 0;
+            f->st.stack_modulo[k] = 10 + k;
+            f->st.stack_angolo[k] = 0;
         }
     });
     f->c("Option2").click();
     scrivi("reale", "1");
     scrivi("immaginario", "1");
-    const auto alti = f->st.modulo;
+    const auto alti = f->st.stack_modulo;
     funzione(11);
     EXPECT_NEAR(f->st.parte_reale, 0.8680141428959249, 1e-12);
     EXPECT_NEAR(f->st.parte_immaginaria, -0.2176215618544027, 1e-12);
@@ -222,16 +222,16 @@ TEST_F(Complessi, HyperbolicCotangentKeepsLevelSevenAndUndoesARefusal) {
     EXPECT_NEAR(f->st.ult_modulo, std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(f->st.ult_angolo, 45, 1e-12);
     for (int k = 1; k < 8; ++k)
-        EXPECT_EQ(f->st.modulo[k], alti[k]) << k;
+        EXPECT_EQ(f->st.stack_modulo[k], alti[k]) << k;
 
     // coth 0: the division refuses; the stack is as it was.
     scrivi("reale", "0");
     scrivi("immaginario", "0");
-    const auto prima = f->st.modulo;
+    const auto prima = f->st.stack_modulo;
     messaggi();
     funzione(11);
     EXPECT_EQ(messaggi(), std::vector<std::string>{"Divisione per zero"});
-    EXPECT_EQ(f->st.modulo, prima);
+    EXPECT_EQ(f->st.stack_modulo, prima);
 }
 
 TEST_F(Complessi, TapeLinesOfAnEntryAndAnOperation) {
@@ -282,7 +282,7 @@ TEST_F(Complessi, WritingModeRecordsAndReplayActs) {
                                         "form31.command1_click(5)", "form31.entra_click(0)"}));
     EXPECT_DOUBLE_EQ(f->st.parte_reale, -3);      // value boxes act as well
     EXPECT_TRUE(f->c("Command1", 16).visible());  // key 27 acts
-    EXPECT_DOUBLE_EQ(f->st.modulo[1], 0);         // the others only record
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[1], 0);   // the others only record
 
     // Replay: the runner sets the box and calls its handler, hidden.
     sh().modo_scrittura = 0;
@@ -296,7 +296,7 @@ TEST_F(Complessi, WritingModeRecordsAndReplayActs) {
         f->reale_LostFocus();
         f->Command2_Click(0);
     });
-    EXPECT_DOUBLE_EQ(f->st.modulo[0], 9);
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 9);
 }
 
 TEST_F(Complessi, StateRecordsRoundTripThroughTheFile) {
@@ -319,8 +319,8 @@ TEST_F(Complessi, StateRecordsRoundTripThroughTheFile) {
     ui::app().do_events();
     carica(true);
     Form31& g = ui::app().form<Form31>();
-    EXPECT_EQ(g.st.modulo, prima.modulo);
-    EXPECT_EQ(g.st.angolo, prima.angolo);
+    EXPECT_EQ(g.st.stack_modulo, prima.stack_modulo);
+    EXPECT_EQ(g.st.stack_angolo, prima.stack_angolo);
     EXPECT_EQ(g.st.ult_modulo, prima.ult_modulo);
     EXPECT_EQ(g.c("Option2").value(), 1);
     EXPECT_EQ(g.altre_funzioni, -1);
@@ -333,7 +333,7 @@ TEST_F(Complessi, StateRecordsRoundTripThroughTheFile) {
 TEST_F(Complessi, BadStateFileShowsTheMessageAndOpensEmpty) {
     rt::RecordBuffer file(25);
     stato::RecordCv r;
-    r.stato.modulo[0] = 7;
+    r.stato.stack_modulo[0] = 7;
     stato::scrivi_cv(file, r);
     file.put_i16(2135, 5);  // modo_memoria beyond 0-2
     ASSERT_TRUE(rt::write_file_atomic(percorso, file.bytes()));
@@ -343,7 +343,7 @@ TEST_F(Complessi, BadStateFileShowsTheMessageAndOpensEmpty) {
     messaggi();
     Form31& g = ui::app().form<Form31>();
     EXPECT_EQ(messaggi(), std::vector<std::string>{"Impossibile aprire il file!"});
-    EXPECT_EQ(g.st.modulo[0], 0);
+    EXPECT_EQ(g.st.stack_modulo[0], 0);
 }
 
 TEST_F(Complessi, FrameSettingsAndTheMainWindowsKey) {

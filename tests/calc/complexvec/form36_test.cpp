@@ -360,7 +360,7 @@ TEST_F(FinestraVettori, ExitOfTheCalculatorKeepsBothWindowsRecords) {
     esegui([&] { f1->command5_Click(4); });
     Form31* cv = ui::app().loaded_form<Form31>();
     ASSERT_NE(cv, nullptr);
-    esegui([&] { cv->st.modulo[3] = 42; });
+    esegui([&] { cv->st.stack_modulo[3] = 42; });
     salva(true);
     sh().stackx = 7;
     esegui([&] { f1->unload(); });
@@ -371,7 +371,7 @@ TEST_F(FinestraVettori, ExitOfTheCalculatorKeepsBothWindowsRecords) {
     stato::RecordVe v;
     ASSERT_TRUE(stato::leggi_cv(file, c));
     ASSERT_TRUE(stato::leggi_ve(file, v));
-    EXPECT_EQ(c.stato.modulo[3], 42);
+    EXPECT_EQ(c.stato.stack_modulo[3], 42);
     EXPECT_EQ(v.vettore_x[1], 1);
     EXPECT_EQ(file.get_f64(11), 7);  // the main window's stack x
 }

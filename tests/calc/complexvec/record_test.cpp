@@ -32,8 +32,8 @@ Bytes testo25(const std::string& t) {
 
 TEST(RecordCv, FieldKindsAsBytes) {
     RecordCv r;
-    r.stato.angolo[0] = 1.5;
-    r.stato.modulo[7] = -2;
+    r.stato.stack_angolo[0] = 1.5;
+    r.stato.stack_modulo[7] = -2;
     r.immesso = true;
     r.sollevamento = 1;
     r.flag_d = -1;
@@ -64,7 +64,7 @@ TEST(RecordCv, FieldKindsAsBytes) {
 
     RecordCv letto;
     ASSERT_TRUE(leggi_cv(f, letto));
-    EXPECT_EQ(letto.stato.angolo[0], 1.5);
+    EXPECT_EQ(letto.stato.stack_angolo[0], 1.5);
     EXPECT_EQ(letto.stato.testo_modulo, " 5");
     EXPECT_TRUE(letto.immesso);
     EXPECT_EQ(letto.flag_d, -1);

@@ -83,8 +83,8 @@ TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
     type(cv->c("vettore"), "3");
     type(cv->c("angolo"), "60");
     click(cv->c("command2", 3));
-    EXPECT_NEAR(cv->st.modulo[0], 6, 1e-12);
-    EXPECT_NEAR(cv->st.angolo[0], 90, 1e-9);
+    EXPECT_NEAR(cv->st.stack_modulo[0], 6, 1e-12);
+    EXPECT_NEAR(cv->st.stack_angolo[0], 90, 1e-9);
     EXPECT_EQ(cv->c("stacx", 0).text(), "6.00");
     EXPECT_EQ(cv->c("stacy", 0).text(), "90.00");
 
