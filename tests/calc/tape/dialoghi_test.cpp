@@ -26,35 +26,14 @@
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_lists.h"
+#include "tests/calc/tape/programmi_fixture.h"
 
 namespace calc {
 namespace {
 
-class Dialoghi : public ::testing::Test {
+class Dialoghi : public test::ProgrammiFissi {
   protected:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        ui::app().reset();
-        reset_shared();
-        stato_tape() = StatoTape{};
-        file_programmi().pra.chiudi();
-        file_programmi().prb.chiudi();
-        rt::set_number_marks({",", "."});
-        Shared& s = sh();
-        s.decimali = 2;
-        s.max_movimenti = 600;
-        s.lingua = "it";
-        s.cartella_foto = "\\foto1";
-        cartella = fakes.paths->program_folder();
-        f = &ui::app().form<Form1>();
-        t = &ui::app().form<Tape>();
-    }
-    void TearDown() override {
-        ui::app().reset();
-        file_programmi().pra.chiudi();
-        file_programmi().prb.chiudi();
-        file_tape().chiudi();
-    }
+    // Names in the program folder, or absolute paths.
     std::string file(const std::string& nome) {
         auto b = rt::read_file(nome[0] == '/' ? nome : cartella + "/" + nome);
         return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
@@ -70,13 +49,6 @@ class Dialoghi : public ::testing::Test {
             sh().stackx = i;
             f->formatta2_singolo();
         }
-    }
-    // Operation texts of the tape from record `da`.
-    std::vector<std::string> testi_tape(std::int64_t da = 3) {
-        std::vector<std::string> v;
-        for (std::int64_t r = da; r <= file_tape().conteggio() + 1; ++r)
-            v.push_back(rt::trim(file_tape().leggi(r)->substr(0, 26)));
-        return v;
     }
     // Raw program lines from line `da`.
     std::vector<std::string> linee(std::int64_t da = 0) {
@@ -111,11 +83,6 @@ class Dialoghi : public ::testing::Test {
         }
         FAIL() << "no folder " << nome << " under " << cartelle.path;
     }
-
-    svc::Fakes fakes;
-    std::string cartella;
-    Form1* f = nullptr;
-    Tape* t = nullptr;
 };
 
 TEST_F(Dialoghi, ATapeSavedFromTheTapeWindowLoadsBackWhole) {

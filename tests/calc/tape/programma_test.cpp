@@ -24,6 +24,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/calc/tape/programmi_fixture.h"
 
 namespace calc {
 namespace {
@@ -34,38 +35,12 @@ std::string rec(const std::string& t) {
     return r;
 }
 
-class Programmi : public ::testing::Test {
+class Programmi : public test::ProgrammiFissi {
   protected:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        ui::app().reset();
-        reset_shared();
-        stato_tape() = StatoTape{};
-        file_programmi().pra.chiudi();
-        file_programmi().prb.chiudi();
-        rt::set_number_marks({",", "."});
-        Shared& s = sh();
-        s.decimali = 2;
-        s.max_movimenti = 600;
-        s.lingua = "it";
-        s.cartella_foto = "\\foto1";
-        cartella = fakes.paths->program_folder();
-        f = &ui::app().form<Form1>();
-        t = &ui::app().form<Tape>();
-    }
-    void TearDown() override {
-        ui::app().reset();
-        file_programmi().pra.chiudi();
-        file_programmi().prb.chiudi();
-        file_tape().chiudi();
-    }
-    std::string file(const char* nome) {
-        auto b = rt::read_file(cartella + "/" + nome);
-        return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
-    }
     void pro() { t->c("prog").click(); }
     void scrivi() { t->c("inizia").click(); }
-    // Stores raw lines as a recording window does.
+    // Stores raw lines as a recording window does, after the lines already
+    // stored.
     void registra(const std::vector<std::string>& linee) {
         if (sh().vista_programma != -1) pro();
         sh().modo_scrittura = -1;
@@ -76,28 +51,12 @@ class Programmi : public ::testing::Test {
         sh().modo_scrittura = 0;
         sh().esecuzione_in_corso = 0;
     }
-    void tape_acceso() {
-        if (t->tape_escluso == -1) t->c("command4", 18).click();
-    }
-    void esegui() { t->c("esegui").click(); }
-    // Operation texts of the tape written since `da` (records from 3).
-    std::vector<std::string> testi_tape(std::int64_t da = 3) {
-        std::vector<std::string> v;
-        for (std::int64_t r = da; r <= file_tape().conteggio() + 1; ++r)
-            v.push_back(rt::trim(file_tape().leggi(r)->substr(0, 26)));
-        return v;
-    }
     std::vector<std::string> righe() {
         std::vector<std::string> v;
         for (int i = Tape::kRighe - 1; i >= 0; --i)
             if (!t->c("Label9", i).caption().empty()) v.push_back(t->c("Label9", i).caption());
         return v;
     }
-
-    svc::Fakes fakes;
-    std::string cartella;
-    Form1* f = nullptr;
-    Tape* t = nullptr;
 };
 
 TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
