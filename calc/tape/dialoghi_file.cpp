@@ -15,6 +15,16 @@
 
 namespace calc::dialoghi {
 
+void mostra_livello(Form1& principale, int livello) {
+    Shared& s = sh();
+    principale.c("display").set_text(s.formule[livello]);
+    for (int k = 0; k < 8; ++k) {
+        principale.c("val_x", k).set_text(s.caselle[livello][k]);
+        s.caselle_livello[k] = s.caselle[livello][k];
+        s.registri_calcolati[k] = 0;
+    }
+}
+
 namespace {
 
 constexpr std::int32_t kScuro = 0x404040;

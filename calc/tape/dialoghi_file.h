@@ -10,7 +10,15 @@ class Control;
 class Form;
 }  // namespace ui
 
+namespace calc {
+class Form1;
+}
+
 namespace calc::dialoghi {
+
+// After a formula load: the main window shows level `livello`'s formula and
+// boxes, which become the working boxes, none of them computed yet.
+void mostra_livello(Form1& principale, int livello);
 
 // The program folder as a native path.
 std::string cartella_programma();

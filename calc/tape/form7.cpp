@@ -245,15 +245,8 @@ bool Form7::carica_formule_scelte(const std::string& percorso) {
     s.caricamento_formule = -1;
     c("Label2").set_visible(false);
     numero.set_visible(false);
-    if (Form1* f = principale_caricata()) {
-        const int l = std::clamp<int>(s.livello, 0, 10);
-        f->c("display").set_text(s.formule[l]);
-        for (int k = 0; k < 8; ++k) {
-            f->c("val_x", k).set_text(s.caselle[l][k]);
-            s.caselle_livello[k] = s.caselle[l][k];
-            s.registri_calcolati[k] = 0;
-        }
-    }
+    if (Form1* f = principale_caricata())
+        dialoghi::mostra_livello(*f, std::clamp<int>(s.livello, 0, 10));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
 #include "calc/tape/archivio.h"
+#include "calc/tape/dialoghi_file.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form7.h"
@@ -58,12 +59,7 @@ void mostra_formule_caricate() {
     const double l = rt::val(f.c("livel").text());
     const int livello = l >= 0 && l <= 10 ? static_cast<int>(l) : s.livello;
     s.caricamento_formule = -1;
-    f.c("display").set_text(s.formule[livello]);
-    for (int k = 0; k < 8; ++k) {
-        f.c("val_x", k).set_text(s.caselle[livello][k]);
-        s.caselle_livello[k] = s.caselle[livello][k];
-        s.registri_calcolati[k] = 0;
-    }
+    dialoghi::mostra_livello(f, livello);
     s.caricamento_formule = 0;
 }
 
