@@ -20,60 +20,26 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/calc/formula/pannello_fixture.h"
 
 namespace calc {
 namespace {
 
-struct Form1Spia : Form1 {
-    void inserisci() override { programma.push_back(rt::trim(sh().linea_programma.str())); }
-    std::vector<std::string> programma;
-};
-
+using test::Form1Spia;
+using test::LineaProva;
 using Testi = std::vector<std::string>;
 
-class LineaProva : public LineaReplay {
-  public:
-    explicit LineaProva(const std::string& record) {
-        linea = record;
-        auto aperta = record.find('(');
-        nome = rt::trim(record.substr(0, aperta));
-        auto chiusa = record.find(')', aperta);
-        argomento = aperta == std::string::npos ? std::string()
-                                                : record.substr(aperta + 1, chiusa - aperta - 1);
-        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
-    }
-
-  protected:
-    std::string leggi_pezzo(int) override { return {}; }
-    void salta_pezzi(int) override {}
-};
-
-class FinestraGrafico : public ::testing::Test {
+class FinestraGrafico : public test::PannelloAperto {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
-        rt::set_number_marks({",", "."});
-        Shared& s = sh();
-        impostazioni::valori_iniziali(s);
-        s.lingua = "it";
-        s.decimali = 2;
-        s.radianti = 1;
-        s.fattore_angolo = 1;
-        s.titolo = "Quorvant";
-        f = &ui::app().form<Form1Spia>();
-        f->show();
-        f->apri_f_Click();
-        f->programma.clear();
+        PannelloAperto::SetUp();
         stampa_ = Form34::stampa;
         chiudi_pagina_ = Form34::chiudi_pagina;
     }
     void TearDown() override {
         Form34::stampa = stampa_;
         Form34::chiudi_pagina = chiudi_pagina_;
-        ui::app().reset();
+        PannelloAperto::TearDown();
     }
 
     Form34* finestra() { return ui::app().loaded_form<Form34>(); }
@@ -81,7 +47,6 @@ class FinestraGrafico : public ::testing::Test {
         f->command5_Click(45);
         return *finestra();
     }
-    void formula(const std::string& t) { f->c("display").set_text(t); }
     void limiti(Form34& w, const char* x0, const char* x1, const char* y0, const char* y1) {
         w.c("x_minimo").set_text(x0);
         w.c("x_massimo").set_text(x1);
@@ -119,8 +84,6 @@ class FinestraGrafico : public ::testing::Test {
         }
     }
 
-    svc::Fakes fakes;
-    Form1Spia* f = nullptr;
     std::function<void(Form34&, const CorsaStampa&)> stampa_;
     std::function<void(Form34&)> chiudi_pagina_;
 };

@@ -17,57 +17,18 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/calc/formula/pannello_fixture.h"
 
 namespace calc {
 namespace {
 
-struct Form1Spia : Form1 {
-    void inserisci() override { programma.push_back(rt::trim(sh().linea_programma.str())); }
-    std::vector<std::string> programma;
-};
-
+using test::Form1Spia;
+using test::LineaProva;
 using Testi = std::vector<std::string>;
 
-class LineaProva : public LineaReplay {
-  public:
-    explicit LineaProva(const std::string& record) {
-        linea = record;
-        auto aperta = record.find('(');
-        nome = rt::trim(record.substr(0, aperta));
-        auto chiusa = record.rfind(')');
-        argomento = record.substr(aperta + 1, chiusa - aperta - 1);
-        if (rt::is_numeric(argomento)) valore = rt::val(argomento);
-    }
-
+class FinestraIntegrale : public test::PannelloAperto {
   protected:
-    std::string leggi_pezzo(int) override { return {}; }
-    void salta_pezzi(int) override {}
-};
-
-class FinestraIntegrale : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
-        rt::set_number_marks({",", "."});
-        Shared& s = sh();
-        impostazioni::valori_iniziali(s);
-        s.lingua = "it";
-        s.decimali = 2;
-        s.radianti = 1;
-        s.fattore_angolo = 1;
-        s.titolo = "Quorvant";
-        f = &ui::app().form<Form1Spia>();
-        f->show();
-        f->apri_f_Click();
-        f->programma.clear();
-    }
-    void TearDown() override { ui::app().reset(); }
-
     Form33* finestra() { return ui::app().loaded_form<Form33>(); }
-    void formula(const std::string& t) { f->c("display").set_text(t); }
     void casella_w(const std::string& t) {
         f->c("val_x", 0).set_text(t);
         f->val_x_LostFocus(0);
@@ -101,9 +62,6 @@ class FinestraIntegrale : public ::testing::Test {
         EXPECT_TRUE(f->c("display").enabled());
         EXPECT_TRUE(f->c("Frame2").enabled());
     }
-
-    svc::Fakes fakes;
-    Form1Spia* f = nullptr;
 };
 
 TEST_F(FinestraIntegrale, RulesThroughTheEvaluatorPutTheResultIntoX) {
