@@ -92,6 +92,7 @@ class Polinomio16 {
     void a_rettangolare();  // (conv.modulo, conv.angolo) -> (parte_re, parte_im)
     void a_polare();        // (parte_re, parte_im) -> (conv.modulo, conv.angolo)
 
+  private:
     int livello() const;
     static double relativo(double modulo, double scala);
     struct Valore {
@@ -102,8 +103,6 @@ class Polinomio16 {
     static Valore valore_di(const std::array<double, 17>& c, int n, std::complex<double> x);
     std::complex<double> lucida(std::complex<double> z) const;
     void stabilizza(const std::array<double, 17>& p, int n, double re, double im);
-
-  private:
     void ricomincia(double re, double im);
     Passo accetta(double re, double im, double modulo_prova);
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
