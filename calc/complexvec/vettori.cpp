@@ -1,6 +1,7 @@
 #include "calc/complexvec/vettori.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -65,8 +66,16 @@ Terna cartesiana(const Terna& s, const Unita& u) {
     const double R = s[0];
     if (R == 0) return {0, 0, 0};
     const double b = s[1] * u.fattore, p = s[2] * u.fattore;
-    return {rt::checked(R * std::sin(p) * std::cos(b)), rt::checked(R * std::sin(p) * std::sin(b)),
+    Terna c{rt::checked(R * std::sin(p) * std::cos(b)), rt::checked(R * std::sin(p) * std::sin(b)),
             rt::checked(R * std::cos(p))};
+    // The sine and cosine of an angle that is a multiple of a quarter turn
+    // come out as rounding (cos 90 degrees is 6.1e-17, not 0): a component
+    // no larger than the rounding of the angles in radians, times R, is 0.
+    const double residuo = 4 * std::numeric_limits<double>::epsilon() *
+                           (1 + std::fabs(b) + std::fabs(p)) * std::fabs(R);
+    for (double& v : c)
+        if (std::fabs(v) <= residuo) v = 0;
+    return c;
 }
 
 Terna sferica_immessa(const Terna& c, const Unita& u) {

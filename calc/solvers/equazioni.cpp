@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <limits>
 
 #include "calc/engine/formatter.h"
 #include "platform/runtime/errors.h"
@@ -46,6 +48,199 @@ void metti_quadratica(const Quadratica& q, Radice& primo, Radice& secondo, doubl
         metti_reale(primo, q.r1);
         metti_reale(secondo, q.r2);
     }
+}
+
+using Cd = std::complex<double>;
+
+// |P(x)| against the sum of the sizes of its terms, a0 + a1 x + ... + an x^n.
+double errore_radice(const std::array<double, 5>& a, int n, Cd x) {
+    Cd p = a[static_cast<std::size_t>(n)];
+    double s = std::fabs(a[static_cast<std::size_t>(n)]);
+    const double r = std::abs(x);
+    for (int k = n - 1; k >= 0; --k) {
+        p = p * x + a[static_cast<std::size_t>(k)];
+        s = s * r + std::fabs(a[static_cast<std::size_t>(k)]);
+    }
+    const double m = std::abs(p);
+    if (!std::isfinite(m) || !std::isfinite(s)) return std::numeric_limits<double>::infinity();
+    return s > 0 ? m / s : (m == 0 ? 0 : 1);
+}
+
+// How far an shown root set is from making up the polynomial: an * prod
+// (x - x_i) against the coefficients, each difference against the size of
+// the products that make that coefficient.
+double errore_insieme(const std::array<double, 5>& a, int n, const std::vector<Cd>& x) {
+    if (static_cast<int>(x.size()) != n) return std::numeric_limits<double>::infinity();
+    std::array<Cd, 5> c{};
+    std::array<double, 5> m{};
+    c[0] = a[static_cast<std::size_t>(n)];
+    m[0] = std::fabs(a[static_cast<std::size_t>(n)]);
+    // c holds the coefficients from the highest power down.
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k >= 1; --k) {
+            c[static_cast<std::size_t>(k)] -=
+                x[static_cast<std::size_t>(i)] * c[static_cast<std::size_t>(k - 1)];
+            m[static_cast<std::size_t>(k)] +=
+                std::abs(x[static_cast<std::size_t>(i)]) * m[static_cast<std::size_t>(k - 1)];
+        }
+    }
+    double peggiore = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double v = a[static_cast<std::size_t>(n - k)];
+        const double d = std::abs(c[static_cast<std::size_t>(k)] - v);
+        const double scala = std::max(m[static_cast<std::size_t>(k)], std::fabs(v));
+        if (!std::isfinite(d) || !std::isfinite(scala))
+            return std::numeric_limits<double>::infinity();
+        if (scala > 0) peggiore = std::max(peggiore, d / scala);
+    }
+    return peggiore;
+}
+
+std::vector<Cd> radici_di(const Soluzione& s) {
+    std::vector<Cd> v;
+    for (const Radice& r : s.x)
+        if (r.mostrata) v.emplace_back(r.re, r.im);
+    return v;
+}
+
+// Limits a correct solution keeps with room to spare, and a wrong one fails
+// by orders of magnitude.
+constexpr double kErroreRadice = 1e-12;
+constexpr double kErroreInsieme = 1e-9;
+
+double qualita(const std::array<double, 5>& a, int n, const std::vector<Cd>& x) {
+    double e = 0;
+    for (Cd z : x)
+        e = std::max(e, errore_radice(a, n, z) / kErroreRadice);
+    return std::max(e, errore_insieme(a, n, x) / kErroreInsieme);
+}
+
+// All roots at once by the Aberth-Ehrlich iteration, from the given
+// starting values (coinciding ones are moved apart first).
+std::vector<Cd> aberth(const std::array<double, 5>& a, int n, std::vector<Cd> z) {
+    double raggio = std::pow(std::fabs(a[0] / a[static_cast<std::size_t>(n)]), 1.0 / n);
+    if (!std::isfinite(raggio) || raggio == 0) raggio = 1;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        bool doppio = !std::isfinite(z[i].real()) || !std::isfinite(z[i].imag());
+        for (std::size_t j = 0; j < i && !doppio; ++j)
+            doppio = std::abs(z[i] - z[j]) <= 1e-7 * std::max(std::abs(z[i]), raggio);
+        if (doppio) {
+            const double base =
+                std::isfinite(std::abs(z[i])) ? std::max(std::abs(z[i]), raggio) : raggio;
+            z[i] = (std::isfinite(std::abs(z[i])) ? z[i] : Cd(0)) +
+                   std::polar(1e-3 * base, 0.7 + 1.9 * static_cast<double>(i));
+        }
+    }
+    // Starting values off the real axis and not in conjugate pairs: from
+    // real or mirrored starts the iteration could never leave the axis.
+    for (std::size_t i = 0; i < z.size(); ++i)
+        z[i] *= std::polar(1.0, 0.05 * static_cast<double>(i + 1));
+    for (int giro = 0; giro < 500; ++giro) {
+        bool fermo = true;
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            Cd p = a[static_cast<std::size_t>(n)], d = 0;
+            for (int k = n - 1; k >= 0; --k) {
+                d = d * z[i] + p;
+                p = p * z[i] + a[static_cast<std::size_t>(k)];
+            }
+            if (p == 0.0) continue;
+            Cd somma = 0;
+            for (std::size_t j = 0; j < z.size(); ++j)
+                if (j != i) somma += 1.0 / (z[i] - z[j]);
+            const Cd w = 1.0 / (d / p - somma);
+            if (!std::isfinite(w.real()) || !std::isfinite(w.imag())) continue;
+            z[i] -= w;
+            if (std::abs(w) > 1e-15 * std::abs(z[i])) fermo = false;
+        }
+        if (fermo) break;
+    }
+    return z;
+}
+
+// The roots of a real polynomial as real roots and exact conjugate pairs:
+// an imaginary part that is only rounding goes, a pair's two members are
+// made each other's conjugates.
+std::vector<Cd> come_reali(const std::array<double, 5>& a, int n, std::vector<Cd> z) {
+    std::vector<bool> fatto(z.size(), false);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (fatto[i]) continue;
+        const Cd reale(z[i].real(), 0);
+        if (z[i].imag() == 0 ||
+            errore_radice(a, n, reale) <= std::max(errore_radice(a, n, z[i]), 1e-15)) {
+            z[i] = reale;
+            fatto[i] = true;
+            continue;
+        }
+        std::size_t migliore = i;
+        for (std::size_t j = 0; j < z.size(); ++j)
+            if (j != i && !fatto[j] &&
+                (migliore == i ||
+                 std::abs(z[j] - std::conj(z[i])) < std::abs(z[migliore] - std::conj(z[i]))))
+                migliore = j;
+        if (migliore == i) {
+            z[i] = reale;
+        } else {
+            const Cd media = (z[i] + std::conj(z[migliore])) / 2.0;
+            z[i] = media;
+            z[migliore] = std::conj(media);
+            fatto[migliore] = true;
+        }
+        fatto[i] = true;
+    }
+    return z;
+}
+
+// Two roots as one factor of the solution: real ones the larger in
+// magnitude first, a pair with its positive imaginary part first.
+void metti_fattore(Cd u, Cd v, Radice& primo, Radice& secondo, double& immaginario) {
+    if (u.imag() != 0) {
+        const double re = senza_meno_zero(u.real()), im = std::fabs(u.imag());
+        immaginario = im;
+        primo = {re, im, true, true};
+        secondo = {re, -im, true, true};
+        return;
+    }
+    if (std::fabs(v.real()) > std::fabs(u.real())) std::swap(u, v);
+    metti_reale(primo, u.real());
+    metti_reale(secondo, v.real());
+}
+
+// The solution rebuilt from repaired roots in the layout of its case: the
+// cubic's x3 its largest real root, the quartic's x3 and x4 the factor of
+// its two largest real roots (or a pair).
+Soluzione da_radici(Caso caso, std::vector<Cd> z, double immaginario) {
+    Soluzione s;
+    s.caso = caso;
+    s.immaginario_eq = immaginario;
+    auto reale = [](Cd x) { return x.imag() == 0; };
+    // Real roots first, largest value first; then the pairs, each together.
+    std::stable_sort(z.begin(), z.end(), [&](Cd p, Cd q) {
+        if (reale(p) != reale(q)) return reale(p);
+        if (reale(p)) return p.real() > q.real();
+        return false;
+    });
+    std::vector<Cd> ordinate;
+    std::vector<bool> usato(z.size(), false);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (usato[i]) continue;
+        usato[i] = true;
+        ordinate.push_back(z[i]);
+        if (!reale(z[i]))
+            for (std::size_t j = i + 1; j < z.size(); ++j)
+                if (!usato[j] && z[j] == std::conj(z[i])) {
+                    usato[j] = true;
+                    ordinate.push_back(z[j]);
+                    break;
+                }
+    }
+    if (caso == Caso::cubica) {
+        metti_reale(s.x[2], ordinate[0].real());
+        metti_fattore(ordinate[1], ordinate[2], s.x[0], s.x[1], s.immaginario_eq);
+    } else {
+        metti_fattore(ordinate[2], ordinate[3], s.x[0], s.x[1], s.immaginario_eq);
+        metti_fattore(ordinate[0], ordinate[1], s.x[2], s.x[3], s.immaginario_eq);
+    }
+    return s;
 }
 
 }  // namespace
@@ -102,7 +297,59 @@ double cardano(double A, double B, double C, double D0) {
     return rt::checked(y);
 }
 
+namespace {
+Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente);
+}
+
+// The closed forms lose every digit where one root dwarfs the others or a
+// middle coefficient dwarfs the rest (the deflated quadratic of the cubic
+// cancels; Ferrari's resolvent root drifts). Their answer is kept wherever it
+// is right: each root a root within rounding and the roots together making
+// up the polynomial. Elsewhere the roots are refined together on the
+// polynomial itself, starting from the closed form's, and shown in the
+// layout of the case.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
+    const Caso caso = caso_di(k);
+    if (caso != Caso::cubica && caso != Caso::quartica)
+        return risolvi_formula(k, immaginario_precedente);
+    const std::array<double, 5> a{k.a, k.b, k.c, k.d, k.e};
+    const int n = caso == Caso::cubica ? 3 : 4;
+    Soluzione s;
+    std::vector<Cd> inizio;
+    double q = std::numeric_limits<double>::infinity();
+    bool riuscita = false;
+    try {
+        s = risolvi_formula(k, immaginario_precedente);
+        riuscita = true;
+        inizio = radici_di(s);
+        q = qualita(a, n, inizio);
+        if (q <= 1) return s;
+    } catch (const rt::RuntimeError&) {
+        inizio.assign(static_cast<std::size_t>(n), Cd(0));
+    }
+    // Zero roots (a = 0, a = b = 0 ...) are exact; the others are refined on
+    // the polynomial divided by their power of x.
+    int zeri = 0;
+    while (a[static_cast<std::size_t>(zeri)] == 0)
+        ++zeri;
+    std::array<double, 5> ridotto{};
+    for (int i = zeri; i <= n; ++i)
+        ridotto[static_cast<std::size_t>(i - zeri)] = a[static_cast<std::size_t>(i)];
+    std::vector<Cd> partenza;
+    for (Cd x : inizio)
+        if (x != 0.0 || zeri == 0) partenza.push_back(x);
+    partenza.resize(static_cast<std::size_t>(n - zeri), Cd(0));
+    std::vector<Cd> z = come_reali(ridotto, n - zeri, aberth(ridotto, n - zeri, partenza));
+    z.insert(z.end(), static_cast<std::size_t>(zeri), Cd(0));
+    Soluzione r = da_radici(caso, z, riuscita ? s.immaginario_eq : immaginario_precedente);
+    if (qualita(a, n, radici_di(r)) < q) return r;
+    if (!riuscita) return risolvi_formula(k, immaginario_precedente);
+    return s;
+}
+
+namespace {
+
+Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente) {
     Soluzione s;
     s.caso = caso_di(k);
     s.immaginario_eq = immaginario_precedente;
@@ -157,6 +404,8 @@ Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     }
     return s;
 }
+
+}  // namespace
 
 std::string testo_radice(const Radice& r, int decimali, bool scientifico) {
     std::string re = formatta_valore(r.re, decimali, scientifico);

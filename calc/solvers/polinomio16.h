@@ -10,6 +10,7 @@
 // caller's event loop a turn and asks whether a stop was requested, through
 // hooks, so a window stays responsive and the tests run it headless.
 #include <array>
+#include <complex>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,12 +94,23 @@ class Polinomio16 {
 
   private:
     int livello() const;
+    static double relativo(double modulo, double scala);
+    struct Valore {
+        std::complex<double> p, d;
+        double errore = 0;
+    };
+    Valore valore_originale(std::complex<double> x) const;
+    static Valore valore_di(const std::array<double, 17>& c, int n, std::complex<double> x);
+    std::complex<double> lucida(std::complex<double> z) const;
+    void stabilizza(const std::array<double, 17>& p, int n, double re, double im);
     void ricomincia(double re, double im);
     Passo accetta(double re, double im, double modulo_prova);
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
 
     Agganci agganci_;
     std::array<double, 17> a_{};
+    std::array<double, 17> originale_{};  // the polynomial as typed
+    int grado_originale_ = 0;
     std::array<double, 17> quoziente_{};
     double a0_iniziale_ = 0;
     int grado_ = 0;
@@ -109,7 +121,8 @@ class Polinomio16 {
     bool scomposizione_ = false;
     double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
-    int livello_ = 0;  // the level when no hook gives it
+    int livello_ = 0;   // the level when no hook gives it
+    double scala_ = 0;  // sum of |a_k| |z|^k of the last valuta()
 };
 
 }  // namespace calc::equazioni

@@ -162,6 +162,24 @@ TEST_F(FinestraVettori, PolarFormConversionsAndOperations) {
     vicino(livello(0), {6, 0, 0});
 }
 
+TEST_F(FinestraVettori, TypedZerosStayZeroThroughBothForms) {
+    // (1, 1, 0) to the polar form and back: z shows 0 as typed, not the
+    // rounding of cos 90 degrees (8.66E-17); so does a stack level.
+    entrata(0, 1, 0);
+    tasto(25);
+    entrata(1, 1, 0);
+    f->c("Option1").click();
+    f->c("grad_v").click();
+    f->c("Option2").click();
+    EXPECT_EQ(in_entrata()[2], 0);
+    EXPECT_EQ(livello(0)[0], 0);
+    EXPECT_EQ(livello(0)[2], 0);
+    EXPECT_EQ(f->c("vettz", 1).text(), strumenti::formatta(0));
+    EXPECT_EQ(f->c("stacvx", 0).text(), strumenti::formatta(0));
+    EXPECT_EQ(f->c("stacvz", 0).text(), strumenti::formatta(0));
+    EXPECT_EQ(f->c("vettz", 1).text().find('E'), std::string::npos);
+}
+
 TEST_F(FinestraVettori, UnitSwitchInCartesianFormConvertsNothing) {
     entrata(1, 2, 3);
     tasto(25);

@@ -72,6 +72,33 @@ TEST(Vettori, EntryConversionAndBackGivesEveryEntryAgainInBothUnits) {
         }
 }
 
+TEST(Vettori, ComponentsThatAreRoundingComeBackAsZero) {
+    // Typed with zeros, to the spherical form and back: the zeros come back
+    // exactly, not as residues such as 8.66e-17, in both units; a component
+    // that is small but real keeps its value.
+    const Terna casi[] = {{1, 1, 0}, {0, 1, 0}, {0, -2, 0},  {-1, 0, 0},  {0, 0, -3},
+                          {3, 0, 4}, {0, 5, 5}, {-2, -2, 0}, {1e6, 0, 0}, {0, 1e-6, 0}};
+    for (const Unita& u : {kGradi, kRadianti})
+        for (const Terna& c : casi) {
+            SCOPED_TRACE(testing::Message() << c[0] << "," << c[1] << "," << c[2]);
+            for (const Terna& s : {sferica(c, u), sferica_immessa(c, u)}) {
+                Terna back = cartesiana(s, u);
+                for (int k = 0; k < 3; ++k) {
+                    if (c[k] == 0)
+                        EXPECT_EQ(back[k], 0) << k;
+                    else
+                        EXPECT_NEAR(back[k], c[k], 1e-12 * std::fabs(c[k])) << k;
+                }
+            }
+        }
+    // A polar angle a thousandth of a second from 90 degrees is no rounding.
+    const double z = cartesiana({1, 0, 90 - 1.0 / 3600000}, kGradi)[2];
+    EXPECT_NEAR(z, std::sin(pi_180() / 3600000), 1e-15);
+    EXPECT_GT(z, 0);
+    // An angle typed as a few turns still rounds its quarter turns to zero.
+    EXPECT_EQ(cartesiana({2, 0, 3690}, kGradi)[2], 0);
+}
+
 TEST(Vettori, DegreeDisplay) {
     Dms d = mostra_dms(-30.5, 5e-11);
     EXPECT_EQ(d.gradi, -31);

@@ -138,6 +138,70 @@ TEST_F(Equazioni, QuarticSquareRootsNegativeOnlyByRounding) {
     }
 }
 
+TEST_F(Equazioni, RootsThatDwarfTheOthersOrAMiddleCoefficient) {
+    // Where Ferrari's resolvent root drifts (a large middle coefficient) or
+    // the cubic's deflated quadratic cancels (one root far larger than the
+    // others), every shown root is still a root and none is lost.
+    struct Caso {
+        const char* nome;
+        Coefficienti k;
+        std::vector<std::complex<double>> radici;
+    };
+    const double s = std::sqrt(3.0);
+    const Caso casi[] = {
+        // x^4 - 1e6 x^2: 0, 0, 1000, -1000 (was shown as 0, 0, +-0.15i).
+        {"biquadratic", {0, 0, -1e6, 0, 1}, {0.0, 0.0, 1000.0, -1000.0}},
+        // x^4 - 1e8 x^2 + 1: +-1e4 and +-1e-4 to within 1e-12.
+        {"biquadratic far apart", {1, 0, -1e8, 0, 1}, {1e4, -1e4, 1e-4, -1e-4}},
+        // 1 + x + 1000 x^2 - 0.0001 x^3: one root near 1e7, two near -0.0005
+        // +- 0.0316i (was shown as -0.23 and 0.23).
+        {"cubic with one huge root",
+         {1, 1, 1000, -0.0001},
+         {1e7 + 1e-3, {-0.0005, 0.0316188}, {-0.0005, -0.0316188}}},
+        // (x - 1e6)(x^2 + x + 1)
+        {"cubic with a large real root",
+         {-1e6, 1 - 1e6, 1 - 1e6, 1},
+         {1e6, {-0.5, s / 2}, {-0.5, -s / 2}}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Soluzione sol;
+        ASSERT_NO_THROW(sol = risolvi(c.k));
+        std::vector<std::complex<double>> trovate;
+        const double pesi[] = {std::fabs(c.k.a), std::fabs(c.k.b), std::fabs(c.k.c),
+                               std::fabs(c.k.d), std::fabs(c.k.e)};
+        for (const Radice& r : sol.x) {
+            if (!r.mostrata) continue;
+            std::complex<double> z(r.re, r.im);
+            trovate.push_back(z);
+            std::complex<double> p = c.k.a + z * (c.k.b + z * (c.k.c + z * (c.k.d + z * c.k.e)));
+            double grandezza = 0;
+            for (int i = 4; i >= 0; --i)
+                grandezza = grandezza * std::abs(z) + pesi[i];
+            EXPECT_LE(std::abs(p), 1e-13 * grandezza) << z;
+        }
+        ASSERT_EQ(trovate.size(), c.radici.size());
+        // Each expected root is matched by a distinct shown one.
+        for (auto atteso : c.radici) {
+            auto it = std::min_element(trovate.begin(), trovate.end(), [&](auto x, auto y) {
+                return std::abs(x - atteso) < std::abs(y - atteso);
+            });
+            EXPECT_LE(std::abs(*it - atteso), 1e-5 * std::max(1.0, std::abs(atteso)) + 1e-7)
+                << atteso << " got " << *it;
+            trovate.erase(it);
+        }
+    }
+    // The biquadratic keeps the layout of its factors: x3, x4 the factor of
+    // the two larger roots, each factor's larger root first.
+    Soluzione b = risolvi({0, 0, -1e6, 0, 1});
+    EXPECT_EQ(b.x[2].re, 1000);
+    EXPECT_EQ(b.x[3].re, 0);
+    EXPECT_EQ(b.x[0].re, -1000);
+    EXPECT_EQ(b.x[1].re, 0);
+    for (const Radice& r : b.x)
+        EXPECT_FALSE(r.coppia);
+}
+
 // Coefficients of prod (x - r_i), lowest first, scaled by `scala`.
 std::vector<double> da_radici(const std::vector<double>& radici, double scala) {
     std::vector<double> c{scala};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -508,14 +510,15 @@ TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
 TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     f->c("sup").click();
     f->coefficienti = {};
-    f->coefficienti[0] = -3e20;
-    f->coefficienti[2] = 1e20;
+    // Roots +-1e-300 i, whose squares underflow: the search really stalls.
+    f->coefficienti[0] = 1e-300;
+    f->coefficienti[2] = 1e300;
     // The break key pressed while the search gives the loop a turn.
     ui::app().post([&] { f->c("break").click(); });
     f->c("run").click();
     EXPECT_TRUE(fakes.dialogs->shown.empty());
     EXPECT_TRUE(f->c("run").enabled());
-    EXPECT_EQ(f->coefficienti[2], 1e20);
+    EXPECT_EQ(f->coefficienti[2], 1e300);
     // Left alone, the search ends with its own message.
     fakes.dialogs->answers = {1};
     f->c("run").click();
@@ -523,6 +526,16 @@ TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     EXPECT_EQ(fakes.dialogs->shown[0], "Nessuna radice trovata.");
     EXPECT_TRUE(f->c("run").enabled());
     EXPECT_EQ(f->c("Precisione").text(), "0");
+    // x^2 - 3,000,000 is solved: both roots shown, no message.
+    f->coefficienti = {};
+    f->coefficienti[0] = -3e6;
+    f->coefficienti[2] = 1;
+    f->c("run").click();
+    EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
+    std::vector<std::string> righe = {f->c("Text7", 2).text(), f->c("Text7", 1).text()};
+    std::sort(righe.begin(), righe.end());
+    EXPECT_EQ(righe, (std::vector<std::string>{rt::trim(rt::format(-std::sqrt(3e6), "#,##0.00")),
+                                               rt::trim(rt::format(std::sqrt(3e6), "#,##0.00"))}));
 }
 
 TEST_F(Form30Test, StateSurvivesUnloadAndLoad) {

@@ -217,11 +217,63 @@ TEST(Polinomio16, StopRequestedWhileSearching) {
     EXPECT_LE(turni, 4);
 }
 
+TEST(Polinomio16, LargeAndSmallScalesAreSolved) {
+    // Found to the last bit, these roots leave |P| far above any absolute
+    // tolerance (x^2 - 3e6 at its root is about 1e-10 by rounding alone), or
+    // far below it everywhere (tiny coefficients); each is accepted by its
+    // backward error, and only there.
+    struct Caso {
+        const char* nome;
+        std::vector<C> radici;
+        double scala;
+    };
+    const Caso casi[] = {
+        {"x^2 - 3e6", {std::sqrt(3e6), -std::sqrt(3e6)}, 1},
+        {"1e20 (x^2 - 3)", {std::sqrt(3.0), -std::sqrt(3.0)}, 1e20},
+        {"1e-20 (x^2 - 3)", {std::sqrt(3.0), -std::sqrt(3.0)}, 1e-20},
+        {"roots far apart", {1e-4, 2.0, -3e4, 5e7}, 1},
+        {"large pair", {C(4e5, 3e5), C(4e5, -3e5), -7.0}, 1},
+        {"double large root", {1000.0, 1000.0, 2.0}, 1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::array<double, 17> a = da_radici(c.radici, c.scala);
+        Esecuzione e = esegui(a);
+        ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+        ASSERT_EQ(e.radici.size(), c.radici.size());
+        for (C x : e.radici) {
+            // Backward error: |P(x)| against the sum of the sizes of its terms.
+            C p = 0;
+            double s = 0;
+            for (std::size_t k = c.radici.size() + 1; k-- > 0;) {
+                p = p * x + a[k];
+                s = s * std::abs(x) + std::fabs(a[k]);
+            }
+            EXPECT_LT(std::abs(p), 1e-12 * s) << x;
+        }
+        double grande = 0;
+        for (C r : c.radici)
+            grande = std::max(grande, std::abs(r));
+        confronta(c.radici, e.radici, 1e-6 * grande);
+    }
+}
+
+TEST(Polinomio16, ZeroRootsAreExact) {
+    // x^3 (x - 2)(x^2 + 1): three roots exactly 0, none of them a tiny
+    // stand-in left by a division, and no other root taken for 0.
+    Esecuzione e = esegui(da_radici({0.0, 0.0, 0.0, 2.0, C(0, 1), C(0, -1)}));
+    ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+    EXPECT_EQ(std::count(e.radici.begin(), e.radici.end(), C(0, 0)), 3);
+    confronta({0.0, 0.0, 0.0, 2.0, C(0, 1), C(0, -1)}, e.radici, 1e-9);
+}
+
 TEST(Polinomio16, EverySearchEndsWithinItsBudget) {
-    // 1e20 (x^2 - 3): |P| never falls below the level-4 tolerance.
+    // 1e-300 + 1e300 x^2: its roots are +-1e-300 i, whose squares underflow;
+    // no point near them evaluates to less than the constant term, so the
+    // search really stalls, at every level.
     std::array<double, 17> a{};
-    a[0] = -3e20;
-    a[2] = 1e20;
+    a[0] = 1e-300;
+    a[2] = 1e300;
     for (bool passo : {false, true}) {
         int turni = 0, livello = 0;
         Polinomio16::Agganci agganci;

@@ -1,0 +1,243 @@
+// Random and wide-scale polynomials through both equation solvers, checked by
+// rules that know nothing of the methods: every shown root has a small
+// backward error (|P(x)| small against the sum of |a_k| |x|^k), and the shown
+// roots together rebuild the polynomial (e * prod (x - x_i) against the
+// coefficients, each within rounding of the sizes of its products), so a root
+// lost, doubled or replaced by a point that is not a root shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "calc/solvers/equazioni.h"
+#include "calc/solvers/polinomio16.h"
+#include "platform/runtime/errors.h"
+
+namespace calc::equazioni {
+namespace {
+
+using L = long double;
+using CL = std::complex<long double>;
+
+// Coefficients a0..an (lowest first), an not 0.
+using Poli = std::vector<double>;
+
+std::string testo(const Poli& a) {
+    std::ostringstream s;
+    s.precision(17);
+    for (std::size_t k = 0; k < a.size(); ++k)
+        s << (k ? " + " : "") << a[k] << " x^" << k;
+    return s.str();
+}
+
+// |P(x)| / sum |a_k| |x|^k, in extended precision. `quanto` is how far the
+// shown root may lie from the computed one by the display's rounding of each
+// part (to 18 decimals in the degree-16 panel): |P'(x)| times that much is
+// allowed on top.
+L errore_all_indietro(const Poli& a, std::complex<double> x, L quanto = 0) {
+    CL p = 0, d = 0;
+    L s = 0;
+    const CL z(x.real(), x.imag());
+    const L r = std::abs(z);
+    for (std::size_t k = a.size(); k-- > 0;) {
+        d = d * z + p;
+        p = p * z + static_cast<L>(a[k]);
+        s = s * r + std::fabs(static_cast<L>(a[k]));
+    }
+    if (s == 0) return 0;
+    return std::max<L>(0, std::abs(p) - 2 * quanto * std::abs(d)) / s;
+}
+
+// The largest difference between e * prod (x - x_i) and the coefficients,
+// each against e times the elementary symmetric sum of the |x_i| of its
+// order (the size of the products that make that coefficient).
+L errore_dell_insieme(const Poli& a, const std::vector<std::complex<double>>& radici,
+                      L quanto = 0) {
+    const L e = a.back();
+    std::vector<CL> c{CL(e)};
+    std::vector<L> m{std::fabs(e)}, mq{std::fabs(e)};
+    for (auto x : radici) {
+        const CL z(x.real(), x.imag());
+        std::vector<CL> n(c.size() + 1, 0);
+        std::vector<L> nm(m.size() + 1, 0), nq(m.size() + 1, 0);
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            n[i + 1] += c[i];
+            n[i] -= z * c[i];
+            nm[i + 1] += m[i];
+            nm[i] += std::abs(z) * m[i];
+            nq[i + 1] += mq[i];
+            nq[i] += (std::abs(z) + 2 * quanto) * mq[i];
+        }
+        c = n;
+        m = nm;
+        mq = nq;
+    }
+    L peggiore = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        // What the display's rounding of the roots can move the coefficient.
+        L d = std::max<L>(0, std::abs(c[k] - CL(a[k])) - (mq[k] - m[k]));
+        L scala = std::max(m[k], std::fabs(static_cast<L>(a[k])));
+        if (scala > 0) peggiore = std::max(peggiore, d / scala);
+    }
+    return peggiore;
+}
+
+// Random polynomials of one degree: a mix of wide-scale coefficients, sparse
+// ones (biquadratics among them) and products of roots far apart.
+class Generatore {
+  public:
+    // `ampiezza`: the decades either side of 1 that a coefficient may take.
+    Generatore(unsigned seme, int ampiezza) : g_(seme), ampiezza_(ampiezza) {}
+
+    Poli prossimo(int n) {
+        switch (u(0, 3)) {
+            case 0:
+                return coefficienti(n, ampiezza_ / 2, false);
+            case 1:
+                return coefficienti(n, ampiezza_, true);
+            default:
+                return da_radici(n);
+        }
+    }
+
+  private:
+    int u(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g_); }
+    double reale(double a, double b) { return std::uniform_real_distribution<double>(a, b)(g_); }
+    double segno() { return u(0, 1) ? 1 : -1; }
+    double numero(int ampiezza) {
+        return segno() * reale(1, 10) * std::pow(10.0, u(-ampiezza, ampiezza));
+    }
+
+    Poli coefficienti(int n, int ampiezza, bool radi) {
+        Poli a(n + 1);
+        for (int k = 0; k <= n; ++k)
+            a[k] = numero(ampiezza);
+        if (radi) {
+            // Only the even powers (a biquadratic for degree 4), or random gaps.
+            bool pari = u(0, 1) == 0;
+            for (int k = 1; k < n; ++k)
+                if ((pari && k % 2 == 1) || (!pari && u(0, 2) == 0)) a[k] = 0;
+            if (u(0, 3) == 0) a[0] = 0;
+        }
+        return a;
+    }
+
+    Poli da_radici(int n) {
+        std::vector<CL> r;
+        while (static_cast<int>(r.size()) < n) {
+            double modulo = std::pow(10.0, reale(-4, 4));
+            if (n - static_cast<int>(r.size()) >= 2 && u(0, 2) == 0) {
+                CL z = std::polar<L>(modulo, reale(0.1, 3.0));
+                r.push_back(z);
+                r.push_back(std::conj(z));
+            } else {
+                r.push_back(segno() * modulo);
+            }
+        }
+        std::vector<CL> c{CL(numero(3))};
+        for (CL z : r) {
+            std::vector<CL> nc(c.size() + 1, 0);
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                nc[i + 1] += c[i];
+                nc[i] -= z * c[i];
+            }
+            c = nc;
+        }
+        Poli a(n + 1);
+        for (int k = 0; k <= n; ++k)
+            a[k] = static_cast<double>(c[k].real());
+        return a;
+    }
+
+    std::mt19937 g_;
+    int ampiezza_;
+};
+
+struct Esito {
+    int casi = 0, falliti = 0;
+    L peggiore_radice = 0, peggiore_insieme = 0;
+};
+
+// Backward error bounds: far above rounding, far below any wrong answer.
+constexpr L kRadice = 1e-11L;
+constexpr L kInsieme = 1e-7L;
+
+void verifica(const Poli& a, const std::vector<std::complex<double>>& radici, Esito& e,
+              L quanto = 0) {
+    ++e.casi;
+    bool buono = static_cast<int>(radici.size()) == static_cast<int>(a.size()) - 1;
+    L peggiore = 0;
+    for (auto x : radici)
+        peggiore = std::max(peggiore, errore_all_indietro(a, x, quanto));
+    L insieme = errore_dell_insieme(a, radici, quanto);
+    e.peggiore_radice = std::max(e.peggiore_radice, peggiore);
+    e.peggiore_insieme = std::max(e.peggiore_insieme, insieme);
+    buono = buono && peggiore < kRadice && insieme < kInsieme;
+    if (!buono) {
+        if (++e.falliti <= 5)
+            ADD_FAILURE() << testo(a) << "\n  roots " << testing::PrintToString(radici)
+                          << "\n  worst root " << static_cast<double>(peggiore) << ", set "
+                          << static_cast<double>(insieme);
+    }
+}
+
+TEST(RadiciSweep, ClosedFormDegree2To4) {
+    Generatore g(271828, 12);
+    Esito e;
+    for (int i = 0; i < 6000; ++i) {
+        const int n = 2 + i % 3;
+        Poli a = g.prossimo(n);
+        Coefficienti k{a[0], a[1], a[2], n >= 3 ? a[3] : 0, n >= 4 ? a[4] : 0};
+        std::vector<std::complex<double>> radici;
+        try {
+            Soluzione s = risolvi(k);
+            for (const Radice& r : s.x)
+                if (r.mostrata) radici.emplace_back(r.re, r.im);
+        } catch (const rt::RuntimeError& err) {
+            // x = 0 double roots aside, every input here has its roots.
+        }
+        verifica(a, radici, e);
+    }
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme);
+}
+
+TEST(RadiciSweep, IterativeDegree5To16) {
+    Generatore g(314159, 6);
+    Esito e;
+    int non_finite = 0;
+    for (int i = 0; i < 1200; ++i) {
+        const int n = 5 + i % 12;
+        Poli a = g.prossimo(n);
+        std::array<double, 17> c{};
+        std::copy(a.begin(), a.end(), c.begin());
+        int livello = 0;
+        Polinomio16::Agganci agganci;
+        agganci.livello = [&] { return livello; };
+        agganci.alzato = [&](int l) { livello = l; };
+        Polinomio16 p(agganci);
+        std::vector<std::complex<double>> radici;
+        ASSERT_TRUE(p.inizia(c, false));
+        while (true) {
+            auto r = p.prossimo();
+            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
+                radici.emplace_back(r.re, r.im);
+                if (r.complessa) radici.emplace_back(r.re, -r.im);
+            }
+            if (r.esito != Polinomio16::Esito::radice) break;
+        }
+        verifica(a, radici, e, 1e-18L);
+    }
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme);
+    (void)non_finite;
+}
+
+}  // namespace
+}  // namespace calc::equazioni
