@@ -557,6 +557,13 @@ void Tape::esegui_MouseDown(int, int, double, double) {
     }
     // A program loaded and started by the running one starts a new run once
     // this one has ended: a restart, never a nested call.
+    struct Aperta {
+        int& n;
+        explicit Aperta(int& conta) : n(conta) { ++n; }
+        ~Aperta() { --n; }
+        Aperta(const Aperta&) = delete;
+        Aperta& operator=(const Aperta&) = delete;
+    } aperta(corse_aperte);
     while (corsa_completa()) {
     }
 }
@@ -607,6 +614,11 @@ bool Tape::corsa_completa() {
     s.modo_scrittura = 0;
     livello_gosub = 0;
     livello_for = 0;
+    // Every run starts with an empty loop stack: a Next without its For
+    // finds no count or return line left by an earlier run.
+    conteggi_for.fill(0);
+    righe_for.fill(0);
+    s.valori_for.fill(0);
     s.errore_programma = 0;
     if (s.avvio_da_riga == 0) s.riga_avvio = 2;
     f.c("Frame1").set_visible(false);

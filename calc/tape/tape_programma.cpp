@@ -533,6 +533,9 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
 
     if (ui::Control* p = find("Command6")) p->set_focus();
     if (s.esecuzione_in_corso == 0) ridai_fuoco();
+    // The key is no run: once its focus is placed, the windows act as usual
+    // again (a typed number keeps its tape line), unless a program runs.
+    if (corse_aperte == 0) s.esecuzione_in_corso = 0;
 }
 
 void Tape::scambia_tape() {
