@@ -119,7 +119,12 @@ struct Tape::Corsa {
     }
 
     // The jump target's pointer minus one: the target runs next.
-    void salta_a(double riga) { p = static_cast<std::int64_t>(rt::round_even(riga)) + 1; }
+    // A target no record number can reach is an overflow, never cast.
+    void salta_a(double riga) {
+        const double r = rt::round_even(riga);
+        if (!(std::abs(r) <= 1e15)) rt::raise(rt::kOverflow);
+        p = static_cast<std::int64_t>(r) + 1;
+    }
 
     void confronto(const std::string& nome) {
         Shared& s = sh();
@@ -312,8 +317,11 @@ struct Tape::Corsa {
         }
         ui::Form& form = f->carica();
         svc::SettingsStore& st = *svc::get().store;
-        form.set_top(static_cast<int>(rt::val(st.get(kApp, "posizione", a.vert, "150"))));
-        form.set_left(static_cast<int>(rt::val(st.get(kApp, "posizione", a.orr, "0"))));
+        // A stored place no window can have leaves the window where it is.
+        const double alto = rt::val(st.get(kApp, "posizione", a.vert, "150"));
+        const double sinistra = rt::val(st.get(kApp, "posizione", a.orr, "0"));
+        if (std::abs(alto) <= 1e9) form.set_top(static_cast<int>(alto));
+        if (std::abs(sinistra) <= 1e9) form.set_left(static_cast<int>(sinistra));
     }
 
     // A statement of the programming keys; false when the name is none.

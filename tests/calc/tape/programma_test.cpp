@@ -782,6 +782,20 @@ TEST_F(Programmi, ABadFileNumberIsRetriedOnce) {
     EXPECT_NE(sh().stackx, 45);
 }
 
+// A jump target that no line number can be ends the run with the
+// unexpected-error message; it is never cast (the sanitizer build checks).
+TEST_F(Programmi, AJumpBeyondEveryLineEndsTheRun) {
+    for (const char* bersaglio : {"1E+300", "-1E+300", "9E+18"}) {
+        SCOPED_TRACE(bersaglio);
+        ProgrammiFissi::registra({"Go To(" + std::string(bersaglio) + ")", "command1_click(5)"});
+        fakes.dialogs->answers.push_back(1);
+        esegui();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
+        EXPECT_EQ(sh().esecuzione_in_corso, 0);
+        EXPECT_NE(sh().stackx, 5);
+    }
+}
+
 TEST_F(Programmi, RunInWritingModeRecordsASubprogramCall) {
     pro();
     scrivi();
