@@ -445,8 +445,10 @@ void Main() {
 
     auto& store = *svc::get().store;
     Form2& f = a.form<Form2>();
-    int stato = static_cast<int>(valore_testo(store.get(kApp, kSezione, "WindowState", "2")));
-    f.window_state = stato == 0 ? 0 : 2;
+    // The stored state's whole part, compared as a number: a value beyond int
+    // is never cast.
+    const double stato = valore_testo(store.get(kApp, kSezione, "WindowState", "2"));
+    f.window_state = std::abs(stato) < 1 ? 0 : 2;
     if (f.window_state != 2) {
         auto numero = [&](const char* k, const char* d) {
             double v = valore_testo(store.get(kApp, kSezione, k, d));

@@ -620,8 +620,10 @@ void Main() {
     });
     f.c("mnu_start").set_checked(vero(store().get(kApp, kSezione, "StartUp", "False")));
     s.compatta = vero(store().get(kApp, kSezione, "pic", "False")) ? -1 : 0;
-    int stato = static_cast<int>(valore_testo(store().get(kApp, kSezione, "Windowstate", "0")));
-    f.window_state = stato == 1 ? 1 : 0;
+    // The stored state's whole part, compared as a number: a value beyond int
+    // is never cast.
+    const double stato = valore_testo(store().get(kApp, kSezione, "Windowstate", "0"));
+    f.window_state = stato >= 1 && stato < 2 ? 1 : 0;
     s.icona_attiva = vero(store().get(kApp, kSezione, "IconTray", "False")) ? -1 : 0;
     s.caricamento = -1;
     f.c("Check2").set_value(f.c("mnu_start").checked() ? 1 : 0);

@@ -1,6 +1,8 @@
 // The main window's menus that open its small information windows: the
 // keyboard card, the About window and the colours window.
+#include <cmath>
 #include <exception>
+#include <optional>
 
 #include "calc/engine/colori.h"
 #include "calc/engine/common.h"
@@ -33,8 +35,14 @@ void Form1::tasti_Click() {
     Form32& f = ui::app().form<Form32>();
     f.set_caption(testo(35));
     auto& store = *svc::get().store;
-    f.set_top(static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_vert", "30"))));
-    f.set_left(static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_orr", "4485"))));
+    // A stored place no window can have leaves the window where it is.
+    auto posto = [&](const char* chiave, const char* valore_iniziale) -> std::optional<int> {
+        const double v = rt::val(store.get(kApp, kSezione, chiave, valore_iniziale));
+        if (!(std::abs(v) <= 1e9)) return std::nullopt;
+        return static_cast<int>(v);
+    };
+    if (auto alto = posto("TA_vert", "30")) f.set_top(*alto);
+    if (auto sinistra = posto("TA_orr", "4485")) f.set_left(*sinistra);
     s.finestra_primo_piano = &f;
     in_primo_piano();
 }

@@ -488,7 +488,9 @@ bool Form1::incolla_data() {
     stato.stato = s.stato;
     stato.formato_usa = s.formato_usa;
     stato.giorni = s.giorni;
-    EsitoDate esito = calc::controllo_data(stato, s.data_errata == 1, true);
+    // A pasted text is a whole date: its day is always checked against its
+    // month, whatever flag an earlier refused date left behind.
+    EsitoDate esito = calc::controllo_data(stato, false, true);
     if (!esito.ok()) {
         s.data_errata = 1;
         s.codice_errore = static_cast<std::int16_t>(*esito.errore);

@@ -1,5 +1,7 @@
 // Replay rows of the solver windows: Form6 ("form6"), Form5 ("form5"), Form29 ("form29") and Form30
 // ("form30"). The program runner calls this once, before the first line it replays.
+#include <cmath>
+
 #include "calc/engine/common.h"
 #include "calc/engine/formatter.h"
 #include "calc/engine/shared.h"
@@ -105,10 +107,11 @@ Form6& f6() {
 // The caption of a key without its "&" marks, of the loaded window or of a
 // window loaded for the purpose.
 template <class F>
-std::string tasto_senza_e(const char* nome, int indice) {
+std::string tasto_senza_e(const char* nome, double valore) {
     F* f = ui::app().loaded_form<F>();
-    if (!f) return {};
-    return senza_accelerazione(f->c(nome, indice).caption());
+    // A value beyond any index names no key; it is never cast.
+    if (!f || !(std::abs(valore) < 32768)) return {};
+    return senza_accelerazione(f->c(nome, static_cast<int>(valore)).caption());
 }
 
 // "form5.vetta0" .. "form6.vettd2": the letter chooses the column, the digit
@@ -141,18 +144,14 @@ std::string elenco_cella(const LineaReplay& l) {
 constexpr RigaReplay kRighe5[] = {
     {"form5.command1_click", [](LineaReplay& l) { f5().Command1_Click(l.indice()); },
      Confronto::nome,
-     [](const LineaReplay& l) {
-         return tasto_senza_e<Form5>("Command1", static_cast<int>(l.valore)) + " MA";
-     }},
+     [](const LineaReplay& l) { return tasto_senza_e<Form5>("Command1", l.valore) + " MA"; }},
     {"form5.vett", cella<Form5>, Confronto::inizio, elenco_cella},
 };
 
 constexpr RigaReplay kRighe6[] = {
     {"form6.command1_click", [](LineaReplay& l) { f6().Command1_Click(l.indice()); },
      Confronto::nome,
-     [](const LineaReplay& l) {
-         return tasto_senza_e<Form6>("command1", static_cast<int>(l.valore)) + " SI";
-     }},
+     [](const LineaReplay& l) { return tasto_senza_e<Form6>("command1", l.valore) + " SI"; }},
     {"form6.vett", cella<Form6>, Confronto::inizio, elenco_cella},
 };
 
@@ -205,8 +204,8 @@ constexpr RigaReplay kRighe29[] = {
      [](const LineaReplay& l) {
          static const char* const kNomi[] = {"b, x, y TR", "b, x, a TR", "b, c, a TR",
                                              "b, h, a TR"};
-         int i = static_cast<int>(l.valore);
-         return std::string(i >= 0 && i <= 3 ? kNomi[i] : "b, x, h TR");
+         const double v = l.valore;
+         return std::string(v > -1 && v < 4 ? kNomi[static_cast<int>(v)] : "b, x, h TR");
      }},
     {"form29.gradi",
      [](LineaReplay& l) {

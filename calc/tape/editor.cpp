@@ -1,5 +1,6 @@
 // The program editor's keys of the Tape window: Correggi starts an edit or
 // ends an insertion, the lower Cancella removes the last line.
+#include <algorithm>
 #include <vector>
 
 #include "calc/engine/common.h"
@@ -25,45 +26,90 @@ void Tape::fine_modifica() {
     ridai_fuoco();
 }
 
+namespace {
+
+// The records of a program file past the line count `linee`.
+Tape::Coda coda_di(const FileProgramma& f, std::int64_t linee) {
+    Tape::Coda c;
+    c.presenti = f.record_presenti();
+    c.primo = 32 + std::max<std::int64_t>(linee, 0);
+    for (std::int64_t r = c.primo; r <= c.presenti; ++r)
+        c.record.push_back(f.leggi(r));
+    return c;
+}
+
+// The record just past the last of `linee` lines as it was when the editor
+// opened, or the file cut after the last line when it did not reach so far:
+// the line that the tail left behind when it moved back up goes.
+void rendi_coda(FileProgramma& f, const Tape::Coda& c, std::int64_t linee) {
+    const std::int64_t r = 32 + linee;
+    if (r <= c.presenti && r >= c.primo)
+        f.scrivi(r, c.record[static_cast<std::size_t>(r - c.primo)]);
+    else if (r > c.presenti)
+        f.tronca(std::max(c.presenti, r - 1));
+}
+
+}  // namespace
+
+void Tape::fine_inserimento() {
+    Shared& s = sh();
+    s.esecuzione_in_corso = -1;
+    s.modo_scrittura = -1;
+    FileProgrammi& f = file_programmi();
+    if (s.linee_modificate != 0) {
+        Form17& scelta = ui::app().form<Form17>();
+        scelta.move(left() + 200, top() + 2200, scelta.width(), scelta.height());
+        scelta.show(true);
+    }
+    try {
+        const auto p = static_cast<std::int64_t>(s.posizione_inserimento);
+        const auto n = static_cast<std::int64_t>(s.numero_linee);
+        for (std::int64_t k = p + 1; k < n; ++k) {
+            f.pra.scrivi(32 + k - 1, f.pra.leggi(32 + k));
+            f.prb.scrivi(32 + k - 1, f.prb.leggi(32 + k));
+        }
+        const float prima = s.numero_linee;
+        s.numero_linee = static_cast<float>(n - 1);
+        try {
+            f.pra.scrivi(1, rt::cstr(s.numero_linee));
+        } catch (const rt::RuntimeError&) {
+            s.numero_linee = prima;
+            ui::msgbox(testo(4025));
+        }
+        if (s.numero_linee != prima) {
+            try {
+                rendi_coda(f.pra, coda_pra, n - 1);
+                rendi_coda(f.prb, coda_prb, n - 1);
+            } catch (const rt::RuntimeError&) {
+                ui::msgbox(testo(4025));
+            }
+        }
+        rt::remove_file(rt::native_path(percorso_programma("prog.pr3")));
+        Form16::cambia();
+    } catch (const rt::RuntimeError&) {
+        ui::msgbox(testo(4025));
+    }
+    s.linea_programma = "";
+    s.esecuzione_in_corso = 0;
+    fine_modifica();
+}
+
 void Tape::correggi_MouseDown(int, int, double, double) {
     Shared& s = sh();
     StatoTape& t = stato_tape();
     suono_tasto();
-    s.esecuzione_in_corso = -1;
-    s.modo_scrittura = -1;
-    FileProgrammi& f = file_programmi();
-
     if (s.modo_inserimento != 0) {
         // End of an insertion: the marker leaves, the targets follow.
-        if (s.linee_modificate != 0) {
-            Form17& scelta = ui::app().form<Form17>();
-            scelta.move(left() + 200, top() + 2200, scelta.width(), scelta.height());
-            scelta.show(true);
-        }
-        try {
-            const auto p = static_cast<std::int64_t>(s.posizione_inserimento);
-            const auto n = static_cast<std::int64_t>(s.numero_linee);
-            for (std::int64_t k = p + 1; k < n; ++k) {
-                f.pra.scrivi(32 + k - 1, f.pra.leggi(32 + k));
-                f.prb.scrivi(32 + k - 1, f.prb.leggi(32 + k));
-            }
-            const float prima = s.numero_linee;
-            s.numero_linee = static_cast<float>(n - 1);
-            try {
-                f.pra.scrivi(1, rt::cstr(s.numero_linee));
-            } catch (const rt::RuntimeError&) {
-                s.numero_linee = prima;
-                ui::msgbox(testo(4025));
-            }
-            rt::remove_file(rt::native_path(percorso_programma("prog.pr3")));
-            Form16::cambia();
-        } catch (const rt::RuntimeError&) {
-            ui::msgbox(testo(4025));
-        }
-        s.linea_programma = "";
-        s.esecuzione_in_corso = 0;
-        fine_modifica();
+        fine_inserimento();
         return;
+    }
+    s.esecuzione_in_corso = -1;
+    s.modo_scrittura = -1;
+    {
+        FileProgrammi& f = file_programmi();
+        const auto n = static_cast<std::int64_t>(s.numero_linee);
+        coda_pra = f.pra.aperto() ? coda_di(f.pra, n) : Coda{};
+        coda_prb = f.prb.aperto() ? coda_di(f.prb, n) : Coda{};
     }
 
     c("inizia").set_caption(testo(1147));

@@ -119,7 +119,12 @@ struct Tape::Corsa {
     }
 
     // The jump target's pointer minus one: the target runs next.
-    void salta_a(double riga) { p = static_cast<std::int64_t>(rt::round_even(riga)) + 1; }
+    // A target no record number can reach is an overflow, never cast.
+    void salta_a(double riga) {
+        const double r = rt::round_even(riga);
+        if (!(std::abs(r) <= 1e15)) rt::raise(rt::kOverflow);
+        p = static_cast<std::int64_t>(r) + 1;
+    }
 
     void confronto(const std::string& nome) {
         Shared& s = sh();
@@ -312,8 +317,11 @@ struct Tape::Corsa {
         }
         ui::Form& form = f->carica();
         svc::SettingsStore& st = *svc::get().store;
-        form.set_top(static_cast<int>(rt::val(st.get(kApp, "posizione", a.vert, "150"))));
-        form.set_left(static_cast<int>(rt::val(st.get(kApp, "posizione", a.orr, "0"))));
+        // A stored place no window can have leaves the window where it is.
+        const double alto = rt::val(st.get(kApp, "posizione", a.vert, "150"));
+        const double sinistra = rt::val(st.get(kApp, "posizione", a.orr, "0"));
+        if (std::abs(alto) <= 1e9) form.set_top(static_cast<int>(alto));
+        if (std::abs(sinistra) <= 1e9) form.set_left(static_cast<int>(sinistra));
     }
 
     // A statement of the programming keys; false when the name is none.
@@ -557,6 +565,13 @@ void Tape::esegui_MouseDown(int, int, double, double) {
     }
     // A program loaded and started by the running one starts a new run once
     // this one has ended: a restart, never a nested call.
+    struct Aperta {
+        int& n;
+        explicit Aperta(int& conta) : n(conta) { ++n; }
+        ~Aperta() { --n; }
+        Aperta(const Aperta&) = delete;
+        Aperta& operator=(const Aperta&) = delete;
+    } aperta(corse_aperte);
     while (corsa_completa()) {
     }
 }
@@ -607,6 +622,11 @@ bool Tape::corsa_completa() {
     s.modo_scrittura = 0;
     livello_gosub = 0;
     livello_for = 0;
+    // Every run starts with an empty loop stack: a Next without its For
+    // finds no count or return line left by an earlier run.
+    conteggi_for.fill(0);
+    righe_for.fill(0);
+    s.valori_for.fill(0);
     s.errore_programma = 0;
     if (s.avvio_da_riga == 0) s.riga_avvio = 2;
     f.c("Frame1").set_visible(false);

@@ -94,7 +94,9 @@ void Form1::tape_1() {
     file.pausa(false);
     s.linee_tape = static_cast<float>(file.conteggio());
     s.linea_tape = testo_conteggio(file.conteggio(), false);
-    if (s.esecuzione_in_corso == -1) return;
+    // While a program runs, or while the rows show the program, the tape's
+    // rows are drawn when the tape view comes back.
+    if (s.esecuzione_in_corso == -1 || s.vista_programma == -1) return;
     ui::app().form<Tape>().barra_dopo_scrittura();
 }
 

@@ -112,6 +112,15 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     dati_[static_cast<std::size_t>(numero - 1)] = std::move(record);
 }
 
+void FileProgramma::tronca(std::int64_t record) {
+    if (fd_ < 0) rt::raise(rt::kBadFileNumber);
+    if (record < 0 || record >= record_presenti()) return;
+    while (::ftruncate(fd_, static_cast<off_t>(record * kRec)) != 0) {
+        if (errno != EINTR) rt::raise(rt::kPathFileAccess);
+    }
+    dati_.resize(static_cast<std::size_t>(record));
+}
+
 int record_lettera(char lettera) {
     for (std::size_t i = 0; i < kLettere.size(); ++i)
         if (kLettere[i] == lettera) return static_cast<int>(i) + 2;

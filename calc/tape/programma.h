@@ -47,6 +47,9 @@ class FileProgramma {
     // record `numero`. Error 52 when closed, 63 for a record below 1, 61 or 75
     // when the write fails (memory and file then keep the old record).
     void scrivi(std::int64_t numero, std::string_view testo);
+    // Cuts the file after its first `record` records (nothing when it holds
+    // no more). Error 52 when closed, 75 when the file cannot be cut.
+    void tronca(std::int64_t record);
 
   private:
     int fd_ = -1;

@@ -189,6 +189,8 @@ void Tape::Form_Click() {
 void Tape::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
     StatoTape& t = stato_tape();
+    // An open insertion ends first, so that no marker stays in the program.
+    if (s.modo_inserimento != 0) fine_inserimento();
     t.tape_visibile = 0;
     s.finestra_tape = 0;
     s.modo_scrittura = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/form.h"
 
@@ -109,6 +110,9 @@ class Tape : public ui::Form {
     void cancella_programma();
     // End of every edit but a running replacement or insertion.
     void fine_modifica();
+    // Ends an open insertion: the marker leaves, the later lines move back
+    // up, the jump targets follow (Form17 asks how when lines were inserted).
+    void fine_inserimento();
     // The program line k as raw text and as listing text.
     std::string riga_programma(std::int64_t k);
     // Key T: the tape of a run on (red) or off (light green).
@@ -132,6 +136,9 @@ class Tape : public ui::Form {
     std::int16_t vista_quaterne = 0;
     std::int16_t primo_passo = 0;
     bool note_usate = false;
+    // Runs under way (the Run key, a subprogram key): keys pressed while a
+    // program runs leave esecuzione_in_corso as the run set it.
+    int corse_aperte = 0;
     // A program loaded by a running one: 1 the run ends, 2 a new run starts.
     std::int16_t esito_caricamento = 0;
     double valore_argomento = 0;
@@ -140,6 +147,14 @@ class Tape : public ui::Form {
     float ultima_cancellata = 0;
     float prima_cancellata = 0;
     std::int16_t scelta_riferimenti = 0;
+    // The records of prog.pra and prog.prb past the line count when the
+    // editor opened: an insertion gives back what it wrote past its end.
+    struct Coda {
+        std::int64_t presenti = 0;  // records the file held
+        std::int64_t primo = 0;     // number of the first record kept
+        std::vector<std::string> record;
+    };
+    Coda coda_pra, coda_prb;
     // Continuation records still to come after a recorded head line: they
     // are stored as lines but never taken for subprogram headers.
     std::int16_t pezzi_attesi = 0;

@@ -390,8 +390,10 @@ ui::Form* carica_e_colloca(const char* catena, const char* vert, const char* orr
     svc::SettingsStore& st = *svc::get().store;
     std::string top = st.get(kApp, "posizione", vert, "150");
     std::string left = st.get(kApp, "posizione", orr, "0");
-    form.set_top(static_cast<int>(rt::val(top)));
-    form.set_left(static_cast<int>(rt::val(left)));
+    // A stored place no window can have leaves the window where it is.
+    const double alto = rt::val(top), sinistra = rt::val(left);
+    if (std::abs(alto) <= 1e9) form.set_top(static_cast<int>(alto));
+    if (std::abs(sinistra) <= 1e9) form.set_left(static_cast<int>(sinistra));
     return &form;
 }
 
@@ -533,6 +535,9 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
 
     if (ui::Control* p = find("Command6")) p->set_focus();
     if (s.esecuzione_in_corso == 0) ridai_fuoco();
+    // The key is no run: once its focus is placed, the windows act as usual
+    // again (a typed number keeps its tape line), unless a program runs.
+    if (corse_aperte == 0) s.esecuzione_in_corso = 0;
 }
 
 void Tape::scambia_tape() {

@@ -19,10 +19,13 @@ bool utf8_valido(std::string_view testo) {
 }  // namespace
 
 rt::Bytes codifica(std::string_view testo) {
-    std::string cp1252 = rt::utf8_to_cp1252(testo);
-    const bool entra = utf8_valido(testo) && rt::cp1252_to_utf8(cp1252) == testo;
-    if (!entra) return rt::Bytes(testo.begin(), testo.end());
-    return rt::Bytes(cp1252.begin(), cp1252.end());
+    // Windows-1252 only when its bytes read back as this very text: a text
+    // such as "Ã©" fits the code page, but its bytes are valid UTF-8 and
+    // would come back as "é". UTF-8 reads back as typed.
+    const std::string cp1252 = rt::utf8_to_cp1252(testo);
+    rt::Bytes byte(cp1252.begin(), cp1252.end());
+    if (utf8_valido(testo) && decodifica(byte) == testo) return byte;
+    return rt::Bytes(testo.begin(), testo.end());
 }
 
 std::string decodifica(const rt::Bytes& bytes) {

@@ -1,8 +1,9 @@
 #pragma once
 // The characters of text files the user keeps (notes, program comments):
-// written as Windows-1252 when every character has a byte there, else as
-// UTF-8; read as UTF-8 when the bytes are valid UTF-8, else as Windows-1252.
-// A file of plain ASCII is the same either way.
+// written as Windows-1252 when every character has a byte there and those
+// bytes read back as the same text, else as UTF-8; read as UTF-8 when the
+// bytes are valid UTF-8, else as Windows-1252. A file of plain ASCII is the
+// same either way, and every text reads back as it was written.
 #include <string>
 #include <string_view>
 

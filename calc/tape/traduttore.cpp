@@ -2,6 +2,7 @@
 // captions the keys show when the line is stored, the string table and the
 // line's argument. Tool-window lines take their listing from their replay
 // rows.
+#include <cmath>
 #include <string>
 
 #include "calc/engine/common.h"
@@ -108,7 +109,9 @@ int livello_mostrato(Form1& f) {
     ui::Control* l = f.find("livel");
     if (l == nullptr) return sh().livello;
     const std::string& t = l->caption().empty() ? l->text() : l->caption();
-    return rt::is_numeric(t) ? static_cast<int>(rt::val(t)) : sh().livello;
+    if (!rt::is_numeric(t)) return sh().livello;
+    const double v = rt::val(t);
+    return std::abs(v) < 32768 ? static_cast<int>(v) : sh().livello;
 }
 
 // A line as the replay table sees it, for the tool windows' listing rows.

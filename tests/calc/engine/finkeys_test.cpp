@@ -67,6 +67,7 @@ class FinKeys : public ::testing::Test {
             {"haTa", {"command2", 12}},     {"hCt", {"command2", 15}},
             {"Sec", {"command2", 19}},      {"TRI", {"command5", 0}},
             {"FIN", {"command5", 1}},       {"CAL", {"command5", 2}},
+            {"incolla", {"command5", 19}},
         };
         std::istringstream in(sequenza);
         std::string t;
@@ -343,6 +344,53 @@ TEST_F(FinKeys, DateWithoutItsSecondSlashIsRefused) {
         EXPECT_EQ(display(), "Manca /");
         EXPECT_EQ(sh().stacky, 0);
         EXPECT_NE(sh().giorni, 2001);
+        TearDown();
+    }
+}
+
+// A refused date, pasted or typed, leaves its error flag behind; the next
+// paste still checks the day against its month, and a good date still goes.
+TEST_F(FinKeys, EveryPasteChecksTheWholeDate) {
+    struct Caso {
+        const char* appunti;  // pasted first, when not null
+        const char* tasti;    // then typed
+        const char* errore;   // what that showed
+    } casi[] = {
+        {"31/02/2023", "", "Numero negativo"},
+        {"12/5", "", "Manca /"},
+        {nullptr, "12 : 2001 n", "Manca /"},
+        {nullptr, "31 : 04 : 2001 ENT", "Numero negativo"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.appunti ? c.appunti : "") + " | " + c.tasti);
+        SetUp();
+        f->iniz_calend();
+        Shared& s = sh();
+        if (c.appunti) {
+            fakes.clipboard->content = c.appunti;
+            premi("incolla");
+        }
+        premi(c.tasti);
+        ASSERT_EQ(display(), c.errore);
+        const double x = s.stackx, y = s.stacky;
+        const auto giorno = s.giorno[0];
+        const double mese = s.mese[0];
+
+        fakes.clipboard->content = "31/02/2024";
+        premi("incolla");
+        EXPECT_EQ(display(), "Numero negativo");
+        EXPECT_EQ(s.stackx, x);
+        EXPECT_EQ(s.stacky, y);
+        EXPECT_EQ(s.giorno[0], giorno);
+        EXPECT_EQ(s.mese[0], mese);
+
+        fakes.clipboard->content = "29/02/2024";
+        premi("incolla");
+        EXPECT_EQ(display(), "29/02/2024");
+        EXPECT_NEAR(s.stackx, 29.022024, 1e-9);
+        EXPECT_EQ(s.giorno[0], 29);
+        EXPECT_EQ(s.mese[0], 2);
+        EXPECT_EQ(s.anno[0], 2024);
         TearDown();
     }
 }

@@ -29,6 +29,8 @@ TEST_F(Commento, TheKeyWritesWindows1252OrUtf8) {
     } casi[] = {
         {"Somma\r\nperò 5 €", "Somma\r\nper\xF2 5 \x80\r\n"},
         {"Ω = 2π", "\xCE\xA9 = 2\xCF\x80\r\n"},
+        // Its Windows-1252 bytes C3 A9 would come back as "é".
+        {"Ã©", "\xC3\x83\xC2\xA9\r\n"},
     };
     for (const Caso& c : casi) {
         t->c("istruzioni").click();

@@ -133,6 +133,10 @@ TEST_F(FileFormule, BadFilesChangeNothing) {
         {"level 11", b(" 11>x#|@\r\n")},
         {"level -1", b("-1>x#|@\r\n")},
         {"level 2.5", b(" 2.5>x#|@\r\n")},
+        // Beyond an int: refused, never cast (the sanitizer build checks).
+        {"level 4294967300", b(" 4294967300>x#|@\r\n")},
+        {"level 1E+300", b(" 1E+300>x#|@\r\n")},
+        {"level -1E+300", b("-1E+300>x#|@\r\n")},
         {"not a number", b("abc>x#|@\r\n")},
         {"no items", b(" 3>x#|\r\n")},
         {"garbage", rt::Bytes(300, 0xA5)},

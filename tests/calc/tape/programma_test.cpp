@@ -274,6 +274,58 @@ TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
     EXPECT_EQ(sh().passo_passo, 0);
 }
 
+// In the program view, after the programming keys T (tape on) or Step, the
+// keys of the main window log every line, the typed number's line too, and
+// the rows keep showing the program.
+TEST_F(Programmi, KeysAfterAProgrammingKeyKeepEveryTapeLine) {
+    const std::vector<std::vector<int>> tasti = {{18}, {18, 16}, {18, 16, 16}};
+    for (const auto& k : tasti) {
+        SCOPED_TRACE(k.size());
+        SetUp();
+        registra({"command1_click(1)", "entra_click(0)"});
+        const auto programma = righe();
+        for (int i : k)
+            t->c("command4", i).click();
+        ASSERT_EQ(sh().tape_acceso, -1);
+        const std::int64_t da = file_tape().conteggio() + 2;
+        for (int cifra : {1, 2})
+            f->c("Command1", cifra).click();
+        f->c("entra").click();
+        f->c("Command1", 3).click();
+        f->c("tasto", 1).click();
+        EXPECT_EQ(testi_tape(da), (std::vector<std::string>{"12.00", "ENT", "3.", "+"}));
+        EXPECT_EQ(sh().stackx, 15);
+        EXPECT_EQ(righe(), programma);
+        TearDown();
+    }
+}
+
+// A run does not depend on an earlier one: a Next without its For at level
+// 0 finds the loop stack as every run starts it.
+TEST_F(Programmi, EachRunStartsWithTheLoopCountersCleared) {
+    const std::vector<std::vector<std::string>> programmi = {
+        {"next()", "Xfor(0)", "entra_click(0)"},
+        {"For x(1 To 2)", "exF()", "next()", "next()", "Xfor(0)", "entra_click(0)"},
+    };
+    for (const auto& linee : programmi) {
+        SCOPED_TRACE(linee.front() + " ...");
+        ProgrammiFissi::registra(linee);  // a new program
+        tape_acceso();
+        std::vector<std::vector<std::string>> tape;
+        std::vector<double> x;
+        for (int corsa = 0; corsa < 3; ++corsa) {
+            const std::int64_t da = file_tape().conteggio() + 2;
+            esegui();
+            tape.push_back(testi_tape(da));
+            x.push_back(sh().stackx);
+        }
+        EXPECT_EQ(tape[1], tape[0]);
+        EXPECT_EQ(tape[2], tape[0]);
+        EXPECT_EQ(x[1], x[0]);
+        EXPECT_EQ(x[2], x[0]);
+    }
+}
+
 TEST_F(Programmi, PrintWritesTheDisplayToTheNotes) {
     registra({"command1_click(4)", "command1_click(2)", "Print(13)"});
     sh().decimali = 0;
@@ -480,11 +532,83 @@ TEST_F(Editor, InsertionShowsOldNumbersAndTheMarker) {
     EXPECT_EQ(sh().numero_linee, 13);
 }
 
+// Ending an insertion that inserted nothing leaves both program files as
+// they were, byte for byte, wherever the marker stood, also when the files
+// hold records past the line count (the lower Cancella leaves them).
 TEST_F(Editor, EndingAnInsertionWithoutLinesChangesNothing) {
-    const auto prima = grezze();
+    for (bool coda : {false, true}) {
+        for (const char* riga : {"0", "4", "8"}) {
+            SCOPED_TRACE(std::string(coda ? "records past the count, " : "") + "line " + riga);
+            SetUp();
+            if (coda) {
+                scrivi();
+                t->c("rimuovi").click();
+                scrivi();
+            }
+            const std::string pra = file("prog.pra"), prb = file("prog.prb");
+            const auto prima = grezze();
+            modifica("Option3", riga);
+            EXPECT_EQ(sh().modo_inserimento, -1);
+            fine_inserimento();
+            EXPECT_EQ(grezze(), prima);
+            EXPECT_EQ(file("prog.pra"), pra);
+            EXPECT_EQ(file("prog.prb"), prb);
+            TearDown();
+        }
+    }
+}
+
+// After lines were inserted, nothing is left past the new last line.
+TEST_F(Editor, AnInsertionLeavesNoRecordPastTheLastLine) {
     modifica("Option3", "4");
+    registra_in_modifica({"command1_click(5)", "command1_click(6)"});
     fine_inserimento();
-    EXPECT_EQ(grezze(), prima);
+    ASSERT_EQ(sh().numero_linee, 12);
+    EXPECT_EQ(file("prog.pra").size(), (31u + 12u) * 30u);
+    EXPECT_EQ(file("prog.prb").size(), (31u + 12u) * 30u);
+    EXPECT_EQ(grezze()[4], "command1_click(5)");
+    EXPECT_EQ(grezze()[11], "Go Sub(11)");
+}
+
+// Closing the Tape window while an insertion is open ends the insertion
+// first: no marker is left in the program, and the inserted lines stay.
+TEST_F(Editor, ClosingTheWindowEndsAnOpenInsertion) {
+    struct Caso {
+        std::vector<std::string> inserite;
+        std::vector<std::string> attese;  // lines 3 to 6 afterwards
+    } casi[] = {
+        {{}, {"command1_click(1)", "command1_click(2)", "Go To(6)", "Go To(4)"}},
+        // Form17 answers "Tutte": the target 6 follows its line.
+        {{"command1_click(9)"},
+         {"command1_click(1)", "command1_click(9)", "command1_click(2)", "Go To(7)"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.inserite.size());
+        SetUp();
+        const std::string pra = file("prog.pra"), prb = file("prog.prb");
+        modifica("Option3", "4");
+        registra_in_modifica(c.inserite);
+        t->unload();
+        EXPECT_EQ(sh().modo_inserimento, 0);
+        EXPECT_EQ(sh().posizione_inserimento, -1);
+        EXPECT_EQ(sh().modo_scrittura, 0);
+        const auto n = static_cast<std::int64_t>(10 + c.inserite.size());
+        EXPECT_EQ(sh().numero_linee, n);
+        EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), std::to_string(n));
+        std::vector<std::string> righe;
+        for (std::int64_t k = 0; k < n; ++k) {
+            EXPECT_NE(rt::trim(file_programmi().pra.leggi(32 + k)), ">") << k;
+            EXPECT_NE(rt::trim(file_programmi().prb.leggi(32 + k)), ">") << k;
+        }
+        for (std::int64_t k = 3; k <= 6; ++k)
+            righe.push_back(rt::trim(file_programmi().pra.leggi(32 + k)));
+        EXPECT_EQ(righe, c.attese);
+        if (c.inserite.empty()) {
+            EXPECT_EQ(file("prog.pra"), pra);
+            EXPECT_EQ(file("prog.prb"), prb);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(Editor, ReplacingAHeaderUpdatesTheTableAsRemovingDoes) {
@@ -656,6 +780,20 @@ TEST_F(Programmi, ABadFileNumberIsRetriedOnce) {
     EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
     EXPECT_EQ(sh().esecuzione_in_corso, 0);
     EXPECT_NE(sh().stackx, 45);
+}
+
+// A jump target that no line number can be ends the run with the
+// unexpected-error message; it is never cast (the sanitizer build checks).
+TEST_F(Programmi, AJumpBeyondEveryLineEndsTheRun) {
+    for (const char* bersaglio : {"1E+300", "-1E+300", "9E+18"}) {
+        SCOPED_TRACE(bersaglio);
+        ProgrammiFissi::registra({"Go To(" + std::string(bersaglio) + ")", "command1_click(5)"});
+        fakes.dialogs->answers.push_back(1);
+        esegui();
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. ");
+        EXPECT_EQ(sh().esecuzione_in_corso, 0);
+        EXPECT_NE(sh().stackx, 5);
+    }
 }
 
 TEST_F(Programmi, RunInWritingModeRecordsASubprogramCall) {
