@@ -162,6 +162,21 @@ TEST_F(FinestraGrafico, PlotsPointByPointWithGridLabelsAndBreaks) {
     EXPECT_EQ(f->c("display").text(), "Lnw");
 }
 
+TEST_F(FinestraGrafico, ASignBeforeANegativeXIsDrawnOnBothSides) {
+    formula("e^-x");
+    Form34& w = apri();
+    limiti(w, "-2", "2", "0", "8");
+    w.mostra_Click();
+    const double centro = 606.25 + 3462.5 / 2;
+    int sinistra = 0, destra = 0;
+    for (const auto& p : ops(w, ui::DrawOp::Point))
+        ++(p.x1 < centro ? sinistra : destra);
+    EXPECT_GT(sinistra, 10);
+    EXPECT_GT(destra, 10);
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    pannello_libero();
+}
+
 TEST_F(FinestraGrafico, PolesAreNotJoinedAndCoordinatesStayInTheBand) {
     formula("tanw");
     Form34& w = apri();

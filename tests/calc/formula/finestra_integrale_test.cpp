@@ -3,6 +3,7 @@
 // refusals, cancel, the state after every exit, program lines and replay.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,26 @@ TEST_F(FinestraIntegrale, RulesThroughTheEvaluatorPutTheResultIntoX) {
         stato_ripristinato(c.formula);
         EXPECT_EQ(f->c("risultat").text(), rt::trim(f->c("visualizzatore").caption()));
     }
+}
+
+TEST_F(FinestraIntegrale, ASignBeforeANegativeWFolds) {
+    // e^-w over [-1, 1] is e - 1/e; every rule meets w < 0 behind the minus.
+    Shared& s = sh();
+    const double atteso = std::exp(1.0) - std::exp(-1.0);
+    for (int regola : {1, 2, 3}) {
+        SCOPED_TRACE(regola);
+        formula("e^-w");
+        integra("-1", "1", regola);
+        EXPECT_NEAR(s.stackx, atteso, regola == 3 ? 1e-4 : 1e-8);
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        stato_ripristinato("e^-w");
+    }
+    // The derivative of e^-w at w = -2 is -e^2.
+    casella_w("-2");
+    formula("e^-w");
+    f->command5_Click(44);
+    finestra()->coeff_ok_Click();
+    EXPECT_NEAR(s.stackx, -std::exp(2.0), 1e-6);
 }
 
 TEST_F(FinestraIntegrale, DerivativeAtWAndItsStep) {
