@@ -268,6 +268,9 @@ TEST_F(FinestraGrafico, ZerosGoIntoWThenTheFreeBoxes) {
          2,
          {{0, "2"}, {1, "2*B"}, {2, "1"}, {3, "4"}},
          "5"},
+        // Points outside the logarithm's domain end only their stage: the
+        // zero beyond them is found, and the next search ends at x(max).
+        {"Lnw", {}, "-3", "3", 2, {{0, "1.0000000"}}, "3"},
         // Function names name no register: A and B are free.
         {"sinw*abs(1+w^2)", {}, "-1", "7", 3, {{0, "0"}, {1, "3.14159265"}, {2, "6.28318531"}}, ""},
     };
