@@ -4,6 +4,7 @@
 // itself is calc/formula/valutatore.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
@@ -1091,6 +1092,37 @@ Esito prepara_formula_corrente(Form1& f, Espansa& out) {
     Esito e = v.prepara(out);
     conserva_livello(lv);
     return e;
+}
+
+std::string descrizione_errore(int numero) {
+    // Error number, text number of its description.
+    static constexpr std::pair<int, int> kDescrizioni[] = {
+        {rt::kInvalidCall, 11505},
+        {rt::kOverflow, 11506},
+        {rt::kOutOfMemory, 11507},
+        {rt::kSubscript, 11508},
+        {rt::kDivisionByZero, 11509},
+        {rt::kTypeMismatch, 11510},
+        {rt::kBadFileNumber, 11511},
+        {rt::kFileNotFound, 11512},
+        {rt::kBadFileMode, 11513},
+        {rt::kFileAlreadyOpen, 11514},
+        {rt::kDeviceIo, 11515},
+        {rt::kFileAlreadyExists, 11516},
+        {rt::kBadRecordLength, 11517},
+        {rt::kDiskFull, 11518},
+        {rt::kInputPastEnd, 11519},
+        {rt::kBadRecordNumber, 11520},
+        {rt::kPermissionDenied, 11521},
+        {rt::kPathFileAccess, 11522},
+        {rt::kPathNotFound, 11523},
+        {rt::kNoControlArrayElement, 11524},
+        {rt::kInvalidPropertyValue, 11525},
+        {rt::kInvalidPicture, 11526},
+    };
+    for (const auto& [n, t] : kDescrizioni)
+        if (n == numero) return testo(t);
+    return testo(11504);
 }
 
 }  // namespace formula

@@ -8,6 +8,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/integrali.h"
+#include "calc/formula/pannello.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -316,7 +317,7 @@ void Form33::coeff_ok_Click() {
         // Simpson's and the midpoint rule need a positive step and a finite
         // upper limit: refused before anything changes.
         svc::get().sound->beep();
-        ui::msgbox(testo(11502) + "\n" + testo(11501) + " 5: " + rt::error_description(5));
+        ui::msgbox(testo(11502) + "\n" + testo(11501) + " 5: " + fx::descrizione_errore(5));
         return;
     }
     f.c("display").set_enabled(false);
@@ -343,7 +344,7 @@ void Form33::coeff_ok_Click() {
         s.errore_segnalato = 0;
         regola_menu_angoli();
         ui::msgbox(testo(11502) + "\n" + testo(11501) + " " + std::to_string(err.number()) + ": " +
-                   rt::error_description(err.number()));
+                   fx::descrizione_errore(err.number()));
     }
 }
 

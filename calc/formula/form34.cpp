@@ -10,6 +10,7 @@
 #include "calc/engine/shared.h"
 #include "calc/formula/grafico_disegno.h"
 #include "calc/formula/grafico_stampa.h"
+#include "calc/formula/pannello.h"
 #include "calc/formula/valutatore.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -119,7 +120,7 @@ bool vuota(const std::string& t) {
 void messaggio_imprevisto(int numero) {
     svc::get().sound->beep();
     ui::msgbox(testo(11502) + "\r\n" + testo(11501) + rt::str(numero) + ": " +
-               rt::error_description(numero));
+               fx::descrizione_errore(numero));
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ Esito integrale(Regola regola, double a, double b, bool infinito, double s, cons
             if (!punto(x, k % 2 ? 4 : 2, frazione(x, a, b), errore)) return errore;
         }
         if (!punto(b, 1, 1, errore)) return errore;
-        return valore(somma * h / 3);
+        // The factor h/3 applies to the whole sum, f(b) included: h/3 * (sum + f(b)).
+        return valore(h / 3 * somma);
     }
     for (long k = 0; k < n; ++k) {
         double x = a + static_cast<double>(k) * h;

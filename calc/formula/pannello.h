@@ -1,6 +1,8 @@
 #pragma once
 // The formula panel's texts and settings as the evaluator takes them, for
 // the "=" and for the windows that drive the formula point by point.
+#include <string>
+
 #include "calc/formula/valutatore.h"
 
 namespace calc {
@@ -24,6 +26,10 @@ void conserva_livello(const Livello& lv);
 // window that then evaluates it point by point with Espansa::valuta. The
 // registers it evaluated stay evaluated in the panel.
 Esito prepara_formula_corrente(Form1& f, Espansa& out);
+
+// The description of a run-time error number in the current language, as
+// the unexpected-error boxes of the panel's windows show it after the number.
+std::string descrizione_errore(int numero);
 
 }  // namespace formula
 }  // namespace calc

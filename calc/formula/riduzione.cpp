@@ -26,6 +26,27 @@ bool operatore(const P& p) {
            p.t == P::potenza;
 }
 
+}  // namespace
+
+bool apre_operando(const std::vector<Pezzo>& v, std::size_t q) {
+    if (q == 0) return true;
+    const P& prima = v[q - 1];
+    return prima.t == P::aperta || prima.t == P::nome || operatore(prima);
+}
+
+void piega_segni(std::vector<Pezzo>& v) {
+    for (std::size_t q = 0; q + 1 < v.size();) {
+        if (segno(v[q]) && segno(v[q + 1]) && apre_operando(v, q)) {
+            v[q].t = v[q].t == v[q + 1].t ? P::piu : P::meno;
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(q) + 1);
+        } else {
+            ++q;
+        }
+    }
+}
+
+namespace {
+
 // A number piece whose value still has to be rounded to its 15-digit text.
 constexpr std::uint8_t kDaArrotondare = 1;
 // Below this magnitude the 15-digit text always reads back.
@@ -94,6 +115,10 @@ Riduttore::metti(std::size_t a, std::size_t b, std::size_t& hi, double valore) {
     // operand: it is rounded then. Only a value at the top of the range can
     // fail to be read back, and that is known now.
     double r = std::fabs(valore) >= kLimite ? arrotonda15(valore) : valore;
+    // A negative value right after a sign of its own operand: the two signs
+    // fold into one ("*--3" is "*+3", "*+-3" is "*-3").
+    const bool piega = r < 0 && a > 0 && segno(v_[a - 1]) && apre_operando(v_, a - 1);
+    if (piega) r = -r;
     std::size_t n = r < 0 ? 2 : 1;
     std::size_t vecchi = b - a;
     P* d = v_.data();
@@ -115,6 +140,7 @@ Riduttore::metti(std::size_t a, std::size_t b, std::size_t& hi, double valore) {
     } else {
         d[a] = P{P::numero, kDaArrotondare, r + 0.0};
     }
+    if (piega) d[a - 1].t = d[a - 1].t == P::meno ? P::piu : P::meno;
     hi = hi - vecchi + n;
     return a + n;
 }
@@ -410,6 +436,7 @@ Esito riduci_in(std::vector<Pezzo>& pezzi, double fattore_angolo, bool dms, Avan
 }
 
 Esito riduci(std::vector<Pezzo> pezzi, double fattore_angolo, bool dms, Avanzamento* av) {
+    piega_segni(pezzi);
     return riduci_in(pezzi, fattore_angolo, dms, av);
 }
 
@@ -430,7 +457,14 @@ Esito Espansa::valuta(double x, Avanzamento* av) const {
         if (p.t != Pezzo::variabile) {
             lavoro.push_back(p);
         } else {
-            if (r < 0) lavoro.push_back(Pezzo{Pezzo::meno});
+            if (r < 0) {
+                // The value's sign folds into a sign of its own operand.
+                const std::size_t n = lavoro.size();
+                if (n > 0 && segno(lavoro[n - 1]) && apre_operando(lavoro, n - 1))
+                    lavoro[n - 1].t = lavoro[n - 1].t == Pezzo::meno ? Pezzo::piu : Pezzo::meno;
+                else
+                    lavoro.push_back(Pezzo{Pezzo::meno});
+            }
             lavoro.push_back(Pezzo{Pezzo::numero, 0, std::fabs(r)});
         }
     }

@@ -166,8 +166,10 @@ void aggiungi_valore(std::vector<P>& out, double v) {
 }
 
 // The grammar of an expanded text: every operand is a number, a bracket or
-// a function of one, and nothing runs into a number. Values put in for
-// register 0 count as numbers with a sign.
+// a function of one, and nothing runs into a number. An operand may begin
+// with a run of signs (a sign typed before a value put in that brings its
+// own); the run folds into one sign. Values put in for register 0 count as
+// numbers with a sign.
 class Grammatica {
   public:
     explicit Grammatica(const std::vector<P>& v) : v_(v) {}
@@ -180,15 +182,14 @@ class Grammatica {
     bool c(P::Tipo t) const { return i_ < v_.size() && v_[i_].t == t; }
     bool segno() const { return c(P::piu) || c(P::meno); }
     bool espressione() {
-        // At the start of a text or a bracket a sign may stand, and a value
-        // put in may bring one more.
-        for (int k = 0; k < 2 && segno(); ++k)
+        while (segno())
             ++i_;
         if (!operando(true)) return false;
         while (c(P::piu) || c(P::meno) || c(P::per) || c(P::diviso) || c(P::potenza)) {
             bool potenza = c(P::potenza);
             ++i_;
-            if (segno()) ++i_;
+            while (segno())
+                ++i_;
             if (!operando(!potenza)) return false;
         }
         return true;
@@ -213,7 +214,8 @@ class Grammatica {
     bool operando(bool con_nome) {
         if (con_nome && c(P::nome)) {
             ++i_;
-            if (segno()) ++i_;
+            while (segno())
+                ++i_;
             if (!primario()) return false;
         } else if (!primario()) {
             return false;
@@ -573,6 +575,7 @@ Esito Valutatore::espandi(const std::string& t, bool in_registro, int r, std::ve
         ++i;
     }
     if (!Grammatica(out).valida()) return manca();
+    piega_segni(out);
     return {};
 }
 
@@ -659,6 +662,9 @@ void Valutatore::riduci_costanti(std::vector<Pezzo>& v) {
         v.erase(v.begin() + static_cast<std::ptrdiff_t>(i),
                 v.begin() + static_cast<std::ptrdiff_t>(c) + 1);
         v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), valore.begin(), valore.end());
+        // A negative value after a sign of its operand: the signs fold, as
+        // they do when the reduction puts the bracket's value back.
+        piega_segni(v);
         // The enclosing bracket may now be constant: look again from the start.
         i = 0;
     }

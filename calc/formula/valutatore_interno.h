@@ -37,6 +37,14 @@ std::size_t nome_a(std::string_view t, std::size_t i, int& funzione);
 // The root sign as the panel writes it: a slash and a macron.
 constexpr std::string_view kRadice = "/\xC2\xAF";
 
+// A sign that stands where an operand begins (at the start, after a bracket,
+// a function name or an operator) belongs to that operand.
+bool apre_operando(const std::vector<Pezzo>& v, std::size_t q);
+// Folds every sign of an operand followed by another sign into one sign:
+// two equal signs give "+", two different ones "-". A sign after a number
+// is an operator and stays.
+void piega_segni(std::vector<Pezzo>& v);
+
 Esito riduci_in(std::vector<Pezzo>& pezzi, double fattore_angolo, bool dms, Avanzamento* av);
 // left ^ right; a square is the product of the base with itself.
 inline double potenza(double a, double b) {

@@ -162,6 +162,21 @@ TEST_F(FinestraGrafico, PlotsPointByPointWithGridLabelsAndBreaks) {
     EXPECT_EQ(f->c("display").text(), "Lnw");
 }
 
+TEST_F(FinestraGrafico, ASignBeforeANegativeXIsDrawnOnBothSides) {
+    formula("e^-x");
+    Form34& w = apri();
+    limiti(w, "-2", "2", "0", "8");
+    w.mostra_Click();
+    const double centro = 606.25 + 3462.5 / 2;
+    int sinistra = 0, destra = 0;
+    for (const auto& p : ops(w, ui::DrawOp::Point))
+        ++(p.x1 < centro ? sinistra : destra);
+    EXPECT_GT(sinistra, 10);
+    EXPECT_GT(destra, 10);
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    pannello_libero();
+}
+
 TEST_F(FinestraGrafico, PolesAreNotJoinedAndCoordinatesStayInTheBand) {
     formula("tanw");
     Form34& w = apri();
@@ -253,6 +268,9 @@ TEST_F(FinestraGrafico, ZerosGoIntoWThenTheFreeBoxes) {
          2,
          {{0, "2"}, {1, "2*B"}, {2, "1"}, {3, "4"}},
          "5"},
+        // Points outside the logarithm's domain end only their stage: the
+        // zero beyond them is found, and the next search ends at x(max).
+        {"Lnw", {}, "-3", "3", 2, {{0, "1.0000000"}}, "3"},
         // Function names name no register: A and B are free.
         {"sinw*abs(1+w^2)", {}, "-1", "7", 3, {{0, "0"}, {1, "3.14159265"}, {2, "6.28318531"}}, ""},
     };
@@ -367,10 +385,10 @@ TEST_F(FinestraGrafico, FailedFitsWriteNoMemoryAndDrawNothing) {
         std::vector<std::pair<double, double>> punti;
         const char* errore;
     } casi[] = {
-        {{}, "11"},
-        {{{1, 3}, {2, 0}}, "5"},
-        {{{-1, 3}, {2, 4}}, "5"},
-        {{{2, 3}, {2, 4}}, "11"},
+        {{}, "11: Divisione per zero"},
+        {{{1, 3}, {2, 0}}, "5: Chiamata di routine o argomento non validi"},
+        {{{-1, 3}, {2, 4}}, "5: Chiamata di routine o argomento non validi"},
+        {{{2, 3}, {2, 4}}, "11: Divisione per zero"},
     };
     for (const Caso& c : casi) {
         Form34& w = apri();
@@ -383,15 +401,41 @@ TEST_F(FinestraGrafico, FailedFitsWriteNoMemoryAndDrawNothing) {
         fakes.dialogs->shown.clear();
         w.mostra_Click();
         ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
-        EXPECT_EQ(fakes.dialogs->shown[0], std::string("Errore imprevisto. \r\nErrore  ") +
-                                               c.errore + ": " +
-                                               rt::error_description(std::stoi(c.errore)))
-            << "";
+        EXPECT_EQ(fakes.dialogs->shown[0],
+                  std::string("Errore imprevisto. \r\nErrore  ") + c.errore);
         for (const auto* m : {&s.mem_a, &s.mem_b, &s.mem_c, &s.mem_d})
             EXPECT_EQ(*m, (std::array<double, 5>{7, 7, 7, 7, 7}));
         EXPECT_TRUE(ops(w, ui::DrawOp::Circle).empty());
         EXPECT_EQ(f->c("display").text(), "w");
         pannello_libero();
+        w.unload();
+    }
+}
+
+TEST_F(FinestraGrafico, TheUnexpectedErrorSpeaksTheWindowsLanguage) {
+    // A fit without points divides by zero: the whole message, description
+    // included, is in the language of the window.
+    struct Caso {
+        const char* lingua;
+        int offset;
+        const char* messaggio;
+    } casi[] = {
+        {"it", 0, "Errore imprevisto. \r\nErrore  11: Divisione per zero"},
+        {"en", 200, "Unforeseen error. \r\nError  11: Division by zero"},
+        {"de", 400, "Unvorhergesehene Fehler. \r\nFehler  11: Division durch Null"},
+        {"es", 600, "Error imprevisto.\r\nError 11: División por cero"},
+    };
+    for (const Caso& c : casi) {
+        sh().lingua = c.lingua;
+        sh().offset_lingua = c.offset;
+        Form34& w = apri();
+        w.appross_Click();
+        w.scambio_Click();
+        formula("w");
+        fakes.dialogs->shown.clear();
+        w.mostra_Click();
+        ASSERT_EQ(fakes.dialogs->shown.size(), 1u) << c.lingua;
+        EXPECT_EQ(fakes.dialogs->shown[0], c.messaggio);
         w.unload();
     }
 }
@@ -702,7 +746,7 @@ TEST_F(FinestraGrafico, ThePrintedPageIsToldEachRun) {
     n.mostra_Click();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes.dialogs->shown[0],
-              "Errore imprevisto. \r\nErrore  57: " + rt::error_description(57));
+              "Errore imprevisto. \r\nErrore  57: Errore di I/O sulla periferica");
     pannello_libero();
 }
 

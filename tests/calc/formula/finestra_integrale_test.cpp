@@ -3,6 +3,7 @@
 // refusals, cancel, the state after every exit, program lines and replay.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
+#include "calc/formula/pannello.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -103,6 +105,26 @@ TEST_F(FinestraIntegrale, RulesThroughTheEvaluatorPutTheResultIntoX) {
         stato_ripristinato(c.formula);
         EXPECT_EQ(f->c("risultat").text(), rt::trim(f->c("visualizzatore").caption()));
     }
+}
+
+TEST_F(FinestraIntegrale, ASignBeforeANegativeWFolds) {
+    // e^-w over [-1, 1] is e - 1/e; every rule meets w < 0 behind the minus.
+    Shared& s = sh();
+    const double atteso = std::exp(1.0) - std::exp(-1.0);
+    for (int regola : {1, 2, 3}) {
+        SCOPED_TRACE(regola);
+        formula("e^-w");
+        integra("-1", "1", regola);
+        EXPECT_NEAR(s.stackx, atteso, regola == 3 ? 1e-4 : 1e-8);
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        stato_ripristinato("e^-w");
+    }
+    // The derivative of e^-w at w = -2 is -e^2.
+    casella_w("-2");
+    formula("e^-w");
+    f->command5_Click(44);
+    finestra()->coeff_ok_Click();
+    EXPECT_NEAR(s.stackx, -std::exp(2.0), 1e-6);
 }
 
 TEST_F(FinestraIntegrale, DerivativeAtWAndItsStep) {
@@ -199,12 +221,57 @@ TEST_F(FinestraIntegrale, StepAndInfiniteLimitRefusedBeforeAnythingChanges) {
         integra("0", b, 3, passo);
         ASSERT_EQ(fakes.dialogs->shown.size(), messaggi + 1);
         EXPECT_EQ(fakes.dialogs->shown.back(),
-                  testo(11502) + "\n" + testo(11501) + " 5: " + rt::error_description(5));
+                  "Errore imprevisto. \nErrore  5: Chiamata di routine o argomento non validi");
         EXPECT_EQ(sh().stackx, 5);
         ASSERT_NE(finestra(), nullptr);
         EXPECT_EQ(finestra()->calcolo_in_corso, 0);
         stato_ripristinato("w");
         finestra()->esci_Click();
+    }
+}
+
+TEST_F(FinestraIntegrale, TheUnexpectedErrorSpeaksTheWindowsLanguage) {
+    // A step of 0 for the midpoint rule is refused with error 5: the whole
+    // message, description included, is in the language of the window.
+    struct Caso {
+        const char* lingua;
+        int offset;
+        const char* messaggio;
+    } casi[] = {
+        {"it", 0, "Errore imprevisto. \nErrore  5: Chiamata di routine o argomento non validi"},
+        {"en", 200, "Unforeseen error. \nError  5: Invalid procedure call or argument"},
+        {"de", 400,
+         "Unvorhergesehene Fehler. \nFehler  5: Unzulässiger Prozeduraufruf oder ungültiges "
+         "Argument"},
+        {"es", 600, "Error imprevisto.\nError 5: Llamada a procedimiento o argumento no válidos"},
+    };
+    for (const Caso& c : casi) {
+        sh().lingua = c.lingua;
+        sh().offset_lingua = c.offset;
+        formula("w");
+        fakes.dialogs->shown.clear();
+        integra("0", "1", 3, "0");
+        ASSERT_EQ(fakes.dialogs->shown.size(), 1u) << c.lingua;
+        EXPECT_EQ(fakes.dialogs->shown[0], c.messaggio);
+        finestra()->esci_Click();
+    }
+}
+
+TEST_F(FinestraIntegrale, EveryErrorNumberHasItsDescriptionInEachLanguage) {
+    // In English the descriptions are the platform's own; the other languages
+    // give their own text for every number the platform describes.
+    const int numeri[] = {5,  6,  7,  9,  11, 13, 52, 53,  54,  55,  57,  58,
+                          59, 61, 62, 63, 70, 75, 76, 340, 380, 481, 1000};
+    for (int n : numeri) {
+        sh().offset_lingua = 200;
+        EXPECT_EQ(formula::descrizione_errore(n), rt::error_description(n)) << n;
+        for (int offset : {0, 400, 600}) {
+            sh().offset_lingua = offset;
+            EXPECT_FALSE(formula::descrizione_errore(n).empty()) << n << " " << offset;
+            if (n != 6) {  // "Overflow" is Italian too
+                EXPECT_NE(formula::descrizione_errore(n), rt::error_description(n)) << n;
+            }
+        }
     }
 }
 
@@ -396,8 +463,7 @@ TEST_F(FinestraIntegrale, UnexpectedFailureIsReportedAndEverythingPutBack) {
     integra("0", "1", 1);
     f->ad_ogni_rapporto = nullptr;
     ASSERT_EQ(fakes.dialogs->shown.size(), messaggi + 1);
-    EXPECT_EQ(fakes.dialogs->shown.back(),
-              testo(11502) + "\n" + testo(11501) + " 6: " + rt::error_description(6));
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Errore imprevisto. \nErrore  6: Overflow");
     EXPECT_EQ(sh().stackx, 5);
     stato_ripristinato("w*2");
     ASSERT_NE(finestra(), nullptr);

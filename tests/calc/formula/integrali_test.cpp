@@ -76,6 +76,20 @@ TEST(Integrali, SimpsonAndMidpointCounts) {
     EXPECT_NEAR(integrale(Regola::medio, 0, 2, false, 0.001, cubo).valore, 4, 1e-5);
 }
 
+TEST(Integrali, SimpsonAppliesTheFactorToTheWholeSum) {
+    // For f = 1 the weights 1, 4, 2, ..., 4, 1 over n intervals add up to 3n
+    // exactly; the result is h/3 times that sum, in that order.
+    struct C {
+        double a, b, s, n;
+    } casi[] = {{0, 3, 0.1, 10}, {0, 3, 0.05, 20}, {0, 1, 0.01, 100}, {-2, -1, 0.2, 6}};
+    for (const C& c : casi) {
+        const double h = (c.b - c.a) / c.n;
+        Esito e = integrale(Regola::simpson, c.a, c.b, false, c.s, [](double) { return ok(1); });
+        ASSERT_TRUE(e.ok());
+        EXPECT_EQ(e.valore, h / 3 * (3 * c.n)) << c.a << ".." << c.b << " s=" << c.s;
+    }
+}
+
 TEST(Integrali, NegativeLimitsAndReversedOnEveryRule) {
     auto f = [](double x) { return ok(x * x); };
     for (Regola r : {Regola::gauss, Regola::simpson, Regola::medio}) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,24 @@ TEST_F(Pannello, ErrorsLeaveTheStack) {
     f->ugual_Click();
     EXPECT_EQ(s.stackx, 4);
     EXPECT_EQ(risultato(), "");
+}
+
+TEST_F(Pannello, ASignBeforeANegativeOperandFolds) {
+    // "e^-x" at x = -3 is e^3; a register and a bracket bring their sign too.
+    Shared& s = sh();
+    f->c("val_x", 0).set_text("-3");
+    f->c("val_x", 1).set_text("-2");
+    struct Caso {
+        const char* formula;
+        double atteso;
+    } casi[] = {{"e^-x", std::exp(3.0)}, {"2*-x", 6}, {"2^-A", 4}, {"2*-(0-3)", 6}};
+    for (const Caso& c : casi) {
+        s.stackx = 1;
+        scrivi(c.formula);
+        f->ugual_Click();
+        EXPECT_EQ(s.stackx, c.atteso) << c.formula;
+        EXPECT_TRUE(fakes.dialogs->shown.empty()) << c.formula;
+    }
 }
 
 TEST_F(Pannello, ProgramLines) {

@@ -37,6 +37,27 @@ inline bool ha_cifra(const std::string& s) {
         if (cifra(c)) return true;
     return false;
 }
+inline bool segno(char c) {
+    return c == '+' || c == '-';
+}
+// A sign at q opens an operand unless a number, a closing bracket, a postfix
+// operator or an exponent's "E" stands before it.
+inline bool apre(const std::string& s, std::size_t q) {
+    if (q == 0) return true;
+    char c = s[q - 1];
+    return !(cifra(c) || c == '.' || c == ',' || c == ')' || c == '!' || c == '%' || c == 'E');
+}
+// Two signs of one operand in a row fold into one.
+inline void piega_segni(std::string& s) {
+    for (std::size_t q = 0; q + 1 < s.size();) {
+        if (segno(s[q]) && segno(s[q + 1]) && apre(s, q)) {
+            s[q] = s[q] == s[q + 1] ? '+' : '-';
+            s.erase(q + 1, 1);
+        } else {
+            ++q;
+        }
+    }
+}
 [[noreturn]] inline void ferma(int codice) {
     Esito e;
     e.tipo = Tipo::riduzione;
@@ -110,6 +131,7 @@ class Riduzione {
 
     Esito riduci(std::string t) {
         Esito e;
+        piega_segni(t);
         try {
             e.valore = parentesi(t);
         } catch (const Stop& s) {
@@ -125,6 +147,18 @@ class Riduzione {
   private:
     std::string scrivi(double v) { return testo_numero(v); }
 
+    // Puts the text of y in place of s[da, fino), folding its minus into a
+    // sign of its operand; returns the position after it.
+    std::size_t metti(std::string& s, std::size_t da, std::size_t fino, double y) {
+        std::string v = scrivi(y);
+        if (v[0] == '-' && da > 0 && segno(s[da - 1]) && apre(s, da - 1)) {
+            s[da - 1] = s[da - 1] == '-' ? '+' : '-';
+            v.erase(0, 1);
+        }
+        s = s.substr(0, da) + v + s.substr(fino);
+        return da + v.size();
+    }
+
     double parentesi(std::string t) {
         for (;;) {
             int aperte = 0, chiuse = 0;
@@ -139,7 +173,7 @@ class Riduzione {
             if (c == std::string::npos) ferma(31);
             std::string dentro = t.substr(a + 1, c - a - 1);
             double v = calcola_esp(dentro);
-            t = t.substr(0, a) + scrivi(v) + t.substr(c + 1);
+            metti(t, a, c + 1, v);
         }
     }
 
@@ -285,9 +319,7 @@ class Riduzione {
         corrente_ = y;
         passo_ = true;
         std::size_t da = inizio <= 1 ? 0 : inizio;
-        std::string v = scrivi(y);
-        s = s.substr(0, da) + v + s.substr(j);
-        return da + v.size();
+        return metti(s, da, j, y);
     }
 
     void piega(std::string& s, std::size_t& p) {
@@ -329,9 +361,7 @@ class Riduzione {
                 y += 0.0;
                 corrente_ = y;
                 passo_ = true;
-                std::string v = scrivi(y);
-                s = s.substr(0, da) + v + s.substr(j);
-                p = da + v.size();
+                p = metti(s, da, j, y);
                 continue;
             }
             if (s[p] == '!' || s[p] == '%') {
@@ -371,9 +401,7 @@ class Riduzione {
                 y += 0.0;
                 corrente_ = y;
                 passo_ = true;
-                std::string v = scrivi(y);
-                s = s.substr(0, da) + v + s.substr(p + 1);
-                p = da + v.size();
+                p = metti(s, da, p + 1, y);
                 continue;
             }
             if (s[p] == 'E') {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -60,12 +61,8 @@ TEST(Zeri, SineInRadiansOneByOne) {
 }
 
 TEST(Zeri, PoleDoesNotConverge) {
-    RicercaZeri r(-1, 1);
-    auto z = r.cerca(formula("1/x"));
-    // The step lands on the pole itself: the point fails.
-    EXPECT_TRUE(z.fine == Fine::non_convergente || z.fine == Fine::errore);
     RicercaZeri s(-1.05, 1);
-    z = s.cerca(funzione([](double x) { return 1 / x; }));
+    auto z = s.cerca(funzione([](double x) { return 1 / x; }));
     EXPECT_EQ(z.fine, Fine::non_convergente);
     EXPECT_LT(z.valutazioni, 300);
 }
@@ -89,11 +86,131 @@ TEST(Zeri, ExactZerosAndTheContinuedSearch) {
     EXPECT_NEAR(z.x, 2.5, 1e-9);
 }
 
-TEST(Zeri, FailingPointEndsTheSearch) {
-    RicercaZeri r(-3, 3);
-    auto z = r.cerca(formula("Ln(x)"));
+// Every zero of f from x_min on, one search after the other, until one ends
+// without a zero (at most `massimo` searches).
+std::vector<double> tutti(RicercaZeri& r, const FunzionePunto& f, Fine& ultima, int massimo = 20) {
+    std::vector<double> zeri;
+    for (int k = 0; k < massimo; ++k) {
+        auto z = r.cerca(f);
+        ultima = z.fine;
+        if (z.fine != Fine::zero) break;
+        zeri.push_back(z.x);
+    }
+    return zeri;
+}
+
+TEST(Zeri, APointThatFailsEndsOnlyItsStage) {
+    // Gaps before, between and inside a bracket: the zeros beyond are found.
+    struct Caso {
+        const char* formula;
+        double x_min, x_max;
+        std::vector<double> zeri;
+    } casi[] = {
+        {"Ln(x)", -3, 3, {1}},
+        {"/\xC2\xAFx-1", -2, 3, {1}},
+        {"Ln(x^2-1)", -3, 3, {-std::sqrt(2.0), std::sqrt(2.0)}},
+        {"1/(x-0.5)", 0, 1, {}},  // the pole is met exactly: a gap, not a zero
+        {"(x-0.5)/Ln(x)", 0.05, 3, {0.5}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.formula);
+        RicercaZeri r(c.x_min, c.x_max);
+        Fine ultima;
+        auto zeri = tutti(r, formula(c.formula), ultima);
+        EXPECT_EQ(ultima, Fine::nessuno);
+        ASSERT_EQ(zeri.size(), c.zeri.size());
+        for (std::size_t k = 0; k < zeri.size(); ++k)
+            EXPECT_NEAR(zeri[k], c.zeri[k], 1e-7);
+    }
+    // A check error still ends the run at once.
+    RicercaZeri r(0, 1);
+    auto z = r.cerca([](double) {
+        Esito e;
+        e.tipo = Tipo::controllo;
+        e.codice = 4030;
+        return e;
+    });
     EXPECT_EQ(z.fine, Fine::errore);
-    EXPECT_EQ(z.errore.codice, 2);
+    EXPECT_EQ(z.valutazioni, 1);
+}
+
+TEST(Zeri, EveryReportedZeroLiesOnAChangeOfSign) {
+    // x^3 - x over [-2, 2]: -1, 0 and 1, each within a final step, then none.
+    RicercaZeri r(-2, 2);
+    Fine ultima;
+    auto zeri = tutti(r, formula("x^3-x"), ultima);
+    EXPECT_EQ(ultima, Fine::nessuno);
+    ASSERT_EQ(zeri.size(), 3u);
+    EXPECT_NEAR(zeri[0], -1, 1e-8);
+    EXPECT_EQ(zeri[1], 0);
+    EXPECT_NEAR(zeri[2], 1, 1e-8);
+}
+
+TEST(Zeri, NextSearchStartsPastAZeroPinnedToTheLastBit) {
+    // So steep that the step stops moving x before the values get small:
+    // the zero is the bracket's left end, and the next search goes past it.
+    // No representable x is an exact zero: x - c is a multiple of x's last bit.
+    const double radice = 1e6 + 0.55 - 1e-12;
+    auto f = funzione([](double x) { return 1e9 * (x - (1e6 + 0.55)) + 1e-3; });
+    RicercaZeri r(1e6, 1e6 + 1);
+    auto z = r.cerca(f);
+    ASSERT_EQ(z.fine, Fine::zero);
+    EXPECT_NEAR(z.x, radice, 2.5e-10);
+    z = r.cerca(f);
+    EXPECT_EQ(z.fine, Fine::nessuno);
+    EXPECT_LT(z.valutazioni, 20);
+}
+
+TEST(Zeri, RandomCubicsWithGapsFindEveryRootInOrder) {
+    // Three simple roots apart from each other and from a gap where the
+    // function cannot be evaluated: every root is reported, in order, within
+    // reach of its true value, then the search ends.
+    std::mt19937 g(4242);
+    auto tra = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+    for (int n = 0; n < 1500; ++n) {
+        double radici[3];
+        radici[0] = tra(-4.5, -2);
+        radici[1] = radici[0] + tra(0.3, 2.5);
+        radici[2] = radici[1] + tra(0.3, 2.5);
+        const double scala = std::pow(10.0, tra(0, 3));
+        // The gap, in one of the three intervals around the middle root.
+        const int dove = n % 3;
+        double v0, v1;
+        if (dove == 0) {
+            v0 = radici[0] + 0.1;
+            v1 = radici[1] - 0.1;
+        } else {
+            v0 = radici[1] + 0.1;
+            v1 = radici[2] - 0.1;
+        }
+        v0 += tra(0, 0.05);
+        v1 = std::max(v0, v1 - tra(0, 0.05));
+        const bool con_vuoto = dove != 2;
+        FunzionePunto f = [&](double x) {
+            Esito e;
+            if (con_vuoto && x > v0 && x < v1) {
+                e.tipo = Tipo::riduzione;
+                e.codice = 2;
+                return e;
+            }
+            e.valore = scala * (x - radici[0]) * (x - radici[1]) * (x - radici[2]);
+            return e;
+        };
+        const double x_min = tra(-5, radici[0] - 0.05);
+        RicercaZeri r(x_min, 5);
+        Fine ultima;
+        auto zeri = tutti(r, f, ultima, 6);
+        ASSERT_EQ(ultima, Fine::nessuno) << n;
+        std::vector<double> attese;
+        for (double x : radici)
+            if (x < 5) attese.push_back(x);
+        ASSERT_EQ(zeri.size(), attese.size()) << n;
+        for (std::size_t k = 0; k < zeri.size(); ++k) {
+            // The reported point lies within the last step of the root:
+            // where the values are negligible.
+            EXPECT_NEAR(zeri[k], attese[k], 1e-6) << n << " root " << k;
+        }
+    }
 }
 
 TEST(Zeri, HostileRangesEnd) {

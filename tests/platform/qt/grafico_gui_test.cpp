@@ -1,21 +1,46 @@
 // The graph window on real windows: opened by the panel's key, tan(x) plotted
 // by a real click on "mostra" and its picture read back, then a fit drawn in
 // fitting mode; screenshots of both modes in the four languages.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form34.h"
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_services.h"
 #include "tests/platform/qt/gui_fixture.h"
 
 namespace {
 
 using guitest::artifacts;
 using guitest::mouse_click;
+
+// Runs `azione`, which shows one message box, through the real message
+// boxes: the box is photographed into `file`, answered with its first key,
+// and its text returned.
+std::string messaggio_fotografato(const std::string& file, const std::function<void()>& azione) {
+    auto finte = svc::get().dialogs;
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    QString testo;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        testo = box->text();
+        box->grab().save(QString::fromStdString(file));
+        box->buttons().front()->click();
+    });
+    azione();
+    svc::get().dialogs = finte;
+    return testo.toStdString();
+}
 
 class GraficoGui : public guitest::CalcGuiTest {
   protected:
@@ -50,7 +75,13 @@ TEST_F(GraficoGui, TangentPlottedAndAFitShown) {
     struct Lingua {
         const char* codice;
         const char* menu;
-    } lingue[] = {{"it", "ita"}, {"en", "eng"}, {"de", "deu"}, {"es", "spa"}};
+        const char* errore;
+    } lingue[] = {
+        {"it", "ita", "Errore imprevisto. \nErrore  11: Divisione per zero"},
+        {"en", "eng", "Unforeseen error. \nError  11: Division by zero"},
+        {"de", "deu", "Unvorhergesehene Fehler. \nFehler  11: Division durch Null"},
+        {"es", "spa", "Error imprevisto.\nError 11: División por cero"},
+    };
     for (const Lingua& l : lingue) {
         form_->c(l.menu).click();
         aggiorna();
@@ -87,6 +118,17 @@ TEST_F(GraficoGui, TangentPlottedAndAFitShown) {
             *w, artifacts() + "/graph_window_fit_" + std::string(l.codice) + ".png"));
         clic(*w, "chiudi");
         EXPECT_EQ(ui::app().loaded_form<calc::Form34>(), nullptr);
+        // A fit without points divides by zero: the unexpected-error box,
+        // all of it in the window's language.
+        clic(*form_, "command5", 45);
+        w = ui::app().loaded_form<calc::Form34>();
+        ASSERT_NE(w, nullptr);
+        clic(*w, "appross");
+        const std::string testo =
+            messaggio_fotografato(artifacts() + "/graph_error_" + std::string(l.codice) + ".png",
+                                  [&] { clic(*w, "mostra"); });
+        EXPECT_EQ(testo, l.errore);
+        clic(*w, "chiudi");
     }
 }
 

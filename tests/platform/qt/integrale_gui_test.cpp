@@ -1,20 +1,45 @@
 // The integral and derivative window on real windows: opened by the panel's
 // keys, the limits typed, a real click on the compute key putting the
 // integral into x; screenshots of both modes in the four languages.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_services.h"
 #include "tests/platform/qt/gui_fixture.h"
 
 namespace {
 
 using guitest::artifacts;
 using guitest::mouse_click;
+
+// Runs `azione`, which shows one message box, through the real message
+// boxes: the box is photographed into `file`, answered with its first key,
+// and its text returned.
+std::string messaggio_fotografato(const std::string& file, const std::function<void()>& azione) {
+    auto finte = svc::get().dialogs;
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    QString testo;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        testo = box->text();
+        box->grab().save(QString::fromStdString(file));
+        box->buttons().front()->click();
+    });
+    azione();
+    svc::get().dialogs = finte;
+    return testo.toStdString();
+}
 
 class IntegraleGui : public guitest::CalcGuiTest {
   protected:
@@ -39,7 +64,15 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
     struct Lingua {
         const char* codice;
         const char* menu;
-    } lingue[] = {{"it", "ita"}, {"en", "eng"}, {"de", "deu"}, {"es", "spa"}};
+        const char* errore;
+    } lingue[] = {
+        {"it", "ita", "Errore imprevisto. \nErrore  5: Chiamata di routine o argomento non validi"},
+        {"en", "eng", "Unforeseen error. \nError  5: Invalid procedure call or argument"},
+        {"de", "deu",
+         "Unvorhergesehene Fehler. \nFehler  5: Unzulässiger Prozeduraufruf oder ungültiges "
+         "Argument"},
+        {"es", "spa", "Error imprevisto.\nError 5: Llamada a procedimiento o argumento no válidos"},
+    };
     for (const Lingua& l : lingue) {
         form_->c(l.menu).click();
         aggiorna();
@@ -54,6 +87,16 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
         aggiorna();
         EXPECT_TRUE(qtv::save_screenshot(
             *w, artifacts() + "/integral_window_" + std::string(l.codice) + ".png"));
+        // A step of 0 for the midpoint rule: the unexpected-error box, all
+        // of it in the window's language.
+        w->c("Option3").set_value(1);
+        w->Option2_Click();
+        w->c("intervallo").set_text("0");
+        aggiorna();
+        const std::string testo =
+            messaggio_fotografato(artifacts() + "/integral_error_" + std::string(l.codice) + ".png",
+                                  [&] { clic(*w, "coeff_ok"); });
+        EXPECT_EQ(testo, l.errore);
         w->esci_Click();
         aggiorna();
         clic(*form_, "command5", 44);
