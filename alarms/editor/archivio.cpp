@@ -1,6 +1,7 @@
 #include "alarms/editor/archivio.h"
 
 #include <memory>
+#include <optional>
 
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
@@ -14,10 +15,11 @@ std::unique_ptr<svc::Locks::Held> tieni_file() {
     return locks ? locks->hold(kLuchettoFile) : nullptr;
 }
 
-// The file as it is now: nothing for a missing file, an empty buffer too.
-rt::Bytes attuale(const std::string& percorso) {
-    auto b = rt::read_file(percorso);
-    return b ? *b : rt::Bytes{};
+// The file as it is now: no bytes for a missing file; nothing for a file
+// that cannot be read, which no write may then replace (records past the
+// table and the monitor's header fields would be lost).
+std::optional<rt::Bytes> attuale(const std::string& percorso) {
+    return rt::read_existing(percorso);
 }
 
 // The monitor's header fields of Tempallo.dat as it is now into `t`.
@@ -47,18 +49,20 @@ Lettura carica_tabella() {
 bool scrivi_tabella(Tabella& t, const std::string& percorso) {
     auto held = tieni_file();
     const std::string dati = percorso_dati();
-    rt::Bytes corrente = attuale(dati);
-    if (!lunghezza_attuale(corrente.size())) return false;
-    prendi_campi_monitor(t.testata, corrente);
-    rt::Bytes vecchio = percorso == dati ? std::move(corrente) : attuale(percorso);
-    return rt::write_file_atomic(percorso, bytes_tabella(t, vecchio));
+    std::optional<rt::Bytes> corrente = attuale(dati);
+    if (!corrente || !lunghezza_attuale(corrente->size())) return false;
+    prendi_campi_monitor(t.testata, *corrente);
+    std::optional<rt::Bytes> vecchio = percorso == dati ? std::move(corrente) : attuale(percorso);
+    if (!vecchio) return false;
+    return rt::write_file_atomic(percorso, bytes_tabella(t, *vecchio));
 }
 
 bool scrivi_slot(Tabella& t, int s) {
     if (s < 0 || s >= kSlot) return false;
     auto held = tieni_file();
-    rt::Bytes b = attuale(percorso_dati());
-    if (!lunghezza_attuale(b.size())) return false;
+    std::optional<rt::Bytes> letto = attuale(percorso_dati());
+    if (!letto || !lunghezza_attuale(letto->size())) return false;
+    rt::Bytes& b = *letto;
     prendi_campi_monitor(t.testata, b);
     // A file not yet whole gets every record, so it never has a length of
     // an older format.
@@ -76,9 +80,9 @@ bool ordina_salva(Tabella& t) {
 bool imposta_numero_allarmi() {
     auto held = tieni_file();
     const std::string p = percorso_dati();
-    auto letto = rt::read_file(p);
-    if (!letto && (rt::file_exists(p) || rt::folder_exists(p))) return false;
-    rt::Bytes b = letto ? *letto : rt::Bytes{};
+    auto letto = attuale(p);
+    if (!letto) return false;
+    rt::Bytes b = std::move(*letto);
     if (!lunghezza_attuale(b.size())) return false;
     if (b.size() < kLunghezzaRecord) {
         // A new file starts with a blank header: no language, texts of spaces.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "alarms/editor/archivio.h"
 #include "alarms/editor/suite.h"
@@ -63,32 +64,42 @@ constexpr const char* kNonLeggibile =
 constexpr const char* kNonScrivibile =
     "il nuovo file non si pu\u00F2 scrivere / the new file cannot be written";
 
-// Tempallo.dat takes its new bytes: first a temporary file in the folder,
-// then (when `backup` is given) Tempallo.bkp as a copy of the old file, then
-// the rename. At every moment Tempallo.dat holds the old file or the new one.
-bool sostituisci_dati(const rt::Bytes& nuovo, const rt::Bytes* vecchio, std::string& errore) {
+// Tempallo.dat takes its new bytes. With `vecchio`, the old file is kept as
+// the first free one of Tempallo.bkp, Tempallo2.bkp, ... (its name in
+// `backup`): an earlier backup is never written over. The new file and the
+// backup go in as one set, so a failure or a kill leaves the old file alone
+// or the new one with its backup, and the user can always convert again.
+bool sostituisci_dati(const rt::Bytes& nuovo, const rt::Bytes* vecchio, std::string& backup,
+                      std::string& errore) {
     const std::string dati = cartella() + "/Tempallo.dat";
-    const std::string temp = cartella() + "/.Tempallo.dat.nuovo";
-    const std::string bkp = cartella() + "/Tempallo.bkp";
     auto& locks = svc::get().locks;
     auto held = locks ? locks->hold(kLuchettoFile) : nullptr;
-    if (!rt::write_file_atomic(temp, nuovo)) {
-        rt::remove_file(temp);
-        errore = kNonScrivibile;
-        return false;
+    std::vector<rt::FileChange> insieme = {{dati, nuovo}};
+    if (vecchio) {
+        backup = rt::free_numbered_name(cartella() + "/Tempallo", ".bkp");
+        if (backup.empty()) {
+            errore = "Tempallo.bkp non si pu\u00F2 scrivere / Tempallo.bkp cannot be written";
+            return false;
+        }
+        insieme.push_back({backup, *vecchio});
     }
-    if (vecchio && !rt::write_file_atomic(bkp, *vecchio)) {
-        rt::remove_file(temp);
-        errore = "Tempallo.bkp non si pu\u00F2 scrivere / Tempallo.bkp cannot be written";
-        return false;
-    }
-    if (std::rename(temp.c_str(), dati.c_str()) != 0) {
-        rt::remove_file(temp);
-        if (vecchio) rt::remove_file(bkp);
+    if (!rt::write_files_together(insieme)) {
         errore = kNonScrivibile;
         return false;
     }
     return true;
+}
+
+// "Tempallo.bkp" or the numbered name the old data went to.
+std::string nome_backup(const std::string& backup) {
+    const std::size_t barra = backup.find_last_of('/');
+    return barra == std::string::npos ? backup : backup.substr(barra + 1);
+}
+
+std::string conversione_eseguita(const std::string& backup) {
+    const std::string nome = nome_backup(backup);
+    return "Conversione eseguita: i vecchi dati sono in " + nome +
+           ".\nConversion done: the old data are in " + nome + ".";
 }
 
 }  // namespace
@@ -115,14 +126,13 @@ std::string esegui_conversione(Conversione conv) {
     std::string errore;
     switch (conv) {
         case Conversione::SorgenteB: {
-            if (esiste_file(dir + "/Tempallo.bkp"))
-                return messaggio_errore(
-                    "Tempallo.bkp esiste gi\u00E0 / Tempallo.bkp exists already");
             auto vecchio = rt::read_file(dati);
             if (!vecchio) return messaggio_errore(kNonLeggibile);
             Esito e = da_sorgente_b(*vecchio, dir);
             if (!e.file) return messaggio_errore(e.errore);
-            if (!sostituisci_dati(*e.file, &*vecchio, errore)) return messaggio_errore(errore);
+            std::string backup;
+            if (!sostituisci_dati(*e.file, &*vecchio, backup, errore))
+                return messaggio_errore(errore);
             std::string nota;
             if (esiste_file(apr)) {
                 if (!esiste_file(dir + "/apr98z.bkp") &&
@@ -131,25 +141,26 @@ std::string esegui_conversione(Conversione conv) {
                 else
                     nota = "\napr98z.dmc resta al suo posto / apr98z.dmc stays in place";
             }
-            return "Conversione eseguita: i vecchi dati sono in Tempallo.bkp.\n"
-                   "Conversion done: the old data are in Tempallo.bkp." +
-                   nota;
+            return conversione_eseguita(backup) + nota;
         }
         case Conversione::Allunga: {
             auto vecchio = rt::read_file(dati);
             if (!vecchio) return messaggio_errore(kNonLeggibile);
             Esito e = allunga(*vecchio);
             if (!e.file) return messaggio_errore(e.errore);
-            if (!sostituisci_dati(*e.file, &*vecchio, errore)) return messaggio_errore(errore);
-            return "Conversione eseguita: i vecchi dati sono in Tempallo.bkp.\n"
-                   "Conversion done: the old data are in Tempallo.bkp.";
+            std::string backup;
+            if (!sostituisci_dati(*e.file, &*vecchio, backup, errore))
+                return messaggio_errore(errore);
+            return conversione_eseguita(backup);
         }
         case Conversione::SorgenteA: {
             auto vecchio = rt::read_file(apr);
             if (!vecchio) return messaggio_errore(kNonLeggibile);
             Esito e = da_sorgente_a(*vecchio, dir);
             if (!e.file) return messaggio_errore(e.errore);
-            if (!sostituisci_dati(*e.file, nullptr, errore)) return messaggio_errore(errore);
+            std::string backup;
+            if (!sostituisci_dati(*e.file, nullptr, backup, errore))
+                return messaggio_errore(errore);
             if (!esiste_file(dir + "/apr98z.bkp") &&
                 std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
                 return "Conversione eseguita: i vecchi dati sono in apr98z.bkp.\n"

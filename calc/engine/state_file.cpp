@@ -365,14 +365,11 @@ bool carica(const std::string& percorso) {
 bool salva(const std::string& percorso) {
     const std::string nativo = rt::native_path(percorso);
     if (protetti().count(nativo) != 0) return false;
-    std::optional<rt::Bytes> bytes;
-    if (rt::file_exists(nativo)) {
-        // An existing file that cannot be read is not replaced by one built
-        // from nothing.
-        bytes = rt::read_file(nativo);
-        if (!bytes) return false;
-    }
-    rt::RecordBuffer file(kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
+    // An existing file that cannot be read is not replaced by one built
+    // from nothing.
+    std::optional<rt::Bytes> bytes = rt::read_existing(nativo);
+    if (!bytes) return false;
+    rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
     scrivi(file, sh(), riservati());
     return rt::write_file_atomic(nativo, file.bytes());
 }

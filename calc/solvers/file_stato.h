@@ -36,17 +36,21 @@ bool leggi_file_stato(Leggi leggi) {
 
 // Encodes the window's records with `scrivi(file)` into the file as it
 // stands (the other records stay) and replaces it whole; message 4025 when
-// that fails.
+// that fails. A file that exists but cannot be read is left as it is, also
+// with message 4025: a file built from nothing would lose every record of
+// the other windows.
 template <class Scrivi>
 void scrivi_file_stato(Scrivi scrivi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
     ui::app().mouse_pointer = 11;
     bool ok = false;
     try {
-        auto bytes = rt::file_exists(percorso) ? rt::read_file(percorso) : std::nullopt;
-        rt::RecordBuffer file(stato::kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
-        scrivi(file);
-        ok = !percorso.empty() && rt::write_file_atomic(percorso, file.bytes());
+        auto bytes = percorso.empty() ? std::nullopt : rt::read_existing(percorso);
+        if (bytes) {
+            rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
+            scrivi(file);
+            ok = rt::write_file_atomic(percorso, file.bytes());
+        }
     } catch (const std::runtime_error&) {
         ok = false;
     }

@@ -1,7 +1,5 @@
 #include "calc/tape/archivio.h"
 
-#include <stdio.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -40,32 +38,23 @@ long long numero_record(const std::string& dati, std::size_t larghezza) {
     return n;
 }
 
-// A temporary name beside the target.
-std::string temporaneo(const std::string& percorso) {
-    return percorso + ".tmp~";
+// Writes every (path, bytes) pair, and removes every path without bytes,
+// as one set: a failure or a kill leaves the old set or the new one.
+bool scrivi_insieme(const std::vector<std::pair<std::string, std::optional<std::string>>>& file) {
+    std::vector<rt::FileChange> set;
+    for (const auto& [percorso, dati] : file) {
+        rt::FileChange f{percorso, std::nullopt};
+        if (dati) f.bytes = rt::Bytes(dati->begin(), dati->end());
+        set.push_back(std::move(f));
+    }
+    return rt::write_files_together(set);
 }
 
-// Writes every (path, bytes) pair under a temporary name, then renames them
-// all; on any failure the temporary files go and nothing is renamed.
-bool scrivi_insieme(const std::vector<std::pair<std::string, std::string>>& file) {
-    std::vector<std::string> scritti;
-    for (const auto& [percorso, dati] : file) {
-        const std::string t = temporaneo(percorso);
-        if (!rt::write_file_atomic(t, dati)) {
-            for (const std::string& s : scritti)
-                rt::remove_file(s);
-            return false;
-        }
-        scritti.push_back(t);
-    }
-    for (const auto& [percorso, dati] : file) {
-        if (::rename(temporaneo(percorso).c_str(), percorso.c_str()) != 0) {
-            for (const auto& [p, d] : file)
-                rt::remove_file(temporaneo(p));
-            return false;
-        }
-    }
-    return true;
+// A set half written by a program that is gone is finished before a set of
+// its folder is read.
+void riordina_cartella(const std::string& percorso) {
+    const std::size_t barra = percorso.find_last_of('/');
+    rt::remove_stale_temporaries(barra == std::string::npos ? "." : percorso.substr(0, barra));
 }
 
 }  // namespace
@@ -85,15 +74,12 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione) 
     auto pra = leggi(lavoro.pra);
     auto prb = leggi(lavoro.prb);
     if (!pra || !prb) return false;
-    std::vector<std::pair<std::string, std::string>> file = {
+    // Without a comment a stale X.txt of the old set goes with it.
+    return scrivi_insieme({
         {con_estensione(destinazione, "prg"), *pra},
         {con_estensione(destinazione, "pr1"), *prb},
-    };
-    auto txt = leggi(lavoro.txt);
-    if (txt) file.push_back({con_estensione(destinazione, "txt"), *txt});
-    if (!scrivi_insieme(file)) return false;
-    if (!txt) rt::remove_file(con_estensione(destinazione, "txt"));
-    return true;
+        {con_estensione(destinazione, "txt"), leggi(lavoro.txt)},
+    });
 }
 
 // A saved program's companion file: the lower-case extension, else the
@@ -113,6 +99,8 @@ static std::optional<std::string> leggi_compagno(const std::string& sorgente,
 }
 
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
+    riordina_cartella(sorgente);
+    riordina_cartella(lavoro.pra);
     auto pra = leggi_compagno(sorgente, "prg");
     auto prb = leggi_compagno(sorgente, "pr1");
     if (!pra || !prb) return false;
@@ -122,18 +110,13 @@ bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
         const std::size_t serve = static_cast<std::size_t>(31 + n) * kRecordProgramma;
         if (pra->size() < serve || prb->size() < serve) return false;
     }
-    std::vector<std::pair<std::string, std::string>> file = {{lavoro.pra, *pra},
-                                                             {lavoro.prb, *prb}};
-    auto txt = leggi_compagno(sorgente, "txt");
-    if (txt) file.push_back({lavoro.txt, *txt});
-    if (!scrivi_insieme(file)) return false;
-    if (!txt) rt::remove_file(lavoro.txt);
-    return true;
+    return scrivi_insieme(
+        {{lavoro.pra, *pra}, {lavoro.prb, *prb}, {lavoro.txt, leggi_compagno(sorgente, "txt")}});
 }
 
 bool salva_tape(const std::string& tape, const std::string& destinazione) {
     auto dati = leggi(tape);
-    return dati && scrivi_insieme({{destinazione, *dati}});
+    return dati && rt::write_file_atomic(destinazione, *dati);
 }
 
 bool carica_tape(const std::string& sorgente, const std::string& tape) {
@@ -141,7 +124,7 @@ bool carica_tape(const std::string& sorgente, const std::string& tape) {
     if (!dati) return false;
     const long long n = numero_record(*dati, kRecordTape);
     if (n < 1 || n > static_cast<long long>(dati->size() / kRecordTape) - 1) return false;
-    return scrivi_insieme({{tape, *dati}});
+    return rt::write_file_atomic(tape, *dati);
 }
 
 std::vector<std::string> pezzi_percorso(std::string_view percorso, std::size_t lunghezza) {

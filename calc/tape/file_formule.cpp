@@ -155,12 +155,11 @@ bool salva(const std::string& percorso, int primo, int ultimo) {
     if (!livello_valido(primo) || !livello_valido(ultimo) || ultimo < primo) return false;
     const std::string nativo = rt::native_path(percorso);
     const std::string nativo_flag = rt::native_path(percorso_flag(percorso));
-    std::optional<rt::Bytes> vecchi;
-    if (rt::file_exists(nativo_flag)) {
-        vecchi = rt::read_file(nativo_flag);
-        if (!vecchi) return false;
-    }
-    rt::RecordBuffer flag(kLunghezzaFlag, vecchi ? std::move(*vecchi) : rt::Bytes{});
+    // The flags of the other levels stay: a flags file that cannot be read
+    // is not replaced by one built from nothing.
+    std::optional<rt::Bytes> vecchi = rt::read_existing(nativo_flag);
+    if (!vecchi) return false;
+    rt::RecordBuffer flag(kLunghezzaFlag, std::move(*vecchi));
     const Shared& s = sh();
     const bool intervallo = primo != ultimo;
     const rt::Bytes contenuto =
@@ -169,12 +168,17 @@ bool salva(const std::string& percorso, int primo, int ultimo) {
         scrivi_flag_intervallo(flag, s, primo, ultimo);
     else
         scrivi_flag_livello(flag, s, primo);
-    return rt::write_file_atomic(nativo, contenuto) &&
-           rt::write_file_atomic(nativo_flag, flag.bytes());
+    // The pair goes in as one set: a load never meets new formulas with the
+    // flags of the old ones.
+    return rt::write_files_together({{nativo, contenuto}, {nativo_flag, flag.bytes()}});
 }
 
 bool carica(const std::string& percorso, int destinazione) {
-    auto bytes = rt::read_file(rt::native_path(percorso));
+    const std::string nativo = rt::native_path(percorso);
+    // A pair half written by a program that is gone is finished first.
+    const std::size_t barra = nativo.find_last_of('/');
+    rt::remove_stale_temporaries(barra == std::string::npos ? "." : nativo.substr(0, barra));
+    auto bytes = rt::read_file(nativo);
     if (!bytes) return false;
     if (e_intervallo(percorso)) return leggi_intervallo(*bytes, sh(), destinazione);
     const std::string nativo_flag = rt::native_path(percorso_flag(percorso));

@@ -6,6 +6,7 @@
 #include "calc/units/formato_misure.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 
@@ -28,6 +29,13 @@ std::string record_grezzo(const rt::Bytes& bytes, std::size_t n) {
 
 std::size_t record_presenti(const rt::Bytes& bytes) {
     return (bytes.size() + kRecordCostante - 1) / kRecordCostante;
+}
+
+// Blanks up to the start of record `numero`: a record cut short, or never
+// written, holds blanks, never zero bytes.
+void riempi_fino_a(rt::Bytes& bytes, std::size_t numero) {
+    const std::size_t inizio = (numero - 1) * kRecordCostante;
+    if (bytes.size() < inizio) bytes.resize(inizio, ' ');
 }
 
 }  // namespace
@@ -67,6 +75,7 @@ std::string record_costante(std::string_view nome, std::string_view valore) {
 }
 
 rt::Bytes scrivi_record_costante(rt::Bytes bytes, int numero, std::string_view record) {
+    if (numero >= 1) riempi_fino_a(bytes, static_cast<std::size_t>(numero));
     rt::RecordBuffer file(kRecordCostante, std::move(bytes));
     file.put_fixed(static_cast<std::size_t>(numero), record, kRecordCostante);
     return file.take_bytes();
@@ -98,6 +107,27 @@ std::string linea_costante(const Costante& c, const MisuraTesto& misura,
 
 std::string percorso_costanti() {
     return svc::get().paths->program_folder() + "/Constants";
+}
+
+rt::Bytes carica_costanti() {
+    auto bytes = rt::read_file(percorso_costanti());
+    return bytes ? std::move(*bytes) : rt::Bytes{};
+}
+
+bool aggiungi_costante(std::string_view record) {
+    auto bytes = rt::read_existing(percorso_costanti());
+    if (!bytes) return false;
+    const int n = conteggio_costanti(*bytes);
+    rt::Bytes nuovi = scrivi_record_costante(std::move(*bytes), n + 2, record);
+    nuovi = scrivi_conteggio(std::move(nuovi), n + 1);
+    return rt::write_file_atomic(percorso_costanti(), nuovi);
+}
+
+bool cambia_costante(int numero, std::string_view record) {
+    auto bytes = rt::read_existing(percorso_costanti());
+    if (!bytes) return false;
+    return rt::write_file_atomic(percorso_costanti(),
+                                 scrivi_record_costante(std::move(*bytes), numero, record));
 }
 
 }  // namespace calc::misure

@@ -28,7 +28,9 @@ std::vector<Costante> leggi_costanti(const rt::Bytes& bytes);
 // The record of a constant: the name trimmed and cut to 39 characters, "=",
 // the value trimmed and cut to 20 characters and right-aligned.
 std::string record_costante(std::string_view nome, std::string_view valore);
-// The file's bytes with record `numero` set to `record` (60 characters).
+// The file's bytes with record `numero` set to `record` (60 characters). A
+// last record cut short, and any record between the end and `numero`, is
+// filled with blanks, as every record of the file is text.
 rt::Bytes scrivi_record_costante(rt::Bytes bytes, int numero, std::string_view record);
 // The file's bytes with the count n in record 1 (" n", padded).
 rt::Bytes scrivi_conteggio(rt::Bytes bytes, int n);
@@ -47,5 +49,13 @@ std::string linea_costante(const Costante& c, const MisuraTesto& misura,
 
 // "Constants" in the program folder.
 std::string percorso_costanti();
+// The file's bytes; none for a missing file or one that cannot be read.
+rt::Bytes carica_costanti();
+// Add: the record after the counted ones and the count one more. Change:
+// record `numero`. Each reads the file whole first and refuses, writing
+// nothing, when an existing file cannot be read; false when refused or when
+// the file could not be written (the old one stays).
+bool aggiungi_costante(std::string_view record);
+bool cambia_costante(int numero, std::string_view record);
 
 }  // namespace calc::misure

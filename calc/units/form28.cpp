@@ -736,7 +736,8 @@ void Form28::scegli_tabella() {
     const std::string file = lista.list(posizione);
     s.nome_tabella = misure::nome_di(file);
     s.percorso_tabella = cartella_tabelle + "\\" + file;
-    misure::salva_zid({s.percorso_tabella, s.nome_tabella});
+    if (misure::salva_zid({s.percorso_tabella, s.nome_tabella}) == misure::EsitoZid::non_scritto)
+        ui::msgbox(testo(4025));
     Form10& utente = ui::app().form<Form10>();
     utente.mostra(misure::carica_tabella(s.percorso_tabella));
     utente.set_caption(s.nome_tabella);

@@ -51,8 +51,7 @@ void registra(const std::string& linea) {
 }
 
 rt::Bytes leggi_file() {
-    auto bytes = rt::read_file(misure::percorso_costanti());
-    return bytes ? *bytes : rt::Bytes{};
+    return misure::carica_costanti();
 }
 
 int indice(std::string_view argomento, int limite) {
@@ -155,11 +154,6 @@ void Form40::Text2_Change() {
     if (larghezza(t.text()) > kValoreMassimo) t.set_text("");
 }
 
-void Form40::scrivi_file(const rt::Bytes& bytes) {
-    // A folder that cannot be written keeps the old file; nothing is said.
-    rt::write_file_atomic(misure::percorso_costanti(), bytes);
-}
-
 void Form40::aggiungi_Click() {
     ui::Control& nome = c("Text1");
     ui::Control& valore = c("Text2");
@@ -167,11 +161,11 @@ void Form40::aggiungi_Click() {
     suono_tasto();
     const std::string record = misure::record_costante(nome.text(), valore.text());
     valore.set_text(rt::left(rt::trim(valore.text()), misure::kValoreCostante));
-    rt::Bytes bytes = leggi_file();
-    const int n = misure::conteggio_costanti(bytes);
-    bytes = misure::scrivi_record_costante(std::move(bytes), n + 2, record);
-    bytes = misure::scrivi_conteggio(std::move(bytes), n + 1);
-    scrivi_file(bytes);
+    if (!misure::aggiungi_costante(record)) {
+        // The file stays as it was, and so do the boxes, for another try.
+        ui::msgbox(testo(4025));
+        return;
+    }
     nome.set_text("");
     valore.set_text("");
     radurove();
@@ -188,7 +182,10 @@ void Form40::cambia_Click() {
     suono_tasto();
     const std::string record = misure::record_costante(nome.text(), valore.text());
     valore.set_text(rt::left(rt::trim(valore.text()), misure::kValoreCostante));
-    scrivi_file(misure::scrivi_record_costante(leggi_file(), righe_[i].record, record));
+    if (!misure::cambia_costante(righe_[i].record, record)) {
+        ui::msgbox(testo(4025));
+        return;
+    }
     nome.set_text("");
     valore.set_text("");
     radurove();

@@ -39,7 +39,6 @@ class Form40 : public ui::Form {
 
   private:
     double larghezza(const std::string& testo);
-    void scrivi_file(const rt::Bytes& bytes);
     std::vector<Riga> righe_;
 };
 

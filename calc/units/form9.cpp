@@ -106,7 +106,8 @@ void tabella_in_uso(const std::string& percorso, const std::string& nome) {
     Shared& s = sh();
     s.nome_tabella = nome;
     s.percorso_tabella = percorso;
-    misure::salva_zid({percorso, nome});
+    if (misure::salva_zid({percorso, nome}) == misure::EsitoZid::non_scritto)
+        ui::msgbox(testo(4025));
 }
 
 }  // namespace

@@ -122,11 +122,13 @@ TabellaInUso carica_zid() {
     return leggi_zid(bytes ? *bytes : rt::Bytes{});
 }
 
-bool salva_zid(const TabellaInUso& t) {
+EsitoZid salva_zid(const TabellaInUso& t) {
     const std::string percorso = rt::native_path(percorso_zid());
-    auto vecchi = rt::read_file(percorso);
-    auto nuovi = scrivi_zid(vecchi ? *vecchi : rt::Bytes{}, t);
-    return nuovi && rt::write_file_atomic(percorso, *nuovi);
+    auto vecchi = rt::read_existing(percorso);
+    if (!vecchi) return EsitoZid::non_scritto;
+    auto nuovi = scrivi_zid(std::move(*vecchi), t);
+    if (!nuovi) return EsitoZid::non_entra;
+    return rt::write_file_atomic(percorso, *nuovi) ? EsitoZid::scritto : EsitoZid::non_scritto;
 }
 
 std::vector<std::string> file_tabelle(const std::string& cartella) {

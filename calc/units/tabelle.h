@@ -57,8 +57,13 @@ std::optional<rt::Bytes> scrivi_zid(rt::Bytes bytes, const TabellaInUso& t);
 // zid98o.dmf in the Windows directory.
 std::string percorso_zid();
 TabellaInUso carica_zid();
-// Records 19 and 1 of the file; false when they were not written.
-bool salva_zid(const TabellaInUso& t);
+// Records 19 and 1 of the file, the other bytes as they are. `non_entra`: a
+// text does not fit a record, nothing written (not a fault: the table is
+// used for the session all the same). `non_scritto`: an existing file that
+// cannot be read (left as it is), or a write that failed (the old file
+// stays); the user is to be told.
+enum class EsitoZid { scritto, non_entra, non_scritto };
+EsitoZid salva_zid(const TabellaInUso& t);
 
 // The names of the table files (*.vmc, any case) of a folder (the program's
 // path text), sorted without regard to case; none for a missing folder.

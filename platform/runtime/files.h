@@ -1,7 +1,15 @@
 #pragma once
-// Whole-file reads and writes. A write goes to a temporary file in the same
-// folder and replaces the target by an atomic rename, so a failed write
-// leaves the old file whole.
+// Whole-file reads and writes, the one rule every writer of the programs
+// follows:
+// - an existing file that cannot be read is never replaced (read_existing
+//   says so before anything is built from it);
+// - a file is written whole to a temporary file in its folder and replaces
+//   the target by an atomic rename, so a failed write leaves it whole;
+// - a set of files is committed together (write_files_together): after a
+//   failure or a kill a later load finds the old set or the new one;
+// - what an interrupted writer left in a folder (temporary files, a set half
+//   committed) is tidied away, or finished, the first time the process reads
+//   or writes a file there, and always before a set is loaded.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,19 +27,44 @@ namespace rt {
 // that cannot be opened. `size_limit`: the size a file at that path may reach
 // before the disk is full; a write that would pass it writes what fits, then
 // fails with ENOSPC (a temporary file counts for the file it replaces).
+// `rename_fails`: the rename that puts a new file in place at that path
+// fails (as on a folder turned read-only); the tests of a superuser, whom
+// permissions do not stop, use these in place of a full disk or a read-only
+// folder.
 struct FileFaults {
     std::function<bool(const std::string& path)> unreadable;
     std::function<std::optional<std::int64_t>(const std::string& path)> size_limit;
+    std::function<bool(const std::string& path)> rename_fails;
 };
 FileFaults& file_faults();
 
 std::optional<Bytes> read_file(const std::string& path);
+// The file as an update starts from: its bytes, no bytes when there is no
+// file at `path`; nothing when something is there that cannot be read whole
+// (a file without read rights, a folder): the caller must then refuse the
+// write and leave it as it is.
+std::optional<Bytes> read_existing(const std::string& path);
 // Writes every byte at `offset` of the open file `fd` (the file at `path`);
 // false with errno set when a write fails, after part of it may be written.
 bool write_at(int fd, const std::string& path, const void* data, std::size_t size, off_t offset);
-// Returns false when the file could not be written (the old one is kept).
-bool write_file_atomic(const std::string& path, const Bytes& bytes);
-bool write_file_atomic(const std::string& path, std::string_view bytes);
+// Returns false when the file could not be written (the old one is kept,
+// no temporary file is left). A replacement keeps the old file's
+// permissions; a new file gets `new_mode` less the umask.
+bool write_file_atomic(const std::string& path, const Bytes& bytes, mode_t new_mode = 0666);
+bool write_file_atomic(const std::string& path, std::string_view bytes, mode_t new_mode = 0666);
+
+// One file of a set: its new bytes, or none to remove it.
+struct FileChange {
+    std::string path;
+    std::optional<Bytes> bytes;
+};
+// Writes the files of one folder as a set. Every new file is written in
+// full first; a note of the set, beside them, then commits it; only then do
+// the renames run, the old files kept aside until all are in place. A
+// failure before the note leaves the old set; a failure after it puts the
+// old files back. A process killed after the note leaves the note, and the
+// next tidy of the folder finishes the set. False when the old set stayed.
+bool write_files_together(const std::vector<FileChange>& files);
 
 // An ordinary file (not a folder, not hidden: a name starting with ".").
 bool file_exists(const std::string& path);
@@ -45,9 +78,18 @@ bool unreadable_file(const std::string& path);
 // survives the program writing a new one. The name of the copy, nullopt when
 // the file could not be read or the copy not written.
 std::optional<std::string> keep_bad_copy(const std::string& path);
-// Removes the temporary files that an interrupted write left in `folder`
-// (those of processes no longer running); the number removed.
+// What writers that are gone (killed, their processes no longer running)
+// left in `folder`: a set they had committed is finished (or, when they were
+// putting the old set back, put back), then their temporary files removed.
+// The number of files removed. Writers still running are left alone.
 int remove_stale_temporaries(const std::string& folder);
+// The same, once for each folder in a process: read_file, read_existing and
+// the writers call it for the folder of the file they touch.
+void tidy_folder_once(const std::string& folder);
+// The first of `stem` + `extension`, `stem` + "2" + `extension`, `stem` +
+// "3" + `extension` ... that names nothing yet (at most 999 tries; empty when
+// all are taken).
+std::string free_numbered_name(const std::string& stem, const std::string& extension);
 // The platform's separator in place of every "\" of a program's path text
 // (the windows build paths with "\").
 std::string native_path(std::string_view path_text);

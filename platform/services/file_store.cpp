@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/runtime/files.h"
 #include "platform/services/posix.h"
 
 namespace svc {
@@ -38,22 +39,9 @@ class StoreLock {
 // The whole file; empty when it does not exist, nothing when it exists but
 // cannot be read to its end (then it must not be rewritten either).
 std::optional<std::string> read_whole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    std::string data;
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return data;
+    auto bytes = rt::read_existing(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 bool needs_escape(unsigned char c) {
@@ -171,25 +159,8 @@ bool write_lines(const std::string& path, const std::vector<Line>& lines) {
 }  // namespace
 
 bool write_file_replacing(const std::string& path, std::string_view bytes) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = true;  // mkostemp made the file with mode 0600
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fdatasync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // A new store is private to its user.
+    return rt::write_file_atomic(path, bytes, 0600);
 }
 
 FileStore::FileStore(std::string file) : file_(std::move(file)) {}

@@ -109,14 +109,38 @@ TEST_F(Tool, SourceBConvertedKeepsTheOldFileAndTheEditorAcceptsIt) {
     EXPECT_EQ(f->c("List1").list(0), "1)    12/9/2025 12:00:00 PM - old one");
 }
 
-TEST_F(Tool, RecordsOf1158BytesReplaceAnEarlierBackupAndSetTheSubFolderFileAside) {
+// A conversion of source B after an earlier one left Tempallo.bkp and
+// Tempallo2.bkp (a crash between its two steps, say) converts again and
+// keeps the old data as Tempallo3.bkp.
+TEST_F(Tool, SourceBConvertsAgainBesideEarlierBackups) {
+    put("Tempallo.dat", source_b());
+    put("Tempallo.bkp", rt::Bytes(3, 3));
+    put("Tempallo2.bkp", rt::Bytes(4, 4));
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(run("Command1"), alarms::kDomandaTempalloIt);
+    EXPECT_EQ(last_message(),
+              "Conversione eseguita: i vecchi dati sono in Tempallo3.bkp.\n"
+              "Conversion done: the old data are in Tempallo3.bkp.");
+    EXPECT_EQ(get("Tempallo.bkp"), rt::Bytes(3, 3));
+    EXPECT_EQ(get("Tempallo2.bkp"), rt::Bytes(4, 4));
+    EXPECT_EQ(get("Tempallo3.bkp"), source_b());
+    EXPECT_EQ(get("Tempallo.dat").size(), alarms::kLunghezzaFile);
+}
+
+TEST_F(Tool, RecordsOf1158BytesKeepAnEarlierBackupAndSetTheSubFolderFileAside) {
     rt::Bytes old(alarms::kLunghezza1158, 0x20);
     put("Tempallo.dat", old);
     put("Tempallo.bkp", rt::Bytes(10, 9));
     put("Tempallo/apr98z.dmc", rt::Bytes(5, 5));
     fakes_.dialogs->answers = {1};
     EXPECT_EQ(run("Command1"), alarms::kDomandaTempalloIt);
-    EXPECT_EQ(get("Tempallo.bkp"), old);
+    // The earlier backup stays; the old data go to the next free name, and
+    // the message names it.
+    EXPECT_EQ(get("Tempallo.bkp"), rt::Bytes(10, 9));
+    EXPECT_EQ(get("Tempallo2.bkp"), old);
+    EXPECT_EQ(last_message(),
+              "Conversione eseguita: i vecchi dati sono in Tempallo2.bkp.\n"
+              "Conversion done: the old data are in Tempallo2.bkp.");
     EXPECT_EQ(get("Tempallo.dat").size(), alarms::kLunghezzaFile);
     EXPECT_TRUE(has("Tempallo/apr98z.bkp"));
     EXPECT_FALSE(has("Tempallo/apr98z.dmc"));
@@ -198,12 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
                     t.put("apr98z.dmc", g);
                 },
                 "Command1", "the language does not fit its record"},
-        Refusal{"backup_exists_on_b",
-                [](Tool& t, svc::Fakes&) {
-                    t.put("Tempallo.dat", t.source_b());
-                    t.put("Tempallo.bkp", rt::Bytes(3, 3));
-                },
-                "Command1", "Tempallo.bkp exists already"},
         Refusal{"full_disk", [](Tool& t, svc::Fakes&) { t.put("Tempallo.dat", t.source_b()); },
                 "Command1", "the new file cannot be written"},
         Refusal{"editor_open",

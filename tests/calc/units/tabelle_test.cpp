@@ -130,6 +130,21 @@ TEST(Costanti, FileAfterTwoAddsAndAChange) {
     EXPECT_EQ(k[1].valore, "1.234567890123456789");
 }
 
+// A file whose last record was cut short (a copy stopped part way): the next
+// Add fills that record with blanks, never with zero bytes, so every record
+// stays text; the cut record itself keeps what it held.
+TEST(Costanti, AnAddAfterACutRecordPadsWithBlanks) {
+    const std::string uno = pad("x", 39) + "=" + pad("", 19) + "1";
+    rt::Bytes b = byte(pad(" 1", 60) + uno.substr(0, 25));
+    b = scrivi_record_costante(std::move(b), 3, record_costante("y", "2"));
+    b = scrivi_conteggio(std::move(b), 2);
+    EXPECT_EQ(testo(b),
+              pad(" 2", 60) + pad(uno.substr(0, 25), 60) + pad("y", 39) + "=" + pad("", 19) + "2");
+    // A record far past the end: the records between are blank as well.
+    rt::Bytes c = scrivi_record_costante(byte(pad(" 0", 60)), 4, record_costante("z", "3"));
+    EXPECT_EQ(testo(c).substr(60, 120), std::string(120, ' '));
+}
+
 TEST(Costanti, CountsBeyondTheRecordsOrNegative) {
     const std::string uno = pad("x", 39) + "=" + pad("", 19) + "1";
     EXPECT_EQ(leggi_costanti({}).size(), 0u);

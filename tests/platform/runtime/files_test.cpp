@@ -127,3 +127,130 @@ TEST(NativePath, BackslashesBecomeSlashes) {
 }
 
 }  // namespace
+
+namespace {
+
+class FileSets : public Files {
+  protected:
+    void TearDown() override {
+        rt::file_faults() = {};
+        Files::TearDown();
+    }
+    rt::Bytes b(const std::string& s) { return rt::Bytes(s.begin(), s.end()); }
+    void put(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(rt::write_file_atomic(path(name), b(text)));
+    }
+    std::string get(const std::string& name) { return text_of(rt::read_file(path(name))); }
+    // The set a.prg "2", a.pr1 "2", a.txt removed, over a.prg "1", a.pr1
+    // "1", a.txt "1".
+    std::vector<rt::FileChange> second_set() {
+        return {{path("a.prg"), b("2")}, {path("a.pr1"), b("2")}, {path("a.txt"), std::nullopt}};
+    }
+    void first_set() {
+        put("a.prg", "1");
+        put("a.pr1", "1");
+        put("a.txt", "1");
+    }
+    // Runs the second set in a child process that is killed (ends at once)
+    // at the `at`-th rename; true when the child got that far.
+    bool killed_at_rename(int at) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            int seen = 0;
+            rt::file_faults().rename_fails = [&](const std::string&) {
+                if (++seen == at) ::_exit(3);
+                return false;
+            };
+            ::_exit(rt::write_files_together(second_set()) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 3;
+    }
+};
+
+TEST_F(FileSets, ASetGoesInWholeOrNotAtAll) {
+    first_set();
+    ASSERT_TRUE(rt::write_files_together(second_set()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg"}));
+    EXPECT_EQ(get("a.prg") + get("a.pr1"), "22");
+
+    // The second rename fails: the first file goes back, nothing is left.
+    first_set();
+    rt::file_faults().rename_fails = [&](const std::string& p) { return p == path("a.pr1"); };
+    EXPECT_FALSE(rt::write_files_together(second_set()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg", "a.txt"}));
+    EXPECT_EQ(get("a.prg") + get("a.pr1") + get("a.txt"), "111");
+
+    // A full disk stops the set before any file is touched.
+    rt::file_faults() = {};
+    rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+        if (p == path("a.pr1")) return 0;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(rt::write_files_together(second_set()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg", "a.txt"}));
+    EXPECT_EQ(get("a.prg") + get("a.pr1") + get("a.txt"), "111");
+}
+
+// A writer killed between two renames leaves a note; the next tidy of the
+// folder (by any process) finishes the set it had committed. Killed before
+// its first rename, it left nothing but temporary files, which go.
+TEST_F(FileSets, AKilledWriterIsFinishedByTheNextTidy) {
+    for (int at : {1, 2}) {
+        first_set();
+        ASSERT_TRUE(killed_at_rename(at));
+        EXPECT_GT(names().size(), 3u);
+        rt::remove_stale_temporaries(dir_);
+        EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg"})) << at;
+        EXPECT_EQ(get("a.prg") + get("a.pr1"), "22") << at;
+    }
+    // Killed while writing its new files: the old set, no leftovers.
+    first_set();
+    pid_t child = ::fork();
+    if (child == 0) {
+        rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+            if (p == path("a.pr1")) ::_exit(3);
+            return std::nullopt;
+        };
+        ::_exit(rt::write_files_together(second_set()) ? 0 : 1);
+    }
+    ::waitpid(child, nullptr, 0);
+    rt::remove_stale_temporaries(dir_);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg", "a.txt"}));
+    EXPECT_EQ(get("a.prg") + get("a.pr1") + get("a.txt"), "111");
+}
+
+// A note that names files outside its folder, or is cut short, is left
+// alone: nothing is renamed or removed through it.
+TEST_F(FileSets, ANoteThatIsNotWholeDoesNothing) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    put("keep", "k");
+    fs::create_directory(path("sub"));
+    std::ofstream(path("sub/outside")) << "o";
+    const std::string pid = std::to_string(child);
+    std::ofstream(path(".keep.set" + pid + "-1"))
+        << "quorvant file set 1\nforward\n../sub/outside\t\t\n";
+    std::ofstream(path(".keep.set" + pid + "-2")) << "quorvant file set 1\nforward\nkeep\t\t";
+    rt::remove_stale_temporaries(dir_);
+    EXPECT_EQ(get("keep"), "k");
+    EXPECT_TRUE(fs::exists(path("sub/outside")));
+}
+
+TEST_F(FileSets, NumberedNamesAndExistingReads) {
+    EXPECT_EQ(rt::free_numbered_name(path("T"), ".bkp"), path("T.bkp"));
+    put("T.bkp", "1");
+    put("T2.bkp", "2");
+    EXPECT_EQ(rt::free_numbered_name(path("T"), ".bkp"), path("T3.bkp"));
+    // A missing file starts an update from nothing; one that cannot be read
+    // refuses it.
+    EXPECT_EQ(rt::read_existing(path("none")), rt::Bytes{});
+    EXPECT_EQ(rt::read_existing(path("T.bkp")), b("1"));
+    EXPECT_FALSE(rt::read_existing(dir_));
+    rt::file_faults().unreadable = [&](const std::string& p) { return p == path("T.bkp"); };
+    EXPECT_FALSE(rt::read_existing(path("T.bkp")));
+}
+
+}  // namespace
