@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "calc/engine/settings_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -31,10 +32,30 @@ bool offset_di_lingua(const std::string& lingua, std::int32_t& offset) {
     return false;
 }
 
+std::string lingua_letta(const std::string& lingua) {
+    std::string l = rt::trim(lingua);
+    std::int32_t offset = 0;
+    return offset_di_lingua(l, offset) ? l : "it";
+}
+
 void imposta_lingua(const std::string& lingua) {
     Suite& s = suite();
-    s.lingua = rt::trim(lingua);
+    s.lingua = lingua_letta(lingua);
     offset_di_lingua(s.lingua, s.offset_lingua);
+}
+
+std::string lingua_iniziale() {
+    // The calculator keeps its language as record 14 of its settings file
+    // in the same Windows directory.
+    try {
+        auto bytes = rt::read_file(dir_windows() + "/zi98d.dmc");
+        if (!bytes) return "it";
+        rt::RecordBuffer file(calc::impostazioni::kLunghezzaRecord, std::move(*bytes));
+        auto l = file.get_text(calc::impostazioni::kLingua);
+        return l ? lingua_letta(*l) : "it";
+    } catch (...) {
+        return "it";
+    }
 }
 
 std::string dir_windows() {
@@ -69,7 +90,7 @@ void suono_tasto() {
 }
 
 void apri_guida() {
-    std::string l = rt::trim(suite().lingua);
+    std::string l = lingua_letta(suite().lingua);
     const char* file = nullptr;
     if (l == "it") {
         file = "Tempallo.hlp";

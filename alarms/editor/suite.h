@@ -30,9 +30,14 @@ void reset_suite();
 
 // String-table offset of a language code; nothing for another code.
 bool offset_di_lingua(const std::string& lingua, std::int32_t& offset);
-// Sets lingua and offset_lingua from a header's language (spaces around it
-// removed); another code leaves the offset as it was.
+// The language a header's field stands for: one of the four codes (spaces
+// around it removed); an empty field or another code reads as Italian.
+std::string lingua_letta(const std::string& lingua);
+// Sets lingua and offset_lingua from a header's language (lingua_letta).
 void imposta_lingua(const std::string& lingua);
+// The language a new appointment file starts with: the calculator's, when
+// its settings file names one of the four, else Italian.
+std::string lingua_iniziale();
 
 // Entry of the suite's string table (offset included); empty when absent.
 const std::string& res_suite(int entry);

@@ -78,7 +78,7 @@ bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
     if (!lunghezza_attuale(b.size())) return false;
     if (b.size() < kLunghezzaRecord) {
         b.assign(kLunghezzaRecord, 0);
-        scrivi_testata(Testata{}, b.data());
+        scrivi_testata(testata_nuova(), b.data());
     }
     Testata t = leggi_testata(b.data(), kLunghezzaRecord);
     if (campi.lingua) t.lingua = *campi.lingua;

@@ -384,16 +384,16 @@ void fine_attesa() {
     if (s.classe != Classe::Nessuna) splash.show();
     Tabella& t = s.tab;
     int unita = f ? f->c("Combo1").list_index() : -1;
-    const double oggi = oggi_ole();
+    const double oggi = oggi_ole(), adesso = adesso_ole();
     switch (s.classe) {
         case Classe::Singolo:
             if (s.proroga != 0)
-                proroga_primo(t, unita, s.quantita_proroga);
+                proroga_primo(t, unita, s.quantita_proroga, adesso);
             else
                 rimuovi_primo(t);
             break;
         case Classe::Ricorrente:
-            if (s.proroga != 0) copia_proroga(t, unita, s.quantita_proroga);
+            if (s.proroga != 0) copia_proroga(t, unita, s.quantita_proroga, adesso);
             avanza_ricorrente(t, oggi);
             break;
         case Classe::SoloAvanza:

@@ -321,7 +321,7 @@ void Tempallo::controlla_rizedez() {
     };
     metti(*fissato_, testo_ora(q.scadenza, l));
     metti(*orologio_, testo_ora(adesso, l));
-    metti(*mancanti_, testo_mancanti(q.scadenza, adesso, l, testo(135)));
+    metti(*mancanti_, testo_mancanti(q.scadenza, adesso, testo(135)));
 }
 
 void Tempallo::timer1_Timer() {
@@ -597,8 +597,6 @@ void Main() {
         if (letto) s.file = *letto;
         s.firma = firma_file(dati());
     });
-    imposta_lingua(s.file.testata.lingua);
-    suite().suono_tasti = s.file.testata.suono_tasti;
     if (s.file.vecchio) {
         s.detto_vecchio = true;
         messaggio(kMessaggioVecchio, 48, "Tempallo");
@@ -606,9 +604,13 @@ void Main() {
     passo([&] {
         CampiMonitor campi;
         campi.numero_allarmi = true;
-        if (!s.file.vecchio) scrivi_campi_monitor(dati(), campi);
+        if (s.file.vecchio || !scrivi_campi_monitor(dati(), campi)) return;
+        // The header as written: a new file has just got its language.
+        if (auto letto = leggi_inizio(dati())) s.file = *letto;
         s.firma = firma_file(dati());
     });
+    imposta_lingua(s.file.testata.lingua);
+    suite().suono_tasti = s.file.testata.suono_tasti;
     Tempallo& f = a.form<Tempallo>();
     passo([&] {
         double v = valore_testo(store().get(kApp, kSezione, "verticale", "45"));
@@ -628,8 +630,7 @@ void Main() {
     s.caricamento = 0;
     const Appuntamento& p = s.file.primo_rizedez;
     if (p.scadenza != 0)
-        f.c("mancanti")
-            .set_caption(testo_mancanti(p.scadenza, adesso_ole(), suite().lingua, testo(135)));
+        f.c("mancanti").set_caption(testo_mancanti(p.scadenza, adesso_ole(), testo(135)));
     f.set_caption("Tempallo");
     f.set_height((s.compatta ? kAltezzaCompatta : kAltezza) + f.frame_height());
     if (s.icona_attiva) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "alarms/runtime/tempallo.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
 namespace {
@@ -67,7 +69,11 @@ TEST_F(Monitor, ShowsDueTimeClockAndTimeLeft) {
     EXPECT_EQ(f->c("Label2").caption(), "Sound");
     save_slot1(now_ + (23 * 60 + 59) / 1440.0);
     ui::app().advance(250);
-    EXPECT_EQ(f->c("mancanti").caption(), "11:59:00 PM");
+    // The time left is a duration, also in the minimized window's caption.
+    EXPECT_EQ(f->c("mancanti").caption(), "23:59:00");
+    f->window_state = 1;
+    ui::app().advance(500);
+    EXPECT_EQ(f->caption(), "23:58:59");
     EXPECT_EQ(started("rizedez"), 0);
 }
 
@@ -233,6 +239,51 @@ TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
     }
     stand_in->c("voce", 0).click();  // "Tempallo" restores the window
     EXPECT_TRUE(f->visible());
+}
+
+// The file a first start creates has a language: the calculator's when its
+// settings give one of the four, else Italian; a header whose language is
+// none of the four reads as Italian.
+TEST_F(Monitor, ANewFileGetsALanguageAndAnUnknownOneReadsAsItalian) {
+    struct Case {
+        const char* calculator;  // the calculator's language; nullptr: no settings file
+        const char* header;      // nullptr: no appointment file yet
+        const char* on_file;
+        const char* inserisci;
+    } cases[] = {
+        {nullptr, nullptr, "it", "inserisci allarmi"}, {"de", nullptr, "de", "Wecker stellen"},
+        {"es", nullptr, "es", "inserta alarma"},       {"xx", nullptr, "it", "inserisci allarmi"},
+        {"en", "", "", "inserisci allarmi"},  // an existing file keeps its field
+        {nullptr, "fr", "fr", "inserisci allarmi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.calculator ? c.calculator : "-") + "/" +
+                     (c.header ? c.header : "-"));
+        ui::app().reset();
+        mon::reset();
+        alarms::reset_suite();
+        rt::remove_file(data_path());
+        const std::string settings = calc::impostazioni::percorso();
+        rt::remove_file(rt::native_path(settings));
+        if (c.calculator) {
+            // The calculator's first run, then its language menu.
+            ASSERT_TRUE(calc::impostazioni::crea());
+            calc::sh().lingua = c.calculator;
+            ASSERT_TRUE(calc::impostazioni::salva_record(calc::impostazioni::kLingua));
+        }
+        if (c.header) {
+            alarms::Tabella t;
+            t.testata.numero_allarmi = 365;
+            t.testata.lingua = c.header;
+            ASSERT_TRUE(alarms::ordina_salva(t));
+        }
+        mon::Tempallo* f = start_monitor();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(alarms::leggi_tabella(file()).tabella.testata.lingua, c.on_file);
+        EXPECT_EQ(f->c("inserisci").caption(), c.inserisci);
+        f->c("esci").click();  // closing writes the header back as it is
+        EXPECT_EQ(alarms::leggi_tabella(file()).tabella.testata.lingua, c.on_file);
+    }
 }
 
 TEST_F(Monitor, ASecondInstanceWritesNothing) {
