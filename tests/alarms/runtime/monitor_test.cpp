@@ -2,6 +2,8 @@
 // waits, the record-1 writes, the icon and its stand-in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "alarms/runtime/tempallo.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -308,15 +310,37 @@ TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
     EXPECT_FALSE(f->topmost());
 }
 
-TEST(AutostartEntry, WrittenAndRemoved) {
-    std::string dir = "/tmp/quorvant-autostart-test";
-    rt::remove_file(dir + "/tempallo.desktop");
-    ASSERT_TRUE(alarms::aggiorna_avvio(true, dir, "/opt/q/Tempallo/Tempallo"));
-    auto b = rt::read_file(dir + "/tempallo.desktop");
-    ASSERT_TRUE(b);
-    EXPECT_EQ(std::string(b->begin(), b->end()),
-              "[Desktop Entry]\nType=Application\nName=Tempallo\nExec=\"/opt/q/Tempallo/"
-              "Tempallo\"\nX-GNOME-Autostart-enabled=true\n");
+// The autostart entry starts the monitor from any folder: its Exec line
+// quoted and escaped as desktop entries are read (worked by hand: quoting,
+// then "%%" for "%", then the string escapes that double each backslash).
+TEST(AutostartEntry, WrittenQuotedAndRemoved) {
+    struct Case {
+        const char* program;
+        const char* exec;
+    } cases[] = {
+        {"/opt/q/Tempallo/Tempallo", R"(Exec="/opt/q/Tempallo/Tempallo")"},
+        {"/opt/my apps/Tempallo/Tempallo", R"(Exec="/opt/my apps/Tempallo/Tempallo")"},
+        {"/opt/100%/Tempallo/Tempallo", R"(Exec="/opt/100%%/Tempallo/Tempallo")"},
+        {"/opt/%u q/Tempallo", R"(Exec="/opt/%%u q/Tempallo")"},
+        {"/opt/a$b/Tempallo", R"(Exec="/opt/a\\$b/Tempallo")"},
+        {"/opt/a\"b`c/Tempallo", R"(Exec="/opt/a\\"b\\`c/Tempallo")"},
+        {"/opt/a\\b/Tempallo", R"(Exec="/opt/a\\\\b/Tempallo")"},
+    };
+    const std::string dir = ::testing::TempDir() + "quorvant-autostart";
+    const bool validator = std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        rt::remove_file(dir + "/tempallo.desktop");
+        ASSERT_TRUE(alarms::aggiorna_avvio(true, dir, c.program));
+        auto b = rt::read_file(dir + "/tempallo.desktop");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(std::string(b->begin(), b->end()),
+                  std::string("[Desktop Entry]\nType=Application\nName=Tempallo\n") + c.exec +
+                      "\nX-GNOME-Autostart-enabled=true\n");
+        if (validator)
+            EXPECT_EQ(std::system(("desktop-file-validate '" + dir + "/tempallo.desktop'").c_str()),
+                      0);
+    }
     ASSERT_TRUE(alarms::aggiorna_avvio(false, dir, ""));
     EXPECT_FALSE(rt::file_exists(dir + "/tempallo.desktop"));
 }

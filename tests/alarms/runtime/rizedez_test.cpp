@@ -143,6 +143,25 @@ TEST_F(Rizedez, AProgramOpensInsteadOfTheWindow) {
     EXPECT_EQ(running(), "no");
 }
 
+// A program whose argument names no file: a beep, nothing started, and the
+// appointment handled as after an opened program.
+TEST_F(Rizedez, AProgramWithAMissingArgumentBeepsAndStartsNothing) {
+    std::string prog = fakes_.paths->program_folder() + "/tool";
+    rt::write_file_atomic(prog, std::string("#!"));
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].programma = prog;
+    t0.allarmi[1].argomento = fakes_.paths->program_folder() + "/gone.txt";
+    t0.allarmi[1].suono_attivo = 0;
+    save(t0);
+    fakes_.processes->require_existing_file = false;
+    rz::Form2* f = fire();
+    EXPECT_TRUE(f == nullptr || !f->visible());
+    EXPECT_TRUE(fakes_.processes->started.empty());
+    EXPECT_EQ(fakes_.sound->beeps, 1);
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
+    EXPECT_EQ(running(), "no");
+}
+
 TEST_F(Rizedez, ShutdownAndWebAddress) {
     alarms::Tabella t0 = table();
     t0.allarmi[1].programma = fakes_.paths->windows_folder() + "/Rundll32.exe";
