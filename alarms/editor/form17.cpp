@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "alarms/editor/archivio.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/splash.h"
 #include "alarms/editor/suite.h"
 #include "calc/engine/calendario.h"
@@ -293,6 +294,11 @@ constexpr Didascalia kAttesa[] = {{"it", "Attendere ..."},
 
 }  // namespace
 
+ui::Form* editor_richiesto() {
+    Form17* f = ui::app().loaded_form<Form17>();
+    return f && f->visible() ? f : nullptr;
+}
+
 void Main() {
     auto& a = ui::app();
     auto passo = [](auto&& f) {
@@ -306,9 +312,11 @@ void Main() {
     passo([] { prepara_cartelle(); });
     if (!prendi_istanza(kScheduler)) {
         messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
+        richiama(kScheduler);  // the running editor comes to the front
         a.end();
         return;
     }
+    ascolta(kScheduler, [] { return editor_richiesto(); });
     // From here every way out clears the flag the monitor waits on.
     auto esci = [&](const char* testo_messaggio) {
         if (testo_messaggio) messaggio(testo_messaggio, 48, "scheduler");

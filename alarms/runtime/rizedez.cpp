@@ -6,6 +6,7 @@
 #include "alarms/editor/archivio.h"
 #include "alarms/editor/date_ole.h"
 #include "alarms/editor/editor_logic.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/suite.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -419,6 +420,11 @@ void fine_attesa() {
     app.end();
 }
 
+ui::Form* richiesto() {
+    Form2* f = finestra();
+    return f && f->visible() && st().in_attesa != 0 ? f : nullptr;
+}
+
 void Main() {
     auto& a = ui::app();
     ui::set_app_title("rizedez");
@@ -428,9 +434,11 @@ void Main() {
     }
     if (!prendi_istanza(kRizedez)) {
         messaggio("Cannot load program again.", 48, "The requested application is already open.");
+        richiama(kRizedez);  // the running alarm comes to the front
         a.end();
         return;
     }
+    ascolta(kRizedez, [] { return richiesto(); });
     Stato& s = st();
     if (!esiste_file(cartella_eseguibili() + "/Tempallo")) return esci();
     // The editor owns the file while it runs.

@@ -5,6 +5,7 @@
 #include "alarms/editor/archivio.h"
 #include "alarms/editor/date_ole.h"
 #include "alarms/editor/editor_logic.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/suite.h"
 #include "alarms/runtime/regole.h"
 #include "platform/runtime/numtext.h"
@@ -454,6 +455,17 @@ void Tempallo::copia_menu(IconaTempallo& icona) {
     }
 }
 
+void Tempallo::mostra_icona() {
+    auto& tray = svc::get().tray;
+    if (tray && tray->available()) {
+        if (!tray->shown()) Iconizza(caption());
+        return;
+    }
+    IconaTempallo& icona = ui::app().form<IconaTempallo>();
+    copia_menu(icona);
+    if (!icona.visible()) icona.show();
+}
+
 void Tempallo::DistruggiIcona() {
     auto& tray = svc::get().tray;
     if (tray && tray->shown()) tray->hide();
@@ -567,12 +579,22 @@ void Tempallo::Form_Unload(int& cancel) {
                     s.modo_chiusura == ui::UnloadMode::TaskManager;
     if (s.icona_attiva != 0 && s.uscita != -1 && !sessione) {
         hide();
+        // The monitor stays in reach: its icon, or the stand-in where the
+        // desktop has no notification area.
+        mostra_icona();
         cancel = 1;
         s.modo_chiusura = ui::UnloadMode::Code;
         return;
     }
     DistruggiIcona();
     ui::app().end();
+}
+
+ui::Form* richiesto() {
+    Tempallo* t = finestra();
+    if (!t) return nullptr;
+    t->mnu_open_Click();
+    return t;
 }
 
 void Main() {
@@ -588,9 +610,11 @@ void Main() {
     passo([] { prepara_cartelle(); });
     if (!prendi_istanza(kTempallo)) {
         messaggio("The requested application is already open.", 48 + 65536, "Tempallo");
+        richiama(kTempallo);  // the running monitor shows its window
         a.end();
         return;
     }
+    ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
     passo([&] {
         auto letto = leggi_inizio(dati());

@@ -57,6 +57,9 @@ class Tempallo : public ui::Form {
     void mnu_exit_Click();
     void Iconizza(const std::string& tip);
     void DistruggiIcona();
+    // While the icon is in use and the window hides: the icon, or its
+    // stand-in, is there.
+    void mostra_icona();
     // The pop-up menu of the icon: its items and the choice of one.
     void apri_menu();
     void scegli_menu(int index);
@@ -84,5 +87,8 @@ class IconaTempallo : public ui::Form {
 };
 
 void Main();
+// Another start asked for the window: restored and shown (the stand-in of
+// the icon goes meanwhile); nullptr when the monitor has none.
+ui::Form* richiesto();
 
 }  // namespace alarms::mon

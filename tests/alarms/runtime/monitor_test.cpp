@@ -1,9 +1,12 @@
 // The monitor headless with fakes on the virtual clock: the watch, the two
 // waits, the record-1 writes, the icon and its stand-in.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
+#include "alarms/editor/richiamo.h"
 #include "alarms/runtime/tempallo.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -241,6 +244,71 @@ TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
     }
     stand_in->c("voce", 0).click();  // "Tempallo" restores the window
     EXPECT_TRUE(f->visible());
+}
+
+// Without a notification area, every way of hiding the restored window
+// leaves the stand-in, so the running monitor can always be reached.
+TEST_F(Monitor, TheStandInComesBackWheneverTheWindowHides) {
+    fakes_.tray->there = false;
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    auto* stand_in = ui::app().loaded_form<mon::IconaTempallo>();
+    ASSERT_NE(stand_in, nullptr);
+    const std::function<void()> hides[] = {
+        [&] { f->c("esci").click(); },
+        [&] { f->close_box(); },
+        [&] { f->c("esci").click(); },
+    };
+    for (const auto& hide : hides) {
+        stand_in->c("apri").click();  // restored from the stand-in
+        EXPECT_TRUE(f->visible());
+        hide();
+        EXPECT_TRUE(f->loaded());
+        EXPECT_FALSE(f->visible());
+        ASSERT_TRUE(stand_in->loaded());
+        EXPECT_TRUE(stand_in->visible());
+    }
+    // Exit in its menu still ends the monitor.
+    stand_in->c("voce", 6).click();
+    EXPECT_TRUE(ui::app().ended());
+}
+
+// Another start of a program asks the running one for its window.
+TEST_F(Monitor, ASecondStartReachesTheRunningOne) {
+    const std::string name = "test-" + std::to_string(::getpid());
+    EXPECT_FALSE(alarms::richiama(name));  // nobody listens yet
+    int fd = alarms::ascolta_richiami(name);
+    ASSERT_GE(fd, 0);
+    EXPECT_LT(alarms::ascolta_richiami(name), 0);  // one listener only
+    EXPECT_FALSE(alarms::accetta_richiamo(fd));    // nothing pending
+    EXPECT_TRUE(alarms::richiama(name));
+    EXPECT_TRUE(alarms::accetta_richiamo(fd));
+    ::close(fd);
+    EXPECT_FALSE(alarms::richiama(name));  // gone with the program
+
+    // The monitor answers a request by showing its window.
+    std::function<ui::Form*()> answer;
+    int watched = -1;
+    alarms::imposta_osservatore([&](int fd2, std::function<ui::Form*()> r) {
+        watched = fd2;
+        answer = std::move(r);
+    });
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    alarms::imposta_osservatore(nullptr);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(watched, 0);
+    f->c("Check3").click();
+    EXPECT_FALSE(f->visible());
+    ASSERT_TRUE(alarms::richiama("Tempallo"));
+    ui::Form* shown = nullptr;
+    ui::app().dispatch([&] { shown = answer(); });
+    EXPECT_EQ(shown, f);
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->window_state, 0);
+    ::close(watched);
 }
 
 // The file a first start creates has a language: the calculator's when its
