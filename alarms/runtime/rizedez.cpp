@@ -22,8 +22,9 @@ namespace sp = ui::spec;
 const ui::Font k96{"MS Sans Serif", 9.6, false};
 const ui::Font k96b{"MS Sans Serif", 9.6, true};
 const ui::Font k138b{"MS Sans Serif", 13.8, true};
-// The unit list a little smaller than the other boxes, so its longest unit
-// fits beside the arrow.
+// The unit list a little smaller than the other boxes, and a little wider
+// than designed (OK moved along), so its longest unit fits beside the arrow
+// in every language.
 const ui::Font k82b{"MS Sans Serif", 8.25, true};
 constexpr std::int32_t kNero = 0x000000, kVerde = 0x00FF00, kCiano = 0xFFFF00,
                        kRossoScuro = 0x000080, kBlu = 0xFF0000, kArancio = 0xC0E0FF,
@@ -42,8 +43,8 @@ const ui::ControlSpec kLayout[] = {
     {Kind::TextBox, "rizedez", 1, "", 8700, 120, 2220, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kCiano},
     {Kind::TextBox, "Text2", -1, "", 3840, 120, 2292, 336, "Ripeti tra", sp::Locked | sp::AlignCenter, &k96b, kMenu, kBlu},
     {Kind::TextBox, "Text3", -1, "", 6120, 120, 615, 310, "1", sp::AlignRight, &k96b, kArancio},
-    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1212, 336, "", 0, &k82b, kFinestra, kBluScuro},
-    {Kind::Button, "ok", -1, "", 8000, 90, 495, 320, "OK"},
+    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1350, 336, "", 0, &k82b, kFinestra, kBluScuro},
+    {Kind::Button, "ok", -1, "", 8100, 90, 495, 320, "OK"},
     {Kind::TextBox, "Text1", -1, "", 3000, 1200, 6135, 855, "", sp::Multiline | sp::Locked, &k96b, kCianoChiaro},
     {Kind::Label, "Label5", -1, "", 3000, 720, 7500, 375, "Drrriiinnn..... Drrriiinnn..... Drrriiinnn.....", sp::Transparent, &k138b, -1, kVerde},
     {Kind::Label, "Label1", -1, "", 120, 720, 252, 252, "R", sp::Hidden | sp::AlignCenter | sp::Transparent},
@@ -217,7 +218,7 @@ void Form2::Form_Resize() {
         c("Text2").set_left(3840);
         c("Text3").set_left(6120);
         c("Combo1").set_left(6720);
-        c("ok").set_left(8000);
+        c("ok").set_left(8100);
         c("Command2").set_left(11040);
     } else if (window_state == 0) {
         if (width() < 4800) set_width(4800);

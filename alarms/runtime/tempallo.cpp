@@ -20,6 +20,9 @@ using ui::Kind;
 namespace sp = ui::spec;
 
 constexpr std::int32_t kRosso = 0x0000FF;
+// The full height is that of the window's inside; the compact one is the
+// whole window's, title bar included, which leaves the inside just the row of
+// the three labels and the compact button.
 constexpr int kAltezza = 2004, kAltezzaCompatta = 600;
 constexpr const char* kVersione = "Ver.: 4.2.1";
 constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
@@ -530,7 +533,7 @@ void Tempallo::piccolo_Click() {
         s.compatta = 0;
         non_in_primo_piano();
     } else {
-        set_height(kAltezzaCompatta + frame_height());
+        set_height(kAltezzaCompatta);
         s.compatta = -1;
         in_primo_piano();
     }
@@ -562,7 +565,7 @@ void Tempallo::Form_QueryUnload(int&, ui::UnloadMode mode) {
 
 void Tempallo::Form_Unload(int& cancel) {
     Stato& s = st();
-    if (client_height() > 500) {
+    if (height() > 500) {
         salva("verticale", std::to_string(top()));
         salva("orrizzontale", std::to_string(left()));
     }
@@ -656,7 +659,7 @@ void Main() {
     if (p.scadenza != 0)
         f.c("mancanti").set_caption(testo_mancanti(p.scadenza, adesso_ole(), testo(135)));
     f.set_caption("Tempallo");
-    f.set_height((s.compatta ? kAltezzaCompatta : kAltezza) + f.frame_height());
+    f.set_height(s.compatta ? kAltezzaCompatta : kAltezza + f.frame_height());
     if (s.icona_attiva) {
         f.c("Check3").set_value(1);
     } else {

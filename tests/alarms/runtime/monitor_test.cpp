@@ -372,7 +372,8 @@ TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
     EXPECT_EQ(key("Tempallo", "StartUp"), "True");
     EXPECT_EQ(started("StartUp"), 1);
     f->c("piccolo").click();
-    EXPECT_EQ(f->client_height(), 600);
+    EXPECT_EQ(f->height(), 600);  // only the row of the labels inside
+    EXPECT_LT(f->client_height(), f->c("italiano").top());
     EXPECT_TRUE(f->topmost());
     f->c("piccolo").click();
     EXPECT_FALSE(f->topmost());
