@@ -356,6 +356,7 @@ void Main() {
         f.set_top(static_cast<int>(top));
         f.set_left(static_cast<int>(left));
     });
+    nello_schermo(f);
     f.show();
     a.mouse_pointer = 0;
 }

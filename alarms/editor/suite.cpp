@@ -1,5 +1,6 @@
 #include "alarms/editor/suite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "platform/services/services.h"
 #include "platform/services/waves.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 
 namespace alarms {
 
@@ -189,6 +191,14 @@ bool prendi_istanza(const std::string& programma) {
 bool in_esecuzione(const std::string& programma) {
     auto& locks = svc::get().locks;
     return locks && locks->held_elsewhere(programma);
+}
+
+void nello_schermo(ui::Form& f) {
+    const auto& a = ui::app();
+    const int left = std::max(0, std::min(f.left(), a.screen_width() - f.width()));
+    const int top = std::max(0, std::min(f.top(), a.screen_height() - f.height()));
+    if (left != f.left()) f.set_left(left);
+    if (top != f.top()) f.set_top(top);
 }
 
 int messaggio(const std::string& text, int buttons, const std::string& title) {

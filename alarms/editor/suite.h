@@ -74,6 +74,10 @@ std::string wave_ringring();
 bool prendi_istanza(const std::string& programma);
 bool in_esecuzione(const std::string& programma);
 
+// Moves a window as little as needed for all of it to lie on the screen (its
+// top left corner on it when the window is larger than the screen).
+void nello_schermo(ui::Form& finestra);
+
 // A message box of the suite in the current language's texts.
 int messaggio(const std::string& text, int buttons = 0, const std::string& title = {});
 

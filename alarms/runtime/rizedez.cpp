@@ -464,6 +464,7 @@ void Main() {
         int h = std::min(numero("altezza", "3000"), 9216);
         int w = std::min(numero("larghezza", "4000"), 12192);
         f.move(numero("orrizzontale", "45"), numero("verticale", "45"), w, h);
+        nello_schermo(f);
     }
     scatta_rizedez();
 }

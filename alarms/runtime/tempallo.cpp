@@ -530,6 +530,7 @@ void Tempallo::piccolo_Click() {
     suite().finestra_primo_piano = this;
     if (s.compatta) {
         set_height(kAltezza + frame_height());
+        nello_schermo(*this);  // the full height still on the screen
         s.compatta = 0;
         non_in_primo_piano();
     } else {
@@ -660,6 +661,7 @@ void Main() {
         f.c("mancanti").set_caption(testo_mancanti(p.scadenza, adesso_ole(), testo(135)));
     f.set_caption("Tempallo");
     f.set_height(s.compatta ? kAltezzaCompatta : kAltezza + f.frame_height());
+    nello_schermo(f);
     if (s.icona_attiva) {
         f.c("Check3").set_value(1);
     } else {

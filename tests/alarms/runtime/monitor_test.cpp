@@ -382,6 +382,45 @@ TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
 // The autostart entry starts the monitor from any folder: its Exec line
 // quoted and escaped as desktop entries are read (worked by hand: quoting,
 // then "%%" for "%", then the string escapes that double each backslash).
+// Stored places off the screen (another, larger screen once) bring the
+// windows back onto it; the full height after the compact one too.
+TEST_F(Monitor, WindowsOpenAndStayOnTheScreen) {
+    const int sw = ui::app().screen_width(), sh = ui::app().screen_height();
+    auto on_screen = [&](const ui::Form& w) {
+        return w.left() >= 0 && w.top() >= 0 && w.left() + w.width() <= sw &&
+               w.top() + w.height() <= sh;
+    };
+    struct Place {
+        const char* left;
+        const char* top;
+    } places[] = {{"45", "45"}, {"90000", "60000"}, {"-5000", "-900"}, {"100", "16000"}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::string(p.left) + "," + p.top);
+        ui::app().reset();
+        mon::reset();
+        fakes_.store->save("Tempallo", "posizione", "orrizzontale", p.left);
+        fakes_.store->save("Tempallo", "posizione", "verticale", p.top);
+        fakes_.store->save("Tempallo", "posizione", "pic", "True");
+        save_slot1(now_ + 1);
+        mon::Tempallo* f = start_monitor();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(on_screen(*f));
+        if (std::string(p.left) == "45") {  // a place on the screen is kept
+            EXPECT_EQ(f->left(), 45);
+            EXPECT_EQ(f->top(), 45);
+        }
+        f->c("piccolo").click();  // full height
+        EXPECT_TRUE(on_screen(*f));
+
+        ui::app().reset();
+        fakes_.store->save("Tempallo\\scheduler", "posizione", "RS_orr", p.left);
+        fakes_.store->save("Tempallo\\scheduler", "posizione", "RS_vert", p.top);
+        alarms::Form17* ed = start();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(on_screen(*ed));
+    }
+}
+
 TEST(AutostartEntry, WrittenQuotedAndRemoved) {
     struct Case {
         const char* program;
