@@ -34,11 +34,18 @@ bool on_path(const std::string& name) {
     return std::system(cmd.c_str()) == 0;
 }
 
+// Starts a program with this environment and `extra_env`; its output goes
+// to `log` (appended), or nowhere.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
-            int keep_fd = -1) {
+            int keep_fd = -1, const std::string& log = "/dev/null") {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        bool replaced = false;
+        for (const auto& x : extra_env)
+            if (v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+        if (!replaced) env.push_back(v);
+    }
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     std::vector<char*> argv, envp;
     for (const auto& a : args)
@@ -50,8 +57,11 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     pid_t pid = ::fork();
     if (pid == 0) {
         if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0 && keep_fd < 0) ::dup2(null, 1);
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
         ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -109,10 +119,16 @@ TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         const std::string display = "DISPLAY=:" + number;
         pid_t wm = spawn({"openbox"}, {display});
-        ::sleep(1);
+        // The window manager announces itself on the root window.
+        const std::string check =
+            "DISPLAY=:" + number + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q id";
+        for (int i = 0; i < 100 && std::system(check.c_str()) != 0; ++i)
+            ::usleep(100000);
+        const std::string log = ::testing::TempDir() + "quorvant-wm-run.log";
+        std::remove(log.c_str());
         pid_t me = spawn({"/proc/self/exe",
                           "--gtest_filter=WindowManager.TenCompactClicksLeaveTheMonitorInItsPlace"},
-                         {display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1"});
+                         {display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1"}, -1, log);
         int status = 0;
         ::waitpid(me, &status, 0);
         for (pid_t p : {wm, xvfb}) {
@@ -120,7 +136,11 @@ TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
             ::waitpid(p, nullptr, 0);
         }
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the X display failed";
+        if (WEXITSTATUS(status) != 0) {
+            auto out = rt::read_file(log);
+            ADD_FAILURE() << "the run on the X display failed:\n"
+                          << (out ? std::string(out->begin(), out->end()) : std::string());
+        }
         return;
     }
 
