@@ -1,5 +1,6 @@
 #include "alarms/runtime/tempallo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "alarms/editor/archivio.h"
@@ -26,6 +27,7 @@ constexpr std::int32_t kRosso = 0x0000FF;
 constexpr int kAltezza = 2004, kAltezzaCompatta = 600;
 constexpr const char* kVersione = "Ver.: 4.2.1";
 constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
+constexpr int kTick = 250, kTickNascosto = 1000;  // ms
 constexpr const char* kMessaggioVecchio =
     "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
     "Tempallo.dat has an older format: convert it with radurove.";
@@ -168,7 +170,7 @@ Tempallo::Tempallo() : ui::Form("Tempallo") {
     orologio_ = &c("orologio");
     mancanti_ = &c("mancanti");
     ui::Control& t1 = *timer1_;
-    t1.set_interval(250);
+    t1.set_interval(kTick);
     t1.set_enabled(true);
     t1.on_timer = [this] { timer1_Timer(); };
     ui::Control& ta = c("TimerAttesa");
@@ -317,20 +319,44 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         return;
     }
+    etichette(false);
+}
+
+void Tempallo::etichette(bool tutte) {
+    const Appuntamento& q = st().file.primo_rizedez;
     const std::string& l = suite().lingua;
     const double adesso = adesso_ole();
     auto metti = [](ui::Control& etichetta, const std::string& v) {
         if (etichetta.caption() != v) etichetta.set_caption(v);
         etichetta.set_visible(true);
     };
-    metti(*fissato_, testo_ora(q.scadenza, l));
-    metti(*orologio_, testo_ora(adesso, l));
-    metti(*mancanti_, testo_mancanti(q.scadenza, adesso, testo(135)));
+    // A window nobody sees is not redrawn: hidden, its labels wait; minimized,
+    // only the time left goes on, as its caption.
+    const bool vista = visible() && window_state != 1;
+    if (vista || tutte) {
+        metti(*fissato_, testo_ora(q.scadenza, l));
+        metti(*orologio_, testo_ora(adesso, l));
+    }
+    if (vista || tutte || (visible() && window_state == 1))
+        metti(*mancanti_, testo_mancanti(q.scadenza, adesso, testo(135)));
 }
 
 void Tempallo::timer1_Timer() {
     controlla_rizedez();
     aggiorna_caption();
+    // A window nobody sees ticks once a second, and at the due time itself,
+    // so a monitor living as an icon costs next to nothing.
+    int intervallo = kTick;
+    if (!visible() || window_state == 1) {
+        intervallo = kTickNascosto;
+        const Appuntamento& p = st().file.primo_rizedez;
+        if (p.attivo != 0) {
+            double ms = (p.scadenza - adesso_ole()) * 86400000.0;
+            if (ms > 0 && ms < intervallo)
+                intervallo = std::max(kTick / 5, static_cast<int>(ms) + 1);
+        }
+    }
+    if (timer1_->interval() != intervallo) timer1_->set_interval(intervallo);
 }
 
 void Tempallo::fine_attesa_rizedez() {
@@ -520,6 +546,8 @@ void Tempallo::scegli_menu(int index) {
 
 void Tempallo::mnu_open_Click() {
     window_state = 0;
+    timer1_->set_interval(kTick);
+    if (timer1_->enabled()) etichette(true);
     show();
     if (auto* icona = ui::app().loaded_form<IconaTempallo>()) icona->hide();
 }
@@ -547,6 +575,9 @@ void Tempallo::guida_Click() {
 
 void Tempallo::Form_Resize() {
     salva("running", "no");
+    // Restored: the labels up to date at once, the watch at its full pace.
+    if (window_state != 1 && timer1_->enabled() && fissato_->visible()) etichette(true);
+    if (window_state != 1 && timer1_->interval() != kTick) timer1_->set_interval(kTick);
     aggiorna_caption();
 }
 

@@ -71,6 +71,9 @@ class Tempallo : public ui::Form {
     void avvia_rizedez();
     void fine_attesa_rizedez();
     void etichette_vuote();
+    // The three labels from slot 1 and the clock; `tutte`: also those of a
+    // window nobody sees.
+    void etichette(bool tutte);
     // The controls every tick touches, found once.
     ui::Control* timer1_ = nullptr;
     ui::Control* fissato_ = nullptr;

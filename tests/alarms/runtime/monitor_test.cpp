@@ -246,6 +246,33 @@ TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
     EXPECT_TRUE(f->visible());
 }
 
+// Living as an icon, the monitor ticks once a second but still starts the
+// alarm window at the due time, and ticks at full pace again once shown.
+TEST_F(Monitor, HiddenItTicksSlowlyButFiresOnTime) {
+    save_slot1(now_ + 2.3 / 86400);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    ASSERT_FALSE(f->visible());
+    ui::app().advance(1000);
+    EXPECT_EQ(f->c("Timer1").interval(), 1000);
+    ui::app().advance(1250);  // 2.25 s: not yet due
+    EXPECT_EQ(started("rizedez"), 0);
+    ui::app().advance(100);  // the due time, 2.3 s
+    EXPECT_EQ(started("rizedez"), 1);
+
+    ui::app().reset();
+    mon::reset();
+    save_slot1(now_ + 1);
+    f = start_monitor();
+    f->c("Check3").click();
+    ui::app().advance(2000);
+    fakes_.tray->send(0x203);  // shown again
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->c("Timer1").interval(), 250);
+    EXPECT_FALSE(f->c("orologio").caption().empty());
+}
+
 // Without a notification area, every way of hiding the restored window
 // leaves the stand-in, so the running monitor can always be reached.
 TEST_F(Monitor, TheStandInComesBackWheneverTheWindowHides) {
