@@ -1,7 +1,12 @@
 // The upgrade tool of the Tempallo suite.
+#include "alarms/editor/richiamo.h"
 #include "alarms/upgrade/radurovemento.h"
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_wake.h"
 
 int main(int argc, char** argv) {
-    return qtv::run_application(argc, argv, "radurove", [] { alarms::MainRadurove(); });
+    return qtv::run_application(argc, argv, "radurove", [] {
+        alarms::imposta_osservatore(qtv::raise_on_request);
+        alarms::MainRadurove();
+    });
 }

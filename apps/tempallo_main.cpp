@@ -1,7 +1,12 @@
 // The monitor of the Tempallo suite.
+#include "alarms/editor/richiamo.h"
 #include "alarms/runtime/tempallo.h"
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_wake.h"
 
 int main(int argc, char** argv) {
-    return qtv::run_application(argc, argv, "Tempallo", [] { alarms::mon::Main(); });
+    return qtv::run_application(argc, argv, "Tempallo", [] {
+        alarms::imposta_osservatore(qtv::raise_on_request);
+        alarms::mon::Main();
+    });
 }

@@ -2,16 +2,30 @@
 # Measures the CPU that an idle Quorvant takes: starts the calculator on a
 # fresh data folder, lets it settle, then reads its user and system time from
 # /proc/<pid>/stat over a window (60 s by default) and prints the share of one
-# core. Uses Xvfb when present, else Qt's offscreen platform.
-#   scripts/idle_cpu.sh [path/to/quorvant] [seconds] [prepare command]
+# core. Uses Xvfb when present (with openbox as window manager when that is
+# installed, so a window can be minimized), else Qt's offscreen platform.
+#   scripts/idle_cpu.sh [path/to/quorvant] [seconds] [prepare command] [state]
 # The prepare command, when given, runs with the program's data folder as its
 # last argument before the program starts, e.g.
 #   scripts/idle_cpu.sh build/bin/Tempallo/Tempallo 60 "python3 scripts/appuntamento_avanti.py"
+# The state, for the alarm monitor: "shown" (default), "hidden" (living as its
+# icon) or "minimized". The program "reference" is a plain Qt window that
+# ticks the monitor's three labels (scripts/idle_reference.cpp, built here):
+#   scripts/idle_cpu.sh reference 60
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/bin/quorvant}
 window=${2:-60}
 prepare=${3:-}
+state=${4:-shown}
+if [ "$exe" = reference ]; then
+    exe=build/idle_reference
+    if [ ! -x "$exe" ] || [ scripts/idle_reference.cpp -nt "$exe" ]; then
+        # shellcheck disable=SC2046
+        g++ -std=c++17 -O2 -fPIC scripts/idle_reference.cpp -o "$exe" \
+            $(pkg-config --cflags --libs Qt6Widgets)
+    fi
+fi
 settle=5
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -19,14 +33,25 @@ if [ -n "$prepare" ]; then
     # shellcheck disable=SC2086
     $prepare "$data/quorvant"
 fi
+mkdir -p "$data/quorvant"
+case "$state" in
+    hidden) echo 'Tempallo\posizione\IconTray=True' >>"$data/quorvant/store.txt" ;;
+    minimized) echo 'Tempallo\posizione\Windowstate=1' >>"$data/quorvant/store.txt" ;;
+esac
 
 xvfb_pid=""
+wm_pid=""
 if command -v Xvfb >/dev/null; then
     display=${IDLE_DISPLAY:-:97}  # another number runs two measurements side by side
     Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=$display QT_QPA_PLATFORM=xcb
     sleep 1
+    if command -v openbox >/dev/null; then
+        openbox >/dev/null 2>&1 &
+        wm_pid=$!
+        sleep 1
+    fi
 else
     export QT_QPA_PLATFORM=offscreen
 fi
@@ -36,6 +61,7 @@ pid=$!
 stop() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap 'stop; rm -rf "$data"' EXIT
@@ -63,7 +89,7 @@ run_ns() {
 }
 
 sleep "$settle"
-kill -0 "$pid" || { echo "quorvant ended before the measurement" >&2; exit 1; }
+kill -0 "$pid" || { echo "$exe ended before the measurement" >&2; exit 1; }
 start_ticks=$(ticks)
 start_run=$(run_ns)
 start_ns=$(date +%s%N)

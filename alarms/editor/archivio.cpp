@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "alarms/editor/suite.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 
@@ -40,10 +41,18 @@ std::string percorso_backup() {
     return svc::get().paths->program_folder() + "/backup_di_Tempallo.dat";
 }
 
+Testata testata_nuova() {
+    Testata t;
+    t.lingua = lingua_iniziale();
+    return t;
+}
+
 Lettura carica_tabella() {
     std::string p = percorso_dati();
-    if (!rt::file_exists(p) && !rt::folder_exists(p)) return leggi_tabella(rt::Bytes{});
-    return leggi_tabella(rt::read_file(p));
+    Lettura l = !rt::file_exists(p) && !rt::folder_exists(p) ? leggi_tabella(rt::Bytes{})
+                                                             : leggi_tabella(rt::read_file(p));
+    if (l.stato == StatoFile::Vuoto) l.tabella.testata = testata_nuova();
+    return l;
 }
 
 bool scrivi_tabella(Tabella& t, const std::string& percorso) {
@@ -85,9 +94,8 @@ bool imposta_numero_allarmi() {
     rt::Bytes b = std::move(*letto);
     if (!lunghezza_attuale(b.size())) return false;
     if (b.size() < kLunghezzaRecord) {
-        // A new file starts with a blank header: no language, texts of spaces.
         b.assign(kLunghezzaRecord, 0);
-        scrivi_testata(Testata{}, b.data());
+        scrivi_testata(testata_nuova(), b.data());
     }
     b[132] = static_cast<std::uint8_t>(kNumeroAllarmi & 0xFF);
     b[133] = static_cast<std::uint8_t>(kNumeroAllarmi >> 8);

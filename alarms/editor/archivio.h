@@ -17,7 +17,12 @@ inline constexpr const char* kLuchettoFile = "Tempallo-dat";
 std::string percorso_dati();    // <program folder>/Tempallo.dat
 std::string percorso_backup();  // <program folder>/backup_di_Tempallo.dat
 
-// The table of Tempallo.dat.
+// The header a new Tempallo.dat starts with: no slot count yet, texts of
+// spaces, and the language of lingua_iniziale.
+Testata testata_nuova();
+
+// The table of Tempallo.dat; a missing or empty file gives an empty table
+// under a new header.
 Lettura carica_tabella();
 
 // The whole table to `percorso` (Tempallo.dat or the backup). False when the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "alarms/editor/archivio.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/splash.h"
 #include "alarms/editor/suite.h"
 #include "calc/engine/calendario.h"
@@ -27,7 +28,7 @@ constexpr std::int32_t kGrigioScuro = 0x404040;
 
 // clang-format off
 const ui::ControlSpec kLayout[] = {
-    {Kind::Frame, "Frame1", -1, "", 60, 0, 2724, 3252, "Alarm1"},
+    {Kind::Frame, "Frame1", -1, "", 60, 0, 2790, 3252, "Alarm1"},
     {Kind::Frame, "Frame2", 0, "Frame1", 240, 240, 2175, 375, ""},
     {Kind::Option, "tra", -1, "Frame2", 120, 120, 615, 195, "Tra", sp::Checked},
     {Kind::Option, "alle", -1, "Frame2", 1200, 120, 735, 195, "Alle"},
@@ -40,12 +41,12 @@ const ui::ControlSpec kLayout[] = {
     {Kind::CheckBox, "ricorre", -1, "Frame1", 720, 1200, 1572, 252, "Ricorrente", sp::Hidden},
     {Kind::TextBox, "anno_ca", -1, "Frame1", 120, 1500, 600, 285, ""},
     {Kind::VScroll, "VScroll2", -1, "Frame1", 720, 1500, 220, 400, ""},
-    {Kind::ComboBox, "mese1", -1, "Frame1", 1080, 1500, 660, 315, ""},
-    {Kind::ComboBox, "giorn1", -1, "Frame1", 1800, 1500, 580, 315, ""},
-    {Kind::ComboBox, "Giorno1", -1, "Frame1", 120, 1920, 492, 288, "", sp::Hidden},
-    {Kind::ComboBox, "Giorno2", -1, "Frame1", 636, 1920, 1300, 288, "", sp::Hidden},
-    {Kind::ComboBox, "Giorno", -1, "Frame1", 240, 2280, 1020, 288, "", sp::Hidden},
-    {Kind::ComboBox, "Mese", -1, "Frame1", 1524, 2280, 1140, 288, "", sp::Hidden},
+    {Kind::ComboBox, "mese1", -1, "Frame1", 1020, 1500, 800, 315, ""},
+    {Kind::ComboBox, "giorn1", -1, "Frame1", 1880, 1500, 620, 315, ""},
+    {Kind::ComboBox, "Giorno1", -1, "Frame1", 60, 1920, 700, 288, "", sp::Hidden},
+    {Kind::ComboBox, "Giorno2", -1, "Frame1", 800, 1920, 1560, 288, "", sp::Hidden},
+    {Kind::ComboBox, "Giorno", -1, "Frame1", 60, 2280, 1320, 288, "", sp::Hidden},
+    {Kind::ComboBox, "Mese", -1, "Frame1", 1410, 2280, 1320, 288, "", sp::Hidden},
     {Kind::TextBox, "Text", -1, "Frame1", 240, 2660, 2292, 492, "", sp::Multiline | sp::VScrollBars},
     {Kind::Button, "Command1", -1, "", 140, 3360, 1300, 372, ""},
     {Kind::Label, "Label3", -1, "", 1480, 3300, 132, 200, "R", sp::Transparent},
@@ -293,6 +294,11 @@ constexpr Didascalia kAttesa[] = {{"it", "Attendere ..."},
 
 }  // namespace
 
+ui::Form* editor_richiesto() {
+    Form17* f = ui::app().loaded_form<Form17>();
+    return f && f->visible() ? f : nullptr;
+}
+
 void Main() {
     auto& a = ui::app();
     auto passo = [](auto&& f) {
@@ -306,9 +312,11 @@ void Main() {
     passo([] { prepara_cartelle(); });
     if (!prendi_istanza(kScheduler)) {
         messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
+        richiama(kScheduler);  // the running editor comes to the front
         a.end();
         return;
     }
+    ascolta(kScheduler, [] { return editor_richiesto(); });
     // From here every way out clears the flag the monitor waits on.
     auto esci = [&](const char* testo_messaggio) {
         if (testo_messaggio) messaggio(testo_messaggio, 48, "scheduler");
@@ -348,6 +356,7 @@ void Main() {
         f.set_top(static_cast<int>(top));
         f.set_left(static_cast<int>(left));
     });
+    nello_schermo(f);
     f.show();
     a.mouse_pointer = 0;
 }

@@ -32,6 +32,8 @@ void reset_editor();
 // The editor's start: single instance, the monitor's program, the table,
 // the language, the first slot, the window's place.
 void Main();
+// Another start asked for the window: the editor's while it is shown.
+ui::Form* editor_richiesto();
 // The key of the settings store the monitor waits on, cleared on every way
 // out of the editor.
 void libera_stp();

@@ -182,11 +182,13 @@ void Form17::Tra_Click() {
     c("giorn1").set_list_index(oggi.giorno - 1);
     c("mese1").set_list_index(oggi.mese - 1);
     c("anno_ca").set_text(std::to_string(oggi.anno));
-    mostra_date(false);
     for (const char* nome : {"Giorno", "Mese", "Giorno1", "Giorno2"}) {
         c(nome).set_list_index(0);
         c(nome).set_visible(false);
     }
+    // Last: the lists' own handlers show the date again when no recurrence
+    // is chosen, and a relative time uses no date.
+    mostra_date(false);
 }
 
 void Form17::Alle_Click() {

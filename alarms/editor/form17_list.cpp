@@ -88,34 +88,31 @@ void Form17::List1_Click() {
         if (c("tra").value() == 0) c("alle").set_value(1);
         c("ricorre").set_value(a.ricorrente != 0 ? 1 : 0);
         c("Text").set_text(rt::trim(a.testo));
+        // The recurrence lists show the slot's own values in either mode
+        // (never those of the row shown before); the relative mode hides
+        // them and the date, which it does not use.
         const char* liste[] = {"Giorno", "Giorno1", "Giorno2"};
+        const int tipo = a.tipo_ricorrenza;
+        const bool ricorrenza = tipo >= 1 && tipo <= 3;
+        if (ricorrenza || tipo == 0) {
+            for (const char* nome : liste) {
+                ui::Control& l = c(nome);
+                bool e_propria = ricorrenza && nome == liste[tipo - 1];
+                l.set_list_index(e_propria ? indice_sicuro(l, a.indice_giorno) : 0);
+                l.set_enabled(!ricorrenza || e_propria);
+            }
+            c("Mese").set_list_index(indice_sicuro(c("Mese"), a.indice_mese));
+            c("Mese").set_enabled(true);
+        }
+        if (tipo == 0) mostra_data(a.data);
         if (a.tra != 0) {
             mostra_ricorrenza(false);
             mostra_date(false);
             c("ricorre").set_visible(false);
         } else {
             mostra_ricorrenza(true);
-            mostra_date(true);
+            mostra_date(!ricorrenza);
             c("ricorre").set_visible(true);
-            int tipo = a.tipo_ricorrenza;
-            if (tipo >= 1 && tipo <= 3) {
-                const char* propria = liste[tipo - 1];
-                for (const char* nome : liste) {
-                    ui::Control& l = c(nome);
-                    bool e_propria = nome == propria;
-                    l.set_list_index(e_propria ? indice_sicuro(l, a.indice_giorno) : 0);
-                    l.set_enabled(e_propria);
-                }
-                c("Mese").set_list_index(indice_sicuro(c("Mese"), a.indice_mese));
-                mostra_date(false);
-            } else if (tipo == 0) {
-                mostra_data(a.data);
-                for (const char* nome : liste) {
-                    c(nome).set_list_index(0);
-                    c(nome).set_enabled(true);
-                }
-                c("Mese").set_enabled(true);
-            }
         }
         std::string suono_scelto = a.suono;
         std::int16_t suono_attivo = 0, ripeti = 0;

@@ -1,13 +1,16 @@
 #include "alarms/editor/suite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "calc/engine/settings_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/services/waves.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 
 namespace alarms {
 
@@ -31,10 +34,30 @@ bool offset_di_lingua(const std::string& lingua, std::int32_t& offset) {
     return false;
 }
 
+std::string lingua_letta(const std::string& lingua) {
+    std::string l = rt::trim(lingua);
+    std::int32_t offset = 0;
+    return offset_di_lingua(l, offset) ? l : "it";
+}
+
 void imposta_lingua(const std::string& lingua) {
     Suite& s = suite();
-    s.lingua = rt::trim(lingua);
+    s.lingua = lingua_letta(lingua);
     offset_di_lingua(s.lingua, s.offset_lingua);
+}
+
+std::string lingua_iniziale() {
+    // The calculator keeps its language as record 14 of its settings file
+    // in the same Windows directory.
+    try {
+        auto bytes = rt::read_file(dir_windows() + "/zi98d.dmc");
+        if (!bytes) return "it";
+        rt::RecordBuffer file(calc::impostazioni::kLunghezzaRecord, std::move(*bytes));
+        auto l = file.get_text(calc::impostazioni::kLingua);
+        return l ? lingua_letta(*l) : "it";
+    } catch (...) {
+        return "it";
+    }
 }
 
 std::string dir_windows() {
@@ -69,7 +92,7 @@ void suono_tasto() {
 }
 
 void apri_guida() {
-    std::string l = rt::trim(suite().lingua);
+    std::string l = lingua_letta(suite().lingua);
     const char* file = nullptr;
     if (l == "it") {
         file = "Tempallo.hlp";
@@ -168,6 +191,14 @@ bool prendi_istanza(const std::string& programma) {
 bool in_esecuzione(const std::string& programma) {
     auto& locks = svc::get().locks;
     return locks && locks->held_elsewhere(programma);
+}
+
+void nello_schermo(ui::Form& f) {
+    const auto& a = ui::app();
+    const int left = std::max(0, std::min(f.left(), a.screen_width() - f.width()));
+    const int top = std::max(0, std::min(f.top(), a.screen_height() - f.height()));
+    if (left != f.left()) f.set_left(left);
+    if (top != f.top()) f.set_top(top);
 }
 
 int messaggio(const std::string& text, int buttons, const std::string& title) {

@@ -30,9 +30,14 @@ void reset_suite();
 
 // String-table offset of a language code; nothing for another code.
 bool offset_di_lingua(const std::string& lingua, std::int32_t& offset);
-// Sets lingua and offset_lingua from a header's language (spaces around it
-// removed); another code leaves the offset as it was.
+// The language a header's field stands for: one of the four codes (spaces
+// around it removed); an empty field or another code reads as Italian.
+std::string lingua_letta(const std::string& lingua);
+// Sets lingua and offset_lingua from a header's language (lingua_letta).
 void imposta_lingua(const std::string& lingua);
+// The language a new appointment file starts with: the calculator's, when
+// its settings file names one of the four, else Italian.
+std::string lingua_iniziale();
 
 // Entry of the suite's string table (offset included); empty when absent.
 const std::string& res_suite(int entry);
@@ -68,6 +73,10 @@ std::string wave_ringring();
 // the only one; whether another program of the suite runs.
 bool prendi_istanza(const std::string& programma);
 bool in_esecuzione(const std::string& programma);
+
+// Moves a window as little as needed for all of it to lie on the screen (its
+// top left corner on it when the window is larger than the screen).
+void nello_schermo(ui::Form& finestra);
 
 // A message box of the suite in the current language's texts.
 int messaggio(const std::string& text, int buttons = 0, const std::string& title = {});

@@ -78,7 +78,7 @@ bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
     if (!lunghezza_attuale(b.size())) return false;
     if (b.size() < kLunghezzaRecord) {
         b.assign(kLunghezzaRecord, 0);
-        scrivi_testata(Testata{}, b.data());
+        scrivi_testata(testata_nuova(), b.data());
     }
     Testata t = leggi_testata(b.data(), kLunghezzaRecord);
     if (campi.lingua) t.lingua = *campi.lingua;
@@ -88,14 +88,48 @@ bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
     return rt::write_file_atomic(path, b);
 }
 
-std::string voce_avvio(const std::string& eseguibile) {
-    std::string quoted;
-    for (char c : eseguibile) {
-        if (c == '"' || c == '\\' || c == '`' || c == '$') quoted += '\\';
+std::string argomento_exec(const std::string& argomento) {
+    // Quoted, with the four characters that are special inside the quotes
+    // escaped by a backslash.
+    std::string quoted = "\"";
+    for (char c : argomento) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
         quoted += c;
     }
-    return "[Desktop Entry]\nType=Application\nName=Tempallo\nExec=\"" + quoted +
-           "\"\nX-GNOME-Autostart-enabled=true\n";
+    quoted += '"';
+    // A literal percent sign is doubled: alone it starts a field code.
+    std::string campi;
+    for (char c : quoted) {
+        campi += c;
+        if (c == '%') campi += '%';
+    }
+    // The key's value is a string: its own escapes apply on top, so every
+    // backslash of the quoting is written twice.
+    std::string valore;
+    for (char c : campi) {
+        switch (c) {
+            case '\\':
+                valore += "\\\\";
+                break;
+            case '\n':
+                valore += "\\n";
+                break;
+            case '\t':
+                valore += "\\t";
+                break;
+            case '\r':
+                valore += "\\r";
+                break;
+            default:
+                valore += c;
+        }
+    }
+    return valore;
+}
+
+std::string voce_avvio(const std::string& eseguibile) {
+    return "[Desktop Entry]\nType=Application\nName=Tempallo\nExec=" + argomento_exec(eseguibile) +
+           "\nX-GNOME-Autostart-enabled=true\n";
 }
 
 bool aggiorna_avvio(bool acceso, const std::string& cartella_autostart,

@@ -47,5 +47,9 @@ bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi);
 bool aggiorna_avvio(bool acceso, const std::string& cartella_autostart,
                     const std::string& eseguibile);
 std::string voce_avvio(const std::string& eseguibile);
+// One argument of a desktop entry's Exec key as the file holds it: quoted,
+// escaped inside the quotes, percent signs doubled, then escaped as a
+// string value.
+std::string argomento_exec(const std::string& argomento);
 
 }  // namespace alarms

@@ -139,13 +139,21 @@ std::string testo_ora(double serial, const std::string& lingua) {
     return b;
 }
 
-std::string testo_mancanti(double scadenza, double adesso, const std::string& lingua,
-                           const std::string& giorni) {
+std::string testo_durata(double giorni) {
+    if (!std::isfinite(giorni) || giorni < 0) return {};
+    long long secondi = std::llround(giorni * 86400.0);
+    char b[32];
+    std::snprintf(b, sizeof b, "%02lld:%02lld:%02lld", secondi / 3600, secondi / 60 % 60,
+                  secondi % 60);
+    return b;
+}
+
+std::string testo_mancanti(double scadenza, double adesso, const std::string& giorni) {
     double d = scadenza - adesso;
     if (!std::isfinite(d)) return {};
     if (d < 1) {
         double f = std::fabs(d);
-        return testo_ora(f - std::floor(f), lingua);
+        return testo_durata(f - std::floor(f));
     }
     return std::to_string(static_cast<long long>(std::floor(d + 0.5))) + " " + rt::lcase(giorni);
 }
@@ -181,9 +189,20 @@ void rimuovi_primo(Tabella& t) {
     a.testo.clear();
 }
 
-void proroga_primo(Tabella& t, int unita, double quantita) {
+std::optional<double> scadenza_prorogata(double scadenza, int unita, double quantita,
+                                         double adesso) {
+    double quando = aggiungi_data(scadenza, unita, quantita);
+    if (quando == scadenza) return std::nullopt;
+    if (quando <= adesso) {
+        double da_ora = aggiungi_data(adesso, unita, quantita);
+        if (da_ora > adesso) quando = da_ora;
+    }
+    return quando;
+}
+
+void proroga_primo(Tabella& t, int unita, double quantita, double adesso) {
     Appuntamento& a = t.allarmi[1];
-    a.scadenza = aggiungi_data(a.scadenza, unita, quantita);
+    if (auto quando = scadenza_prorogata(a.scadenza, unita, quantita, adesso)) a.scadenza = *quando;
     a.data = a.scadenza;
 }
 
@@ -193,13 +212,14 @@ int primo_libero(const Tabella& t) {
     return 0;
 }
 
-bool copia_proroga(Tabella& t, int unita, double quantita) {
+bool copia_proroga(Tabella& t, int unita, double quantita, double adesso) {
     int k = primo_libero(t);
     if (k == 0) return false;
     Appuntamento c = t.allarmi[1];
-    double quando = aggiungi_data(c.scadenza, unita, quantita);
-    c.data = quando;
-    c.scadenza = quando;
+    auto quando = scadenza_prorogata(c.scadenza, unita, quantita, adesso);
+    if (!quando) return false;
+    c.data = *quando;
+    c.scadenza = *quando;
     c.attivo = -1;
     c.ricorrente = 0;
     c.tra = 0;
@@ -237,8 +257,12 @@ Lancio scegli_lancio(const std::string& programma, const std::string& argomento,
     std::size_t slash = p.rfind('/');
     l.cartella = slash == 0 ? "/" : p.substr(0, slash);
     std::string a = rt::trim(argomento);
-    // The argument goes along when it names a file.
-    if (!a.empty() && a[0] != '\0' && rt::file_exists(a)) l.argomenti.push_back(a);
+    // An argument goes along when it names a file; one that names none makes
+    // the opening fail, rather than start the program without it.
+    if (!a.empty() && a[0] != '\0') {
+        if (!rt::file_exists(a)) return Lancio{};
+        l.argomenti.push_back(a);
+    }
     return l;
 }
 

@@ -4,6 +4,7 @@
 // text of the monitor, the repeat counter, what a firing does to the table,
 // what an appointment's program opens, and the alarm window's layout.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,13 @@ double prossima_ricorrenza(const Ricorrenza& r, double data, double oggi);
 // The time of day of a serial in the long time format of a language
 // ("08:30:00"; English "8:30:00 AM").
 std::string testo_ora(double serial, const std::string& lingua);
-// The monitor's time left: below one day the time as hours, minutes and
-// seconds; else the rounded number of days, a blank and `giorni` (the
-// language's word, lower case).
-std::string testo_mancanti(double scadenza, double adesso, const std::string& lingua,
-                           const std::string& giorni);
+// A span of less than a day as a duration, hours:minutes:seconds rounded to
+// the second ("00:00:43"), the same in every language.
+std::string testo_durata(double giorni);
+// The monitor's time left: below one day the duration (an overdue time as
+// the fraction of a day it is overdue by); else the rounded number of days,
+// a blank and `giorni` (the language's word, lower case).
+std::string testo_mancanti(double scadenza, double adesso, const std::string& giorni);
 
 // The repeat timer, every 60000 ms: true when the sound plays again. The
 // counter counts milliseconds in 64 bits; the interval is taken in 1-60.
@@ -48,13 +51,21 @@ enum class Classe {
 };
 Classe classifica(const Appuntamento& primo, double adesso);
 
+// The due time a snooze gives: `scadenza` plus the amount; when that is not
+// after `adesso` (an alarm answered late), the amount counts from `adesso`,
+// so a snooze never falls due at once. Nothing when the amount adds nothing
+// (no unit, or an amount that rounds to 0).
+std::optional<double> scadenza_prorogata(double scadenza, int unita, double quantita,
+                                         double adesso);
 // A one-shot appointment handled: removed (the table moves up, slot n is
-// cleared) or snoozed (its due time moves on).
+// cleared) or snoozed (its due time moves on; a snooze that adds nothing
+// leaves it).
 void rimuovi_primo(Tabella& t);
-void proroga_primo(Tabella& t, int unita, double quantita);
+void proroga_primo(Tabella& t, int unita, double quantita, double adesso);
 // A recurring appointment snoozed: a one-shot copy of slot 1 in the first
-// free slot, due at the snoozed time. False when no slot is free.
-bool copia_proroga(Tabella& t, int unita, double quantita);
+// free slot, due at the snoozed time. False when no slot is free or the
+// snooze adds nothing (no copy is written).
+bool copia_proroga(Tabella& t, int unita, double quantita, double adesso);
 // A recurring appointment moves to its next occurrence at its time of day.
 void avanza_ricorrente(Tabella& t, double oggi);
 // The first free slot 1 to n, 0 when none.
@@ -68,7 +79,8 @@ struct Lancio {
     std::string cartella;  // working folder: the program's own
 };
 // `programma_spegnimento` is exactly what the program picker stores for the
-// shutdown. A path that is not absolute opens nothing.
+// shutdown. A path that is not absolute opens nothing, nor does an argument
+// that names no file.
 Lancio scegli_lancio(const std::string& programma, const std::string& argomento,
                      const std::string& programma_spegnimento);
 

@@ -6,6 +6,7 @@
 #include "alarms/editor/archivio.h"
 #include "alarms/editor/date_ole.h"
 #include "alarms/editor/editor_logic.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/suite.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -21,8 +22,9 @@ namespace sp = ui::spec;
 const ui::Font k96{"MS Sans Serif", 9.6, false};
 const ui::Font k96b{"MS Sans Serif", 9.6, true};
 const ui::Font k138b{"MS Sans Serif", 13.8, true};
-// The unit list a little smaller than the other boxes, so its longest unit
-// fits beside the arrow.
+// The unit list a little smaller than the other boxes, and a little wider
+// than designed (OK moved along), so its longest unit fits beside the arrow
+// in every language.
 const ui::Font k82b{"MS Sans Serif", 8.25, true};
 constexpr std::int32_t kNero = 0x000000, kVerde = 0x00FF00, kCiano = 0xFFFF00,
                        kRossoScuro = 0x000080, kBlu = 0xFF0000, kArancio = 0xC0E0FF,
@@ -41,8 +43,8 @@ const ui::ControlSpec kLayout[] = {
     {Kind::TextBox, "rizedez", 1, "", 8700, 120, 2220, 300, "", sp::AlignCenter | sp::Locked, &k96, kNero, kCiano},
     {Kind::TextBox, "Text2", -1, "", 3840, 120, 2292, 336, "Ripeti tra", sp::Locked | sp::AlignCenter, &k96b, kMenu, kBlu},
     {Kind::TextBox, "Text3", -1, "", 6120, 120, 615, 310, "1", sp::AlignRight, &k96b, kArancio},
-    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1212, 336, "", 0, &k82b, kFinestra, kBluScuro},
-    {Kind::Button, "ok", -1, "", 8000, 90, 495, 320, "OK"},
+    {Kind::ComboBox, "Combo1", -1, "", 6720, 120, 1350, 336, "", 0, &k82b, kFinestra, kBluScuro},
+    {Kind::Button, "ok", -1, "", 8100, 90, 495, 320, "OK"},
     {Kind::TextBox, "Text1", -1, "", 3000, 1200, 6135, 855, "", sp::Multiline | sp::Locked, &k96b, kCianoChiaro},
     {Kind::Label, "Label5", -1, "", 3000, 720, 7500, 375, "Drrriiinnn..... Drrriiinnn..... Drrriiinnn.....", sp::Transparent, &k138b, -1, kVerde},
     {Kind::Label, "Label1", -1, "", 120, 720, 252, 252, "R", sp::Hidden | sp::AlignCenter | sp::Transparent},
@@ -216,7 +218,7 @@ void Form2::Form_Resize() {
         c("Text2").set_left(3840);
         c("Text3").set_left(6120);
         c("Combo1").set_left(6720);
-        c("ok").set_left(8000);
+        c("ok").set_left(8100);
         c("Command2").set_left(11040);
     } else if (window_state == 0) {
         if (width() < 4800) set_width(4800);
@@ -384,16 +386,16 @@ void fine_attesa() {
     if (s.classe != Classe::Nessuna) splash.show();
     Tabella& t = s.tab;
     int unita = f ? f->c("Combo1").list_index() : -1;
-    const double oggi = oggi_ole();
+    const double oggi = oggi_ole(), adesso = adesso_ole();
     switch (s.classe) {
         case Classe::Singolo:
             if (s.proroga != 0)
-                proroga_primo(t, unita, s.quantita_proroga);
+                proroga_primo(t, unita, s.quantita_proroga, adesso);
             else
                 rimuovi_primo(t);
             break;
         case Classe::Ricorrente:
-            if (s.proroga != 0) copia_proroga(t, unita, s.quantita_proroga);
+            if (s.proroga != 0) copia_proroga(t, unita, s.quantita_proroga, adesso);
             avanza_ricorrente(t, oggi);
             break;
         case Classe::SoloAvanza:
@@ -419,6 +421,11 @@ void fine_attesa() {
     app.end();
 }
 
+ui::Form* richiesto() {
+    Form2* f = finestra();
+    return f && f->visible() && st().in_attesa != 0 ? f : nullptr;
+}
+
 void Main() {
     auto& a = ui::app();
     ui::set_app_title("rizedez");
@@ -428,9 +435,11 @@ void Main() {
     }
     if (!prendi_istanza(kRizedez)) {
         messaggio("Cannot load program again.", 48, "The requested application is already open.");
+        richiama(kRizedez);  // the running alarm comes to the front
         a.end();
         return;
     }
+    ascolta(kRizedez, [] { return richiesto(); });
     Stato& s = st();
     if (!esiste_file(cartella_eseguibili() + "/Tempallo")) return esci();
     // The editor owns the file while it runs.
@@ -457,6 +466,7 @@ void Main() {
         int h = std::min(numero("altezza", "3000"), 9216);
         int w = std::min(numero("larghezza", "4000"), 12192);
         f.move(numero("orrizzontale", "45"), numero("verticale", "45"), w, h);
+        nello_schermo(f);
     }
     scatta_rizedez();
 }

@@ -62,5 +62,8 @@ void scatta_rizedez();
 void fine_attesa();
 void suona_rizedez();
 void lancia_programma();
+// Another start asked for the window: the alarm window while it waits for
+// the user, else nullptr.
+ui::Form* richiesto();
 
 }  // namespace alarms::rz

@@ -1,10 +1,12 @@
 #include "alarms/runtime/tempallo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "alarms/editor/archivio.h"
 #include "alarms/editor/date_ole.h"
 #include "alarms/editor/editor_logic.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/suite.h"
 #include "alarms/runtime/regole.h"
 #include "platform/runtime/numtext.h"
@@ -19,9 +21,13 @@ using ui::Kind;
 namespace sp = ui::spec;
 
 constexpr std::int32_t kRosso = 0x0000FF;
+// The full height is that of the window's inside; the compact one is the
+// whole window's, title bar included, which leaves the inside just the row of
+// the three labels and the compact button.
 constexpr int kAltezza = 2004, kAltezzaCompatta = 600;
 constexpr const char* kVersione = "Ver.: 4.2.1";
 constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
+constexpr int kTick = 250, kTickNascosto = 1000;  // ms
 constexpr const char* kMessaggioVecchio =
     "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
     "Tempallo.dat has an older format: convert it with radurove.";
@@ -164,7 +170,7 @@ Tempallo::Tempallo() : ui::Form("Tempallo") {
     orologio_ = &c("orologio");
     mancanti_ = &c("mancanti");
     ui::Control& t1 = *timer1_;
-    t1.set_interval(250);
+    t1.set_interval(kTick);
     t1.set_enabled(true);
     t1.on_timer = [this] { timer1_Timer(); };
     ui::Control& ta = c("TimerAttesa");
@@ -313,20 +319,44 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         return;
     }
+    etichette(false);
+}
+
+void Tempallo::etichette(bool tutte) {
+    const Appuntamento& q = st().file.primo_rizedez;
     const std::string& l = suite().lingua;
     const double adesso = adesso_ole();
     auto metti = [](ui::Control& etichetta, const std::string& v) {
         if (etichetta.caption() != v) etichetta.set_caption(v);
         etichetta.set_visible(true);
     };
-    metti(*fissato_, testo_ora(q.scadenza, l));
-    metti(*orologio_, testo_ora(adesso, l));
-    metti(*mancanti_, testo_mancanti(q.scadenza, adesso, l, testo(135)));
+    // A window nobody sees is not redrawn: hidden, its labels wait; minimized,
+    // only the time left goes on, as its caption.
+    const bool vista = visible() && window_state != 1;
+    if (vista || tutte) {
+        metti(*fissato_, testo_ora(q.scadenza, l));
+        metti(*orologio_, testo_ora(adesso, l));
+    }
+    if (vista || tutte || (visible() && window_state == 1))
+        metti(*mancanti_, testo_mancanti(q.scadenza, adesso, testo(135)));
 }
 
 void Tempallo::timer1_Timer() {
     controlla_rizedez();
     aggiorna_caption();
+    // A window nobody sees ticks once a second, and at the due time itself,
+    // so a monitor living as an icon costs next to nothing.
+    int intervallo = kTick;
+    if (!visible() || window_state == 1) {
+        intervallo = kTickNascosto;
+        const Appuntamento& p = st().file.primo_rizedez;
+        if (p.attivo != 0) {
+            double ms = (p.scadenza - adesso_ole()) * 86400000.0;
+            if (ms > 0 && ms < intervallo)
+                intervallo = std::max(kTick / 5, static_cast<int>(ms) + 1);
+        }
+    }
+    if (timer1_->interval() != intervallo) timer1_->set_interval(intervallo);
 }
 
 void Tempallo::fine_attesa_rizedez() {
@@ -454,6 +484,17 @@ void Tempallo::copia_menu(IconaTempallo& icona) {
     }
 }
 
+void Tempallo::mostra_icona() {
+    auto& tray = svc::get().tray;
+    if (tray && tray->available()) {
+        if (!tray->shown()) Iconizza(caption());
+        return;
+    }
+    IconaTempallo& icona = ui::app().form<IconaTempallo>();
+    copia_menu(icona);
+    if (!icona.visible()) icona.show();
+}
+
 void Tempallo::DistruggiIcona() {
     auto& tray = svc::get().tray;
     if (tray && tray->shown()) tray->hide();
@@ -505,6 +546,8 @@ void Tempallo::scegli_menu(int index) {
 
 void Tempallo::mnu_open_Click() {
     window_state = 0;
+    timer1_->set_interval(kTick);
+    if (timer1_->enabled()) etichette(true);
     show();
     if (auto* icona = ui::app().loaded_form<IconaTempallo>()) icona->hide();
 }
@@ -515,10 +558,11 @@ void Tempallo::piccolo_Click() {
     suite().finestra_primo_piano = this;
     if (s.compatta) {
         set_height(kAltezza + frame_height());
+        nello_schermo(*this);  // the full height still on the screen
         s.compatta = 0;
         non_in_primo_piano();
     } else {
-        set_height(kAltezzaCompatta + frame_height());
+        set_height(kAltezzaCompatta);
         s.compatta = -1;
         in_primo_piano();
     }
@@ -531,6 +575,9 @@ void Tempallo::guida_Click() {
 
 void Tempallo::Form_Resize() {
     salva("running", "no");
+    // Restored: the labels up to date at once, the watch at its full pace.
+    if (window_state != 1 && timer1_->enabled() && fissato_->visible()) etichette(true);
+    if (window_state != 1 && timer1_->interval() != kTick) timer1_->set_interval(kTick);
     aggiorna_caption();
 }
 
@@ -550,7 +597,7 @@ void Tempallo::Form_QueryUnload(int&, ui::UnloadMode mode) {
 
 void Tempallo::Form_Unload(int& cancel) {
     Stato& s = st();
-    if (client_height() > 500) {
+    if (height() > 500) {
         salva("verticale", std::to_string(top()));
         salva("orrizzontale", std::to_string(left()));
     }
@@ -567,12 +614,22 @@ void Tempallo::Form_Unload(int& cancel) {
                     s.modo_chiusura == ui::UnloadMode::TaskManager;
     if (s.icona_attiva != 0 && s.uscita != -1 && !sessione) {
         hide();
+        // The monitor stays in reach: its icon, or the stand-in where the
+        // desktop has no notification area.
+        mostra_icona();
         cancel = 1;
         s.modo_chiusura = ui::UnloadMode::Code;
         return;
     }
     DistruggiIcona();
     ui::app().end();
+}
+
+ui::Form* richiesto() {
+    Tempallo* t = finestra();
+    if (!t) return nullptr;
+    t->mnu_open_Click();
+    return t;
 }
 
 void Main() {
@@ -588,17 +645,17 @@ void Main() {
     passo([] { prepara_cartelle(); });
     if (!prendi_istanza(kTempallo)) {
         messaggio("The requested application is already open.", 48 + 65536, "Tempallo");
+        richiama(kTempallo);  // the running monitor shows its window
         a.end();
         return;
     }
+    ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
     passo([&] {
         auto letto = leggi_inizio(dati());
         if (letto) s.file = *letto;
         s.firma = firma_file(dati());
     });
-    imposta_lingua(s.file.testata.lingua);
-    suite().suono_tasti = s.file.testata.suono_tasti;
     if (s.file.vecchio) {
         s.detto_vecchio = true;
         messaggio(kMessaggioVecchio, 48, "Tempallo");
@@ -606,9 +663,13 @@ void Main() {
     passo([&] {
         CampiMonitor campi;
         campi.numero_allarmi = true;
-        if (!s.file.vecchio) scrivi_campi_monitor(dati(), campi);
+        if (s.file.vecchio || !scrivi_campi_monitor(dati(), campi)) return;
+        // The header as written: a new file has just got its language.
+        if (auto letto = leggi_inizio(dati())) s.file = *letto;
         s.firma = firma_file(dati());
     });
+    imposta_lingua(s.file.testata.lingua);
+    suite().suono_tasti = s.file.testata.suono_tasti;
     Tempallo& f = a.form<Tempallo>();
     passo([&] {
         double v = valore_testo(store().get(kApp, kSezione, "verticale", "45"));
@@ -630,10 +691,10 @@ void Main() {
     s.caricamento = 0;
     const Appuntamento& p = s.file.primo_rizedez;
     if (p.scadenza != 0)
-        f.c("mancanti")
-            .set_caption(testo_mancanti(p.scadenza, adesso_ole(), suite().lingua, testo(135)));
+        f.c("mancanti").set_caption(testo_mancanti(p.scadenza, adesso_ole(), testo(135)));
     f.set_caption("Tempallo");
-    f.set_height((s.compatta ? kAltezzaCompatta : kAltezza) + f.frame_height());
+    f.set_height(s.compatta ? kAltezzaCompatta : kAltezza + f.frame_height());
+    nello_schermo(f);
     if (s.icona_attiva) {
         f.c("Check3").set_value(1);
     } else {

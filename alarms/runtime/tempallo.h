@@ -57,6 +57,9 @@ class Tempallo : public ui::Form {
     void mnu_exit_Click();
     void Iconizza(const std::string& tip);
     void DistruggiIcona();
+    // While the icon is in use and the window hides: the icon, or its
+    // stand-in, is there.
+    void mostra_icona();
     // The pop-up menu of the icon: its items and the choice of one.
     void apri_menu();
     void scegli_menu(int index);
@@ -68,6 +71,9 @@ class Tempallo : public ui::Form {
     void avvia_rizedez();
     void fine_attesa_rizedez();
     void etichette_vuote();
+    // The three labels from slot 1 and the clock; `tutte`: also those of a
+    // window nobody sees.
+    void etichette(bool tutte);
     // The controls every tick touches, found once.
     ui::Control* timer1_ = nullptr;
     ui::Control* fissato_ = nullptr;
@@ -84,5 +90,8 @@ class IconaTempallo : public ui::Form {
 };
 
 void Main();
+// Another start asked for the window: restored and shown (the stand-in of
+// the icon goes meanwhile); nullptr when the monitor has none.
+ui::Form* richiesto();
 
 }  // namespace alarms::mon

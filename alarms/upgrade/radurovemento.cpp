@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alarms/editor/archivio.h"
+#include "alarms/editor/richiamo.h"
 #include "alarms/editor/suite.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
@@ -200,14 +201,21 @@ void Radurovemento::Command2_Click() {
     unload();
 }
 
+ui::Form* radurove_richiesto() {
+    Radurovemento* f = ui::app().loaded_form<Radurovemento>();
+    return f && f->visible() ? f : nullptr;
+}
+
 void MainRadurove() {
     auto& a = ui::app();
     ui::set_app_title("radurove");
     if (!prendi_istanza(kRadurove)) {
         messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
+        richiama(kRadurove);  // the running tool comes to the front
         a.end();
         return;
     }
+    ascolta(kRadurove, [] { return radurove_richiesto(); });
     const std::string dir = cartella();
     const std::string dati = dir + "/Tempallo.dat";
     bool dati_esiste = esiste_file(dati);

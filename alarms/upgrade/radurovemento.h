@@ -29,6 +29,8 @@ class Radurovemento : public ui::Form {
 
 // The start of radurove.
 void MainRadurove();
+// Another start asked for the window: the tool's while it is shown.
+ui::Form* radurove_richiesto();
 
 // The conversion YES runs, on the files of the data folder. Returns the
 // message that tells the user what happened.

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -1033,9 +1034,19 @@ void QtView::update_window(Window& w) {
     bool want = f.loaded() && f.visible();
     if (differs(w.flags, flags, all)) {
         bool was = top->isVisible();
-        top->setWindowFlags(flags);
+        QWindow* handle = top->windowHandle();
+        if (was && want && handle &&
+            ((top->windowFlags() ^ flags) & ~Qt::WindowStaysOnTopHint) == 0) {
+            // Only "on top" changes: the window system is told in place. Showing
+            // the window anew would let a window manager place it again by its
+            // inside, one title bar higher each time.
+            top->overrideWindowFlags(flags);
+            handle->setFlags(flags);
+        } else {
+            top->setWindowFlags(flags);
+            if (was && want) top->show();
+        }
         top->setAttribute(Qt::WA_ShowWithoutActivating, f.topmost());
-        if (was && want) top->show();
     }
 
     // Menu bar above the client area; the window is as large as both.

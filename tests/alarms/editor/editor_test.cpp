@@ -475,4 +475,40 @@ TEST_F(Editor, RandomSessionsRoundTripThroughTheFile) {
     }
 }
 
+// After a recurring appointment is saved, the next free row shows its own
+// values, not the saved row's month; the relative mode shows no date or
+// recurrence list, the absolute mode shows them again.
+TEST_F(Editor, ARowShowsItsOwnValuesAndAModeHidesWhatItDoesNotUse) {
+    Form17& f = begin();
+    f.c("alle").click();
+    f.c("ricorre").click();
+    f.c("Giorno").user_select(2);  // Tuesdays
+    f.c("Mese").user_select(12);   // of December
+    f.c("Text").user_text("tennis");
+    f.c("inserisci").click();
+    ASSERT_EQ(f.c("List1").list_index(), 1);  // the next free row
+    for (const char* list : {"Giorno", "Giorno1", "Giorno2", "Mese"})
+        EXPECT_EQ(f.c(list).list_index(), 0) << list;
+
+    const char* dates[] = {"giorn1", "mese1", "anno_ca", "VScroll2"};
+    const char* lists[] = {"Giorno", "Giorno1", "Giorno2", "Mese", "ricorre"};
+    struct Mode {
+        const char* option;
+        bool shown;
+    } modes[] = {{"tra", false}, {"alle", true}, {"tra", false}};
+    for (const Mode& m : modes) {
+        f.c(m.option).click();
+        for (const char* n : dates)
+            EXPECT_EQ(f.c(n).visible(), m.shown) << m.option << " " << n;
+        for (const char* n : lists)
+            EXPECT_EQ(f.c(n).visible(), m.shown) << m.option << " " << n;
+    }
+
+    // Back on the saved row: its own month and weekday, no date.
+    f.c("List1").user_select(0);
+    EXPECT_EQ(f.c("Giorno").list_index(), 2);
+    EXPECT_EQ(f.c("Mese").list_index(), 12);
+    EXPECT_FALSE(f.c("giorn1").visible());
+}
+
 }  // namespace

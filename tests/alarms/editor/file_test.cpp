@@ -346,11 +346,12 @@ TEST_F(FileWrites, AnOlderFormatIsNeverWrittenOver) {
 }
 
 TEST_F(FileWrites, SlotCountGoesToOffset132AndNothingElseMoves) {
-    // A missing file gets its header record.
+    // A missing file gets its header record, with a language (Italian when
+    // the calculator has no settings).
     ASSERT_TRUE(alarms::imposta_numero_allarmi());
     rt::Bytes b = file();
     Bytes blank(kLunghezzaRecord);
-    blank.text(66, "", 66);
+    blank.text(66, "it", 66);
     blank.i16(132, 365);
     EXPECT_EQ(b, blank.b);
     // An existing whole file keeps every other byte.

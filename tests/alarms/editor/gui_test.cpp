@@ -17,6 +17,7 @@
 #include "platform/qt/qt_view.h"
 #include "platform/ui/file_lists.h"
 #include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/editor/whole_texts.h"
 
 namespace {
 
@@ -82,13 +83,17 @@ TEST_F(EditorGui, EditorInFourLanguages) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Alarm Set");
         std::string shot = artifacts() + "/scheduler_" + code;
         EXPECT_TRUE(qtv::save_screenshot(*f, shot + ".png"));
+        EXPECT_EQ(guitest::cut_texts(w), std::vector<std::string>{});
         f->c("alle").click();
         f->c("mese1").user_select(8);
         EXPECT_TRUE(qtv::save_screenshot(*f, shot + "_alle.png"));
+        EXPECT_EQ(guitest::cut_texts(w), std::vector<std::string>{});
         f->c("ricorre").click();
         f->c("Giorno2").user_select(6);
         f->c("Mese").user_select(12);
         EXPECT_TRUE(qtv::save_screenshot(*f, shot + "_ricorrente.png"));
+        // Every list entry and caption whole, in this language.
+        EXPECT_EQ(guitest::cut_texts(w), std::vector<std::string>{});
     }
 }
 

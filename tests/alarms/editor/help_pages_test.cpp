@@ -16,7 +16,7 @@
 namespace alarms {
 namespace {
 
-TEST(HelpPages, EachLanguageOpensAShippedPageAndOthersNothing) {
+TEST(HelpPages, EachLanguageOpensAShippedPageAndOthersTheItalianOne) {
     const std::string folder = std::string(QUORVANT_BUILD_BIN) + "/Tempallo";
     svc::Fakes fakes = svc::install_fakes();
     auto shell = std::make_shared<svc::FakeShell>();
@@ -27,20 +27,20 @@ TEST(HelpPages, EachLanguageOpensAShippedPageAndOthersNothing) {
 
     struct Case {
         const char* lingua;
-        const char* page;  // under <program folder>/help/; none: nothing opens
+        const char* page;  // under <program folder>/help/
         const char* lang;  // the language the page is written in
-    } cases[] = {{"it", "Tempallo.html", "it"},    {"en", "Tempallo_en.html", "en"},
-                 {"de", "Tempallo_en.html", "en"}, {"es", "Tempallo_en.html", "en"},
-                 {"fr", nullptr, nullptr},         {"", nullptr, nullptr}};
+    } cases[] = {{"it", "Tempallo.html", "it"},
+                 {"en", "Tempallo_en.html", "en"},
+                 {"de", "Tempallo_en.html", "en"},
+                 {"es", "Tempallo_en.html", "en"},
+                 // A field that names none of the four reads as Italian.
+                 {"fr", "Tempallo.html", "it"},
+                 {"", "Tempallo.html", "it"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lingua);
         shell->opened.clear();
         suite().lingua = c.lingua;
         apri_guida();
-        if (!c.page) {
-            EXPECT_TRUE(shell->opened.empty());
-            continue;
-        }
         const std::string path = folder + "/help/" + c.page;
         ASSERT_EQ(shell->opened, std::vector<std::string>{path});
         ASSERT_TRUE(std::filesystem::is_regular_file(path));

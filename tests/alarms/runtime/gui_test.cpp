@@ -25,6 +25,7 @@
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/editor/whole_texts.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ TEST_F(RuntimeGui, MonitorFullCompactAndStandIn) {
         ui::app().advance(250);
         std::string base = artifacts() + "/tempallo_" + lingua;
         EXPECT_TRUE(qtv::save_screenshot(*f, base + ".png"));
+        EXPECT_EQ(guitest::cut_texts(view_->window_for(*f)), std::vector<std::string>{}) << lingua;
         f->c("piccolo").click();
         EXPECT_TRUE(qtv::save_screenshot(*f, base + "_compact.png"));
         f->c("piccolo").click();
@@ -101,6 +103,7 @@ TEST_F(RuntimeGui, MonitorFullCompactAndStandIn) {
         auto* stand_in = ui::app().loaded_form<alarms::mon::IconaTempallo>();
         ASSERT_NE(stand_in, nullptr);
         EXPECT_TRUE(qtv::save_screenshot(*stand_in, base + "_icon_stand_in.png"));
+        EXPECT_EQ(guitest::cut_texts(view_->window_for(*stand_in)), std::vector<std::string>{});
     }
 }
 
@@ -199,6 +202,7 @@ TEST_F(RuntimeGui, AlarmWindowMaximizedAndNormal) {
         std::string name = artifacts() + "/rizedez_" + r.lingua +
                            (std::string(r.state) == "2" ? "_maximized" : "_normal") + ".png";
         EXPECT_TRUE(qtv::save_screenshot(*f, name));
+        EXPECT_EQ(guitest::cut_texts(view_->window_for(*f)), std::vector<std::string>{}) << name;
         f->c("Command1").click();
     }
 }

@@ -1,8 +1,15 @@
 // The monitor headless with fakes on the virtual clock: the watch, the two
 // waits, the record-1 writes, the icon and its stand-in.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
+
+#include "alarms/editor/richiamo.h"
 #include "alarms/runtime/tempallo.h"
+#include "calc/engine/settings_file.h"
+#include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
 namespace {
@@ -67,7 +74,11 @@ TEST_F(Monitor, ShowsDueTimeClockAndTimeLeft) {
     EXPECT_EQ(f->c("Label2").caption(), "Sound");
     save_slot1(now_ + (23 * 60 + 59) / 1440.0);
     ui::app().advance(250);
-    EXPECT_EQ(f->c("mancanti").caption(), "11:59:00 PM");
+    // The time left is a duration, also in the minimized window's caption.
+    EXPECT_EQ(f->c("mancanti").caption(), "23:59:00");
+    f->window_state = 1;
+    ui::app().advance(500);
+    EXPECT_EQ(f->caption(), "23:58:59");
     EXPECT_EQ(started("rizedez"), 0);
 }
 
@@ -235,6 +246,143 @@ TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
     EXPECT_TRUE(f->visible());
 }
 
+// Living as an icon, the monitor ticks once a second but still starts the
+// alarm window at the due time, and ticks at full pace again once shown.
+TEST_F(Monitor, HiddenItTicksSlowlyButFiresOnTime) {
+    save_slot1(now_ + 2.3 / 86400);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    ASSERT_FALSE(f->visible());
+    ui::app().advance(1000);
+    EXPECT_EQ(f->c("Timer1").interval(), 1000);
+    ui::app().advance(1250);  // 2.25 s: not yet due
+    EXPECT_EQ(started("rizedez"), 0);
+    ui::app().advance(100);  // the due time, 2.3 s
+    EXPECT_EQ(started("rizedez"), 1);
+
+    ui::app().reset();
+    mon::reset();
+    save_slot1(now_ + 1);
+    f = start_monitor();
+    f->c("Check3").click();
+    ui::app().advance(2000);
+    fakes_.tray->send(0x203);  // shown again
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->c("Timer1").interval(), 250);
+    EXPECT_FALSE(f->c("orologio").caption().empty());
+}
+
+// Without a notification area, every way of hiding the restored window
+// leaves the stand-in, so the running monitor can always be reached.
+TEST_F(Monitor, TheStandInComesBackWheneverTheWindowHides) {
+    fakes_.tray->there = false;
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    f->c("Check3").click();
+    auto* stand_in = ui::app().loaded_form<mon::IconaTempallo>();
+    ASSERT_NE(stand_in, nullptr);
+    const std::function<void()> hides[] = {
+        [&] { f->c("esci").click(); },
+        [&] { f->close_box(); },
+        [&] { f->c("esci").click(); },
+    };
+    for (const auto& hide : hides) {
+        stand_in->c("apri").click();  // restored from the stand-in
+        EXPECT_TRUE(f->visible());
+        hide();
+        EXPECT_TRUE(f->loaded());
+        EXPECT_FALSE(f->visible());
+        ASSERT_TRUE(stand_in->loaded());
+        EXPECT_TRUE(stand_in->visible());
+    }
+    // Exit in its menu still ends the monitor.
+    stand_in->c("voce", 6).click();
+    EXPECT_TRUE(ui::app().ended());
+}
+
+// Another start of a program asks the running one for its window.
+TEST_F(Monitor, ASecondStartReachesTheRunningOne) {
+    const std::string name = "test-" + std::to_string(::getpid());
+    EXPECT_FALSE(alarms::richiama(name));  // nobody listens yet
+    int fd = alarms::ascolta_richiami(name);
+    ASSERT_GE(fd, 0);
+    EXPECT_LT(alarms::ascolta_richiami(name), 0);  // one listener only
+    EXPECT_FALSE(alarms::accetta_richiamo(fd));    // nothing pending
+    EXPECT_TRUE(alarms::richiama(name));
+    EXPECT_TRUE(alarms::accetta_richiamo(fd));
+    ::close(fd);
+    EXPECT_FALSE(alarms::richiama(name));  // gone with the program
+
+    // The monitor answers a request by showing its window.
+    std::function<ui::Form*()> answer;
+    int watched = -1;
+    alarms::imposta_osservatore([&](int fd2, std::function<ui::Form*()> r) {
+        watched = fd2;
+        answer = std::move(r);
+    });
+    save_slot1(now_ + 1);
+    mon::Tempallo* f = start_monitor();
+    alarms::imposta_osservatore(nullptr);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(watched, 0);
+    f->c("Check3").click();
+    EXPECT_FALSE(f->visible());
+    ASSERT_TRUE(alarms::richiama("Tempallo"));
+    ui::Form* shown = nullptr;
+    ui::app().dispatch([&] { shown = answer(); });
+    EXPECT_EQ(shown, f);
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->window_state, 0);
+    ::close(watched);
+}
+
+// The file a first start creates has a language: the calculator's when its
+// settings give one of the four, else Italian; a header whose language is
+// none of the four reads as Italian.
+TEST_F(Monitor, ANewFileGetsALanguageAndAnUnknownOneReadsAsItalian) {
+    struct Case {
+        const char* calculator;  // the calculator's language; nullptr: no settings file
+        const char* header;      // nullptr: no appointment file yet
+        const char* on_file;
+        const char* inserisci;
+    } cases[] = {
+        {nullptr, nullptr, "it", "inserisci allarmi"}, {"de", nullptr, "de", "Wecker stellen"},
+        {"es", nullptr, "es", "inserta alarma"},       {"xx", nullptr, "it", "inserisci allarmi"},
+        {"en", "", "", "inserisci allarmi"},  // an existing file keeps its field
+        {nullptr, "fr", "fr", "inserisci allarmi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.calculator ? c.calculator : "-") + "/" +
+                     (c.header ? c.header : "-"));
+        ui::app().reset();
+        mon::reset();
+        alarms::reset_suite();
+        rt::remove_file(data_path());
+        const std::string settings = calc::impostazioni::percorso();
+        rt::remove_file(rt::native_path(settings));
+        if (c.calculator) {
+            // The calculator's first run, then its language menu.
+            ASSERT_TRUE(calc::impostazioni::crea());
+            calc::sh().lingua = c.calculator;
+            ASSERT_TRUE(calc::impostazioni::salva_record(calc::impostazioni::kLingua));
+        }
+        if (c.header) {
+            alarms::Tabella t;
+            t.testata.numero_allarmi = 365;
+            t.testata.lingua = c.header;
+            ASSERT_TRUE(alarms::ordina_salva(t));
+        }
+        mon::Tempallo* f = start_monitor();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(alarms::leggi_tabella(file()).tabella.testata.lingua, c.on_file);
+        EXPECT_EQ(f->c("inserisci").caption(), c.inserisci);
+        f->c("esci").click();  // closing writes the header back as it is
+        EXPECT_EQ(alarms::leggi_tabella(file()).tabella.testata.lingua, c.on_file);
+    }
+}
+
 TEST_F(Monitor, ASecondInstanceWritesNothing) {
     fakes_.locks->others.insert("Tempallo");
     fakes_.dialogs->answers = {1};
@@ -251,21 +399,83 @@ TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
     EXPECT_EQ(key("Tempallo", "StartUp"), "True");
     EXPECT_EQ(started("StartUp"), 1);
     f->c("piccolo").click();
-    EXPECT_EQ(f->client_height(), 600);
+    EXPECT_EQ(f->height(), 600);  // only the row of the labels inside
+    EXPECT_LT(f->client_height(), f->c("italiano").top());
     EXPECT_TRUE(f->topmost());
     f->c("piccolo").click();
     EXPECT_FALSE(f->topmost());
 }
 
-TEST(AutostartEntry, WrittenAndRemoved) {
-    std::string dir = "/tmp/quorvant-autostart-test";
-    rt::remove_file(dir + "/tempallo.desktop");
-    ASSERT_TRUE(alarms::aggiorna_avvio(true, dir, "/opt/q/Tempallo/Tempallo"));
-    auto b = rt::read_file(dir + "/tempallo.desktop");
-    ASSERT_TRUE(b);
-    EXPECT_EQ(std::string(b->begin(), b->end()),
-              "[Desktop Entry]\nType=Application\nName=Tempallo\nExec=\"/opt/q/Tempallo/"
-              "Tempallo\"\nX-GNOME-Autostart-enabled=true\n");
+// The autostart entry starts the monitor from any folder: its Exec line
+// quoted and escaped as desktop entries are read (worked by hand: quoting,
+// then "%%" for "%", then the string escapes that double each backslash).
+// Stored places off the screen (another, larger screen once) bring the
+// windows back onto it; the full height after the compact one too.
+TEST_F(Monitor, WindowsOpenAndStayOnTheScreen) {
+    const int sw = ui::app().screen_width(), sh = ui::app().screen_height();
+    auto on_screen = [&](const ui::Form& w) {
+        return w.left() >= 0 && w.top() >= 0 && w.left() + w.width() <= sw &&
+               w.top() + w.height() <= sh;
+    };
+    struct Place {
+        const char* left;
+        const char* top;
+    } places[] = {{"45", "45"}, {"90000", "60000"}, {"-5000", "-900"}, {"100", "16000"}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::string(p.left) + "," + p.top);
+        ui::app().reset();
+        mon::reset();
+        fakes_.store->save("Tempallo", "posizione", "orrizzontale", p.left);
+        fakes_.store->save("Tempallo", "posizione", "verticale", p.top);
+        fakes_.store->save("Tempallo", "posizione", "pic", "True");
+        save_slot1(now_ + 1);
+        mon::Tempallo* f = start_monitor();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(on_screen(*f));
+        if (std::string(p.left) == "45") {  // a place on the screen is kept
+            EXPECT_EQ(f->left(), 45);
+            EXPECT_EQ(f->top(), 45);
+        }
+        f->c("piccolo").click();  // full height
+        EXPECT_TRUE(on_screen(*f));
+
+        ui::app().reset();
+        fakes_.store->save("Tempallo\\scheduler", "posizione", "RS_orr", p.left);
+        fakes_.store->save("Tempallo\\scheduler", "posizione", "RS_vert", p.top);
+        alarms::Form17* ed = start();
+        ASSERT_NE(ed, nullptr);
+        EXPECT_TRUE(on_screen(*ed));
+    }
+}
+
+TEST(AutostartEntry, WrittenQuotedAndRemoved) {
+    struct Case {
+        const char* program;
+        const char* exec;
+    } cases[] = {
+        {"/opt/q/Tempallo/Tempallo", R"(Exec="/opt/q/Tempallo/Tempallo")"},
+        {"/opt/my apps/Tempallo/Tempallo", R"(Exec="/opt/my apps/Tempallo/Tempallo")"},
+        {"/opt/100%/Tempallo/Tempallo", R"(Exec="/opt/100%%/Tempallo/Tempallo")"},
+        {"/opt/%u q/Tempallo", R"(Exec="/opt/%%u q/Tempallo")"},
+        {"/opt/a$b/Tempallo", R"(Exec="/opt/a\\$b/Tempallo")"},
+        {"/opt/a\"b`c/Tempallo", R"(Exec="/opt/a\\"b\\`c/Tempallo")"},
+        {"/opt/a\\b/Tempallo", R"(Exec="/opt/a\\\\b/Tempallo")"},
+    };
+    const std::string dir = ::testing::TempDir() + "quorvant-autostart";
+    const bool validator = std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        rt::remove_file(dir + "/tempallo.desktop");
+        ASSERT_TRUE(alarms::aggiorna_avvio(true, dir, c.program));
+        auto b = rt::read_file(dir + "/tempallo.desktop");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(std::string(b->begin(), b->end()),
+                  std::string("[Desktop Entry]\nType=Application\nName=Tempallo\n") + c.exec +
+                      "\nX-GNOME-Autostart-enabled=true\n");
+        if (validator)
+            EXPECT_EQ(std::system(("desktop-file-validate '" + dir + "/tempallo.desktop'").c_str()),
+                      0);
+    }
     ASSERT_TRUE(alarms::aggiorna_avvio(false, dir, ""));
     EXPECT_FALSE(rt::file_exists(dir + "/tempallo.desktop"));
 }

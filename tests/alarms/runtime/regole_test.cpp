@@ -113,17 +113,28 @@ TEST(NextOccurrence, EverySearchEnds) {
     }
 }
 
-TEST(TimeLeft, FourLanguages) {
+TEST(TimeLeft, DaysOrADurationInEveryLanguage) {
     double now = ole_da_data(2026, 3, 2) + 0.5;
-    EXPECT_EQ(alarms::testo_mancanti(now + 1.5, now, "en", "Days"), "2 days");
-    EXPECT_EQ(alarms::testo_mancanti(now + 2.6, now, "it", "giorni"), "3 giorni");
-    EXPECT_EQ(alarms::testo_mancanti(now + 2.6, now, "de", "tages"), "3 tages");
-    EXPECT_EQ(alarms::testo_mancanti(now + 2.6, now, "es", "dias"), "3 dias");
-    EXPECT_EQ(alarms::testo_mancanti(now + (23 * 60 + 59) / 1440.0, now, "it", "giorni"),
-              "23:59:00");
-    EXPECT_EQ(alarms::testo_mancanti(now + (23 * 60 + 59) / 1440.0, now, "en", "days"),
-              "11:59:00 PM");
-    EXPECT_EQ(alarms::testo_mancanti(now - 10.0 / 86400, now, "it", "giorni"), "00:00:10");
+    const double second = 1.0 / 86400;
+    struct Case {
+        double left;
+        const char* days_word;
+        const char* shown;
+    } cases[] = {
+        {1.5, "Days", "2 days"},
+        {2.6, "giorni", "3 giorni"},
+        {2.6, "tages", "3 tages"},
+        {2.6, "dias", "3 dias"},
+        // Below one day a duration, never a clock time (43 s is not 12:00:43 AM).
+        {43 * second, "days", "00:00:43"},
+        {(23 * 3600 + 59 * 60) * second, "days", "23:59:00"},
+        {(13 * 3600 + 5 * 60 + 7) * second, "tages", "13:05:07"},
+        {0, "dias", "00:00:00"},
+        // Overdue by 10 s.
+        {-10 * second, "giorni", "00:00:10"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(alarms::testo_mancanti(now + c.left, now, c.days_word), c.shown) << c.shown;
 }
 
 TEST(RepeatCounter, PlaysEveryIntervalMinutes) {
@@ -182,7 +193,7 @@ TEST(Firing, RemoveSnoozeAndAdvanceRewriteTheSlots) {
     EXPECT_EQ(t.allarmi[365].tra, -1);
 
     alarms::Tabella p = table_of({due});
-    alarms::proroga_primo(p, alarms::kOre, 1);
+    alarms::proroga_primo(p, alarms::kOre, 1, due);
     EXPECT_EQ(ymd(p.allarmi[1].scadenza), "2026-03-02 13:00:00");
     EXPECT_EQ(p.allarmi[1].data, p.allarmi[1].scadenza);
 
@@ -195,7 +206,7 @@ TEST(Firing, RemoveSnoozeAndAdvanceRewriteTheSlots) {
     a.indice_giorno = 1;
     a.ore = 12;
     r.allarmi[3].suono = "/deleted.wav";
-    ASSERT_TRUE(alarms::copia_proroga(r, alarms::kMinuti, 10));
+    ASSERT_TRUE(alarms::copia_proroga(r, alarms::kMinuti, 10, due + 30.0 / 86400));
     const alarms::Appuntamento& c = r.allarmi[3];
     EXPECT_EQ(ymd(c.scadenza), "2026-03-02 12:10:00");
     EXPECT_EQ(c.data, c.scadenza);
@@ -211,7 +222,49 @@ TEST(Firing, RemoveSnoozeAndAdvanceRewriteTheSlots) {
     alarms::Tabella full = table_of({});
     for (int s = 1; s <= 365; ++s)
         full.allarmi[s].attivo = -1;
-    EXPECT_FALSE(alarms::copia_proroga(full, alarms::kMinuti, 10));
+    EXPECT_FALSE(alarms::copia_proroga(full, alarms::kMinuti, 10, due));
+}
+
+// A snooze never falls due in the past: answered late, it counts from the
+// answer; one that adds nothing writes no copy of a recurring appointment.
+TEST(Firing, ASnoozeIsNeverDueInThePast) {
+    const double due = ole_da_data(2026, 3, 2) + 0.5;  // 12:00
+    const double minute = 1.0 / 1440;
+    struct Case {
+        int unit;
+        double amount;
+        double answered;      // minutes after the due time
+        const char* snoozed;  // nullptr: no snooze
+    } cases[] = {
+        {alarms::kMinuti, 1, 0.5, "2026-03-02 12:01:00"},
+        {alarms::kMinuti, 10, 3, "2026-03-02 12:10:00"},
+        {alarms::kMinuti, 1, 90, "2026-03-02 13:31:00"},  // 90 minutes late
+        {alarms::kOre, 1, 61, "2026-03-02 14:01:00"},
+        {alarms::kGiorni, 1, 2 * 1440, "2026-03-05 12:00:00"},
+        {alarms::kMinuti, 0.4, 0.5, nullptr},
+        {-1, 5, 0.5, nullptr},  // no unit chosen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snoozed ? c.snoozed : "none");
+        const double now = due + c.answered * minute;
+        auto when = alarms::scadenza_prorogata(due, c.unit, c.amount, now);
+        ASSERT_EQ(when.has_value(), c.snoozed != nullptr);
+
+        alarms::Tabella r = table_of({due});
+        r.allarmi[1].ricorrente = 1;
+        EXPECT_EQ(alarms::copia_proroga(r, c.unit, c.amount, now), c.snoozed != nullptr);
+        if (!c.snoozed) {
+            EXPECT_EQ(r.allarmi[2].attivo, 0);  // no copy
+            continue;
+        }
+        EXPECT_EQ(ymd(*when), c.snoozed);
+        EXPECT_GT(*when, now);
+        EXPECT_EQ(ymd(r.allarmi[2].scadenza), c.snoozed);
+
+        alarms::Tabella o = table_of({due});
+        alarms::proroga_primo(o, c.unit, c.amount, now);
+        EXPECT_EQ(ymd(o.allarmi[1].scadenza), c.snoozed);
+    }
 }
 
 class Launch : public edtest::EditorTest {};
@@ -225,9 +278,12 @@ TEST_F(Launch, AddressShutdownOrProgramByPath) {
     EXPECT_EQ(l.eseguibile, "HTTPS://example.org");
     EXPECT_EQ(alarms::scegli_lancio(off, "user.exe,exitwindows", off).tipo,
               alarms::Lancio::Spegnimento);
-    auto other_case = alarms::scegli_lancio("/w/rundll32.exe", "user.exe,exitwindows", off);
-    EXPECT_EQ(other_case.tipo, alarms::Lancio::Programma);
-    EXPECT_TRUE(other_case.argomenti.empty());
+    // An argument that names no file: nothing starts (not the program alone).
+    EXPECT_EQ(alarms::scegli_lancio("/w/rundll32.exe", "user.exe,exitwindows", off).tipo,
+              alarms::Lancio::Nessuno);
+    EXPECT_EQ(alarms::scegli_lancio("/opt/tools/edit", "/no/such/list.txt", off).tipo,
+              alarms::Lancio::Nessuno);
+    EXPECT_EQ(alarms::scegli_lancio("/opt/tools/edit", "  ", off).tipo, alarms::Lancio::Programma);
     auto p = alarms::scegli_lancio("  /opt/tools/edit  ", " " + doc + " ", off);
     EXPECT_EQ(p.tipo, alarms::Lancio::Programma);
     EXPECT_EQ(p.eseguibile, "/opt/tools/edit");

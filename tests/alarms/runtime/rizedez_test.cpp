@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alarms/runtime/tempallo.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
 namespace {
@@ -142,6 +143,25 @@ TEST_F(Rizedez, AProgramOpensInsteadOfTheWindow) {
     EXPECT_EQ(running(), "no");
 }
 
+// A program whose argument names no file: a beep, nothing started, and the
+// appointment handled as after an opened program.
+TEST_F(Rizedez, AProgramWithAMissingArgumentBeepsAndStartsNothing) {
+    std::string prog = fakes_.paths->program_folder() + "/tool";
+    rt::write_file_atomic(prog, std::string("#!"));
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].programma = prog;
+    t0.allarmi[1].argomento = fakes_.paths->program_folder() + "/gone.txt";
+    t0.allarmi[1].suono_attivo = 0;
+    save(t0);
+    fakes_.processes->require_existing_file = false;
+    rz::Form2* f = fire();
+    EXPECT_TRUE(f == nullptr || !f->visible());
+    EXPECT_TRUE(fakes_.processes->started.empty());
+    EXPECT_EQ(fakes_.sound->beeps, 1);
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
+    EXPECT_EQ(running(), "no");
+}
+
 TEST_F(Rizedez, ShutdownAndWebAddress) {
     alarms::Tabella t0 = table();
     t0.allarmi[1].programma = fakes_.paths->windows_folder() + "/Rundll32.exe";
@@ -257,6 +277,47 @@ TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
     f->c("Command1").click();
     EXPECT_EQ(on_file().allarmi[1].scadenza, 0);
     EXPECT_EQ(running(), "no");
+}
+
+// A new user's first snooze: the monitor creates the file, the editor saves
+// an appointment, and snoozing it by one minute brings it back one minute
+// later, not at once.
+TEST_F(Rizedez, AFreshInstallSnoozesByOneMinute) {
+    alarms::mon::reset();
+    ui::app().dispatch([] { alarms::mon::Main(); });
+    ASSERT_TRUE(rt::file_exists(data_path()));
+    ui::app().reset();
+    alarms::Form17* ed = start();
+    ASSERT_NE(ed, nullptr);
+    ed->c("secondi").user_text("10");
+    ed->c("Text").user_text("tea");
+    ed->c("inserisci").click();
+    ed->c("esci").click();
+    ui::app().reset();
+    EXPECT_EQ(on_file().testata.lingua, "it");
+
+    fakes_.clock->seconds += 20;  // answered 10 s after the due time
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->caption(), "Rizedez");
+    ASSERT_EQ(f->c("Combo1").list_count(), 5);
+    EXPECT_EQ(f->c("Combo1").text(), "Giorno/i");
+    f->c("Combo1").user_select(4);
+    EXPECT_EQ(f->c("Text3").text(), "1");
+    f->c("ok").click();
+    alarms::Tabella t = on_file();
+    EXPECT_EQ(alarms::testo_data_ora(t.allarmi[1].scadenza, "it"), "02/03/2026 12:01:10");
+    EXPECT_EQ(t.allarmi[1].testo, "tea");
+
+    // Not due again until that minute has passed.
+    for (auto [seconds, due] : {std::pair{45, false}, std::pair{6, true}}) {
+        ui::app().reset();
+        rz::reset();
+        fakes_.clock->seconds += seconds;
+        rz::Form2* again = fire();
+        EXPECT_EQ(again != nullptr && again->visible(), due) << seconds;
+        if (again && again->visible()) again->c("Command1").click();
+    }
 }
 
 TEST_F(Rizedez, NormalLayoutFollowsTheWidth) {

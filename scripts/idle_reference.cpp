@@ -1,0 +1,35 @@
+// The yardstick of scripts/idle_cpu.sh: a plain Qt window that ticks what the
+// alarm monitor shows (the clock, the time left and the due time in three
+// bordered labels, every 250 ms, each label set only when its text changes).
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle("idle reference");
+    window.setFixedSize(339, 134);
+    const QDateTime due = QDateTime::currentDateTime().addSecs(27 * 3600);
+    QLabel* labels[3];
+    for (int i = 0; i < 3; ++i) {
+        labels[i] = new QLabel(&window);
+        labels[i]->setGeometry(8 + i * 104, 0, 97, 17);
+        labels[i]->setFrameStyle(QFrame::Box);
+        labels[i]->setAlignment(Qt::AlignCenter);
+    }
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString texts[3] = {now.toString("HH:mm:ss"),
+                                  QString::number(qRound(now.secsTo(due) / 86400.0)) + " days",
+                                  due.toString("HH:mm:ss")};
+        for (int i = 0; i < 3; ++i)
+            if (labels[i]->text() != texts[i]) labels[i]->setText(texts[i]);
+    });
+    tick.start(250);
+    window.show();
+    return app.exec();
+}

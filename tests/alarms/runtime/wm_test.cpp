@@ -1,0 +1,182 @@
+// The monitor's window under a real window manager (openbox on Xvfb): the
+// window manager's frame must not move the window when its size changes. The
+// test starts the X server and the window manager, then runs itself again as
+// a client of that display (the Qt platform is chosen once per process).
+// Skipped where Xvfb or openbox is missing.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alarms/runtime/tempallo.h"
+#include "platform/qt/qt_view.h"
+#include "tests/alarms/editor/editor_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool on_path(const std::string& name) {
+    std::string cmd = "command -v " + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Starts a program with this environment and `extra_env`; its output goes
+// to `log` (appended), or nowhere.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+            int keep_fd = -1, const std::string& log = "/dev/null") {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        bool replaced = false;
+        for (const auto& x : extra_env)
+            if (v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+        if (!replaced) env.push_back(v);
+    }
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Lets Qt and the window manager exchange their events for `ms`.
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::usleep(5000);
+    }
+}
+
+// Whether the window manager keeps the window above the others.
+bool above(QWidget* w) {
+    std::string cmd = "xprop -id " + std::to_string(w->winId()) + " _NET_WM_STATE";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return false;
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        out += buf;
+    ::pclose(p);
+    return out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+}
+
+bool child() {
+    const char* c = std::getenv("QUORVANT_WM_CHILD");
+    return c && *c;
+}
+
+class WindowManager : public edtest::EditorTest {};
+
+TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
+    if (!child()) {
+        if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "Xvfb or openbox missing";
+        int ready[2];
+        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                            "1024x768x24", "-nolisten", "tcp"},
+                           {}, ready[1]);
+        ::close(ready[1]);
+        std::string number;
+        for (;;) {
+            pollfd p{ready[0], POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) break;
+            char ch;
+            if (::read(ready[0], &ch, 1) != 1 || ch == '\n') break;
+            number += ch;
+        }
+        ::close(ready[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        const std::string display = "DISPLAY=:" + number;
+        pid_t wm = spawn({"openbox"}, {display});
+        // The window manager announces itself on the root window.
+        const std::string check =
+            "DISPLAY=:" + number + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q id";
+        for (int i = 0; i < 100 && std::system(check.c_str()) != 0; ++i)
+            ::usleep(100000);
+        const std::string log = ::testing::TempDir() + "quorvant-wm-run.log";
+        std::remove(log.c_str());
+        pid_t me = spawn({"/proc/self/exe",
+                          "--gtest_filter=WindowManager.TenCompactClicksLeaveTheMonitorInItsPlace"},
+                         {display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1"}, -1, log);
+        int status = 0;
+        ::waitpid(me, &status, 0);
+        for (pid_t p : {wm, xvfb}) {
+            ::kill(p, SIGTERM);
+            ::waitpid(p, nullptr, 0);
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) != 0) {
+            auto out = rt::read_file(log);
+            ADD_FAILURE() << "the run on the X display failed:\n"
+                          << (out ? std::string(out->begin(), out->end()) : std::string());
+        }
+        return;
+    }
+
+    static int argc = 1;
+    static char name[] = "test_alarm_runtime";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    auto view = std::make_unique<qtv::QtView>();
+    ui::app().set_view(view.get());
+    alarms::mon::reset();
+    fakes_.processes->require_existing_file = false;
+    fakes_.tray->there = false;
+    ui::app().dispatch([] { alarms::mon::Main(); });
+    auto* f = ui::app().loaded_form<alarms::mon::Tempallo>();
+    ASSERT_NE(f, nullptr);
+    ui::app().dispatch([&] { f->move(3000, 2400, f->width(), f->height()); });
+    ui::app().flush_views();
+    settle(800);
+    QWidget* w = view->window_for(*f);
+    ASSERT_NE(w, nullptr);
+    const QRect screen = w->screen()->geometry();
+    const QRect start = w->frameGeometry();
+    for (int click = 1; click <= 10; ++click) {
+        f->c("piccolo").click();
+        ui::app().flush_views();
+        settle(300);
+        QRect frame = w->frameGeometry();
+        EXPECT_EQ(frame.topLeft(), start.topLeft()) << "click " << click;
+        EXPECT_TRUE(screen.contains(frame)) << "click " << click;
+        // The compact window stays above the others, the full one not.
+        EXPECT_EQ(above(w), click % 2 == 1) << "click " << click;
+    }
+    ui::app().reset();
+    ui::app().set_view(nullptr);
+    view.reset();
+    delete app;
+}
+
+}  // namespace
