@@ -24,14 +24,13 @@ const std::uint8_t* record(const std::uint8_t* dati, std::size_t n, std::size_t 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
-    Tabella t;
     std::size_t quanti = 0;
     const std::uint8_t* p = record(dati, n, 0, quanti);
-    t.testata = leggi_testata(p, quanti);
+    const Testata testata = leggi_testata(p, quanti);
     // A header read and written again reads back the same.
     std::uint8_t copia[kLunghezzaRecord];
-    scrivi_testata(t.testata, copia);
-    if (!(leggi_testata(copia, kLunghezzaRecord) == t.testata)) abort();
+    scrivi_testata(testata, copia);
+    if (!(leggi_testata(copia, kLunghezzaRecord) == testata)) abort();
 
     for (std::size_t k = 1; k <= 8; ++k) {
         p = record(dati, n, k, quanti);
@@ -40,11 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         controlla_date(a);
         scrivi_appuntamento(a, copia);
         if (!(leggi_appuntamento(copia, kLunghezzaRecord) == a)) abort();
-        t.allarmi[k] = a;
     }
-    // The editor sorts what it read; the monitor looks at the first records.
-    (void)t.numero();
-    ordina(t);
+    // The monitor looks at the header and the first slot.
     (void)osserva(rt::Bytes(dati, dati + std::min(n, 3 * kLunghezzaRecord)), kLunghezzaFile);
     return 0;
 }

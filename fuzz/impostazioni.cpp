@@ -1,5 +1,5 @@
 // The settings file zi98d.dmc as the calculator reads it at start, then
-// writes it at exit: what it accepted must read back the same.
+// writes it at exit: the exit must not leave a record the start refuses.
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,11 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     rt::RecordBuffer file(im::kLunghezzaRecord, rt::Bytes(dati, dati + n));
     Shared letto;
     im::valori_iniziali(letto);
-    im::leggi(file, letto);
+    const int rifiutati = im::leggi(file, letto);
     // At exit the records go back into the file as it was read.
     im::scrivi_uscita(file, letto, 0);
     Shared riletto;
     im::valori_iniziali(riletto);
-    if (im::leggi(file, riletto) != 0) abort();
+    // Records the exit does not write keep what the file held, refused or
+    // not; the ones it writes must all be accepted.
+    if (im::leggi(file, riletto) > rifiutati) abort();
     return 0;
 }

@@ -110,7 +110,9 @@ bool leggi_livello(const rt::Bytes& file, const std::optional<rt::Bytes>& flag, 
     const std::string prefisso = testo.substr(0, maggiore);
     if (!rt::is_numeric(prefisso)) return false;
     const double valore = rt::val(prefisso);
-    if (valore != std::floor(valore) || !livello_valido(static_cast<int>(valore))) return false;
+    // The range is checked on the number itself: a level beyond an int is
+    // no level, and must not be converted to one.
+    if (valore != std::floor(valore) || valore < 0 || valore > kUltimoLivello) return false;
     const int sorgente = static_cast<int>(valore);
     auto pezzi = formule_file::dividi_livelli(std::string_view(testo).substr(maggiore + 1));
     if (pezzi.empty()) return false;
