@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +54,22 @@ inline rt::Bytes unisci(const std::vector<rt::Bytes>& parti) {
     return out;
 }
 
-// A folder of this process under $TMPDIR (or /tmp), made on first use.
+// A folder of this process under $TMPDIR (or /tmp), made on first use and
+// removed at exit.
 inline const std::string& cartella_di_lavoro() {
     static const std::string c = [] {
         const char* t = getenv("TMPDIR");
         std::string modello = std::string(t && *t ? t : "/tmp") + "/quorvant-fuzz-XXXXXX";
         if (!mkdtemp(modello.data())) abort();
         return modello;
+    }();
+    [[maybe_unused]] static const bool pulizia = [] {
+        // The folder goes when the process ends normally.
+        std::atexit([] {
+            std::error_code e;
+            std::filesystem::remove_all(cartella_di_lavoro(), e);
+        });
+        return true;
     }();
     return c;
 }

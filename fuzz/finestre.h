@@ -7,6 +7,7 @@
 // the target.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "calc/engine/form1.h"
@@ -48,6 +49,11 @@ inline Finestre& finestre() {
         w->cartella = w->fakes.paths->program_folder();
         w->f = &ui::app().form<calc::Form1>();
         w->t = &ui::app().form<calc::Tape>();
+        // The windows stay loaded to the end; their data folder goes at exit.
+        std::atexit([] {
+            std::error_code e;
+            std::filesystem::remove_all(finestre().fakes.paths->root, e);
+        });
         return w;
     }();
     // Messages shown pile up otherwise.
