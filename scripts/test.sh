@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test twice: a
 # normal build (gcc), then one with clang and AddressSanitizer,
-# UndefinedBehaviorSanitizer and float-cast-overflow.
+# UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
+# of the programs' files for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,9 +14,44 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The sanitizer build uses clang, so the project is known to build with both
-# compilers.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=ON -DQUORVANT_BENCH=OFF \
-    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+# compilers. It also builds the fuzz targets (fuzz/), and its tests replay
+# their seeds and crash reproducers.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=ON -DQUORVANT_FUZZ=ON \
+    -DQUORVANT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Each fuzz target runs a few seconds (QUORVANT_FUZZ_SECONDS, 5 by default)
+# from its seeds, in a scratch copy; a crash or a sanitizer report fails.
+fuzz_seconds=${QUORVANT_FUZZ_SECONDS:-5}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fuzz_one() {
+    local t=$1
+    mkdir -p "$scratch/$t"
+    cp fuzz/corpus/"$t"/* "$scratch/$t/"
+    if ! TMPDIR="$scratch" build-asan/fuzz/fuzz_"$t" -max_total_time="$fuzz_seconds" \
+        -artifact_prefix="$scratch/$t-" -print_final_stats=1 "$scratch/$t" >"$scratch/$t.log" 2>&1; then
+        tail -n 60 "$scratch/$t.log"
+        echo "fuzz target $t failed; the input is in $scratch (add it to fuzz/crashes/$t/ once fixed)"
+        return 1
+    fi
+    echo "fuzz $t: $(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs"
+}
+failed=0
+pids=()
+for dir in fuzz/corpus/*/; do
+    t=$(basename "$dir")
+    fuzz_one "$t" &
+    pids+=($!)
+    if ((${#pids[@]} >= jobs)); then
+        wait "${pids[0]}" || failed=1
+        pids=("${pids[@]:1}")
+    fi
+done
+for p in "${pids[@]}"; do wait "$p" || failed=1; done
+if ((failed)); then
+    trap - EXIT
+    exit 1
+fi
