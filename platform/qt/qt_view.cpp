@@ -112,6 +112,20 @@ std::vector<std::string> items_of(const ui::Control& c) {
     return items;
 }
 
+// A scroll bar's minimum is at its top (or left) end and its maximum at the
+// other, whichever is larger: a bar from 12 to 1 counts up towards its top,
+// so that its up arrow adds one. Qt's bar always counts up towards its bottom,
+// so such a bar shows the negated values, and its arrows, keys, wheel and
+// page clicks all move the model's value the right way.
+int qt_scroll_value(const ui::Control& c, int v) {
+    if (c.min <= c.max) return v;
+    return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -v;
+}
+
+int model_scroll_value(const ui::Control& c, int v) {
+    return qt_scroll_value(c, v);
+}
+
 }  // namespace
 
 // The advances of the printable ASCII characters (32 to 126) in one font,
@@ -520,7 +534,7 @@ void QtView::connect_signals(Window& w, Mirror& m) {
             connect(static_cast<QScrollBar*>(m.widget), &QScrollBar::valueChanged, this,
                     [this, mp, f](int v) {
                         if (!live(f) || syncing_) return;
-                        mp->control->user_scroll(v);
+                        mp->control->user_scroll(model_scroll_value(*mp->control, v));
                         if (live(f)) mp->revision = kNever;
                         after_input();
                     });
@@ -954,13 +968,13 @@ void QtView::update_mirror(Window& w, Mirror& m) {
             bool range = differs(
                 m.range, std::make_tuple(c.min, c.max, c.small_change, c.large_change), all);
             if (range) {
-                s->setRange(std::min(c.min, c.max), std::max(c.min, c.max));
-                s->setInvertedAppearance(c.min > c.max);
+                s->setRange(qt_scroll_value(c, c.min), qt_scroll_value(c, c.max));
                 s->setSingleStep(std::max(1, c.small_change));
                 s->setPageStep(std::max(1, c.large_change));
             }
             // A new range may have moved Qt's value: set it again.
-            if (differs(m.value, c.value(), all) || range) s->setValue(c.value());
+            if (differs(m.value, c.value(), all) || range)
+                s->setValue(qt_scroll_value(c, c.value()));
             break;
         }
         case ui::Kind::Menu: {
