@@ -1158,6 +1158,21 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
     Mirror& m = *it->second;
     Window& w = *m.window;
     switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Alt with a key that a shown key of the window marks is that
+            // key's, before a menu of the same letter: the key event goes on
+            // to the model, whose access keys press it.
+            auto* e = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+            if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+                return false;
+            const int code = key_code(e->key(), e->modifiers());
+            if (!live(w.form) || code == 0 ||
+                (!w.form->own_alt_key(code) && !w.form->access_key_target(code)))
+                return false;
+            e->accept();
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             return key_event(w, event);
