@@ -218,7 +218,7 @@ QFont to_qfont(const ui::Font& font) {
             : family == Family::Fixed ? fixed
                                       : QString::fromStdString(font.name));
     if (family == Family::Fixed) f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(font.size > 0 ? font.size : 7.8);
+    f.setPointSizeF(std::max(font.size > 0 ? font.size : 7.8, kLeastReadablePoints));
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);

@@ -155,7 +155,8 @@ struct QtView::Mirror {
     // The advances of the printable ASCII characters in wanted_font, once
     // the caption has changed after its first showing (labels that tick).
     std::shared_ptr<const AsciiAdvances> advances;
-    bool fitted = false;  // a caption was fitted since wanted_font was made
+    bool fitted = false;     // a caption was fitted since wanted_font was made
+    bool shortened = false;  // the widget shows its caption shortened
     // The line height of the font the widget had when it was last asked.
     QFont line_font;
     double line_height = -1;
@@ -725,9 +726,40 @@ std::optional<double> width_bound(const AsciiAdvances& table, const QString& tex
 
 }  // namespace
 
+namespace {
+
+// Sets the text a caption shows: shortened with an ellipsis, as the platform
+// shortens texts, when even the least readable size leaves it too wide.
+void show_caption(QtView::Mirror& m, const QString& shown) {
+    switch (m.kind) {
+        case ui::Kind::Label: {
+            auto* l = static_cast<QLabel*>(m.widget);
+            if (l->text() != shown) l->setText(shown);
+            break;
+        }
+        case ui::Kind::Button:
+        case ui::Kind::CheckBox:
+        case ui::Kind::Option: {
+            auto* b = static_cast<QAbstractButton*>(m.widget);
+            if (b->text() != shown) b->setText(shown);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool can_shorten(ui::Kind k) {
+    return k == ui::Kind::Label || k == ui::Kind::Button || k == ui::Kind::CheckBox ||
+           k == ui::Kind::Option;
+}
+
+}  // namespace
+
 // The fonts this view maps to are wider than the ones the layouts were made
 // for: a caption that would be cut takes a smaller size of its font, down to
-// six tenths of it, so that the whole text shows.
+// six tenths of it but never below the least readable size, so that the
+// whole text shows; a text still too wide is shortened with an ellipsis.
 void QtView::fit_text(Mirror& m, bool font_reset) {
     QWidget* wd = m.widget;
     if (font_reset || !m.has_wanted_font) {
@@ -743,7 +775,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     // A caption that changes again and again (a clock) is first checked
     // against a bound of its width: shaping it is needed only when the bound
     // leaves no room to spare.
-    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true)) {
+    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true) && !m.shortened) {
         if (!m.advances) m.advances = ascii_advances(wanted);
         std::optional<double> bound = width_bound(*m.advances, text);
         if (bound && *bound <= room) {
@@ -751,6 +783,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
             return;
         }
     }
+    bool shortened = false;
     if (room > 0 && !text.isEmpty()) {
         // The widget's own font, when it is the wanted one, is already
         // resolved: measuring with it skips the font lookup.
@@ -759,13 +792,26 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
         if (needed > room) {
             // Hinted glyphs do not shrink in proportion: quarter points
             // down from the proportional size until the text fits.
-            const double least = wanted.pointSizeF() * 0.6;
+            const double least = std::min(
+                wanted.pointSizeF(), std::max(wanted.pointSizeF() * 0.6, kLeastReadablePoints));
             double size = std::floor(wanted.pointSizeF() * room / needed * 4) / 4;
             for (;; size -= 0.25) {
                 f.setPointSizeF(std::max(size, least));
                 if (size <= least || QFontMetricsF(f).horizontalAdvance(text) <= room) break;
             }
+            if (can_shorten(m.kind) && QFontMetricsF(f).horizontalAdvance(text) > room) {
+                show_caption(m, QFontMetricsF(f).elidedText(text, Qt::ElideRight, room));
+                m.shortened = true;
+                shortened = true;
+            }
         }
+    }
+    if (m.shortened && !shortened) {
+        // The whole caption fits again (a new caption or a larger control).
+        m.shortened = false;
+        show_caption(m, m.kind == ui::Kind::Label
+                            ? label_text(m.control->caption(), m.control->font())
+                            : display_text(m.control->caption(), m.control->font()));
     }
     if (font_reset || wd->font() != f) wd->setFont(f);
 }
