@@ -214,7 +214,8 @@ class AltCardGui : public AltGui,
                    public ::testing::WithParamInterface<std::tuple<const char*, Pannello>> {};
 
 TEST_P(AltCardGui, EveryCombinationOfTheCardPressesItsKeyAtTheFirstPress) {
-    const auto [lingua, p] = GetParam();
+    const char* lingua = std::get<0>(GetParam());
+    const Pannello p = std::get<1>(GetParam());
     const bool italiano = std::string(lingua) == "ita";
     ui::app().dispatch([&] { form_->c(lingua).click(); });
     ui::Form* finestra = form_;
