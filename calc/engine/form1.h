@@ -245,6 +245,7 @@ class Form1 : public ui::Form {
     // the window's keys; Home, End, Page Up and Page Down walk the cash flows.
     void Form_KeyPress(int& key_ascii) override;
     void Form_KeyDown(int& key_code, int shift) override;
+    bool own_alt_key(int key_code) const override;
     void esegui_azione(const AzioneTastiera& azione);
     void mostra_movimento_tastiera(int n);
     bool decimale_tastierino_ = false;  // the keypad's decimal key is down

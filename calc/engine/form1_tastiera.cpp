@@ -54,10 +54,30 @@ void Form1::Form_KeyPress(int& key_ascii) {
     esegui_azione(a);
 }
 
-void Form1::Form_KeyDown(int& key_code, int /*shift*/) {
+bool Form1::own_alt_key(int key_code) const {
+    return azione_alt(key_code, contesto()).azione != Azione::nessuna;
+}
+
+void Form1::Form_KeyDown(int& key_code, int shift) {
     if (calcolo_flussi_in_corso != 0) {
         key_code = 0;
         return;
+    }
+    if (shift & ui::kAltMask) {
+        // A combination of the keyboard card presses the key it names, as
+        // a click on that key does.
+        AzioneTastiera a = azione_alt(key_code, contesto());
+        if (a.azione != Azione::nessuna) {
+            key_code = 0;
+            const char* nome = a.azione == Azione::operazione ? "tasto" : "command5";
+            ui::Control* tasto = find(nome, a.indice);
+            // A key the panel does not show (the vector key) acts all the same.
+            if (tasto && tasto->shown())
+                tasto->click();
+            else
+                esegui_azione(a);
+            return;
+        }
     }
     decimale_tastierino_ = key_code == ui::key::Decimal;
     AzioneTastiera a = azione_tasto(key_code, contesto());

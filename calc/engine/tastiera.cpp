@@ -135,6 +135,45 @@ AzioneTastiera azione_carattere(int carattere, const ContestoTastiera& c) {
     return {};
 }
 
+namespace {
+
+// The card's Alt combinations that no caption marks on their panel. FIN's
+// forward and backward keys are operation keys 8 and 10 there; "S" is
+// function key 24; the formula panel's angle key (41) shows "rad" or "°"
+// without a mark, and its card's "vet" opens the vector window (57). The
+// Spanish load and save keys mark the letters the other way round.
+struct RigaAlt {
+    int codice;
+    bool formula;  // on the formula panel, else on the RPN panel
+    int stato;     // the state the RPN panel must be in, -1 any
+    int lingua;    // 0 every language, 1 Italian, 2 the others, 3 Spanish only
+    Azione azione;
+    int indice;
+};
+constexpr RigaAlt kAlt[] = {
+    {'I', false, 12, 1, Azione::operazione, 10},  // indietro ("i&ndietro")
+    {'W', false, 12, 2, Azione::operazione, 8},   // Forward
+    {'B', false, 12, 2, Azione::operazione, 10},  // Backward
+    {'P', false, 12, 2, Azione::funzione, 24},    // P, the "&S" key
+    {'L', true, -1, 3, Azione::funzione, 53},     // load ("&Abrir")
+    {'A', true, -1, 3, Azione::funzione, 52},     // save ("&Guardar")
+    {'R', true, -1, 0, Azione::funzione, 41},     // rad
+    {'V', true, -1, 0, Azione::funzione, 57},     // vet
+};
+
+}  // namespace
+
+AzioneTastiera azione_alt(int codice, const ContestoTastiera& c) {
+    const int lingua = c.lingua == "it" ? 1 : 2;
+    for (const RigaAlt& r : kAlt) {
+        if (r.codice != codice || r.formula != c.pannello_fun) continue;
+        if (r.stato >= 0 && r.stato != c.stato) continue;
+        if (r.lingua == 3 ? c.lingua != "es" : r.lingua != 0 && r.lingua != lingua) continue;
+        return {r.azione, r.indice, true};
+    }
+    return {};
+}
+
 AzioneTastiera azione_tasto(int codice, const ContestoTastiera& c) {
     if (codice == ui::key::Return) return {Azione::entra, -1, true};
     if (codice == ui::key::F1) return {Azione::guida, -1, true};

@@ -55,6 +55,10 @@ struct ContestoTastiera {
 AzioneTastiera azione_carattere(int carattere, const ContestoTastiera& c);
 // A pressed key (key codes of ui::key).
 AzioneTastiera azione_tasto(int codice, const ContestoTastiera& c);
+// Alt with a key (its key code) that the keyboard card lists for a key whose
+// caption marks another letter or none: the card's meaning holds on the
+// panel it names, before the captions' marks. Nothing for every other key.
+AzioneTastiera azione_alt(int codice, const ContestoTastiera& c);
 
 // The movement a walk of the list shows, from the movement c shown now (0
 // when none); empty when the walk finds none (nothing changes then). The

@@ -179,6 +179,9 @@ void narrow_to_times(QFont& f) {
 // and marks measured at a text size. A family's fixed-pitch flag is not
 // trusted (some report none, and "monospace" may resolve to one of them).
 bool same_advances(const QString& family) {
+    // A family the font database lacks is passed over without resolving it:
+    // resolving would load a stand-in font only to refuse it.
+    if (!QFontDatabase::hasFamily(family)) return false;
     QFont f(family);
     f.setPointSizeF(10);
     if (QFontInfo(f).family() != family) return false;  // not installed
@@ -218,7 +221,7 @@ QFont to_qfont(const ui::Font& font) {
             : family == Family::Fixed ? fixed
                                       : QString::fromStdString(font.name));
     if (family == Family::Fixed) f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(font.size > 0 ? font.size : 7.8);
+    f.setPointSizeF(std::max(font.size > 0 ? font.size : 7.8, kLeastReadablePoints));
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);

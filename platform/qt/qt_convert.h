@@ -21,6 +21,11 @@ QColor to_qcolor(std::int32_t rgb);
 // Liberation Mono, Noto Mono; DejaVu Sans Mono when none is found.
 QString fixed_family();
 
+// The smallest size, in points, at which a caption still reads on screen:
+// smaller sizes of the layouts' bitmap fonts show at this size, and fitting a
+// caption into its control shrinks it no further.
+constexpr double kLeastReadablePoints = 7.0;
+
 // The font to show for a runtime font. Names the machine lacks map to its
 // default sans serif or fixed-pitch font.
 QFont to_qfont(const ui::Font& font);

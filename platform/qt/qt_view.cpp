@@ -113,6 +113,20 @@ std::vector<std::string> items_of(const ui::Control& c) {
     return items;
 }
 
+// A scroll bar's minimum is at its top (or left) end and its maximum at the
+// other, whichever is larger: a bar from 12 to 1 counts up towards its top,
+// so that its up arrow adds one. Qt's bar always counts up towards its bottom,
+// so such a bar shows the negated values, and its arrows, keys, wheel and
+// page clicks all move the model's value the right way.
+int qt_scroll_value(const ui::Control& c, int v) {
+    if (c.min <= c.max) return v;
+    return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -v;
+}
+
+int model_scroll_value(const ui::Control& c, int v) {
+    return qt_scroll_value(c, v);
+}
+
 }  // namespace
 
 // The advances of the printable ASCII characters (32 to 126) in one font,
@@ -142,7 +156,8 @@ struct QtView::Mirror {
     // The advances of the printable ASCII characters in wanted_font, once
     // the caption has changed after its first showing (labels that tick).
     std::shared_ptr<const AsciiAdvances> advances;
-    bool fitted = false;  // a caption was fitted since wanted_font was made
+    bool fitted = false;     // a caption was fitted since wanted_font was made
+    bool shortened = false;  // the widget shows its caption shortened
     // The line height of the font the widget had when it was last asked.
     QFont line_font;
     double line_height = -1;
@@ -521,7 +536,7 @@ void QtView::connect_signals(Window& w, Mirror& m) {
             connect(static_cast<QScrollBar*>(m.widget), &QScrollBar::valueChanged, this,
                     [this, mp, f](int v) {
                         if (!live(f) || syncing_) return;
-                        mp->control->user_scroll(v);
+                        mp->control->user_scroll(model_scroll_value(*mp->control, v));
                         if (live(f)) mp->revision = kNever;
                         after_input();
                     });
@@ -712,9 +727,40 @@ std::optional<double> width_bound(const AsciiAdvances& table, const QString& tex
 
 }  // namespace
 
+namespace {
+
+// Sets the text a caption shows: shortened with an ellipsis, as the platform
+// shortens texts, when even the least readable size leaves it too wide.
+void show_caption(QtView::Mirror& m, const QString& shown) {
+    switch (m.kind) {
+        case ui::Kind::Label: {
+            auto* l = static_cast<QLabel*>(m.widget);
+            if (l->text() != shown) l->setText(shown);
+            break;
+        }
+        case ui::Kind::Button:
+        case ui::Kind::CheckBox:
+        case ui::Kind::Option: {
+            auto* b = static_cast<QAbstractButton*>(m.widget);
+            if (b->text() != shown) b->setText(shown);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool can_shorten(ui::Kind k) {
+    return k == ui::Kind::Label || k == ui::Kind::Button || k == ui::Kind::CheckBox ||
+           k == ui::Kind::Option;
+}
+
+}  // namespace
+
 // The fonts this view maps to are wider than the ones the layouts were made
 // for: a caption that would be cut takes a smaller size of its font, down to
-// six tenths of it, so that the whole text shows.
+// six tenths of it but never below the least readable size, so that the
+// whole text shows; a text still too wide is shortened with an ellipsis.
 void QtView::fit_text(Mirror& m, bool font_reset) {
     QWidget* wd = m.widget;
     if (font_reset || !m.has_wanted_font) {
@@ -730,7 +776,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     // A caption that changes again and again (a clock) is first checked
     // against a bound of its width: shaping it is needed only when the bound
     // leaves no room to spare.
-    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true)) {
+    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true) && !m.shortened) {
         if (!m.advances) m.advances = ascii_advances(wanted);
         std::optional<double> bound = width_bound(*m.advances, text);
         if (bound && *bound <= room) {
@@ -738,6 +784,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
             return;
         }
     }
+    bool shortened = false;
     if (room > 0 && !text.isEmpty()) {
         // The widget's own font, when it is the wanted one, is already
         // resolved: measuring with it skips the font lookup.
@@ -746,13 +793,26 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
         if (needed > room) {
             // Hinted glyphs do not shrink in proportion: quarter points
             // down from the proportional size until the text fits.
-            const double least = wanted.pointSizeF() * 0.6;
+            const double least = std::min(
+                wanted.pointSizeF(), std::max(wanted.pointSizeF() * 0.6, kLeastReadablePoints));
             double size = std::floor(wanted.pointSizeF() * room / needed * 4) / 4;
             for (;; size -= 0.25) {
                 f.setPointSizeF(std::max(size, least));
                 if (size <= least || QFontMetricsF(f).horizontalAdvance(text) <= room) break;
             }
+            if (can_shorten(m.kind) && QFontMetricsF(f).horizontalAdvance(text) > room) {
+                show_caption(m, QFontMetricsF(f).elidedText(text, Qt::ElideRight, room));
+                m.shortened = true;
+                shortened = true;
+            }
         }
+    }
+    if (m.shortened && !shortened) {
+        // The whole caption fits again (a new caption or a larger control).
+        m.shortened = false;
+        show_caption(m, m.kind == ui::Kind::Label
+                            ? label_text(m.control->caption(), m.control->font())
+                            : display_text(m.control->caption(), m.control->font()));
     }
     if (font_reset || wd->font() != f) wd->setFont(f);
 }
@@ -955,13 +1015,13 @@ void QtView::update_mirror(Window& w, Mirror& m) {
             bool range = differs(
                 m.range, std::make_tuple(c.min, c.max, c.small_change, c.large_change), all);
             if (range) {
-                s->setRange(std::min(c.min, c.max), std::max(c.min, c.max));
-                s->setInvertedAppearance(c.min > c.max);
+                s->setRange(qt_scroll_value(c, c.min), qt_scroll_value(c, c.max));
                 s->setSingleStep(std::max(1, c.small_change));
                 s->setPageStep(std::max(1, c.large_change));
             }
             // A new range may have moved Qt's value: set it again.
-            if (differs(m.value, c.value(), all) || range) s->setValue(c.value());
+            if (differs(m.value, c.value(), all) || range)
+                s->setValue(qt_scroll_value(c, c.value()));
             break;
         }
         case ui::Kind::Menu: {
@@ -1155,6 +1215,21 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
     Mirror& m = *it->second;
     Window& w = *m.window;
     switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Alt with a key that a shown key of the window marks is that
+            // key's, before a menu of the same letter: the key event goes on
+            // to the model, whose access keys press it.
+            auto* e = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+            if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+                return false;
+            const int code = key_code(e->key(), e->modifiers());
+            if (!live(w.form) || code == 0 ||
+                (!w.form->own_alt_key(code) && !w.form->access_key_target(code)))
+                return false;
+            e->accept();
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             return key_event(w, event);

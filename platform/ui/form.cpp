@@ -435,8 +435,20 @@ void Form::key_down(int key_code, int shift) {
     });
 }
 
-// The letter (or digit) that a caption marks with "&" ("&&" is a literal
-// "&"), upper case; 0 when it marks none.
+// The key code of a sign that a caption may mark, by the key that types it
+// on a US keyboard (the codes key events carry for those keys).
+struct SegnoMarcato {
+    char segno;
+    int codice;
+};
+constexpr SegnoMarcato kSegni[] = {
+    {';', 186}, {'=', 187}, {',', 188},  {'-', 189}, {'.', 190},  {'/', 191},
+    {'`', 192}, {'[', 219}, {'\\', 220}, {']', 221}, {'\'', 222},
+};
+
+// The key code that a caption marks with "&" ("&&" is a literal "&"): a
+// letter as its upper case, a digit as itself, a sign as the code of its
+// key; 0 when it marks none.
 static int access_letter(const std::string& caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&') continue;
@@ -446,18 +458,17 @@ static int access_letter(const std::string& caption) {
         }
         unsigned char ch = static_cast<unsigned char>(caption[i + 1]);
         if (std::isalnum(ch)) return std::toupper(ch);
+        for (const SegnoMarcato& s : kSegni)
+            if (s.segno == static_cast<char>(ch)) return s.codice;
         return 0;
     }
     return 0;
 }
 
-// Alt with the letter a caption marks: the first shown and enabled button,
-// check box or option with that mark is pressed; a label with it gives the
-// focus to the control that follows it in tab order.
-bool Form::access_key(int key_code) {
-    const bool lettera =
-        (key_code >= 'A' && key_code <= 'Z') || (key_code >= '0' && key_code <= '9');
-    if (!lettera) return false;
+Control* Form::access_key_target(int key_code) const {
+    // The keypad's divide key types the same sign as the "/" key.
+    if (key_code == key::Divide) key_code = 191;
+    if (key_code <= 0) return nullptr;
     for (auto& c : controls_) {
         const Kind kind = c->kind();
         if (kind != Kind::Button && kind != Kind::CheckBox && kind != Kind::Option &&
@@ -465,34 +476,43 @@ bool Form::access_key(int key_code) {
             continue;
         if (access_letter(c->caption_) != key_code) continue;
         if (!c->shown() || !c->effectively_enabled()) continue;
-        if (kind != Kind::Label) {
-            if (c->can_focus()) c->set_focus();
-            c->press();
-            return true;
-        }
-        Control* next = nullptr;
-        for (auto& d : controls_)
-            if (d->tab_stop && d->can_focus() && d->tab_index > c->tab_index &&
-                (!next || d->tab_index < next->tab_index))
-                next = d.get();
-        if (!next) {
-            // Without tab indexes: the next control created after the label.
-            bool dopo = false;
-            for (auto& d : controls_) {
-                if (d.get() == c.get()) {
-                    dopo = true;
-                    continue;
-                }
-                if (dopo && d->tab_stop && d->can_focus()) {
-                    next = d.get();
-                    break;
-                }
-            }
-        }
-        if (next) next->set_focus();
+        return c.get();
+    }
+    return nullptr;
+}
+
+// Alt with the key a caption marks: the first shown and enabled button,
+// check box or option with that mark is pressed; a label with it gives the
+// focus to the control that follows it in tab order.
+bool Form::access_key(int key_code) {
+    Control* c = access_key_target(key_code);
+    if (!c) return false;
+    if (c->kind() != Kind::Label) {
+        if (c->can_focus()) c->set_focus();
+        c->press();
         return true;
     }
-    return false;
+    Control* next = nullptr;
+    for (auto& d : controls_)
+        if (d->tab_stop && d->can_focus() && d->tab_index > c->tab_index &&
+            (!next || d->tab_index < next->tab_index))
+            next = d.get();
+    if (!next) {
+        // Without tab indexes: the next control created after the label.
+        bool dopo = false;
+        for (auto& d : controls_) {
+            if (d.get() == c) {
+                dopo = true;
+                continue;
+            }
+            if (dopo && d->tab_stop && d->can_focus()) {
+                next = d.get();
+                break;
+            }
+        }
+    }
+    if (next) next->set_focus();
+    return true;
 }
 
 // Tab and Shift+Tab: the next (or previous) control in tab order that can

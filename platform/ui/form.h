@@ -82,6 +82,9 @@ class Form : public Control {
     virtual void Form_Resize() {}
     virtual void Form_Paint() {}
     virtual void Form_KeyDown(int& key_code, int shift) {}
+    // Alt with this key is the window's own (its KeyDown acts on it), before
+    // the access keys of its captions and its menus.
+    virtual bool own_alt_key(int key_code) const { return false; }
     virtual void Form_KeyPress(int& key_ascii) {}
     virtual void Form_KeyUp(int& key_code, int shift) {}
     virtual void Form_Click() {}
@@ -130,6 +133,12 @@ class Form : public Control {
     void close_box();
 
     std::uint64_t tree_revision() const { return tree_revision_; }
+
+    // The control that Alt with this key would act on: the first shown and
+    // enabled button, check box, option or label whose caption marks the
+    // key's letter, digit or sign; nullptr when none does. A view asks it
+    // before it lets a menu of the same letter take the key.
+    Control* access_key_target(int key_code) const;
 
   private:
     friend class Control;

@@ -476,7 +476,7 @@ TEST_F(QtViewTest, MultilineTextBoxMapsLineEndsAndCaret) {
 
 TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
     SampleForm& f = shown_sample();
-    f.c("off").set_caption("Spento");
+    f.c("off").set_caption("Fine");
     f.c("off").set_back_color(kGreen);
     f.c("mono").set_visible(false);
     f.c("plus").set_enabled(false);
@@ -498,7 +498,7 @@ TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
     EXPECT_TRUE(view_->window_for(f)->isVisible());
 
     auto* off = mirror<QPushButton>(f.c("off"));
-    EXPECT_EQ(off->text(), "Spento");
+    EXPECT_EQ(off->text(), "Fine");
     EXPECT_EQ(QColor(off->grab().toImage().pixel(4, 4)), QColor(0, 192, 0));
     EXPECT_EQ(off->toolTip(), "Switch off");
     EXPECT_TRUE(qtv::widget_for(f.c("mono"))->isHidden());
