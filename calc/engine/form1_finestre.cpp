@@ -30,11 +30,22 @@ void Form1::tasti_Click() {
         return;
     }
     s.tastiera_aperta = -1;
+    // The card opens at its full height, whatever size it was closed at.
+    s.tastiera_piccola = 0;
     Form32& f = ui::app().form<Form32>();
     f.set_caption(testo(35));
     auto& store = *svc::get().store;
-    f.set_top(static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_vert", "30"))));
-    f.set_left(static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_orr", "4485"))));
+    const int top = static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_vert", "30")));
+    const int left = static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_orr", "4485")));
+    if (store.get(kApp, kSezione, "TA_vert", "").empty() &&
+        store.get(kApp, kSezione, "TA_orr", "").empty() && !ui::place_is_free(f, left, top)) {
+        // No place of its own yet, and the first place would cover an open
+        // window: beside the main window and the open ones.
+        ui::place_beside(f, *this);
+    } else {
+        f.set_top(top);
+        f.set_left(left);
+    }
     s.finestra_primo_piano = &f;
     in_primo_piano();
 }
