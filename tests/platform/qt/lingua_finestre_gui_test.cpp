@@ -211,4 +211,39 @@ TEST_F(LinguaFinestre, ChangeReachesEveryOpenWindowAtOnce) {
     }
 }
 
+// The keys the windows share for closing, rolling down and recalling the last
+// value read in German and Spanish as in those languages, not in English.
+TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
+    avvia();
+    ui::app().dispatch([&] { form_->command5_Click(58); });
+    ui::app().dispatch([&] { form_->command5_Click(57); });
+    auto* matrici = ui::app().loaded_form<calc::Form5>();
+    auto* vettori = ui::app().loaded_form<calc::Form36>();
+    ASSERT_NE(matrici, nullptr);
+    ASSERT_NE(vettori, nullptr);
+    struct Caso {
+        const Lingua& lingua;
+        const char* giu;
+        const char* ult;
+        const char* esci;
+    } casi[] = {{kLingue[1], "ab", "letz", "Ende"}, {kLingue[2], "baj", "\u00FAlt", "salir"}};
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.lingua.codice);
+        scegli(k.lingua);
+        auto mostrato = [&](ui::Control& c) {
+            auto* b = qobject_cast<QAbstractButton*>(qtv::widget_for(c));
+            return b ? b->text().remove('&').toStdString() : std::string("?");
+        };
+        EXPECT_EQ(mostrato(matrici->c("Command1", 7)), k.giu);
+        EXPECT_EQ(mostrato(matrici->c("Command1", 5)), k.ult);
+        EXPECT_EQ(mostrato(matrici->c("Command1", 15)), k.esci);
+        EXPECT_EQ(mostrato(vettori->c("Command1", 7)), k.ult);
+        EXPECT_EQ(mostrato(vettori->c("Command1", 26)), k.esci);
+        EXPECT_TRUE(qtv::save_screenshot(
+            *matrici, artifacts() + "/lang_keys_matrices_" + k.lingua.codice + ".png"));
+        EXPECT_TRUE(qtv::save_screenshot(
+            *vettori, artifacts() + "/lang_keys_vectors_" + k.lingua.codice + ".png"));
+    }
+}
+
 }  // namespace
