@@ -38,7 +38,8 @@ void Form1::tasti_Click() {
     const int top = static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_vert", "30")));
     const int left = static_cast<int>(rt::val(store.get(kApp, kSezione, "TA_orr", "4485")));
     if (store.get(kApp, kSezione, "TA_vert", "").empty() &&
-        store.get(kApp, kSezione, "TA_orr", "").empty() && !ui::place_is_free(f, left, top)) {
+        store.get(kApp, kSezione, "TA_orr", "").empty() &&
+        !ui::place_covers_nothing(f, left, top)) {
         // No place of its own yet, and the first place would cover an open
         // window: beside the main window and the open ones.
         ui::place_beside(f, *this);

@@ -135,10 +135,10 @@ void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form
 }
 
 // A window that sits beside the main window at a place worked out from the
-// main window's: there, unless it would cover a window already open or leave
-// the screen; then beside the main window and the open windows.
+// main window's: there, unless it would cover another window already open;
+// then beside the main window and the open windows, inside the screen.
 void accanto(ui::Form& f, int left, int top, const ui::Form& principale) {
-    if (ui::place_is_free(f, left, top)) {
+    if (ui::place_covers_nothing(f, left, top, &principale)) {
         f.set_left(left);
         f.set_top(top);
     } else {

@@ -107,11 +107,12 @@ void place_beside(Form& form, const Form& anchor) {
     form.set_top(top);
 }
 
-bool place_is_free(const Form& form, int left, int top) {
+bool place_covers_nothing(const Form& form, int left, int top, const Form* besides) {
     const Area a{left, top, form.width(), form.height()};
-    if (!inside(a, screen_area())) return false;
-    for (const Area& r : shown_except(form))
-        if (overlaps(a, r)) return false;
+    for (Form* f : app().loaded_forms())
+        if (f != &form && f != besides && f->visible() && f->window_state != 1 &&
+            overlaps(a, area_of(*f)))
+            return false;
     return true;
 }
 

@@ -39,8 +39,7 @@ Area area_of(const Form& form);
 // at its right, or at its left when that side has no room, inside the screen.
 void place_beside(Form& form, const Form& anchor);
 
-// The place `form` would take covers no other shown form and lies inside
-// the screen.
-bool place_is_free(const Form& form, int left, int top);
+// The place `form` would take covers no other shown form (`besides` aside).
+bool place_covers_nothing(const Form& form, int left, int top, const Form* besides = nullptr);
 
 }  // namespace ui
