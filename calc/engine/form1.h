@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "calc/engine/pecore.h"
 #include "platform/ui/form.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/surface.h"
 
 namespace calc {
@@ -306,7 +308,7 @@ class Form1 : public ui::Form {
     void tasto_funzione(int index);
     void tasto_modo(int index);       // TRI, FIN, CAL
     void tasto_strumento(int index);  // the keys that open a tool window
-    void apri_strumento(int index, int top, int left);
+    void apri_strumento(int index, const std::optional<ui::Corner>& posto);
     void tasto_memorie();          // memories window
     void tasto_registri();         // registers window
     void tasto_note();             // notes window

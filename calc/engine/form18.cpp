@@ -78,8 +78,12 @@ Form18::Form18() : ui::Form("Form18") {
 
 void Form18::Form_Activate() {
     primo_piano_con_principale(*this);
-    set_caption(testo(186));
+    ling18();
     if (Form1* f = principale_caricata()) f->set_focus();
+}
+
+void Form18::ling18() {
+    set_caption(testo(186));
 }
 
 // Memory k is element k of the memories.

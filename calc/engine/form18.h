@@ -10,6 +10,8 @@ class Form18 : public ui::Form {
   public:
     Form18();
     void Form_Activate() override;
+    // The caption in the current language.
+    void ling18();
     // Refreshes the memories shown and the time-value registers; the height
     // follows the leasing mode (the C/A row).
     void radurove();

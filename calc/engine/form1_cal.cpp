@@ -147,8 +147,14 @@ void Form1::cal_Click() {
         if (!(std::abs(v) <= 1e9)) return std::nullopt;
         return static_cast<int>(v);
     };
-    if (auto alto = posto("CA_vert", "150")) f.set_top(*alto);
-    if (auto sinistra = posto("CA_orr", "0")) f.set_left(*sinistra);
+    if (store.get(kApp, kSezione, "CA_vert", "").empty() &&
+        store.get(kApp, kSezione, "CA_orr", "").empty()) {
+        // No place of its own yet: beside the main window and the open ones.
+        ui::place_beside(f, *this);
+    } else {
+        if (auto alto = posto("CA_vert", "150")) f.set_top(*alto);
+        if (auto sinistra = posto("CA_orr", "0")) f.set_left(*sinistra);
+    }
     f.show();
 }
 

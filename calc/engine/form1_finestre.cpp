@@ -32,6 +32,8 @@ void Form1::tasti_Click() {
         return;
     }
     s.tastiera_aperta = -1;
+    // The card opens at its full height, whatever size it was closed at.
+    s.tastiera_piccola = 0;
     Form32& f = ui::app().form<Form32>();
     f.set_caption(testo(35));
     auto& store = *svc::get().store;
@@ -41,8 +43,18 @@ void Form1::tasti_Click() {
         if (!(std::abs(v) <= 1e9)) return std::nullopt;
         return static_cast<int>(v);
     };
-    if (auto alto = posto("TA_vert", "30")) f.set_top(*alto);
-    if (auto sinistra = posto("TA_orr", "4485")) f.set_left(*sinistra);
+    const auto top = posto("TA_vert", "30");
+    const auto left = posto("TA_orr", "4485");
+    if (store.get(kApp, kSezione, "TA_vert", "").empty() &&
+        store.get(kApp, kSezione, "TA_orr", "").empty() &&
+        !ui::place_covers_nothing(f, *left, *top)) {
+        // No place of its own yet, and the first place would cover an open
+        // window: beside the main window and the open ones.
+        ui::place_beside(f, *this);
+    } else {
+        if (top) f.set_top(*top);
+        if (left) f.set_left(*left);
+    }
     s.finestra_primo_piano = &f;
     in_primo_piano();
 }

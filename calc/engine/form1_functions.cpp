@@ -38,6 +38,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -108,6 +109,41 @@ int posizione_salvata(const char* chiave, const char* predefinito) {
     std::string testo = svc::get().store->get(kApp, kSezione, chiave, predefinito);
     if (!rt::is_numeric(testo)) rt::raise(rt::kTypeMismatch);
     return rt::clng(rt::val(testo));
+}
+
+// The window's place as the settings store keeps it; nothing while neither
+// key has been stored yet (the window has never been closed at a place of
+// its own).
+std::optional<ui::Corner> posto_salvato(const char* chiave_top, const char* top,
+                                        const char* chiave_left, const char* left) {
+    auto& store = *svc::get().store;
+    if (store.get(kApp, kSezione, chiave_top, "").empty() &&
+        store.get(kApp, kSezione, chiave_left, "").empty())
+        return std::nullopt;
+    return ui::Corner{posizione_salvata(chiave_left, left), posizione_salvata(chiave_top, top)};
+}
+
+// A window opened at its stored place, or, without one, beside the main
+// window and the windows already open.
+void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form& principale) {
+    if (posto) {
+        f.set_top(posto->top);
+        f.set_left(posto->left);
+    } else {
+        ui::place_beside(f, principale);
+    }
+}
+
+// A window that sits beside the main window at a place worked out from the
+// main window's: there, unless it would cover another window already open;
+// then beside the main window and the open windows, inside the screen.
+void accanto(ui::Form& f, int left, int top, const ui::Form& principale) {
+    if (ui::place_covers_nothing(f, left, top, &principale)) {
+        f.set_left(left);
+        f.set_top(top);
+    } else {
+        ui::place_beside(f, principale);
+    }
 }
 
 }  // namespace
@@ -226,25 +262,21 @@ void Form1::tasto_strumento(int index) {
         tape_operazione();
     };
     if (f.tape != MomentoTape::dopo_mostrata) scrivi_tape();
-    int top = posizione_salvata(f.chiave_top, f.top);
-    int left = posizione_salvata(f.chiave_left, f.left);
-    apri_strumento(index, top, left);
+    apri_strumento(index, posto_salvato(f.chiave_top, f.top, f.chiave_left, f.left));
     if (f.tape == MomentoTape::dopo_mostrata) scrivi_tape();
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 
-void Form1::apri_strumento(int index, int top, int left) {
+void Form1::apri_strumento(int index, const std::optional<ui::Corner>& posto) {
     // Each tool window is loaded by its first touch, placed and shown.
     auto& a = ui::app();
     auto apri = [&](ui::Form& f) {
-        f.set_top(top);
-        f.set_left(left);
+        colloca(f, posto, *this);
         f.show();
     };
     if (index == 3) {
         Form28& misure = a.form<Form28>();
-        misure.set_top(top);
-        misure.set_left(left);
+        colloca(misure, posto, *this);
         misure.ling28();
         misure.show();
         return;
@@ -259,15 +291,13 @@ void Form1::apri_strumento(int index, int top, int left) {
     if (index == 23) return apri(a.form<Form29>());
     if (index == 4) {
         Form31& f = a.form<Form31>();
-        f.set_left(left);
-        f.set_top(top);
+        colloca(f, posto, *this);
         f.show();
         return;
     }
     if (index == 57) {
         Form36& f = a.form<Form36>();
-        f.set_left(left);
-        f.set_top(top);
+        colloca(f, posto, *this);
         f.ling36();
         f.show();
         return;
@@ -289,8 +319,8 @@ void Form1::tasto_memorie() {
     }
     Form18& f = a.form<Form18>();
     int larghezza = a.screen_width(), altezza = a.screen_height();
-    f.set_left(larghezza - left() - 4460 > 2715 ? left() + 4460 : left() - 2680);
-    f.set_top(altezza - top() - 2620 > 4605 ? top() + 2160 : altezza - 4615);
+    accanto(f, larghezza - left() - 4460 > 2715 ? left() + 4460 : left() - 2680,
+            altezza - top() - 2620 > 4605 ? top() + 2160 : altezza - 4615, *this);
     f.radurove();
     f.show();
     s.finestra_memorie = 1;
@@ -311,8 +341,8 @@ void Form1::tasto_registri() {
     }
     Form2& f = a.form<Form2>();
     int larghezza = a.screen_width(), altezza = a.screen_height();
-    f.set_left(larghezza - left() - 4460 > 2715 ? left() + 4460 : left() - 2680);
-    f.set_top(altezza - top() - 280 > 2805 ? top() + 120 : altezza - 2600);
+    accanto(f, larghezza - left() - 4460 > 2715 ? left() + 4460 : left() - 2680,
+            altezza - top() - 280 > 2805 ? top() + 120 : altezza - 2600, *this);
     f.show();
     s.finestra_registri = 1;
 }
@@ -333,8 +363,7 @@ void Form1::tasto_note() {
         sinistra = left() + 4460;
     else if (larghezza - left() < 7040)
         sinistra = left() - 5040;
-    f.set_left(sinistra);
-    f.set_top(altezza - top() - 3400 > 3480 ? top() + 3400 : altezza - 3880);
+    accanto(f, sinistra, altezza - top() - 3400 > 3480 ? top() + 3400 : altezza - 3880, *this);
     f.show();
     s.finestra_note = 1;
     finestra_appena_aperta = -1;
@@ -609,8 +638,7 @@ void Form1::tasto_compatta() {
 // The constants list at its stored place.
 void Form1::tasto_costanti() {
     Form40& costanti = ui::app().form<Form40>();
-    costanti.set_top(posizione_salvata("K_vert", "150"));
-    costanti.set_left(posizione_salvata("K_orr", "0"));
+    colloca(costanti, posto_salvato("K_vert", "150", "K_orr", "0"), *this);
     if (sh().esecuzione_in_corso == 0) costanti.show();
 }
 

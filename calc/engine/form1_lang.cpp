@@ -2,13 +2,30 @@
 // state-file keys and the button that starts the tray program.
 #include <stdexcept>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
+#include "calc/engine/calendario.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/form2.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/form32.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/strings.h"
+#include "calc/formula/form33.h"
+#include "calc/formula/form34.h"
+#include "calc/solvers/form29.h"
+#include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/tape/form37.h"
 #include "calc/tape/form8.h"
+#include "calc/tape/tape.h"
+#include "calc/units/form28.h"
+#include "calc/units/form40.h"
+#include "calc/units/form9.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -142,6 +159,38 @@ void spunta_suono(Form1& f, const char* spuntato) {
         f.c(nome).set_checked(std::string_view(nome) == spuntato);
 }
 
+// The language routine of a window, run when the window is loaded.
+template <class F>
+void in_lingua(void (F::*routine)()) {
+    if (F* f = ui::app().loaded_form<F>()) (f->*routine)();
+}
+
+// Every loaded window besides the main one takes the language just chosen,
+// titles included, so that the screen never shows two languages at once.
+// The modal dialogs need nothing: while one is open the language menu is out
+// of reach.
+void lingua_alle_finestre() {
+    in_lingua(&Form28::ling28);
+    in_lingua(&Form9::ling9);
+    in_lingua(&Form10::ling10);
+    in_lingua(&Form40::ling40);
+    in_lingua(&Form29::ling29);
+    in_lingua(&Form30::ling30);
+    in_lingua(&Form5::ling5);
+    in_lingua(&Form6::ling6);
+    in_lingua(&Form31::ling31);
+    in_lingua(&Form36::ling36);
+    in_lingua(&Form33::ling33);
+    in_lingua(&Form34::ling34);
+    in_lingua(&Form2::ling2);
+    in_lingua(&Form18::ling18);
+    in_lingua(&Form3::ling3);
+    in_lingua(&Form4::ling4);
+    in_lingua(&Form32::ling32);
+    in_lingua(&Tape::lingTP);
+    in_lingua(&Tape::didascalie_lingua);
+}
+
 // A Ric left waiting from FIN or CAL mode ends (the menu bar was opened, or
 // a state-file key was pressed).
 void annulla_ric_in_sospeso() {
@@ -239,6 +288,7 @@ void Form1::scegli_lingua(const char* codice) {
     sh().lingua = codice;
     salva_impostazione(impostazioni::kLingua);
     ling1();
+    lingua_alle_finestre();
 }
 
 // Colours ---------------------------------------------------------------------

@@ -76,8 +76,12 @@ Form2::Form2() : ui::Form("Form2") {
 void Form2::Form_Activate() {
     primo_piano_con_principale(*this);
     forma_reg();
-    set_caption(testo(28));
+    ling2();
     if (Form1* f = principale_caricata()) f->set_focus();
+}
+
+void Form2::ling2() {
+    set_caption(testo(28));
 }
 
 void Form2::forma_reg() {

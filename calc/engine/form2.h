@@ -16,6 +16,8 @@ class Form2 : public ui::Form {
   public:
     Form2();
     void Form_Activate() override;
+    // The caption in the current language.
+    void ling2();
     // Shows the stack levels and the last x through the number formatter.
     void forma_reg();
     void cambia_MouseDown(int button, int shift, double x, double y);

@@ -69,6 +69,14 @@ void Form32::Form_Load() {
         c("Text" + std::to_string(k)).set_visible(k == scelta);
 }
 
+void Form32::ling32() {
+    const bool formule = c("Text3").visible() || c("Text4").visible();
+    const int scelta = scheda_per(sh().lingua, formule);
+    for (int k = 1; k <= 4; ++k)
+        c("Text" + std::to_string(k)).set_visible(k == scelta);
+    set_caption(testo(35));
+}
+
 void Form32::Form_Activate() {
     Shared& s = sh();
     set_caption(testo(35));

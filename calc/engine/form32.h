@@ -10,6 +10,9 @@ class Form32 : public ui::Form {
     Form32();
     void Form_Load() override;
     void Form_Activate() override;
+    // The caption and the card in the current language; the card keeps the
+    // panel it shows.
+    void ling32();
     void Form_Unload(int& cancel) override;
     void Command1_MouseDown(int button, int shift, double x, double y);  // EXIT
     void Command2_MouseDown(int button, int shift, double x, double y);  // reduce, restore

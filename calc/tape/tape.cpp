@@ -163,23 +163,24 @@ void Tape::Form_Load() {
 void Tape::Form_Activate() {
     Shared& s = sh();
     lingTP();
+    set_back_color(rgb(s.colore_calcolatrice));
+    if (s.vista_programma == -1)
+        striscie();
+    else
+        striscie1();
+    didascalie_lingua();
+}
+
+void Tape::didascalie_lingua() {
+    const Shared& s = sh();
     c("Carica").set_caption(testo(8502));
     c("Salva").set_caption(testo(8504));
     c("Cancella").set_caption(testo(1140));
     c("rimuovi").set_caption(testo(1140));
     c("Stampa").set_caption(testo(1141));
-    set_back_color(rgb(s.colore_calcolatrice));
-    if (s.vista_programma == -1) {
-        striscie();
-        set_caption(testo(1163));
-    } else {
-        striscie1();
-        set_caption(testo(1162));
-    }
+    set_caption(testo(s.vista_programma == -1 ? 1163 : 1162));
     c("correggi").set_caption(testo(s.modo_inserimento ? 1154 : 1151));
-    if (s.esecuzione_in_corso != -1 && s.modo_scrittura != -1) {
-        c("inizia").set_caption(testo(1148));
-    }
+    if (s.esecuzione_in_corso != -1 && s.modo_scrittura != -1) c("inizia").set_caption(testo(1148));
 }
 
 void Tape::Form_Click() {

@@ -45,6 +45,8 @@ class Tape : public ui::Form {
     void trasforma();
     void piccolo();
     void lingTP();
+    // The captions of the keys and of the window in the current language.
+    void didascalie_lingua();
     void abilita();
     void disabilita();
     void inizio();

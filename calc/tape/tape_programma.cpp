@@ -20,6 +20,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_lists.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -381,13 +382,20 @@ constexpr Apertura kAperture[] = {
     {29, "MA h", "form5", "MAT_vert", "MAT_orr"}, {30, "MI h", "form28", "MI_vert", "MI_orr"},
 };
 
-// A tool window loaded and placed from its stored place; nullptr when the
-// window is not part of this build.
+// A tool window loaded and placed from its stored place, or beside the main
+// window and the open windows while it has none; nullptr when the window is
+// not part of this build.
 ui::Form* carica_e_colloca(const char* catena, const char* vert, const char* orr) {
     const FinestraReplay* f = tabella_replay().finestra(catena);
     if (f == nullptr || f->carica == nullptr) return nullptr;
     ui::Form& form = f->carica();
     svc::SettingsStore& st = *svc::get().store;
+    const Form1* principale = principale_caricata();
+    if (principale && st.get(kApp, "posizione", vert, "").empty() &&
+        st.get(kApp, "posizione", orr, "").empty()) {
+        ui::place_beside(form, *principale);
+        return &form;
+    }
     std::string top = st.get(kApp, "posizione", vert, "150");
     std::string left = st.get(kApp, "posizione", orr, "0");
     // A stored place no window can have leaves the window where it is.

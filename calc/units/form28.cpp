@@ -232,6 +232,8 @@ void Form28::Form_Activate() {
 
 void Form28::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
+    // The table strips it opened close with it.
+    if (auto* valute = ui::app().loaded_form<Form9>()) valute->unload();
     if (auto* utente = ui::app().loaded_form<Form10>()) utente->unload();
     for (int record : {2552, 2553, 2554})
         impostazioni::salva_record(record);

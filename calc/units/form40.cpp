@@ -107,6 +107,10 @@ void Form40::Form_Load() {
 }
 
 void Form40::Form_Activate() {
+    ling40();
+}
+
+void Form40::ling40() {
     set_caption(testo(9));
     c("cambia").set_caption(testo(7));
     c("aggiungi").set_caption(testo(8));

@@ -17,6 +17,8 @@ class Form40 : public ui::Form {
     Form40();
     void Form_Load() override;
     void Form_Activate() override;
+    // The caption and the keys in the current language.
+    void ling40();
     void Form_Unload(int& cancel) override;
     void radurove();
     void List1_Click();

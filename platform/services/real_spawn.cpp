@@ -1,6 +1,9 @@
 // Sound, shell open, process start and help: each starts another program with
 // posix_spawn and an argument vector, never through a shell interpreter, and
-// never waits for it. Children are reaped by later calls.
+// never makes the caller wait for it. A player, an opener or a help viewer is
+// reaped by a thread of its own the moment it ends, so none lingers as a
+// defunct process; a started program is reaped by later calls, which keep
+// its end for running().
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/services/posix.h"
 
@@ -24,6 +29,7 @@ struct Child {
     pid_t pid;
     bool keep;  // a started program: remember its end for running()
     bool exited;
+    bool waited = false;  // a thread of its own reaps it
 };
 
 std::mutex& children_mutex() {
@@ -40,7 +46,9 @@ std::vector<Child>& children() {
 void reap_children_locked() {
     auto& list = children();
     for (Child& child : list) {
-        if (child.exited) continue;
+        // A child with its own waiter is reaped only there: its number stays
+        // its own until the waiter has marked it ended.
+        if (child.exited || child.waited) continue;
         int status = 0;
         pid_t done = ::waitpid(child.pid, &status, WNOHANG);
         if (done == child.pid || (done < 0 && errno == ECHILD)) child.exited = true;
@@ -48,6 +56,25 @@ void reap_children_locked() {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const Child& c) { return c.exited && !c.keep; }),
                list.end());
+}
+
+// A thread that waits for the child's end and reaps it at once. Without a
+// thread the child is left to the next reap.
+void wait_in_background(Child& child) {
+    const pid_t pid = child.pid;
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            std::lock_guard<std::mutex> lock(children_mutex());
+            for (Child& c : children())
+                if (c.pid == pid && c.waited) c.exited = true;
+        }).detach();
+        child.waited = true;
+    } catch (const std::system_error&) {
+        child.waited = false;
+    }
 }
 
 struct SpawnOptions {
@@ -100,6 +127,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
     posix_spawnattr_destroy(&attr);
     if (error != 0) return -1;
     children().push_back(Child{pid, options.keep, false});
+    if (!options.keep) wait_in_background(children().back());
     return pid;
 }
 

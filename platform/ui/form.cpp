@@ -385,6 +385,14 @@ void Form::key_down(int key_code, int shift) {
             if (k == 0) return;
         }
         if ((shift & kAltMask) && access_key(k)) return;
+        // Ctrl+A selects the whole text of a text box, read-only or not, and
+        // of a combo box one can type into.
+        if (k == 'A' && (shift & (kCtrlMask | kAltMask)) == kCtrlMask && target &&
+            (target->kind() == Kind::TextBox || edits_text(target))) {
+            target->set_sel_start(0);
+            target->set_sel_length(char_count(target->text_));
+            return;
+        }
         if (edits_text(target)) {
             Control& t = *target;
             int n = char_count(t.text_);

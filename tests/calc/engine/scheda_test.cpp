@@ -110,9 +110,11 @@ TEST_F(Finestrelle, KeyboardCardOpensAtItsPlaceAndKeepsIt) {
     EXPECT_EQ(carta()->left(), 1200);
     EXPECT_EQ(carta()->top(), 900);
     EXPECT_EQ(carta()->height(), Form32::kAltezzaProgetto);
-    // "Q" typed on the main window restores it (tastiera_piccola was -1).
+    // It opened whole, whatever size it was closed at: "Q" typed on the main
+    // window reduces it.
+    EXPECT_EQ(sh().tastiera_piccola, 0);
     f->type_text("Q");
-    EXPECT_EQ(carta()->height(), Form32::kAltezzaIntera);
+    EXPECT_EQ(carta()->height(), Form32::kAltezzaRidotta);
     // The menu closes it again.
     f->c("tasti").click();
     EXPECT_EQ(carta(), nullptr);

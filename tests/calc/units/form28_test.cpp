@@ -893,12 +893,14 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     ui::app().do_events();
     premi(f, "calcola");
     EXPECT_EQ(a(f), "0.5164569");
-    // The measures window's closing leaves the currency window alone.
+    // The currency window's strip closes with the measures window.
     f.c("Check1").click();
     categoria(f, 0);
     categoria(f, 12);
+    ASSERT_NE(ui::app().loaded_form<Form9>(), nullptr);
     premi(f, "esci");
-    EXPECT_NE(ui::app().loaded_form<Form9>(), nullptr);
+    ui::app().do_events();
+    EXPECT_EQ(ui::app().loaded_form<Form9>(), nullptr);
 }
 
 TEST_F(Misure, UserTablesThroughTheTableList) {

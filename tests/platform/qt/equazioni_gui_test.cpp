@@ -59,8 +59,9 @@ TEST_F(EquazioniGui, EqKeyQuarticAndDegree16Panel) {
     calc::Form30* eq = ui::app().loaded_form<calc::Form30>();
     ASSERT_NE(eq, nullptr);
     ASSERT_TRUE(eq->visible());
-    EXPECT_EQ(eq->top(), 150);
-    EXPECT_EQ(eq->left(), 0);
+    // No place stored yet: beside the main window, not over it.
+    EXPECT_EQ(eq->top(), form_->top());
+    EXPECT_GE(eq->left(), form_->left() + form_->width());
 
     const char* quartica[] = {"24", "-50", "35", "-10", "1"};
     for (int k = 0; k < 5; ++k)

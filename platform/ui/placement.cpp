@@ -1,0 +1,119 @@
+#include "platform/ui/placement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace ui {
+
+namespace {
+
+// Room left between windows, so that frames drawn by the window system
+// around the outer size do not touch.
+constexpr int kGap = 8 * Application::kTwipsPerPixel;
+
+bool inside(const Area& a, const Area& screen) {
+    return a.left >= screen.left && a.top >= screen.top && a.right() <= screen.right() &&
+           a.bottom() <= screen.bottom();
+}
+
+// How far apart two rectangles are: 0 when they touch or overlap, else the
+// longer of the horizontal and vertical distances.
+int distance(const Area& a, const Area& b) {
+    int dx = std::max({0, b.left - a.right(), a.left - b.right()});
+    int dy = std::max({0, b.top - a.bottom(), a.top - b.bottom()});
+    return std::max(dx, dy);
+}
+
+Area grown(const Area& a, int by) {
+    return {a.left - by, a.top - by, a.width + 2 * by, a.height + 2 * by};
+}
+
+Area screen_area() {
+    return {0, 0, app().screen_width(), app().screen_height()};
+}
+
+std::vector<Area> shown_except(const Form& form) {
+    std::vector<Area> taken;
+    for (Form* f : app().loaded_forms())
+        if (f != &form && f->visible() && f->window_state != 1) taken.push_back(area_of(*f));
+    return taken;
+}
+
+}  // namespace
+
+bool overlaps(const Area& a, const Area& b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
+std::optional<Corner> free_place(int width, int height, const Area& anchor,
+                                 const std::vector<Area>& taken, const Area& screen, int gap) {
+    std::vector<Area> all = taken;
+    all.push_back(anchor);
+    // Edges a window can be put against: beside each rectangle, level with
+    // it, and the screen's own edges.
+    std::vector<int> xs{screen.left, screen.right() - width};
+    std::vector<int> ys{screen.top, screen.bottom() - height};
+    for (const Area& r : all) {
+        xs.insert(xs.end(), {r.right() + gap, r.left - width - gap, r.left});
+        ys.insert(ys.end(), {r.bottom() + gap, r.top - height - gap, r.top});
+    }
+    std::optional<Corner> best;
+    std::tuple<int, int, int> best_key{};
+    for (int x : xs)
+        for (int y : ys) {
+            const Area a{x, y, width, height};
+            if (!inside(a, screen)) continue;
+            // At least `gap` from every rectangle.
+            const Area kept = grown(a, std::max(0, gap - 1));
+            bool free = true;
+            for (const Area& r : all)
+                if (overlaps(kept, r)) {
+                    free = false;
+                    break;
+                }
+            if (!free) continue;
+            std::tuple<int, int, int> key{distance(a, anchor), std::abs(y - anchor.top),
+                                          std::abs(x - anchor.left)};
+            if (!best || key < best_key) {
+                best = Corner{x, y};
+                best_key = key;
+            }
+        }
+    return best;
+}
+
+Area area_of(const Form& form) {
+    return {form.left(), form.top(), form.width(), form.height()};
+}
+
+void place_beside(Form& form, const Form& anchor) {
+    const Area screen = screen_area();
+    const Area a = area_of(anchor);
+    const int w = form.width(), h = form.height();
+    if (auto p = free_place(w, h, a, shown_except(form), screen, kGap)) {
+        form.set_left(p->left);
+        form.set_top(p->top);
+        return;
+    }
+    int left = a.right() + kGap;
+    if (left + w > screen.right()) left = a.left - w - kGap;
+    left = std::clamp(left, screen.left, std::max(screen.left, screen.right() - w));
+    const int top = std::clamp(a.top, screen.top, std::max(screen.top, screen.bottom() - h));
+    form.set_left(left);
+    form.set_top(top);
+}
+
+bool place_covers_nothing(const Form& form, int left, int top, const Form* besides) {
+    const Area a{left, top, form.width(), form.height()};
+    for (Form* f : app().loaded_forms())
+        if (f != &form && f != besides && f->visible() && f->window_state != 1 &&
+            overlaps(a, area_of(*f)))
+            return false;
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+// A viewer, an opener or a player started for the user is reaped as soon as
+// it ends: no defunct child of the calculator stays behind, even when nothing
+// else is started afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/services/posix.h"
+#include "temp_folder.h"
+
+namespace {
+
+using svc_test::read_text;
+using svc_test::TempFolder;
+using svc_test::write_text;
+
+template <typename Done>
+bool wait_for(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// The process no longer exists, not even as a defunct entry.
+bool gone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+TEST(SpawnReap, AHelpViewerThatEndedLeavesNoDefunctChild) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "help");
+    write_text(temp / "help/Quorvant.hlp", "");
+    // The viewer writes its process number and ends at once.
+    const std::string viewer = temp / "viewer";
+    const std::string pid_file = temp / "pid";
+    write_text(viewer, "#!/bin/sh\necho $$ > \"" + pid_file + ".tmp\"\nmv \"" + pid_file +
+                           ".tmp\" \"" + pid_file + "\"\n");
+    ::chmod(viewer.c_str(), 0755);
+    svc::RealHelp help(temp.path(), std::make_shared<svc::RealShell>(viewer));
+    help.open("Quorvant.hlp");
+    ASSERT_TRUE(wait_for([&] { return !read_text(pid_file).empty(); }));
+    const pid_t pid = static_cast<pid_t>(std::stol(read_text(pid_file)));
+    EXPECT_TRUE(wait_for([&] { return gone(pid); })) << "viewer " << pid << " left defunct";
+}
+
+TEST(SpawnReap, DetachedProgramsAreReapedEachOnItsOwn) {
+    int pids[3];
+    for (int& pid : pids) {
+        pid = svc::spawn_detached("/bin/true", {});
+        ASSERT_GT(pid, 0);
+    }
+    for (int pid : pids)
+        EXPECT_TRUE(wait_for([&] { return gone(pid); })) << pid << " left defunct";
+}
+
+}  // namespace
