@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
@@ -676,7 +677,11 @@ int text_room(QtView::Mirror& m) {
         case ui::Kind::Option:
             return wd->width() - 18;
         case ui::Kind::TextBox:
-            return qobject_cast<QLineEdit*>(wd) ? wd->width() - 6 : 0;
+            // The frame, the box's own margin of 2 pixels and the cursor.
+            return qobject_cast<QLineEdit*>(wd)
+                       ? wd->width() - 2 * wd->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) -
+                             5
+                       : 0;
         default:
             return 0;
     }
@@ -759,8 +764,10 @@ bool can_shorten(ui::Kind k) {
 
 // The fonts this view maps to are wider than the ones the layouts were made
 // for: a caption that would be cut takes a smaller size of its font, down to
-// six tenths of it but never below the least readable size, so that the
-// whole text shows; a text still too wide is shortened with an ellipsis.
+// six tenths of it but never below the least readable size, and then
+// narrower letters of that size, down to seven tenths of their width, so
+// that the whole text shows; a text still too wide is shortened with an
+// ellipsis.
 void QtView::fit_text(Mirror& m, bool font_reset) {
     QWidget* wd = m.widget;
     if (font_reset || !m.has_wanted_font) {
@@ -800,6 +807,13 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
                 f.setPointSizeF(std::max(size, least));
                 if (size <= least || QFontMetricsF(f).horizontalAdvance(text) <= room) break;
             }
+            // Still too wide at the least readable size: the letters narrow,
+            // keeping their height, so that the whole text shows.
+            const int base = wanted.stretch() > 0 ? wanted.stretch() : 100;
+            for (int narrow = 95;
+                 narrow >= kLeastStretch && QFontMetricsF(f).horizontalAdvance(text) > room;
+                 narrow -= 5)
+                f.setStretch(base * narrow / 100);
             if (can_shorten(m.kind) && QFontMetricsF(f).horizontalAdvance(text) > room) {
                 show_caption(m, QFontMetricsF(f).elidedText(text, Qt::ElideRight, room));
                 m.shortened = true;

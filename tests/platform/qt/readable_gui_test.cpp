@@ -1,8 +1,9 @@
 // No caption too small to read: on the real Qt windows, in the four
-// languages, every shown caption's capitals are drawn at least 6.5 pixels
+// languages, every shown caption's capitals are drawn at least 7 pixels
 // high, measured on the text as the widget's font renders it; the small keys
-// of the formula panel (RcDw, StDw, w1, w) and the calendar's weekday heads
-// included. Screenshots of those windows in each language.
+// of the formula panel (RcDw, StDw, w1, w), the calendar's weekday heads and
+// every other window of the calculator included. Screenshots of every window
+// in each language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,11 +12,42 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <functional>
 #include <string>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/calendario.h"
+#include "calc/engine/colori.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form15.h"
+#include "calc/engine/form18.h"
+#include "calc/engine/form2.h"
+#include "calc/engine/form25.h"
+#include "calc/engine/form27.h"
+#include "calc/engine/form3.h"
+#include "calc/engine/form32.h"
 #include "calc/engine/shared.h"
+#include "calc/formula/form33.h"
+#include "calc/formula/form34.h"
+#include "calc/solvers/form29.h"
+#include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
+#include "calc/tape/form16.h"
+#include "calc/tape/form22.h"
+#include "calc/tape/form23.h"
+#include "calc/tape/form24.h"
+#include "calc/tape/form37.h"
+#include "calc/tape/form39.h"
+#include "calc/tape/form7.h"
+#include "calc/tape/form8.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "calc/units/form28.h"
+#include "calc/units/form40.h"
+#include "calc/units/form9.h"
 #include "platform/qt/qt_app.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -59,6 +91,12 @@ class ReadableGui : public guitest::CalcGuiTest, public ::testing::WithParamInte
         start();
         ASSERT_NE(form_, nullptr);
     }
+    void TearDown() override {
+        guitest::CalcGuiTest::TearDown();
+        calc::file_programmi().pra.chiudi();
+        calc::file_programmi().prb.chiudi();
+        calc::file_tape().chiudi();
+    }
     // Every shown caption of the form's window, with its capitals' height.
     void check_form(ui::Form& f) {
         ui::app().flush_views();
@@ -92,6 +130,89 @@ TEST_P(ReadableGui, EveryCaptionOfTheMainWindowAndTheCalendarReads) {
     check_form(*form_);
     EXPECT_TRUE(
         qtv::save_screenshot(*form_, artifacts() + "/qt_readable_formula_" + lingua + ".png"));
+}
+
+// A window of the calculator, how the user opens it, and its screenshot.
+struct Window {
+    const char* file;
+    std::function<ui::Form&(calc::Form1&)> open;
+};
+
+// Loads a window by its first touch and shows it where it stands.
+template <class T>
+Window plain(const char* file) {
+    return {file, [](calc::Form1&) -> ui::Form& {
+                T& f = ui::app().form<T>();
+                f.show();
+                return f;
+            }};
+}
+
+// A window opened by its function key of the main window.
+template <class T>
+Window key(const char* file, int index) {
+    return {file, [index](calc::Form1& main) -> ui::Form& {
+                main.c("command5", index).click();
+                return ui::app().form<T>();
+            }};
+}
+
+TEST_P(ReadableGui, EveryCaptionOfEveryWindowReads) {
+    const std::string lingua = GetParam();
+    ui::app().dispatch([&] { form_->c(lingua).click(); });
+    const Window windows[] = {
+        {"tape",
+         [](calc::Form1& main) -> ui::Form& {
+             main.registratore_Click();
+             return ui::app().form<calc::Tape>();
+         }},
+        {"tape_program",
+         [](calc::Form1&) -> ui::Form& {
+             calc::Tape& t = ui::app().form<calc::Tape>();
+             t.c("prog").click();
+             return t;
+         }},
+        key<calc::Form18>("memories", 7),
+        key<calc::Form2>("registers", 8),
+        key<calc::Form3>("notes", 9),
+        key<calc::Form28>("measures", 3),
+        key<calc::Form30>("equations", 5),
+        key<calc::Form6>("systems", 6),
+        key<calc::Form5>("matrices", 48),
+        key<calc::Form29>("triangles", 23),
+        key<calc::Form31>("complex", 4),
+        key<calc::Form36>("vectors", 57),
+        plain<calc::Form40>("constants"),
+        plain<calc::Form9>("currencies"),
+        plain<calc::Form10>("currency_question"),
+        plain<calc::Form15>("about"),
+        plain<calc::Form25>("flows"),
+        plain<calc::Form27>("flows_list"),
+        plain<calc::Form32>("keyboard_card"),
+        plain<calc::Form33>("formulas"),
+        plain<calc::Form34>("plot"),
+        plain<calc::Colori>("colours"),
+        plain<calc::Form7>("step"),
+        plain<calc::Form8>("program_files"),
+        plain<calc::Form16>("tape_find"),
+        plain<calc::Form17>("tape_17"),
+        plain<calc::Form21>("tape_21"),
+        plain<calc::Form22>("tape_22"),
+        plain<calc::Form23>("tape_23"),
+        plain<calc::Form24>("tape_24"),
+        plain<calc::Form37>("print_37"),
+        plain<calc::Form38>("print_38"),
+        plain<calc::Form39>("tape_39"),
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.file);
+        ui::Form* f = nullptr;
+        ui::app().dispatch([&] { f = &w.open(*form_); });
+        ASSERT_NE(f, nullptr);
+        check_form(*f);
+        EXPECT_TRUE(qtv::save_screenshot(
+            *f, artifacts() + "/qt_readable_" + w.file + "_" + lingua + ".png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lingue, ReadableGui, ::testing::Values("ita", "eng", "deu", "spa"));
