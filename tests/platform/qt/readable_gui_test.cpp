@@ -8,10 +8,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <functional>
 #include <string>
 
@@ -97,18 +100,38 @@ class ReadableGui : public guitest::CalcGuiTest, public ::testing::WithParamInte
         calc::file_programmi().prb.chiudi();
         calc::file_tape().chiudi();
     }
-    // Every shown caption of the form's window, with its capitals' height.
+    // Every shown caption of the form's window: its capitals' height, and
+    // the whole text shown (not shortened with an ellipsis). A box the user
+    // cannot type in (the calendar's weekday heads) shows its whole text
+    // inside its frame.
     void check_form(ui::Form& f) {
         ui::app().flush_views();
         QWidget* client = qtv::widget_for(f);
         ASSERT_NE(client, nullptr);
         for (QWidget* w : client->window()->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(client->window())) continue;
+            if (auto* box = qobject_cast<QLineEdit*>(w); box) {
+                const QString text = box->text();
+                if (text.isEmpty()) continue;
+                // Inside the frame, the box's own margin of 2 pixels on each
+                // side and its text margins.
+                const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                const QMargins margins = box->textMargins();
+                EXPECT_LE(QFontMetricsF(box->font()).horizontalAdvance(text),
+                          box->width() - 2 * frame - 4 - margins.left() - margins.right())
+                    << f.name() << " \"" << text.toStdString() << "\" cut by its box";
+                EXPECT_GE(capital_height(box->font()), 7)
+                    << f.name() << " \"" << text.toStdString() << "\" "
+                    << box->font().toString().toStdString();
+                continue;
+            }
             const QString text = caption_of(w).trimmed();
             if (text.isEmpty()) continue;
             const int h = capital_height(w->font());
             EXPECT_GE(h, 7) << f.name() << " " << w->objectName().toStdString() << " \""
                             << text.toStdString() << "\" at " << w->font().pointSizeF() << " pt";
+            EXPECT_FALSE(text.contains(QChar(0x2026)))
+                << f.name() << " \"" << text.toStdString() << "\" shortened";
         }
     }
 };
@@ -182,27 +205,34 @@ TEST_P(ReadableGui, EveryCaptionOfEveryWindowReads) {
         key<calc::Form29>("triangles", 23),
         key<calc::Form31>("complex", 4),
         key<calc::Form36>("vectors", 57),
-        plain<calc::Form40>("constants"),
-        plain<calc::Form9>("currencies"),
-        plain<calc::Form10>("currency_question"),
-        plain<calc::Form15>("about"),
-        plain<calc::Form25>("flows"),
-        plain<calc::Form27>("flows_list"),
-        plain<calc::Form32>("keyboard_card"),
-        plain<calc::Form33>("formulas"),
-        plain<calc::Form34>("plot"),
-        plain<calc::Colori>("colours"),
-        plain<calc::Form7>("step"),
-        plain<calc::Form8>("program_files"),
-        plain<calc::Form16>("tape_find"),
-        plain<calc::Form17>("tape_17"),
-        plain<calc::Form21>("tape_21"),
-        plain<calc::Form22>("tape_22"),
-        plain<calc::Form23>("tape_23"),
-        plain<calc::Form24>("tape_24"),
-        plain<calc::Form37>("print_37"),
-        plain<calc::Form38>("print_38"),
-        plain<calc::Form39>("tape_39"),
+        plain<calc::Form40>("form40"),
+        plain<calc::Form9>("form9"),
+        plain<calc::Form10>("form10"),
+        plain<calc::Form15>("form15"),
+        plain<calc::Form25>("form25"),
+        plain<calc::Form27>("form27"),
+        plain<calc::Form32>("form32"),
+        plain<calc::Form33>("form33"),
+        plain<calc::Form34>("form34"),
+        plain<calc::Colori>("colori"),
+        plain<calc::Form7>("form7"),
+        plain<calc::Form8>("form8"),
+        {"tape_edit",
+         [](calc::Form1&) -> ui::Form& {
+             // Sized as the tape's editor sizes it, its keys inside.
+             calc::Form16& f = ui::app().form<calc::Form16>();
+             f.move(0, 0, f.width(), calc::altezza_form16(f, 2170, 1680));
+             f.show();
+             return f;
+         }},
+        plain<calc::Form17>("form17"),
+        plain<calc::Form21>("form21"),
+        plain<calc::Form22>("form22"),
+        plain<calc::Form23>("form23"),
+        plain<calc::Form24>("form24"),
+        plain<calc::Form37>("form37"),
+        plain<calc::Form38>("form38"),
+        plain<calc::Form39>("form39"),
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.file);
