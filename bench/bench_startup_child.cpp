@@ -20,14 +20,24 @@ extern char** environ;
 
 namespace {
 
+// A data folder of the children's own, removed when the benchmark ends.
+struct DataFolder {
+    std::string path;
+    DataFolder() {
+        std::string dir = std::filesystem::temp_directory_path() / "quorvant_bench_XXXXXX";
+        if (mkdtemp(dir.data())) path = dir;
+    }
+    ~DataFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // The environment of the children: the offscreen platform unless one is
-// set, and a data folder of their own.
+// set, and their own data folder.
 std::vector<std::string> child_environment() {
-    static const std::string data = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "quorvant_bench_XXXXXX");
-        if (!mkdtemp(dir.data())) return std::string();
-        return dir;
-    }();
+    static const DataFolder folder;
+    const std::string& data = folder.path;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
