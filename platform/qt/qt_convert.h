@@ -25,6 +25,10 @@ QString fixed_family();
 // smaller sizes of the layouts' bitmap fonts show at this size, and fitting a
 // caption into its control shrinks it no further.
 constexpr double kLeastReadablePoints = 7.0;
+// How far, in percent of their width, the letters of a caption narrow when
+// even the least readable size leaves it too wide for its control (narrower
+// still, their upright strokes grow too thin to read).
+constexpr int kLeastStretch = 75;
 
 // The font to show for a runtime font. Names the machine lacks map to its
 // default sans serif or fixed-pitch font.

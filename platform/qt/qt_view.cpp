@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
@@ -676,7 +677,11 @@ int text_room(QtView::Mirror& m) {
         case ui::Kind::Option:
             return wd->width() - 18;
         case ui::Kind::TextBox:
-            return qobject_cast<QLineEdit*>(wd) ? wd->width() - 6 : 0;
+            // The frame, the box's own margins of 2 pixels and the cursor.
+            return qobject_cast<QLineEdit*>(wd)
+                       ? wd->width() - 2 * wd->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) -
+                             5
+                       : 0;
         default:
             return 0;
     }
@@ -750,6 +755,15 @@ void show_caption(QtView::Mirror& m, const QString& shown) {
     }
 }
 
+// A one-line box draws its text 2 pixels inside its frame.
+constexpr int kBoxMargin = 2;
+
+// A box whose text is too wide lets it use that margin too.
+void set_tight(QLineEdit& box, bool tight) {
+    const int margin = tight ? -kBoxMargin : 0;
+    if (box.textMargins().left() != margin) box.setTextMargins(margin, 0, margin, 0);
+}
+
 bool can_shorten(ui::Kind k) {
     return k == ui::Kind::Label || k == ui::Kind::Button || k == ui::Kind::CheckBox ||
            k == ui::Kind::Option;
@@ -759,8 +773,10 @@ bool can_shorten(ui::Kind k) {
 
 // The fonts this view maps to are wider than the ones the layouts were made
 // for: a caption that would be cut takes a smaller size of its font, down to
-// six tenths of it but never below the least readable size, so that the
-// whole text shows; a text still too wide is shortened with an ellipsis.
+// six tenths of it but never below the least readable size, and then
+// narrower letters of that size, down to three quarters of their width, so
+// that the whole text shows; a text still too wide is shortened with an
+// ellipsis.
 void QtView::fit_text(Mirror& m, bool font_reset) {
     QWidget* wd = m.widget;
     if (font_reset || !m.has_wanted_font) {
@@ -770,9 +786,11 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
         m.fitted = false;
     }
     const QFont& wanted = m.wanted_font;
-    const int room = text_room(m);
+    int room = text_room(m);
     const QString text = shown_text(m);
     QFont f = wanted;
+    auto* box = m.kind == ui::Kind::TextBox ? qobject_cast<QLineEdit*>(wd) : nullptr;
+    bool tight = false;  // the box's own margins go to its text
     // A caption that changes again and again (a clock) is first checked
     // against a bound of its width: shaping it is needed only when the bound
     // leaves no room to spare.
@@ -781,6 +799,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
         std::optional<double> bound = width_bound(*m.advances, text);
         if (bound && *bound <= room) {
             if (font_reset || wd->font() != f) wd->setFont(f);
+            if (box) set_tight(*box, false);
             return;
         }
     }
@@ -800,6 +819,19 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
                 f.setPointSizeF(std::max(size, least));
                 if (size <= least || QFontMetricsF(f).horizontalAdvance(text) <= room) break;
             }
+            // A box too narrow for its text at that size gives the text its
+            // own margins of 2 pixels on each side.
+            if (box && QFontMetricsF(f).horizontalAdvance(text) > room) {
+                tight = true;
+                room += 2 * kBoxMargin;
+            }
+            // Still too wide at the least readable size: the letters narrow,
+            // keeping their height, so that the whole text shows.
+            const int base = wanted.stretch() > 0 ? wanted.stretch() : 100;
+            for (int narrow = 95;
+                 narrow >= kLeastStretch && QFontMetricsF(f).horizontalAdvance(text) > room;
+                 narrow -= 5)
+                f.setStretch(base * narrow / 100);
             if (can_shorten(m.kind) && QFontMetricsF(f).horizontalAdvance(text) > room) {
                 show_caption(m, QFontMetricsF(f).elidedText(text, Qt::ElideRight, room));
                 m.shortened = true;
@@ -814,6 +846,7 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
                             ? label_text(m.control->caption(), m.control->font())
                             : display_text(m.control->caption(), m.control->font()));
     }
+    if (box) set_tight(*box, tight);
     if (font_reset || wd->font() != f) wd->setFont(f);
 }
 
