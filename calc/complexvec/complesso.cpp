@@ -189,10 +189,6 @@ Dms dividi_dms(double t) {
     return d;
 }
 
-double unisci_dms(double gradi, double primi, double secondi) {
-    return gradi + (primi + secondi / 60) / 60;
-}
-
 void immetti(StatoCv& s, bool polare) {
     const double f = fattore_gradi();
     double r, t, x, y;

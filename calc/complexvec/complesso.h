@@ -41,7 +41,6 @@ struct Dms {
     double gradi = 0, primi = 0, secondi = 0;
 };
 Dms dividi_dms(double t);
-double unisci_dms(double gradi, double primi, double secondi);
 
 // The complex stack and its entry: level 0 is the entry level.
 struct StatoCv {

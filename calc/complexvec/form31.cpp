@@ -9,6 +9,7 @@
 #include "calc/complexvec/comune.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/engine/common.h"
+#include "calc/engine/dms.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -764,7 +765,7 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
     auto valore = [&](const char* b) { return cv::valore_testo(f.c(b).text()); };
     if (std::string(nome) == "gradi") {
         f.c("angolo").set_text(
-            cv::testo_piano(cv::unisci_dms(valore("gradi"), valore("primi"), valore("secondi"))));
+            cv::testo_piano(unisci_gradi(valore("gradi"), valore("primi"), valore("secondi"))));
     }
     if (f.in_radurovemento || f.immesso != 0 || f.modificato != -1) return;
     protetto(f, [&] {
@@ -772,7 +773,7 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
         f.gradi_val = valore("gradi");
         f.primi_val = valore("primi");
         f.secondi_val = valore("secondi");
-        double a = cv::unisci_dms(f.gradi_val, f.primi_val, f.secondi_val);
+        double a = unisci_gradi(f.gradi_val, f.primi_val, f.secondi_val);
         f.in_radurovemento = -1;
         f.c("angolo").set_text(cv::testo_piano(a));
         f.st.testo_angolo = cv::testo_piano(a);
@@ -1170,7 +1171,7 @@ void Form31::entra_Click() {
 
 void Form31::Command1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura == -1) {
         registra_linea("form31.command1_click(" + std::to_string(index) + ")");
         return;

@@ -243,7 +243,7 @@ void Form29::marca(int rifiutate) {
 
 void Form29::calcola_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     fuoco_1();
     int i = 0;
     while (i < 4 && c("option1", i).value() == 0)
@@ -303,7 +303,7 @@ void Form29::disponi(int comb) {
 
 void Form29::Option1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     combinazione = static_cast<std::int16_t>(index);
     for (int k = 2; k <= 4; ++k)
         c("Label" + std::to_string(k)).set_caption("");
@@ -316,7 +316,7 @@ void Form29::Option1_Click(int index) {
 
 void Form29::gradi_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const std::string didascalia = c("gradi").caption();
     s.testo_tape = didascalia == "\u00B0" ? "\u00F8" : didascalia;
     if (s.radianti_tri != 0) {
@@ -477,7 +477,7 @@ void Form29::Text6_Change() {
 
 void Form29::pol_su_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     ritorno_pol = 0;
     if (s.modo_scrittura != 0) registra_linea("form29.pol_su()");
     const int prima = vertice();
@@ -497,7 +497,7 @@ void Form29::pol_su_Click() {
 
 void Form29::pol_giu_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (contatore_pol == 100) return;
     ritorno_pol = -1;
     if (s.modo_scrittura != 0) registra_linea("form29.pol_giu()");
@@ -516,7 +516,7 @@ void Form29::pol_giu_Click() {
 
 void Form29::Command2_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (vertice() < 3) return;
     if (s.modo_scrittura != 0) {
         registra_linea("form29.command2()");
@@ -541,7 +541,7 @@ void Form29::Command2_Click() {
 
 void Form29::Command3_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) registra_linea("form29.command3()");
     for (const char* n : {"Text4", "Text5", "Text6"})
         c(n).set_text("");
@@ -560,7 +560,7 @@ void Form29::Command3_Click() {
 
 void Form29::Command4_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) {
         registra_linea("form29.command4()");
         return;
@@ -572,7 +572,7 @@ void Form29::Command4_Click() {
 
 void Form29::command5_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) {
         registra_linea("form29.command5()");
         return;
@@ -584,7 +584,7 @@ void Form29::command5_Click() {
 
 void Form29::Command6_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) {
         registra_linea("form29.command6()");
         return;
@@ -596,7 +596,7 @@ void Form29::Command6_Click() {
 
 void Form29::Command7_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) {
         registra_linea("form29.command7()");
         return;
@@ -644,7 +644,7 @@ void Form29::cambia_pannello() {
 
 void Form29::Command1_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     cambia_pannello();
     if (s.modo_scrittura != 0) registra_linea("form29.poligoni()");
     s.testo_tape = c("Command1").caption();
@@ -655,7 +655,7 @@ void Form29::Command1_Click() {
 
 void Form29::Combo1_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const std::string voce = c("Combo1").text();
     if (s.modo_scrittura != 0) {
         registra_linea("form29.combo1(" + voce + ")");
@@ -713,7 +713,7 @@ void Form29::Combo1_Click() {
 
 void Form29::Combo2_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const std::string voce = c("Combo2").text();
     if (s.modo_scrittura != 0) {
         registra_linea("form29.combo2(" + voce + ")");
@@ -770,7 +770,7 @@ void Form29::Combo2_Click() {
 
 void Form29::chiudi_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) registra_linea("form29.chiudi()");
     tape_operazione_principale(c("chiudi").caption() + " TR");
     unload();
@@ -785,7 +785,7 @@ void Form29::primo_Click() {
 }
 
 void Form29::ingombro_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     compatto_tri = compatto_tri != 0 ? 0 : -1;
     set_height(compatto_tri != 0 ? kAltezzaCompatta : kAltezza);
 }

@@ -144,7 +144,7 @@ Form30::Form30() : ui::Form("Form30") {
 // Helpers ---------------------------------------------------------------------
 
 void Form30::suono() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
 }
 
 void Form30::fuoco_a() {

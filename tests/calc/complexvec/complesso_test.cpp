@@ -10,6 +10,7 @@
 #include <complex>
 #include <vector>
 
+#include "calc/engine/dms.h"
 #include "platform/runtime/errors.h"
 
 namespace calc::cv {
@@ -194,7 +195,7 @@ TEST(ComplessoTasti, DegreeMinuteSecondSplit) {
     EXPECT_EQ(d.gradi, -46);
     EXPECT_EQ(d.primi, 30);
     EXPECT_NEAR(d.secondi, 0, 1e-9);
-    EXPECT_NEAR(unisci_dms(10, 30, 36), 10.51, 1e-12);
+    EXPECT_NEAR(unisci_gradi(10, 30, 36), 10.51, 1e-12);
 }
 
 TEST(ComplessoTesti, PlainTextAndComma) {
