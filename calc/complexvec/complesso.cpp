@@ -180,6 +180,10 @@ Polare regola_polare(double x, double y) {
     return {azzera(r), azzera(t)};
 }
 
+Rettangolare rettangolare(double r, double t, double f) {
+    return {r * std::cos(t * f), r * std::sin(t * f)};
+}
+
 Dms dividi_dms(double t) {
     Dms d;
     d.gradi = std::floor(t);
