@@ -608,8 +608,7 @@ void Form31::formatta2_singolo_cv() {
 void Form31::casella_GotFocus(const char* nome) {
     if (in_radurovemento) return;
     ui::Control& box = c(nome);
-    box.set_sel_start(0);
-    box.set_sel_length(static_cast<int>(strumenti::caratteri(box.text())));
+    box.select_all();
 }
 
 void Form31::vettore_Change() {

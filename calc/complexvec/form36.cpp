@@ -526,8 +526,7 @@ void Form36::fuoco_quaterna() {
 void Form36::casella_GotFocus(const std::string& nome, int index) {
     if (in_caricamento) return;
     ui::Control& b = c(nome, index);
-    b.set_sel_start(0);
-    b.set_sel_length(static_cast<int>(strumenti::caratteri(b.text())));
+    b.select_all();
 }
 
 // Tape blocks -----------------------------------------------------------------------

@@ -470,8 +470,7 @@ void Form1::display_LostFocus() {
 
 void Form1::val_x_GotFocus(int index) {
     ui::Control& b = c("val_x", index);
-    b.set_sel_start(0);
-    b.set_sel_length(static_cast<int>(b.text().size()));
+    b.select_all();
 }
 
 void Form1::val_x_MouseDown(int index, int, int, double, double) {

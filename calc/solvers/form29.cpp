@@ -193,10 +193,7 @@ Form29::Form29() : ui::Form("Form29") {
         c("option1", i).on_key_down = esc;
     for (const char* n : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"}) {
         ui::Control* t = &c(n);
-        t->on_got_focus = [t] {
-            t->set_sel_start(0);
-            t->set_sel_length(static_cast<int>(t->text().size()));
-        };
+        t->on_got_focus = [t] { t->select_all(); };
     }
     disegna();
 }

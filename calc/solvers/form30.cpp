@@ -45,12 +45,6 @@ int larghezza_testo(const ui::Control& l) {
     return static_cast<int>(std::ceil(l.text_width(l.caption()) * 1.3));
 }
 
-// A box that takes the focus selects its whole text.
-void seleziona_tutto(ui::Control& t) {
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
-}
-
 double visibilita(const ui::Control& c) {
     return c.visible() ? -1 : 0;
 }
@@ -288,7 +282,7 @@ void Form30::calcola_Click() {
 }
 
 void Form30::text1_GotFocus() {
-    seleziona_tutto(c("Text1"));
+    c("Text1").select_all();
 }
 
 void Form30::Text1_Change() {
@@ -297,19 +291,19 @@ void Form30::Text1_Change() {
 
 void Form30::Text2_GotFocus() {
     coeff_modificato[2] = -1;
-    seleziona_tutto(c("Text2"));
+    c("Text2").select_all();
 }
 void Form30::Text3_GotFocus() {
     coeff_modificato[3] = -1;
-    seleziona_tutto(c("Text3"));
+    c("Text3").select_all();
 }
 void Form30::Text4_GotFocus() {
     coeff_modificato[4] = -1;
-    seleziona_tutto(c("Text4"));
+    c("Text4").select_all();
 }
 void Form30::Text5_GotFocus() {
     coeff_modificato[5] = -1;
-    seleziona_tutto(c("Text5"));
+    c("Text5").select_all();
 }
 
 void Form30::coeff_lostfocus(int k) {
@@ -653,7 +647,7 @@ void Form30::Text6_Change(int /*index*/) {
 }
 
 void Form30::Text6_GotFocus(int index) {
-    seleziona_tutto(c("Text6", index));
+    c("Text6", index).select_all();
 }
 
 void Form30::Text6_LostFocus(int index) {
@@ -681,11 +675,11 @@ void Form30::Text8_Change(int index) {
 }
 
 void Form30::Text9_GotFocus() {
-    seleziona_tutto(c("Text9"));
+    c("Text9").select_all();
 }
 
 void Form30::Text10_GotFocus() {
-    seleziona_tutto(c("Text10"));
+    c("Text10").select_all();
 }
 
 // A typed root part: the box shows the value it was read as. The text is read
