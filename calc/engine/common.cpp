@@ -182,6 +182,12 @@ void registra_linea(const std::string& linea) {
     if (Form1* f = principale_caricata()) f->inserisci();
 }
 
+bool registra_in_scrittura(const std::string& linea) {
+    if (sh().modo_scrittura == 0) return false;
+    registra_linea(linea);
+    return true;
+}
+
 void tape_linea(const std::string& linea) {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;

@@ -234,7 +234,7 @@ void Form30::mostra_radici(const equazioni::Soluzione& sol) {
 void Form30::calcola_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura != 0) registra_linea("form30.calcola()");
+    registra_in_scrittura("form30.calcola()");
     for (const char* nome : kEco)
         c(nome).set_visible(false);
     equazioni::Coefficienti k{rt::val(c("Text1").text()), rt::val(c("Text2").text()),
@@ -395,7 +395,7 @@ void Form30::scegli(int k) {
     suono();
     radice_scelta = static_cast<std::int16_t>(k);
     fuoco_a();
-    if (sh().modo_scrittura != 0) registra_linea("form30.mem_" + n(k) + "(" + n(k) + ")");
+    registra_in_scrittura("form30.mem_" + n(k) + "(" + n(k) + ")");
 }
 
 void Form30::mem1_Click() {
@@ -415,8 +415,7 @@ void Form30::memorizza(int m) {
     Shared& s = sh();
     suono();
     const char lettera = static_cast<char>('a' + m);
-    if (s.modo_scrittura != 0)
-        registra_linea(std::string("form30.mem_") + lettera + "(" + n(radice_scelta) + ")");
+    registra_in_scrittura(std::string("form30.mem_") + lettera + "(" + n(radice_scelta) + ")");
     if (s.esecuzione_in_corso != 0) {
         double v = rt::round_even(rt::val(s.argomento_linea));
         radice_scelta = v >= 0 && v <= 4 ? static_cast<std::int16_t>(v) : 0;
@@ -620,7 +619,7 @@ void Form30::canc_m_Click() {
         ui::msgbox("Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro ?",
                    1) != 1)
         return;
-    if (s.modo_scrittura != 0) registra_linea("form30.canc_m()");
+    registra_in_scrittura("form30.canc_m()");
     for (int k = 0; k <= 16; ++k) {
         c("Text6", k).set_text("");
         c("Text7", k).set_text("");
@@ -832,7 +831,7 @@ void Form30::esci1_Click() {
 void Form30::esci_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura != 0) registra_linea("form30.esci()");
+    registra_in_scrittura("form30.esci()");
     tape_operazione_principale(senza_accelerazione(c("esci").caption()) + " EQ");
     unload();
     if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
