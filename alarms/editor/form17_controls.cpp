@@ -163,8 +163,7 @@ void Form17::secondi_Change() {
 
 void Form17::seleziona_tutto(const char* box) {
     ui::Control& t = c(box);
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    t.select_all();
 }
 
 // "Tra" and "Alle" ------------------------------------------------------------

@@ -180,6 +180,10 @@ Polare regola_polare(double x, double y) {
     return {azzera(r), azzera(t)};
 }
 
+Rettangolare rettangolare(double r, double t, double f) {
+    return {r * std::cos(t * f), r * std::sin(t * f)};
+}
+
 Dms dividi_dms(double t) {
     Dms d;
     d.gradi = std::floor(t);
@@ -187,10 +191,6 @@ Dms dividi_dms(double t) {
     d.primi = std::floor(m);
     d.secondi = 60 * (m - d.primi);
     return d;
-}
-
-double unisci_dms(double gradi, double primi, double secondi) {
-    return gradi + (primi + secondi / 60) / 60;
 }
 
 void immetti(StatoCv& s, bool polare) {

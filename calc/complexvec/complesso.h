@@ -35,13 +35,21 @@ struct Polare {
 // the sign of x (the axis cases give a positive modulus).
 Polare regola_polare(double x, double y);
 
+struct Rettangolare {
+    double x = 0, y = 0;
+};
+
+// The rectangular parts of modulus r at angle t, the angle in the unit that
+// f turns into radians: r cos(t f), r sin(t f). No rule and no check: the
+// callers check or clean the parts as they need.
+Rettangolare rettangolare(double r, double t, double f);
+
 // Degrees, minutes and seconds of an angle: whole degrees Int(t), whole
 // minutes and the seconds left.
 struct Dms {
     double gradi = 0, primi = 0, secondi = 0;
 };
 Dms dividi_dms(double t);
-double unisci_dms(double gradi, double primi, double secondi);
 
 // The complex stack and its entry: level 0 is the entry level.
 struct StatoCv {

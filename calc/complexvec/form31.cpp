@@ -9,6 +9,7 @@
 #include "calc/complexvec/comune.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/engine/common.h"
+#include "calc/engine/dms.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -302,8 +303,9 @@ void Form31::leggi_stato() {
         st = r.stato;
         // The file keeps level 0 in polar form only: its parts follow from it.
         const double f = cv::fattore_gradi();
-        st.parte_reale = st.stack_modulo[0] * std::cos(st.stack_angolo[0] * f);
-        st.parte_immaginaria = st.stack_modulo[0] * std::sin(st.stack_angolo[0] * f);
+        const cv::Rettangolare xy = cv::rettangolare(st.stack_modulo[0], st.stack_angolo[0], f);
+        st.parte_reale = xy.x;
+        st.parte_immaginaria = xy.y;
         fattore_gradi = r.fattore_gradi;
         immesso = r.immesso ? -1 : 0;
         appoggio_cv = r.appoggio_cv;
@@ -495,9 +497,10 @@ void Form31::stac() {
         for (int i = 0; i < 8; ++i) {
             double a = st.stack_modulo[i], b = st.stack_angolo[i];
             if (!p) {
-                double r = st.stack_modulo[i], t = st.stack_angolo[i];
-                a = rt::checked(r * std::cos(t * f));
-                b = rt::checked(r * std::sin(t * f));
+                const cv::Rettangolare xy =
+                    cv::rettangolare(st.stack_modulo[i], st.stack_angolo[i], f);
+                a = rt::checked(xy.x);
+                b = rt::checked(xy.y);
             }
             c("stacx", i).set_text(strumenti::formatta(a));
             c("stacy", i).set_text(strumenti::formatta(b));
@@ -511,9 +514,9 @@ void Form31::stac_opz() {
     try {
         const double f = cv::fattore_gradi();
         for (int i = 0; i < 8; ++i) {
-            double r = st.stack_modulo[i], t = st.stack_angolo[i];
-            c("stacx", i).set_text(strumenti::formatta(rt::checked(r * std::cos(t * f))));
-            c("stacy", i).set_text(strumenti::formatta(rt::checked(r * std::sin(t * f))));
+            const cv::Rettangolare xy = cv::rettangolare(st.stack_modulo[i], st.stack_angolo[i], f);
+            c("stacx", i).set_text(strumenti::formatta(rt::checked(xy.x)));
+            c("stacy", i).set_text(strumenti::formatta(rt::checked(xy.y)));
         }
     } catch (const rt::RuntimeError& e) {
         errore_cv = static_cast<std::int16_t>(e.number());
@@ -605,8 +608,7 @@ void Form31::formatta2_singolo_cv() {
 void Form31::casella_GotFocus(const char* nome) {
     if (in_radurovemento) return;
     ui::Control& box = c(nome);
-    box.set_sel_start(0);
-    box.set_sel_length(static_cast<int>(strumenti::caratteri(box.text())));
+    box.select_all();
 }
 
 void Form31::vettore_Change() {
@@ -678,8 +680,9 @@ void Form31::vettore_LostFocus() {
             stac();
             c("stacx", 0).set_text(strumenti::formatta(st.stack_modulo[0]));
             immesso = -1;
-            st.parte_reale = st.stack_modulo[0] * std::cos(st.stack_angolo[0] * f);
-            st.parte_immaginaria = st.stack_modulo[0] * std::sin(st.stack_angolo[0] * f);
+            const cv::Rettangolare xy = cv::rettangolare(st.stack_modulo[0], st.stack_angolo[0], f);
+            st.parte_reale = xy.x;
+            st.parte_immaginaria = xy.y;
             split_dms();
             if (sh().modo_scrittura == -1)
                 registra_linea("form31.vettore(" +
@@ -699,8 +702,9 @@ void Form31::angolo_LostFocus() {
             stac();
             c("stacy", 0).set_text(strumenti::formatta(st.stack_angolo[0]));
             immesso = -1;
-            st.parte_reale = st.stack_modulo[0] * std::cos(st.stack_angolo[0] * f);
-            st.parte_immaginaria = st.stack_modulo[0] * std::sin(st.stack_angolo[0] * f);
+            const cv::Rettangolare xy = cv::rettangolare(st.stack_modulo[0], st.stack_angolo[0], f);
+            st.parte_reale = xy.x;
+            st.parte_immaginaria = xy.y;
             if (sh().modo_scrittura == -1)
                 registra_linea("form31.angolo(" + senza_spazi(cv::testo_piano(st.stack_angolo[0])) +
                                ")");
@@ -764,7 +768,7 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
     auto valore = [&](const char* b) { return cv::valore_testo(f.c(b).text()); };
     if (std::string(nome) == "gradi") {
         f.c("angolo").set_text(
-            cv::testo_piano(cv::unisci_dms(valore("gradi"), valore("primi"), valore("secondi"))));
+            cv::testo_piano(unisci_gradi(valore("gradi"), valore("primi"), valore("secondi"))));
     }
     if (f.in_radurovemento || f.immesso != 0 || f.modificato != -1) return;
     protetto(f, [&] {
@@ -772,7 +776,7 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
         f.gradi_val = valore("gradi");
         f.primi_val = valore("primi");
         f.secondi_val = valore("secondi");
-        double a = cv::unisci_dms(f.gradi_val, f.primi_val, f.secondi_val);
+        double a = unisci_gradi(f.gradi_val, f.primi_val, f.secondi_val);
         f.in_radurovemento = -1;
         f.c("angolo").set_text(cv::testo_piano(a));
         f.st.testo_angolo = cv::testo_piano(a);
@@ -781,8 +785,9 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
         f.c("stacy", 0).set_text(strumenti::formatta(a));
         f.immesso = -1;
         f.in_radurovemento = 0;
-        f.st.parte_reale = f.st.stack_modulo[0] * std::cos(a * fg);
-        f.st.parte_immaginaria = f.st.stack_modulo[0] * std::sin(a * fg);
+        const cv::Rettangolare xy = cv::rettangolare(f.st.stack_modulo[0], a, fg);
+        f.st.parte_reale = xy.x;
+        f.st.parte_immaginaria = xy.y;
         if (sh().modo_scrittura == -1)
             registra_linea(std::string("form31.") + nome + "(" + senza_spazi(f.c(nome).text()) +
                            ")");
@@ -1031,8 +1036,9 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
                 } else {
                     // The memory holds modulus and angle: the rectangular
                     // view takes them back as real and imaginary parts.
-                    st.parte_reale = mem[1] * std::cos(mem[2] * f);
-                    st.parte_immaginaria = mem[1] * std::sin(mem[2] * f);
+                    const cv::Rettangolare xy = cv::rettangolare(mem[1], mem[2], f);
+                    st.parte_reale = xy.x;
+                    st.parte_immaginaria = xy.y;
                     st.testo_reale = cv::testo_piano(st.parte_reale);
                     st.testo_immaginario = cv::testo_piano(st.parte_immaginaria);
                 }
@@ -1170,7 +1176,7 @@ void Form31::entra_Click() {
 
 void Form31::Command1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura == -1) {
         registra_linea("form31.command1_click(" + std::to_string(index) + ")");
         return;

@@ -7,6 +7,7 @@
 #include "calc/complexvec/comune.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/engine/common.h"
+#include "calc/engine/dms.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
@@ -481,7 +482,7 @@ void Form36::ling36() {
 }
 
 void Form36::ingombro_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     finestra_minima_ve = finestra_minima_ve ? 0 : -1;
     applica_layout();
 }
@@ -525,8 +526,7 @@ void Form36::fuoco_quaterna() {
 void Form36::casella_GotFocus(const std::string& nome, int index) {
     if (in_caricamento) return;
     ui::Control& b = c(nome, index);
-    b.set_sel_start(0);
-    b.set_sel_length(static_cast<int>(strumenti::caratteri(b.text())));
+    b.select_all();
 }
 
 // Tape blocks -----------------------------------------------------------------------
@@ -568,7 +568,7 @@ void Form36::formatta2_singolo_ve() {
 
 void Form36::Command1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const bool p = polare();
     if (modo_quaterne) {
         etichette_ve = {" x ", " i ", " j ", " k "};
@@ -1072,7 +1072,7 @@ void Form36::mostra_dms(int quale) {
 void Form36::Option1_Click() {
     Shared& s = sh();
     if (in_caricamento) return;
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     c("Label1").set_caption("R");
     c("Label2").set_caption("\u00DF");
     c("Label3").set_caption("\u00F8");
@@ -1103,7 +1103,7 @@ void Form36::Option1_Click() {
 void Form36::Option2_Click() {
     Shared& s = sh();
     if (in_caricamento) return;
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     c("Label1").set_caption("x");
     c("Label2").set_caption("y");
     c("Label3").set_caption("z");
@@ -1198,7 +1198,7 @@ void Form36::grad_v_Click() {
         salta_click = 0;
         return;
     }
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     c("Check1").set_enabled(true);
     applica_regola_dms();
     const bool cambia = s.radianti != 0;
@@ -1221,7 +1221,7 @@ void Form36::radian_v_Click() {
         salta_click = 0;
         return;
     }
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     c("Check1").set_enabled(false);
     c("vetty", 1).set_visible(true);
     c("vettz", 1).set_visible(true);
@@ -1260,9 +1260,9 @@ void Form36::Check1_Click() {
 
 void Form36::entrata_dms(int quale, const char* casella) {
     const char* n = quale == 1 ? "1" : "2";
-    double a = ve::angolo_dms(rt::val(c(std::string("grad") + n).text()),
-                              rt::val(c(std::string("prim") + n).text()),
-                              rt::val(c(std::string("sec") + n).text()));
+    double a = unisci_gradi(rt::val(c(std::string("grad") + n).text()),
+                            rt::val(c(std::string("prim") + n).text()),
+                            rt::val(c(std::string("sec") + n).text()));
     ui::Control& box = c(quale == 1 ? "vetty" : "vettz", 1);
     box.set_text(testo_piano(a));
     if (!in_caricamento) {

@@ -109,10 +109,6 @@ Dms mostra_dms(double a, double e) {
     return d;
 }
 
-double angolo_dms(double gradi, double primi, double secondi) {
-    return gradi + (primi + secondi / 60) / 60;
-}
-
 RisultatoVe operazione(int tasto, const Terna& e, const Terna& p, bool polare, const Unita& u) {
     Terna a = polare ? cartesiana(e, u) : e;
     Terna b = polare ? cartesiana(p, u) : p;

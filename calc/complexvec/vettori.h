@@ -39,7 +39,6 @@ struct Dms {
     double gradi = 0, primi = 0, secondi = 0;
 };
 Dms mostra_dms(double a, double e);
-double angolo_dms(double gradi, double primi, double secondi);
 
 // The four operation keys: 16 vector product E x P, 17 scalar product,
 // 18 difference P - E, 19 sum E + P. E is the entry, P stack level 0, both

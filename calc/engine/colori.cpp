@@ -393,14 +393,14 @@ void Colori::Option12_Click(int b) {
 }
 
 void Colori::command2_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     annulla_tutto(m_, sh());
     dipingi();
     posiziona();
 }
 
 void Colori::Command9_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     annulla(m_, sh());
     dipingi();
     posiziona();
@@ -408,7 +408,7 @@ void Colori::Command9_Click() {
 
 void Colori::Command1_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     ok(m_, s);
     ui::Application& a = ui::app();
     switch (m_.bersaglio) {
@@ -443,7 +443,7 @@ void Colori::Command1_Click() {
 }
 
 void Colori::Command10_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     unload();
 }
 

@@ -22,12 +22,14 @@ namespace calc {
 
 namespace {
 
+// The one place that checks the key-sound setting: callers sound
+// unconditionally and this decides, before touching any service.
 void suona(const char* wave) {
-    auto& s = svc::get();
-    if (sh().modo_suono == 1) {
-        s.sound->play(rt::native_path(dir_windows() + wave));
-    } else if (sh().modo_suono == 2) {
-        s.sound->beep();
+    const std::int16_t modo = sh().modo_suono;
+    if (modo == 1) {
+        svc::get().sound->play(rt::native_path(dir_windows() + wave));
+    } else if (modo == 2) {
+        svc::get().sound->beep();
     }
 }
 
@@ -178,6 +180,12 @@ std::string valore_formattato(double v) {
 void registra_linea(const std::string& linea) {
     sh().linea_programma = linea;
     if (Form1* f = principale_caricata()) f->inserisci();
+}
+
+bool registra_in_scrittura(const std::string& linea) {
+    if (sh().modo_scrittura == 0) return false;
+    registra_linea(linea);
+    return true;
 }
 
 void tape_linea(const std::string& linea) {

@@ -65,6 +65,11 @@ Form1* principale_caricata();
 std::string valore_formattato(double v);
 // A program line through the main window's recorder.
 void registra_linea(const std::string& linea);
+// The recording check of a recordable handler: while a program is being
+// recorded, the line goes into it (as registra_linea) and true is returned,
+// so that the handler can stop there instead of running; false, and nothing
+// written, otherwise.
+bool registra_in_scrittura(const std::string& linea);
 // A prepared tape line (through tape_1), only while the tape is on.
 void tape_linea(const std::string& linea);
 // A tape line of the main format (testo_tape through tape_operazione), only

@@ -10,7 +10,7 @@ double cambiagradi(double x) {
     if (x < 0) return -cambiagradi(-x);
     double minuti = std::floor(100 * ((x - std::floor(x)) + 5e-12));
     double secondi = std::floor(100 * ((100 * x - std::floor(100 * x)) + 5e-10));
-    return std::floor(x) + (minuti + secondi / 60) / 60;
+    return unisci_gradi(std::floor(x), minuti, secondi);
 }
 
 double cambiagradi1(double x) {
@@ -29,6 +29,10 @@ double cambiagradi1(double x) {
         a += 1;
     }
     return a + minuti / 100 + secondi / 10000;
+}
+
+double unisci_gradi(double gradi, double minuti, double secondi) {
+    return gradi + (minuti + secondi / 60) / 60;
 }
 
 }  // namespace calc

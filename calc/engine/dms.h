@@ -16,4 +16,9 @@ double cambiagradi(double x);
 // least 4.
 double cambiagradi1(double x);
 
+// Degrees, minutes and seconds joined into decimal degrees: 10, 30, 36 ->
+// 10.51. The parts are taken as they are (no carry, no sign rule), so
+// -30, 30, 0 gives -29.5.
+double unisci_gradi(double gradi, double minuti, double secondi);
+
 }  // namespace calc

@@ -511,7 +511,7 @@ void Form1::inizializzazione() {
 // Stop ----------------------------------------------------------------------
 
 void Form1::off_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     auto& a = ui::app();
     scarica_dalla_piu_recente(nullptr);
     // The main window loaded first is never reached above: unload it now.
@@ -519,7 +519,7 @@ void Form1::off_Click() {
 }
 
 void Form1::Fine_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     off_Click();
 }
 

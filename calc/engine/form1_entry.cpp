@@ -94,7 +94,7 @@ void Form1::annulla_esp() {
 
 void Form1::Command1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_numero();
+    suono_numero();
     if (s.modo_scrittura != 0) {
         s.linea_programma = riga("command1_click", index);
         inserisci();
@@ -378,7 +378,7 @@ void Form1::cifra_data(int index) {
 void Form1::entra_Click() {
     Shared& s = sh();
     if (s.pannello_fun == -1) ugual_Click();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     s.display_esponenziale = 0;
     if (s.modo_scrittura != 0) {
         s.linea_programma = riga("entra_click", 0);
@@ -446,7 +446,7 @@ void Form1::entra_Click() {
 void Form1::decimali_Click() {
     Shared& s = sh();
     if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.stato == 12) s.ritorno_fin = 2;
     s.stato = 7;
     if (s.modo_scrittura != 0) {

@@ -23,7 +23,7 @@ constexpr const char* kSezione = "posizione";
 
 void Form1::tasti_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     ui::Control& menu = c("tasti");
     menu.set_checked(!menu.checked());
     if (!menu.checked()) {

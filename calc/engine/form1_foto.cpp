@@ -52,8 +52,7 @@ void Form1::fuoco_formula() {
 }
 
 void Form1::risultat_DblClick() {
-    Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     c("Frame2").set_visible(false);
     c("Frame3").set_visible(true);
     ui::Control& immagine = c("Image1");
@@ -173,7 +172,7 @@ void Form1::Form_DblClick() {
 // Starts or stops the slide show; failures inside end the key quietly.
 void Form1::Command4_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_numero();
+    suono_numero();
     try {
         ui::Control& timer = c("Timer3");
         ui::Control& combo = c("Combo1");

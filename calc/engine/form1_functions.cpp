@@ -153,7 +153,7 @@ void accanto(ui::Form& f, int left, int top, const ui::Form& principale) {
 void Form1::command5_Click(int index) {
     Shared& s = sh();
     try {
-        if (s.modo_suono != 0) suono_tasto();
+        suono_tasto();
         if (tra(kMaiRegistrati, index)) {
             s.testo_tape.clear();
         } else if (s.modo_scrittura != 0) {

@@ -413,7 +413,7 @@ void Form1::carica_Click() {
     ridai_fuoco_entra();
     s.display_esponenziale = 0;
     annulla_ric_in_sospeso();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) {
         s.linea_programma = "carica_click()";
         inserisci();
@@ -435,7 +435,7 @@ void Form1::carica_Click() {
 void Form1::salva_Click() {
     Shared& s = sh();
     ridai_fuoco_entra();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     s.display_esponenziale = 0;
     if (s.stato >= 1 && s.stato <= 6) {
         if (s.ritorno_fin == 2) {
@@ -470,7 +470,7 @@ void Form1::salva_Click() {
 
 void Form1::Sveglia_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.pannello_fun == 0) {
         if (height() > 2000 && s.modo_scrittura != -1 && s.vista_programma != -1)
             c("entra").set_focus();

@@ -91,7 +91,7 @@ void riquadro_errore(int prima_riga, const EsitoCalcolo& e) {
 void Form1::tasto_Click(int index) {
     Shared& s = sh();
     if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.modo_scrittura != 0) {
         s.testo_tape = senza_accelerazione(c("tasto", index).caption());
         s.linea_programma = "tasto_click(" + std::to_string(index) + ")";

@@ -95,7 +95,7 @@ void Form2::forma_reg() {
 }
 
 void Form2::cambia_MouseDown(int, int, double, double) {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     registri_alti() = registri_alti() == 1 ? 0 : 1;
     forma_reg();
 }

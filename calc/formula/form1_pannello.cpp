@@ -77,7 +77,7 @@ std::int64_t adesso() {
 void Form1::apri_f_Click() {
     Shared& s = sh();
     try {
-        if (s.modo_suono != 0) suono_tasto();
+        suono_tasto();
         if (s.modo_scrittura != 0) {
             s.linea_programma = "apri_f(0)";
             inserisci();
@@ -187,7 +187,7 @@ void Form1::Command3_Click(int index) {
     fuori_intervallo(index, 12);
     if (valutazione_in_corso) return;
     try {
-        if (s.modo_suono != 0) suono_numero();
+        suono_numero();
         ui::Control& tasto = c("command3", index);
         std::string didascalia = senza_accelerazione(tasto.caption());
         if (s.modo_scrittura != 0) {
@@ -296,7 +296,7 @@ void Form1::operatore_Click(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 3);
     if (valutazione_in_corso) return;
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.vista_programma == 0) c("display").set_focus();
     if (s.modo_tasti_fun == 1) {
         s.modo_tasti_fun = static_cast<std::int16_t>(index + 2);
@@ -316,7 +316,7 @@ void Form1::funzione_Click(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 32);
     if (valutazione_in_corso) return;
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (s.vista_programma == 0) c("display").set_focus();
     if (s.modo_tasti_fun != 0) return;
     std::string didascalia = c("funzione", index).caption();
@@ -333,7 +333,7 @@ void Form1::registro_Click(int index) {
     fuori_intervallo(index, 7);
     if (valutazione_in_corso) return;
     try {
-        if (s.modo_suono != 0) suono_tasto();
+        suono_tasto();
         if (s.modo_scrittura == 0 && s.vista_programma == 0) c("display").set_focus();
         ultimo_inserimento = 1;
         if (s.modo_scrittura != 0) {
@@ -399,7 +399,7 @@ void Form1::registro_Click(int index) {
 void Form1::cancella_uno_f_Click() {
     Shared& s = sh();
     if (valutazione_in_corso) return;
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     ui::Control& d = c("display");
     if (s.vista_programma == 0) d.set_focus();
     if (d.text().empty()) return;
@@ -470,8 +470,7 @@ void Form1::display_LostFocus() {
 
 void Form1::val_x_GotFocus(int index) {
     ui::Control& b = c("val_x", index);
-    b.set_sel_start(0);
-    b.set_sel_length(static_cast<int>(b.text().size()));
+    b.select_all();
 }
 
 void Form1::val_x_MouseDown(int index, int, int, double, double) {
@@ -705,7 +704,7 @@ void Form1::ugual_Click() {
     Shared& s = sh();
     if (valutazione_in_corso) return;
     try {
-        if (s.modo_suono != 0) suono_tasto();
+        suono_tasto();
         c("risultat").set_text("");
         errore_formula = 0;
         s.barra_attiva = -1;

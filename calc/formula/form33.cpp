@@ -218,9 +218,7 @@ void Form33::intervallo_Change() {
 }
 
 void Form33::seleziona_tutto(const char* nome) {
-    ui::Control& b = c(nome);
-    b.set_sel_start(0);
-    b.set_sel_length(static_cast<int>(b.text().size()));
+    c(nome).select_all();
 }
 
 void Form33::registra_casella(const char* nome) {

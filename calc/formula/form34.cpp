@@ -298,8 +298,7 @@ void Form34::Form_KeyDown(int& key_code, int) {
         fun_giu_Click();
     key_code = 0;
     ui::Control& x = c("valorex");
-    x.set_sel_start(0);
-    x.set_sel_length(static_cast<int>(x.text().size()));
+    x.select_all();
 }
 
 // Lines ---------------------------------------------------------------------------------
@@ -394,8 +393,7 @@ void Form34::casella_Change() {
 
 void Form34::casella_GotFocus(const std::string& nome) {
     ui::Control& b = c(nome);
-    b.set_sel_start(0);
-    b.set_sel_length(static_cast<int>(b.text().size()));
+    b.select_all();
 }
 
 void Form34::casella_LostFocus(const std::string& nome) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/engine/class1.h"
+#include "calc/engine/dms.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/valutatore.h"
 #include "calc/formula/valutatore_interno.h"
@@ -478,7 +479,7 @@ double cambiagradi2(double x) {
     double gradi = std::floor(m + 5e-10);
     double minuti = std::floor(100 * (m - std::floor(m + 5e-10) + 5e-12));
     double secondi = std::floor(100 * (100 * m - std::floor(100 * m + 5e-9) + 5e-10));
-    double r = gradi + (minuti + secondi / 60) / 60;
+    double r = unisci_gradi(gradi, minuti, secondi);
     return x < 0 ? -r : r;
 }
 

@@ -44,8 +44,7 @@ void FinestraCelle::cella_change(int colonna, int riga) {
 void FinestraCelle::cella_gotfocus(int colonna, int riga) {
     if (caricamento != 0) return;
     ui::Control& t = cella(colonna, riga);
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
+    t.select_all();
 }
 
 void FinestraCelle::cella_lostfocus(int colonna, int riga) {

@@ -193,10 +193,7 @@ Form29::Form29() : ui::Form("Form29") {
         c("option1", i).on_key_down = esc;
     for (const char* n : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"}) {
         ui::Control* t = &c(n);
-        t->on_got_focus = [t] {
-            t->set_sel_start(0);
-            t->set_sel_length(static_cast<int>(t->text().size()));
-        };
+        t->on_got_focus = [t] { t->select_all(); };
     }
     disegna();
 }
@@ -243,15 +240,12 @@ void Form29::marca(int rifiutate) {
 
 void Form29::calcola_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     fuoco_1();
     int i = 0;
     while (i < 4 && c("option1", i).value() == 0)
         ++i;
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.calcola(" + std::to_string(i) + ")");
-        return;
-    }
+    if (registra_in_scrittura("form29.calcola(" + std::to_string(i) + ")")) return;
     s.testo_tape = c("calcola").caption();
     for (int k = 1; k <= 3; ++k) {
         ui::Control& t = c("Text" + std::to_string(k));
@@ -303,12 +297,12 @@ void Form29::disponi(int comb) {
 
 void Form29::Option1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     combinazione = static_cast<std::int16_t>(index);
     for (int k = 2; k <= 4; ++k)
         c("Label" + std::to_string(k)).set_caption("");
     etichette_caselle();
-    if (s.modo_scrittura != 0) registra_linea("form29.option1(" + std::to_string(index) + ")");
+    registra_in_scrittura("form29.option1(" + std::to_string(index) + ")");
     s.testo_tape = c("option1", index).caption();
     formatta2_tr();
     disponi(index);
@@ -316,7 +310,7 @@ void Form29::Option1_Click(int index) {
 
 void Form29::gradi_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const std::string didascalia = c("gradi").caption();
     s.testo_tape = didascalia == "\u00B0" ? "\u00F8" : didascalia;
     if (s.radianti_tri != 0) {
@@ -329,15 +323,13 @@ void Form29::gradi_Click() {
         c("gradi").set_caption("\u00B0");
     }
     ling29();
-    if (s.modo_scrittura != 0)
-        registra_linea("form29.gradi(" + std::to_string(s.radianti_tri) + ")");
+    registra_in_scrittura("form29.gradi(" + std::to_string(s.radianti_tri) + ")");
     fuoco_1();
     if (pannello_pol == 0) formatta2_tr();
 }
 
 void Form29::Text1_LostFocus() {
-    if (sh().modo_scrittura != 0)
-        registra_linea("form29.latob(" + rt::trim(c("Text1").text()) + ")");
+    registra_in_scrittura("form29.latob(" + rt::trim(c("Text1").text()) + ")");
 }
 
 void Form29::Text2_LostFocus() {
@@ -476,10 +468,9 @@ void Form29::Text6_Change() {
 }
 
 void Form29::pol_su_Click() {
-    Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     ritorno_pol = 0;
-    if (s.modo_scrittura != 0) registra_linea("form29.pol_su()");
+    registra_in_scrittura("form29.pol_su()");
     const int prima = vertice();
     if (contatore_pol > -32000) --contatore_pol;
     if (prima == 1) {
@@ -496,11 +487,10 @@ void Form29::pol_su_Click() {
 }
 
 void Form29::pol_giu_Click() {
-    Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (contatore_pol == 100) return;
     ritorno_pol = -1;
-    if (s.modo_scrittura != 0) registra_linea("form29.pol_giu()");
+    registra_in_scrittura("form29.pol_giu()");
     const int prima = vertice();
     ++contatore_pol;
     if (prima != 1)
@@ -516,12 +506,9 @@ void Form29::pol_giu_Click() {
 
 void Form29::Command2_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (vertice() < 3) return;
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.command2()");
-        return;
-    }
+    if (registra_in_scrittura("form29.command2()")) return;
     s.testo_tape = c("Command2").caption();
     triangoli::EsitoPoligono e = triangoli::calcola_poligono(poligono, radianti());
     if (e.chiusura) {
@@ -541,8 +528,8 @@ void Form29::Command2_Click() {
 
 void Form29::Command3_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) registra_linea("form29.command3()");
+    suono_tasto();
+    registra_in_scrittura("form29.command3()");
     for (const char* n : {"Text4", "Text5", "Text6"})
         c(n).set_text("");
     for (int i = 1; i <= 100; ++i) {
@@ -560,11 +547,8 @@ void Form29::Command3_Click() {
 
 void Form29::Command4_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.command4()");
-        return;
-    }
+    suono_tasto();
+    if (registra_in_scrittura("form29.command4()")) return;
     svc::get().clipboard->set_text(triangoli::testo_semplice(area_pol));
     s.testo_tape = c("Command4").caption() + " area";
     formatta_5();
@@ -572,11 +556,8 @@ void Form29::Command4_Click() {
 
 void Form29::command5_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.command5()");
-        return;
-    }
+    suono_tasto();
+    if (registra_in_scrittura("form29.command5()")) return;
     c("Text4").set_text(svc::get().clipboard->text());
     s.testo_tape = c("Command5").caption() + " 1";
     formatta_4();
@@ -584,11 +565,8 @@ void Form29::command5_Click() {
 
 void Form29::Command6_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.command6()");
-        return;
-    }
+    suono_tasto();
+    if (registra_in_scrittura("form29.command6()")) return;
     c("Text5").set_text(rt::cstr(rt::val(svc::get().clipboard->text())));
     s.testo_tape = c("Command5").caption() + " " + c("Label31", 1).caption();
     formatta_4();
@@ -596,11 +574,8 @@ void Form29::Command6_Click() {
 
 void Form29::Command7_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.command7()");
-        return;
-    }
+    suono_tasto();
+    if (registra_in_scrittura("form29.command7()")) return;
     c("Text6").set_text(rt::cstr(rt::val(svc::get().clipboard->text())));
     s.testo_tape = c("Command5").caption() + " " + c("Label31", 2).caption();
     formatta_4();
@@ -644,9 +619,9 @@ void Form29::cambia_pannello() {
 
 void Form29::Command1_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     cambia_pannello();
-    if (s.modo_scrittura != 0) registra_linea("form29.poligoni()");
+    registra_in_scrittura("form29.poligoni()");
     s.testo_tape = c("Command1").caption();
     formatta_6();
 }
@@ -655,12 +630,9 @@ void Form29::Command1_Click() {
 
 void Form29::Combo1_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const std::string voce = c("Combo1").text();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.combo1(" + voce + ")");
-        return;
-    }
+    if (registra_in_scrittura("form29.combo1(" + voce + ")")) return;
     if (voce.empty()) return;
     std::string testo_copia, nome;
     bool pila = false;
@@ -713,12 +685,9 @@ void Form29::Combo1_Click() {
 
 void Form29::Combo2_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     const std::string voce = c("Combo2").text();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form29.combo2(" + voce + ")");
-        return;
-    }
+    if (registra_in_scrittura("form29.combo2(" + voce + ")")) return;
     const double v = rt::val(svc::get().clipboard->text());
     valore_tri = v;
     if (voce.empty()) return;
@@ -770,8 +739,8 @@ void Form29::Combo2_Click() {
 
 void Form29::chiudi_Click() {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
-    if (s.modo_scrittura != 0) registra_linea("form29.chiudi()");
+    suono_tasto();
+    registra_in_scrittura("form29.chiudi()");
     tape_operazione_principale(c("chiudi").caption() + " TR");
     unload();
     if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
@@ -785,7 +754,7 @@ void Form29::primo_Click() {
 }
 
 void Form29::ingombro_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     compatto_tri = compatto_tri != 0 ? 0 : -1;
     set_height(compatto_tri != 0 ? kAltezzaCompatta : kAltezza);
 }

@@ -45,12 +45,6 @@ int larghezza_testo(const ui::Control& l) {
     return static_cast<int>(std::ceil(l.text_width(l.caption()) * 1.3));
 }
 
-// A box that takes the focus selects its whole text.
-void seleziona_tutto(ui::Control& t) {
-    t.set_sel_start(0);
-    t.set_sel_length(static_cast<int>(t.text().size()));
-}
-
 double visibilita(const ui::Control& c) {
     return c.visible() ? -1 : 0;
 }
@@ -144,7 +138,7 @@ Form30::Form30() : ui::Form("Form30") {
 // Helpers ---------------------------------------------------------------------
 
 void Form30::suono() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
 }
 
 void Form30::fuoco_a() {
@@ -240,7 +234,7 @@ void Form30::mostra_radici(const equazioni::Soluzione& sol) {
 void Form30::calcola_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura != 0) registra_linea("form30.calcola()");
+    registra_in_scrittura("form30.calcola()");
     for (const char* nome : kEco)
         c(nome).set_visible(false);
     equazioni::Coefficienti k{rt::val(c("Text1").text()), rt::val(c("Text2").text()),
@@ -288,7 +282,7 @@ void Form30::calcola_Click() {
 }
 
 void Form30::text1_GotFocus() {
-    seleziona_tutto(c("Text1"));
+    c("Text1").select_all();
 }
 
 void Form30::Text1_Change() {
@@ -297,19 +291,19 @@ void Form30::Text1_Change() {
 
 void Form30::Text2_GotFocus() {
     coeff_modificato[2] = -1;
-    seleziona_tutto(c("Text2"));
+    c("Text2").select_all();
 }
 void Form30::Text3_GotFocus() {
     coeff_modificato[3] = -1;
-    seleziona_tutto(c("Text3"));
+    c("Text3").select_all();
 }
 void Form30::Text4_GotFocus() {
     coeff_modificato[4] = -1;
-    seleziona_tutto(c("Text4"));
+    c("Text4").select_all();
 }
 void Form30::Text5_GotFocus() {
     coeff_modificato[5] = -1;
-    seleziona_tutto(c("Text5"));
+    c("Text5").select_all();
 }
 
 void Form30::coeff_lostfocus(int k) {
@@ -401,7 +395,7 @@ void Form30::scegli(int k) {
     suono();
     radice_scelta = static_cast<std::int16_t>(k);
     fuoco_a();
-    if (sh().modo_scrittura != 0) registra_linea("form30.mem_" + n(k) + "(" + n(k) + ")");
+    registra_in_scrittura("form30.mem_" + n(k) + "(" + n(k) + ")");
 }
 
 void Form30::mem1_Click() {
@@ -421,8 +415,7 @@ void Form30::memorizza(int m) {
     Shared& s = sh();
     suono();
     const char lettera = static_cast<char>('a' + m);
-    if (s.modo_scrittura != 0)
-        registra_linea(std::string("form30.mem_") + lettera + "(" + n(radice_scelta) + ")");
+    registra_in_scrittura(std::string("form30.mem_") + lettera + "(" + n(radice_scelta) + ")");
     if (s.esecuzione_in_corso != 0) {
         double v = rt::round_even(rt::val(s.argomento_linea));
         radice_scelta = v >= 0 && v <= 4 ? static_cast<std::int16_t>(v) : 0;
@@ -626,7 +619,7 @@ void Form30::canc_m_Click() {
         ui::msgbox("Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro ?",
                    1) != 1)
         return;
-    if (s.modo_scrittura != 0) registra_linea("form30.canc_m()");
+    registra_in_scrittura("form30.canc_m()");
     for (int k = 0; k <= 16; ++k) {
         c("Text6", k).set_text("");
         c("Text7", k).set_text("");
@@ -653,7 +646,7 @@ void Form30::Text6_Change(int /*index*/) {
 }
 
 void Form30::Text6_GotFocus(int index) {
-    seleziona_tutto(c("Text6", index));
+    c("Text6", index).select_all();
 }
 
 void Form30::Text6_LostFocus(int index) {
@@ -681,11 +674,11 @@ void Form30::Text8_Change(int index) {
 }
 
 void Form30::Text9_GotFocus() {
-    seleziona_tutto(c("Text9"));
+    c("Text9").select_all();
 }
 
 void Form30::Text10_GotFocus() {
-    seleziona_tutto(c("Text10"));
+    c("Text10").select_all();
 }
 
 // A typed root part: the box shows the value it was read as. The text is read
@@ -838,7 +831,7 @@ void Form30::esci1_Click() {
 void Form30::esci_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura != 0) registra_linea("form30.esci()");
+    registra_in_scrittura("form30.esci()");
     tape_operazione_principale(senza_accelerazione(c("esci").caption()) + " EQ");
     unload();
     if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)

@@ -208,7 +208,7 @@ void Form5::det_ma() {
 
 void Form5::Command1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     std::string testo_tasto = senza_accelerazione(c("Command1", index).caption());
     if (testo_tasto == "A" || testo_tasto == "B" || testo_tasto == "C")
         testo_tasto = (richiamo != 0 ? "Rcl " : "Sto ") + testo_tasto;
@@ -405,7 +405,7 @@ void Form5::disponi() {
 }
 
 void Form5::ingombro_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     compatta = compatta != 0 ? 0 : -1;
     disponi();
 }

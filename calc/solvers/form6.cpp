@@ -134,7 +134,7 @@ bool Form6::calcola() {
 
 void Form6::Command1_Click(int index) {
     Shared& s = sh();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     s.testo_tape = senza_accelerazione(c("command1", index).caption());
     if (s.modo_scrittura != 0) {
         registra_linea("form6.command1_click(" + std::to_string(index) + ")");

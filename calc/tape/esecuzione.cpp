@@ -558,7 +558,7 @@ void Tape::stopT_MouseDown(int, int, double, double) {
 }
 
 void Tape::esegui_MouseDown(int, int, double, double) {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     if (sh().modo_scrittura != 0) {
         registra_chiamata();
         return;

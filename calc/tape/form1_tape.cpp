@@ -117,7 +117,7 @@ void Form1::tape_operazione() {
 void Form1::registratore_Click() {
     Shared& s = sh();
     StatoTape& stato = stato_tape();
-    if (s.modo_suono != 0) suono_tasto();
+    suono_tasto();
     Tape& tape = ui::app().form<Tape>();
     if (stato.tape_visibile != 0) {
         tape.hide();

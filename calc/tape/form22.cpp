@@ -145,12 +145,12 @@ void Form22::Form_Unload(int&) {
 }
 
 void Form22::Command1_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     hide();
 }
 
 void Form22::Command2_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     sh().passo_passo = 0;
     ui::app().form<Tape>().c("command4", 16).set_caption("Step");
     hide();

@@ -119,7 +119,7 @@ void Form28::fuoco() {
 }
 
 void Form28::suono() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
 }
 
 void Form28::annulla_attese() {
@@ -378,7 +378,7 @@ void Form28::Check1_Click() {
 void Form28::Command1_Click(int index) {
     Shared& s = sh();
     fuoco();
-    if (s.modo_suono != 0) suono_numero();
+    suono_numero();
     ui::Control& tasto = c("Command1", index);
     s.testo_tape = senza_accelerazione(tasto.caption());
     formatta2_mi();
@@ -1086,7 +1086,7 @@ void Form28::Mis2_KeyDown(int& key_code, int /*shift*/) {
 // Menus -----------------------------------------------------------------------------
 
 void Form28::ingombro_Click() {
-    if (sh().modo_suono != 0) suono_tasto();
+    suono_tasto();
     compatta_mis = compatta_mis != 0 ? 0 : -1;
     set_height(compatta_mis != 0 ? kAltezzaCompatta : kAltezzaIntera);
 }

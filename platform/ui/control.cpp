@@ -437,6 +437,11 @@ void Control::set_sel_length(int v) {
     touch();
 }
 
+void Control::select_all() {
+    set_sel_start(0);
+    set_sel_length(char_count(text_));
+}
+
 std::string Control::sel_text() const {
     std::size_t a = byte_offset(text_, sel_start_);
     std::size_t b = byte_offset(text_, sel_start_ + sel_length_);

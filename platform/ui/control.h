@@ -201,6 +201,9 @@ class Control {
     int sel_length() const { return sel_length_; }
     void set_sel_start(int v);
     void set_sel_length(int v);
+    // Selects the whole text, the caret at its start: what Ctrl+A does and
+    // what a box that selects its text on focus calls.
+    void select_all();
     std::string sel_text() const;
     void set_sel_text(const std::string& v);
 

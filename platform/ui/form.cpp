@@ -389,8 +389,7 @@ void Form::key_down(int key_code, int shift) {
         // of a combo box one can type into.
         if (k == 'A' && (shift & (kCtrlMask | kAltMask)) == kCtrlMask && target &&
             (target->kind() == Kind::TextBox || edits_text(target))) {
-            target->set_sel_start(0);
-            target->set_sel_length(char_count(target->text_));
+            target->select_all();
             return;
         }
         if (edits_text(target)) {

@@ -10,6 +10,7 @@
 #include <complex>
 #include <vector>
 
+#include "calc/engine/dms.h"
 #include "platform/runtime/errors.h"
 
 namespace calc::cv {
@@ -189,12 +190,32 @@ TEST(ComplessoTasti, StackKeys) {
     EXPECT_EQ(s.stack_modulo[1], 2);
 }
 
+TEST(ComplessoRegole, RectangularPartsOfASignedPolarLevel) {
+    // Worked by hand: the angle in degrees, the modulus keeping its sign.
+    struct Caso {
+        double r, t, x, y;
+    } casi[] = {{2, 0, 2, 0},
+                {2, 90, 0, 2},
+                {-2, 90, 0, -2},
+                {2, 150, -std::sqrt(3.0), 1},
+                {1, -45, std::sqrt(0.5), -std::sqrt(0.5)},
+                {3, 720, 3, 0}};
+    for (const Caso& k : casi) {
+        Rettangolare p = rettangolare(k.r, k.t, fattore_gradi());
+        EXPECT_NEAR(p.x, k.x, 1e-12) << k.r << " at " << k.t;
+        EXPECT_NEAR(p.y, k.y, 1e-12) << k.r << " at " << k.t;
+    }
+    // Radians in, when the factor is 1.
+    Rettangolare p = rettangolare(1, std::atan(1.0) * 4, 1);
+    EXPECT_NEAR(p.x, -1, 1e-15);
+}
+
 TEST(ComplessoTasti, DegreeMinuteSecondSplit) {
     Dms d = dividi_dms(-45.5);
     EXPECT_EQ(d.gradi, -46);
     EXPECT_EQ(d.primi, 30);
     EXPECT_NEAR(d.secondi, 0, 1e-9);
-    EXPECT_NEAR(unisci_dms(10, 30, 36), 10.51, 1e-12);
+    EXPECT_NEAR(unisci_gradi(10, 30, 36), 10.51, 1e-12);
 }
 
 TEST(ComplessoTesti, PlainTextAndComma) {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+#include "calc/engine/dms.h"
+
 namespace calc::ve {
 namespace {
 
@@ -108,7 +110,7 @@ TEST(Vettori, DegreeDisplay) {
     EXPECT_EQ(d.gradi, 10);
     EXPECT_EQ(d.primi, 30);
     EXPECT_EQ(d.secondi, 36);
-    EXPECT_NEAR(angolo_dms(-30, 30, 0), -29.5, 1e-12);
+    EXPECT_NEAR(unisci_gradi(-30, 30, 0), -29.5, 1e-12);
 }
 
 TEST(Vettori, OperationsInCartesianForm) {

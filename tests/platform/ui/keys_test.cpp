@@ -178,6 +178,27 @@ TEST_F(KeysTest, TextEditingWithCaretSelectionAndBackspace) {
     }
 }
 
+TEST_F(KeysTest, SelectAllTakesEveryCharacterFromAnyCaret) {
+    // Characters, not bytes: "è€x" is 3 characters in 6 bytes.
+    struct Caso {
+        const char* text;
+        int start, length, chars;
+    } cases[] = {{"", 0, 0, 0}, {"12.5", 4, 0, 4}, {"12.5", 1, 2, 4}, {"è€x", 2, 1, 3}};
+    auto& f = app().form<Form1>();
+    f.show();
+    auto& t = f.c("Text1");
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.text);
+        t.set_text(tc.text);
+        t.set_sel_start(tc.start);
+        t.set_sel_length(tc.length);
+        t.select_all();
+        EXPECT_EQ(t.sel_start(), 0);
+        EXPECT_EQ(t.sel_length(), tc.chars);
+        EXPECT_EQ(t.sel_text(), tc.text);
+    }
+}
+
 TEST_F(KeysTest, EnterClicksTheDefaultButtonWithoutMovingTheFocus) {
     auto& f = app().form<Form1>();
     f.show();
