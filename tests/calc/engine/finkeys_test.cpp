@@ -250,7 +250,7 @@ TEST_F(FinKeys, PaymentTimingKeyTogglesAndWritingModeOnlyRecords) {
 
 TEST_F(FinKeys, FinLayoutTogglesItsKeys) {
     f->iniz_finanz();
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(sh().modo_fin, 1);
     EXPECT_EQ(f->c("numero_periodi").caption(), "Data/gg");
     EXPECT_EQ(f->c("valore_futuro").caption(), "i");
@@ -259,7 +259,7 @@ TEST_F(FinKeys, FinLayoutTogglesItsKeys) {
     EXPECT_FALSE(f->c("interesse").visible());
     EXPECT_FALSE(f->c("tasto", 9).visible());
     f->iniz_finanz();
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     EXPECT_EQ(sh().modo_fin, 0);
     EXPECT_EQ(f->c("numero_periodi").caption(), "n");
     EXPECT_TRUE(f->c("interesse").visible());
@@ -269,7 +269,7 @@ TEST_F(FinKeys, FinLayoutTogglesItsKeys) {
 
 TEST_F(FinKeys, CalendarLayoutShowsItsKeysAndTogglesBack) {
     f->iniz_calend();
-    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(sh().stato, StatoTasti::Cal);
     EXPECT_EQ(f->c("numero_periodi").caption(), "D/gg");
     EXPECT_TRUE(f->c("Pasqua").visible());
     EXPECT_TRUE(f->c("calend").visible());
@@ -280,7 +280,7 @@ TEST_F(FinKeys, CalendarLayoutShowsItsKeysAndTogglesBack) {
     EXPECT_NE(f->c("calend").caption().find("14 "), std::string::npos);
     EXPECT_NE(f->c("calend").caption().find("2023"), std::string::npos);
     f->iniz_calend();
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     EXPECT_EQ(sh().modo_cal, 0);
     EXPECT_TRUE(f->c("interesse").visible());
     EXPECT_FALSE(f->c("Pasqua").visible());
@@ -437,7 +437,7 @@ TEST_F(FinKeys, DateOrderMenu) {
 
 TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
     f->iniz_trigon();
-    ASSERT_EQ(sh().stato, 11);
+    ASSERT_EQ(sh().stato, StatoTasti::Tri);
     EXPECT_EQ(f->c("numero_periodi").caption(), "sen");
     EXPECT_EQ(f->c("valore_futuro").caption(), "\u00B0");
     EXPECT_TRUE(f->c("command2", 7).visible());
@@ -460,7 +460,7 @@ TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
     EXPECT_DOUBLE_EQ(sh().ult_x, 30);
     // Leaving TRI puts every key back where the default layout has it.
     f->iniz_trigon();
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     EXPECT_FALSE(f->c("command2", 7).visible());
     EXPECT_EQ(f->c("tasto", 4).top(), 840);
     EXPECT_EQ(f->c("command5", 18).top(), 2295);

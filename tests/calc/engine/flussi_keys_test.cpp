@@ -210,11 +210,11 @@ TEST_F(FlussiKeys, YearlyRateKeyStoresAndRecalls) {
     EXPECT_EQ(f->righe.back(), "i");
     // Mem then i stores as well.
     premi("5 Mem i");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_NEAR(tasso_annuo(sh().tasso_giornaliero), 5, 1e-11);
     // Ric then i recalls it and leaves FIN mode's state; digits work again.
     premi("ENT 7 Ric i");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(display(), "5.00");
     EXPECT_NEAR(sh().stackx, 5, 1e-10);
     EXPECT_EQ(sh().stacky, 5);  // not lifted: the typed 7 is replaced

@@ -371,7 +371,7 @@ TEST_F(RpnKeys, MemoryKeysStoreRecallAndLogTheirNumbers) {
     premi("5 Mem / 3");
     EXPECT_DOUBLE_EQ(sh().memorie[3], 3);
     EXPECT_EQ(f->righe.back(), "Mem  : 3");
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
 
     premi("Can Ric 3");
     EXPECT_DOUBLE_EQ(sh().stackx, 3);
@@ -389,7 +389,7 @@ TEST_F(RpnKeys, MemoryDivisionByZeroAndOverflowChangeNothing) {
     premi("0 Mem / 3");
     EXPECT_EQ(display(), "Divisione per zero");
     EXPECT_DOUBLE_EQ(sh().memorie[3], 10);
-    EXPECT_EQ(sh().stato, 5);
+    EXPECT_EQ(sh().stato, StatoTasti::MemDiviso);
 
     SetUp();
     sh().memorie[3] = 1e308;
@@ -417,12 +417,12 @@ TEST_F(RpnKeys, DecimalsKey) {
     EXPECT_EQ(sh().decimali, 4);
     EXPECT_EQ(display(), "1.2346");
     EXPECT_EQ(f->righe.back(), "dec 4");
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     premi("dec C");
     EXPECT_EQ(sh().decimali, 15);
     premi("dec D");
     EXPECT_EQ(sh().decimali, 15);
-    EXPECT_EQ(sh().stato, 7);
+    EXPECT_EQ(sh().stato, StatoTasti::Dec);
     premi("dec 0");
     EXPECT_EQ(display(), "1.");
     premi("dec ,");
@@ -432,35 +432,35 @@ TEST_F(RpnKeys, DecimalsKey) {
 // Key states ------------------------------------------------------------------------
 
 TEST_F(RpnKeys, MemAndRicReturnToTheLayoutTheyCameFrom) {
-    sh().stato = 12;
+    sh().stato = StatoTasti::Fin;
     sh().modo_fin = 1;
     premi("5 Mem 3");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     premi("Ric Ric 3");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     premi("dec 3");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(sh().decimali, 3);
 
     SetUp();
-    sh().stato = 11;
+    sh().stato = StatoTasti::Tri;
     sh().modo_tri = 1;
     premi("5 Mem 3 Ric 3");
-    EXPECT_EQ(sh().stato, 11);
+    EXPECT_EQ(sh().stato, StatoTasti::Tri);
 }
 
 TEST_F(RpnKeys, CalendarModeShowsDatesOnRecall) {
-    sh().stato = 10;
+    sh().stato = StatoTasti::Cal;
     sh().modo_cal = 1;
     sh().memorie[4] = 15.071999;
     premi("Ric 4");
-    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(sh().stato, StatoTasti::Cal);
     EXPECT_EQ(display(), "15/07/1999");
     EXPECT_EQ(sh().giorno[0], 15);
     EXPECT_DOUBLE_EQ(sh().anno[0], 1999);
     // Mem from CAL mode comes back to it without touching the display.
     premi("Mem 5");
-    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(sh().stato, StatoTasti::Cal);
     EXPECT_DOUBLE_EQ(sh().memorie[5], 15.071999);
     EXPECT_EQ(display(), "15/07/1999");
     // Last x as a date, the year rounded.
@@ -473,30 +473,32 @@ TEST_F(RpnKeys, CalendarModeShowsDatesOnRecall) {
 }
 
 struct CasoStato {
-    int stato_prima;
+    StatoTasti stato_prima;
     const char* tasti;
-    int stato_dopo;
+    StatoTasti stato_dopo;
 };
 
 TEST_F(RpnKeys, KeyStateAfterOperations) {
+    using enum StatoTasti;
     const CasoStato casi[] = {
-        {11, "e^x", 11}, {11, "Ln", 11},  {11, "-", 11},   {11, "y^x", 11}, {12, "%T", 12},
-        {12, "1/x", 12}, {10, "%T", 0},   {10, "-", 10},   {10, "+", 10},   {10, "rad", 0},
-        {10, "Can", 10}, {10, "x-y", 10}, {0, "GIU", 0},   {2, "+", 2},     {6, "e^x", 0},
-        {10, "ULT", 10}, {11, "x-y", 11}, {12, "Can", 12}, {12, "e^x", 12},
+        {Tri, "e^x", Tri},         {Tri, "Ln", Tri},      {Tri, "-", Tri},       {Tri, "y^x", Tri},
+        {Fin, "%T", Fin},          {Fin, "1/x", Fin},     {Cal, "%T", Normale},  {Cal, "-", Cal},
+        {Cal, "+", Cal},           {Cal, "rad", Normale}, {Cal, "Can", Cal},     {Cal, "x-y", Cal},
+        {Normale, "GIU", Normale}, {MemPiu, "+", MemPiu}, {Ric, "e^x", Normale}, {Cal, "ULT", Cal},
+        {Tri, "x-y", Tri},         {Fin, "Can", Fin},     {Fin, "e^x", Fin},
     };
     for (const auto& c : casi) {
         SetUp();
-        sh().stato = static_cast<std::int16_t>(c.stato_prima);
+        sh().stato = c.stato_prima;
         pila({4, 2});
         premi(c.tasti);
-        EXPECT_EQ(sh().stato, c.stato_dopo) << c.stato_prima << " " << c.tasti;
+        EXPECT_EQ(sh().stato, c.stato_dopo) << numero_stato(c.stato_prima) << " " << c.tasti;
         TearDown();
     }
 }
 
 TEST_F(RpnKeys, CashFlowListKeysInFinMode) {
-    sh().stato = 12;
+    sh().stato = StatoTasti::Fin;
     sh().modo_fin = 1;
     sh().importi[1] = 1000.5;
     sh().date_movimenti[1] = 31.082024;
@@ -562,7 +564,7 @@ TEST_F(RpnKeys, WritingModeOnlyRecords) {
     EXPECT_EQ(pila_da(sh()), (Pila{5, 6}));
     // dec changes the state even while recording; the next digit outside
     // writing mode sets the decimals.
-    EXPECT_EQ(sh().stato, 7);
+    EXPECT_EQ(sh().stato, StatoTasti::Dec);
     sh().modo_scrittura = 0;
     premi("4");
     EXPECT_EQ(sh().decimali, 4);
