@@ -271,7 +271,7 @@ void Form36::tasto_unita_principale() {
     if (!f) return;
     const char* didascalia = s.radianti == 1 ? "\u00B0" : "rad";
     if (ui::Control* tasto = f->find("command5", 41)) tasto->set_caption(didascalia);
-    if (s.stato == 11) f->c("valore_futuro").set_caption(didascalia);
+    if (s.stato == StatoTasti::Tri) f->c("valore_futuro").set_caption(didascalia);
 }
 
 void Form36::Form_Load() {

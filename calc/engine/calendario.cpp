@@ -305,7 +305,7 @@ void Form4::giorno_ca_DblClick(int index) {
     Shared& s = sh();
     suono_tasto();
     Form1* principale = principale_caricata();
-    if (!principale || (s.stato != 10 && s.stato != 12)) return;
+    if (!principale || (s.stato != StatoTasti::Cal && s.stato != StatoTasti::Fin)) return;
     if (!principale->c("Frame1").visible()) return;
     if (index < 0 || index >= kCelleCalendario) return;
     // The cell's own date: a grey cell gives the day of its own month.

@@ -288,7 +288,7 @@ EsitoDate controllo_data(const StatoDate& stato, bool salta_controllo_giorno, bo
         secondo = l.secondo;
         anno = l.anno;
         if (l.completa) s.testi = l.testi;
-    } else if (e_intero(s.x) || s.stato == 10) {
+    } else if (e_intero(s.x) || s.stato == StatoTasti::Cal) {
         double v = rt::val(t);
         primo = std::floor(v);
         dividi_decimali(v - primo, secondo, anno);

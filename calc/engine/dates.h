@@ -32,6 +32,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/engine/stato_tasti.h"
+
 namespace calc {
 
 // One date slot of the shared arrays giorno, mese, anno, correzione_mese,
@@ -99,8 +101,8 @@ struct StatoDate {
     std::array<SlotData, 4> slot{};
     double x = 0;
     double y = 0;
-    std::string testo_immissione;  // the typed text
-    int stato = 0;                 // key state of the panel (10 = CAL)
+    std::string testo_immissione;            // the typed text
+    StatoTasti stato = StatoTasti::Normale;  // key state of the panel
     int formato_usa = 0;
     double giorni = 0;  // day count of date plus days
     TestiData testi;

@@ -99,14 +99,14 @@ void Form1::iniz_calend() {
     c("entra").help_context = 7000;
     if (s.modo_cal == 1) {
         s.modo_cal = 0;
-        s.stato = 0;
+        s.stato = StatoTasti::Normale;
         s.ritorno_fin = 0;
         s.ritorno_cal = 0;
         s.modo_tri = 0;
         ripristina();
     } else {
         s.modo_cal = 1;
-        s.stato = 10;
+        s.stato = StatoTasti::Cal;
         ui::Control& dgg = c("numero_periodi");
         dgg.set_width(1000);
         dgg.set_caption(testo(67));
@@ -208,7 +208,7 @@ void Form1::tasto_giorni() {
     Shared& s = sh();
     s.testo_tape = testo(67);
     // A date typed without its second "/" is no day count.
-    if (s.stato == 10 && manca_seconda_barra(s.testo_immissione)) {
+    if (s.stato == StatoTasti::Cal && manca_seconda_barra(s.testo_immissione)) {
         s.testo_immissione.clear();
         s.codice_errore = 10;
         errore();
@@ -260,7 +260,7 @@ void Form1::nome_gio() {
 void Form1::nome_giorno() {
     Shared& s = sh();
     ui::Control& etichetta = c("nom_giorno");
-    if (s.stato == 10 && !etichetta.visible()) {
+    if (s.stato == StatoTasti::Cal && !etichetta.visible()) {
         nome_gio();
         return;
     }
@@ -308,7 +308,7 @@ void cambia_ordine(Form1& f, int usa) {
     f.c("usa").set_checked(usa == 1);
     f.c("indica").set_caption(usa == 1 ? "U" : "E");
     f.c("Command1", 10).set_caption(usa == 1 ? "." : ",");
-    if (s.stato == 12 && s.formato_usa != usa) {
+    if (s.stato == StatoTasti::Fin && s.formato_usa != usa) {
         ui::Control& data = f.c("fin_data");
         if (rt::mid(data.caption(), 3, 1) == "/") data.set_caption(scambia_parti(data.caption()));
         ui::Control& display = f.c("visualizzatore");

@@ -102,23 +102,23 @@ void Form1::Command1_Click(int index) {
     }
     passo_protetto([&] {
         switch (s.stato) {
-            case 0:
-            case 11:
+            case StatoTasti::Normale:
+            case StatoTasti::Tri:
                 cifra_normale(index);
                 break;
-            case 1:
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
+            case StatoTasti::Mem:
+            case StatoTasti::MemPiu:
+            case StatoTasti::MemMeno:
+            case StatoTasti::MemPer:
+            case StatoTasti::MemDiviso:
+            case StatoTasti::Ric:
                 cifra_memoria(index);
                 break;
-            case 7:
+            case StatoTasti::Dec:
                 cifra_decimali(index);
                 break;
-            case 10:
-            case 12:
+            case StatoTasti::Cal:
+            case StatoTasti::Fin:
                 cifra_data(index);
                 break;
             default:
@@ -169,7 +169,7 @@ void Form1::cifra_esponente() {
 void Form1::cifra_memoria(int index) {
     Shared& s = sh();
     if (index == kTastoDecimale) {
-        if (s.stato == 6) tape_numero();
+        if (s.stato == StatoTasti::Ric) tape_numero();
         decina_memoria = -1;
         return;
     }
@@ -188,7 +188,7 @@ void Form1::cifra_memoria(int index) {
         errore();
         if (s.ritorno_fin == 2) {
             s.ritorno_fin = 0;
-            s.stato = 12;
+            s.stato = StatoTasti::Fin;
         }
         return;
     }
@@ -196,7 +196,7 @@ void Form1::cifra_memoria(int index) {
     const std::string numero = std::to_string(n);
     const std::string nome_lettera = lettera ? c("Command1", index).caption() : "";
 
-    if (s.stato == 6) {
+    if (s.stato == StatoTasti::Ric) {
         if (lettera) {
             s.testo_tape += " " + nome_lettera;
             const auto& m = memoria_quadrupla(s, index - kPrimaLettera);
@@ -219,7 +219,7 @@ void Form1::cifra_memoria(int index) {
         s.immissione = 0;
         s.nuovo_numero = 1;
         if (s.ritorno_cal == 1) {
-            s.stato = 10;
+            s.stato = StatoTasti::Cal;
             s.testo_immissione.clear();
             if (ha_frazione(s.stackx)) {
                 PartiData d = dividi_data(s.stackx);
@@ -240,7 +240,7 @@ void Form1::cifra_memoria(int index) {
     }
 
     tape_numero();
-    if (s.stato == 1) {
+    if (s.stato == StatoTasti::Mem) {
         if (lettera) {
             s.testo_tape += " " + nome_lettera;
             auto& m = memoria_quadrupla(s, index - kPrimaLettera);
@@ -254,7 +254,8 @@ void Form1::cifra_memoria(int index) {
         }
     } else {
         static const char* const kSeparatori[] = {" + ", " - ", " x ", " : "};
-        s.testo_tape += kSeparatori[s.stato - 2] + numero;
+        s.testo_tape +=
+            kSeparatori[numero_stato(s.stato) - numero_stato(StatoTasti::MemPiu)] + numero;
         EsitoCalcolo e = calcola_memoria(s.stato, s.memorie[n], s.stackx);
         if (e.codice_errore >= 0) {
             s.codice_errore = static_cast<std::int16_t>(e.codice_errore);
@@ -269,7 +270,7 @@ void Form1::cifra_memoria(int index) {
     aggiorna_memorie();
     if (s.ritorno_cal == 1) {
         s.ritorno_cal = 0;
-        s.stato = 10;
+        s.stato = StatoTasti::Cal;
         return;
     }
     mostra_x();
@@ -284,7 +285,7 @@ void Form1::cifra_decimali(int index) {
         s.nuovo_numero = 1;
         if (s.ritorno_fin == 2) {
             s.ritorno_fin = 0;
-            s.stato = 12;
+            s.stato = StatoTasti::Fin;
         }
         return;
     }
@@ -310,7 +311,7 @@ void Form1::cifra_data(int index) {
             if (rt::mid(t, p, 1) == sep) return true;
         return false;
     };
-    if (s.stato == 10) {
+    if (s.stato == StatoTasti::Cal) {
         if (s.immissione == 0) {
             scala();
             s.immissione = 1;
@@ -388,7 +389,7 @@ void Form1::entra_Click() {
     passo_protetto([&] {
         ui::Control& display = c("visualizzatore");
         Pila p = pila_da(s);
-        if (s.stato == 10) {
+        if (s.stato == StatoTasti::Cal) {
             s.data_errata = 0;
             // A date typed without its second "/" is no day count.
             if (manca_seconda_barra(s.testo_immissione)) {
@@ -447,11 +448,11 @@ void Form1::decimali_Click() {
     Shared& s = sh();
     if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
     suono_tasto();
-    if (s.stato == 12) s.ritorno_fin = 2;
-    s.stato = 7;
+    if (s.stato == StatoTasti::Fin) s.ritorno_fin = 2;
+    s.stato = StatoTasti::Dec;
     if (s.modo_scrittura != 0) {
         s.testo_tape = senza_accelerazione(c("decimali").caption());
-        s.linea_programma = riga("decimali_click", s.stato);
+        s.linea_programma = riga("decimali_click", numero_stato(s.stato));
         inserisci();
     }
 }
@@ -463,9 +464,9 @@ void Form1::tasto_mem() {
     s.testo_tape = senza_accelerazione(c("command5", 16).caption());
     s.display_esponenziale = 0;
     controllo_ritorni();
-    if (s.stato == 10) s.ritorno_cal = 1;
-    if (s.stato == 12) s.ritorno_fin = 2;
-    s.stato = 1;
+    if (s.stato == StatoTasti::Cal) s.ritorno_cal = 1;
+    if (s.stato == StatoTasti::Fin) s.ritorno_fin = 2;
+    s.stato = StatoTasti::Mem;
 }
 
 void Form1::tasto_ric() {
@@ -475,12 +476,12 @@ void Form1::tasto_ric() {
     controllo_ritorni();
     s.ritorno_fin = 1;
     s.ritorno_cal = 0;
-    if (s.stato == 12) {
+    if (s.stato == StatoTasti::Fin) {
         s.immissione = 0;
         s.ritorno_fin = 2;
     }
-    if (s.stato == 10) s.ritorno_cal = 1;
-    s.stato = 6;
+    if (s.stato == StatoTasti::Cal) s.ritorno_cal = 1;
+    s.stato = StatoTasti::Ric;
     s.immissione = 0;
     annulla_esp();
 }
@@ -547,9 +548,9 @@ void Form1::cambia_segno() {
     const bool digitando = s.nuovo_numero != 1;
     const bool testo_data = s.testo_immissione.find('/') != std::string::npos;
     switch (s.stato) {
-        case 0:
-        case 11:
-        case 12: {
+        case StatoTasti::Normale:
+        case StatoTasti::Tri:
+        case StatoTasti::Fin: {
             s.ritorno_fin = 1;
             s.testo_tape = "CaS";
             tape_numero();
@@ -563,7 +564,7 @@ void Form1::cambia_segno() {
             } else {
                 s.stackx = -s.stackx;
                 s.immissione = 1;
-                if (digitando && s.stato != 12) {
+                if (digitando && s.stato != StatoTasti::Fin) {
                     inverti_segno_testo(s.testo_immissione);
                     formatta1();
                 } else if (digitando && !testo_data) {
@@ -571,14 +572,14 @@ void Form1::cambia_segno() {
                     s.giorni = s.stackx;
                     mostra_numero_digitato(*this);
                 } else {
-                    if (s.stato == 0) s.immissione = 0;
+                    if (s.stato == StatoTasti::Normale) s.immissione = 0;
                     mostra_x();
                 }
             }
             tape_operazione();
             break;
         }
-        case 10:
+        case StatoTasti::Cal:
             if (rt::mid(display.caption(), 3, 1) == "/") break;
             s.testo_tape = "CaS";
             tape_numero();
@@ -602,7 +603,7 @@ void Form1::cancella_uno() {
     Shared& s = sh();
     controllo_ritorni();
     ui::Control& display = c("visualizzatore");
-    if (s.stato == 10 || s.stato == 12) {
+    if (s.stato == StatoTasti::Cal || s.stato == StatoTasti::Fin) {
         c("nom_giorno").set_visible(false);
         std::string d = senza_ultimo_carattere(display.caption());
         s.testo_immissione = d;

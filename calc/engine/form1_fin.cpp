@@ -121,14 +121,14 @@ void Form1::iniz_finanz() {
     help_context = 16000;
     c("entra").help_context = 16000;
     if (s.modo_fin == 1) {
-        s.stato = 0;
+        s.stato = StatoTasti::Normale;
         s.ritorno_fin = 0;
         s.ritorno_cal = 0;
         s.modo_cal = 0;
         s.modo_fin = 0;
         ripristina();
     } else {
-        s.stato = 12;
+        s.stato = StatoTasti::Fin;
         s.modo_fin = 1;
         for (const ControlloFin& n : kNascostiFin)
             c(n.nome, n.indice).set_visible(false);
@@ -154,7 +154,7 @@ bool Form1::inizio_tasto_tvm(const char* nome) {
     if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
     suono_tasto();
     if (s.modo_scrittura != 0) {
-        s.linea_programma = std::string(nome) + "(" + std::to_string(s.stato) + ")";
+        s.linea_programma = std::string(nome) + "(" + std::to_string(numero_stato(s.stato)) + ")";
         inserisci();
         return false;
     }
@@ -170,7 +170,8 @@ void Form1::tasto_registro(int registro) {
     double& valore = s.*r.campo;
     // Other states (after M+, dec ...) leave the keys idle; only the i key
     // still writes its tape lines.
-    const bool attivo = s.stato == 0 || s.stato == 1 || s.stato == 6;
+    const bool attivo =
+        s.stato == StatoTasti::Normale || s.stato == StatoTasti::Mem || s.stato == StatoTasti::Ric;
     if (!attivo && registro != 1) return;
     if (r.tape)
         s.testo_tape = registro == 1 ? senza_accelerazione(c("interesse").caption()) : r.tape;
@@ -179,7 +180,7 @@ void Form1::tasto_registro(int registro) {
     tape_numero();
 
     switch (s.stato) {
-        case 0:
+        case StatoTasti::Normale:
             if (s.ritorno_fin == 1) {
                 valore = s.stackx;
                 s.ritorno_fin = 0;
@@ -226,21 +227,21 @@ void Form1::tasto_registro(int registro) {
             s.immissione = registro == 3 && s.modo_leasing == 0 ? 1 : 0;
             s.nuovo_numero = 1;
             s.ritorno_fin = 0;
-            s.stato = 0;
+            s.stato = StatoTasti::Normale;
             break;
-        case 1:
+        case StatoTasti::Mem:
             valore = s.stackx;
             s.ritorno_fin = 0;
-            s.stato = 0;
+            s.stato = StatoTasti::Normale;
             s.registro_caricato = 1;
             s.nuovo_numero = 1;
             break;
-        case 6:
+        case StatoTasti::Ric:
             scala();
             s.stackx = valore;
             s.immissione = 0;
             s.nuovo_numero = 1;
-            s.stato = 0;
+            s.stato = StatoTasti::Normale;
             break;
         default:
             tape_operazione();
@@ -255,26 +256,26 @@ void Form1::numero_periodi_Click() {
     Shared& s = sh();
     if (!inizio_tasto_tvm("numero_periodi_click")) return;
     controllo_ritorni();
-    if (s.stato == 11) return tasto_trigonometrico(0);
-    if (s.stato == 10) return tasto_giorni();
-    if (s.stato == 12) return tasto_data_flussi();
+    if (s.stato == StatoTasti::Tri) return tasto_trigonometrico(0);
+    if (s.stato == StatoTasti::Cal) return tasto_giorni();
+    if (s.stato == StatoTasti::Fin) return tasto_data_flussi();
     tasto_registro(0);
 }
 
 void Form1::interesse_Click() {
     Shared& s = sh();
     if (!inizio_tasto_tvm("interesse_click")) return;
-    if (s.ritorno_cal == 1 && s.stato == 6) {
-        s.stato = 10;
+    if (s.ritorno_cal == 1 && s.stato == StatoTasti::Ric) {
+        s.stato = StatoTasti::Cal;
         s.ritorno_cal = 0;
         return;
     }
     if (s.ritorno_fin == 2) {
-        s.stato = 12;
+        s.stato = StatoTasti::Fin;
         s.ritorno_fin = 0;
         return;
     }
-    if (s.stato == 11) return tasto_trigonometrico(1);
+    if (s.stato == StatoTasti::Tri) return tasto_trigonometrico(1);
     tasto_registro(1);
 }
 
@@ -283,8 +284,8 @@ void Form1::valore_attuale_Click() {
     s.display_esponenziale = 0;
     if (!inizio_tasto_tvm("valore_attuale_click")) return;
     controllo_ritorni();
-    if (s.stato == 11) return tasto_trigonometrico(2);
-    if (s.stato == 12) return tasto_importo_flussi();
+    if (s.stato == StatoTasti::Tri) return tasto_trigonometrico(2);
+    if (s.stato == StatoTasti::Fin) return tasto_importo_flussi();
     tasto_registro(2);
 }
 
@@ -292,22 +293,22 @@ void Form1::movimenti_periodici_Click() {
     Shared& s = sh();
     if (!inizio_tasto_tvm("movimenti_periodici_click")) return;
     controllo_ritorni();
-    if (s.stato == 11) return tasto_trigonometrico(3);
+    if (s.stato == StatoTasti::Tri) return tasto_trigonometrico(3);
     tasto_registro(3);
 }
 
 void Form1::valore_futuro_Click() {
     Shared& s = sh();
     // In TRI mode the unit key records its line and acts as well.
-    const bool tri = s.stato == 11;
+    const bool tri = s.stato == StatoTasti::Tri;
     if (!inizio_tasto_tvm("valore_futuro_click") && !tri) return;
     if (tri) return cambia_unita_angolo();
     if (s.modo_fin == 1 && s.ritorno_fin == 2) {
-        if (s.stato == 6) s.stato = 13;
-        if (s.stato == 1) s.stato = 12;
+        if (s.stato == StatoTasti::Ric) s.stato = StatoTasti::FinRic;
+        if (s.stato == StatoTasti::Mem) s.stato = StatoTasti::Fin;
     }
-    if (s.stato == 12 || s.stato == 13) return tasto_tasso_flussi();
-    if (s.stato == 6 && s.modo_fin == 1) {
+    if (s.stato == StatoTasti::Fin || s.stato == StatoTasti::FinRic) return tasto_tasso_flussi();
+    if (s.stato == StatoTasti::Ric && s.modo_fin == 1) {
         // FIN mode recalls the yearly rate of the cash flows.
         s.testo_tape = testo(74);
         tape_numero();
@@ -317,7 +318,7 @@ void Form1::valore_futuro_Click() {
                 scala();
                 s.stackx = annuo;
                 s.ritorno_fin = 0;
-                s.stato = 12;
+                s.stato = StatoTasti::Fin;
                 mostra_x();
                 aggiorna_memorie();
                 tape_operazione();
@@ -332,12 +333,12 @@ void Form1::anticipati_Click() {
     Shared& s = sh();
     suono_tasto();
     if (s.modo_scrittura != 0) {
-        s.linea_programma = "anticipati_click(" + std::to_string(s.stato) + ")";
+        s.linea_programma = "anticipati_click(" + std::to_string(numero_stato(s.stato)) + ")";
         inserisci();
         return;
     }
     controllo_ritorni();
-    if (s.stato == 12) return run_flussi();
+    if (s.stato == StatoTasti::Fin) return run_flussi();
     ui::Control& tasto = c("anticipati");
     s.testo_tape = senza_accelerazione(tasto.caption());
     tape_operazione();

@@ -189,8 +189,8 @@ void Form1::tasto_importo_flussi() {
 // daily rate is kept; after Ric (state 13) the yearly rate comes back in x.
 void Form1::tasto_tasso_flussi() {
     Shared& s = sh();
-    if (s.stato == 13) {
-        s.stato = 12;
+    if (s.stato == StatoTasti::FinRic) {
+        s.stato = StatoTasti::Fin;
         s.ritorno_fin = 0;
         s.testo_tape = testo(74);
         const double d = s.tasso_giornaliero;

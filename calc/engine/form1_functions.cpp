@@ -401,8 +401,9 @@ void Form1::tasto_angolo(int index) {
     c("visualizzatore").set_caption(s.formattato);
     s.immissione = 0;
     s.nuovo_numero = 1;
-    bool resta = index <= 11 ? (s.stato == 11 || s.stato == 12) : s.stato == 11;
-    if (!resta) s.stato = 0;
+    bool resta = index <= 11 ? (s.stato == StatoTasti::Tri || s.stato == StatoTasti::Fin)
+                             : s.stato == StatoTasti::Tri;
+    if (!resta) s.stato = StatoTasti::Normale;
     tape_operazione();
 }
 
@@ -588,8 +589,8 @@ void Form1::tasto_canoni() {
         return;
     }
     switch (s.stato) {
-        case 0:
-        case 1:
+        case StatoTasti::Normale:
+        case StatoTasti::Mem:
             // A count of payments is a whole number from 0 up.
             if (s.stackx < 0 || s.stackx != std::floor(s.stackx)) {
                 s.codice_errore = 14;
@@ -601,18 +602,18 @@ void Form1::tasto_canoni() {
             s.ritorno_fin = 0;
             s.immissione = 1;
             s.nuovo_numero = 1;
-            if (s.stato == 1) {
-                s.stato = 0;
+            if (s.stato == StatoTasti::Mem) {
+                s.stato = StatoTasti::Normale;
                 s.registro_caricato = 1;
             }
             mostra_x();
             break;
-        case 6:
+        case StatoTasti::Ric:
             scala();
             s.stackx = s.canoni_anticipati;
             s.immissione = 0;
             s.nuovo_numero = 1;
-            s.stato = 0;
+            s.stato = StatoTasti::Normale;
             mostra_x();
             break;
         default:

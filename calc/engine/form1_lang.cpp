@@ -195,12 +195,12 @@ void lingua_alle_finestre() {
 // a state-file key was pressed).
 void annulla_ric_in_sospeso() {
     Shared& s = sh();
-    if (s.ritorno_fin == 2 && s.stato == 6) {
-        s.stato = 12;
+    if (s.ritorno_fin == 2 && s.stato == StatoTasti::Ric) {
+        s.stato = StatoTasti::Fin;
         s.ritorno_fin = 0;
     }
-    if (s.ritorno_cal == 1 && s.stato == 6) {
-        s.stato = 10;
+    if (s.ritorno_cal == 1 && s.stato == StatoTasti::Ric) {
+        s.stato = StatoTasti::Cal;
         s.ritorno_cal = 0;
     }
 }
@@ -230,10 +230,10 @@ void Form1::ling1() {
     c("command5", 49).set_caption(testo(s.nomi_stack != 0 ? 29 : 28));
 
     switch (s.stato) {
-        case 11:
+        case StatoTasti::Tri:
             c("valore_attuale").set_caption(testo(77));
             break;
-        case 12:
+        case StatoTasti::Fin:
             c("valore_attuale").set_caption(testo(70));
             c("tasto", 8).set_caption(testo(68));
             c("tasto", 10).set_caption(testo(69));
@@ -247,13 +247,13 @@ void Form1::ling1() {
     if (s.modo_tri == 0) c("movimenti_periodici").set_caption(testo(73));
     if (s.modo_tri == 0 && s.modo_fin == 0) c("valore_futuro").set_caption(testo(74));
     switch (s.stato) {
-        case 12:
+        case StatoTasti::Fin:
             c("numero_periodi").set_caption(testo(71));
             break;
-        case 10:
+        case StatoTasti::Cal:
             c("numero_periodi").set_caption(testo(67));
             break;
-        case 11:
+        case StatoTasti::Tri:
             c("numero_periodi").set_caption(testo(75));
             break;
         default:
@@ -261,7 +261,7 @@ void Form1::ling1() {
     }
 
     // Calendar mode shows the weekday in the language now chosen.
-    if (s.stato == 10) nome_giorno();
+    if (s.stato == StatoTasti::Cal) nome_giorno();
 }
 
 void Form1::Form_Activate() {
@@ -437,18 +437,18 @@ void Form1::salva_Click() {
     ridai_fuoco_entra();
     suono_tasto();
     s.display_esponenziale = 0;
-    if (s.stato >= 1 && s.stato <= 6) {
+    if (s.stato >= StatoTasti::Mem && s.stato <= StatoTasti::Ric) {
         if (s.ritorno_fin == 2) {
-            s.stato = 12;
+            s.stato = StatoTasti::Fin;
             s.ritorno_fin = 0;
         } else if (s.ritorno_cal == 1) {
-            s.stato = 10;
+            s.stato = StatoTasti::Cal;
             s.ritorno_cal = 0;
         } else if (s.modo_tri == 1) {
-            s.stato = 11;
+            s.stato = StatoTasti::Tri;
         }
-        if (s.stato >= 1 && s.stato <= 6) {
-            s.stato = 0;
+        if (s.stato >= StatoTasti::Mem && s.stato <= StatoTasti::Ric) {
+            s.stato = StatoTasti::Normale;
             s.ritorno_fin = 0;
             s.ritorno_cal = 0;
         }

@@ -56,21 +56,22 @@ DopoTasto regola_stato(int tasto) {
 }
 
 void aggiorna_stato(int tasto) {
-    std::int16_t& stato = sh().stato;
+    StatoTasti& stato = sh().stato;
     switch (regola_stato(tasto)) {
         case DopoTasto::Zero:
-            if (stato != 10 && stato != 11 && stato != 12) stato = 0;
+            if (stato != StatoTasti::Cal && stato != StatoTasti::Tri && stato != StatoTasti::Fin)
+                stato = StatoTasti::Normale;
             break;
         case DopoTasto::Invariato:
             break;
         case DopoTasto::CanScambio:
-            if (stato == 10) break;
+            if (stato == StatoTasti::Cal) break;
             [[fallthrough]];
         case DopoTasto::ZeroTriFin:
-            if (stato != 11 && stato != 12) stato = 0;
+            if (stato != StatoTasti::Tri && stato != StatoTasti::Fin) stato = StatoTasti::Normale;
             break;
         case DopoTasto::ZeroTri:
-            if (stato != 11) stato = 0;
+            if (stato != StatoTasti::Tri) stato = StatoTasti::Normale;
             break;
     }
 }
@@ -113,18 +114,19 @@ void Form1::operazione(int index) {
         return;
     }
     controllo_ritorni();
-    if (index <= 3 && s.stato == 1) {
-        static const std::int16_t kMemoria[] = {3, 2, 4, 5};
+    if (index <= 3 && s.stato == StatoTasti::Mem) {
+        static const StatoTasti kMemoria[] = {StatoTasti::MemMeno, StatoTasti::MemPiu,
+                                              StatoTasti::MemPer, StatoTasti::MemDiviso};
         s.stato = kMemoria[index];
         return;
     }
-    if (index <= 3 && s.stato == 7) {
-        s.stato = 0;
+    if (index <= 3 && s.stato == StatoTasti::Dec) {
+        s.stato = StatoTasti::Normale;
         s.codice_errore = 0;
         errore();
         return;
     }
-    if (s.stato == 12 && (index == 8 || index == 10 || index == 12)) {
+    if (s.stato == StatoTasti::Fin && (index == 8 || index == 10 || index == 12)) {
         lista_movimenti(index);
         return;
     }
@@ -137,7 +139,7 @@ void Form1::operazione(int index) {
     switch (index) {
         case 13:  // Can
             s.testo_tape = testo_tasto;
-            if (s.stato == 10) {
+            if (s.stato == StatoTasti::Cal) {
                 c("nom_giorno").set_visible(false);
                 s.stackx = 0;
                 s.giorno[0] = 0;
@@ -164,7 +166,7 @@ void Form1::operazione(int index) {
             s.immissione = 0;
             s.nuovo_numero = 1;
             annulla_esp();
-            if (s.stato == 10) {
+            if (s.stato == StatoTasti::Cal) {
                 c("nom_giorno").set_visible(false);
                 if (!ha_frazione(s.stackx) && !ha_frazione(s.stacky)) {
                     s.giorno[0] = 0;
@@ -198,7 +200,7 @@ void Form1::operazione(int index) {
         case 16:  // last x
             s.display_esponenziale = 0;
             s.testo_tape = testo_tasto;
-            if (s.stato == 10) {
+            if (s.stato == StatoTasti::Cal) {
                 c("nom_giorno").set_visible(false);
                 s.stackx = s.ult_x;
                 s.nuovo_numero = 1;

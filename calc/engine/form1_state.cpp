@@ -61,8 +61,8 @@ constexpr Nascosto kNascosti[] = {
 
 void Form1::controllo_ritorno_fin() {
     Shared& s = sh();
-    if (s.stato == 6 && s.ritorno_fin == 2) {
-        s.stato = 12;
+    if (s.stato == StatoTasti::Ric && s.ritorno_fin == 2) {
+        s.stato = StatoTasti::Fin;
         s.ritorno_fin = 0;
     }
 }
@@ -70,8 +70,8 @@ void Form1::controllo_ritorno_fin() {
 void Form1::controllo_ritorni() {
     Shared& s = sh();
     controllo_ritorno_fin();
-    if (s.ritorno_cal == 1 && s.stato == 6) {
-        s.stato = 10;
+    if (s.ritorno_cal == 1 && s.stato == StatoTasti::Ric) {
+        s.stato = StatoTasti::Cal;
         s.ritorno_cal = 0;
     }
 }
@@ -79,11 +79,11 @@ void Form1::controllo_ritorni() {
 void Form1::ritorno_stato() {
     Shared& s = sh();
     if (s.ritorno_fin < 2) {
-        s.stato = 0;
-        if (s.modo_tri == 1) s.stato = 11;
-        if (s.modo_cal == 1) s.stato = 10;
+        s.stato = StatoTasti::Normale;
+        if (s.modo_tri == 1) s.stato = StatoTasti::Tri;
+        if (s.modo_cal == 1) s.stato = StatoTasti::Cal;
     } else {
-        s.stato = 12;
+        s.stato = StatoTasti::Fin;
         s.ritorno_fin = 0;
     }
 }

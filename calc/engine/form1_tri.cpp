@@ -186,13 +186,13 @@ void Form1::iniz_trigon() {
     c("entra").help_context = 18000;
     if (s.modo_tri == 1) {
         s.modo_tri = 0;
-        s.stato = 0;
+        s.stato = StatoTasti::Normale;
         s.ritorno_fin = 0;
         s.ritorno_cal = 0;
         ripristina();
     } else {
         s.modo_tri = 1;
-        s.stato = 11;
+        s.stato = StatoTasti::Tri;
         c("an").set_visible(false);
         for (const PostoTri& p : kLayoutTri) {
             ui::Control& tasto = c(p.nome, p.indice);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/engine/stato_tasti.h"
 #include "platform/runtime/numtext.h"
 
 namespace ui {
@@ -70,7 +71,7 @@ struct Shared {
     std::string titolo;
 
     // Key state, modes and errors.
-    std::int16_t stato = 0;
+    StatoTasti stato = StatoTasti::Normale;
     std::int16_t modo_fin = 0, modo_cal = 0, modo_tri = 0;
     std::int16_t ritorno_fin = 0;
     std::int16_t ritorno_cal = 0;

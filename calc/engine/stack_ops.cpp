@@ -140,15 +140,15 @@ EsitoCalcolo calcola_operazione(int tasto, double x, double y) {
     }
 }
 
-EsitoCalcolo calcola_memoria(int stato, double m, double x) {
+EsitoCalcolo calcola_memoria(StatoTasti stato, double m, double x) {
     switch (stato) {
-        case 2:
+        case StatoTasti::MemPiu:
             return protetto([&] { return rt::add(m, x); });
-        case 3:
+        case StatoTasti::MemMeno:
             return protetto([&] { return rt::sub(m, x); });
-        case 4:
+        case StatoTasti::MemPer:
             return protetto([&] { return rt::mul(m, x); });
-        case 5:
+        case StatoTasti::MemDiviso:
             if (x == 0) return codice(1);
             return protetto([&] { return rt::div(m, x); });
         default:

@@ -6,6 +6,8 @@
 // function here ever returns a non-finite number.
 #include <string>
 
+#include "calc/engine/stato_tasti.h"
+
 namespace calc {
 
 struct Shared;
@@ -53,8 +55,8 @@ EsitoCalcolo calcola_operazione(int tasto, double x, double y);
 // Keys that consume y and drop the stack: "-", "+", "X", "/", "y^x".
 bool due_operandi(int tasto);
 
-// Memory arithmetic of the states 2 M+, 3 M-, 4 Mx, 5 M/: the new content of
+// Memory arithmetic of the states M+, M-, Mx, M/: the new content of
 // a memory holding m, with x. M/ with x = 0: code 1.
-EsitoCalcolo calcola_memoria(int stato, double m, double x);
+EsitoCalcolo calcola_memoria(StatoTasti stato, double m, double x);
 
 }  // namespace calc

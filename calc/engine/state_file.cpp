@@ -25,7 +25,7 @@ enum class Formato {
     Testo,    // 2 bytes of length, then the characters
 };
 
-using Valore = std::variant<std::int16_t*, double*, float*, std::string*>;
+using Valore = std::variant<std::int16_t*, StatoTasti*, double*, float*, std::string*>;
 using Accesso = Valore (*)(Shared&, Riservati&, int);
 
 // One row of the map: `quanti` consecutive records from `record`, each the
@@ -76,8 +76,8 @@ using R = Riservati;
 
 constexpr int kLivelloMax = 10;
 constexpr int kDecimaliMax = 15;
-constexpr int kStatoMax = 13;    // key states 0 to 7, 10 CAL, 11 TRI, 12 FIN (13: read as 12)
-constexpr int kCodiceMax = 51;   // error texts 4000 to 4051
+constexpr int kStatoMax = numero_stato(StatoTasti::FinRic);  // FinRic reads as Fin
+constexpr int kCodiceMax = 51;                               // error texts 4000 to 4051
 constexpr int kMovimenti = 600;  // cash flows 1 to 600 (element 0 is scratch)
 constexpr int kCanoniMax = 100;  // leasing payments in advance
 constexpr int kSlotMax = 3;      // date slots 0 to 3
@@ -183,7 +183,10 @@ void scrivi_voce(rt::RecordBuffer& file, Shared& s, Riservati& r, const Voce& v)
         Valore valore = v.accesso(s, r, v.primo_elemento + i);
         switch (v.formato) {
             case F::Intero:
-                file.put_i16(record, *std::get<std::int16_t*>(valore));
+                if (auto* stato = std::get_if<StatoTasti*>(&valore))
+                    file.put_i16(record, static_cast<std::int16_t>(**stato));
+                else
+                    file.put_i16(record, *std::get<std::int16_t*>(valore));
                 break;
             case F::Doppio:
                 file.put_f64(record, *std::get<double*>(valore));
@@ -212,7 +215,11 @@ bool leggi_voce(const rt::RecordBuffer& file, Shared& s, Riservati& r, const Voc
                 if (!n) return false;
                 bool fuori = *n < v.minimo || *n > v.massimo;
                 if (fuori && !v.zero_fuori) return false;
-                *std::get<std::int16_t*>(valore) = fuori ? 0 : *n;
+                const std::int16_t letto = fuori ? 0 : *n;
+                if (auto* stato = std::get_if<StatoTasti*>(&valore))
+                    **stato = static_cast<StatoTasti>(letto);
+                else
+                    *std::get<std::int16_t*>(valore) = letto;
                 break;
             }
             case F::Doppio: {
@@ -291,7 +298,7 @@ bool leggi(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
     }
     // State 13 (Ric pressed before the rate key of FIN mode) is transient: a
     // file that kept it goes back to FIN mode.
-    if (nuovo.stato == 13) nuovo.stato = 12;
+    if (nuovo.stato == StatoTasti::FinRic) nuovo.stato = StatoTasti::Fin;
     s = std::move(nuovo);
     r = std::move(nuovi);
     return true;
@@ -322,7 +329,7 @@ bool leggi_95d(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
     for (const Voce& v : kMappa)
         if (v.record <= kUltimoRecord95d && !leggi_voce(file, nuovo, nuovi, come_95d(v)))
             return false;
-    if (nuovo.stato == 13) nuovo.stato = 12;
+    if (nuovo.stato == StatoTasti::FinRic) nuovo.stato = StatoTasti::Fin;
     s = std::move(nuovo);
     r = std::move(nuovi);
     return true;

@@ -84,27 +84,27 @@ bool vale(Quando q, const ContestoTastiera& c) {
         case Quando::sempre:
             return true;
         case Quando::leasing_non_tri:
-            return c.modo_leasing == 1 && c.stato != 11;
+            return c.modo_leasing == 1 && c.stato != StatoTasti::Tri;
         case Quando::cal_o_fin:
-            return c.stato == 10 || c.stato == 12;
+            return c.stato == StatoTasti::Cal || c.stato == StatoTasti::Fin;
         case Quando::fin:
-            return c.stato == 12;
+            return c.stato == StatoTasti::Fin;
         case Quando::normale:
-            return c.stato >= 0 && c.stato <= 6;
+            return c.stato >= StatoTasti::Normale && c.stato <= StatoTasti::Ric;
         case Quando::ric_fin:
-            return c.ritorno_fin == 2 && c.stato >= 1 && c.stato <= 6;
+            return c.ritorno_fin == 2 && c.stato >= StatoTasti::Mem && c.stato <= StatoTasti::Ric;
         case Quando::en_fin:
-            return c.lingua == "en" && c.stato == 12;
+            return c.lingua == "en" && c.stato == StatoTasti::Fin;
         case Quando::stato_zero:
-            return c.stato == 0;
+            return c.stato == StatoTasti::Normale;
         case Quando::tri:
-            return c.stato == 11;
+            return c.stato == StatoTasti::Tri;
         case Quando::fin_non_it:
-            return c.stato == 12 && !it;
+            return c.stato == StatoTasti::Fin && !it;
         case Quando::non_it:
             return !it;
         case Quando::de_fin:
-            return c.lingua == "de" && c.stato == 12;
+            return c.lingua == "de" && c.stato == StatoTasti::Fin;
     }
     return false;
 }
@@ -144,21 +144,21 @@ namespace {
 // Spanish load and save keys mark the letters the other way round.
 struct RigaAlt {
     int codice;
-    bool formula;  // on the formula panel, else on the RPN panel
-    int stato;     // the state the RPN panel must be in, -1 any
-    int lingua;    // 0 every language, 1 Italian, 2 the others, 3 Spanish only
+    bool formula;                     // on the formula panel, else on the RPN panel
+    std::optional<StatoTasti> stato;  // the state the RPN panel must be in, none: any
+    int lingua;                       // 0 every language, 1 Italian, 2 the others, 3 Spanish only
     Azione azione;
     int indice;
 };
 constexpr RigaAlt kAlt[] = {
-    {'I', false, 12, 1, Azione::operazione, 10},  // indietro ("i&ndietro")
-    {'W', false, 12, 2, Azione::operazione, 8},   // Forward
-    {'B', false, 12, 2, Azione::operazione, 10},  // Backward
-    {'P', false, 12, 2, Azione::funzione, 24},    // P, the "&S" key
-    {'L', true, -1, 3, Azione::funzione, 53},     // load ("&Abrir")
-    {'A', true, -1, 3, Azione::funzione, 52},     // save ("&Guardar")
-    {'R', true, -1, 0, Azione::funzione, 41},     // rad
-    {'V', true, -1, 0, Azione::funzione, 57},     // vet
+    {'I', false, StatoTasti::Fin, 1, Azione::operazione, 10},  // indietro ("i&ndietro")
+    {'W', false, StatoTasti::Fin, 2, Azione::operazione, 8},   // Forward
+    {'B', false, StatoTasti::Fin, 2, Azione::operazione, 10},  // Backward
+    {'P', false, StatoTasti::Fin, 2, Azione::funzione, 24},    // P, the "&S" key
+    {'L', true, std::nullopt, 3, Azione::funzione, 53},        // load ("&Abrir")
+    {'A', true, std::nullopt, 3, Azione::funzione, 52},        // save ("&Guardar")
+    {'R', true, std::nullopt, 0, Azione::funzione, 41},        // rad
+    {'V', true, std::nullopt, 0, Azione::funzione, 57},        // vet
 };
 
 }  // namespace
@@ -167,7 +167,7 @@ AzioneTastiera azione_alt(int codice, const ContestoTastiera& c) {
     const int lingua = c.lingua == "it" ? 1 : 2;
     for (const RigaAlt& r : kAlt) {
         if (r.codice != codice || r.formula != c.pannello_fun) continue;
-        if (r.stato >= 0 && r.stato != c.stato) continue;
+        if (r.stato && *r.stato != c.stato) continue;
         if (r.lingua == 3 ? c.lingua != "es" : r.lingua != 0 && r.lingua != lingua) continue;
         return {r.azione, r.indice, true};
     }
@@ -197,7 +197,7 @@ AzioneTastiera azione_tasto(int codice, const ContestoTastiera& c) {
         default:
             break;
     }
-    if (c.stato == 12) {
+    if (c.stato == StatoTasti::Fin) {
         switch (codice) {
             case ui::key::Home:
                 return {Azione::movimento_primo};

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "calc/engine/stato_tasti.h"
+
 namespace calc {
 
 // What a character or a key does.
@@ -44,7 +46,7 @@ struct AzioneTastiera {
 
 struct ContestoTastiera {
     bool pannello_fun = false;  // the formula panel is shown
-    int stato = 0;
+    StatoTasti stato = StatoTasti::Normale;
     std::string lingua = "it";
     int modo_leasing = 0;
     int ritorno_fin = 0;

@@ -911,7 +911,8 @@ void Form1::tasto_pannello(int index) {
                 c("command5", 41).set_caption("\u00B0");
             }
             indgr_Click();
-            if (s.stato == 11) c("valore_futuro").set_caption(c("command5", 41).caption());
+            if (s.stato == StatoTasti::Tri)
+                c("valore_futuro").set_caption(c("command5", 41).caption());
             azzera();
             return;
         case 42:

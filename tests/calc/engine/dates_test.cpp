@@ -94,7 +94,7 @@ StatoDate stato_cal(double x, double y, int formato_usa = 0) {
     StatoDate s;
     s.x = x;
     s.y = y;
-    s.stato = 10;
+    s.stato = StatoTasti::Cal;
     s.formato_usa = formato_usa;
     return s;
 }
@@ -282,7 +282,7 @@ TEST(TypedDate, PlainNumbersAndValuesOfX) {
     StatoDate f;
     f.testo_immissione = "";
     f.x = 5.082001;
-    f.stato = 12;
+    f.stato = StatoTasti::Fin;
     e = controllo_data(f, false, true);
     ASSERT_TRUE(e.ok());
     EXPECT_EQ(e.stato.testo_immissione, "05/08/2001");

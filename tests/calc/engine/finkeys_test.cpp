@@ -12,6 +12,7 @@
 #include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -56,25 +57,36 @@ class FinKeys : public ::testing::Test {
 
     void premi(const std::string& sequenza) {
         static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {"Command1", 10}},        {":", {"tasto", 19}},
-            {"CaS", {"command5", 22}},      {"Mem", {"command5", 16}},
-            {"Ric", {"command5", 17}},      {"ENT", {"entra", -1}},
-            {"n", {"numero_periodi", -1}},  {"i", {"interesse", -1}},
-            {"PV", {"valore_attuale", -1}}, {"PMT", {"movimenti_periodici", -1}},
-            {"FV", {"valore_futuro", -1}},  {"ANT", {"anticipati", -1}},
-            {"Pasqua", {"Pasqua", -1}},     {"aCos", {"command2", 0}},
-            {"aCsc", {"command2", 2}},      {"aSe", {"command2", 4}},
-            {"haTa", {"command2", 12}},     {"hCt", {"command2", 15}},
-            {"Sec", {"command2", 19}},      {"TRI", {"command5", 0}},
-            {"FIN", {"command5", 1}},       {"CAL", {"command5", 2}},
-            {"incolla", {"command5", 19}},
+            {",", {tasti::kCifre, tasti::cifra::Virgola}},
+            {":", {tasti::kOperazioni, tasti::operazione::DuePunti}},
+            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
+            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
+            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
+            {"ENT", {"entra", -1}},
+            {"n", {"numero_periodi", -1}},
+            {"i", {"interesse", -1}},
+            {"PV", {"valore_attuale", -1}},
+            {"PMT", {"movimenti_periodici", -1}},
+            {"FV", {"valore_futuro", -1}},
+            {"ANT", {"anticipati", -1}},
+            {"Pasqua", {"Pasqua", -1}},
+            {"aCos", {"command2", 0}},
+            {"aCsc", {"command2", 2}},
+            {"aSe", {"command2", 4}},
+            {"haTa", {"command2", 12}},
+            {"hCt", {"command2", 15}},
+            {"Sec", {"command2", 19}},
+            {"TRI", {tasti::kFunzioni, tasti::funzione::Tri}},
+            {"FIN", {tasti::kFunzioni, tasti::funzione::Fin}},
+            {"CAL", {tasti::kFunzioni, tasti::funzione::Cal}},
+            {"incolla", {tasti::kFunzioni, tasti::funzione::Incolla}},
         };
         std::istringstream in(sequenza);
         std::string t;
         while (in >> t) {
             if (t.find_first_not_of("0123456789") == std::string::npos) {
                 for (char ch : t)
-                    f->c("Command1", ch - '0').click();
+                    f->c(tasti::kCifre, ch - '0').click();
                 continue;
             }
             auto it = kTasti.find(t);
@@ -250,16 +262,16 @@ TEST_F(FinKeys, PaymentTimingKeyTogglesAndWritingModeOnlyRecords) {
 
 TEST_F(FinKeys, FinLayoutTogglesItsKeys) {
     f->iniz_finanz();
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(sh().modo_fin, 1);
     EXPECT_EQ(f->c("numero_periodi").caption(), "Data/gg");
     EXPECT_EQ(f->c("valore_futuro").caption(), "i");
     EXPECT_EQ(f->c("anticipati").caption(), "r&un");
     EXPECT_TRUE(f->c("fin_data").visible());
     EXPECT_FALSE(f->c("interesse").visible());
-    EXPECT_FALSE(f->c("tasto", 9).visible());
+    EXPECT_FALSE(f->c(tasti::kOperazioni, tasti::operazione::Esponenziale).visible());
     f->iniz_finanz();
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     EXPECT_EQ(sh().modo_fin, 0);
     EXPECT_EQ(f->c("numero_periodi").caption(), "n");
     EXPECT_TRUE(f->c("interesse").visible());
@@ -269,18 +281,18 @@ TEST_F(FinKeys, FinLayoutTogglesItsKeys) {
 
 TEST_F(FinKeys, CalendarLayoutShowsItsKeysAndTogglesBack) {
     f->iniz_calend();
-    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(sh().stato, StatoTasti::Cal);
     EXPECT_EQ(f->c("numero_periodi").caption(), "D/gg");
     EXPECT_TRUE(f->c("Pasqua").visible());
     EXPECT_TRUE(f->c("calend").visible());
-    EXPECT_TRUE(f->c("tasto", 19).visible());
+    EXPECT_TRUE(f->c(tasti::kOperazioni, tasti::operazione::DuePunti).visible());
     EXPECT_FALSE(f->c("interesse").visible());
     EXPECT_FALSE(f->c("valore_futuro").visible());
     // Today's label: the fake clock stands on Tuesday 14 November 2023.
     EXPECT_NE(f->c("calend").caption().find("14 "), std::string::npos);
     EXPECT_NE(f->c("calend").caption().find("2023"), std::string::npos);
     f->iniz_calend();
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     EXPECT_EQ(sh().modo_cal, 0);
     EXPECT_TRUE(f->c("interesse").visible());
     EXPECT_FALSE(f->c("Pasqua").visible());
@@ -427,7 +439,7 @@ TEST_F(FinKeys, DateOrderMenu) {
     EXPECT_TRUE(f->c("usa").checked());
     EXPECT_FALSE(f->c("eur").checked());
     EXPECT_EQ(f->c("indica").caption(), "U");
-    EXPECT_EQ(f->c("Command1", 10).caption(), ".");
+    EXPECT_EQ(f->c(tasti::kCifre, tasti::cifra::Virgola).caption(), ".");
     f->c("eur").click();
     EXPECT_EQ(sh().formato_usa, 0);
     EXPECT_EQ(f->c("indica").caption(), "E");
@@ -437,7 +449,7 @@ TEST_F(FinKeys, DateOrderMenu) {
 
 TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
     f->iniz_trigon();
-    ASSERT_EQ(sh().stato, 11);
+    ASSERT_EQ(sh().stato, StatoTasti::Tri);
     EXPECT_EQ(f->c("numero_periodi").caption(), "sen");
     EXPECT_EQ(f->c("valore_futuro").caption(), "\u00B0");
     EXPECT_TRUE(f->c("command2", 7).visible());
@@ -460,11 +472,11 @@ TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
     EXPECT_DOUBLE_EQ(sh().ult_x, 30);
     // Leaving TRI puts every key back where the default layout has it.
     f->iniz_trigon();
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     EXPECT_FALSE(f->c("command2", 7).visible());
-    EXPECT_EQ(f->c("tasto", 4).top(), 840);
-    EXPECT_EQ(f->c("command5", 18).top(), 2295);
-    EXPECT_EQ(f->c("command5", 19).top(), 2625);
+    EXPECT_EQ(f->c(tasti::kOperazioni, tasti::operazione::PercentualeTotale).top(), 840);
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Copia).top(), 2295);
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Incolla).top(), 2625);
     EXPECT_EQ(f->c("valore_futuro").caption(), "fut");
 }
 

@@ -174,27 +174,28 @@ TEST_F(FunctionKeys, WritingModeLinesCarryTheRegisterOrTheNames) {
 // The angle keys: last x, display, entry flags, key state, tape line.
 TEST_F(FunctionKeys, AngleConversions) {
     const double pi = 4 * std::atan(1.0);
+    using enum StatoTasti;
     struct Caso {
         int tasto;
         double x;
         std::int16_t decimali;
-        std::int16_t stato_prima, stato_dopo;
+        StatoTasti stato_prima, stato_dopo;
         double risultato;
         const char* display;
         const char* tape;
     } casi[] = {
-        {10, pi, 2, 0, 0, 180, "180.00", "c.gra"},
-        {10, pi / 2, 2, 10, 0, 90, "90.00", "c.gra"},
-        {10, pi, 2, 11, 11, 180, "180.00", "c.gra"},
-        {10, pi, 2, 12, 12, 180, "180.00", "c.gra"},
-        {11, 180, 4, 12, 12, pi, "3.1416", "c.rad"},
-        {11, 90, 2, 1, 0, pi / 2, "1.57", "c.rad"},
-        {30, 30.153, 2, 0, 0, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
-        {30, 30.153, 2, 11, 11, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
-        {30, 30.153, 2, 12, 0, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
-        {31, 12.3456, 2, 0, 0, 12.2044, "12.2044", "d/'\""},
-        {31, 12.3456, 6, 12, 0, 12.2044, "12.204400", "d/'\""},
-        {31, 12.3456, 0, 11, 11, 12.2044, "12.2044", "d/'\""},
+        {10, pi, 2, Normale, Normale, 180, "180.00", "c.gra"},
+        {10, pi / 2, 2, Cal, Normale, 90, "90.00", "c.gra"},
+        {10, pi, 2, Tri, Tri, 180, "180.00", "c.gra"},
+        {10, pi, 2, Fin, Fin, 180, "180.00", "c.gra"},
+        {11, 180, 4, Fin, Fin, pi, "3.1416", "c.rad"},
+        {11, 90, 2, Mem, Normale, pi / 2, "1.57", "c.rad"},
+        {30, 30.153, 2, Normale, Normale, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {30, 30.153, 2, Tri, Tri, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {30, 30.153, 2, Fin, Normale, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {31, 12.3456, 2, Normale, Normale, 12.2044, "12.2044", "d/'\""},
+        {31, 12.3456, 6, Fin, Normale, 12.2044, "12.204400", "d/'\""},
+        {31, 12.3456, 0, Tri, Tri, 12.2044, "12.2044", "d/'\""},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.tasto);
@@ -226,11 +227,11 @@ TEST_F(FunctionKeys, AngleConversions) {
 
 TEST_F(FunctionKeys, AngleKeyEndsARicLeftWaitingInFinMode) {
     Shared& s = sh();
-    s.stato = 6;
+    s.stato = StatoTasti::Ric;
     s.ritorno_fin = 2;
     pila(1);
     premi(10);
-    EXPECT_EQ(s.stato, 12);
+    EXPECT_EQ(s.stato, StatoTasti::Fin);
     EXPECT_EQ(s.ritorno_fin, 0);
 }
 
@@ -445,22 +446,24 @@ TEST_F(FunctionKeys, LeasingOnAndOff) {
 }
 
 TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
+    using enum StatoTasti;
     struct Caso {
-        std::int16_t stato;
+        StatoTasti stato;
         double x;
         std::int16_t canoni;  // stored before
-        std::int16_t canoni_dopo, stato_dopo;
+        std::int16_t canoni_dopo;
+        StatoTasti stato_dopo;
         double x_dopo, y_dopo;
         const char* didascalia;
         const char* display;
     } casi[] = {
-        {0, 3, 0, 3, 0, 3, 9, " 3", "3.00"},
-        {1, 5, 0, 5, 0, 5, 9, " 5", "5.00"},
-        {6, 50, 8, 8, 0, 8, 50, " 8", "8.00"},
-        {7, 5, 2, 2, 7, 5, 9, " 2", ""},
+        {Normale, 3, 0, 3, Normale, 3, 9, " 3", "3.00"},
+        {Mem, 5, 0, 5, Normale, 5, 9, " 5", "5.00"},
+        {Ric, 50, 8, 8, Normale, 8, 50, " 8", "8.00"},
+        {Dec, 5, 2, 2, Dec, 5, 9, " 2", ""},
     };
     for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.stato);
+        SCOPED_TRACE(numero_stato(caso.stato));
         SetUp();
         Shared& s = sh();
         premi(29);
@@ -476,7 +479,7 @@ TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
         EXPECT_EQ(s.stacky, caso.y_dopo);
         EXPECT_EQ(f->c("command5", 25).caption(), caso.didascalia);
         EXPECT_EQ(display(), caso.display);
-        if (caso.stato == 1) EXPECT_EQ(s.registro_caricato, 1);
+        if (caso.stato == StatoTasti::Mem) EXPECT_EQ(s.registro_caricato, 1);
         EXPECT_EQ(f->testi(), Testi{"c/a"});
         TearDown();
     }
@@ -609,7 +612,7 @@ TEST_F(FunctionKeys, ToolWindowWithABadStoredPlace) {
 
 TEST_F(FunctionKeys, ModeKeysLogTheirNameAndKeepThePanelShown) {
     Shared& s = sh();
-    s.stato = 6;
+    s.stato = StatoTasti::Ric;
     s.ritorno_cal = 1;
     premi(2);
     EXPECT_EQ(s.ritorno_cal, 0);

@@ -16,6 +16,7 @@
 #include "calc/engine/form27.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -55,21 +56,21 @@ class FlussiKeys : public ::testing::Test {
 
     void premi(const std::string& sequenza) {
         static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {"Command1", 10}},
-            {":", {"tasto", 19}},
-            {"CaS", {"command5", 22}},
-            {"Mem", {"command5", 16}},
-            {"Ric", {"command5", 17}},
+            {",", {tasti::kCifre, tasti::cifra::Virgola}},
+            {":", {tasti::kOperazioni, tasti::operazione::DuePunti}},
+            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
+            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
+            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
             {"ENT", {"entra", -1}},
-            {"FIN", {"command5", 1}},
+            {"FIN", {tasti::kFunzioni, tasti::funzione::Fin}},
             {"data", {"numero_periodi", -1}},
             {"importo", {"valore_attuale", -1}},
             {"i", {"valore_futuro", -1}},
             {"run", {"anticipati", -1}},
-            {"avanti", {"tasto", 8}},
-            {"indietro", {"tasto", 10}},
-            {"C/T", {"tasto", 12}},
-            {"S", {"command5", 24}},
+            {"avanti", {tasti::kOperazioni, tasti::operazione::Potenza}},
+            {"indietro", {tasti::kOperazioni, tasti::operazione::Radice}},
+            {"C/T", {tasti::kOperazioni, tasti::operazione::LogDecimale}},
+            {"S", {tasti::kFunzioni, tasti::funzione::Prospetto}},
             {"Amm", {"ammortamento", -1}},
         };
         std::istringstream in(sequenza);
@@ -77,7 +78,7 @@ class FlussiKeys : public ::testing::Test {
         while (in >> t) {
             if (t.find_first_not_of("0123456789") == std::string::npos) {
                 for (char ch : t)
-                    f->c("Command1", ch - '0').click();
+                    f->c(tasti::kCifre, ch - '0').click();
                 continue;
             }
             auto it = kTasti.find(t);
@@ -210,11 +211,11 @@ TEST_F(FlussiKeys, YearlyRateKeyStoresAndRecalls) {
     EXPECT_EQ(f->righe.back(), "i");
     // Mem then i stores as well.
     premi("5 Mem i");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_NEAR(tasso_annuo(sh().tasso_giornaliero), 5, 1e-11);
     // Ric then i recalls it and leaves FIN mode's state; digits work again.
     premi("ENT 7 Ric i");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(display(), "5.00");
     EXPECT_NEAR(sh().stackx, 5, 1e-10);
     EXPECT_EQ(sh().stacky, 5);  // not lifted: the typed 7 is replaced
@@ -336,8 +337,8 @@ TEST_F(FlussiKeys, KeysWaitWhileTheSearchRuns) {
     ui::app().post([&] {
         inviato = true;
         puntatore = ui::app().mouse_pointer;
-        f->c("Command1", 9).click();
-        f->c("tasto", 12).click();
+        f->c(tasti::kCifre, 9).click();
+        f->c(tasti::kOperazioni, tasti::operazione::LogDecimale).click();
     });
     premi("run");
     EXPECT_TRUE(inviato);
@@ -475,7 +476,7 @@ TEST_F(FlussiKeys, CashFlowListOnThePrinter) {
     bool spuntata = false;
     ui::app().modal_script = [&](ui::Form& dialogo) {
         spuntata = dialogo.c("ordina").value() == 1;
-        dialogo.c("Command1", 2).click();
+        dialogo.c(tasti::kCifre, 2).click();
     };
     premi("S");
     EXPECT_TRUE(spuntata);

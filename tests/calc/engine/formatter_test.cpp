@@ -280,14 +280,14 @@ TEST(OperationKeys, ResultsAndErrors) {
 }
 
 TEST(MemoryKeys, ArithmeticAndErrors) {
-    EXPECT_DOUBLE_EQ(calcola_memoria(2, 10, 4).valore, 14);
-    EXPECT_DOUBLE_EQ(calcola_memoria(3, 10, 4).valore, 6);
-    EXPECT_DOUBLE_EQ(calcola_memoria(4, 10, 4).valore, 40);
-    EXPECT_DOUBLE_EQ(calcola_memoria(5, 10, 4).valore, 2.5);
-    EXPECT_EQ(calcola_memoria(5, 10, 0).codice_errore, 1);
-    EXPECT_EQ(calcola_memoria(2, 1e308, 1e308).errore_runtime, 6);
-    EXPECT_EQ(calcola_memoria(4, 1e300, 1e300).errore_runtime, 6);
-    EXPECT_EQ(calcola_memoria(5, 1e300, 1e-300).errore_runtime, 6);
+    EXPECT_DOUBLE_EQ(calcola_memoria(StatoTasti::MemPiu, 10, 4).valore, 14);
+    EXPECT_DOUBLE_EQ(calcola_memoria(StatoTasti::MemMeno, 10, 4).valore, 6);
+    EXPECT_DOUBLE_EQ(calcola_memoria(StatoTasti::MemPer, 10, 4).valore, 40);
+    EXPECT_DOUBLE_EQ(calcola_memoria(StatoTasti::MemDiviso, 10, 4).valore, 2.5);
+    EXPECT_EQ(calcola_memoria(StatoTasti::MemDiviso, 10, 0).codice_errore, 1);
+    EXPECT_EQ(calcola_memoria(StatoTasti::MemPiu, 1e308, 1e308).errore_runtime, 6);
+    EXPECT_EQ(calcola_memoria(StatoTasti::MemPer, 1e300, 1e300).errore_runtime, 6);
+    EXPECT_EQ(calcola_memoria(StatoTasti::MemDiviso, 1e300, 1e-300).errore_runtime, 6);
 }
 
 }  // namespace

@@ -186,20 +186,21 @@ TEST_F(Lang, AnUnknownCodeKeepsTheLanguageButSetsTheTexts) {
 TEST_F(Lang, CaptionsThatFollowTheKeyState) {
     Form1& f = start();
     f.eng_Click();
+    using enum StatoTasti;
     struct Case {
-        std::int16_t stato;
+        StatoTasti stato;
         int valore_attuale;
         int numero_periodi;  // 0: unchanged
-    } cases[] = {{11, 77, 75}, {12, 70, 71}, {10, 20, 67}, {0, 20, 0}, {6, 20, 0}};
+    } cases[] = {{Tri, 77, 75}, {Fin, 70, 71}, {Cal, 20, 67}, {Normale, 20, 0}, {Ric, 20, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stato);
+        SCOPED_TRACE(numero_stato(c.stato));
         sh().stato = c.stato;
         f.c("numero_periodi").set_caption("kept");
         f.ling1();
         EXPECT_EQ(f.c("valore_attuale").caption(), res_string(c.valore_attuale + 200));
         EXPECT_EQ(f.c("numero_periodi").caption(),
                   c.numero_periodi ? res_string(c.numero_periodi + 200) : "kept");
-        if (c.stato == 12) {
+        if (c.stato == StatoTasti::Fin) {
             EXPECT_EQ(f.c("tasto", 8).caption(), res_string(268));
             EXPECT_EQ(f.c("tasto", 10).caption(), res_string(269));
         }
@@ -352,12 +353,15 @@ TEST_F(Lang, AlwaysOnTopJustificationAndPendingRic) {
     EXPECT_EQ(sh().allinea_sinistra, 0);
     EXPECT_EQ(f.c("visualizzatore").alignment(), ui::Align::Right);
 
+    using enum StatoTasti;
     struct Case {
-        std::int16_t stato, fin, cal;
-        std::int16_t stato_after, fin_after, cal_after;
+        StatoTasti stato;
+        std::int16_t fin, cal;
+        StatoTasti stato_after;
+        std::int16_t fin_after, cal_after;
     } cases[] = {
-        {6, 2, 0, 12, 0, 0}, {6, 0, 1, 10, 0, 0},  {6, 1, 0, 6, 1, 0},
-        {1, 2, 1, 1, 2, 1},  {12, 2, 0, 12, 2, 0},
+        {Ric, 2, 0, Fin, 0, 0}, {Ric, 0, 1, Cal, 0, 0}, {Ric, 1, 0, Ric, 1, 0},
+        {Mem, 2, 1, Mem, 2, 1}, {Fin, 2, 0, Fin, 2, 0},
     };
     for (const auto& c : cases) {
         sh().stato = c.stato;
@@ -444,12 +448,16 @@ TEST_F(Lang, StateFileKeys) {
     // The state-file dialogs are left with ANNULLA.
     ui::app().modal_script = [](ui::Form& d) { d.c("annulla").click(); };
     // salva: a pending memory state is cancelled, the labels are collected.
+    using enum StatoTasti;
     struct Case {
-        std::int16_t stato, fin, cal, tri;
-        std::int16_t stato_after, fin_after, cal_after;
+        StatoTasti stato;
+        std::int16_t fin, cal, tri;
+        StatoTasti stato_after;
+        std::int16_t fin_after, cal_after;
     } cases[] = {
-        {1, 2, 0, 0, 12, 0, 0}, {6, 0, 1, 0, 10, 0, 0},  {3, 0, 0, 1, 11, 0, 0},
-        {5, 1, 0, 0, 0, 0, 0},  {12, 2, 1, 0, 12, 2, 1}, {7, 2, 0, 0, 7, 2, 0},
+        {Mem, 2, 0, 0, Fin, 0, 0},     {Ric, 0, 1, 0, Cal, 0, 0},
+        {MemMeno, 0, 0, 1, Tri, 0, 0}, {MemDiviso, 1, 0, 0, Normale, 0, 0},
+        {Fin, 2, 1, 0, Fin, 2, 1},     {Dec, 2, 0, 0, Dec, 2, 0},
     };
     for (const auto& c : cases) {
         s.stato = c.stato;
@@ -462,7 +470,7 @@ TEST_F(Lang, StateFileKeys) {
         EXPECT_EQ(s.ritorno_cal, c.cal_after);
     }
     s.modo_tri = 0;
-    s.stato = 0;
+    s.stato = StatoTasti::Normale;
     s.formato_usa = 1;
     f.c("fin_data").set_caption("08/31/1869");
     f.c("visualizzatore").set_caption(" 08/31/1869");

@@ -11,6 +11,7 @@
 #include "calc/engine/form18.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -46,20 +47,26 @@ class Registri : public ::testing::Test {
 
     void premi(const std::string& sequenza) {
         static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {"Command1", 10}},       {"ENT", {"entra", -1}},
-            {"+", {"tasto", 1}},           {"X", {"tasto", 2}},
-            {"Mem", {"command5", 16}},     {"Ric", {"command5", 17}},
-            {"reg", {"command5", 8}},      {"mem", {"command5", 7}},
-            {"n", {"numero_periodi", -1}}, {"PV", {"valore_attuale", -1}},
-            {"dec", {"decimali", -1}},     {"LEA", {"command5", 29}},
-            {"CaS", {"command5", 22}},
+            {",", {tasti::kCifre, tasti::cifra::Virgola}},
+            {"ENT", {"entra", -1}},
+            {"+", {tasti::kOperazioni, tasti::operazione::Piu}},
+            {"X", {tasti::kOperazioni, tasti::operazione::Per}},
+            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
+            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
+            {"reg", {tasti::kFunzioni, tasti::funzione::Registri}},
+            {"mem", {tasti::kFunzioni, tasti::funzione::Memorie}},
+            {"n", {"numero_periodi", -1}},
+            {"PV", {"valore_attuale", -1}},
+            {"dec", {"decimali", -1}},
+            {"LEA", {tasti::kFunzioni, tasti::funzione::Leasing}},
+            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
         };
         std::istringstream in(sequenza);
         std::string t;
         while (in >> t) {
             if (t.find_first_not_of("0123456789") == std::string::npos) {
                 for (char ch : t)
-                    f->c("Command1", ch - '0').click();
+                    f->c(tasti::kCifre, ch - '0').click();
                 continue;
             }
             auto it = kTasti.find(t);

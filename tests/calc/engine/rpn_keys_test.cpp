@@ -13,6 +13,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/stack_ops.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -59,23 +60,45 @@ class RpnKeys : public ::testing::Test {
     // Presses the keys of a space-separated sequence.
     void premi(const std::string& sequenza) {
         static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {"Command1", 10}},   {"00", {"Command1", 11}},  {"000", {"Command1", 12}},
-            {"A", {"Command1", 13}},   {"B", {"Command1", 14}},   {"C", {"Command1", 15}},
-            {"D", {"Command1", 16}},   {"-", {"tasto", 0}},       {"+", {"tasto", 1}},
-            {"X", {"tasto", 2}},       {"/", {"tasto", 3}},       {"%T", {"tasto", 4}},
-            {"D%", {"tasto", 5}},      {"%", {"tasto", 6}},       {"1/x", {"tasto", 7}},
-            {"y^x", {"tasto", 8}},     {"e^x", {"tasto", 9}},     {"rad", {"tasto", 10}},
-            {"Ln", {"tasto", 11}},     {"Log", {"tasto", 12}},    {"Can", {"tasto", 13}},
-            {"x-y", {"tasto", 14}},    {"GIU", {"tasto", 15}},    {"ULT", {"tasto", 16}},
-            {"int", {"tasto", 17}},    {"fra", {"tasto", 18}},    {"Mem", {"command5", 16}},
-            {"Ric", {"command5", 17}}, {"esp", {"command5", 20}}, {"CaS", {"command5", 22}},
-            {"<", {"command5", 28}},   {"ENT", {"entra", -1}},    {"dec", {"decimali", -1}},
+            {",", {tasti::kCifre, tasti::cifra::Virgola}},
+            {"00", {tasti::kCifre, tasti::cifra::DoppioZero}},
+            {"000", {tasti::kCifre, tasti::cifra::TriploZero}},
+            {"A", {tasti::kCifre, tasti::cifra::A}},
+            {"B", {tasti::kCifre, tasti::cifra::B}},
+            {"C", {tasti::kCifre, tasti::cifra::C}},
+            {"D", {tasti::kCifre, tasti::cifra::D}},
+            {"-", {tasti::kOperazioni, tasti::operazione::Meno}},
+            {"+", {tasti::kOperazioni, tasti::operazione::Piu}},
+            {"X", {tasti::kOperazioni, tasti::operazione::Per}},
+            {"/", {tasti::kOperazioni, tasti::operazione::Diviso}},
+            {"%T", {tasti::kOperazioni, tasti::operazione::PercentualeTotale}},
+            {"D%", {tasti::kOperazioni, tasti::operazione::DeltaPercentuale}},
+            {"%", {tasti::kOperazioni, tasti::operazione::Percentuale}},
+            {"1/x", {tasti::kOperazioni, tasti::operazione::Reciproco}},
+            {"y^x", {tasti::kOperazioni, tasti::operazione::Potenza}},
+            {"e^x", {tasti::kOperazioni, tasti::operazione::Esponenziale}},
+            {"rad", {tasti::kOperazioni, tasti::operazione::Radice}},
+            {"Ln", {tasti::kOperazioni, tasti::operazione::LogNaturale}},
+            {"Log", {tasti::kOperazioni, tasti::operazione::LogDecimale}},
+            {"Can", {tasti::kOperazioni, tasti::operazione::Cancella}},
+            {"x-y", {tasti::kOperazioni, tasti::operazione::Scambio}},
+            {"GIU", {tasti::kOperazioni, tasti::operazione::Giu}},
+            {"ULT", {tasti::kOperazioni, tasti::operazione::Ultimo}},
+            {"int", {tasti::kOperazioni, tasti::operazione::ParteIntera}},
+            {"fra", {tasti::kOperazioni, tasti::operazione::ParteFrazionaria}},
+            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
+            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
+            {"esp", {tasti::kFunzioni, tasti::funzione::Esponente}},
+            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
+            {"<", {tasti::kFunzioni, tasti::funzione::CancellaUno}},
+            {"ENT", {"entra", -1}},
+            {"dec", {"decimali", -1}},
         };
         std::istringstream in(sequenza);
         std::string t;
         while (in >> t) {
             if (t.size() == 1 && t[0] >= '0' && t[0] <= '9') {
-                f->c("Command1", t[0] - '0').click();
+                f->c(tasti::kCifre, t[0] - '0').click();
                 continue;
             }
             auto it = kTasti.find(t);
@@ -151,7 +174,7 @@ TEST_F(RpnKeys, ExponentEntry) {
     premi("ENT");
     EXPECT_EQ(display(), "2.00E-05");
     EXPECT_TRUE(f->c("visualizzatore").visible());
-    EXPECT_EQ(f->c("command5", 20).caption(), "esp");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Esponente).caption(), "esp");
     EXPECT_EQ(sh().modo_esp, 0);
 
     SetUp();
@@ -371,7 +394,7 @@ TEST_F(RpnKeys, MemoryKeysStoreRecallAndLogTheirNumbers) {
     premi("5 Mem / 3");
     EXPECT_DOUBLE_EQ(sh().memorie[3], 3);
     EXPECT_EQ(f->righe.back(), "Mem  : 3");
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
 
     premi("Can Ric 3");
     EXPECT_DOUBLE_EQ(sh().stackx, 3);
@@ -389,7 +412,7 @@ TEST_F(RpnKeys, MemoryDivisionByZeroAndOverflowChangeNothing) {
     premi("0 Mem / 3");
     EXPECT_EQ(display(), "Divisione per zero");
     EXPECT_DOUBLE_EQ(sh().memorie[3], 10);
-    EXPECT_EQ(sh().stato, 5);
+    EXPECT_EQ(sh().stato, StatoTasti::MemDiviso);
 
     SetUp();
     sh().memorie[3] = 1e308;
@@ -417,12 +440,12 @@ TEST_F(RpnKeys, DecimalsKey) {
     EXPECT_EQ(sh().decimali, 4);
     EXPECT_EQ(display(), "1.2346");
     EXPECT_EQ(f->righe.back(), "dec 4");
-    EXPECT_EQ(sh().stato, 0);
+    EXPECT_EQ(sh().stato, StatoTasti::Normale);
     premi("dec C");
     EXPECT_EQ(sh().decimali, 15);
     premi("dec D");
     EXPECT_EQ(sh().decimali, 15);
-    EXPECT_EQ(sh().stato, 7);
+    EXPECT_EQ(sh().stato, StatoTasti::Dec);
     premi("dec 0");
     EXPECT_EQ(display(), "1.");
     premi("dec ,");
@@ -432,35 +455,35 @@ TEST_F(RpnKeys, DecimalsKey) {
 // Key states ------------------------------------------------------------------------
 
 TEST_F(RpnKeys, MemAndRicReturnToTheLayoutTheyCameFrom) {
-    sh().stato = 12;
+    sh().stato = StatoTasti::Fin;
     sh().modo_fin = 1;
     premi("5 Mem 3");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     premi("Ric Ric 3");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     premi("dec 3");
-    EXPECT_EQ(sh().stato, 12);
+    EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(sh().decimali, 3);
 
     SetUp();
-    sh().stato = 11;
+    sh().stato = StatoTasti::Tri;
     sh().modo_tri = 1;
     premi("5 Mem 3 Ric 3");
-    EXPECT_EQ(sh().stato, 11);
+    EXPECT_EQ(sh().stato, StatoTasti::Tri);
 }
 
 TEST_F(RpnKeys, CalendarModeShowsDatesOnRecall) {
-    sh().stato = 10;
+    sh().stato = StatoTasti::Cal;
     sh().modo_cal = 1;
     sh().memorie[4] = 15.071999;
     premi("Ric 4");
-    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(sh().stato, StatoTasti::Cal);
     EXPECT_EQ(display(), "15/07/1999");
     EXPECT_EQ(sh().giorno[0], 15);
     EXPECT_DOUBLE_EQ(sh().anno[0], 1999);
     // Mem from CAL mode comes back to it without touching the display.
     premi("Mem 5");
-    EXPECT_EQ(sh().stato, 10);
+    EXPECT_EQ(sh().stato, StatoTasti::Cal);
     EXPECT_DOUBLE_EQ(sh().memorie[5], 15.071999);
     EXPECT_EQ(display(), "15/07/1999");
     // Last x as a date, the year rounded.
@@ -473,30 +496,32 @@ TEST_F(RpnKeys, CalendarModeShowsDatesOnRecall) {
 }
 
 struct CasoStato {
-    int stato_prima;
+    StatoTasti stato_prima;
     const char* tasti;
-    int stato_dopo;
+    StatoTasti stato_dopo;
 };
 
 TEST_F(RpnKeys, KeyStateAfterOperations) {
+    using enum StatoTasti;
     const CasoStato casi[] = {
-        {11, "e^x", 11}, {11, "Ln", 11},  {11, "-", 11},   {11, "y^x", 11}, {12, "%T", 12},
-        {12, "1/x", 12}, {10, "%T", 0},   {10, "-", 10},   {10, "+", 10},   {10, "rad", 0},
-        {10, "Can", 10}, {10, "x-y", 10}, {0, "GIU", 0},   {2, "+", 2},     {6, "e^x", 0},
-        {10, "ULT", 10}, {11, "x-y", 11}, {12, "Can", 12}, {12, "e^x", 12},
+        {Tri, "e^x", Tri},         {Tri, "Ln", Tri},      {Tri, "-", Tri},       {Tri, "y^x", Tri},
+        {Fin, "%T", Fin},          {Fin, "1/x", Fin},     {Cal, "%T", Normale},  {Cal, "-", Cal},
+        {Cal, "+", Cal},           {Cal, "rad", Normale}, {Cal, "Can", Cal},     {Cal, "x-y", Cal},
+        {Normale, "GIU", Normale}, {MemPiu, "+", MemPiu}, {Ric, "e^x", Normale}, {Cal, "ULT", Cal},
+        {Tri, "x-y", Tri},         {Fin, "Can", Fin},     {Fin, "e^x", Fin},
     };
     for (const auto& c : casi) {
         SetUp();
-        sh().stato = static_cast<std::int16_t>(c.stato_prima);
+        sh().stato = c.stato_prima;
         pila({4, 2});
         premi(c.tasti);
-        EXPECT_EQ(sh().stato, c.stato_dopo) << c.stato_prima << " " << c.tasti;
+        EXPECT_EQ(sh().stato, c.stato_dopo) << numero_stato(c.stato_prima) << " " << c.tasti;
         TearDown();
     }
 }
 
 TEST_F(RpnKeys, CashFlowListKeysInFinMode) {
-    sh().stato = 12;
+    sh().stato = StatoTasti::Fin;
     sh().modo_fin = 1;
     sh().importi[1] = 1000.5;
     sh().date_movimenti[1] = 31.082024;
@@ -562,7 +587,7 @@ TEST_F(RpnKeys, WritingModeOnlyRecords) {
     EXPECT_EQ(pila_da(sh()), (Pila{5, 6}));
     // dec changes the state even while recording; the next digit outside
     // writing mode sets the decimals.
-    EXPECT_EQ(sh().stato, 7);
+    EXPECT_EQ(sh().stato, StatoTasti::Dec);
     sh().modo_scrittura = 0;
     premi("4");
     EXPECT_EQ(sh().decimali, 4);
@@ -571,26 +596,26 @@ TEST_F(RpnKeys, WritingModeOnlyRecords) {
 // Default layout ---------------------------------------------------------------------------
 
 TEST_F(RpnKeys, DefaultLayoutPutsTheKeysBack) {
-    f->c("tasto", 8).set_caption("&avanti");
-    f->c("tasto", 8).move(0, 0, 10, 10);
+    f->c(tasti::kOperazioni, tasti::operazione::Potenza).set_caption("&avanti");
+    f->c(tasti::kOperazioni, tasti::operazione::Potenza).move(0, 0, 10, 10);
     f->c("command2", 3).set_visible(true);
-    f->c("tasto", 19).set_visible(true);
+    f->c(tasti::kOperazioni, tasti::operazione::DuePunti).set_visible(true);
     f->c("valore_attuale").set_caption("x");
     sh().tasto_ant = 0;
     sh().modo_leasing = 1;
     f->ripristina();
-    ui::Control& y = f->c("tasto", 8);
+    ui::Control& y = f->c(tasti::kOperazioni, tasti::operazione::Potenza);
     EXPECT_EQ(y.caption(), "&y^x");
     EXPECT_EQ(y.top(), 1320);
     EXPECT_EQ(y.width(), 540);
     EXPECT_EQ(y.height(), 395);
-    EXPECT_EQ(f->c("tasto", 10).caption(), "/\xC2\xAF&x");
+    EXPECT_EQ(f->c(tasti::kOperazioni, tasti::operazione::Radice).caption(), "/\xC2\xAF&x");
     EXPECT_FALSE(f->c("command2", 3).visible());
-    EXPECT_FALSE(f->c("tasto", 19).visible());
+    EXPECT_FALSE(f->c(tasti::kOperazioni, tasti::operazione::DuePunti).visible());
     EXPECT_EQ(f->c("valore_attuale").caption(), "att");
     EXPECT_EQ(f->c("valore_attuale").left(), 1320);
     EXPECT_EQ(f->c("anticipati").caption(), "POS");
-    EXPECT_TRUE(f->c("command5", 25).visible());
+    EXPECT_TRUE(f->c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
     EXPECT_FALSE(f->c("anticipati").visible());
     EXPECT_TRUE(f->c("Frame1").visible());
     EXPECT_EQ(f->help_context, 5000);

@@ -47,7 +47,7 @@ void riempi(Shared& s) {
     s.registro_caricato = 1;
     s.immissione = -1;
     s.formato_sci = 1;
-    s.stato = 12;
+    s.stato = StatoTasti::Fin;
     s.testo_immissione = "12.5";
     s.mantissa = 1.25;
     s.esponente = -3;
@@ -233,7 +233,7 @@ TEST_F(StateFile, RoundTripRestoresEveryValue) {
     EXPECT_EQ(l.date_movimenti, atteso.date_movimenti);
     EXPECT_EQ(l.giorni_movimenti, atteso.giorni_movimenti);
     EXPECT_EQ(l.decimali, 15);
-    EXPECT_EQ(l.stato, 12);
+    EXPECT_EQ(l.stato, StatoTasti::Fin);
     EXPECT_EQ(l.modo_fin, 1);
     EXPECT_EQ(l.modo_tri, 1);
     EXPECT_EQ(l.formato_sci, 1);
@@ -472,7 +472,7 @@ TEST_F(StateFile, BadFilesAreRefusedWhole) {
     tredici[4 * kL + 1] = 0;
     Shared t;
     EXPECT_TRUE(stato::leggi(rt::RecordBuffer(kL, tredici), t, r));
-    EXPECT_EQ(t.stato, 12);
+    EXPECT_EQ(t.stato, StatoTasti::Fin);
 }
 
 // Values the keys produce load again; an advance count the keys refuse
@@ -487,13 +487,15 @@ TEST_F(StateFile, ValuesTheKeysWriteLoadAgain) {
         const char* nome;
         std::size_t record;
         std::int16_t valore, letto;
-        std::int16_t Shared::*campo;
+        int (*campo)(const Shared&);  // the loaded value as stored
     };
+    const auto chiave = [](const Shared& s) { return numero_stato(s.stato); };
+    const auto canoni = [](const Shared& s) -> int { return s.canoni_anticipati; };
     const Caso casi[] = {
-        {"stato 13 (FIN recall) loads as FIN", 5, 13, 12, &Shared::stato},
-        {"canoni_anticipati 100", 1900, 100, 100, &Shared::canoni_anticipati},
-        {"canoni_anticipati -3", 1900, -3, 0, &Shared::canoni_anticipati},
-        {"canoni_anticipati 101", 1900, 101, 0, &Shared::canoni_anticipati},
+        {"stato 13 (FIN recall) loads as FIN", 5, 13, 12, chiave},
+        {"canoni_anticipati 100", 1900, 100, 100, canoni},
+        {"canoni_anticipati -3", 1900, -3, 0, canoni},
+        {"canoni_anticipati 101", 1900, 101, 0, canoni},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -503,7 +505,7 @@ TEST_F(StateFile, ValuesTheKeysWriteLoadAgain) {
         Shared s;
         stato::Riservati r;
         ASSERT_TRUE(stato::leggi(rt::RecordBuffer(kL, b), s, r));
-        EXPECT_EQ(s.*c.campo, c.letto);
+        EXPECT_EQ(c.campo(s), c.letto);
         EXPECT_EQ(s.stackx, 42);
     }
 }

@@ -34,7 +34,7 @@ Bytes testo_lungo(const char* t) {
 }
 
 void riempi(Shared& s) {
-    s.stato = 12;
+    s.stato = StatoTasti::Fin;
     s.testo_immissione = "12.5";
     s.cifra = "7";
     s.stackx = 1.5;

@@ -17,8 +17,10 @@
 namespace calc {
 namespace {
 
-ContestoTastiera ctx(int stato, const char* lingua = "it", int leasing = 0, int ritorno_fin = 0,
-                     bool fun = false) {
+using enum StatoTasti;
+
+ContestoTastiera ctx(StatoTasti stato, const char* lingua = "it", int leasing = 0,
+                     int ritorno_fin = 0, bool fun = false) {
     ContestoTastiera c;
     c.stato = stato;
     c.lingua = lingua;
@@ -36,74 +38,75 @@ TEST(Tastiera, CharactersPressTheirKeys) {
     };
     using A = Azione;
     const Caso casi[] = {
-        {'5', ctx(0), {A::cifra, 5}},
-        {'0', ctx(12), {A::cifra, 0}},
-        {'.', ctx(0), {A::cifra, 10}},
-        {'*', ctx(0), {A::operazione, 2}},
-        {'/', ctx(11), {A::operazione, 3}},
-        {'-', ctx(0), {A::operazione, 0}},
-        {'%', ctx(0), {A::operazione, 6}},
-        {'T', ctx(0), {A::operazione, 4}},
-        {8, ctx(0), {A::funzione, 28}},
-        {'s', ctx(0), {A::funzione, 22}},
-        {'r', ctx(0), {A::funzione, 17}},   // Ric, as the keyboard card says
-        {'m', ctx(12), {A::funzione, 16}},  // Mem
+        {'5', ctx(Normale), {A::cifra, 5}},
+        {'0', ctx(Fin), {A::cifra, 0}},
+        {'.', ctx(Normale), {A::cifra, 10}},
+        {'*', ctx(Normale), {A::operazione, 2}},
+        {'/', ctx(Tri), {A::operazione, 3}},
+        {'-', ctx(Normale), {A::operazione, 0}},
+        {'%', ctx(Normale), {A::operazione, 6}},
+        {'T', ctx(Normale), {A::operazione, 4}},
+        {8, ctx(Normale), {A::funzione, 28}},
+        {'s', ctx(Normale), {A::funzione, 22}},
+        {'r', ctx(Normale), {A::funzione, 17}},  // Ric, as the keyboard card says
+        {'m', ctx(Fin), {A::funzione, 16}},      // Mem
         // n, i, PV, PMT, FV by state.
-        {'n', ctx(0), {A::numero_periodi}},
-        {'n', ctx(6), {A::numero_periodi}},
-        {'n', ctx(12), {}},
-        {'d', ctx(12), {A::numero_periodi}},
-        {'d', ctx(10), {A::numero_periodi}},
-        {'d', ctx(0), {}},
-        {'v', ctx(12), {A::valore_attuale}},
-        {':', ctx(12), {A::operazione, 19}},
-        {':', ctx(0), {}},
-        {'i', ctx(0), {A::interesse}},
-        {'i', ctx(1, "it", 0, 2), {A::valore_futuro}},  // Mem pending in FIN mode
-        {'i', ctx(12), {A::valore_futuro}},
-        {'p', ctx(0), {A::movimenti_periodici}},
-        {'p', ctx(12, "en"), {A::valore_attuale}},
-        {'p', ctx(12, "it"), {}},
-        {'A', ctx(0), {A::anticipati}},
-        {'A', ctx(1), {}},
+        {'n', ctx(Normale), {A::numero_periodi}},
+        {'n', ctx(Ric), {A::numero_periodi}},
+        {'n', ctx(Fin), {}},
+        {'d', ctx(Fin), {A::numero_periodi}},
+        {'d', ctx(Cal), {A::numero_periodi}},
+        {'d', ctx(Normale), {}},
+        {'v', ctx(Fin), {A::valore_attuale}},
+        {':', ctx(Fin), {A::operazione, 19}},
+        {':', ctx(Normale), {}},
+        {'i', ctx(Normale), {A::interesse}},
+        {'i', ctx(Mem, "it", 0, 2), {A::valore_futuro}},  // Mem pending in FIN mode
+        {'i', ctx(Fin), {A::valore_futuro}},
+        {'p', ctx(Normale), {A::movimenti_periodici}},
+        {'p', ctx(Fin, "en"), {A::valore_attuale}},
+        {'p', ctx(Fin, "it"), {}},
+        {'A', ctx(Normale), {A::anticipati}},
+        {'A', ctx(Mem), {}},
         // Leasing: "c" presses c/a, not in TRI mode.
-        {'c', ctx(0, "it", 1), {A::funzione, 25}},
-        {'c', ctx(0, "it", 0), {}},
-        {'c', ctx(11, "it", 1), {A::interesse}},
+        {'c', ctx(Normale, "it", 1), {A::funzione, 25}},
+        {'c', ctx(Normale, "it", 0), {}},
+        {'c', ctx(Tri, "it", 1), {A::interesse}},
         // TRI mode.
-        {'S', ctx(11), {A::trigonometrica, 4}},
-        {'C', ctx(11), {A::trigonometrica, 0}},
-        {'t', ctx(11), {A::valore_attuale}},
-        {'a', ctx(11), {A::movimenti_periodici}},
-        {176, ctx(11), {A::valore_futuro}},
-        {'e', ctx(11), {A::numero_periodi}},
+        {'S', ctx(Tri), {A::trigonometrica, 4}},
+        {'C', ctx(Tri), {A::trigonometrica, 0}},
+        {'t', ctx(Tri), {A::valore_attuale}},
+        {'a', ctx(Tri), {A::movimenti_periodici}},
+        {176, ctx(Tri), {A::valore_futuro}},
+        {'e', ctx(Tri), {A::numero_periodi}},
         // Languages.
-        {'w', ctx(0, "en"), {A::operazione, 15}},
-        {'l', ctx(0, "de"), {A::operazione, 16}},
-        {'w', ctx(0, "it"), {}},
-        {'l', ctx(0, "it"), {}},
-        {'b', ctx(12, "es"), {A::operazione, 10}},
-        {'b', ctx(12, "it"), {}},
-        {'e', ctx(12, "de"), {A::valore_attuale}},
-        {'k', ctx(12, "de"), {A::operazione, 10}},
-        {'k', ctx(12, "en"), {}},
+        {'w', ctx(Normale, "en"), {A::operazione, 15}},
+        {'l', ctx(Normale, "de"), {A::operazione, 16}},
+        {'w', ctx(Normale, "it"), {}},
+        {'l', ctx(Normale, "it"), {}},
+        {'b', ctx(Fin, "es"), {A::operazione, 10}},
+        {'b', ctx(Fin, "it"), {}},
+        {'e', ctx(Fin, "de"), {A::valore_attuale}},
+        {'k', ctx(Fin, "de"), {A::operazione, 10}},
+        {'k', ctx(Fin, "en"), {}},
         // Enter goes no further (its key presses ENT); q and Q.
-        {13, ctx(0), {A::nessuna, -1, true}},
-        {13, ctx(0, "it", 0, 0, true), {A::nessuna, -1, true}},
-        {'q', ctx(0), {A::compatta, -1, false}},
-        {'q', ctx(0, "it", 0, 0, true), {A::compatta, -1, true}},
-        {'Q', ctx(0), {}},
+        {13, ctx(Normale), {A::nessuna, -1, true}},
+        {13, ctx(Normale, "it", 0, 0, true), {A::nessuna, -1, true}},
+        {'q', ctx(Normale), {A::compatta, -1, false}},
+        {'q', ctx(Normale, "it", 0, 0, true), {A::compatta, -1, true}},
+        {'Q', ctx(Normale), {}},
         // The formula panel keeps every other character for the formula box.
-        {'5', ctx(0, "it", 0, 0, true), {}},
-        {'+', ctx(0, "it", 0, 0, true), {}},
-        {'z', ctx(0), {}},
+        {'5', ctx(Normale, "it", 0, 0, true), {}},
+        {'+', ctx(Normale, "it", 0, 0, true), {}},
+        {'z', ctx(Normale), {}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(testing::Message()
-                     << c.carattere << " state " << c.contesto.stato << " " << c.contesto.lingua);
+                     << c.carattere << " state " << numero_stato(c.contesto.stato) << " "
+                     << c.contesto.lingua);
         EXPECT_EQ(azione_carattere(c.carattere, c.contesto), c.attesa);
     }
-    ContestoTastiera carta = ctx(0);
+    ContestoTastiera carta = ctx(Normale);
     carta.tastiera_aperta = true;
     EXPECT_EQ(azione_carattere('Q', carta), (AzioneTastiera{Azione::carta_ridotta, -1, true}));
 }
@@ -117,24 +120,24 @@ TEST(Tastiera, KeysPressTheirKeys) {
         AzioneTastiera attesa;
     };
     const Caso casi[] = {
-        {k::Return, ctx(0), {A::entra, -1, true}},
-        {k::Return, ctx(0, "it", 0, 0, true), {A::entra, -1, true}},
-        {k::Delete, ctx(0), {A::operazione, 13}},
-        {k::F1, ctx(0), {A::guida, -1, true}},
-        {k::F1, ctx(0, "it", 0, 0, true), {A::guida, -1, true}},
-        {k::F1 + 1, ctx(0), {A::salva_stato}},
-        {k::F1 + 2, ctx(0), {A::carica_stato}},
-        {k::F1 + 3, ctx(0), {A::funzione, 18}},
-        {k::F1 + 4, ctx(0), {A::funzione, 19}},
-        {k::Home, ctx(12), {A::movimento_primo}},
-        {k::End, ctx(12), {A::movimento_ultimo}},
-        {k::PageUp, ctx(12), {A::movimenti_avanti}},
-        {k::PageDown, ctx(12), {A::movimenti_indietro}},
-        {k::Home, ctx(0), {}},
+        {k::Return, ctx(Normale), {A::entra, -1, true}},
+        {k::Return, ctx(Normale, "it", 0, 0, true), {A::entra, -1, true}},
+        {k::Delete, ctx(Normale), {A::operazione, 13}},
+        {k::F1, ctx(Normale), {A::guida, -1, true}},
+        {k::F1, ctx(Normale, "it", 0, 0, true), {A::guida, -1, true}},
+        {k::F1 + 1, ctx(Normale), {A::salva_stato}},
+        {k::F1 + 2, ctx(Normale), {A::carica_stato}},
+        {k::F1 + 3, ctx(Normale), {A::funzione, 18}},
+        {k::F1 + 4, ctx(Normale), {A::funzione, 19}},
+        {k::Home, ctx(Fin), {A::movimento_primo}},
+        {k::End, ctx(Fin), {A::movimento_ultimo}},
+        {k::PageUp, ctx(Fin), {A::movimenti_avanti}},
+        {k::PageDown, ctx(Fin), {A::movimenti_indietro}},
+        {k::Home, ctx(Normale), {}},
         // The formula panel: the level keys.
-        {k::PageUp, ctx(0, "it", 0, 0, true), {A::funzione, 39, true}},
-        {k::PageDown, ctx(0, "it", 0, 0, true), {A::funzione, 40, true}},
-        {k::Delete, ctx(0, "it", 0, 0, true), {}},
+        {k::PageUp, ctx(Normale, "it", 0, 0, true), {A::funzione, 39, true}},
+        {k::PageDown, ctx(Normale, "it", 0, 0, true), {A::funzione, 40, true}},
+        {k::Delete, ctx(Normale, "it", 0, 0, true), {}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.codice);

@@ -99,10 +99,10 @@ TEST_F(TastieraGui, TheSameKeysOnThreeLayouts) {
 
 TEST_F(TastieraGui, AltWithALetterAndEnterOnce) {
     invia({{Qt::Key_F, Qt::AltModifier, "f"}});
-    EXPECT_EQ(calc::sh().stato, 12);  // "&FIN"
+    EXPECT_EQ(calc::sh().stato, calc::StatoTasti::Fin);  // "&FIN"
     EXPECT_TRUE(qtv::save_screenshot(*form_, guitest::artifacts() + "/qt_keyboard_alt_fin.png"));
     invia({{Qt::Key_F, Qt::AltModifier, "f"}});
-    EXPECT_EQ(calc::sh().stato, 0);
+    EXPECT_EQ(calc::sh().stato, calc::StatoTasti::Normale);
     invia({{Qt::Key_7, N, "7"}, {Qt::Key_Return, N, "\r"}, {Qt::Key_Return, N, "\r"}});
     EXPECT_EQ(calc::sh().stackx, 7);
     EXPECT_EQ(calc::sh().stacky, 7);
