@@ -18,9 +18,9 @@ endif()
 # Inside the quotes "$" is "\$", written "\\$" in the file; "%" is "%%".
 set(escaped "${WORK_DIR}/my 100%% \\\\$q")
 foreach(entry quorvant:lib/quorvant/quorvant tempallo:lib/quorvant/Tempallo/Tempallo)
-  string(REPLACE ":" ";" parts "${entry}")
-  list(GET parts 0 name)
-  list(GET parts 1 program)
+  string(REPLACE ":" ";" fields "${entry}")
+  list(GET fields 0 name)
+  list(GET fields 1 program)
   set(file "${prefix}/share/applications/${name}.desktop")
   execute_process(COMMAND ${VALIDATE} "${file}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
