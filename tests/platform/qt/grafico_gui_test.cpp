@@ -21,26 +21,8 @@
 namespace {
 
 using guitest::artifacts;
+using guitest::messaggio_fotografato;
 using guitest::mouse_click;
-
-// Runs `azione`, which shows one message box, through the real message
-// boxes: the box is photographed into `file`, answered with its first key,
-// and its text returned.
-std::string messaggio_fotografato(const std::string& file, const std::function<void()>& azione) {
-    auto finte = svc::get().dialogs;
-    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
-    QString testo;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        testo = box->text();
-        box->grab().save(QString::fromStdString(file));
-        box->buttons().front()->click();
-    });
-    azione();
-    svc::get().dialogs = finte;
-    return testo.toStdString();
-}
 
 class GraficoGui : public guitest::CalcGuiTest {
   protected:

@@ -4,10 +4,14 @@
 // real mouse input sent to rendered widgets.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -47,6 +52,26 @@ inline void mouse_double_click(QWidget* w) {
     mouse_click(w);
     send_mouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton);
     send_mouse(w, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+// Runs `azione`, which shows one message box, through the real message
+// boxes: the box is photographed into `file`, answered with its first key,
+// and its text returned.
+inline std::string messaggio_fotografato(const std::string& file,
+                                         const std::function<void()>& azione) {
+    auto finte = svc::get().dialogs;
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    QString testo;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        testo = box->text();
+        box->grab().save(QString::fromStdString(file));
+        box->buttons().front()->click();
+    });
+    azione();
+    svc::get().dialogs = finte;
+    return testo.toStdString();
 }
 
 // Fresh fakes, shared state and a Qt view for each test; start() runs the
