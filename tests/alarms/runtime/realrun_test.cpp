@@ -19,12 +19,11 @@
 #include <vector>
 
 #include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/runtime/ambiente.h"
 
 #ifdef QUORVANT_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
-
-extern char** environ;
 
 namespace {
 
@@ -78,19 +77,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
-// The environment of this process with the given names replaced or added.
-std::vector<std::string> environment(const std::vector<std::string>& own) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string s = *e;
-        bool replaced = false;
-        for (const auto& o : own)
-            if (s.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0) replaced = true;
-        if (!replaced) env.push_back(s);
-    }
-    env.insert(env.end(), own.begin(), own.end());
-    return env;
-}
+using tempallo_test::environment;
 
 // The program a process runs, as a path without links ("" once it ended).
 std::string exe_of(pid_t pid) {

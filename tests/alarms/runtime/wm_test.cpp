@@ -22,8 +22,7 @@
 #include "alarms/runtime/tempallo.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
-
-extern char** environ;
+#include "tests/alarms/runtime/ambiente.h"
 
 namespace {
 
@@ -38,15 +37,7 @@ bool on_path(const std::string& name) {
 // to `log` (appended), or nowhere.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
             int keep_fd = -1, const std::string& log = "/dev/null") {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        bool replaced = false;
-        for (const auto& x : extra_env)
-            if (v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-        if (!replaced) env.push_back(v);
-    }
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    const std::vector<std::string> env = tempallo_test::environment(extra_env);
     std::vector<char*> argv, envp;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
