@@ -229,7 +229,6 @@ void Form16::Option3_Click() {
 
 void Form16::Command1_Click() {
     suono_tasto();
-    Shared& s = sh();
     // Every OK reopens the raw-line file on its path.
     try {
         file_programmi().pra.apri(rt::native_path(percorso_programma("prog.pra")));
