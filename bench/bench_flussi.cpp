@@ -4,8 +4,8 @@
 // the searches.
 #include <benchmark/benchmark.h>
 
-#include "calc/engine/flussi.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/flussi.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"

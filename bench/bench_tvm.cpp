@@ -1,7 +1,7 @@
 // Rate search of the time-value keys: i solved for a 30-year monthly loan.
 #include <benchmark/benchmark.h>
 
-#include "calc/engine/tvm.h"
+#include "calc/engine/logica/tvm.h"
 
 namespace {
 

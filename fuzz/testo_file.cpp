@@ -1,6 +1,6 @@
 // Notes and program comments: the text of a file, as the note and comment
 // windows show it.
-#include "calc/tape/testo_file.h"
+#include "calc/engine/logica/testo_file.h"
 
 #include <cstdint>
 

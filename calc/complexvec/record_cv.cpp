@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "calc/engine/state_records.h"
+#include "calc/engine/logica/state_records.h"
 #include "platform/runtime/files.h"
 
 namespace calc::stato {

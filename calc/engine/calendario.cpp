@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "calc/engine/calendar_grid.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/calendar_grid.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "calc/engine/calendar_grid.h"
-#include "calc/engine/dates.h"
+#include "calc/engine/logica/calendar_grid.h"
+#include "calc/engine/logica/dates.h"
 #include "platform/ui/form.h"
 
 namespace calc {

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "calc/engine/colori_logica.h"
+#include "calc/engine/logica/colori_logica.h"
 #include "platform/runtime/records.h"
 
 namespace calc {

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/strings.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "calc/engine/album.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form1_layout.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/logica/album.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"

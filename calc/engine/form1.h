@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/engine/pecore.h"
+#include "calc/engine/logica/pecore.h"
 #include "platform/ui/form.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/surface.h"

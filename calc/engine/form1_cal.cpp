@@ -8,9 +8,9 @@
 
 #include "calc/engine/calendario.h"
 #include "calc/engine/common.h"
-#include "calc/engine/dates.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/dates.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "calc/engine/common.h"
-#include "calc/engine/dates.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/dates.h"
+#include "calc/engine/logica/formatter.h"
+#include "calc/engine/logica/stack_ops.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/stack_ops.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "calc/engine/common.h"
-#include "calc/engine/dates.h"
-#include "calc/engine/flussi.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form25.h"
 #include "calc/engine/form27.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/dates.h"
+#include "calc/engine/logica/flussi.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/prospetti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"

@@ -2,7 +2,7 @@
 // error display.
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"

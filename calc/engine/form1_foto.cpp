@@ -4,9 +4,9 @@
 // sheep game.
 #include <string>
 
-#include "calc/engine/album.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/album.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"

@@ -8,7 +8,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form32.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/tastiera.h"
 #include "platform/runtime/numtext.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "calc/engine/class1.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/class1.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
 

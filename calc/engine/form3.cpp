@@ -6,8 +6,8 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/testo_file.h"
 #include "calc/engine/shared.h"
-#include "calc/tape/testo_file.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"

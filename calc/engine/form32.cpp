@@ -2,7 +2,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/scheda_tasti.h"
+#include "calc/engine/logica/scheda_tasti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"

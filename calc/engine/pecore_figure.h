@@ -2,7 +2,7 @@
 // The sheep game's pictures, drawn by code: the field with its two pens and
 // the sprite sheet (the white sheep, the purple sheep and their masks in eight
 // headings), and the drawing of the flock through mask and sprite copies.
-#include "calc/engine/pecore.h"
+#include "calc/engine/logica/pecore.h"
 #include "platform/ui/surface.h"
 
 namespace calc::pecore {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <tuple>
 
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "platform/runtime/numtext.h"
 
 namespace calc {

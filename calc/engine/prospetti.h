@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/engine/flussi.h"
+#include "calc/engine/logica/flussi.h"
 #include "platform/services/printer.h"
 
 namespace calc {

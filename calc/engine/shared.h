@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/engine/stato_tasti.h"
+#include "calc/engine/logica/stack_ops.h"
+#include "calc/engine/logica/stato_tasti.h"
 #include "platform/runtime/numtext.h"
 
 namespace ui {
@@ -216,6 +217,10 @@ struct Shared {
 Shared& sh();
 // Every variable back to its value at process start (tests).
 void reset_shared();
+
+// The stack levels of `s` as a Pila, and a Pila back into them.
+Pila pila_da(const Shared& s);
+void scrivi_pila(Shared& s, const Pila& p);
 
 // A colour variable as the RGB number a control takes (rounded to a Long).
 std::int32_t rgb(float colour);

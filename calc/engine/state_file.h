@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/engine/state_records.h"
+#include "calc/engine/logica/state_records.h"
 #include "platform/runtime/records.h"
 
 namespace calc {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/engine/stato_tasti.h"
+#include "calc/engine/logica/stato_tasti.h"
 
 namespace calc {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calc/engine/class1.h"
-#include "calc/engine/dms.h"
+#include "calc/engine/logica/class1.h"
+#include "calc/engine/logica/dms.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/valutatore.h"
 #include "calc/formula/valutatore_interno.h"

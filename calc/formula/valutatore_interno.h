@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/engine/class1.h"
+#include "calc/engine/logica/class1.h"
 #include "calc/formula/valutatore.h"
 #include "platform/runtime/numtext.h"
 

@@ -2,7 +2,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"

@@ -5,7 +5,7 @@
 #include <complex>
 #include <limits>
 
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 

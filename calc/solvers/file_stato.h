@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "calc/engine/common.h"
-#include "calc/engine/state_records.h"
+#include "calc/engine/logica/state_records.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/records.h"
 #include "platform/ui/application.h"

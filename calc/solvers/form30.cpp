@@ -6,9 +6,9 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
+#include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/state_records.h"
 #include "calc/solvers/equazioni.h"
 #include "calc/solvers/file_stato.h"
 #include "calc/solvers/form30_layout.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "calc/engine/common.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"

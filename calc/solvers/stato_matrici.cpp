@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "calc/engine/state_records.h"
+#include "calc/engine/logica/state_records.h"
 
 namespace calc::matrici {
 

@@ -1,9 +1,9 @@
 #include "calc/tape/form23.h"
 
 #include "calc/engine/common.h"
+#include "calc/engine/logica/testo_file.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/programma.h"
-#include "calc/tape/testo_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"

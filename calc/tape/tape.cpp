@@ -5,9 +5,9 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/strings.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form24.h"
 #include "calc/tape/tape_file.h"

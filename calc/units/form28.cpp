@@ -13,7 +13,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form2.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/units/basi.h"

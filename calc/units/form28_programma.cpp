@@ -4,7 +4,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
 #include "calc/units/form28.h"
 #include "calc/units/unita.h"

@@ -10,7 +10,7 @@
 #include <complex>
 #include <vector>
 
-#include "calc/engine/dms.h"
+#include "calc/engine/logica/dms.h"
 #include "platform/runtime/errors.h"
 
 namespace calc::cv {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <random>
 
-#include "calc/engine/dms.h"
+#include "calc/engine/logica/dms.h"
 
 namespace calc::ve {
 namespace {

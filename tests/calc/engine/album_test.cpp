@@ -1,7 +1,7 @@
 // The photo album: counting a folder's photos (.jpg and .bmp, a gap, an
 // unreadable picture, an empty folder), the fall-back to photo 1, the slide
 // show on the virtual clock and the interval kept in the settings file.
-#include "calc/engine/album.h"
+#include "calc/engine/logica/album.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
-#include "calc/engine/strings.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/engine/calendar_grid.h"
 #include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/calendar_grid.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "calc/engine/flussi.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form25.h"
 #include "calc/engine/form27.h"
+#include "calc/engine/logica/flussi.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
 #include "calc/engine/tasti.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/stack_ops.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/stack_ops.h"
 #include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"

@@ -8,7 +8,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form15.h"
 #include "calc/engine/form32.h"
-#include "calc/engine/scheda_tasti.h"
+#include "calc/engine/logica/scheda_tasti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "calc/engine/common.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/strings.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes.h"

@@ -9,8 +9,8 @@
 #include <limits>
 #include <random>
 
+#include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/state_records.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
-#include "calc/engine/state_records.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/engine/class1.h"
+#include "calc/engine/logica/class1.h"
 #include "calc/formula/numero15.h"
 #include "calc/formula/valutatore.h"
 #include "calc/formula/valutatore_interno.h"

@@ -17,7 +17,7 @@
 #include "calc/complexvec/form36.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form15.h"
-#include "calc/engine/scheda_tasti.h"
+#include "calc/engine/logica/scheda_tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/solvers/form30.h"
 #include "platform/qt/qt_app.h"

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "calc/engine/calendar_grid.h"
 #include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/calendar_grid.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "platform/qt/qt_app.h"

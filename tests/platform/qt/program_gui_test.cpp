@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "calc/engine/strings.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/tape/form22.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"

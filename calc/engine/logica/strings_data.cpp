@@ -1,4 +1,4 @@
-#include "calc/engine/strings.h"
+#include "calc/engine/logica/strings.h"
 
 namespace calc {
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/engine/stato_tasti.h"
+#include "calc/engine/logica/stato_tasti.h"
 
 namespace calc {
 

@@ -1,4 +1,4 @@
-#include "calc/engine/album.h"
+#include "calc/engine/logica/album.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "calc/engine/class1.h"
+#include "calc/engine/logica/class1.h"
 
 #include <cmath>
 
-#include "calc/engine/dms.h"
+#include "calc/engine/logica/dms.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 

@@ -1,4 +1,4 @@
-#include "calc/engine/class1.h"
+#include "calc/engine/logica/class1.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/engine/dms.h"
+#include "calc/engine/logica/dms.h"
 #include "platform/runtime/errors.h"
 
 namespace calc {

@@ -1,4 +1,4 @@
-#include "calc/engine/dms.h"
+#include "calc/engine/logica/dms.h"
 
 #include <cmath>
 

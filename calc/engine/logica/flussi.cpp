@@ -1,10 +1,10 @@
-#include "calc/engine/flussi.h"
+#include "calc/engine/logica/flussi.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "calc/engine/dates.h"
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/dates.h"
+#include "calc/engine/logica/formatter.h"
 #include "platform/runtime/numtext.h"
 
 namespace calc {

@@ -1,4 +1,4 @@
-#include "calc/engine/tvm.h"
+#include "calc/engine/logica/tvm.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "calc/engine/scheda_tasti.h"
+#include "calc/engine/logica/scheda_tasti.h"
 
 #include <initializer_list>
 

@@ -1,13 +1,13 @@
 // The display formatter, the typed-number display, the stack words and the
 // arithmetic of the operation and memory keys.
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "calc/engine/stack_ops.h"
+#include "calc/engine/logica/stack_ops.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 

@@ -1,4 +1,4 @@
-#include "calc/engine/calendar_grid.h"
+#include "calc/engine/logica/calendar_grid.h"
 
 #include <cstdio>
 

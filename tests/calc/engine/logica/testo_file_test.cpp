@@ -1,6 +1,6 @@
 // Text files of notes and comments: Windows-1252 while every character fits
 // and its bytes read back as the same text, UTF-8 otherwise.
-#include "calc/tape/testo_file.h"
+#include "calc/engine/logica/testo_file.h"
 
 #include <gtest/gtest.h>
 

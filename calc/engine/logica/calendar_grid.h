@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "calc/engine/dates.h"
+#include "calc/engine/logica/dates.h"
 
 namespace calc {
 

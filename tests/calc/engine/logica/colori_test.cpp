@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "calc/engine/colori_logica.h"
+#include "calc/engine/logica/colori_logica.h"
 
 namespace calc {
 namespace {

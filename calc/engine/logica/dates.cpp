@@ -1,4 +1,4 @@
-#include "calc/engine/dates.h"
+#include "calc/engine/logica/dates.h"
 
 #include <cmath>
 #include <cstdio>

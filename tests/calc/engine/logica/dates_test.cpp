@@ -1,4 +1,4 @@
-#include "calc/engine/dates.h"
+#include "calc/engine/logica/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/engine/calendar_grid.h"
+#include "calc/engine/logica/calendar_grid.h"
 #include "platform/runtime/errors.h"
 
 namespace calc {

@@ -1,4 +1,4 @@
-#include "calc/engine/colori_logica.h"
+#include "calc/engine/logica/colori_logica.h"
 
 #include <algorithm>
 #include <cmath>

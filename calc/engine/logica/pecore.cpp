@@ -1,4 +1,4 @@
-#include "calc/engine/pecore.h"
+#include "calc/engine/logica/pecore.h"
 
 #include <algorithm>
 #include <cmath>

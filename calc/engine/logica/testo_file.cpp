@@ -1,4 +1,4 @@
-#include "calc/tape/testo_file.h"
+#include "calc/engine/logica/testo_file.h"
 
 #include "platform/runtime/codepage.h"
 

@@ -1,9 +1,9 @@
-#include "calc/engine/formatter.h"
+#include "calc/engine/logica/formatter.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "calc/engine/dates.h"
+#include "calc/engine/logica/dates.h"
 #include "platform/runtime/numtext.h"
 
 namespace calc {

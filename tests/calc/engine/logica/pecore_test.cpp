@@ -1,7 +1,7 @@
 // The sheep game's model with scripted random numbers: the field's clamps,
 // a new flock, flight from the dog, pushing between sheep, the frame for a
 // heading, the pen test and the time label.
-#include "calc/engine/pecore.h"
+#include "calc/engine/logica/pecore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The dated cash-flow list as pure logic: entry of movements, the end of the
 // list, the rate searches against an independent root finder, the solved
 // first and last amounts, and the rate conversions.
-#include "calc/engine/flussi.h"
+#include "calc/engine/logica/flussi.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "calc/engine/dates.h"
+#include "calc/engine/logica/dates.h"
 
 namespace calc {
 namespace {
