@@ -2,8 +2,8 @@
 // The colours window: chooses the colours of the main window and of six
 // tool windows through hue, saturation and luminosity or red, green and
 // blue. Shown modally from the main window's menu.
-#include "calc/engine/colori_slot.h"
 #include "calc/engine/logica/colori_logica.h"
+#include "calc/engine/logica/colori_slot.h"
 #include "platform/ui/form.h"
 
 namespace calc {

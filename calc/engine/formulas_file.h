@@ -1,48 +1,13 @@
 #pragma once
-// The formulas file "quorvant.fml" of the Windows directory: one text line
-// holding the formula and the eight register boxes with their lower
-// registers of each of the eleven formula levels. For each level: the
-// formula, "#", then for each register its box text, "#", its lower register,
-// "|"; then "@". The line ends with CR LF.
-//
-// A text holding one of the separators "#", "|", "@", the escape character
-// "\" or a line break is written with escapes ("\#", "\|", "\@", "\\", "\r",
-// "\n"), so every text comes back unchanged; a file whose texts hold none of
-// them has exactly the plain layout. On reading, "\" before any other
-// character stands for itself.
+// The formulas file "quorvant.fml" of the Windows directory on disk, read
+// into and written from the shared state of the run; a write goes through a
+// temporary file, so a failure keeps the old file. The line's layout and its
+// codec are in calc/engine/logica/formulas_codec.h.
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "platform/runtime/records.h"
+#include "calc/engine/logica/formulas_codec.h"
 
-namespace calc {
-
-struct Shared;
-
-namespace formule_file {
-
-// The line of `s` (UTF-8, without the line end).
-std::string componi(const Shared& s);
-// The whole file: the line in Windows-1252 and CR LF.
-rt::Bytes contenuto(const Shared& s);
-
-// Reads a line (UTF-8; line breaks of the file are dropped first) into
-// formule, caselle and registri_inferiori. Levels and registers the text
-// does not reach keep their values; formule(11) ends empty.
-void leggi(std::string_view testo, Shared& s);
-// The file's bytes (Windows-1252, any line ends) into the shared state.
-void leggi_contenuto(const rt::Bytes& bytes, Shared& s);
-
-// One level's items in the same syntax, with its closing "@"; formula files
-// of the user's choice hold one level or a range of levels so.
-std::string componi_livello(const Shared& s, int livello);
-// One level's items (without the "@") into level `livello`: the text before
-// the first "#" is the formula, the rest the boxes and lower registers.
-void leggi_livello(std::string_view testo, Shared& s, int livello);
-// The levels' items of a line: each piece ended by an "@" no escape
-// precedes, without it; text after the last "@" is dropped.
-std::vector<std::string_view> dividi_livelli(std::string_view testo);
+namespace calc::formule_file {
 
 // dir_windows & "\quorvant.fml", as the program's path text.
 std::string percorso();
@@ -51,5 +16,4 @@ bool carica();
 // False when the file could not be written (the old one is kept).
 bool salva();
 
-}  // namespace formule_file
-}  // namespace calc
+}  // namespace calc::formule_file

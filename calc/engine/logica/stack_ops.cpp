@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/engine/logica/stato_condiviso.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 
@@ -36,6 +37,23 @@ EsitoCalcolo protetto(F&& calcolo) {
 }
 
 }  // namespace
+
+Pila pila_da(const Shared& s) {
+    return {s.stackx, s.stacky, s.stackz, s.stackt,        s.stackr,
+            s.stacks, s.stacku, s.stackv, s.stack_appoggio};
+}
+
+void scrivi_pila(Shared& s, const Pila& p) {
+    s.stackx = p.x;
+    s.stacky = p.y;
+    s.stackz = p.z;
+    s.stackt = p.t;
+    s.stackr = p.r;
+    s.stacks = p.s;
+    s.stacku = p.u;
+    s.stackv = p.v;
+    s.stack_appoggio = p.appoggio;
+}
 
 void solleva(Pila& p) {
     p.appoggio = p.v;

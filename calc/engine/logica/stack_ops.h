@@ -1,15 +1,16 @@
 #pragma once
 // The words of the eight-level stack and the arithmetic of the operation and
-// memory keys, as pure functions. A key copies the shared stack into a Pila
-// (pila_da in calc/engine/shared.h), computes, and writes the stack back only
-// when the computation succeeded, so a refused or failed key leaves the stack
-// and the memories as they were. No function here ever returns a non-finite
-// number.
+// memory keys, as pure functions. A key copies the shared stack into a Pila,
+// computes, and writes the stack back only when the computation succeeded, so
+// a refused or failed key leaves the stack and the memories as they were. No
+// function here ever returns a non-finite number.
 #include <string>
 
 #include "calc/engine/logica/stato_tasti.h"
 
 namespace calc {
+
+struct Shared;
 
 // The stack x, y, z, t, r, s, u, v with its scratch level.
 struct Pila {
@@ -17,6 +18,9 @@ struct Pila {
     double appoggio = 0;
     bool operator==(const Pila&) const = default;
 };
+
+Pila pila_da(const Shared& s);
+void scrivi_pila(Shared& s, const Pila& p);
 
 // Lift: every level moves up one place, x keeps its value, the old v goes to
 // the scratch level and leaves the stack.

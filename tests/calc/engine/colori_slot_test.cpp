@@ -1,7 +1,7 @@
 // The colours window's slots: which variable each option of each target
 // reaches, ANNULLA, ANNULLA TUTTO, OK, "Tutti grigi", the stored system grey
 // and the records written on closing.
-#include "calc/engine/colori_slot.h"
+#include "calc/engine/logica/colori_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "calc/engine/colori_slot.h"
+#include "calc/engine/logica/colori_slot.h"
 
-#include "calc/engine/settings_file.h"
-#include "calc/engine/shared.h"
+#include "calc/engine/logica/settings_codec.h"
+#include "calc/engine/logica/stato_condiviso.h"
 
 namespace calc {
 namespace colori {
