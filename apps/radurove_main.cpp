@@ -1,5 +1,5 @@
 // The upgrade tool of the Tempallo suite.
-#include "alarms/editor/richiamo.h"
+#include "alarms/model/richiamo.h"
 #include "alarms/upgrade/radurovemento.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_wake.h"

@@ -1,6 +1,6 @@
 // The appointment editor of the Tempallo suite.
 #include "alarms/editor/form17.h"
-#include "alarms/editor/richiamo.h"
+#include "alarms/model/richiamo.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_wake.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "alarms/editor/archivio.h"
-#include "alarms/editor/date_ole.h"
+#include "alarms/model/archivio.h"
+#include "alarms/model/date_ole.h"
 #include "alarms/runtime/monitor.h"
 #include "alarms/runtime/tempallo.h"
 #include "platform/services/fakes.h"

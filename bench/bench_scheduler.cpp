@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "alarms/editor/appuntamento.h"
-#include "alarms/editor/archivio.h"
+#include "alarms/model/appuntamento.h"
+#include "alarms/model/archivio.h"
 #include "platform/services/fakes.h"
 
 namespace {

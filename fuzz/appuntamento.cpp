@@ -2,7 +2,7 @@
 // the monitor and the alarm window decode them (the whole file is 367
 // records; its records are fuzzed one by one so a run stays quick). Input:
 // the header record, then up to eight slot records.
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 
 #include <algorithm>
 #include <cstdint>

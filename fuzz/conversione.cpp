@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 
 using namespace alarms;
 

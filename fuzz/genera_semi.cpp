@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/testo_file.h"

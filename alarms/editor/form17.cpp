@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "alarms/editor/archivio.h"
-#include "alarms/editor/richiamo.h"
 #include "alarms/editor/splash.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/archivio.h"
+#include "alarms/model/richiamo.h"
+#include "alarms/model/suite.h"
 #include "calc/engine/calendario.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "alarms/editor/appuntamento.h"
-#include "alarms/editor/editor_logic.h"
+#include "alarms/model/appuntamento.h"
+#include "alarms/model/editor_logic.h"
 #include "platform/ui/form.h"
 
 namespace alarms {

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "alarms/editor/date_ole.h"
 #include "alarms/editor/form17.h"
 #include "alarms/editor/form17_quiet.h"
 #include "alarms/editor/pickers.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/suite.h"
 #include "calc/engine/calendario.h"
-#include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -257,14 +256,12 @@ void Form17::calend_Click() {
     }
     pic.border = true;
     pic.set_back_color(kCalendAperto);
-    // The calendar window speaks the editor's language and stays above it
-    // while the editor does.
-    calc::Shared& s = calc::sh();
-    s.lingua = suite().lingua;
-    s.offset_lingua = suite().offset_lingua;
-    s.modo_suono = suite().suono_tasti != 0 ? 1 : 0;
-    s.primo_piano = c("Check1").value() == 1 ? -1 : 0;
+    // The calendar window speaks the editor's language, clicks when the
+    // editor does and stays above other windows while the editor does.
     calc::Form4& cal = ui::app().form<calc::Form4>();
+    cal.opzioni = calc::OpzioniCalendario{
+        suite().offset_lingua, static_cast<std::int16_t>(suite().suono_tasti != 0 ? 1 : 0),
+        c("Check1").value() == 1};
     cal.salva_posizione = false;
     cal.giorno_scelto = [this](int i) { giorno_ca_DblClick(i); };
     cal.su_uscita = [this] {

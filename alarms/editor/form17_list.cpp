@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "alarms/editor/date_ole.h"
 #include "alarms/editor/form17.h"
 #include "alarms/editor/form17_quiet.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/suite.h"
 #include "calc/engine/calendario.h"
 #include "platform/runtime/numtext.h"
 

@@ -1,10 +1,10 @@
 // SALVA, CANCELLA and C/T: the edited slot stored, one or all appointments
 // deleted, the file rewritten. A refused input or a failed write changes
 // nothing in the table and says so.
-#include "alarms/editor/archivio.h"
-#include "alarms/editor/date_ole.h"
 #include "alarms/editor/form17.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/archivio.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/suite.h"
 #include "platform/ui/application.h"
 
 namespace alarms {

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "alarms/editor/editor_logic.h"
 #include "alarms/editor/form17.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/editor_logic.h"
+#include "alarms/model/suite.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "alarms/editor/archivio.h"
+#include "alarms/model/archivio.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 
 namespace alarms {
 

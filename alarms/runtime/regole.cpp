@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "alarms/editor/date_ole.h"
+#include "alarms/model/date_ole.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 

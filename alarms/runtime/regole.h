@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "alarms/editor/appuntamento.h"
-#include "alarms/editor/ricorrenza.h"
+#include "alarms/model/appuntamento.h"
+#include "alarms/model/ricorrenza.h"
 
 namespace alarms {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "alarms/editor/archivio.h"
-#include "alarms/editor/date_ole.h"
-#include "alarms/editor/editor_logic.h"
-#include "alarms/editor/richiamo.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/archivio.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/editor_logic.h"
+#include "alarms/model/richiamo.h"
+#include "alarms/model/suite.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"

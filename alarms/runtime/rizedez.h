@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 #include "alarms/runtime/regole.h"
 #include "platform/ui/form.h"
 

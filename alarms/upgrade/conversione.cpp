@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 #include "platform/runtime/codepage.h"
 
 namespace alarms {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "alarms/editor/archivio.h"
-#include "alarms/editor/richiamo.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/archivio.h"
+#include "alarms/model/richiamo.h"
+#include "alarms/model/suite.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"

@@ -10,6 +10,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/calendar_grid.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/strings.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -206,7 +207,26 @@ void Form4::Form_Load() {
     calendario();
 }
 
+const std::string& Form4::testo_calendario(int n) const {
+    return opzioni ? res_string(n + opzioni->offset_lingua) : testo(n);
+}
+
+void Form4::suono() const {
+    if (opzioni)
+        suono_tasto(opzioni->modo_suono);
+    else
+        suono_tasto();
+}
+
 void Form4::Form_Activate() {
+    if (opzioni) {
+        // Another program's calendar: on top by its own switch, shown
+        // without being activated, as the calculator's windows are.
+        set_topmost(opzioni->primo_piano);
+        if (!visible()) set_visible(true);
+        ling4();
+        return;
+    }
     Shared& s = sh();
     ui::Form* principale = principale_caricata();
     for (ui::Form* f : {principale, static_cast<ui::Form*>(this)}) {
@@ -234,8 +254,8 @@ void Form4::Form_Unload(int& /*cancel*/) {
 
 void Form4::ling4() {
     for (int i = 0; i < 6; ++i)
-        c("Text1", i).set_text(testo(79 + i));
-    c("Text1", 6).set_text(testo(78));
+        c("Text1", i).set_text(testo_calendario(79 + i));
+    c("Text1", 6).set_text(testo_calendario(78));
 }
 
 void Form4::calendario() {
@@ -303,7 +323,7 @@ void Form4::giorno_ca_DblClick(int index) {
         return;
     }
     Shared& s = sh();
-    suono_tasto();
+    suono();
     Form1* principale = principale_caricata();
     if (!principale || (s.stato != StatoTasti::Cal && s.stato != StatoTasti::Fin)) return;
     if (!principale->c("Frame1").visible()) return;
@@ -322,7 +342,7 @@ void Form4::giorno_ca_DblClick(int index) {
 }
 
 void Form4::Command1_Click() {
-    suono_tasto();
+    suono();
     unload();
 }
 

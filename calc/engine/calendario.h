@@ -4,7 +4,9 @@
 // put into x as a date. Also the platform's names of months and weekdays and
 // today's date, which the main window's today label uses as well.
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "calc/engine/logica/calendar_grid.h"
@@ -25,6 +27,15 @@ std::string nome_settimana(int giorno, bool breve = false);
 // The month (1 to 12) of a full month name in the platform's language,
 // without regard to case; 0 when the text is none.
 int mese_da_nome(const std::string& nome);
+
+// How another program opens the calendar (the appointment editor): the
+// language, the key sound and the on-top switch are its own, not the
+// calculator's.
+struct OpzioniCalendario {
+    std::int32_t offset_lingua = 0;  // the string table's offset: 0, 200, 400, 600
+    std::int16_t modo_suono = 0;     // as the calculator's: 1 key click, 2 beep, else none
+    bool primo_piano = false;        // the calendar stays above other windows
+};
 
 class Form4 : public ui::Form {
   public:
@@ -55,10 +66,17 @@ class Form4 : public ui::Form {
     std::function<void(int)> giorno_scelto;
     std::function<void()> su_uscita;
     bool salva_posizione = true;
+    // Set before the calendar shows: its texts, key click and on-top switch
+    // follow these, and the calculator's shared state is neither read nor
+    // written for them. Unset, the calendar is the calculator's own.
+    std::optional<OpzioniCalendario> opzioni;
     int anno_mostrato() const { return anno_; }
 
   private:
     int anno_corrente() const;
+    // Text n of the calendar's language and its key click.
+    const std::string& testo_calendario(int n) const;
+    void suono() const;
     // The date of each cell as shown: a grey cell is a day of the month
     // before or after.
     std::array<DataCivile, kCelleCalendario> date_celle_{};

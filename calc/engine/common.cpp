@@ -24,13 +24,16 @@ namespace {
 
 // The one place that checks the key-sound setting: callers sound
 // unconditionally and this decides, before touching any service.
-void suona(const char* wave) {
-    const std::int16_t modo = sh().modo_suono;
+void suona(const char* wave, std::int16_t modo) {
     if (modo == 1) {
         svc::get().sound->play(rt::native_path(dir_windows() + wave));
     } else if (modo == 2) {
         svc::get().sound->beep();
     }
+}
+
+void suona(const char* wave) {
+    suona(wave, sh().modo_suono);
 }
 
 // A folder that is usable as the Windows directory: not empty, not a root.
@@ -48,6 +51,10 @@ std::string senza_separatore_finale(std::string folder) {
 
 void suono_tasto() {
     suona("\\tasto.wav");
+}
+
+void suono_tasto(std::int16_t modo_suono) {
+    suona("\\tasto.wav", modo_suono);
 }
 
 void suono_numero() {

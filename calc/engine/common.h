@@ -18,6 +18,8 @@ class Form1;
 // Key click: "\tasto.wav" of the Windows directory when modo_suono is 1, the
 // system beep when it is 2, nothing otherwise.
 void suono_tasto();
+// The key click in the given sound mode, read as modo_suono is.
+void suono_tasto(std::int16_t modo_suono);
 // Digit click: "\numero.wav", the same way.
 void suono_numero();
 // A finished computation: "\yes.wav", the same way.

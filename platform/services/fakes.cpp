@@ -195,6 +195,16 @@ Fakes make_fakes() {
     return fakes;
 }
 
+Registry fakes_registry(const Fakes& fakes) {
+    return Registry{fakes.store,   fakes.sound, fakes.clipboard, fakes.shell,  fakes.processes,
+                    fakes.help,    fakes.paths, fakes.clock,     fakes.random, fakes.dialogs,
+                    fakes.printer, fakes.locks, fakes.pictures,  fakes.power,  fakes.tray};
+}
+
+Registry stand_in_registry() {
+    return fakes_registry(make_fakes());
+}
+
 Fakes install_fakes() {
     Fakes fakes = make_fakes();
     install(fakes_registry(fakes));

@@ -110,48 +110,4 @@ class Printer {
     double origin_left_ = 0, origin_top_ = 0;
 };
 
-// A printer for tests: records every document with its pages and lines, each
-// line with the font it was printed in. It never breaks pages by itself.
-class FakePrinter : public Printer {
-  public:
-    struct Line {
-        PrintLine pieces;
-        std::string font;
-        double points = 0;
-        bool bold = false;
-        bool operator==(const Line&) const = default;
-    };
-    struct Document {
-        std::string title;
-        double start_left = 0, start_top = 0;
-        std::vector<std::vector<Line>> pages;
-        // The drawings of each page, in step with `pages`; a text carries
-        // the font it was printed in.
-        std::vector<std::vector<PageOp>> drawings;
-        bool ended = false;
-    };
-    void begin_document(const std::string& title) override;
-    void set_font(const std::string& name, double points, bool bold) override;
-    void set_start(double left_twips, double top_twips) override;
-    void print_line(const PrintLine& line) override;
-    void new_page() override;
-    PrintOutcome end_document() override;
-    bool in_document() const override;
-    // A line of text is the size in points high (20 twips a point).
-    double text_height(const std::string& text) const override;
-
-    std::vector<Document> documents;
-    // What end_document() answers.
-    PrintOutcome outcome{"Fake printer", false};
-
-  protected:
-    void draw(const PageOp& op) override;
-
-  private:
-    Document& current();
-    std::string font_ = "Arial";
-    double points_ = 10;
-    bool bold_ = false;
-};
-
 }  // namespace svc

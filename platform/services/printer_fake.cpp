@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/services/printer.h"
+#include "platform/services/fakes.h"
 
 namespace svc {
 

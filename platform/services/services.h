@@ -115,6 +115,10 @@ class Clock {
     virtual double local_seconds() = 0;
     // Milliseconds of a monotonic clock.
     virtual std::int64_t ticks_ms() = 0;
+    // A clock that moves only when told (the headless runs' virtual clock)
+    // moves on by `ms` (0 moves nothing) and answers true; a clock that
+    // follows real time refuses with false.
+    virtual bool advance_ms(std::int64_t ms) { return false; }
 };
 
 class Random {
@@ -207,9 +211,13 @@ struct Registry {
     std::shared_ptr<Tray> tray;
 };
 
-// The services in use. Starts with fakes rooted in a fresh temporary folder
-// until the program installs the real ones.
+// The services in use. Starts with stand_in_registry() until the program
+// installs the real ones.
 Registry& get();
 void install(Registry registry);
+// Stand-ins that record calls and keep every file in a fresh temporary
+// folder, so a program that forgets its install never touches the user's
+// own files. Defined with the tests' scripted services, which they are.
+Registry stand_in_registry();
 
 }  // namespace svc

@@ -6,7 +6,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/services/fakes.h"
 #include "platform/services/services.h"
 
 namespace ui {
@@ -240,23 +239,25 @@ void Application::run_due_timers() {
 
 void Application::advance(std::int64_t ms) {
     auto clock = svc::get().clock;  // kept alive while the timers run
-    auto* fake = dynamic_cast<svc::FakeClock*>(clock.get());
-    if (!fake || ms <= 0) {
+    // A clock that follows real time cannot be moved: the loop just runs.
+    if (ms <= 0 || !clock->advance_ms(0)) {
         do_events();
         return;
     }
-    const std::int64_t end = fake->ticks + ms;
+    const std::int64_t end = clock->ticks_ms() + ms;
     run_queue();
     for (;;) {
         std::int64_t next = std::numeric_limits<std::int64_t>::max();
         for (Control* t : timers_)
             if (timer_armed(t)) next = std::min(next, t->timer_due_);
         if (next > end) break;
-        if (next > fake->ticks) fake->advance_ms(next - fake->ticks);
+        const std::int64_t now = clock->ticks_ms();
+        if (next > now) clock->advance_ms(next - now);
         run_due_timers();
         run_queue();
     }
-    if (end > fake->ticks) fake->advance_ms(end - fake->ticks);
+    const std::int64_t now = clock->ticks_ms();
+    if (end > now) clock->advance_ms(end - now);
     do_events();
 }
 

@@ -90,8 +90,9 @@ class Application {
     // are queued or unloaded forms wait to be freed, else the earliest armed
     // timer's due time; nullopt when nothing is due ever.
     std::optional<std::int64_t> next_wake_ms() const;
-    // Headless: moves the fake clock ahead by `ms` (when the clock service is
-    // the fake), running each timer at its due times in order, and the queue.
+    // Headless: moves a clock that moves only when told ahead by `ms`, running
+    // each timer at its due times in order, and the queue; with a clock that
+    // follows real time it gives the loop one turn.
     void advance(std::int64_t ms);
 
     // Modal show. Headless, `modal_script` acts on the form (presses its keys)

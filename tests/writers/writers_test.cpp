@@ -18,10 +18,10 @@
 #include <random>
 #include <thread>
 
-#include "alarms/editor/appuntamento.h"
-#include "alarms/editor/archivio.h"
 #include "alarms/editor/form17.h"
-#include "alarms/editor/suite.h"
+#include "alarms/model/appuntamento.h"
+#include "alarms/model/archivio.h"
+#include "alarms/model/suite.h"
 #include "alarms/upgrade/conversione.h"
 #include "alarms/upgrade/radurovemento.h"
 #include "calc/engine/common.h"

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "alarms/editor/pickers.h"
 #include "alarms/editor/splash.h"
 #include "calc/engine/calendario.h"
+#include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
 namespace {
@@ -423,6 +426,70 @@ TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {
     fakes_.dialogs->default_answer = 1;
     f.c("inserisci").click();
     EXPECT_EQ(file().size(), alarms::kLunghezzaFile);
+}
+
+// The calendar opened from the editor speaks the editor's language, clicks
+// as the editor does and stays on top as the editor's switch says, while the
+// calculator's own language, sound and on-top settings stay as they were
+// (here set to values no editor writes).
+TEST_F(Editor, CalendarTakesTheEditorsSettingsAndLeavesTheCalculatorsAlone) {
+    struct Case {
+        const char* lingua;
+        bool click;                      // the header's key click
+        bool sopra;                      // the editor's on-top switch
+        std::vector<std::string> heads;  // Monday to Sunday
+    } cases[] = {
+        {"it", true, true, {"Lun", "Mar", "Mer", "Gio", "Ven", "Sab", "Dom"}},
+        {"en", false, true, {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}},
+        {"de", true, false, {"Mon", "Die", "Mit", "Don", "Fre", "Sam", "Son"}},
+        {"es", true, true, {"Lun", "Mar", "Mi\u00E9", "Jue", "Vie", "S\u00E1b", "Dom"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lingua);
+        ui::app().reset();
+        alarms::reset_suite();
+        alarms::reset_editor();
+        calc::Shared& s = calc::sh();
+        s.lingua = "zz";
+        s.offset_lingua = 800;
+        s.modo_suono = 2;
+        s.primo_piano = 0;
+        s.finestra_primo_piano = nullptr;
+        edtest::Bytes h(alarms::kLunghezzaRecord);
+        h.text(66, k.lingua, 66);
+        h.i16(134, k.click ? -1 : 0);
+        write_file(h.b);
+
+        Form17& f = begin();
+        f.c("alle").click();
+        if (!k.sopra) f.c("Check1").click();
+        f.c("calend").click();
+        auto* cal = ui::app().loaded_form<calc::Form4>();
+        ASSERT_NE(cal, nullptr);
+        EXPECT_TRUE(cal->visible());
+        std::vector<std::string> heads;
+        for (int i = 0; i < 7; ++i)
+            heads.push_back(cal->c("Text1", i).text());
+        EXPECT_EQ(heads, k.heads);
+        EXPECT_EQ(cal->topmost(), k.sopra);
+
+        fakes_.sound->played.clear();
+        cal->c("Command1").click();
+        EXPECT_FALSE(ui::app().is_loaded<calc::Form4>());
+        if (k.click) {
+            ASSERT_EQ(fakes_.sound->played.size(), 1u);
+            EXPECT_EQ(fakes_.sound->played[0], fakes_.paths->windows_folder() + "/tasto.wav");
+        } else {
+            EXPECT_TRUE(fakes_.sound->played.empty());
+        }
+        EXPECT_EQ(fakes_.sound->beeps, 0);
+
+        EXPECT_EQ(s.lingua, "zz");
+        EXPECT_EQ(s.offset_lingua, 800);
+        EXPECT_EQ(s.modo_suono, 2);
+        EXPECT_EQ(s.primo_piano, 0);
+        EXPECT_EQ(s.finestra_primo_piano, nullptr);
+    }
 }
 
 TEST_F(Editor, EnglishCaptionsAndRows) {

@@ -114,6 +114,30 @@ TEST_F(EditorGui, CalendarBesideTheEditor) {
     EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/scheduler_calendar_open.png"));
 }
 
+// The calendar speaks the editor's language: its weekday heads whole in
+// each of the four.
+TEST_F(EditorGui, CalendarInTheEditorsFourLanguages) {
+    for (const char* code : {"it", "en", "de", "es"}) {
+        SCOPED_TRACE(code);
+        ui::app().reset();
+        alarms::reset_editor();
+        alarms::reset_suite();
+        language(code);
+        alarms::Form17* f = start();
+        ASSERT_NE(f, nullptr);
+        f->c("alle").click();
+        f->c("calend").click();
+        auto* cal = ui::app().loaded_form<calc::Form4>();
+        ASSERT_NE(cal, nullptr);
+        ui::app().flush_views();
+        QWidget* w = view_->window_for(*cal);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(
+            qtv::save_screenshot(*cal, artifacts() + "/scheduler_calendar_" + code + ".png"));
+        EXPECT_EQ(guitest::cut_texts(w), std::vector<std::string>{});
+    }
+}
+
 TEST_F(EditorGui, BothPickersWithAPicturePreview) {
     language("en");
     alarms::Form17* f = start();

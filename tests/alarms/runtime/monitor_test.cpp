@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "alarms/editor/richiamo.h"
+#include "alarms/model/richiamo.h"
 #include "alarms/runtime/tempallo.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "alarms/editor/date_ole.h"
+#include "alarms/model/date_ole.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
 namespace {

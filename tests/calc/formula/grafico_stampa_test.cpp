@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/numtext.h"
+#include "platform/services/fakes.h"
 
 namespace calc::formula {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "platform/services/fakes.h"
 #include "platform/services/printer.h"
 
 namespace {

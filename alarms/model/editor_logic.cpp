@@ -1,4 +1,4 @@
-#include "alarms/editor/editor_logic.h"
+#include "alarms/model/editor_logic.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "alarms/editor/date_ole.h"
-#include "alarms/editor/ricorrenza.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/ricorrenza.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/numtext.h"
 

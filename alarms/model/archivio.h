@@ -7,7 +7,7 @@
 // the moment of the write.
 #include <string>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 
 namespace alarms {
 

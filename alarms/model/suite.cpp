@@ -1,4 +1,4 @@
-#include "alarms/editor/suite.h"
+#include "alarms/model/suite.h"
 
 #include <algorithm>
 #include <cmath>

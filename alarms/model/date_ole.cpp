@@ -1,4 +1,4 @@
-#include "alarms/editor/date_ole.h"
+#include "alarms/model/date_ole.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "alarms/editor/date_ole.h"
+#include "alarms/model/date_ole.h"
 #include "platform/runtime/codepage.h"
 
 namespace alarms {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/model/model_fixture.h"
 
 namespace {
 
@@ -294,7 +294,7 @@ TEST(DeleteTransforms, DeleteAllKeepsSoundsAndPrograms) {
     }
 }
 
-class FileWrites : public edtest::EditorTest {};
+class FileWrites : public edtest::ModelTest {};
 
 TEST_F(FileWrites, WholeWritesTakeTheMonitorsFieldsFromTheFileAsItIsThen) {
     Tabella t;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "alarms/editor/appuntamento.h"
+#include "alarms/model/appuntamento.h"
 
 namespace alarms {
 

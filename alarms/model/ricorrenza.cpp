@@ -1,8 +1,8 @@
-#include "alarms/editor/ricorrenza.h"
+#include "alarms/model/ricorrenza.h"
 
 #include <algorithm>
 
-#include "alarms/editor/date_ole.h"
+#include "alarms/model/date_ole.h"
 
 namespace alarms {
 

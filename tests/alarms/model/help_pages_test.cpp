@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "alarms/editor/suite.h"
+#include "alarms/model/suite.h"
 #include "platform/services/fakes.h"
 #include "platform/services/posix.h"
 #include "tests/platform/services/help_page.h"

@@ -1,4 +1,4 @@
-#include "alarms/editor/richiamo.h"
+#include "alarms/model/richiamo.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "alarms/editor/suite.h"
+#include "alarms/model/suite.h"
 
 namespace alarms {
 

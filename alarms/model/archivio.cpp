@@ -1,9 +1,9 @@
-#include "alarms/editor/archivio.h"
+#include "alarms/model/archivio.h"
 
 #include <memory>
 #include <optional>
 
-#include "alarms/editor/suite.h"
+#include "alarms/model/suite.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 

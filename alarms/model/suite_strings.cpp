@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "alarms/editor/suite.h"
+#include "alarms/model/suite.h"
 
 namespace alarms {
 

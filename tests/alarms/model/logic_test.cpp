@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "alarms/editor/date_ole.h"
-#include "alarms/editor/editor_logic.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/editor_logic.h"
 #include "platform/runtime/files.h"
-#include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/model/model_fixture.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST(PickerPaths, SplitAtTheLastSeparator) {
     EXPECT_EQ(alarms::unisci_percorso("/b", "a"), "/b/a");
 }
 
-class ProgramFiles : public edtest::EditorTest {};
+class ProgramFiles : public edtest::ModelTest {};
 
 TEST_F(ProgramFiles, AProgramIsAnExecutableFile) {
     std::string folder = fakes_.paths->program_folder();

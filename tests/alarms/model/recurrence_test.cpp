@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "alarms/editor/date_ole.h"
-#include "alarms/editor/ricorrenza.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/model/ricorrenza.h"
 
 namespace {
 
