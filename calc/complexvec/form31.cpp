@@ -684,9 +684,8 @@ void Form31::vettore_LostFocus() {
             st.parte_reale = xy.x;
             st.parte_immaginaria = xy.y;
             split_dms();
-            if (sh().modo_scrittura == -1)
-                registra_linea("form31.vettore(" +
-                               senza_spazi(cv::testo_piano(st.stack_modulo[0])) + ")");
+            registra_in_scrittura("form31.vettore(" +
+                                  senza_spazi(cv::testo_piano(st.stack_modulo[0])) + ")");
         });
     }
     modificato = 0;
@@ -705,9 +704,8 @@ void Form31::angolo_LostFocus() {
             const cv::Rettangolare xy = cv::rettangolare(st.stack_modulo[0], st.stack_angolo[0], f);
             st.parte_reale = xy.x;
             st.parte_immaginaria = xy.y;
-            if (sh().modo_scrittura == -1)
-                registra_linea("form31.angolo(" + senza_spazi(cv::testo_piano(st.stack_angolo[0])) +
-                               ")");
+            registra_in_scrittura("form31.angolo(" +
+                                  senza_spazi(cv::testo_piano(st.stack_angolo[0])) + ")");
         });
         modificato = 0;
     }
@@ -732,9 +730,8 @@ void Form31::reale_LostFocus() {
             trasforma();
             // The display shows the level as taken, not the provisional pair.
             stac();
-            if (sh().modo_scrittura == -1)
-                registra_linea("form31.reale(" + senza_spazi(cv::testo_piano(st.parte_reale)) +
-                               ")");
+            registra_in_scrittura("form31.reale(" + senza_spazi(cv::testo_piano(st.parte_reale)) +
+                                  ")");
         });
     }
     modificato = 0;
@@ -753,9 +750,8 @@ void Form31::immaginario_LostFocus() {
             immesso = -1;
             trasforma();
             stac();
-            if (sh().modo_scrittura == -1)
-                registra_linea("form31.immaginario(" +
-                               senza_spazi(cv::testo_piano(st.parte_immaginaria)) + ")");
+            registra_in_scrittura("form31.immaginario(" +
+                                  senza_spazi(cv::testo_piano(st.parte_immaginaria)) + ")");
         });
     }
     modificato = 0;
@@ -788,9 +784,8 @@ void casella_dms_lasciata(Form31& f, const char* nome) {
         const cv::Rettangolare xy = cv::rettangolare(f.st.stack_modulo[0], a, fg);
         f.st.parte_reale = xy.x;
         f.st.parte_immaginaria = xy.y;
-        if (sh().modo_scrittura == -1)
-            registra_linea(std::string("form31.") + nome + "(" + senza_spazi(f.c(nome).text()) +
-                           ")");
+        registra_in_scrittura(std::string("form31.") + nome + "(" + senza_spazi(f.c(nome).text()) +
+                              ")");
     });
     f.in_radurovemento = 0;
     f.modificato = 0;
@@ -819,14 +814,12 @@ void Form31::Check1_Click() {
         c("angolo").set_visible(p);
         c("ang").set_visible(!p);
     }
-    if (sh().modo_scrittura == -1)
-        registra_linea("form31.check1(" + std::to_string(c("Check1").value()) + ")");
+    registra_in_scrittura("form31.check1(" + std::to_string(c("Check1").value()) + ")");
 }
 
 void Form31::Option1_Click() {
-    Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) registra_linea("form31.option1_click(0)");
+    registra_in_scrittura("form31.option1_click(0)");
     immesso = -1;
     const bool dms = c("Check1").value() != 0;
     c("vettore").set_visible(true);
@@ -854,9 +847,8 @@ void Form31::Option1_Click() {
 }
 
 void Form31::Option2_Click() {
-    Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) registra_linea("form31.option2_click(0)");
+    registra_in_scrittura("form31.option2_click(0)");
     immesso = -1;
     const bool dms = c("Check1").value() != 0;
     c("ics").set_visible(false);
@@ -898,16 +890,18 @@ bool Form31::tasto2(int index) {
         if (index == 19 || index == 20) s.testo_tape += p ? " Ve" : " Re";
         if (index == 21 || index == 22) s.testo_tape += p ? " An" : " Im";
     }
-    if (s.modo_scrittura == -1) {
+    const bool registrato = registra_in_scrittura([&] {
+        // The listing of the recorded line names the stack cell the key works
+        // on: it is set before the line goes in.
         const char* cella = "";
         if (index == 19 || index == 20) cella = "Ve";
         if (index == 21 || index == 22) cella = "An";
         if (index == 25 || index == 26) cella = "Re";
         if (index == 28 || index == 29) cella = "Im";
         if (*cella) s.cella_tape = cella;
-        registra_linea("form31.command2_click(" + std::to_string(index) + ")");
-        if (index != 27) return true;
-    }
+        return std::vector<std::string>{"form31.command2_click(" + std::to_string(index) + ")"};
+    });
+    if (registrato && index != 27) return true;
     try {
         modificato = -1;
         formatta2_cv();
@@ -1137,10 +1131,7 @@ void Form31::mostra_pagina_funzioni() {
 void Form31::entra_Click() {
     Shared& s = sh();
     if (!entra_muto) suono_tasto();
-    if (s.modo_scrittura == -1) {
-        registra_linea("form31.entra_click(0)");
-        return;
-    }
+    if (registra_in_scrittura("form31.entra_click(0)")) return;
     try {
         immesso = -1;
         fattore_gradi = cv::fattore_gradi();
@@ -1175,12 +1166,8 @@ void Form31::entra_Click() {
 }
 
 void Form31::Command1_Click(int index) {
-    Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) {
-        registra_linea("form31.command1_click(" + std::to_string(index) + ")");
-        return;
-    }
+    if (registra_in_scrittura("form31.command1_click(" + std::to_string(index) + ")")) return;
     try {
         esegui_funzione(index);
     } catch (const rt::RuntimeError& e) {
@@ -1250,7 +1237,7 @@ void Form31::esegui_funzione(int index) {
 void Form31::esci_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == -1) registra_linea("form31.esci_click(0)");
+    registra_in_scrittura("form31.esci_click(0)");
     if (s.tape_acceso == -1) {
         s.testo_tape = c("esci").caption() + " CV";
         if (Form1* f = principale_caricata()) f->formatta2_singolo();

@@ -588,10 +588,9 @@ void Form36::Command1_Click(int index) {
         }
     }
     s.testo_tape = senza_e_commerciale(c("Command1", index).caption());
-    if (s.modo_scrittura == -1) {
-        registra_linea("form36.command1_click(" + std::to_string(index) + ")");
-        if (index != 13 && index != 14 && index != 15 && index != 26) return;
-    }
+    if (registra_in_scrittura("form36.command1_click(" + std::to_string(index) + ")") &&
+        index != 13 && index != 14 && index != 15 && index != 26)
+        return;
     formatta2_ve();
     bool finito = false;
     try {
@@ -976,9 +975,9 @@ void Form36::lascia_componente(int j) {
             (*vettore(j))[1] = rt::val(box.text());
             box.set_text(strumenti::formatta((*vettore(j))[1]));
         }
-        if (sh().modo_scrittura == -1 && (j == 0 || !vuoto))
-            registra_linea(std::string("form36.") + kEntrata[j] + "(" +
-                           testo_piano((*vettore(j))[1]) + ")");
+        if (j == 0 || !vuoto)
+            registra_in_scrittura(std::string("form36.") + kEntrata[j] + "(" +
+                                  testo_piano((*vettore(j))[1]) + ")");
     }
     *flag = -1;
     if (j == 0) entrata_modificata = 0;
@@ -1028,9 +1027,8 @@ void Form36::lascia_parte(int j) {
         const std::string t = box.text();
         (*quaterna(j))[1] = rt::is_numeric(t) ? rt::val(t) : 0;
         box.set_text(strumenti::formatta((*quaterna(j))[1]));
-        if (sh().modo_scrittura == -1)
-            registra_linea(std::string("form36.") + kEntrataQ[j] + "(" +
-                           testo_piano((*quaterna(j))[1]) + ")");
+        registra_in_scrittura(std::string("form36.") + kEntrataQ[j] + "(" +
+                              testo_piano((*quaterna(j))[1]) + ")");
     }
     *flag = -1;
     if (j <= 1) entrata_modificata = 0;
@@ -1076,13 +1074,13 @@ void Form36::Option1_Click() {
     c("Label1").set_caption("R");
     c("Label2").set_caption("\u00DF");
     c("Label3").set_caption("\u00F8");
-    if (s.modo_scrittura == -1) registra_linea("form36.option1_click(0)");
+    const bool registrato = registra_in_scrittura("form36.option1_click(0)");
     formatta2_ve();
     applica_regola_dms();
     c("grad_v").set_enabled(true);
     c("radian_v").set_enabled(true);
     c("Check1").set_enabled(true);
-    if (s.modo_scrittura == -1) return;
+    if (registrato) return;
     if (s.esecuzione_in_corso != -1) c("vettx", 1).set_focus();
     try {
         vettoriale(s.vettore_x[1], s.vettore_y[1], s.vettore_z[1]);
@@ -1107,7 +1105,7 @@ void Form36::Option2_Click() {
     c("Label1").set_caption("x");
     c("Label2").set_caption("y");
     c("Label3").set_caption("z");
-    if (s.modo_scrittura == -1) registra_linea("form36.option2_click(0)");
+    const bool registrato = registra_in_scrittura("form36.option2_click(0)");
     formatta2_ve();
     c("vetty", 1).set_visible(true);
     c("vettz", 1).set_visible(true);
@@ -1118,7 +1116,7 @@ void Form36::Option2_Click() {
     c("radian_v").set_enabled(false);
     // Writing a program records the switch without converting, as the
     // switch to the polar form does.
-    if (s.modo_scrittura == -1) return;
+    if (registrato) return;
     if (s.esecuzione_in_corso != -1) c("vettx", 1).set_focus();
     try {
         cartesiana(s.vettore_x[1], s.vettore_z[1], s.vettore_y[1]);
@@ -1208,7 +1206,7 @@ void Form36::grad_v_Click() {
     if (cambia && polare()) rad_grad();
     tasto_unita_principale();
     s.testo_tape = "\u00F8";
-    if (s.modo_scrittura == -1) registra_linea("form36.grad_v_click(0)");
+    registra_in_scrittura("form36.grad_v_click(0)");
     const bool p = polare();
     etichette_ve = {"x", p ? "\u00DF" : "y", p ? "\u00F8" : "z", etichette_ve[3]};
     cattura_livelli();
@@ -1234,7 +1232,7 @@ void Form36::radian_v_Click() {
     if (cambia && polare()) grad_rad();
     tasto_unita_principale();
     s.testo_tape = "Rad";
-    if (s.modo_scrittura == -1) registra_linea("form36.radian_v_click(0)");
+    registra_in_scrittura("form36.radian_v_click(0)");
     const bool p = polare();
     etichette_ve = {"x ", p ? "\u00DF " : "y ", p ? "\u00F8 " : "z ", etichette_ve[3]};
     cattura_livelli();
@@ -1242,20 +1240,14 @@ void Form36::radian_v_Click() {
 }
 
 void Form36::Check1_Click() {
-    Shared& s = sh();
     const bool dms = c("Check1").value() != 0 && polare();
     for (const char* nome : {"grad1", "prim1", "sec1", "Label4", "Label6", "Label7", "grad2",
                              "prim2", "sec2", "Label9", "Label10", "Label11"})
         c(nome).set_visible(dms);
     c("vetty", 1).set_visible(!dms);
     c("vettz", 1).set_visible(!dms);
-    if (s.modo_scrittura == -1) {
-        if (dms) {
-            registra_linea("form36.check1_click(" + std::to_string(c("Check1").value()) + ")");
-        } else {
-            registra_linea("form36.grad_v_click(0)");
-        }
-    }
+    registra_in_scrittura(dms ? "form36.check1_click(" + std::to_string(c("Check1").value()) + ")"
+                              : std::string("form36.grad_v_click(0)"));
 }
 
 void Form36::entrata_dms(int quale, const char* casella) {
@@ -1269,9 +1261,8 @@ void Form36::entrata_dms(int quale, const char* casella) {
         (quale == 1 ? sh().vettore_y : sh().vettore_z)[1] = a;
         box.set_text(strumenti::formatta(a));
         mostra_dms(quale);
-        if (sh().modo_scrittura == -1)
-            registra_linea(std::string("form36.") + casella + "(" + rt::trim(c(casella).text()) +
-                           ")");
+        registra_in_scrittura(std::string("form36.") + casella + "(" + rt::trim(c(casella).text()) +
+                              ")");
     }
     (quale == 1 ? immesso_y : immesso_z) = -1;
 }

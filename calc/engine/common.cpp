@@ -189,9 +189,35 @@ void registra_linea(const std::string& linea) {
     if (Form1* f = principale_caricata()) f->inserisci();
 }
 
+namespace {
+
+// Whether a program is being recorded: the one place the recording flag is
+// asked by a recordable handler.
+bool in_scrittura() {
+    return sh().modo_scrittura != 0;
+}
+
+}  // namespace
+
 bool registra_in_scrittura(const std::string& linea) {
-    if (sh().modo_scrittura == 0) return false;
+    if (!in_scrittura()) return false;
     registra_linea(linea);
+    return true;
+}
+
+bool registra_in_scrittura(const std::string& linea, std::size_t massima) {
+    if (!in_scrittura()) return false;
+    if (linea.size() > massima)
+        svc::get().sound->beep();
+    else
+        registra_linea(linea);
+    return true;
+}
+
+bool registra_in_scrittura(const std::function<std::vector<std::string>()>& linee) {
+    if (!in_scrittura()) return false;
+    for (const std::string& linea : linee())
+        registra_linea(linea);
     return true;
 }
 

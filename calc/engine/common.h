@@ -4,8 +4,11 @@
 // a document, a random integer and the help file. They keep no state of their
 // own beyond the random generator's seeding; they read modo_suono, lingua and
 // finestra_primo_piano of the shared state.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 class Form;
@@ -72,6 +75,16 @@ void registra_linea(const std::string& linea);
 // so that the handler can stop there instead of running; false, and nothing
 // written, otherwise.
 bool registra_in_scrittura(const std::string& linea);
+// The same check for a line the user typed, which may not fit a program
+// line: while recording, a line longer than `massima` bytes is refused with a
+// beep, never stored cut, and true is still returned (the handler stops
+// either way).
+bool registra_in_scrittura(const std::string& linea, std::size_t massima);
+// The same check for a handler that records several lines, or must do some
+// work just before it records: while recording, `linee` is called and each
+// line it gives goes into the program in order, and true is returned; false,
+// and `linee` never called, otherwise.
+bool registra_in_scrittura(const std::function<std::vector<std::string>()>& linee);
 // A prepared tape line (through tape_1), only while the tape is on.
 void tape_linea(const std::string& linea);
 // A tape line of the main format (testo_tape through tape_operazione), only

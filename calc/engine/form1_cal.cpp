@@ -270,11 +270,7 @@ void Form1::nome_giorno() {
 void Form1::Pasqua_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "pasqua()";
-        inserisci();
-        return;
-    }
+    if (registra_in_scrittura("pasqua()")) return;
     ui::Control& display = c("visualizzatore");
     s.testo_tape = senza_accelerazione(c("Pasqua").caption());
     tape_numero();

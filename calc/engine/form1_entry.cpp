@@ -95,11 +95,7 @@ void Form1::annulla_esp() {
 void Form1::Command1_Click(int index) {
     Shared& s = sh();
     suono_numero();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = riga("command1_click", index);
-        inserisci();
-        return;
-    }
+    if (registra_in_scrittura(riga("command1_click", index))) return;
     passo_protetto([&] {
         switch (s.stato) {
             case StatoTasti::Normale:
@@ -381,11 +377,7 @@ void Form1::entra_Click() {
     if (s.pannello_fun == -1) ugual_Click();
     suono_tasto();
     s.display_esponenziale = 0;
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = riga("entra_click", 0);
-        inserisci();
-        return;
-    }
+    if (registra_in_scrittura(riga("entra_click", 0))) return;
     passo_protetto([&] {
         ui::Control& display = c("visualizzatore");
         Pila p = pila_da(s);
@@ -450,11 +442,11 @@ void Form1::decimali_Click() {
     suono_tasto();
     if (s.stato == StatoTasti::Fin) s.ritorno_fin = 2;
     s.stato = StatoTasti::Dec;
-    if (s.modo_scrittura != 0) {
+    registra_in_scrittura([&] {
+        // The listing of the line rewrites the tape text set here.
         s.testo_tape = senza_accelerazione(c("decimali").caption());
-        s.linea_programma = riga("decimali_click", numero_stato(s.stato));
-        inserisci();
-    }
+        return std::vector<std::string>{riga("decimali_click", numero_stato(s.stato))};
+    });
 }
 
 // Function keys of number entry (dispatched by command5_Click) ---------------

@@ -153,12 +153,8 @@ bool Form1::inizio_tasto_tvm(const char* nome) {
     Shared& s = sh();
     if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = std::string(nome) + "(" + std::to_string(numero_stato(s.stato)) + ")";
-        inserisci();
-        return false;
-    }
-    return true;
+    return !registra_in_scrittura(std::string(nome) + "(" + std::to_string(numero_stato(s.stato)) +
+                                  ")");
 }
 
 // Store, recall and compute of one register, after the pending returns. The
@@ -332,11 +328,8 @@ void Form1::valore_futuro_Click() {
 void Form1::anticipati_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "anticipati_click(" + std::to_string(numero_stato(s.stato)) + ")";
-        inserisci();
+    if (registra_in_scrittura("anticipati_click(" + std::to_string(numero_stato(s.stato)) + ")"))
         return;
-    }
     controllo_ritorni();
     if (s.stato == StatoTasti::Fin) return run_flussi();
     ui::Control& tasto = c("anticipati");

@@ -93,12 +93,12 @@ void Form1::tasto_Click(int index) {
     Shared& s = sh();
     if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        s.testo_tape = senza_accelerazione(c("tasto", index).caption());
-        s.linea_programma = "tasto_click(" + std::to_string(index) + ")";
-        inserisci();
+    if (registra_in_scrittura([&] {
+            // The listing of the line rewrites the tape text set here.
+            s.testo_tape = senza_accelerazione(c("tasto", index).caption());
+            return std::vector<std::string>{"tasto_click(" + std::to_string(index) + ")"};
+        }))
         return;
-    }
     passo_protetto([&] { operazione(index); });
 }
 

@@ -140,11 +140,7 @@ void Form1::Command2_Click(int index) {
     Shared& s = sh();
     suono_tasto();
     s.codice_errore = 0;
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "command2_click(" + std::to_string(index) + ")";
-        inserisci();
-        return;
-    }
+    if (registra_in_scrittura("command2_click(" + std::to_string(index) + ")")) return;
     if (index < 0 || index >= static_cast<int>(kTastiTri.size())) return;
     s.testo_tape = senza_accelerazione(c("command2", index).caption());
     tape_numero();

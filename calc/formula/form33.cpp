@@ -222,17 +222,9 @@ void Form33::seleziona_tutto(const char* nome) {
 }
 
 void Form33::registra_casella(const char* nome) {
-    Shared& s = sh();
-    if (s.modo_scrittura != 0 && campo_modificato != 0) {
-        std::string linea = std::string(nome) + "(" + rt::trim(c(nome).text()) + ")";
-        if (linea.size() > kLineaMassima) {
-            // A value that does not fit its line is refused, never stored cut.
-            svc::get().sound->beep();
-        } else {
-            s.linea_programma = linea;
-            principale().inserisci();
-        }
-    }
+    if (campo_modificato != 0)
+        registra_in_scrittura(std::string(nome) + "(" + rt::trim(c(nome).text()) + ")",
+                              kLineaMassima);
     campo_modificato = 0;
 }
 
@@ -288,14 +280,9 @@ void Form33::coeff_ok_Click() {
         annulla();
         return;
     }
-    if (s.modo_scrittura != 0) {
-        if (g_derivata) {
-            s.linea_programma = "derivata()";
-        } else {
-            int r = c("Option2").value() != 0 ? 2 : c("Option3").value() != 0 ? 3 : 1;
-            s.linea_programma = "integrale(" + std::to_string(r) + ")";
-        }
-        f.inserisci();
+    const int regola = c("Option2").value() != 0 ? 2 : c("Option3").value() != 0 ? 3 : 1;
+    if (registra_in_scrittura(g_derivata ? std::string("derivata()")
+                                         : "integrale(" + std::to_string(regola) + ")")) {
         unload();
         return;
     }

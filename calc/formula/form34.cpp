@@ -310,14 +310,7 @@ bool Form34::fuoco_libero() const {
 
 void Form34::righe(const std::string& programma, const std::string& tape) {
     Shared& s = sh();
-    if (s.modo_scrittura != 0 && !programma.empty()) {
-        if (programma.size() > kLineaMassima) {
-            // A value that does not fit its line is refused, never stored cut.
-            svc::get().sound->beep();
-        } else {
-            registra_linea(programma);
-        }
-    }
+    if (!programma.empty()) registra_in_scrittura(programma, kLineaMassima);
     if (!tape.empty() && s.tape_acceso == -1) {
         s.testo_tape = tape;
         principale().formatta2_singolo();
@@ -472,10 +465,7 @@ void Form34::canc_tutto_Click() {
 
 void Form34::incollax_Click() {
     suono_tasto();
-    if (sh().modo_scrittura != 0) {
-        righe("form34.incollax()", "");
-        return;
-    }
+    if (registra_in_scrittura("form34.incollax()")) return;
     c("valorex").set_text(svc::get().clipboard->text());
     righe("", c("incollax").caption() + " X GR");
     righe("", "x = " + c("valorex").text());
@@ -483,10 +473,7 @@ void Form34::incollax_Click() {
 
 void Form34::incollay_Click() {
     suono_tasto();
-    if (sh().modo_scrittura != 0) {
-        righe("form34.incollay()", "");
-        return;
-    }
+    if (registra_in_scrittura("form34.incollay()")) return;
     c("valorey").set_text(svc::get().clipboard->text());
     righe("", c("incollay").caption() + " Y GR");
     righe("", "Y = " + c("valorey").text());
@@ -619,12 +606,8 @@ void Form34::scala() {
 // Runs ------------------------------------------------------------------------------------
 
 void Form34::mostra_Click() {
-    Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        righe("form34.mostra()", "");
-        return;
-    }
+    if (registra_in_scrittura("form34.mostra()")) return;
     esegui_mostra();
 }
 

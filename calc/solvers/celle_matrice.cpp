@@ -60,10 +60,10 @@ void FinestraCelle::cella_lostfocus(int colonna, int riga) {
             elemento(colonna, riga) = rt::val(t.text());
             t.set_text(formatta(elemento(colonna, riga)));
         }
-        if (s.modo_scrittura != 0 && (!vuota || !matrice_)) {
+        if (!vuota || !matrice_) {
             static const char kLettere[] = "abcd";
-            registra_linea(prefisso_ + kLettere[colonna] + std::to_string(riga) + "(" +
-                           rt::cstr(elemento(colonna, riga)) + ")");
+            registra_in_scrittura(prefisso_ + kLettere[colonna] + std::to_string(riga) + "(" +
+                                  rt::cstr(elemento(colonna, riga)) + ")");
         }
         if (matrice_ && colonna == 0) s.campo_modificato = 0;
     }

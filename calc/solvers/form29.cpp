@@ -333,19 +333,17 @@ void Form29::Text1_LostFocus() {
 }
 
 void Form29::Text2_LostFocus() {
-    if (sh().modo_scrittura == 0) return;
     const char* nome = combinazione == 2   ? "form29.latoc("
                        : combinazione == 3 ? "form29.altezza("
                                            : "form29.angolox(";
-    registra_linea(nome + rt::trim(c("Text2").text()) + ")");
+    registra_in_scrittura(nome + rt::trim(c("Text2").text()) + ")");
 }
 
 void Form29::Text3_LostFocus() {
-    if (sh().modo_scrittura == 0) return;
     const char* nome = combinazione == 0   ? "form29.angoloy("
                        : combinazione == 4 ? "form29.altezza("
                                            : "form29.latoa(";
-    registra_linea(nome + rt::trim(c("Text3").text()) + ")");
+    registra_in_scrittura(nome + rt::trim(c("Text3").text()) + ")");
 }
 
 void Form29::formatta1_tr() {
@@ -429,10 +427,9 @@ void Form29::memorizza(int casella) {
     if (casella == 4 ? n != 1 : n == 1) return;
     const char* nome = casella == 4 ? "Text4" : casella == 5 ? "Text5" : "Text6";
     ui::Control& t = c(nome);
-    if (s.modo_scrittura != 0 && s.campo_modificato != 0) {
-        registra_linea("form29.text" + std::to_string(casella) + "(" + rt::trim(t.text()) + ")");
+    if (s.campo_modificato != 0 && registra_in_scrittura("form29.text" + std::to_string(casella) +
+                                                         "(" + rt::trim(t.text()) + ")"))
         s.campo_modificato = 0;
-    }
     const double v = rt::val(t.text());
     if (casella == 4)
         poligono.lati[1] = v;

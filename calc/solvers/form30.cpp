@@ -308,12 +308,11 @@ void Form30::Text5_GotFocus() {
 
 void Form30::coeff_lostfocus(int k) {
     Shared& s = sh();
-    if (coeff_modificato[k] != 0 && s.modo_scrittura != 0) {
-        s.testo_lungo = c("Text" + n(k)).text();
-        for (const std::string& linea :
-             equazioni::linee_testo("form30.text_" + n(k) + "(", s.testo_lungo))
-            registra_linea(linea);
-    }
+    if (coeff_modificato[k] != 0)
+        registra_in_scrittura([&] {
+            s.testo_lungo = c("Text" + n(k)).text();
+            return equazioni::linee_testo("form30.text_" + n(k) + "(", s.testo_lungo);
+        });
     coeff_modificato[k] = 0;
 }
 
@@ -338,10 +337,8 @@ void Form30::incolla(int k) {
     std::string testo = svc::get().clipboard->text();
     if (!testo.empty()) c("Text" + n(k)).set_text(testo);
     fuoco_a();
-    if (sh().modo_scrittura != 0) {
-        registra_linea(std::string("form30.paste_") + static_cast<char>('a' + k - 1) + "()");
+    if (registra_in_scrittura(std::string("form30.paste_") + static_cast<char>('a' + k - 1) + "()"))
         coeff_modificato[1] = 0;
-    }
 }
 
 void Form30::incolla_a_Click() {

@@ -213,10 +213,9 @@ void Form5::Command1_Click(int index) {
     if (testo_tasto == "A" || testo_tasto == "B" || testo_tasto == "C")
         testo_tasto = (richiamo != 0 ? "Rcl " : "Sto ") + testo_tasto;
     s.testo_tape = testo_tasto;
-    if (s.modo_scrittura != 0) {
-        registra_linea("form5.command1_click(" + std::to_string(index) + ")");
-        if (index != 14 && index != 15) return;
-    }
+    if (registra_in_scrittura("form5.command1_click(" + std::to_string(index) + ")") &&
+        index != 14 && index != 15)
+        return;
     if (index != 11 && index != 17) formatta2_ma();
 
     using matrici::Matrice;

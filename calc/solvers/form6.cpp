@@ -136,10 +136,8 @@ void Form6::Command1_Click(int index) {
     Shared& s = sh();
     suono_tasto();
     s.testo_tape = senza_accelerazione(c("command1", index).caption());
-    if (s.modo_scrittura != 0) {
-        registra_linea("form6.command1_click(" + std::to_string(index) + ")");
-        if (index != 6) return;
-    }
+    if (registra_in_scrittura("form6.command1_click(" + std::to_string(index) + ")") && index != 6)
+        return;
     if (index == 3) formatta2_singolo_si();
     switch (index) {
         case 0:

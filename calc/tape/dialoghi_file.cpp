@@ -143,11 +143,11 @@ void percorso_sul_tape(const std::string& percorso) {
 }
 
 void registra_percorso(const std::string& testa, const std::string& percorso) {
-    if (sh().modo_scrittura == 0) return;
-    const auto pezzi = pezzi_percorso(percorso, 28);
-    registra_linea(testa + "(" + std::to_string(pezzi.size()) + ")");
-    for (const std::string& pezzo : pezzi)
-        registra_linea(pezzo);
+    registra_in_scrittura([&] {
+        std::vector<std::string> linee = pezzi_percorso(percorso, 28);
+        linee.insert(linee.begin(), testa + "(" + std::to_string(linee.size()) + ")");
+        return linee;
+    });
 }
 
 void tasto_cancella(ui::Form& form, const Liste& liste) {

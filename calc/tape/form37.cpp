@@ -96,8 +96,7 @@ bool Form37::carica_scelto() {
 void Form37::carica_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form37.carica()");
+    if (registra_in_scrittura("form37.carica()")) {
         unload();
         return;
     }

@@ -184,17 +184,16 @@ void Form39::File1_Click() {
     // A file of the program folder is kept by its name alone, which the
     // runner takes in the program folder.
     s.testo_lungo = c("Option2").value() != 0 ? unisci(f.path, f.list(i)) : f.list(i);
-    if (s.modo_scrittura == 0) return;
-    const std::vector<std::string> pezzi = pezzi_percorso(s.testo_lungo, 28);
-    registra_linea("form39.file1(" + std::to_string(pezzi.size()) + ")");
-    for (const std::string& pezzo : pezzi)
-        registra_linea(pezzo);
+    registra_in_scrittura([&] {
+        std::vector<std::string> linee = pezzi_percorso(s.testo_lungo, 28);
+        linee.insert(linee.begin(), "form39.file1(" + std::to_string(linee.size()) + ")");
+        return linee;
+    });
 }
 
 void Form39::Command1_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura == 0) return;
     std::string argomento;
     if (c("Option3").value() != 0) {
         if (c("Option6").value() != 0)
@@ -208,8 +207,7 @@ void Form39::Command1_Click() {
     } else {
         argomento = c("Numero").text();
     }
-    registra_linea("form39.carica(" + argomento + ")");
-    unload();
+    if (registra_in_scrittura("form39.carica(" + argomento + ")")) unload();
 }
 
 }  // namespace calc

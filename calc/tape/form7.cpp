@@ -148,8 +148,7 @@ void Form7::annulla_Click() {
 void Form7::carica_Click() {
     Shared& s = sh();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        registra_linea("form7.carica(" + c("Numero").text() + ")");
+    if (registra_in_scrittura("form7.carica(" + c("Numero").text() + ")")) {
         unload();
         return;
     }

@@ -127,11 +127,6 @@ void Form28::annulla_attese() {
     attesa_mem = 0;
 }
 
-void Form28::registra(const std::string& linea) {
-    sh().linea_programma = linea;
-    if (Form1* f = principale_caricata()) f->inserisci();
-}
-
 void Form28::formatta2_mi() {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
@@ -276,7 +271,7 @@ void Form28::Option3_Click(int index) {
     }
     s.testo_tape = senza_accelerazione(c("Option3", index).caption());
     formatta2_mi();
-    if (s.modo_scrittura != 0) registra("form28.option3(" + rt::cstr(index) + ")");
+    registra_in_scrittura("form28.option3(" + rt::cstr(index) + ")");
 }
 
 void Form28::riempi_lista(ui::Control& lista) {
@@ -341,8 +336,8 @@ void Form28::scegli_unita(bool da) {
     }
     s.testo_tape = nome;
     formatta2_mi();
-    if (s.modo_scrittura != 0)
-        registra(std::string(da ? "form28.mis1(" : "form28.mis2(") + rt::cstr(posizione) + ")");
+    registra_in_scrittura(std::string(da ? "form28.mis1(" : "form28.mis2(") + rt::cstr(posizione) +
+                          ")");
 }
 
 void Form28::Mis1_Click() {
@@ -391,7 +386,7 @@ void Form28::Command1_Click(int index) {
         }
         return;
     }
-    if (s.modo_scrittura != 0) registra("form28.command1(" + rt::cstr(index) + ")");
+    registra_in_scrittura("form28.command1(" + rt::cstr(index) + ")");
     if ((attesa_ric == 1 || attesa_mem == 1) && index != kTastoVirgola) {
         if (index <= 9) cifra_memoria(index);
         return;
@@ -440,10 +435,7 @@ void Form28::Command2_Click(int index) {
     Shared& s = sh();
     fuoco();
     suono();
-    if (s.modo_scrittura != 0) {
-        registra("form28.command2(" + rt::cstr(index) + ")");
-        if (index != 10) return;
-    }
+    if (registra_in_scrittura("form28.command2(" + rt::cstr(index) + ")") && index != 10) return;
     ui::Control& tasto = c("command2", index);
     s.testo_tape = senza_accelerazione(tasto.caption());
     formatta2_mi();
@@ -903,10 +895,7 @@ void Form28::registro(const char* nome, double& valore, bool x) {
     Shared& s = sh();
     fuoco();
     suono();
-    if (s.modo_scrittura != 0) {
-        registra(std::string("form28.") + nome + "()");
-        return;
-    }
+    if (registra_in_scrittura(std::string("form28.") + nome + "()")) return;
     s.testo_tape = std::string("stack ") + nome[3];
     if (attesa_ric == 1) {
         valore_da = valore;

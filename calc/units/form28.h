@@ -133,7 +133,6 @@ class Form28 : public ui::Form {
     void scegli_unita(bool da);
     void registro(const char* nome, double& valore, bool x);
     void cifra_memoria(int cifra);
-    void registra(const std::string& linea);
     void calcola();
     void copia();
     void scambia();

@@ -136,11 +136,7 @@ void apri_misure_da_tape() {
     Form28& f = carica_misure();
     f.ling28();
     f.show();
-    if (sh().modo_scrittura != 0) {
-        sh().linea_programma = "MI h";
-        for (ui::Form* finestra : ui::app().loaded_forms())
-            if (auto* principale = dynamic_cast<Form1*>(finestra)) principale->inserisci();
-    }
+    registra_in_scrittura("MI h");
 }
 
 }  // namespace calc

@@ -45,11 +45,6 @@ void riga_tape(const std::string& testo_operazione) {
     if (Form1* f = principale_caricata()) f->formatta2_singolo();
 }
 
-void registra(const std::string& linea) {
-    sh().linea_programma = linea;
-    if (Form1* f = principale_caricata()) f->inserisci();
-}
-
 rt::Bytes leggi_file() {
     return misure::carica_costanti();
 }
@@ -196,7 +191,6 @@ void Form40::cambia_Click() {
 }
 
 void Form40::List1_DblClick() {
-    Shared& s = sh();
     const int i = c("List1").list_index();
     if (i < 0 || i >= static_cast<int>(righe_.size())) return;
     suono_tasto();
@@ -208,16 +202,16 @@ void Form40::List1_DblClick() {
     appunti.set_text(valore);
     riga_tape(nome + " K");
     riga_tape(testo(57) + ": " + rt::trim(rt::left(valore, 35)) + " K");
-    if (s.modo_scrittura != 0) {
-        registra("form40.list1_click(" + rt::cstr(i) + ")");
-        registra("form40.list1(" + rt::cstr(i) + ")");
-    }
+    registra_in_scrittura([&] {
+        return std::vector<std::string>{"form40.list1_click(" + rt::cstr(i) + ")",
+                                        "form40.list1(" + rt::cstr(i) + ")"};
+    });
 }
 
 void Form40::esci_Click() {
     suono_tasto();
     riga_tape(c("esci").caption() + " K");
-    if (sh().modo_scrittura != 0) registra("form40.esci()");
+    registra_in_scrittura("form40.esci()");
     unload();
 }
 

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
-#include <cstdlib>
 #include <memory>
 
 #include "alarms/editor/pickers.h"
@@ -18,26 +16,15 @@
 #include "platform/ui/file_lists.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/alarms/editor/whole_texts.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
-std::string artifacts() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
 
 class EditorGui : public edtest::EditorTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_alarm_editor";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { guitest::applicazione_qt("test_alarm_editor"); }
     void SetUp() override {
         EditorTest::SetUp();
         svc::get().pictures = std::make_shared<qtv::QtPictures>();

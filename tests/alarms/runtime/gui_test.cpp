@@ -6,14 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,28 +24,17 @@
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/alarms/editor/whole_texts.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
 using alarms::ole_da_data;
 
-std::string artifacts() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
 
 class RuntimeGui : public edtest::EditorTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_alarm_runtime";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { guitest::applicazione_qt("test_alarm_runtime"); }
     void SetUp() override {
         EditorTest::SetUp();
         alarms::rz::reset();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <filesystem>
 #include <map>
 
@@ -12,6 +11,7 @@
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
@@ -246,20 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ToolGui : public Tool {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_alarm_upgrade";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { guitest::applicazione_qt("test_alarm_upgrade"); }
 };
 
 TEST_F(ToolGui, TheQuestionWindowInBothQuestions) {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string out = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(out));
+    const std::string out = guitest::artifacts();
     qtv::QtView view;
     ui::app().set_view(&view);
     struct {

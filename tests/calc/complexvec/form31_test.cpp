@@ -12,6 +12,7 @@
 #include "calc/complexvec/record_cv.h"
 #include "platform/runtime/files.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
+#include "tests/platform/ui/user_input.h"
 
 namespace calc {
 namespace {
@@ -28,8 +29,7 @@ class Complessi : public prova::Finestre {
     // Types a text into a box and leaves it for the ENTER key.
     void scrivi(const char* box, const std::string& testo) {
         esegui([&] {
-            f->c(box).set_focus();
-            f->c(box).user_text(testo);
+            uitest::digita(f->c(box), testo);
             f->c("entra").set_focus();
         });
     }

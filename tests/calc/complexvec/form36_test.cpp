@@ -15,6 +15,7 @@
 #include "calc/complexvec/vettori.h"
 #include "platform/runtime/files.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
+#include "tests/platform/ui/user_input.h"
 
 namespace calc {
 namespace {
@@ -31,8 +32,7 @@ class FinestraVettori : public prova::Finestre {
     // Types a text into an entry box and leaves it.
     void scrivi(const char* box, const std::string& testo, int index = 1) {
         esegui([&] {
-            f->c(box, index).set_focus();
-            f->c(box, index).user_text(testo);
+            uitest::digita(f->c(box, index), testo);
             f->c("Command1", 25).set_focus();
         });
     }

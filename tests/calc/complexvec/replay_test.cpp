@@ -10,6 +10,7 @@
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/form36.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
+#include "tests/platform/ui/user_input.h"
 
 namespace calc {
 namespace {
@@ -50,8 +51,7 @@ class Righe : public prova::Finestre {
     }
     void scrivi(ui::Form& f, const char* box, const std::string& t, int i = -1) {
         esegui([&] {
-            f.c(box, i).set_focus();
-            f.c(box, i).user_text(t);
+            uitest::digita(f.c(box, i), t);
             f.c(box, i).on_lost_focus();
         });
     }

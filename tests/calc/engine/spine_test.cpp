@@ -3,12 +3,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "calc/engine/common.h"
+#include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -143,6 +147,63 @@ TEST_F(Spine, AlwaysOnTopActsOnTheNamedWindow) {
     EXPECT_FALSE(f.topmost());
     sh().finestra_primo_piano = nullptr;
     in_primo_piano();  // no window: nothing happens
+}
+
+// A main window that keeps the lines it is given instead of writing them
+// to the program files.
+class PrincipaleCheRegistra : public Form1 {
+  public:
+    void inserisci() override { linee.push_back(rt::trim(sh().linea_programma.str())); }
+    std::vector<std::string> linee;
+};
+
+TEST_F(Spine, RecordOrRunRecordsOnlyWhileAProgramIsWritten) {
+    Shared& s = sh();
+    s.decimali = 2;
+    s.max_movimenti = 600;
+    s.lingua = "it";
+    s.cartella_foto = "\\foto1";
+    auto& f = ui::app().form<PrincipaleCheRegistra>();
+    // A line one byte past the limit of 5.
+    const std::string lunga = "abcdef";
+    struct Caso {
+        const char* nome;
+        std::int16_t scrittura;
+        int variante;  // 0 one line, 1 a line with a limit, 2 lines built on demand
+        std::string linea;
+        bool registrato;
+        std::vector<std::string> linee;
+        int bip;
+        int costruite;
+    };
+    const Caso casi[] = {
+        {"running: one line", 0, 0, "x()", false, {}, 0, 0},
+        {"running: limited line", 0, 1, lunga, false, {}, 0, 0},
+        {"running: built lines are never built", 0, 2, "", false, {}, 0, 0},
+        {"writing: one line", -1, 0, "x()", true, {"x()"}, 0, 0},
+        {"writing: line within the limit", -1, 1, "abcde", true, {"abcde"}, 0, 0},
+        {"writing: line past the limit beeps, not cut", -1, 1, lunga, true, {}, 1, 0},
+        {"writing: built lines in order", -1, 2, "", true, {"p(2)", "a", "b"}, 0, 1},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        f.linee.clear();
+        fakes.sound->beeps = 0;
+        sh().modo_scrittura = k.scrittura;
+        int costruite = 0;
+        bool registrato = false;
+        if (k.variante == 0) registrato = registra_in_scrittura(k.linea);
+        if (k.variante == 1) registrato = registra_in_scrittura(k.linea, 5);
+        if (k.variante == 2)
+            registrato = registra_in_scrittura([&] {
+                ++costruite;
+                return std::vector<std::string>{"p(2)", "a", "b"};
+            });
+        EXPECT_EQ(registrato, k.registrato);
+        EXPECT_EQ(f.linee, k.linee);
+        EXPECT_EQ(fakes.sound->beeps, k.bip);
+        EXPECT_EQ(costruite, k.costruite);
+    }
 }
 
 TEST_F(Spine, OpenDocumentThroughTheShellWithOneArgument) {

@@ -21,6 +21,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/ui/user_input.h"
 
 namespace calc {
 namespace {
@@ -66,10 +67,9 @@ class Form30Test : public ::testing::Test {
     }
     void TearDown() override { ui::app().reset(); }
 
-    // Typing into a box: focus, the new text, then the focus to `poi`.
+    // Typing into a box: focus, then the new text.
     void scrivi(const std::string& box, const std::string& t, int index = -1) {
-        f->c(box, index).set_focus();
-        f->c(box, index).user_text(t);
+        uitest::digita(f->c(box, index), t);
     }
     void coefficienti(std::initializer_list<const char*> v) {
         int k = 1;

@@ -20,6 +20,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/ui/user_input.h"
 
 namespace calc {
 namespace {
@@ -74,8 +75,7 @@ class FinestreMatrici : public ::testing::Test {
         return v;
     }
     void scrivi(ui::Form& f, const char* cella, int r, const std::string& t) {
-        f.c(cella, r).set_focus();
-        f.c(cella, r).user_text(t);
+        uitest::digita(f.c(cella, r), t);
     }
 
     svc::Fakes fakes;

@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -84,13 +81,7 @@ void click_arrow(QScrollBar* bar, QStyle::SubControl arrow) {
     opt.upsideDown = bar->invertedAppearance();
     QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, arrow, bar);
     ASSERT_FALSE(r.isEmpty());
-    QPointF at = QRectF(r).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &release);
+    mouse_click(bar, QRectF(r).center());
     ui::app().flush_views();
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <cmath>
 #include <complex>
@@ -22,7 +21,6 @@
 namespace {
 
 using guitest::artifacts;
-using guitest::mouse_click;
 
 class ComplexVecGui : public guitest::CalcGuiTest {
   protected:
@@ -32,35 +30,19 @@ class ComplexVecGui : public guitest::CalcGuiTest {
         ASSERT_NE(form_, nullptr);
     }
 
-    void click(ui::Control& c) {
-        ui::app().flush_views();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name();
-        ASSERT_TRUE(w->isVisible()) << c.name() << " " << c.index();
-        mouse_click(w);
-        ui::app().flush_views();
-    }
+    // Clicks here leave Qt's pending events for the test to run.
+    static constexpr guitest::ComeClic kClic{.eventi = false};
 
-    // Clicks into a box, replaces its text by typing, as a person does.
+    void click(ui::Control& c) { guitest::clic(c, kClic); }
+
+    // Clicks into a box, replaces its text by typing, as a person does: the
+    // text is selected as the box's focus handler does on a tab, and the
+    // keys carry the text alone.
     void type(ui::Control& c, const std::string& text) {
-        click(c);
-        QWidget* w = qtv::widget_for(c);
-        auto* edit = qobject_cast<QLineEdit*>(w);
-        ASSERT_NE(edit, nullptr) << c.name();
-        // The text is selected as the box's focus handler does on a tab.
-        ui::app().dispatch([&] {
-            c.set_sel_start(0);
-            c.set_sel_length(static_cast<int>(c.text().size()));
-        });
-        ui::app().flush_views();
-        for (char ch : text) {
-            QString s(QChar::fromLatin1(ch));
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, s);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, s);
-            QApplication::sendEvent(w, &press);
-            QApplication::sendEvent(w, &release);
-        }
-        ui::app().flush_views();
+        guitest::digita(c, text,
+                        {.clic = kClic,
+                         .selezione = guitest::Selezione::modello,
+                         .codici = guitest::Codici::nessuno});
     }
 
     void lingua(const char* codice, int offset) {

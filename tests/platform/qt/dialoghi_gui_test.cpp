@@ -4,7 +4,6 @@
 // languages.
 #include <QApplication>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <string>
 
 #include "calc/engine/common.h"
@@ -32,14 +31,7 @@ bool clic_riga(ui::Control& lista, const std::string& testo) {
     for (int i = 0; i < l->count(); ++i) {
         if (l->item(i)->text().trimmed().toStdString() != testo) continue;
         l->scrollToItem(l->item(i));
-        QPointF at = QRectF(l->visualItemRect(l->item(i))).center();
-        QWidget* v = l->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, at, v->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(v, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, v->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(v, &release);
+        mouse_click(l->viewport(), QRectF(l->visualItemRect(l->item(i))).center());
         ui::app().flush_views();
         return true;
     }
@@ -56,12 +48,8 @@ class DialoghiGui : public guitest::CalcGuiTest {
         calc::file_programmi().prb.chiudi();
         calc::stato_tape() = calc::StatoTape{};
     }
-    void clic(ui::Control& c) {
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name();
-        mouse_click(w);
-        ui::app().flush_views();
-    }
+    // Clicks here leave Qt's pending events for the test to run.
+    void clic(ui::Control& c) { guitest::clic(c, {.eventi = false}); }
     std::string file(const std::string& p) {
         auto b = rt::read_file(p);
         return b ? std::string(b->begin(), b->end()) : std::string("<missing>");

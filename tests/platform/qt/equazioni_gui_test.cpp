@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "calc/engine/form1.h"
@@ -16,40 +15,14 @@
 namespace {
 
 using guitest::artifacts;
-using guitest::mouse_click;
+using guitest::clic;
+using guitest::digita;
 
 class EquazioniGui : public guitest::CalcGuiTest {
   protected:
     void SetUp() override {
         CalcGuiTest::SetUp();
         start();
-    }
-    // Types into the widget of a box as a user does.
-    void digita(ui::Control& box, const char* testo) {
-        QWidget* w = qtv::widget_for(box);
-        ASSERT_NE(w, nullptr);
-        mouse_click(w);
-        ASSERT_NE(qobject_cast<QLineEdit*>(w), nullptr);
-        for (const char* p = testo; *p; ++p) {
-            const QString t = QString(QChar(*p));
-            int tasto = *p == '-'   ? Qt::Key_Minus
-                        : *p == '.' ? Qt::Key_Period
-                                    : Qt::Key_0 + (*p - '0');
-            QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &giu);
-            QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &su);
-        }
-        QApplication::processEvents();
-    }
-    void clic(ui::Control& c) {
-        ui::app().flush_views();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name();
-        ASSERT_TRUE(w->isVisible()) << c.name();
-        mouse_click(w);
-        QApplication::processEvents();
-        ui::app().flush_views();
     }
 };
 

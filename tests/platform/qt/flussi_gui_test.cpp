@@ -37,13 +37,7 @@ class FlussiGui : public guitest::CalcGuiTest {
     }
 
     // Clicks a control of the main window with the real mouse.
-    void clicca(ui::Control& c) {
-        ui::app().flush_views();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name();
-        ASSERT_TRUE(w->isVisible()) << c.name() << c.index();
-        mouse_click(w);
-    }
+    void clicca(ui::Control& c) { guitest::clic(c, {.eventi = false}); }
 
     // Keys by their names: digits, ":", CaS, the FIN keys.
     void premi(const std::string& sequenza) {

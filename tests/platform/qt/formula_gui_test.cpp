@@ -3,7 +3,6 @@
 // bar with the window still repainting and a real click on Stop ending it;
 // screenshots in the four languages and with both register name sets.
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <string>
@@ -20,24 +19,14 @@ using guitest::mouse_click;
 
 class FormulaGui : public guitest::CalcGuiTest {
   protected:
-    void clic(const char* nome, int indice = -1) {
-        QWidget* w = qtv::widget_for(form_->c(nome, indice));
-        ASSERT_NE(w, nullptr) << nome << " " << indice;
-        mouse_click(w);
-        ui::app().flush_views();
-        QApplication::processEvents();
-    }
+    void clic(const char* nome, int indice = -1) { guitest::clic(*form_, nome, indice); }
+    // The formula box takes the focus and the text alone, as an input
+    // method delivers it.
     void digita(const std::string& testo) {
         QWidget* w = qtv::widget_for(form_->c("display"));
         ASSERT_NE(w, nullptr);
         w->setFocus();
-        for (char ch : testo) {
-            QString t(QChar::fromLatin1(ch));
-            QKeyEvent giu(QEvent::KeyPress, 0, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &giu);
-            QKeyEvent su(QEvent::KeyRelease, 0, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &su);
-        }
+        guitest::batti(w, testo, guitest::Codici::nessuno);
         ui::app().flush_views();
         QApplication::processEvents();
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -15,7 +14,6 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,21 +23,14 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "tests/platform/qt/pdf_text.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
 using namespace calc::formula;
 
-class GraficoPdf : public ::testing::Test {
+class GraficoPdf : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         rt::set_number_marks({",", "."});
@@ -132,9 +123,7 @@ TEST_F(GraficoPdf, AKeptPageWithTwoCurvesIsSentAsOnePdfPage) {
               (std::set<std::int32_t>{rgb(140, 140, 140), rgb(190, 190, 190), rgb(210, 210, 210),
                                       rgb(0, 0, 255), rgb(255, 0, 0), rgb(0, 0, 0)}));
 
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    const QString cartella = QString::fromUtf8(dir && *dir ? dir : ".");
-    QDir().mkpath(cartella);
+    const QString cartella = QString::fromStdString(guitest::artifacts());
     QFile::remove(cartella + "/grafico_stampa.pdf");
     QFile::copy(QString::fromStdString(esito->destination), cartella + "/grafico_stampa.pdf");
 

@@ -20,18 +20,11 @@
 namespace {
 
 using guitest::artifacts;
+using guitest::clic;
 using guitest::messaggio_fotografato;
-using guitest::mouse_click;
 
 class IntegraleGui : public guitest::CalcGuiTest {
   protected:
-    void clic(ui::Form& f, const char* nome, int indice = -1) {
-        QWidget* w = qtv::widget_for(f.c(nome, indice));
-        ASSERT_NE(w, nullptr) << nome << " " << indice;
-        mouse_click(w);
-        ui::app().flush_views();
-        QApplication::processEvents();
-    }
     void aggiorna() {
         ui::app().flush_views();
         QApplication::processEvents();

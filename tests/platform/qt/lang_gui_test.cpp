@@ -5,11 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <cstdlib>
 #include <memory>
 
 #include "calc/engine/form1.h"
@@ -20,15 +18,11 @@
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/gui_fixture.h"
 
 namespace {
 
-std::string artifacts() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
 
 // The text a button shows, without the access-key mark.
 std::string shown_text(QWidget* w) {
@@ -65,33 +59,7 @@ std::vector<std::string> menu_titles(QWidget* window) {
     return titles;
 }
 
-class LangGui : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-    void SetUp() override {
-        fakes_ = svc::install_fakes();
-        fakes_.dialogs->default_answer = 1;
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
-        view_ = std::make_unique<qtv::QtView>();
-        ui::app().set_view(view_.get());
-    }
-    void TearDown() override {
-        ui::app().reset();
-        ui::app().set_view(nullptr);
-        view_.reset();
-    }
-    svc::Fakes fakes_;
-    std::unique_ptr<qtv::QtView> view_;
-};
+class LangGui : public guitest::CalcGuiTest {};
 
 TEST_F(LangGui, MainWindowInEachLanguage) {
     ui::app().dispatch([] { calc::Main(); });

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,8 +19,6 @@
 namespace {
 
 using guitest::artifacts;
-using guitest::mouse_click;
-using guitest::mouse_double_click;
 
 class Layouts : public guitest::CalcGuiTest {
   protected:
@@ -32,14 +27,7 @@ class Layouts : public guitest::CalcGuiTest {
         start();
     }
     // Presses function key `index` with the mouse on its rendered button.
-    void press(int index) {
-        ui::app().flush_views();
-        QWidget* key = qtv::widget_for(form_->c("command5", index));
-        ASSERT_NE(key, nullptr);
-        ASSERT_TRUE(key->isVisible());
-        mouse_click(key);
-        ui::app().flush_views();
-    }
+    void press(int index) { guitest::clic(form_->c("command5", index), {.eventi = false}); }
 };
 
 TEST_F(Layouts, FinCalAndTriLayoutsRender) {

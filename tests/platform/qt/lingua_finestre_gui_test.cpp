@@ -120,16 +120,8 @@ const std::vector<Aperta>& aperte() {
     return a;
 }
 
-class LinguaFinestre : public ::testing::Test {
+class LinguaFinestre : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void TearDown() override { chiudi(); }
 
     void avvia() {

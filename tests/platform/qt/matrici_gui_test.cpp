@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "calc/engine/form1.h"
@@ -18,38 +17,14 @@
 namespace {
 
 using guitest::artifacts;
-using guitest::mouse_click;
+using guitest::clic;
+using guitest::digita;
 
 class MatriciGui : public guitest::CalcGuiTest {
   protected:
     void SetUp() override {
         CalcGuiTest::SetUp();
         start();
-    }
-    void clic(ui::Control& c) {
-        ui::app().flush_views();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name();
-        ASSERT_TRUE(w->isVisible()) << c.name();
-        mouse_click(w);
-        QApplication::processEvents();
-        ui::app().flush_views();
-    }
-    void digita(ui::Control& box, const char* testo) {
-        clic(box);
-        QWidget* w = qtv::widget_for(box);
-        ASSERT_NE(qobject_cast<QLineEdit*>(w), nullptr);
-        for (const char* p = testo; *p; ++p) {
-            const QString t = QString(QChar(*p));
-            int tasto = *p == '-'   ? Qt::Key_Minus
-                        : *p == '.' ? Qt::Key_Period
-                                    : Qt::Key_0 + (*p - '0');
-            QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &giu);
-            QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &su);
-        }
-        QApplication::processEvents();
     }
 };
 

@@ -43,12 +43,9 @@ class MeasuresGui : public guitest::CalcGuiTest {
         ui::app().flush_views();
         return ui::app().loaded_form<calc::Form28>();
     }
+    // Clicks here leave Qt's pending events for the test to run.
     void clic(ui::Form& f, const char* nome, int indice = -1) {
-        QWidget* w = qtv::widget_for(f.c(nome, indice));
-        ASSERT_NE(w, nullptr) << nome << " " << indice;
-        ASSERT_TRUE(w->isVisible()) << nome << " " << indice;
-        mouse_click(w);
-        ui::app().flush_views();
+        guitest::clic(f, nome, indice, {.eventi = false});
     }
     // A unit chosen in the real list: the list drops down (and is filled),
     // then a row is picked.

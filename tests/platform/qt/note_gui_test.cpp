@@ -15,8 +15,7 @@
 
 namespace {
 
-using guitest::artifacts;
-using guitest::mouse_click;
+using guitest::foto;
 
 class NoteGui : public guitest::CalcGuiTest {
   protected:
@@ -26,20 +25,8 @@ class NoteGui : public guitest::CalcGuiTest {
         calc::file_programmi().prb.chiudi();
         calc::file_tape().chiudi();
     }
-    void click(ui::Control& c) {
-        ui::app().flush_views();
-        QApplication::processEvents();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name() << " " << c.index();
-        mouse_click(w);
-        ui::app().flush_views();
-        QApplication::processEvents();
-    }
-    void foto(ui::Form& f, const std::string& nome) {
-        ui::app().flush_views();
-        QApplication::processEvents();
-        EXPECT_TRUE(qtv::save_screenshot(f, artifacts() + "/" + nome + ".png")) << nome;
-    }
+    // A window just opened settles before the click.
+    void click(ui::Control& c) { guitest::clic(c, {.eventi_prima = true}); }
 };
 
 TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {

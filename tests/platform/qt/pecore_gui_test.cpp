@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
-#include <QMouseEvent>
 #include <string>
 
 #include "calc/engine/form1.h"
@@ -31,12 +30,9 @@ class PecoreGui : public guitest::CalcGuiTest {
     void muovi(int x, int y) {
         QWidget* w = qtv::widget_for(*form_);
         ASSERT_NE(w, nullptr);
-        QPointF at(x, y);
-        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
         // Nothing covers the field: the move reaches the window itself.
         EXPECT_EQ(w->childAt(x, y), nullptr);
-        QApplication::sendEvent(w, &e);
+        guitest::send_mouse(w, QEvent::MouseMove, QPointF(x, y), Qt::NoButton);
         ui::app().flush_views();
     }
 };

@@ -12,22 +12,15 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/services/fakes.h"
 #include "tests/platform/qt/pdf_text.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
 using guitest::pages;
 using guitest::pdf_text;
 
-class QtPrinterTest : public ::testing::Test {
+class QtPrinterTest : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override { fakes_ = svc::install_fakes(); }
     QByteArray read(const std::string& path) {
         QFile file(QString::fromStdString(path));

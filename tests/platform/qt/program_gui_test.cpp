@@ -25,15 +25,8 @@ class ProgramGui : public guitest::CalcGuiTest {
         calc::file_programmi().prb.chiudi();
         calc::file_tape().chiudi();
     }
-    void click(ui::Control& c) {
-        ui::app().flush_views();
-        QApplication::processEvents();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name() << " " << c.index();
-        mouse_click(w);
-        ui::app().flush_views();
-        QApplication::processEvents();
-    }
+    // A window just opened settles before the click.
+    void click(ui::Control& c) { guitest::clic(c, {.eventi_prima = true}); }
 };
 
 TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {

@@ -17,19 +17,12 @@
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
-class QtServices : public ::testing::Test {
+class QtServices : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         ui::app().reset();

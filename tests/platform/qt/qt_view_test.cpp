@@ -9,25 +9,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,6 +33,7 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
@@ -133,36 +130,14 @@ class DialogForm : public ui::Form {
     }
 };
 
-std::string artifacts_dir() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
+using guitest::mouse_click;
+using guitest::send_mouse;
 
-void send_mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
-
-void click(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    send_mouse(w, QEvent::MouseButtonPress, pos, button, mods);
-    send_mouse(w, QEvent::MouseButtonRelease, pos, button, mods);
-}
-
-void click(QWidget* w) {
-    click(w, w->rect().center());
-}
-
+// A key alone: the views are not brought up to date after it.
 void key(QWidget* w, int qt_key, const QString& text = {},
          Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
-    QApplication::sendEvent(w, &release);
+    guitest::premi(w, qt_key, mods, text, false);
 }
 
 template <class W>
@@ -171,16 +146,8 @@ W* mirror(ui::Control& c) {
     return qobject_cast<W*>(w);
 }
 
-class QtViewTest : public ::testing::Test {
+class QtViewTest : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         ui::app().reset();
@@ -279,7 +246,7 @@ TEST_F(QtViewTest, RendersEveryKindAndSavesScreenshot) {
 
     QImage shot = qtv::grab(f);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(qtv::save_screenshot(f, artifacts_dir() + "/qt_sample_form.png"));
+    EXPECT_TRUE(qtv::save_screenshot(f, artifacts() + "/qt_sample_form.png"));
 
     // Colours on screen: the band, the graphical keys, the picture's drawing.
     QPoint origin = client->mapTo(window, QPoint(0, 0));
@@ -311,7 +278,7 @@ TEST_F(QtViewTest, MouseClickOnButtonRunsTheModelsEvents) {
     };
     f.c("key", 0).on_click = [&] { events.push_back("click"); };
     QWidget* key = qtv::widget_for(f.c("key", 0));
-    click(key, QPoint(5, 6));
+    mouse_click(key, QPoint(5, 6));
     EXPECT_EQ(events, (std::vector<std::string>{"down1", "up1", "click"}));
     EXPECT_DOUBLE_EQ(down_x, 75);
     EXPECT_DOUBLE_EQ(down_y, 90);
@@ -319,7 +286,7 @@ TEST_F(QtViewTest, MouseClickOnButtonRunsTheModelsEvents) {
 
     // The right button gives mouse down and up but no click.
     events.clear();
-    click(key, QPoint(5, 6), Qt::RightButton);
+    mouse_click(key, QPoint(5, 6), Qt::RightButton);
     EXPECT_EQ(events, (std::vector<std::string>{"down2", "up2"}));
 
     // A press released outside the key clicks nothing.
@@ -338,21 +305,21 @@ TEST_F(QtViewTest, ClicksOnOptionsChecksListsAndScrollBarsGoThroughTheModel) {
     f.c("decimals").on_click = [&] { ++combo_clicks; };
     f.c("hbar").on_change = [&] { ++changes; };
 
-    click(qtv::widget_for(f.c("opt", 1)));
+    mouse_click(qtv::widget_for(f.c("opt", 1)));
     EXPECT_EQ(f.c("opt", 1).value(), 1);
     EXPECT_EQ(f.c("opt", 0).value(), 0);
     EXPECT_EQ(option_clicks, 1);
     EXPECT_FALSE(mirror<QRadioButton>(f.c("opt", 0))->isChecked());
     EXPECT_TRUE(mirror<QRadioButton>(f.c("opt", 1))->isChecked());
 
-    click(qtv::widget_for(f.c("sound")));
+    mouse_click(qtv::widget_for(f.c("sound")));
     EXPECT_EQ(f.c("sound").value(), 0);
     EXPECT_EQ(check_clicks, 1);
     EXPECT_FALSE(mirror<QCheckBox>(f.c("sound"))->isChecked());
 
     auto* list = mirror<QListWidget>(f.c("units"));
     QRect row = list->visualItemRect(list->item(2));
-    click(list->viewport(), row.center());
+    mouse_click(list->viewport(), row.center());
     EXPECT_EQ(f.c("units").list_index(), 2);
     EXPECT_EQ(f.c("units").text(), "mi");
     EXPECT_EQ(list_clicks, 1);
@@ -381,7 +348,7 @@ TEST_F(QtViewTest, ClicksOnLabelsAndPicturesUseTwipsOrTheControlsScale) {
     f.c("mono").on_click = [&] { ++label_clicks; };
     f.c("mono").on_dbl_click = [&] { ++dbl; };
     QWidget* label = qtv::widget_for(f.c("mono"));
-    click(label, QPoint(10, 4));
+    mouse_click(label, QPoint(10, 4));
     EXPECT_EQ(label_clicks, 1);
     EXPECT_DOUBLE_EQ(lx, 150);
     EXPECT_DOUBLE_EQ(ly, 60);
@@ -402,7 +369,7 @@ TEST_F(QtViewTest, ClicksOnLabelsAndPicturesUseTwipsOrTheControlsScale) {
     };
     QFrame* canvas = mirror<QFrame>(pic);
     QRect inner = canvas->contentsRect();
-    click(canvas, inner.topLeft() + QPoint(inner.width() / 2, inner.height() / 4));
+    mouse_click(canvas, inner.topLeft() + QPoint(inner.width() / 2, inner.height() / 4));
     EXPECT_NEAR(px, 50, 1);
     EXPECT_NEAR(py, 12.5, 1);
 
@@ -426,7 +393,7 @@ TEST_F(QtViewTest, TypingIntoTheFocusedTextBoxEditsTheModel) {
     entry.on_change = [&] { ++changes; };
     auto* edit = mirror<QLineEdit>(entry);
     // A click puts the focus and the caret in the model.
-    click(edit, QPoint(1, edit->height() / 2));
+    mouse_click(edit, QPoint(1, edit->height() / 2));
     EXPECT_EQ(f.active_control(), &entry);
     EXPECT_EQ(entry.sel_start(), 0);
     entry.set_sel_start(4);
@@ -531,7 +498,7 @@ TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
     f.show();
     ui::app().flush_views();
     EXPECT_TRUE(view_->window_for(f)->isVisible());
-    EXPECT_TRUE(qtv::save_screenshot(f, artifacts_dir() + "/qt_sample_changed.png"));
+    EXPECT_TRUE(qtv::save_screenshot(f, artifacts() + "/qt_sample_changed.png"));
 }
 
 // A caption that changes again and again (a clock) is fitted every time: a
@@ -641,7 +608,7 @@ TEST_F(QtViewTest, ModalFormRunsItsLoopUntilAPostedClickHidesIt) {
         QWidget* ok = qtv::widget_for(dialog.c("ok"));
         ASSERT_NE(ok, nullptr);
         modality = ok->window()->windowModality();
-        click(ok);
+        mouse_click(ok);
     });
     QTimer guard;  // a broken loop fails the test instead of hanging it
     guard.setSingleShot(true);
@@ -657,7 +624,7 @@ TEST_F(QtViewTest, ModalFormRunsItsLoopUntilAPostedClickHidesIt) {
     EXPECT_FALSE(dialog.visible());
     EXPECT_FALSE(view_->window_for(dialog)->isVisible());
     EXPECT_TRUE(f.loaded());
-    ASSERT_TRUE(qtv::save_screenshot(dialog, artifacts_dir() + "/qt_dialog.png"));
+    ASSERT_TRUE(qtv::save_screenshot(dialog, artifacts() + "/qt_dialog.png"));
 }
 
 TEST_F(QtViewTest, KeyCodesOfQtKeys) {

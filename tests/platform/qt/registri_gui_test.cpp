@@ -15,7 +15,6 @@
 namespace {
 
 using guitest::artifacts;
-using guitest::mouse_click;
 
 class RegistriGui : public guitest::CalcGuiTest {
   protected:
@@ -24,13 +23,8 @@ class RegistriGui : public guitest::CalcGuiTest {
         start();
         ASSERT_NE(form_, nullptr);
     }
-    void clicca(ui::Control& c) {
-        ui::app().flush_views();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr);
-        mouse_click(w);
-        ui::app().flush_views();
-    }
+    // Clicks here leave Qt's pending events for the test to run.
+    void clicca(ui::Control& c) { guitest::clic(c, {.eventi = false}); }
 };
 
 TEST_F(RegistriGui, BothWindowsInEachLanguage) {

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
-#include <QMouseEvent>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,36 +14,12 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
-std::string cartella_artefatti() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
-
-void clic(QWidget* w) {
-    QPoint p = w->rect().center();
-    QMouseEvent giu(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &giu);
-    QMouseEvent su(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)),
-                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &su);
-}
-
-class RpnGui : public ::testing::Test {
+class RpnGui : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         ui::app().reset();
@@ -72,10 +45,7 @@ TEST_F(RpnGui, TwoEnterThreePlusShowsFive) {
     f.show();
     ui::app().flush_views();
     auto tasto = [&](const char* nome, int indice = -1) {
-        QWidget* w = qtv::widget_for(f.c(nome, indice));
-        ASSERT_NE(w, nullptr) << nome << " " << indice;
-        clic(w);
-        ui::app().flush_views();
+        guitest::clic(f, nome, indice, {.eventi = false});
     };
     tasto("Command1", 2);
     tasto("entra");
@@ -86,7 +56,7 @@ TEST_F(RpnGui, TwoEnterThreePlusShowsFive) {
     tasto("tasto", 1);
     EXPECT_EQ(display->text().toStdString(), "5.00");
     EXPECT_DOUBLE_EQ(calc::sh().stackx, 5);
-    EXPECT_TRUE(qtv::save_screenshot(f, cartella_artefatti() + "/rpn_two_plus_three.png"));
+    EXPECT_TRUE(qtv::save_screenshot(f, guitest::artifacts() + "/rpn_two_plus_three.png"));
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 
 namespace {
 
-using guitest::mouse_click;
-
 class SchedaTasti : public guitest::CalcGuiTest {
   protected:
     calc::Form32* apri() {
@@ -25,11 +23,7 @@ class SchedaTasti : public guitest::CalcGuiTest {
         QApplication::processEvents();
         return ui::app().loaded_form<calc::Form32>();
     }
-    void riduci(calc::Form32& carta) {
-        mouse_click(qtv::widget_for(carta.c("Command2")));
-        ui::app().flush_views();
-        QApplication::processEvents();
-    }
+    void riduci(calc::Form32& carta) { guitest::clic(carta.c("Command2")); }
 };
 
 TEST_F(SchedaTasti, OpensWholeAndTheFirstPressReducesIt) {

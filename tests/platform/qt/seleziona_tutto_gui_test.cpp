@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -22,14 +21,7 @@
 
 namespace {
 
-void premi(QWidget* w, int tasto, Qt::KeyboardModifiers mod, const QString& testo) {
-    QKeyEvent giu(QEvent::KeyPress, tasto, mod, testo);
-    QApplication::sendEvent(w, &giu);
-    QKeyEvent su(QEvent::KeyRelease, tasto, mod, testo);
-    QApplication::sendEvent(w, &su);
-    ui::app().flush_views();
-    QApplication::processEvents();
-}
+using guitest::premi;
 
 // The text the widget shows selected.
 std::string selezione_mostrata(QWidget* w) {

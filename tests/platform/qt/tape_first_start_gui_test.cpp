@@ -25,11 +25,9 @@ class TapeFirstStart : public guitest::CalcGuiTest {
         calc::file_tape().chiudi();
         calc::stato_tape() = calc::StatoTape{};
     }
+    // Clicks here leave Qt's pending events for the test to run.
     void key(const char* name, int index = -1) {
-        QWidget* w = qtv::widget_for(form_->c(name, index));
-        ASSERT_NE(w, nullptr) << name << " " << index;
-        guitest::mouse_click(w);
-        ui::app().flush_views();
+        guitest::clic(*form_, name, index, {.eventi = false});
     }
 };
 

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
-#include <cstdlib>
 #include <memory>
 
 #include "calc/engine/form1.h"
@@ -18,36 +15,15 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
-std::string artifacts() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
+using guitest::mouse_click;
 
-void mouse_press(QWidget* w) {
-    QPointF at = QRectF(w->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-class TapeGui : public ::testing::Test {
+class TapeGui : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         ui::app().reset();
@@ -101,7 +77,7 @@ TEST_F(TapeGui, WidthsAndSmallLayout) {
     for (int w = 0; w < 4; ++w) {
         QWidget* key = qtv::widget_for(t->c(tasti[w]));
         ASSERT_NE(key, nullptr);
-        mouse_press(key);
+        mouse_click(key);
         ui::app().flush_views();
         EXPECT_EQ(t->width(), larghezze[w]);
         QImage image = qtv::grab(*t);

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,19 +21,12 @@
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/pdf_text.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
-class TapePdf : public ::testing::Test {
+class TapePdf : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         ui::app().reset();
@@ -101,9 +92,7 @@ TEST_F(TapePdf, APageOfTheTapeFillsOneSheetWithItsColumns) {
         EXPECT_TRUE(trovato) << atteso;
     }
 
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    const QString cartella = QString::fromUtf8(dir && *dir ? dir : ".");
-    QDir().mkpath(cartella);
+    const QString cartella = QString::fromStdString(guitest::artifacts());
     QFile::remove(cartella + "/tape_print.pdf");
     QFile::copy(QString::fromStdString(esito.destination), cartella + "/tape_print.pdf");
 }

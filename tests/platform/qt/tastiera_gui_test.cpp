@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <string>
 #include <vector>
 
@@ -38,12 +37,9 @@ class TastieraGui : public guitest::CalcGuiTest {
     void invia(const std::vector<Tasto>& tasti) {
         QWidget* w = qtv::widget_for(form_->c("entra"));
         ASSERT_NE(w, nullptr);
-        for (const Tasto& t : tasti) {
-            QKeyEvent giu(QEvent::KeyPress, t.key, t.modificatori, QString::fromUtf8(t.testo));
-            QApplication::sendEvent(w, &giu);
-            QKeyEvent su(QEvent::KeyRelease, t.key, t.modificatori, QString::fromUtf8(t.testo));
-            QApplication::sendEvent(w, &su);
-        }
+        // The keys go in as one burst, the views brought up to date after.
+        for (const Tasto& t : tasti)
+            guitest::premi(w, t.key, t.modificatori, QString::fromUtf8(t.testo), false);
         ui::app().flush_views();
     }
     std::string display() { return form_->c("visualizzatore").caption(); }

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QDir>
 #include <QImage>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
@@ -27,12 +26,7 @@ const ui::ControlSpec kTratti[] = {
     {Kind::Picture, "pic", -1, "", 0, 0, 3000, 1500, "", 0, nullptr, kBlack},
 };
 
-std::string artifacts_dir() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
-}
+using guitest::artifacts;
 
 class TrattiForm : public ui::Form {
   public:
@@ -44,16 +38,8 @@ class TrattiForm : public ui::Form {
     }
 };
 
-class TrattiTest : public ::testing::Test {
+class TrattiTest : public guitest::QtTest {
   protected:
-    static void SetUpTestSuite() {
-        if (!qApp) {
-            static int argc = 1;
-            static char name[] = "test_qt";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
     void SetUp() override {
         fakes_ = svc::install_fakes();
         ui::app().reset();
@@ -132,7 +118,7 @@ TEST_F(TrattiTest, DottedLinesAndFilledCirclesArePainted) {
 
     QImage shot = qtv::grab(f);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(qtv::save_screenshot(f, artifacts_dir() + "/dotted_lines_filled_circles.png"));
+    EXPECT_TRUE(qtv::save_screenshot(f, artifacts() + "/dotted_lines_filled_circles.png"));
     QWidget* client = qtv::widget_for(pic);
     QPoint origin = client->mapTo(client->window(), QPoint(0, 0));
     auto colore = [&](int x, int y) { return QColor(shot.pixel(origin + QPoint(x, y))); };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "calc/engine/form1.h"
@@ -16,7 +15,7 @@
 namespace {
 
 using guitest::artifacts;
-using guitest::mouse_click;
+using guitest::clic;
 
 class TriangoliGui : public guitest::CalcGuiTest {
   protected:
@@ -24,29 +23,9 @@ class TriangoliGui : public guitest::CalcGuiTest {
         CalcGuiTest::SetUp();
         start();
     }
-    void clic(ui::Control& c) {
-        ui::app().flush_views();
-        QWidget* w = qtv::widget_for(c);
-        ASSERT_NE(w, nullptr) << c.name();
-        ASSERT_TRUE(w->isVisible()) << c.name();
-        mouse_click(w);
-        QApplication::processEvents();
-        ui::app().flush_views();
-    }
+    // What is typed replaces the box's whole text.
     void digita(ui::Control& box, const char* testo) {
-        clic(box);
-        QWidget* w = qtv::widget_for(box);
-        ASSERT_NE(qobject_cast<QLineEdit*>(w), nullptr);
-        qobject_cast<QLineEdit*>(w)->selectAll();
-        for (const char* p = testo; *p; ++p) {
-            const QString t = QString(QChar(*p));
-            int tasto = *p == '.' ? Qt::Key_Period : Qt::Key_0 + (*p - '0');
-            QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &giu);
-            QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, t);
-            QApplication::sendEvent(w, &su);
-        }
-        QApplication::processEvents();
+        guitest::digita(box, testo, {.selezione = guitest::Selezione::widget});
     }
     void screenshots(calc::Form29* t, const std::string& nome) {
         for (auto [menu, codice] : {std::pair{"eng", "en"}, std::pair{"deu", "de"},
