@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "apps/registra.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/startup.h"
 #include "calc/units/form40.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
+    calc::registra_calcolatrice();
     return qtv::run_application(argc, argv, "Quorvant", [] {
         // The constants list lines its values up in the font it shows.
         calc::misura_costanti() = [](const std::string& testo) {

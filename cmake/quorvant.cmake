@@ -14,11 +14,16 @@ function(quorvant_library name)
 endfunction()
 
 # quorvant_tests(name DEPS ...): one GoogleTest binary from every .cpp of the
-# calling folder, registered with CTest; skipped while the folder is empty.
+# calling folder, registered with CTest; skipped while the folder is empty. A
+# binary that links the calculator (q_calc) registers its window folders
+# before its first test, as the program does.
 function(quorvant_tests name)
   cmake_parse_arguments(QT "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
+    if("q_calc" IN_LIST QT_DEPS)
+      list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/registra_calcolatrice.cpp)
+    endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,6 @@
 // direct.cdm, the chosen state-file path: a path read from the file and
 // written again reads back the same.
-#include "calc/tape/direct_cdm.h"
+#include "calc/engine/direct_cdm.h"
 
 #include <cstdint>
 #include <cstdlib>

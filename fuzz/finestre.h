@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "apps/registra.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/programma.h"
@@ -30,6 +31,7 @@ struct Finestre {
 
 inline Finestre& finestre() {
     static Finestre* w = [] {
+        calc::registra_calcolatrice();
         auto* w = new Finestre;
         w->fakes = svc::install_fakes();
         w->fakes.dialogs->default_answer = 1;

@@ -8,6 +8,7 @@
 
 #include "alarms/model/appuntamento.h"
 #include "calc/complexvec/record_cv.h"
+#include "calc/engine/direct_cdm.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/testo_file.h"
 #include "calc/engine/settings_file.h"
@@ -16,7 +17,6 @@
 #include "calc/solvers/stato_equazioni.h"
 #include "calc/solvers/stato_matrici.h"
 #include "calc/solvers/stato_triangoli.h"
-#include "calc/tape/direct_cdm.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/tape_file.h"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test twice: a
+# Checks that the folders look down only (scripts/check_layers.py), installs
+# what is missing, builds everything and runs every test twice: a
 # normal build (gcc), then one with clang and AddressSanitizer,
 # UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
 # of the programs' files for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+python3 scripts/check_layers.py
 scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -5,6 +5,7 @@
 
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/form36.h"
+#include "calc/complexvec/registra_complessi.h"
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/replay.h"

@@ -4,17 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "calc/complexvec/form31.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form27.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/solvers/form29.h"
-#include "calc/solvers/form30.h"
-#include "calc/solvers/form6.h"
-#include "calc/tape/tape.h"
-#include "calc/units/form28.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 
@@ -411,35 +406,33 @@ void Colori::Command1_Click() {
     suono_tasto();
     ok(m_, s);
     ui::Application& a = ui::app();
+    // The chosen window takes its new colours when it is open.
     switch (m_.bersaglio) {
         case kPrincipale:
             if (auto* f = a.loaded_form<Form1>()) f->colora();
-            break;
+            return;
         case kCv:
-            if (s.finestra_cv != 0)
-                if (auto* f = a.loaded_form<Form31>()) f->ling31();
+            if (s.finestra_cv == 0) return;
             break;
         case kEq:
-            if (s.finestra_eq != 0)
-                if (auto* f = a.loaded_form<Form30>()) f->ling30();
+            if (s.finestra_eq == 0) return;
             break;
         case kSis:
-            if (s.finestra_sis != 0)
-                if (auto* f = a.loaded_form<Form6>()) f->ling6();
+            if (s.finestra_sis == 0) return;
             break;
         case kTri:
-            if (s.finestra_tri != 0)
-                if (auto* f = a.loaded_form<Form29>()) f->ling29();
+            if (s.finestra_tri == 0) return;
             break;
         case kMis:
-            if (s.finestra_mis != 0)
-                if (auto* f = a.loaded_form<Form28>()) f->ling28();
+            if (s.finestra_mis == 0) return;
             break;
         case kTape:
-            if (s.finestra_tape != 0)
-                if (auto* f = a.loaded_form<Tape>()) f->lingTP();
+            if (s.finestra_tape == 0) return;
             break;
+        default:
+            return;
     }
+    registri::esegui_colori(m_.bersaglio);
 }
 
 void Colori::Command10_Click() {

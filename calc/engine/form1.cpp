@@ -8,14 +8,13 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form1_layout.h"
+#include "calc/engine/form1_parti.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
-#include "calc/engine/logica/album.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
-#include "calc/tape/tape.h"
-#include "calc/units/form28.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -35,25 +34,29 @@ constexpr int kAltezzaCompatta = 1600;
 // of an array pass their index. A control missing from the layout is skipped.
 enum class Evento { Click, DblClick, Change, GotFocus, LostFocus, Scroll, Timer };
 
+template <class T>
 struct Semplice {
     const char* controllo;
     Evento evento;
-    void (Form1::*gestore)();
+    void (T::*gestore)();
 };
 
+template <class T>
 struct Indicizzato {
     const char* controllo;
     Evento evento;
-    void (Form1::*gestore)(int);
+    void (T::*gestore)(int);
 };
 
+template <class T>
 struct MouseIndicizzato {
     const char* controllo;
     bool giu;  // MouseDown, else MouseUp
-    void (Form1::*gestore)(int, int, int, double, double);
+    void (T::*gestore)(int, int, int, double, double);
 };
 
-constexpr Semplice kSemplici[] = {
+// The window's own handlers.
+constexpr Semplice<Form1> kSemplici[] = {
     {"entra", Evento::Click, &Form1::entra_Click},
     {"entra", Evento::GotFocus, &Form1::entra_GotFocus},
     {"off", Evento::Click, &Form1::off_Click},
@@ -67,23 +70,14 @@ constexpr Semplice kSemplici[] = {
     {"anticipati", Evento::Click, &Form1::anticipati_Click},
     {"carica", Evento::Click, &Form1::carica_Click},
     {"salva", Evento::Click, &Form1::salva_Click},
-    {"apri_f", Evento::Click, &Form1::apri_f_Click},
     {"Command6", Evento::Click, &Form1::Command6_Click},
     {"Pasqua", Evento::Click, &Form1::Pasqua_Click},
-    {"Registratore", Evento::Click, &Form1::registratore_Click},
     {"Sveglia", Evento::Click, &Form1::Sveglia_Click},
     {"indgr", Evento::Click, &Form1::indgr_Click},
     {"mantissa", Evento::Click, &Form1::mantissa_Click},
     {"visualizzatore", Evento::Change, &Form1::visualizzatore_Change},
     {"calend", Evento::DblClick, &Form1::calend_DblClick},
     {"Timer1", Evento::Timer, &Form1::Timer1_Timer},
-    {"cancella_uno_f", Evento::Click, &Form1::cancella_uno_f_Click},
-    {"ugual", Evento::Click, &Form1::ugual_Click},
-    {"display", Evento::Change, &Form1::display_Change},
-    {"display", Evento::LostFocus, &Form1::display_LostFocus},
-    {"mem_inv", Evento::Change, &Form1::mem_inv_Change},
-    {"mem_inv", Evento::LostFocus, &Form1::mem_inv_LostFocus},
-    {"risultat", Evento::Click, &Form1::risultat_Click},
     {"risultat", Evento::DblClick, &Form1::risultat_DblClick},
     {"Combo1", Evento::Click, &Form1::Combo1_Click},
     {"Command4", Evento::Click, &Form1::Command4_Click},
@@ -107,7 +101,6 @@ constexpr Semplice kSemplici[] = {
     {"apertura", Evento::Click, &Form1::apertura_Click},
     {"dirsal", Evento::Click, &Form1::dirsal_Click},
     {"piano", Evento::Click, &Form1::piano_Click},
-    {"reg_s", Evento::Click, &Form1::reg_s_Click},
     {"sinistra", Evento::Click, &Form1::sinistra_Click},
     {"cal", Evento::Click, &Form1::cal_Click},
     {"gui", Evento::Click, &Form1::GuI_Click},
@@ -121,27 +114,69 @@ constexpr Semplice kSemplici[] = {
     {"aiuto", Evento::Click, &Form1::aiuto_Click},
 };
 
-constexpr Indicizzato kIndicizzati[] = {
+constexpr Indicizzato<Form1> kIndicizzati[] = {
     {"Command1", Evento::Click, &Form1::Command1_Click},
     {"tasto", Evento::Click, &Form1::tasto_Click},
     {"command5", Evento::Click, &Form1::command5_Click},
     {"command2", Evento::Click, &Form1::Command2_Click},
-    {"funzione", Evento::Click, &Form1::funzione_Click},
-    {"command3", Evento::Click, &Form1::Command3_Click},
-    {"operatore", Evento::Click, &Form1::operatore_Click},
-    {"registro", Evento::Click, &Form1::registro_Click},
-    {"val_x", Evento::Change, &Form1::val_x_Change},
-    {"val_x", Evento::GotFocus, &Form1::val_x_GotFocus},
-    {"val_x", Evento::LostFocus, &Form1::val_x_LostFocus},
     {"Option1", Evento::Click, &Form1::Option1_Click},
 };
 
-constexpr MouseIndicizzato kMouse[] = {
-    {"Command1", false, &Form1::Command1_MouseUp}, {"command5", false, &Form1::command5_MouseUp},
-    {"command2", false, &Form1::command2_MouseUp}, {"funzione", false, &Form1::funzione_MouseUp},
-    {"command3", false, &Form1::command3_MouseUp}, {"operatore", false, &Form1::operatore_MouseUp},
-    {"registro", false, &Form1::registro_MouseUp}, {"val_x", true, &Form1::val_x_MouseDown},
+constexpr MouseIndicizzato<Form1> kMouse[] = {
+    {"Command1", false, &Form1::Command1_MouseUp},
+    {"command5", false, &Form1::command5_MouseUp},
+    {"command2", false, &Form1::command2_MouseUp},
 };
+
+// The formula panel's handlers.
+constexpr Semplice<PannelloFormula> kSempliciPannello[] = {
+    {"apri_f", Evento::Click, &PannelloFormula::apri_f_Click},
+    {"cancella_uno_f", Evento::Click, &PannelloFormula::cancella_uno_f_Click},
+    {"ugual", Evento::Click, &PannelloFormula::ugual_Click},
+    {"display", Evento::Change, &PannelloFormula::display_Change},
+    {"display", Evento::LostFocus, &PannelloFormula::display_LostFocus},
+    {"mem_inv", Evento::Change, &PannelloFormula::mem_inv_Change},
+    {"mem_inv", Evento::LostFocus, &PannelloFormula::mem_inv_LostFocus},
+    {"risultat", Evento::Click, &PannelloFormula::risultat_Click},
+};
+
+constexpr Indicizzato<PannelloFormula> kIndicizzatiPannello[] = {
+    {"funzione", Evento::Click, &PannelloFormula::funzione_Click},
+    {"command3", Evento::Click, &PannelloFormula::Command3_Click},
+    {"operatore", Evento::Click, &PannelloFormula::operatore_Click},
+    {"registro", Evento::Click, &PannelloFormula::registro_Click},
+    {"val_x", Evento::Change, &PannelloFormula::val_x_Change},
+    {"val_x", Evento::GotFocus, &PannelloFormula::val_x_GotFocus},
+    {"val_x", Evento::LostFocus, &PannelloFormula::val_x_LostFocus},
+};
+
+constexpr MouseIndicizzato<PannelloFormula> kMousePannello[] = {
+    {"funzione", false, &PannelloFormula::funzione_MouseUp},
+    {"command3", false, &PannelloFormula::command3_MouseUp},
+    {"operatore", false, &PannelloFormula::operatore_MouseUp},
+    {"registro", false, &PannelloFormula::registro_MouseUp},
+    {"val_x", true, &PannelloFormula::val_x_MouseDown},
+};
+
+// The Tape side's handlers.
+constexpr Semplice<LatoTape> kSempliciTape[] = {
+    {"Registratore", Evento::Click, &LatoTape::registratore_Click},
+    {"reg_s", Evento::Click, &LatoTape::reg_s_Click},
+};
+
+// The object whose member a table row names: the window or one of its parts.
+template <class... A>
+Form1& parte(Form1& f, void (Form1::*)(A...)) {
+    return f;
+}
+template <class... A>
+PannelloFormula& parte(Form1& f, void (PannelloFormula::*)(A...)) {
+    return f.pannello();
+}
+template <class... A>
+LatoTape& parte(Form1& f, void (LatoTape::*)(A...)) {
+    return f.lato_tape();
+}
 
 std::function<void()>& slot(ui::Control& c, Evento e) {
     switch (e) {
@@ -239,7 +274,20 @@ std::string scambia_giorno_mese(const std::string& data) {
 Form1::Form1() : ui::Form("Form1") {
     build(form1_layout());
     form1_apply_extras(*this, svc::get().paths->install_folder() + "/resources");
+    if (auto crea = registri::crea_pannello_formula()) pannello_ = crea(*this);
+    if (auto crea = registri::crea_lato_tape()) lato_tape_ = crea(*this);
     collega_eventi();
+}
+
+PannelloFormula& Form1::pannello() {
+    // Both parts are registered before the first window is created.
+    if (!pannello_) throw std::logic_error("Form1: no formula panel registered");
+    return *pannello_;
+}
+
+LatoTape& Form1::lato_tape() {
+    if (!lato_tape_) throw std::logic_error("Form1: no Tape side registered");
+    return *lato_tape_;
 }
 
 bool& ricerca_tvm_in_corso() {
@@ -258,46 +306,61 @@ void Form1::collega_eventi() {
         if (calcolo_flussi_in_corso != 0) return true;
         return c.kind() == ui::Kind::Button && ricerca_tvm_in_corso();
     };
-    for (const auto& w : kSemplici) {
-        for (ui::Control* c : array(w.controllo)) {
-            auto gestore = w.gestore;
-            const bool clic = w.evento == Evento::Click;
-            slot(*c, w.evento) = [this, gestore, clic, c, e = w.evento, ignora] {
-                if (ignora(*c, e)) return;
-                (this->*gestore)();
-                if (clic) aggiorna_finestre_valori();
-            };
+    auto semplici = [this, ignora](const auto& tabella) {
+        for (const auto& w : tabella) {
+            for (ui::Control* c : array(w.controllo)) {
+                auto gestore = w.gestore;
+                const bool clic = w.evento == Evento::Click;
+                slot(*c, w.evento) = [this, gestore, clic, c, e = w.evento, ignora] {
+                    if (ignora(*c, e)) return;
+                    (parte(*this, gestore).*gestore)();
+                    if (clic) aggiorna_finestre_valori();
+                };
+            }
         }
-    }
-    for (const auto& w : kIndicizzati) {
-        for (ui::Control* c : array(w.controllo)) {
-            auto gestore = w.gestore;
-            int index = c->index();
-            const bool clic = w.evento == Evento::Click;
-            slot(*c, w.evento) = [this, gestore, index, clic, c, e = w.evento, ignora] {
-                if (ignora(*c, e)) return;
-                (this->*gestore)(index);
-                if (clic) aggiorna_finestre_valori();
-            };
+    };
+    auto indicizzati = [this, ignora](const auto& tabella) {
+        for (const auto& w : tabella) {
+            for (ui::Control* c : array(w.controllo)) {
+                auto gestore = w.gestore;
+                int index = c->index();
+                const bool clic = w.evento == Evento::Click;
+                slot(*c, w.evento) = [this, gestore, index, clic, c, e = w.evento, ignora] {
+                    if (ignora(*c, e)) return;
+                    (parte(*this, gestore).*gestore)(index);
+                    if (clic) aggiorna_finestre_valori();
+                };
+            }
         }
-    }
-    for (const auto& w : kMouse) {
-        for (ui::Control* c : array(w.controllo)) {
-            auto gestore = w.gestore;
-            int index = c->index();
-            auto h = [this, gestore, index](int button, int shift, double x, double y) {
-                (this->*gestore)(index, button, shift, x, y);
-            };
-            if (w.giu)
-                c->on_mouse_down = h;
-            else
-                c->on_mouse_up = h;
+    };
+    auto mouse = [this](const auto& tabella) {
+        for (const auto& w : tabella) {
+            for (ui::Control* c : array(w.controllo)) {
+                auto gestore = w.gestore;
+                int index = c->index();
+                auto h = [this, gestore, index](int button, int shift, double x, double y) {
+                    (parte(*this, gestore).*gestore)(index, button, shift, x, y);
+                };
+                if (w.giu)
+                    c->on_mouse_down = h;
+                else
+                    c->on_mouse_up = h;
+            }
         }
-    }
+    };
+    semplici(kSemplici);
+    semplici(kSempliciPannello);
+    semplici(kSempliciTape);
+    indicizzati(kIndicizzati);
+    indicizzati(kIndicizzatiPannello);
+    mouse(kMouse);
+    mouse(kMousePannello);
     if (ui::Control* d = find("display")) {
-        d->on_key_down = [this](int& key_code, int shift) { display_KeyDown(key_code, shift); };
+        d->on_key_down = [this](int& key_code, int shift) {
+            pannello().display_KeyDown(key_code, shift);
+        };
         d->on_mouse_down = [this](int button, int shift, double x, double y) {
-            display_MouseDown(button, shift, x, y);
+            pannello().display_MouseDown(button, shift, x, y);
         };
     }
     on_click = [this] { Form_Click(); };
@@ -308,8 +371,6 @@ void Form1::collega_eventi() {
 }
 
 // Load ----------------------------------------------------------------------
-
-// Form1::apri_tape is with the tape (calc/tape/form1_tape.cpp).
 
 void Form1::Form_Load() {
     Shared& s = sh();
@@ -329,7 +390,7 @@ void Form1::Form_Load() {
     });
     passo_caricamento([&] {
         s.colore_carta_attuale = s.colore_carta_tape;
-        ui::app().form<Tape>().c("Label5").set_back_color(rgb(s.colore_sfondo_tape));
+        registri::carica("Tape").c("Label5").set_back_color(rgb(s.colore_sfondo_tape));
     });
     passo_caricamento([&] { ling1(); });
     passo_caricamento([&] {
@@ -616,7 +677,7 @@ void Form1::entra_GotFocus() {
     formatta();
     c("visualizzatore").set_caption(s.formattato);
     s.fuoco_misure = 1;
-    if (auto* misure = ui::app().loaded_form<Form28>())
+    if (ui::Form* misure = registri::caricata("Form28"))
         if (misure->visible()) misure->show();
 }
 
@@ -647,6 +708,165 @@ void Form1::aggiorna_finestre_valori() {
             if (auto* f = a.loaded_form<Form18>()) f->radurove();
     } catch (const std::exception&) {
     }
+}
+
+// The formula panel and the Tape side: forwarded to the parts ---------------
+
+void Form1::apri_f_Click() {
+    pannello().apri_f_Click();
+}
+
+void Form1::sali() {
+    pannello().sali();
+}
+
+void Form1::scendi() {
+    pannello().scendi();
+}
+
+void Form1::azzera() {
+    pannello().azzera();
+}
+
+void Form1::funzione_Click(int index) {
+    pannello().funzione_Click(index);
+}
+
+void Form1::funzione_MouseUp(int index, int button, int shift, double x, double y) {
+    pannello().funzione_MouseUp(index, button, shift, x, y);
+}
+
+void Form1::Command3_Click(int index) {
+    pannello().Command3_Click(index);
+}
+
+void Form1::command3_MouseUp(int index, int button, int shift, double x, double y) {
+    pannello().command3_MouseUp(index, button, shift, x, y);
+}
+
+void Form1::operatore_Click(int index) {
+    pannello().operatore_Click(index);
+}
+
+void Form1::operatore_MouseUp(int index, int button, int shift, double x, double y) {
+    pannello().operatore_MouseUp(index, button, shift, x, y);
+}
+
+void Form1::registro_Click(int index) {
+    pannello().registro_Click(index);
+}
+
+void Form1::registro_MouseUp(int index, int button, int shift, double x, double y) {
+    pannello().registro_MouseUp(index, button, shift, x, y);
+}
+
+void Form1::cancella_uno_f_Click() {
+    pannello().cancella_uno_f_Click();
+}
+
+void Form1::ugual_Click() {
+    pannello().ugual_Click();
+}
+
+void Form1::val_x_Change(int index) {
+    pannello().val_x_Change(index);
+}
+
+void Form1::val_x_GotFocus(int index) {
+    pannello().val_x_GotFocus(index);
+}
+
+void Form1::val_x_LostFocus(int index) {
+    pannello().val_x_LostFocus(index);
+}
+
+void Form1::val_x_MouseDown(int index, int button, int shift, double x, double y) {
+    pannello().val_x_MouseDown(index, button, shift, x, y);
+}
+
+void Form1::display_Change() {
+    pannello().display_Change();
+}
+
+void Form1::display_LostFocus() {
+    pannello().display_LostFocus();
+}
+
+void Form1::display_KeyDown(int& key_code, int shift) {
+    pannello().display_KeyDown(key_code, shift);
+}
+
+void Form1::display_MouseDown(int button, int shift, double x, double y) {
+    pannello().display_MouseDown(button, shift, x, y);
+}
+
+void Form1::mem_inv_Change() {
+    pannello().mem_inv_Change();
+}
+
+void Form1::mem_inv_LostFocus() {
+    pannello().mem_inv_LostFocus();
+}
+
+void Form1::risultat_Click() {
+    pannello().risultat_Click();
+}
+
+void Form1::uguale_Click() {
+    pannello().uguale_Click();
+}
+
+void Form1::disabilita() {
+    pannello().disabilita();
+}
+
+bool Form1::mvbarra(int fase, double frazione, bool imposta, bool seconda, bool segue) {
+    return pannello().mvbarra(fase, frazione, imposta, seconda, segue);
+}
+
+void Form1::tasto_pannello(int index) {
+    pannello().tasto_pannello(index);
+}
+
+void Form1::apri_tape() {
+    lato_tape().apri_tape();
+}
+
+void Form1::formatta2() {
+    lato_tape().formatta2();
+}
+
+void Form1::formatta2_singolo() {
+    lato_tape().formatta2_singolo();
+}
+
+void Form1::tape_1() {
+    lato_tape().tape_1();
+}
+
+void Form1::tape_2() {
+    lato_tape().tape_2();
+}
+
+void Form1::registratore_Click() {
+    lato_tape().registratore_Click();
+}
+
+void Form1::reg_s_Click() {
+    lato_tape().reg_s_Click();
+}
+
+void Form1::inserisci() {
+    lato_tape().inserisci();
+}
+
+// A key's tape lines: the number typed just before it, once, and its own line.
+void Form1::tape_numero() {
+    formatta2();
+}
+
+void Form1::tape_operazione() {
+    formatta2_singolo();
 }
 
 }  // namespace calc

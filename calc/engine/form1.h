@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "calc/engine/form1_parti.h"
 #include "calc/engine/logica/pecore.h"
 #include "platform/ui/form.h"
 #include "platform/ui/placement.h"
@@ -82,7 +84,7 @@ class Form1 : public ui::Form {
     void calend_DblClick();
     void Timer1_Timer();
 
-    // Keys and boxes of the formula panel.
+    // Keys and boxes of the formula panel: forwarded to the panel part.
     void funzione_Click(int index);
     void funzione_MouseUp(int index, int button, int shift, double x, double y);
     void Command3_Click(int index);
@@ -262,7 +264,7 @@ class Form1 : public ui::Form {
     // The parts of the last date text read (day, month and year texts).
     std::string testo_giorno, testo_mese, testo_anno;
 
-    // Formula panel (calc/formula/form1_pannello.cpp).
+    // Formula panel (the panel part, calc/formula/form1_pannello.cpp).
     void sali();
     void scendi();
     // Clears every check flag and takes the register boxes over.
@@ -294,14 +296,13 @@ class Form1 : public ui::Form {
     // Called at each progress report (tests slow an evaluation down with it).
     std::function<void()> ad_ogni_rapporto;
 
+    // The window's parts that live above it, created at construction.
+    PannelloFormula& pannello();
+    LatoTape& lato_tape();
+
   private:
-    // Formula panel helpers.
-    void inserisci_testo(const std::string& testo);
-    void scrivi_registro_tape(const std::string& etichetta, const std::string& testo);
-    void registra_pezzi(const std::string& testo);
-    void messaggio_controllo(int codice, int forma, int registro);
-    std::array<bool, 8> etichette_rpn_{};
-    int conta_rapporti_ = 0;
+    std::unique_ptr<PannelloFormula> pannello_;
+    std::unique_ptr<LatoTape> lato_tape_;
 
     // Function keys.
     // The action of function key `index` after the dispatcher's common frame.

@@ -16,24 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "calc/complexvec/form31.h"
-#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
-#include "calc/engine/logica/dates.h"
-#include "calc/engine/logica/dms.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/stack_ops.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
-#include "calc/solvers/form29.h"
-#include "calc/solvers/form30.h"
-#include "calc/solvers/form5.h"
-#include "calc/solvers/form6.h"
-#include "calc/units/form28.h"
-#include "calc/units/form40.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -123,17 +114,6 @@ std::optional<ui::Corner> posto_salvato(const char* chiave_top, const char* top,
     return ui::Corner{posizione_salvata(chiave_left, left), posizione_salvata(chiave_top, top)};
 }
 
-// A window opened at its stored place, or, without one, beside the main
-// window and the windows already open.
-void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form& principale) {
-    if (posto) {
-        f.set_top(posto->top);
-        f.set_left(posto->left);
-    } else {
-        ui::place_beside(f, principale);
-    }
-}
-
 // A window that sits beside the main window at a place worked out from the
 // main window's: there, unless it would cover another window already open;
 // then beside the main window and the open windows, inside the screen.
@@ -147,6 +127,15 @@ void accanto(ui::Form& f, int left, int top, const ui::Form& principale) {
 }
 
 }  // namespace
+
+void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form& principale) {
+    if (posto) {
+        f.set_top(posto->top);
+        f.set_left(posto->left);
+    } else {
+        ui::place_beside(f, principale);
+    }
+}
 
 // The dispatcher ------------------------------------------------------------
 
@@ -268,40 +257,9 @@ void Form1::tasto_strumento(int index) {
 }
 
 void Form1::apri_strumento(int index, const std::optional<ui::Corner>& posto) {
-    // Each tool window is loaded by its first touch, placed and shown.
-    auto& a = ui::app();
-    auto apri = [&](ui::Form& f) {
-        colloca(f, posto, *this);
-        f.show();
-    };
-    if (index == 3) {
-        Form28& misure = a.form<Form28>();
-        colloca(misure, posto, *this);
-        misure.ling28();
-        misure.show();
-        return;
-    }
-    if (index == 5) return apri(a.form<Form30>());
-    if (index == 6 || index == 46) {
-        Form6& f = a.form<Form6>();
-        f.ling6();
-        return apri(f);
-    }
-    if (index == 48 || index == 58) return apri(a.form<Form5>());
-    if (index == 23) return apri(a.form<Form29>());
-    if (index == 4) {
-        Form31& f = a.form<Form31>();
-        colloca(f, posto, *this);
-        f.show();
-        return;
-    }
-    if (index == 57) {
-        Form36& f = a.form<Form36>();
-        colloca(f, posto, *this);
-        f.ling36();
-        f.show();
-        return;
-    }
+    // Each tool window is loaded by its first touch, placed and shown by the
+    // folder that owns it.
+    if (registri::ApriStrumento apri = registri::strumento(index)) apri(*this, posto);
 }
 
 // Memories, registers and notes windows ---------------------------------------
@@ -638,7 +596,7 @@ void Form1::tasto_compatta() {
 
 // The constants list at its stored place.
 void Form1::tasto_costanti() {
-    Form40& costanti = ui::app().form<Form40>();
+    ui::Form& costanti = registri::carica("Form40");
     colloca(costanti, posto_salvato("K_vert", "150", "K_orr", "0"), *this);
     if (sh().esecuzione_in_corso == 0) costanti.show();
 }
@@ -658,7 +616,7 @@ void Form1::Command6_Click() {
             s.linea_programma = "command6_click()";
             inserisci();
         }
-        if (s.esecuzione_in_corso == 0) ui::app().form<Form40>().show();
+        if (s.esecuzione_in_corso == 0) registri::carica("Form40").show();
     } catch (const std::exception& e) {
         errore_imprevisto(e);
     }

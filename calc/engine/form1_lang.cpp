@@ -2,30 +2,18 @@
 // state-file keys and the button that starts the tray program.
 #include <stdexcept>
 
-#include "calc/complexvec/form31.h"
-#include "calc/complexvec/form36.h"
 #include "calc/engine/calendario.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
+#include "calc/engine/form1_parti.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/form32.h"
 #include "calc/engine/logica/strings.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/formula/form33.h"
-#include "calc/formula/form34.h"
-#include "calc/solvers/form29.h"
-#include "calc/solvers/form30.h"
-#include "calc/solvers/form5.h"
-#include "calc/solvers/form6.h"
-#include "calc/tape/form37.h"
-#include "calc/tape/form8.h"
-#include "calc/tape/tape.h"
-#include "calc/units/form28.h"
-#include "calc/units/form40.h"
-#include "calc/units/form9.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -170,25 +158,17 @@ void in_lingua(void (F::*routine)()) {
 // The modal dialogs need nothing: while one is open the language menu is out
 // of reach.
 void lingua_alle_finestre() {
-    in_lingua(&Form28::ling28);
-    in_lingua(&Form9::ling9);
-    in_lingua(&Form10::ling10);
-    in_lingua(&Form40::ling40);
-    in_lingua(&Form29::ling29);
-    in_lingua(&Form30::ling30);
-    in_lingua(&Form5::ling5);
-    in_lingua(&Form6::ling6);
-    in_lingua(&Form31::ling31);
-    in_lingua(&Form36::ling36);
-    in_lingua(&Form33::ling33);
-    in_lingua(&Form34::ling34);
+    using registri::GruppoLingua;
+    registri::esegui_lingua(GruppoLingua::misure);
+    registri::esegui_lingua(GruppoLingua::solutori);
+    registri::esegui_lingua(GruppoLingua::complessi);
+    registri::esegui_lingua(GruppoLingua::formula);
     in_lingua(&Form2::ling2);
     in_lingua(&Form18::ling18);
     in_lingua(&Form3::ling3);
     in_lingua(&Form4::ling4);
     in_lingua(&Form32::ling32);
-    in_lingua(&Tape::lingTP);
-    in_lingua(&Tape::didascalie_lingua);
+    registri::esegui_lingua(GruppoLingua::tape);
 }
 
 // A Ric left waiting from FIN or CAL mode ends (the menu bar was opened, or
@@ -382,9 +362,7 @@ void Form1::sinistra_Click() {
 
 // The state-file folder is chosen in the save dialog's Directory mode.
 void Form1::dirsal_Click() {
-    Form8& d = ui::app().form<Form8>();
-    d.modo_directory();
-    d.show(true);
+    lato_tape().scegli_cartella_stato();
 }
 
 // Menu bar and help --------------------------------------------------------------
@@ -424,7 +402,7 @@ void Form1::carica_Click() {
         s.finestra_primo_piano = this;
         non_in_primo_piano();
     }
-    ui::app().form<Form37>().show(true);
+    registri::carica("Form37").show(true);
     inizializzazione();
     if (s.primo_piano != 0) {
         s.finestra_primo_piano = this;
@@ -459,7 +437,7 @@ void Form1::salva_Click() {
         s.finestra_primo_piano = this;
         non_in_primo_piano();
     }
-    ui::app().form<Form38>().show(true);
+    registri::carica("Form38").show(true);
     if (s.primo_piano != 0) {
         s.finestra_primo_piano = this;
         in_primo_piano();

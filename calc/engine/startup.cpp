@@ -8,15 +8,14 @@
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
+#include "calc/engine/direct_cdm.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/strings.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
-#include "calc/tape/dialoghi_file.h"
-#include "calc/tape/direct_cdm.h"
-#include "calc/tape/tape.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -130,7 +129,7 @@ void ripiego(const std::string& percorso_stato) {
     a.mouse_pointer = 0;
     ui::msgbox(res_string(4025 + offset_di_lingua(s.lingua)));
     passo([&] { a.form<Form1>().c("apertura").set_checked(false); });
-    passo([&] { a.form<Tape>(); });
+    passo([&] { registri::carica("Tape"); });
     s.tape_acceso = -1;
     mostra_finestra_principale(percorso_stato, false);
     a.mouse_pointer = 0;
@@ -185,8 +184,9 @@ void Main() {
     };
 
     passo([&] { s.file_guida = "Quorvant.hlp"; });
-    // The user-table and notes windows pick their files in the open and save dialogs.
-    passo([] { dialoghi::installa_scelte_file(); });
+    // The steps of the windows above: the user-table and notes windows pick
+    // their files in the open and save dialogs.
+    passo([] { registri::esegui_passi_avvio(); });
     // Temporary files of writes that a crash or a kill interrupted.
     passo([&] {
         rt::remove_stale_temporaries(servizi.paths->program_folder());
@@ -254,7 +254,7 @@ void Main() {
                 f.c("livel").set_text(rt::cstr(s.livello));
                 a.mouse_pointer = 0;
             }
-            a.form<Tape>();
+            registri::carica("Tape");
             s.tape_acceso = -1;
             mostra_finestra_principale(percorso_stato, true);
             a.mouse_pointer = 0;
@@ -264,7 +264,7 @@ void Main() {
         return;
     }
 
-    passo([&] { a.form<Tape>(); });
+    passo([&] { registri::carica("Tape"); });
     s.tape_acceso = -1;
     mostra_finestra_principale(percorso_stato, false);
     a.mouse_pointer = 0;

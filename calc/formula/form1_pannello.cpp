@@ -2,13 +2,16 @@
 // keys and boxes with their tape and program lines, the "=" with its
 // progress bar and Stop, and the panel's function keys. The evaluation
 // itself is calc/formula/valutatore.
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
+#include "calc/engine/form1_parti.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -70,79 +73,125 @@ std::int64_t adesso() {
     return svc::get().clock->ticks_ms();
 }
 
+// The formula panel of the main window, a part that the main window holds.
+class Pannello final : public PannelloFormula {
+  public:
+    explicit Pannello(Form1& f) : f_(f) {}
+
+    void apri_f_Click() override;
+    void sali() override;
+    void scendi() override;
+    void azzera() override;
+    void funzione_Click(int index) override;
+    void funzione_MouseUp(int index, int button, int shift, double x, double y) override;
+    void Command3_Click(int index) override;
+    void command3_MouseUp(int index, int button, int shift, double x, double y) override;
+    void operatore_Click(int index) override;
+    void operatore_MouseUp(int index, int button, int shift, double x, double y) override;
+    void registro_Click(int index) override;
+    void registro_MouseUp(int index, int button, int shift, double x, double y) override;
+    void cancella_uno_f_Click() override;
+    void ugual_Click() override;
+    void val_x_Change(int index) override;
+    void val_x_GotFocus(int index) override;
+    void val_x_LostFocus(int index) override;
+    void val_x_MouseDown(int index, int button, int shift, double x, double y) override;
+    void display_Change() override;
+    void display_LostFocus() override;
+    void display_KeyDown(int& key_code, int shift) override;
+    void display_MouseDown(int button, int shift, double x, double y) override;
+    void mem_inv_Change() override;
+    void mem_inv_LostFocus() override;
+    void risultat_Click() override;
+    void uguale_Click() override;
+    void disabilita() override;
+    bool mvbarra(int fase, double frazione, bool imposta, bool seconda, bool segue) override;
+    void tasto_pannello(int index) override;
+
+  private:
+    void inserisci_testo(const std::string& testo);
+    void registra_pezzi(const std::string& testo);
+    void messaggio_controllo(int codice, int forma, int registro);
+
+    Form1& f_;
+    std::array<bool, 8> etichette_rpn_{};
+    int conta_rapporti_ = 0;
+};
+
 }  // namespace
 
 // Opening and closing the panel ------------------------------------------------
 
-void Form1::apri_f_Click() {
+void Pannello::apri_f_Click() {
     Shared& s = sh();
     try {
         suono_tasto();
         if (s.modo_scrittura != 0) {
             s.linea_programma = "apri_f(0)";
-            inserisci();
+            f_.inserisci();
         }
         // The labels' visibility is kept for the way back to the RPN panel
         // (only when coming from it: a replayed "apri_f" may find the panel open).
         const bool da_rpn = s.pannello_fun == 0;
         s.pannello_fun = -1;
-        c("sinistra").set_enabled(false);
-        c("Frame1").set_visible(false);
+        f_.c("sinistra").set_enabled(false);
+        f_.c("Frame1").set_visible(false);
         for (int k = 0; k < 8; ++k) {
-            ui::Control& l = c(kEtichetteRpn[k]);
+            ui::Control& l = f_.c(kEtichetteRpn[k]);
             if (da_rpn) etichette_rpn_[k] = l.visible();
             if (k != 7) l.set_visible(false);
         }
-        c("Registratore").move(310, 660, c("Registratore").width(), c("Registratore").height());
-        c("command5", 27).set_visible(true);
-        c("ugual").is_default = true;
-        c("entra").is_default = false;
-        c("display").set_visible(true);
-        c("risultat").set_visible(true);
-        if (s.vista_programma == 0) c("display").set_focus();
+        f_.c("Registratore")
+            .move(310, 660, f_.c("Registratore").width(), f_.c("Registratore").height());
+        f_.c("command5", 27).set_visible(true);
+        f_.c("ugual").is_default = true;
+        f_.c("entra").is_default = false;
+        f_.c("display").set_visible(true);
+        f_.c("risultat").set_visible(true);
+        if (s.vista_programma == 0) f_.c("display").set_focus();
         impostazioni::salva_record(17);
-        c("livel").set_text(rt::cstr(s.livello));
+        f_.c("livel").set_text(rt::cstr(s.livello));
         if (s.radianti == 1) {
             s.fattore_angolo = 1;
-            c("command5", 41).set_caption("\u00B0");
+            f_.c("command5", 41).set_caption("\u00B0");
         } else {
             s.fattore_angolo = 4 * std::atan(1.0) / 180;
-            c("command5", 41).set_caption("rad");
+            f_.c("command5", 41).set_caption("rad");
         }
-        indgr_Click();
-        c("Frame2").set_visible(true);
+        f_.indgr_Click();
+        f_.c("Frame2").set_visible(true);
         s.testo_tape = testo(1143);
-        tape_operazione();
-        help_context = 6000;
-        c("display").help_context = 6000;
+        f_.tape_operazione();
+        f_.help_context = 6000;
+        f_.c("display").help_context = 6000;
     } catch (const std::exception& e) {
-        errore_imprevisto(e);
+        f_.errore_imprevisto(e);
     }
 }
 
 // Levels -------------------------------------------------------------------------
 
-void Form1::sali() {
+void Pannello::sali() {
     Shared& s = sh();
-    s.formule[s.livello] = c("display").text();
+    s.formule[s.livello] = f_.c("display").text();
     s.livello = s.livello >= 10 ? 0 : s.livello + 1;
-    c("livel").set_text(rt::cstr(s.livello));
-    c("display").set_text(s.formule[s.livello]);
+    f_.c("livel").set_text(rt::cstr(s.livello));
+    f_.c("display").set_text(s.formule[s.livello]);
     for (int k = 0; k < 8; ++k)
-        c("val_x", k).set_text(s.caselle[s.livello][k]);
+        f_.c("val_x", k).set_text(s.caselle[s.livello][k]);
 }
 
-void Form1::scendi() {
+void Pannello::scendi() {
     Shared& s = sh();
-    s.formule[s.livello] = c("display").text();
+    s.formule[s.livello] = f_.c("display").text();
     s.livello = s.livello <= 0 ? 10 : s.livello - 1;
-    c("livel").set_text(rt::cstr(s.livello));
-    c("display").set_text(s.formule[s.livello]);
+    f_.c("livel").set_text(rt::cstr(s.livello));
+    f_.c("display").set_text(s.formule[s.livello]);
     for (int k = 0; k < 8; ++k)
-        c("val_x", k).set_text(s.caselle[s.livello][k]);
+        f_.c("val_x", k).set_text(s.caselle[s.livello][k]);
 }
 
-void Form1::azzera() {
+void Pannello::azzera() {
     Shared& s = sh();
     for (int l = 0; l <= 10; ++l) {
         s.formula_controllata[l] = 0;
@@ -152,21 +201,21 @@ void Form1::azzera() {
         }
     }
     for (int k = 0; k < 8; ++k) {
-        s.caselle_livello[k] = c("val_x", k).text();
-        s.caselle[s.livello][k] = c("val_x", k).text();
+        s.caselle_livello[k] = f_.c("val_x", k).text();
+        s.caselle[s.livello][k] = f_.c("val_x", k).text();
         s.registri_calcolati[k] = 0;
     }
-    casella_modificata = 0;
+    f_.casella_modificata = 0;
     s.errore_segnalato = 0;
-    errore_formula = 0;
+    f_.errore_formula = 0;
 }
 
 // Keys of the panel ------------------------------------------------------------------
 
 // Puts text at the caret of the formula box, in place of the selection.
-void Form1::inserisci_testo(const std::string& t) {
+void Pannello::inserisci_testo(const std::string& t) {
     Shared& s = sh();
-    ui::Control& d = c("display");
+    ui::Control& d = f_.c("display");
     std::string testo_box = d.text();
     int p = d.sel_start();
     int l = d.sel_length();
@@ -179,33 +228,33 @@ void Form1::inserisci_testo(const std::string& t) {
         if ((ch & 0xC0) != 0x80) ++lunghezza;
     d.set_sel_start(p + lunghezza);
     d.set_sel_length(0);
-    ultimo_inserimento = static_cast<std::int16_t>(lunghezza);
+    f_.ultimo_inserimento = static_cast<std::int16_t>(lunghezza);
 }
 
-void Form1::Command3_Click(int index) {
+void Pannello::Command3_Click(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 12);
-    if (valutazione_in_corso) return;
+    if (f_.valutazione_in_corso) return;
     try {
         suono_numero();
-        ui::Control& tasto = c("command3", index);
+        ui::Control& tasto = f_.c("command3", index);
         std::string didascalia = senza_accelerazione(tasto.caption());
         if (s.modo_scrittura != 0) {
             s.testo_tape = didascalia;
             s.linea_programma = "command3_click(" + rt::cstr(index) + ")";
-            inserisci();
+            f_.inserisci();
         }
         int modo = s.modo_tasti_fun;
         int n = 0;
         if ((modo >= 1 && modo <= 6) || modo == 8) {
             if (index == 10 || didascalia == ".") {
-                decina_memoria = -1;
-                if (modo != 2 || risultato_formula != 0) return;
+                f_.decina_memoria = -1;
+                if (modo != 2 || f_.risultato_formula != 0) return;
             }
             n = static_cast<int>(rt::val(didascalia));
-            if (decina_memoria == -1 && index != 10) {
+            if (f_.decina_memoria == -1 && index != 10) {
                 n += 10;
-                decina_memoria = 0;
+                f_.decina_memoria = 0;
             }
         }
         auto memorie_aggiornate = [&] {
@@ -215,7 +264,7 @@ void Form1::Command3_Click(int index) {
         };
         auto riga_tape = [&] {
             s.testo_tape = s.testo_tape + " " + rt::cstr(n);
-            tape_operazione();
+            f_.tape_operazione();
         };
         double& m = s.memorie[static_cast<std::size_t>(std::min(n, 20) + 1)];
         switch (modo) {
@@ -225,28 +274,28 @@ void Form1::Command3_Click(int index) {
                 return;
             case 1:
                 riga_tape();
-                m = risultato_formula;
+                m = f_.risultato_formula;
                 break;
             case 2:
-                if (risultato_formula == 0) {
+                if (f_.risultato_formula == 0) {
                     s.codice_errore = 1;
-                    errore();
+                    f_.errore();
                     return;
                 }
                 riga_tape();
-                m = rt::div(m, risultato_formula);
+                m = rt::div(m, f_.risultato_formula);
                 break;
             case 3:
                 riga_tape();
-                m = rt::mul(m, risultato_formula);
+                m = rt::mul(m, f_.risultato_formula);
                 break;
             case 4:
                 riga_tape();
-                m = rt::add(m, risultato_formula);
+                m = rt::add(m, f_.risultato_formula);
                 break;
             case 5:
                 riga_tape();
-                m = rt::sub(m, risultato_formula);
+                m = rt::sub(m, f_.risultato_formula);
                 break;
             case 6:
                 s.modo_tasti_fun = 0;
@@ -256,17 +305,17 @@ void Form1::Command3_Click(int index) {
             case 7:
                 s.decimali = static_cast<std::int16_t>(index);
                 s.testo_tape = rt::cstr(index);
-                tape_operazione();
-                s.da_formattare = risultato_formula;
-                formatta();
-                c("risultat").set_text(s.formattato);
+                f_.tape_operazione();
+                s.da_formattare = f_.risultato_formula;
+                f_.formatta();
+                f_.c("risultat").set_text(s.formattato);
                 memorie_aggiornate();
                 s.modo_tasti_fun = 0;
                 return;
             case 8:
                 inserisci_testo("Rcl" + rt::cstr(n));
                 s.testo_tape = "Rcl " + rt::cstr(n);
-                tape_operazione();
+                f_.tape_operazione();
                 s.testo_tape = "Rcl";
                 return;
             default:
@@ -275,70 +324,70 @@ void Form1::Command3_Click(int index) {
         memorie_aggiornate();
         s.modo_tasti_fun = 0;
     } catch (const std::exception& e) {
-        errore_imprevisto(e);
+        f_.errore_imprevisto(e);
     }
 }
 
-void Form1::command3_MouseUp(int, int, int, double, double) {
-    if (sh().vista_programma == 0) c("display").set_focus();
+void Pannello::command3_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) f_.c("display").set_focus();
 }
-void Form1::operatore_MouseUp(int, int, int, double, double) {
-    if (sh().vista_programma == 0) c("display").set_focus();
+void Pannello::operatore_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) f_.c("display").set_focus();
 }
-void Form1::funzione_MouseUp(int, int, int, double, double) {
-    if (sh().vista_programma == 0) c("display").set_focus();
+void Pannello::funzione_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) f_.c("display").set_focus();
 }
-void Form1::registro_MouseUp(int, int, int, double, double) {
-    if (sh().vista_programma == 0) c("display").set_focus();
+void Pannello::registro_MouseUp(int, int, int, double, double) {
+    if (sh().vista_programma == 0) f_.c("display").set_focus();
 }
 
-void Form1::operatore_Click(int index) {
+void Pannello::operatore_Click(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 3);
-    if (valutazione_in_corso) return;
+    if (f_.valutazione_in_corso) return;
     suono_tasto();
-    if (s.vista_programma == 0) c("display").set_focus();
+    if (s.vista_programma == 0) f_.c("display").set_focus();
     if (s.modo_tasti_fun == 1) {
         s.modo_tasti_fun = static_cast<std::int16_t>(index + 2);
         return;
     }
     s.modo_tasti_fun = 0;
     static const char* const kSegni[] = {"/", "*", "+", "-"};
-    s.testo_tape = c("operatore", index).caption();
+    s.testo_tape = f_.c("operatore", index).caption();
     if (s.modo_scrittura != 0) {
         s.linea_programma = "operatore_click(" + rt::cstr(index) + ")";
-        inserisci();
+        f_.inserisci();
     }
     inserisci_testo(kSegni[index]);
 }
 
-void Form1::funzione_Click(int index) {
+void Pannello::funzione_Click(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 32);
-    if (valutazione_in_corso) return;
+    if (f_.valutazione_in_corso) return;
     suono_tasto();
-    if (s.vista_programma == 0) c("display").set_focus();
+    if (s.vista_programma == 0) f_.c("display").set_focus();
     if (s.modo_tasti_fun != 0) return;
-    std::string didascalia = c("funzione", index).caption();
+    std::string didascalia = f_.c("funzione", index).caption();
     s.testo_tape = didascalia;
     if (s.modo_scrittura != 0) {
         s.linea_programma = "funzione_click(" + rt::cstr(index) + ")";
-        inserisci();
+        f_.inserisci();
     }
     inserisci_testo(didascalia);
 }
 
-void Form1::registro_Click(int index) {
+void Pannello::registro_Click(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 7);
-    if (valutazione_in_corso) return;
+    if (f_.valutazione_in_corso) return;
     try {
         suono_tasto();
-        if (s.modo_scrittura == 0 && s.vista_programma == 0) c("display").set_focus();
-        ultimo_inserimento = 1;
+        if (s.modo_scrittura == 0 && s.vista_programma == 0) f_.c("display").set_focus();
+        f_.ultimo_inserimento = 1;
         if (s.modo_scrittura != 0) {
             s.linea_programma = "registro_click(" + rt::cstr(index) + ")";
-            inserisci();
+            f_.inserisci();
         }
         double* stack[] = {&s.stackx, &s.stacky, &s.stackz, &s.stackt,
                            &s.stackr, &s.stacks, &s.stacku, &s.stackv};
@@ -346,20 +395,20 @@ void Form1::registro_Click(int index) {
         // The registers window shows the stack from its own refresh.
         auto aggiorna_registri = [] {};
         auto metti_numero = [&](double v) {
-            c("val_x", index).set_text(formula::testo_numero(v));
-            s.caselle[s.livello][index] = rt::cstr(rt::val(c("val_x", index).text()));
+            f_.c("val_x", index).set_text(formula::testo_numero(v));
+            s.caselle[s.livello][index] = rt::cstr(rt::val(f_.c("val_x", index).text()));
             s.caselle_livello[index] = rt::cstr(v);
         };
-        std::string didascalia = c("registro", index).caption();
+        std::string didascalia = f_.c("registro", index).caption();
         switch (s.modo_tasti_fun) {
             case 0:
                 inserisci_testo(didascalia);
-                ultimo_inserimento = 1;
+                f_.ultimo_inserimento = 1;
                 s.testo_tape = didascalia;
                 break;
             case 1:
                 if (nomi_stack) {
-                    *stack[index] = risultato_formula;
+                    *stack[index] = f_.risultato_formula;
                     aggiorna_registri();
                 } else {
                     metti_numero(s.stackx);
@@ -369,21 +418,21 @@ void Form1::registro_Click(int index) {
                 if (nomi_stack) {
                     metti_numero(*stack[index]);
                 } else {
-                    c("val_x", index).set_text(rt::trim(s.registri_inferiori[s.livello][index]));
+                    f_.c("val_x", index).set_text(rt::trim(s.registri_inferiori[s.livello][index]));
                     s.testo_tape = "Reg(" + rt::cstr(index) + ") = LReg(" + rt::cstr(index) + ")";
                 }
                 break;
             case 8:
                 inserisci_testo("Rcl" + didascalia);
-                ultimo_inserimento = 4;
+                f_.ultimo_inserimento = 4;
                 s.testo_tape = "Rcl Reg(" + rt::cstr(index) + ")";
                 break;
             case 9:
                 if (nomi_stack) {
-                    *stack[index] = rt::val(c("val_x", index).text());
+                    *stack[index] = rt::val(f_.c("val_x", index).text());
                     aggiorna_registri();
                 } else {
-                    s.registri_inferiori[s.livello][index] = c("val_x", index).text();
+                    s.registri_inferiori[s.livello][index] = f_.c("val_x", index).text();
                     s.inferiori_controllati[s.livello][index] = 0;
                 }
                 break;
@@ -392,20 +441,20 @@ void Form1::registro_Click(int index) {
         }
         s.modo_tasti_fun = 0;
     } catch (const std::exception& e) {
-        errore_imprevisto(e);
+        f_.errore_imprevisto(e);
     }
 }
 
-void Form1::cancella_uno_f_Click() {
+void Pannello::cancella_uno_f_Click() {
     Shared& s = sh();
-    if (valutazione_in_corso) return;
+    if (f_.valutazione_in_corso) return;
     suono_tasto();
-    ui::Control& d = c("display");
+    ui::Control& d = f_.c("display");
     if (s.vista_programma == 0) d.set_focus();
     if (d.text().empty()) return;
     int p = d.sel_start();
     std::string t = d.text();
-    for (int k = 0; k < ultimo_inserimento && p > 0; ++k) {
+    for (int k = 0; k < f_.ultimo_inserimento && p > 0; ++k) {
         t = rt::left(t, static_cast<std::size_t>(p - 1)) +
             rt::mid(t, static_cast<std::size_t>(p + 1));
         --p;
@@ -413,126 +462,126 @@ void Form1::cancella_uno_f_Click() {
     d.set_text(t);
     d.set_sel_start(p);
     d.set_sel_length(0);
-    ultimo_inserimento = 1;
+    f_.ultimo_inserimento = 1;
 }
 
-void Form1::risultat_Click() {
-    if (c("display").enabled() && sh().vista_programma == 0) c("display").set_focus();
+void Pannello::risultat_Click() {
+    if (f_.c("display").enabled() && sh().vista_programma == 0) f_.c("display").set_focus();
 }
 
 // Boxes ---------------------------------------------------------------------------------
 
 // Records a text as its continuation lines of 20 characters.
-void Form1::registra_pezzi(const std::string& t) {
+void Pannello::registra_pezzi(const std::string& t) {
     Shared& s = sh();
     s.testo_lungo = t;
     for (const std::string& pezzo : pezzi_di_20(t)) {
         s.linea_programma = pezzo;
-        inserisci();
+        f_.inserisci();
     }
 }
 
-void Form1::display_Change() {
+void Pannello::display_Change() {
     Shared& s = sh();
-    if (valutazione_in_corso) ++modifiche_pannello;
+    if (f_.valutazione_in_corso) ++f_.modifiche_pannello;
     if (s.display_da_codice == 0 && s.caricamento_formule == 0)
         s.formula_controllata[s.livello] = 0;
     s.display_da_codice = 0;
-    formula_modificata = -1;
+    f_.formula_modificata = -1;
     s.registri_calcolati.fill(0);
 }
 
-void Form1::display_KeyDown(int&, int) {
-    formula_toccata = -1;
-    ultimo_inserimento = 1;
+void Pannello::display_KeyDown(int&, int) {
+    f_.formula_toccata = -1;
+    f_.ultimo_inserimento = 1;
 }
 
-void Form1::display_MouseDown(int, int, double, double) {
-    formula_toccata = -1;
-    ultimo_inserimento = 1;
+void Pannello::display_MouseDown(int, int, double, double) {
+    f_.formula_toccata = -1;
+    f_.ultimo_inserimento = 1;
 }
 
-void Form1::display_LostFocus() {
+void Pannello::display_LostFocus() {
     Shared& s = sh();
-    std::string t = c("display").text();
+    std::string t = f_.c("display").text();
     s.formule[s.livello] = t;
-    if (formula_modificata != -1 || formula_toccata != -1) return;
+    if (f_.formula_modificata != -1 || f_.formula_toccata != -1) return;
     s.testo_tape = t;
-    tape_operazione();
+    f_.tape_operazione();
     if (s.modo_scrittura != 0) {
         s.linea_programma = "display(" + rt::cstr(pezzi_di_20(t).size()) + ")";
-        inserisci();
+        f_.inserisci();
         registra_pezzi(t);
     }
-    formula_modificata = 0;
-    formula_toccata = 0;
+    f_.formula_modificata = 0;
+    f_.formula_toccata = 0;
 }
 
-void Form1::val_x_GotFocus(int index) {
-    ui::Control& b = c("val_x", index);
+void Pannello::val_x_GotFocus(int index) {
+    ui::Control& b = f_.c("val_x", index);
     b.select_all();
 }
 
-void Form1::val_x_MouseDown(int index, int, int, double, double) {
+void Pannello::val_x_MouseDown(int index, int, int, double, double) {
     static const char* const kLettere[] = {"w", "a", "b", "c", "d", "f", "g", "h"};
-    c("command5", 56).set_caption(std::string(kLettere[index]) + "1");
-    c("command5", 50).set_caption(kLettere[index]);
+    f_.c("command5", 56).set_caption(std::string(kLettere[index]) + "1");
+    f_.c("command5", 50).set_caption(kLettere[index]);
 }
 
-void Form1::val_x_Change(int index) {
+void Pannello::val_x_Change(int index) {
     Shared& s = sh();
-    if (valutazione_in_corso) ++modifiche_pannello;
+    if (f_.valutazione_in_corso) ++f_.modifiche_pannello;
     if (s.caricamento_formule != 0) return;
-    casella_modificata = -1;
+    f_.casella_modificata = -1;
     s.campo_modificato = -1;
     s.formula_controllata.fill(0);
     for (int j = 0; j < 8; ++j) {
         s.registri_calcolati[j] = 0;
         s.caselle_controllate[s.livello][j] = 0;
-        s.caselle_livello[j] = c("val_x", j).text();
+        s.caselle_livello[j] = f_.c("val_x", j).text();
     }
-    s.caselle[s.livello][index] = c("val_x", index).text();
+    s.caselle[s.livello][index] = f_.c("val_x", index).text();
 }
 
-void Form1::val_x_LostFocus(int index) {
+void Pannello::val_x_LostFocus(int index) {
     Shared& s = sh();
     fuori_intervallo(index, 7);
-    std::string t = c("val_x", index).text();
+    std::string t = f_.c("val_x", index).text();
     if (s.campo_modificato != 0) {
         s.testo_tape = t + " reg. " + rt::cstr(index);
-        tape_operazione();
+        f_.tape_operazione();
         if (s.modo_scrittura != 0) {
             s.linea_programma =
                 "val_x(" + rt::cstr(index) + ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
-            inserisci();
+            f_.inserisci();
             registra_pezzi(t);
         }
         s.campo_modificato = 0;
     }
-    if (casella_modificata == -1 && s.caricamento_formule == 0) {
+    if (f_.casella_modificata == -1 && s.caricamento_formule == 0) {
         s.caselle_controllate[s.livello][index] = 0;
         s.caselle_livello[index] = t;
     }
-    casella_modificata = 0;
+    f_.casella_modificata = 0;
     s.caselle[s.livello][index] = t;
     s.registro_corrente = static_cast<std::int16_t>(index);
 }
 
-void Form1::mem_inv_Change() {
+void Pannello::mem_inv_Change() {
     sh().campo_modificato = -1;
 }
 
-void Form1::mem_inv_LostFocus() {
+void Pannello::mem_inv_LostFocus() {
     Shared& s = sh();
     if (s.campo_modificato != 0) {
-        std::string t = c("mem_inv").text();
+        std::string t = f_.c("mem_inv").text();
         std::string r = rt::cstr(s.registro_corrente);
-        s.testo_tape = " reg. " + r + (casella_ingrandita != 0 ? " = " : "1 = ") + t;
-        tape_operazione();
+        s.testo_tape = " reg. " + r + (f_.casella_ingrandita != 0 ? " = " : "1 = ") + t;
+        f_.tape_operazione();
         if (s.modo_scrittura != 0) {
-            s.linea_programma = std::string(inferiore_visibile != 0 ? "reg_1(" : "reg_0(") + r +
+            s.linea_programma = std::string(f_.inferiore_visibile != 0 ? "reg_1(" : "reg_0(") + r +
                                 ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
-            inserisci();
+            f_.inserisci();
             registra_pezzi(t);
         }
     }
@@ -541,23 +590,23 @@ void Form1::mem_inv_LostFocus() {
 
 // Progress bar and Stop ------------------------------------------------------------
 
-void Form1::disabilita() {
+void Pannello::disabilita() {
     Shared& s = sh();
-    c("display").set_enabled(false);
-    c("Frame2").set_enabled(false);
+    f_.c("display").set_enabled(false);
+    f_.c("Frame2").set_enabled(false);
     // The main bar dark blue, the second dark red, in their bordered frames.
-    c("barra").set_back_color(0x800000);
-    c("barra1").set_back_color(0x000080);
+    f_.c("barra").set_back_color(0x800000);
+    f_.c("barra1").set_back_color(0x000080);
     for (const char* b : kBarre)
-        c(b).set_visible(true);
-    c("command5", 26).set_visible(true);
+        f_.c(b).set_visible(true);
+    f_.c("command5", 26).set_visible(true);
     s.barra_attiva = 0;
 }
 
-bool Form1::mvbarra(int fase, double frazione, bool imposta, bool seconda, bool segue) {
+bool Pannello::mvbarra(int fase, double frazione, bool imposta, bool seconda, bool segue) {
     Shared& s = sh();
-    if (ad_ogni_rapporto) {
-        ad_ogni_rapporto();
+    if (f_.ad_ogni_rapporto) {
+        f_.ad_ogni_rapporto();
     } else if ((++conta_rapporti_ & 31) != 0) {
         // The clock is read every few reports only.
         return false;
@@ -565,37 +614,37 @@ bool Form1::mvbarra(int fase, double frazione, bool imposta, bool seconda, bool 
     std::int64_t ora = adesso();
     // The event loop gets a turn every few tens of milliseconds, so the window
     // repaints and the Stop key answers.
-    if (ora - ultimo_turno >= 30) {
-        ultimo_turno = ora;
+    if (ora - f_.ultimo_turno >= 30) {
+        f_.ultimo_turno = ora;
         ui::app().do_events();
-        if (interruzione != 0) return true;
+        if (f_.interruzione != 0) return true;
     }
-    if (ora - ultimo_passo_barra < static_cast<std::int64_t>(s.intervallo_barra) * 1000)
-        return interruzione != 0;
-    ui::Control& barra = c("barra");
+    if (ora - f_.ultimo_passo_barra < static_cast<std::int64_t>(s.intervallo_barra) * 1000)
+        return f_.interruzione != 0;
+    ui::Control& barra = f_.c("barra");
     if (!seconda) {
         if (s.in_valutazione != 0 || segue) {
-            int candidata = static_cast<int>(segno_fase + frazione * 317.5);
+            int candidata = static_cast<int>(f_.segno_fase + frazione * 317.5);
             if (candidata > barra.width()) barra.set_width(candidata);
         }
         int massima = static_cast<int>(fase * 317.5);
         if (barra.width() > massima) barra.set_width(massima);
     }
-    ultimo_passo_barra = ora;
+    f_.ultimo_passo_barra = ora;
     if (!seconda && s.barra_attiva != 0) disabilita();
     if (seconda && barra.visible()) {
-        c("portabarra1").set_visible(true);
-        c("barra1").set_visible(true);
+        f_.c("portabarra1").set_visible(true);
+        f_.c("barra1").set_visible(true);
     }
     ui::app().do_events();
-    c("barra1").set_width(std::max(15, static_cast<int>(frazione * 1385)));
+    f_.c("barra1").set_width(std::max(15, static_cast<int>(frazione * 1385)));
     if (imposta) s.intervallo_barra = 1;
     ui::app().do_events();
-    return interruzione != 0;
+    return f_.interruzione != 0;
 }
 
 // The formula's message for a check or expansion error.
-void Form1::messaggio_controllo(int codice, int forma, int registro) {
+void Pannello::messaggio_controllo(int codice, int forma, int registro) {
     Shared& s = sh();
     std::string t = testo(codice);
     if (forma == static_cast<int>(formula::Forma::box)) {
@@ -611,26 +660,26 @@ void Form1::messaggio_controllo(int codice, int forma, int registro) {
 
 // Evaluation ----------------------------------------------------------------------------
 
-void Form1::uguale_Click() {
+void Pannello::uguale_Click() {
     Shared& s = sh();
     const int l = s.livello;
     const bool driver =
         s.approssimazione != 0 || s.calcolo_esterno != 0 || s.calcolo_integrale != 0;
-    if (!driver && s.formula_controllata[l] == 0) s.caselle_livello[0] = c("val_x", 0).text();
-    punto_fallito = false;
-    if (interruzione != 0) {
+    if (!driver && s.formula_controllata[l] == 0) s.caselle_livello[0] = f_.c("val_x", 0).text();
+    f_.punto_fallito = false;
+    if (f_.interruzione != 0) {
         tasto_pannello(26);
         return;
     }
-    ultimo_passo_barra = adesso();
-    ultimo_turno = ultimo_passo_barra;
+    f_.ultimo_passo_barra = adesso();
+    f_.ultimo_turno = f_.ultimo_passo_barra;
 
-    fx::Livello lv = fx::livello_corrente(*this);
-    fx::Ambiente amb = fx::ambiente_corrente(*this, driver);
+    fx::Livello lv = fx::livello_corrente(f_);
+    fx::Ambiente amb = fx::ambiente_corrente(f_, driver);
 
-    Barra barra(*this);
-    valutazione_in_corso = true;
-    modifiche_pannello = 0;
+    Barra barra(f_);
+    f_.valutazione_in_corso = true;
+    f_.modifiche_pannello = 0;
     fx::Esito e;
     fx::Valutatore v(lv, amb, &barra);
     {
@@ -638,115 +687,115 @@ void Form1::uguale_Click() {
         struct Fine {
             bool& in_corso;
             ~Fine() { in_corso = false; }
-        } fine{valutazione_in_corso};
+        } fine{f_.valutazione_in_corso};
         e = v.valuta();
     }
 
     // What the evaluation learnt stays, unless a text changed meanwhile.
-    if (modifiche_pannello == 0) fx::conserva_livello(lv);
-    s.formule[l] = c("display").text();
+    if (f_.modifiche_pannello == 0) fx::conserva_livello(lv);
+    s.formule[l] = f_.c("display").text();
 
     switch (e.tipo) {
         case fx::Tipo::valore:
             if (v.vuota()) {
-                errore_formula = -1;  // nothing to put into x
+                f_.errore_formula = -1;  // nothing to put into x
                 s.errore_segnalato = 0;
             } else {
-                risultato_formula = e.valore;
+                f_.risultato_formula = e.valore;
             }
             break;
         case fx::Tipo::controllo:
             messaggio_controllo(e.codice, static_cast<int>(e.forma), e.registro);
-            errore_formula = -1;
+            f_.errore_formula = -1;
             s.formula_controllata[l] = 0;
             s.intervallo_barra = 5;
-            c("command5", 26).set_visible(false);
+            f_.c("command5", 26).set_visible(false);
             for (const char* b : kBarre)
-                c(b).set_visible(false);
-            c("display").set_enabled(true);
-            c("Frame2").set_enabled(true);
+                f_.c(b).set_visible(false);
+            f_.c("display").set_enabled(true);
+            f_.c("Frame2").set_enabled(true);
             s.barra_attiva = 0;
             s.in_valutazione = 0;
             // A syntax check ends the evaluation through Stop.
             if (e.sintassi) tasto_pannello(26);
             return;
         case fx::Tipo::riduzione:
-            punto_fallito = true;
+            f_.punto_fallito = true;
             s.codice_errore = static_cast<std::int16_t>(e.codice);
-            errore();
+            f_.errore();
             s.errore_segnalato = -1;
             return;
         case fx::Tipo::imprevisto:
-            punto_fallito = true;
+            f_.punto_fallito = true;
             s.codice_errore = 0;
-            errore();
-            c("risultat").set_text(testo(11502) + e.descrizione);
+            f_.errore();
+            f_.c("risultat").set_text(testo(11502) + e.descrizione);
             s.errore_segnalato = -1;
             return;
         case fx::Tipo::interrotto:
-            interruzione = -1;
+            f_.interruzione = -1;
             break;
     }
     // Cleanup: the bar goes away; a driver enables the panel at its end.
     if (s.barra_attiva == 0) {
-        c("command5", 26).set_visible(false);
+        f_.c("command5", 26).set_visible(false);
         for (const char* b : kBarre)
-            c(b).set_visible(false);
+            f_.c(b).set_visible(false);
         if (!driver) {
-            c("display").set_enabled(true);
-            c("Frame2").set_enabled(true);
+            f_.c("display").set_enabled(true);
+            f_.c("Frame2").set_enabled(true);
         }
     }
     s.in_valutazione = 0;
 }
 
-void Form1::ugual_Click() {
+void Pannello::ugual_Click() {
     Shared& s = sh();
-    if (valutazione_in_corso) return;
+    if (f_.valutazione_in_corso) return;
     try {
         suono_tasto();
-        c("risultat").set_text("");
-        errore_formula = 0;
+        f_.c("risultat").set_text("");
+        f_.errore_formula = 0;
         s.barra_attiva = -1;
         if (s.modo_scrittura != 0) {
             s.linea_programma = "ugual_click()";
-            inserisci();
+            f_.inserisci();
             return;
         }
         uguale_Click();
         s.intervallo_barra = 5;
         if (s.barra_attiva == 0) {
-            c("command5", 26).set_visible(false);
+            f_.c("command5", 26).set_visible(false);
             for (const char* b : kBarre)
-                c(b).set_visible(false);
-            c("display").set_enabled(true);
-            c("Frame2").set_enabled(true);
+                f_.c(b).set_visible(false);
+            f_.c("display").set_enabled(true);
+            f_.c("Frame2").set_enabled(true);
             s.barra_attiva = -1;
         }
         s.in_valutazione = 0;
-        if (s.vista_programma == 0) c("display").set_focus();
-        if (interruzione != 0) {
-            c("risultat").set_text("interrotto");
-            interruzione = 0;
+        if (s.vista_programma == 0) f_.c("display").set_focus();
+        if (f_.interruzione != 0) {
+            f_.c("risultat").set_text("interrotto");
+            f_.interruzione = 0;
             return;
         }
-        if (s.errore_segnalato != 0 || errore_formula != 0) {
+        if (s.errore_segnalato != 0 || f_.errore_formula != 0) {
             s.errore_segnalato = 0;
-            errore_formula = 0;
+            f_.errore_formula = 0;
             return;
         }
         s.ult_x = s.stackx;
-        s.stackx = risultato_formula;
+        s.stackx = f_.risultato_formula;
         s.da_formattare = s.stackx;
-        formatta();
-        c("risultat").set_text(s.formattato);
-        c("visualizzatore").set_caption(s.formattato);
+        f_.formatta();
+        f_.c("risultat").set_text(s.formattato);
+        f_.c("visualizzatore").set_caption(s.formattato);
         const int l = s.livello;
-        s.formule[l] = c("display").text();
+        s.formule[l] = f_.c("display").text();
         // Tape lines.
         auto riga = [&](const std::string& t) {
             s.testo_tape = t;
-            tape_operazione();
+            f_.tape_operazione();
         };
         riga("Level " + rt::cstr(l));
         if (s.tape_acceso == -1) {
@@ -771,20 +820,20 @@ void Form1::ugual_Click() {
                 registro(formula::kNomiRegistri[k], s.caselle[l][k]);
             for (int k = 0; k < 8; ++k)
                 registro(std::string(formula::kNomiRegistri[k]) + "1", s.registri_inferiori[l][k]);
-            riga(c("ugual").caption());
+            riga(f_.c("ugual").caption());
         }
     } catch (const std::exception& e) {
-        valutazione_in_corso = false;
-        errore_imprevisto(e);
+        f_.valutazione_in_corso = false;
+        f_.errore_imprevisto(e);
     }
 }
 
 // Function keys of the panel ------------------------------------------------------
 
-void Form1::tasto_pannello(int index) {
+void Pannello::tasto_pannello(int index) {
     Shared& s = sh();
     auto& a = ui::app();
-    if (valutazione_in_corso && index != 26) return;
+    if (f_.valutazione_in_corso && index != 26) return;
     switch (index) {
         case 12:
             s.testo_tape = "Ric";
@@ -800,29 +849,29 @@ void Form1::tasto_pannello(int index) {
             return;
         case 14:
             s.testo_tape = "Rcl";
-            if (s.vista_programma == 0) c("display").set_focus();
+            if (s.vista_programma == 0) f_.c("display").set_focus();
             s.modo_tasti_fun = 8;
             return;
         case 15:
             s.testo_tape = "Sto";
-            if (s.vista_programma == 0) c("display").set_focus();
+            if (s.vista_programma == 0) f_.c("display").set_focus();
             s.modo_tasti_fun = 9;
             return;
         case 26:
             if (s.modo_scrittura != 0) return;
-            interruzione = -1;
-            c("command5", 26).set_visible(false);
+            f_.interruzione = -1;
+            f_.c("command5", 26).set_visible(false);
             for (const char* b : kBarre)
-                c(b).set_visible(false);
-            c("display").set_enabled(true);
-            c("Frame2").set_enabled(true);
+                f_.c(b).set_visible(false);
+            f_.c("display").set_enabled(true);
+            f_.c("Frame2").set_enabled(true);
             s.barra_attiva = 0;
             s.in_valutazione = 0;
             return;
         case 27:
-            display_grande = display_grande != 0 ? 0 : -1;
-            c("display").set_height(display_grande != 0 ? 3000 : 360);
-            c("Registratore").set_visible(display_grande == 0);
+            f_.display_grande = f_.display_grande != 0 ? 0 : -1;
+            f_.c("display").set_height(f_.display_grande != 0 ? 3000 : 360);
+            f_.c("Registratore").set_visible(f_.display_grande == 0);
             return;
         case 32:
             inserisci_testo("(");
@@ -832,15 +881,15 @@ void Form1::tasto_pannello(int index) {
             return;
         case 34:
             s.modo_tasti_fun = 7;
-            if (s.vista_programma == 0) c("display").set_focus();
+            if (s.vista_programma == 0) f_.c("display").set_focus();
             return;
         case 35: {
-            c("display").set_text("");
+            f_.c("display").set_text("");
             s.formule[s.livello].clear();
             s.formula_controllata[s.livello] = 0;
             s.campo_modificato = 0;
             for (int j = 0; j < 8; ++j) {
-                c("val_x", j).set_text("");
+                f_.c("val_x", j).set_text("");
                 s.registri_inferiori[s.livello][j].clear();
                 s.caselle[s.livello][j].clear();
                 s.caselle_controllate[s.livello][j] = 0;
@@ -869,19 +918,19 @@ void Form1::tasto_pannello(int index) {
                 }
             }
             for (int j = 0; j < 8; ++j)
-                c("val_x", j).set_text("");
+                f_.c("val_x", j).set_text("");
             s.caselle[s.livello].fill("");
             s.registri_calcolati.fill(0);
-            c("display").set_text("");
+            f_.c("display").set_text("");
             s.livello = 0;
-            c("livel").set_text("0");
+            f_.c("livel").set_text("0");
             s.campo_modificato = 0;
             return;
         }
         case 37:
-            return command5_Click(8);
+            return f_.command5_Click(8);
         case 38:
-            return command5_Click(7);
+            return f_.command5_Click(7);
         case 39:
         case 40: {
             s.display_da_codice = -1;
@@ -891,10 +940,10 @@ void Form1::tasto_pannello(int index) {
             else
                 scendi();
             s.display_da_codice = -1;
-            c("display").set_text(s.formule[s.livello]);
+            f_.c("display").set_text(s.formule[s.livello]);
             s.display_da_codice = 0;
             for (int j = 0; j < 8; ++j) {
-                s.caselle_livello[j] = c("val_x", j).text();
+                s.caselle_livello[j] = f_.c("val_x", j).text();
                 s.registri_calcolati[j] = 0;
             }
             a.mouse_pointer = 0;
@@ -904,20 +953,20 @@ void Form1::tasto_pannello(int index) {
             if (s.radianti == 1) {
                 s.radianti = 0;
                 s.fattore_angolo = 4 * std::atan(1.0) / 180;
-                c("command5", 41).set_caption("rad");
+                f_.c("command5", 41).set_caption("rad");
             } else {
                 s.radianti = 1;
                 s.fattore_angolo = 1;
-                c("command5", 41).set_caption("\u00B0");
+                f_.c("command5", 41).set_caption("\u00B0");
             }
-            indgr_Click();
+            f_.indgr_Click();
             if (s.stato == StatoTasti::Tri)
-                c("valore_futuro").set_caption(c("command5", 41).caption());
+                f_.c("valore_futuro").set_caption(f_.c("command5", 41).caption());
             azzera();
             return;
         case 42:
             inserisci_testo("pi");
-            ultimo_inserimento = 2;
+            f_.ultimo_inserimento = 2;
             return;
         case 43:
         case 44:
@@ -931,30 +980,30 @@ void Form1::tasto_pannello(int index) {
             static const char* const kNomiRegistri[] = {"w", "A", "B", "C", "D", "F", "G", "H"};
             s.nomi_stack = s.nomi_stack != 0 ? 0 : -1;
             bool pila = s.nomi_stack != 0;
-            c("command5", 12).set_caption(pila ? "RcSt" : "RcRg");
+            f_.c("command5", 12).set_caption(pila ? "RcSt" : "RcRg");
             for (int k = 0; k < 8; ++k)
-                c("registro", k).set_caption(pila ? kNomiStack[k] : kNomiRegistri[k]);
-            c("command5", 49).set_caption(testo(pila ? 29 : 28));
+                f_.c("registro", k).set_caption(pila ? kNomiStack[k] : kNomiRegistri[k]);
+            f_.c("command5", 49).set_caption(testo(pila ? 29 : 28));
             return;
         }
         case 50: {
             int r = s.registro_corrente;
-            ui::Control& grande = c("mem_inv");
+            ui::Control& grande = f_.c("mem_inv");
             grande.set_visible(false);
-            inferiore_visibile = 0;
-            if (casella_ingrandita != 0) {
-                casella_ingrandita = 0;
-                c("val_x", r).set_text(grande.text());
+            f_.inferiore_visibile = 0;
+            if (f_.casella_ingrandita != 0) {
+                f_.casella_ingrandita = 0;
+                f_.c("val_x", r).set_text(grande.text());
                 grande.set_text("");
                 for (int k = 0; k < 8; ++k)
-                    c("val_x", k).set_visible(true);
+                    f_.c("val_x", k).set_visible(true);
                 s.campo_modificato = 0;
                 val_x_LostFocus(r);
             } else {
-                casella_ingrandita = -1;
+                f_.casella_ingrandita = -1;
                 for (int k = 0; k < 8; ++k)
-                    c("val_x", k).set_visible(false);
-                grande.set_text(c("val_x", r).text());
+                    f_.c("val_x", k).set_visible(false);
+                grande.set_text(f_.c("val_x", r).text());
                 grande.set_visible(true);
             }
             s.campo_modificato = 0;
@@ -962,46 +1011,46 @@ void Form1::tasto_pannello(int index) {
         }
         case 56: {
             int r = s.registro_corrente;
-            ui::Control& grande = c("mem_inv");
-            casella_ingrandita = 0;
-            if (inferiore_visibile != 0) {
-                inferiore_visibile = 0;
+            ui::Control& grande = f_.c("mem_inv");
+            f_.casella_ingrandita = 0;
+            if (f_.inferiore_visibile != 0) {
+                f_.inferiore_visibile = 0;
                 s.registri_inferiori[s.livello][r] = grande.text();
                 s.inferiori_controllati[s.livello][r] = 0;
                 grande.set_text("");
                 grande.set_visible(false);
                 for (int k = 0; k < 8; ++k)
-                    c("val_x", k).set_visible(true);
+                    f_.c("val_x", k).set_visible(true);
             } else {
-                inferiore_visibile = -1;
+                f_.inferiore_visibile = -1;
                 grande.set_text(s.registri_inferiori[s.livello][r]);
                 for (int k = 0; k < 8; ++k)
-                    c("val_x", k).set_visible(false);
+                    f_.c("val_x", k).set_visible(false);
                 grande.set_visible(true);
             }
             s.campo_modificato = 0;
             return;
         }
         case 51: {
-            c("sinistra").set_enabled(true);
-            c("command5", 27).set_visible(false);
-            c("Frame1").set_visible(true);
-            if (s.modo_scrittura == 0 && s.vista_programma == 0) c("entra").set_focus();
-            c("ugual").is_default = false;
-            c("entra").is_default = true;
-            c("Frame2").set_visible(false);
+            f_.c("sinistra").set_enabled(true);
+            f_.c("command5", 27).set_visible(false);
+            f_.c("Frame1").set_visible(true);
+            if (s.modo_scrittura == 0 && s.vista_programma == 0) f_.c("entra").set_focus();
+            f_.c("ugual").is_default = false;
+            f_.c("entra").is_default = true;
+            f_.c("Frame2").set_visible(false);
             for (int k = 0; k < 8; ++k)
-                c(kEtichetteRpn[k]).set_visible(etichette_rpn_[k]);
-            c("display").set_visible(false);
-            c("risultat").set_visible(false);
-            c("Registratore")
-                .move(3960, 720, c("Registratore").width(), c("Registratore").height());
+                f_.c(kEtichetteRpn[k]).set_visible(etichette_rpn_[k]);
+            f_.c("display").set_visible(false);
+            f_.c("risultat").set_visible(false);
+            f_.c("Registratore")
+                .move(3960, 720, f_.c("Registratore").width(), f_.c("Registratore").height());
             s.pannello_fun = 0;
             impostazioni::salva_record(17);
             s.testo_tape = testo(1142);
-            tape_operazione();
-            help_context = 5000;
-            c("entra").help_context = 5000;
+            f_.tape_operazione();
+            f_.help_context = 5000;
+            f_.c("entra").help_context = 5000;
             return;
         }
         case 52:
@@ -1010,7 +1059,7 @@ void Form1::tasto_pannello(int index) {
             const bool lascia_primo_piano =
                 s.primo_piano != 0 && (index == 52 || s.vista_programma == 0);
             if (lascia_primo_piano) {
-                s.finestra_primo_piano = this;
+                s.finestra_primo_piano = &f_;
                 non_in_primo_piano();
             }
             if (index == 52) {
@@ -1029,18 +1078,22 @@ void Form1::tasto_pannello(int index) {
                 d.show(true);
             }
             if (s.primo_piano != 0) {
-                s.finestra_primo_piano = this;
+                s.finestra_primo_piano = &f_;
                 in_primo_piano();
             }
             return;
         }
         case 54:
-            return off_Click();
+            return f_.off_Click();
         default:
             // 46 (systems), 47 (constants) and 48 (matrices) open windows of
             // other modules.
             return;
     }
+}
+
+std::unique_ptr<PannelloFormula> crea_pannello(Form1& principale) {
+    return std::make_unique<Pannello>(principale);
 }
 
 namespace formula {

@@ -1,6 +1,7 @@
 #pragma once
 // The formula panel's texts and settings as the evaluator takes them, for
 // the "=" and for the windows that drive the formula point by point.
+#include <memory>
 #include <string>
 
 #include "calc/formula/valutatore.h"
@@ -8,6 +9,10 @@
 namespace calc {
 
 class Form1;
+class PannelloFormula;
+
+// The main window's formula panel part (registered by registra_formula).
+std::unique_ptr<PannelloFormula> crea_pannello(Form1& principale);
 
 namespace formula {
 

@@ -6,6 +6,7 @@
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/form34.h"
+#include "calc/formula/registra_formula.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"

@@ -9,6 +9,7 @@
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
+#include "calc/solvers/registra_solutori.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"

@@ -86,8 +86,7 @@ auto con_clessidra(F&& f) -> decltype(f()) {
 }  // namespace calc::dialoghi
 
 namespace calc::dialoghi {
-// The user-table window's choice of a table file (pattern "*.vmc") and the
-// notes window's choice of a text ("*.txt") go through the open and save
-// dialogs.
+// The notes window's choice of a text ("*.txt") goes through the open and
+// save dialogs (the user-table window's is installed by the measures folder).
 void installa_scelte_file();
 }  // namespace calc::dialoghi

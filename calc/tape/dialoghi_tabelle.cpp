@@ -1,17 +1,12 @@
-// The user-table window and the notes window choose their files through the
-// open and save dialogs.
+// The notes window chooses its files through the open and save dialogs.
 #include "calc/engine/form3.h"
 #include "calc/tape/dialoghi_file.h"
 #include "calc/tape/form7.h"
 #include "calc/tape/form8.h"
-#include "calc/units/form9.h"
 
 namespace calc::dialoghi {
 
 void installa_scelte_file() {
-    scelta_file_tabella() = [](bool salva) {
-        return salva ? scegli_file_da_salvare("*.vmc") : scegli_file_da_aprire("*.vmc");
-    };
     scelta_file_note() = [](bool salva) {
         return salva ? scegli_file_da_salvare("*.txt") : scegli_file_da_aprire("*.txt");
     };

@@ -1,11 +1,12 @@
 // The main window's entry point of the program recorder: every window that
-// records in writing mode hands its line to Form1::inserisci, which appends
-// it, replaces the editor's chosen line or inserts it at the marker.
+// records in writing mode hands its line to Form1::inserisci, whose Tape side
+// appends it, replaces the editor's chosen line or inserts it at the marker.
 #include <vector>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/lato_tape.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/codepage.h"
@@ -133,7 +134,7 @@ void inserisci_al_segno(Tape& tape, const std::string& grezza) {
 
 }  // namespace
 
-void Form1::inserisci() {
+void LatoTapeFinestra::inserisci() {
     Shared& s = sh();
     s.percorso_listato = percorso_programma("prog.prb");
     const std::string grezza = rt::trim(s.linea_programma.str());

@@ -6,6 +6,8 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/form8.h"
+#include "calc/tape/lato_tape.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/tape/tape_line.h"
@@ -49,7 +51,7 @@ TapeFile& file_aperto() {
 
 }  // namespace
 
-void Form1::apri_tape() {
+void LatoTapeFinestra::apri_tape() {
     Shared& s = sh();
     s.percorso_file = percorso_tape();
     TapeFile& file = file_tape();
@@ -59,25 +61,24 @@ void Form1::apri_tape() {
     s.linea_tape = file.leggi(1).value_or(std::string());
 }
 
-void Form1::formatta2_singolo() {
+void LatoTapeFinestra::formatta2_singolo() {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;
     s.testo_tape = testo_operazione(s.testo_tape);
-    s.linea_tape =
-        linea_operazione(s.testo_tape, s.stackx, s.stacky, s.stackz, formato_tape(*this));
+    s.linea_tape = linea_operazione(s.testo_tape, s.stackx, s.stacky, s.stackz, formato_tape(f_));
     tape_1();
 }
 
-void Form1::formatta2() {
+void LatoTapeFinestra::formatta2() {
     Shared& s = sh();
-    if (s.tape_acceso != -1 || s.nuovo_numero != 0 || numero_su_tape != 0) return;
-    s.linea_tape = linea_operazione(c("visualizzatore").caption(), s.stackx, s.stacky, s.stackz,
-                                    formato_tape(*this));
+    if (s.tape_acceso != -1 || s.nuovo_numero != 0 || f_.numero_su_tape != 0) return;
+    s.linea_tape = linea_operazione(f_.c("visualizzatore").caption(), s.stackx, s.stacky, s.stackz,
+                                    formato_tape(f_));
     tape_1();
-    numero_su_tape = -1;
+    f_.numero_su_tape = -1;
 }
 
-void Form1::tape_1() {
+void LatoTapeFinestra::tape_1() {
     Shared& s = sh();
     // A tape that cannot be written never stops the calculation: the error
     // shows once, and the tape pauses until a line is written again.
@@ -100,21 +101,13 @@ void Form1::tape_1() {
     ui::app().form<Tape>().barra_dopo_scrittura();
 }
 
-void Form1::tape_2() {
+void LatoTapeFinestra::tape_2() {
     if (sh().esecuzione_in_corso == -1) return;
     file_aperto();
     ui::app().form<Tape>().barra_dopo_scrittura();
 }
 
-void Form1::tape_numero() {
-    formatta2();
-}
-
-void Form1::tape_operazione() {
-    formatta2_singolo();
-}
-
-void Form1::registratore_Click() {
+void LatoTapeFinestra::registratore_Click() {
     Shared& s = sh();
     StatoTape& stato = stato_tape();
     suono_tasto();
@@ -137,7 +130,7 @@ void Form1::registratore_Click() {
             tape.striscie1();
         }
         const int sinistra =
-            left() <= kBordoSinistroMassimo ? left() + width() : left() - tape.width();
+            f_.left() <= kBordoSinistroMassimo ? f_.left() + f_.width() : f_.left() - tape.width();
         tape.move(sinistra, kCimaTape, tape.width(), tape.height());
         tape.show();
         stato.tape_visibile = -1;
@@ -145,19 +138,30 @@ void Form1::registratore_Click() {
     }
     if (s.modo_scrittura == 0 && s.vista_programma == 0) {
         if (s.pannello_fun == 0) {
-            c("entra").set_focus();
+            f_.c("entra").set_focus();
         } else {
-            c("display").set_focus();
+            f_.c("display").set_focus();
         }
     }
 }
 
-void Form1::reg_s_Click() {
+void LatoTapeFinestra::reg_s_Click() {
     Shared& s = sh();
-    ui::Control& voce = c("reg_s");
+    ui::Control& voce = f_.c("reg_s");
     voce.set_checked(!voce.checked());
     s.tape_acceso = voce.checked() ? -1 : 0;
     s.tape_menu = s.tape_acceso;
+}
+
+// The state-file folder is chosen in the save dialog's Directory mode.
+void LatoTapeFinestra::scegli_cartella_stato() {
+    Form8& d = ui::app().form<Form8>();
+    d.modo_directory();
+    d.show(true);
+}
+
+std::unique_ptr<LatoTape> crea_lato_tape(Form1& principale) {
+    return std::make_unique<LatoTapeFinestra>(principale);
 }
 
 }  // namespace calc

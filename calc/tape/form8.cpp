@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include "calc/engine/common.h"
+#include "calc/engine/direct_cdm.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/dialoghi_file.h"
-#include "calc/tape/direct_cdm.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"

@@ -174,21 +174,8 @@ const FinestraReplay* TabellaReplay::finestra(std::string_view catena) const {
     return nullptr;
 }
 
-void registra_replay_finestre(TabellaReplay& t) {
-    registra_replay_principale(t);
-    registra_replay_dialoghi(t);
-    registra_replay_formula(t);
-    registra_replay_solutori(t);
-    registra_replay_complessi(t);
-    registra_replay_misure(t);
-}
-
 TabellaReplay& tabella_replay() {
-    static TabellaReplay* tabella = [] {
-        auto* t = new TabellaReplay;
-        registra_replay_finestre(*t);
-        return t;
-    }();
+    static TabellaReplay* tabella = new TabellaReplay;
     return *tabella;
 }
 

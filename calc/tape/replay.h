@@ -3,9 +3,9 @@
 // key, box or option called while it was recorded ("command1_click(7)",
 // "form36.vettx(2.5)"); the program runner replays it by calling that handler
 // again. Which handler a line name calls is data: rows of a table, grouped in
-// chains. Each window folder registers the rows of its own windows through one
-// function (registra_replay_formula and so on, below), so no folder edits
-// another's code to make its lines replayable.
+// chains. Each window folder registers the rows of its own windows from its
+// registration function, so no folder edits another's code to make its lines
+// replayable.
 //
 // Chains. A trimmed line name that does not begin with "form" (in any case)
 // goes to the main chain (key ""): the main window's keys and formula-panel
@@ -174,22 +174,11 @@ class TabellaReplay {
     std::unique_ptr<Dati> d_;
 };
 
-// The one table the program runner uses. The first call registers every
-// window folder's rows (registra_replay_finestre).
+// The one table the program runner uses. Each window folder adds its rows
+// from its registration function (registra_tape, registra_formula,
+// registra_solutori, registra_complessi, registra_misure, called in that
+// order before the first window is created).
 TabellaReplay& tabella_replay();
-
-// Registers the rows of every folder, in this order: main window and Tape
-// window (calc/tape), formula panel, solvers, complex and vector windows,
-// measures and constants.
-void registra_replay_finestre(TabellaReplay& t);
-
-// One function per window folder; each lives in that folder's replay_*.cpp.
-void registra_replay_principale(TabellaReplay& t);  // calc/tape: main window keys
-void registra_replay_formula(TabellaReplay& t);     // calc/formula: Form33, form34, panel lines
-void registra_replay_solutori(TabellaReplay& t);    // calc/solvers: Form5, Form6, Form29, Form30
-void registra_replay_complessi(TabellaReplay& t);   // calc/complexvec: Form31, Form36
-void registra_replay_misure(TabellaReplay& t);      // calc/units: Form28, Form40
-void registra_replay_dialoghi(TabellaReplay& t);    // calc/tape: Form7, Form37, Form39
 
 // The program error of a line whose window has no rows.
 inline constexpr std::int16_t kErroreFinestraMancante = -3803;

@@ -11,6 +11,7 @@
 #include "calc/tape/form23.h"
 #include "calc/tape/form7.h"
 #include "calc/tape/programma.h"
+#include "calc/tape/registra_tape.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/errors.h"

@@ -2,6 +2,7 @@
 // keys and the formula panel's keys and boxes.
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/registra_tape.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"

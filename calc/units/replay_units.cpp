@@ -4,6 +4,7 @@
 #include "calc/units/form28.h"
 #include "calc/units/form28_programma.h"
 #include "calc/units/form40.h"
+#include "calc/units/registra_misure.h"
 #include "platform/ui/application.h"
 
 namespace calc {

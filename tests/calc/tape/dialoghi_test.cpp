@@ -12,6 +12,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/dialoghi_file.h"
 #include "calc/tape/form37.h"
@@ -729,7 +730,7 @@ TEST_F(Dialoghi, TheFormulaPanelKeysOpenTheFormulaDialogs) {
 
 // The user-table and notes windows save and open their files through the dialogs.
 TEST_F(Dialoghi, TheUserTableAndNotesWindowsPickTheirFilesInTheDialogs) {
-    dialoghi::installa_scelte_file();
+    registri::esegui_passi_avvio();
     Form10& u = ui::app().form<Form10>();
     u.c("Text2", 0).set_text("spanna");
     ui::app().modal_script = [](ui::Form& d) {

@@ -1,6 +1,6 @@
 // direct.cdm: the chosen path as one Windows-1252 line with CR LF, read back
 // from its first line, written whole or not at all.
-#include "calc/tape/direct_cdm.h"
+#include "calc/engine/direct_cdm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calc/tape/direct_cdm.h"
+#include "calc/engine/direct_cdm.h"
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"

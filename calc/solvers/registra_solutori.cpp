@@ -1,0 +1,57 @@
+#include "calc/solvers/registra_solutori.h"
+
+#include <optional>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/logica/colori_slot.h"
+#include "calc/engine/registri.h"
+#include "calc/solvers/form29.h"
+#include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
+#include "calc/tape/replay.h"
+#include "platform/ui/application.h"
+
+namespace calc {
+
+namespace {
+
+// Each window is loaded by its first touch, placed and shown.
+template <class F>
+void apri(Form1& principale, const std::optional<ui::Corner>& posto) {
+    F& f = ui::app().form<F>();
+    colloca(f, posto, principale);
+    f.show();
+}
+
+// The systems window takes the language first.
+void apri_sistemi(Form1& principale, const std::optional<ui::Corner>& posto) {
+    Form6& f = ui::app().form<Form6>();
+    f.ling6();
+    colloca(f, posto, principale);
+    f.show();
+}
+
+}  // namespace
+
+void registra_solutori() {
+    using registri::GruppoLingua;
+    registri::registra_strumento(5, &apri<Form30>);
+    registri::registra_strumento(6, &apri_sistemi);
+    registri::registra_strumento(46, &apri_sistemi);
+    registri::registra_strumento(48, &apri<Form5>);
+    registri::registra_strumento(58, &apri<Form5>);
+    registri::registra_strumento(23, &apri<Form29>);
+    registri::registra_lingua(GruppoLingua::solutori,
+                              &registri::se_caricata<Form29, &Form29::ling29>);
+    registri::registra_lingua(GruppoLingua::solutori,
+                              &registri::se_caricata<Form30, &Form30::ling30>);
+    registri::registra_lingua(GruppoLingua::solutori, &registri::se_caricata<Form5, &Form5::ling5>);
+    registri::registra_lingua(GruppoLingua::solutori, &registri::se_caricata<Form6, &Form6::ling6>);
+    registri::registra_colori(colori::kEq, &registri::se_caricata<Form30, &Form30::ling30>);
+    registri::registra_colori(colori::kSis, &registri::se_caricata<Form6, &Form6::ling6>);
+    registri::registra_colori(colori::kTri, &registri::se_caricata<Form29, &Form29::ling29>);
+    registra_replay_solutori(tabella_replay());
+}
+
+}  // namespace calc

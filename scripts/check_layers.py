@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Checks that the project's folders look down only.
+
+Every folder of the sources may include only the folders below it:
+
+  platform/runtime < platform/services < platform/ui < platform/qt
+  calc/engine/logica (on platform/runtime only)
+  calc/engine < calc/tape < calc/{formula, solvers, complexvec, units}
+  alarms/model < alarms/{editor, runtime, upgrade}, on calc/engine and platform/
+
+The calculator and the alarms never include platform/qt (the only place that
+knows Qt); the four subsystem folders never include one another, nor do the
+three alarm programs' folders. tests/, bench/, fuzz/, apps/ and scripts/ may
+include anything. A folder with sources that is not in the table is an error, so a new
+folder has to find its place here.
+
+Besides the includes:
+- each library (quorvant_library in a folder's CMakeLists.txt) declares in its
+  DEPS exactly the project libraries whose folders its files include, and
+  none from a folder it may not include;
+- no CMake file links with a LINK_GROUP (a rescan hides a cycle);
+- no file outside tests/, bench/ and fuzz/ includes the test fakes
+  (platform/services/fakes.h), except the fakes' own sources.
+
+Prints one line per fault, "path:line: message", and exits 1 when there is any.
+Usage: check_layers.py [project root]   (default: the folder above this script)
+"""
+import os
+import re
+import sys
+
+PLATFORM = ["platform/runtime", "platform/services", "platform/ui"]
+ENGINE = ["calc/engine", "calc/engine/logica"]
+
+# Folder -> the folders its files may include (besides itself).
+ALLOWED = {
+    "platform/runtime": [],
+    "platform/services": ["platform/runtime"],
+    "platform/ui": ["platform/runtime", "platform/services"],
+    "platform/qt": PLATFORM,
+    "calc/engine/logica": ["platform/runtime"],
+    "calc/engine": PLATFORM + ENGINE,
+    "calc/tape": PLATFORM + ENGINE,
+    "calc/formula": PLATFORM + ENGINE + ["calc/tape"],
+    "calc/solvers": PLATFORM + ENGINE + ["calc/tape"],
+    "calc/complexvec": PLATFORM + ENGINE + ["calc/tape"],
+    "calc/units": PLATFORM + ENGINE + ["calc/tape"],
+    "alarms/model": PLATFORM + ENGINE,
+    "alarms/editor": PLATFORM + ENGINE + ["alarms/model"],
+    "alarms/runtime": PLATFORM + ENGINE + ["alarms/model"],
+    "alarms/upgrade": PLATFORM + ENGINE + ["alarms/model"],
+}
+
+# Folders whose files may include anything (scripts/ holds yardstick programs
+# of its scripts).
+UNRESTRICTED = ["tests", "bench", "fuzz", "apps", "scripts"]
+
+FAKES = "platform/services/fakes.h"
+# The fakes' own sources, which implement what fakes.h declares.
+FAKES_OWN = re.compile(r"^platform/services/(fakes[^/]*|[^/]*_fake[^/]*)\.(cpp|h)$")
+
+SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
+
+
+def skipped_dir(rel):
+    top = rel.split("/", 1)[0]
+    return top.startswith(".") or top.startswith("build")
+
+
+def walk(root):
+    """Project-relative paths of every file, build folders and dot folders left out."""
+    for here, dirs, files in os.walk(root):
+        rel_here = os.path.relpath(here, root).replace(os.sep, "/")
+        if rel_here == ".":
+            rel_here = ""
+        dirs[:] = sorted(d for d in dirs if not skipped_dir(f"{rel_here}/{d}".lstrip("/")))
+        for f in sorted(files):
+            yield f"{rel_here}/{f}".lstrip("/")
+
+
+def folder_of(path):
+    """The known folder a project path belongs to (the longest match), or None."""
+    best = None
+    for folder in list(ALLOWED) + UNRESTRICTED:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def own_folder(path):
+    """The folder of a source file: the known folder it sits in directly."""
+    d = os.path.dirname(path)
+    return d if d in ALLOWED else folder_of(path)
+
+
+def includes(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for n, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield n, m.group(1)
+
+
+def check_includes(root, files, faults):
+    for path in files:
+        if not SOURCE.search(path):
+            continue
+        src = own_folder(path)
+        if src is None:
+            if "/" in path:
+                faults.append((path, 0, "folder not in the layer table of scripts/check_layers.py"))
+            continue
+        for n, inc in includes(root, path):
+            if "/" not in inc:
+                continue  # a header beside the file
+            if inc == FAKES and src not in ("tests", "bench", "fuzz") and not FAKES_OWN.match(path):
+                faults.append((path, n, f'includes the test fakes "{inc}"'))
+                continue
+            if src in UNRESTRICTED:
+                continue
+            dst = os.path.dirname(inc) if os.path.dirname(inc) in ALLOWED else folder_of(inc)
+            if dst == src:
+                continue
+            if dst is None or dst not in ALLOWED[src]:
+                where = dst if dst else os.path.dirname(inc)
+                faults.append((path, n, f'{src} may not include {where} ("{inc}")'))
+
+
+def libraries(root, files):
+    """Library name -> (folder, CMakeLists path, line, [deps])."""
+    libs = {}
+    for path in files:
+        if os.path.basename(path) != "CMakeLists.txt":
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            text = f.read()
+        for m in LIBRARY.finditer(text):
+            args = m.group(2).split()
+            deps = args[args.index("DEPS") + 1:] if "DEPS" in args else []
+            line = text.count("\n", 0, m.start()) + 1
+            libs[m.group(1)] = (os.path.dirname(path), path, line, deps)
+    return libs
+
+
+def check_deps(root, files, faults):
+    libs = libraries(root, files)
+    library_of = {folder: name for name, (folder, _, _, _) in libs.items()}
+    for name, (folder, cmake, line, deps) in sorted(libs.items()):
+        needed = set()
+        for path in files:
+            if os.path.dirname(path) != folder or not SOURCE.search(path):
+                continue
+            for _, inc in includes(root, path):
+                d = os.path.dirname(inc)
+                if d and d != folder and d in library_of:
+                    needed.add(library_of[d])
+        declared = [d for d in deps if d in libs]
+        for lib in sorted(needed - set(declared)):
+            faults.append((cmake, line, f"{name} includes {libs[lib][0]} but does not declare {lib}"))
+        for lib in declared:
+            if folder in ALLOWED and libs[lib][0] not in ALLOWED[folder]:
+                faults.append((cmake, line, f"{name} may not depend on {lib} ({libs[lib][0]})"))
+            elif lib not in needed:
+                faults.append((cmake, line, f"{name} declares {lib} but includes nothing of it"))
+
+
+def check_link_groups(root, files, faults):
+    for path in files:
+        if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            for n, line in enumerate(f, 1):
+                if "LINK_GROUP" in line and not line.lstrip().startswith("#"):
+                    faults.append((path, n, "links with a LINK_GROUP"))
+
+
+def check(root):
+    files = list(walk(root))
+    faults = []
+    check_includes(root, files, faults)
+    check_deps(root, files, faults)
+    check_link_groups(root, files, faults)
+    return faults
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    faults = check(os.path.abspath(root))
+    for path, line, message in faults:
+        print(f"{path}:{line}: {message}")
+    if faults:
+        print(f"check_layers: {len(faults)} fault(s)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
