@@ -8,9 +8,10 @@
 namespace calc::tasti {
 
 // The control arrays.
-inline constexpr const char* kCifre = "Command1";     // digits and letters
-inline constexpr const char* kOperazioni = "tasto";   // arithmetic and stack
-inline constexpr const char* kFunzioni = "command5";  // modes, tools, memory keys
+inline constexpr const char* kCifre = "Command1";            // digits and letters
+inline constexpr const char* kOperazioni = "tasto";          // arithmetic and stack
+inline constexpr const char* kFunzioni = "command5";         // modes, tools, memory keys
+inline constexpr const char* kTrigonometriche = "command2";  // the TRI layout's functions
 
 // Command1: the digits 0 to 9 are their own index.
 namespace cifra {
@@ -115,5 +116,32 @@ enum : int {
     Matrici = 58,
 };
 }  // namespace funzione
+
+// command2: the functions of the TRI layout, in alphabetical order of their
+// captions (the index also picks the function in the trigonometry logic).
+namespace trigonometrica {
+enum : int {
+    ArcoCoseno = 0,  // "aCos"
+    ArcoCotangente = 1,
+    ArcoCosecante = 2,
+    ArcoSecante = 3,
+    ArcoSeno = 4,
+    Cosecante = 5,
+    Cotangente = 6,
+    ArcoCosecanteIperbolica = 7,  // "haCs"
+    ArcoCosenoIperbolico = 8,
+    ArcoCotangenteIperbolica = 9,
+    ArcoSecanteIperbolica = 10,
+    ArcoSenoIperbolico = 11,
+    ArcoTangenteIperbolica = 12,
+    CosenoIperbolico = 13,  // "hCos"
+    CosecanteIperbolica = 14,
+    CotangenteIperbolica = 15,
+    SecanteIperbolica = 16,
+    SenoIperbolico = 17,
+    TangenteIperbolica = 18,
+    Secante = 19,
+};
+}  // namespace trigonometrica
 
 }  // namespace calc::tasti

@@ -19,6 +19,7 @@
 #include "calc/engine/form15.h"
 #include "calc/engine/scheda_tasti.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form30.h"
 #include "platform/qt/qt_app.h"
 #include "platform/ui/application.h"
@@ -81,7 +82,7 @@ TEST_F(AltGui, ALetterNoShownKeyMarksOpensItsMenu) {
     ui::app().dispatch([&] { form_->apri_f_Click(); });
     ui::app().flush_views();
     ASSERT_EQ(calc::sh().pannello_fun, -1);
-    ASSERT_FALSE(form_->c("command5", 5).shown());
+    ASSERT_FALSE(form_->c(tasti::kFunzioni, tasti::funzione::Equazioni).shown());
     QTimer::singleShot(0, [this] {
         if (auto* about = ui::app().loaded_form<calc::Form15>()) {
             about_opened_ = about->visible();
@@ -109,70 +110,82 @@ struct Combinazione {
 // Where the card writes "Alt+bi" the key is Alt+b. The formula panel has no
 // vector key: its card's "vet" opens the vector window.
 const Combinazione kCombinazioni[] = {
-    {1, "", "Alt+t", Pannello::Rpn, Qt::Key_T, "command5", 0},
-    {1, "", "Alt+f", Pannello::Rpn, Qt::Key_F, "command5", 1},
-    {1, "", "Alt+c", Pannello::Rpn, Qt::Key_C, "command5", 2},
-    {1, "", "Alt+q", Pannello::Rpn, Qt::Key_Q, "command5", 5},
-    {1, "", "Alt+V", Pannello::Rpn, Qt::Key_V, "command5", 4},
+    {1, "", "Alt+t", Pannello::Rpn, Qt::Key_T, tasti::kFunzioni, tasti::funzione::Tri},
+    {1, "", "Alt+f", Pannello::Rpn, Qt::Key_F, tasti::kFunzioni, tasti::funzione::Fin},
+    {1, "", "Alt+c", Pannello::Rpn, Qt::Key_C, tasti::kFunzioni, tasti::funzione::Cal},
+    {1, "", "Alt+q", Pannello::Rpn, Qt::Key_Q, tasti::kFunzioni, tasti::funzione::Equazioni},
+    {1, "", "Alt+V", Pannello::Rpn, Qt::Key_V, tasti::kFunzioni, tasti::funzione::Conversioni},
     {1, "", "Alt+d", Pannello::Rpn, Qt::Key_D, "decimali", -1},
-    {1, "", "Alt+m", Pannello::Rpn, Qt::Key_M, "command5", 7},
-    {1, "", "Alt+r", Pannello::Rpn, Qt::Key_R, "command5", 8},
-    {1, "", "Alt+o", Pannello::Rpn, Qt::Key_O, "command5", 9},
-    {1, "", "Alt+y", Pannello::Rpn, Qt::Key_Y, "tasto", 8},
-    {1, "", "Alt+e", Pannello::Rpn, Qt::Key_E, "tasto", 9},
-    {1, "", "Alt+x", Pannello::Rpn, Qt::Key_X, "tasto", 10},
-    {1, "", "Alt+n", Pannello::Rpn, Qt::Key_N, "tasto", 11},
-    {1, "", "Alt+g", Pannello::Rpn, Qt::Key_G, "tasto", 12},
-    {1, "", "Alt+/", Pannello::Rpn, Qt::Key_Slash, "tasto", 7},
-    {1, "", "Alt+l", Pannello::Rpn, Qt::Key_L, "command5", 29},
+    {1, "", "Alt+m", Pannello::Rpn, Qt::Key_M, tasti::kFunzioni, tasti::funzione::Memorie},
+    {1, "", "Alt+r", Pannello::Rpn, Qt::Key_R, tasti::kFunzioni, tasti::funzione::Registri},
+    {1, "", "Alt+o", Pannello::Rpn, Qt::Key_O, tasti::kFunzioni, tasti::funzione::Note},
+    {1, "", "Alt+y", Pannello::Rpn, Qt::Key_Y, tasti::kOperazioni, tasti::operazione::Potenza},
+    {1, "", "Alt+e", Pannello::Rpn, Qt::Key_E, tasti::kOperazioni, tasti::operazione::Esponenziale},
+    {1, "", "Alt+x", Pannello::Rpn, Qt::Key_X, tasti::kOperazioni, tasti::operazione::Radice},
+    {1, "", "Alt+n", Pannello::Rpn, Qt::Key_N, tasti::kOperazioni, tasti::operazione::LogNaturale},
+    {1, "", "Alt+g", Pannello::Rpn, Qt::Key_G, tasti::kOperazioni, tasti::operazione::LogDecimale},
+    {1, "", "Alt+/", Pannello::Rpn, Qt::Key_Slash, tasti::kOperazioni,
+     tasti::operazione::Reciproco},
+    {1, "", "Alt+l", Pannello::Rpn, Qt::Key_L, tasti::kFunzioni, tasti::funzione::Leasing},
     {1, "", "Alt+a", Pannello::Rpn, Qt::Key_A, "ammortamento", -1},
-    {1, "FINANZIARIA", "Alt+a", Pannello::Fin, Qt::Key_A, "tasto", 8},
-    {1, "FINANZIARIA", "Alt+i", Pannello::Fin, Qt::Key_I, "tasto", 10},
+    {1, "FINANZIARIA", "Alt+a", Pannello::Fin, Qt::Key_A, tasti::kOperazioni,
+     tasti::operazione::Potenza},
+    {1, "FINANZIARIA", "Alt+i", Pannello::Fin, Qt::Key_I, tasti::kOperazioni,
+     tasti::operazione::Radice},
     {1, "FINANZIARIA", "Alt+u", Pannello::Fin, Qt::Key_U, "anticipati", -1},
-    {1, "FINANZIARIA", "Alt+s", Pannello::Fin, Qt::Key_S, "command5", 24},
+    {1, "FINANZIARIA", "Alt+s", Pannello::Fin, Qt::Key_S, tasti::kFunzioni,
+     tasti::funzione::Prospetto},
     {1, "NR: COMPLESSI", "Alt+q", Pannello::Complessi, Qt::Key_Q, "command2", 24},
-    {2, "", "Alt+t", Pannello::Rpn, Qt::Key_T, "command5", 0},
-    {2, "", "Alt+f", Pannello::Rpn, Qt::Key_F, "command5", 1},
-    {2, "", "Alt+c", Pannello::Rpn, Qt::Key_C, "command5", 2},
-    {2, "", "Alt+q", Pannello::Rpn, Qt::Key_Q, "command5", 5},
-    {2, "", "Alt+V", Pannello::Rpn, Qt::Key_V, "command5", 4},
+    {2, "", "Alt+t", Pannello::Rpn, Qt::Key_T, tasti::kFunzioni, tasti::funzione::Tri},
+    {2, "", "Alt+f", Pannello::Rpn, Qt::Key_F, tasti::kFunzioni, tasti::funzione::Fin},
+    {2, "", "Alt+c", Pannello::Rpn, Qt::Key_C, tasti::kFunzioni, tasti::funzione::Cal},
+    {2, "", "Alt+q", Pannello::Rpn, Qt::Key_Q, tasti::kFunzioni, tasti::funzione::Equazioni},
+    {2, "", "Alt+V", Pannello::Rpn, Qt::Key_V, tasti::kFunzioni, tasti::funzione::Conversioni},
     {2, "", "Alt+d", Pannello::Rpn, Qt::Key_D, "decimali", -1},
-    {2, "", "Alt+m", Pannello::Rpn, Qt::Key_M, "command5", 7},
-    {2, "", "Alt+r", Pannello::Rpn, Qt::Key_R, "command5", 8},
-    {2, "", "Alt+o", Pannello::Rpn, Qt::Key_O, "command5", 9},
-    {2, "", "Alt+y", Pannello::Rpn, Qt::Key_Y, "tasto", 8},
-    {2, "", "Alt+e", Pannello::Rpn, Qt::Key_E, "tasto", 9},
-    {2, "", "Alt+x", Pannello::Rpn, Qt::Key_X, "tasto", 10},
-    {2, "", "Alt+n", Pannello::Rpn, Qt::Key_N, "tasto", 11},
-    {2, "", "Alt+g", Pannello::Rpn, Qt::Key_G, "tasto", 12},
-    {2, "", "Alt+/", Pannello::Rpn, Qt::Key_Slash, "tasto", 7},
-    {2, "", "Alt+l", Pannello::Rpn, Qt::Key_L, "command5", 29},
+    {2, "", "Alt+m", Pannello::Rpn, Qt::Key_M, tasti::kFunzioni, tasti::funzione::Memorie},
+    {2, "", "Alt+r", Pannello::Rpn, Qt::Key_R, tasti::kFunzioni, tasti::funzione::Registri},
+    {2, "", "Alt+o", Pannello::Rpn, Qt::Key_O, tasti::kFunzioni, tasti::funzione::Note},
+    {2, "", "Alt+y", Pannello::Rpn, Qt::Key_Y, tasti::kOperazioni, tasti::operazione::Potenza},
+    {2, "", "Alt+e", Pannello::Rpn, Qt::Key_E, tasti::kOperazioni, tasti::operazione::Esponenziale},
+    {2, "", "Alt+x", Pannello::Rpn, Qt::Key_X, tasti::kOperazioni, tasti::operazione::Radice},
+    {2, "", "Alt+n", Pannello::Rpn, Qt::Key_N, tasti::kOperazioni, tasti::operazione::LogNaturale},
+    {2, "", "Alt+g", Pannello::Rpn, Qt::Key_G, tasti::kOperazioni, tasti::operazione::LogDecimale},
+    {2, "", "Alt+/", Pannello::Rpn, Qt::Key_Slash, tasti::kOperazioni,
+     tasti::operazione::Reciproco},
+    {2, "", "Alt+l", Pannello::Rpn, Qt::Key_L, tasti::kFunzioni, tasti::funzione::Leasing},
     {2, "", "Alt+a", Pannello::Rpn, Qt::Key_A, "ammortamento", -1},
-    {2, "FINANZIARIA", "Alt+w", Pannello::Fin, Qt::Key_W, "tasto", 8},
-    {2, "FINANZIARIA", "Alt+bi", Pannello::Fin, Qt::Key_B, "tasto", 10},
+    {2, "FINANZIARIA", "Alt+w", Pannello::Fin, Qt::Key_W, tasti::kOperazioni,
+     tasti::operazione::Potenza},
+    {2, "FINANZIARIA", "Alt+bi", Pannello::Fin, Qt::Key_B, tasti::kOperazioni,
+     tasti::operazione::Radice},
     {2, "FINANZIARIA", "Alt+u", Pannello::Fin, Qt::Key_U, "anticipati", -1},
-    {2, "FINANZIARIA", "Alt+p", Pannello::Fin, Qt::Key_P, "command5", 24},
+    {2, "FINANZIARIA", "Alt+p", Pannello::Fin, Qt::Key_P, tasti::kFunzioni,
+     tasti::funzione::Prospetto},
     {2, "COMPLEX Nr.", "Alt+q", Pannello::Complessi, Qt::Key_Q, "command2", 24},
-    {3, "", "Alt+n", Pannello::Formula, Qt::Key_N, "command5", 51},
-    {3, "", "Alt+r", Pannello::Formula, Qt::Key_R, "command5", 41},
-    {3, "", "Alt+i", Pannello::Formula, Qt::Key_I, "command5", 43},
-    {3, "", "Alt+d", Pannello::Formula, Qt::Key_D, "command5", 44},
-    {3, "", "Alt+g", Pannello::Formula, Qt::Key_G, "command5", 45},
-    {3, "", "Alt+s", Pannello::Formula, Qt::Key_S, "command5", 46},
+    {3, "", "Alt+n", Pannello::Formula, Qt::Key_N, tasti::kFunzioni, tasti::funzione::Rpn},
+    {3, "", "Alt+r", Pannello::Formula, Qt::Key_R, tasti::kFunzioni, tasti::funzione::Angolo},
+    {3, "", "Alt+i", Pannello::Formula, Qt::Key_I, tasti::kFunzioni, tasti::funzione::Integrale},
+    {3, "", "Alt+d", Pannello::Formula, Qt::Key_D, tasti::kFunzioni, tasti::funzione::Derivata},
+    {3, "", "Alt+g", Pannello::Formula, Qt::Key_G, tasti::kFunzioni, tasti::funzione::Grafico},
+    {3, "", "Alt+s", Pannello::Formula, Qt::Key_S, tasti::kFunzioni,
+     tasti::funzione::SistemiPannello},
     {3, "", "Alt+v", Pannello::Formula, Qt::Key_V, nullptr, 0},
-    {3, "", "Alt+m", Pannello::Formula, Qt::Key_M, "command5", 48},
-    {3, "", "Alt+a", Pannello::Formula, Qt::Key_A, "command5", 53},
-    {3, "", "Alt+l", Pannello::Formula, Qt::Key_L, "command5", 52},
-    {4, "", "Alt+n", Pannello::Formula, Qt::Key_N, "command5", 51},
-    {4, "", "Alt+r", Pannello::Formula, Qt::Key_R, "command5", 41},
-    {4, "", "Alt+i", Pannello::Formula, Qt::Key_I, "command5", 43},
-    {4, "", "Alt+d", Pannello::Formula, Qt::Key_D, "command5", 44},
-    {4, "", "Alt+g", Pannello::Formula, Qt::Key_G, "command5", 45},
-    {4, "", "Alt+s", Pannello::Formula, Qt::Key_S, "command5", 46},
+    {3, "", "Alt+m", Pannello::Formula, Qt::Key_M, tasti::kFunzioni,
+     tasti::funzione::MatriciPannello},
+    {3, "", "Alt+a", Pannello::Formula, Qt::Key_A, tasti::kFunzioni, tasti::funzione::Apri},
+    {3, "", "Alt+l", Pannello::Formula, Qt::Key_L, tasti::kFunzioni, tasti::funzione::Salva},
+    {4, "", "Alt+n", Pannello::Formula, Qt::Key_N, tasti::kFunzioni, tasti::funzione::Rpn},
+    {4, "", "Alt+r", Pannello::Formula, Qt::Key_R, tasti::kFunzioni, tasti::funzione::Angolo},
+    {4, "", "Alt+i", Pannello::Formula, Qt::Key_I, tasti::kFunzioni, tasti::funzione::Integrale},
+    {4, "", "Alt+d", Pannello::Formula, Qt::Key_D, tasti::kFunzioni, tasti::funzione::Derivata},
+    {4, "", "Alt+g", Pannello::Formula, Qt::Key_G, tasti::kFunzioni, tasti::funzione::Grafico},
+    {4, "", "Alt+s", Pannello::Formula, Qt::Key_S, tasti::kFunzioni,
+     tasti::funzione::SistemiPannello},
     {4, "", "Alt+v", Pannello::Formula, Qt::Key_V, nullptr, 0},
-    {4, "", "Alt+m", Pannello::Formula, Qt::Key_M, "command5", 48},
-    {4, "", "Alt+l", Pannello::Formula, Qt::Key_L, "command5", 53},
-    {4, "", "Alt+a", Pannello::Formula, Qt::Key_A, "command5", 52},
+    {4, "", "Alt+m", Pannello::Formula, Qt::Key_M, tasti::kFunzioni,
+     tasti::funzione::MatriciPannello},
+    {4, "", "Alt+l", Pannello::Formula, Qt::Key_L, tasti::kFunzioni, tasti::funzione::Apri},
+    {4, "", "Alt+a", Pannello::Formula, Qt::Key_A, tasti::kFunzioni, tasti::funzione::Salva},
 };
 
 // The "Alt+" lines of a card, each with the heading above it.
@@ -222,7 +235,7 @@ TEST_P(AltCardGui, EveryCombinationOfTheCardPressesItsKeyAtTheFirstPress) {
     if (p == Pannello::Fin) ui::app().dispatch([&] { form_->iniz_finanz(); });
     if (p == Pannello::Formula) ui::app().dispatch([&] { form_->apri_f_Click(); });
     if (p == Pannello::Complessi) {
-        ui::app().dispatch([&] { form_->command5_Click(4); });
+        ui::app().dispatch([&] { form_->command5_Click(tasti::funzione::Conversioni); });
         finestra = ui::app().loaded_form<calc::Form31>();
         ASSERT_NE(finestra, nullptr);
     }

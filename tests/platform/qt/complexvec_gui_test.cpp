@@ -15,6 +15,7 @@
 #include "calc/complexvec/form36.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_view.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -70,7 +71,7 @@ class ComplexVecGui : public guitest::CalcGuiTest {
 };
 
 TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
-    click(form_->c("command5", 4));
+    click(form_->c(tasti::kFunzioni, tasti::funzione::Conversioni));
     calc::Form31* cv = ui::app().loaded_form<calc::Form31>();
     ASSERT_NE(cv, nullptr);
     ASSERT_TRUE(cv->visible());
@@ -114,7 +115,7 @@ TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
 }
 
 TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
-    click(form_->c("command5", 57));
+    click(form_->c(tasti::kFunzioni, tasti::funzione::Vettori));
     calc::Form36* ve = ui::app().loaded_form<calc::Form36>();
     ASSERT_NE(ve, nullptr);
     ASSERT_TRUE(ve->visible());
@@ -137,7 +138,7 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
     click(ve->c("Option1"));
     click(ve->c("grad_v"));
     EXPECT_EQ(s.radianti, 0);
-    EXPECT_EQ(form_->c("command5", 41).caption(), "rad");
+    EXPECT_EQ(form_->c(tasti::kFunzioni, tasti::funzione::Angolo).caption(), "rad");
     type(ve->c("vettx", 1), "2");
     type(ve->c("vetty", 1), "90");
     type(ve->c("vettz", 1), "90");

@@ -10,6 +10,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "tests/platform/qt/gui_fixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
         EXPECT_TRUE(qtv::save_screenshot(
             *form_, artifacts() + "/formula_panel_" + std::string(l.codice) + ".png"));
     }
-    clic("command5", 49);
+    clic(tasti::kFunzioni, tasti::funzione::NomiStack);
     EXPECT_EQ(form_->c("registro", 1).caption(), "y");
     EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/formula_panel_stack_names.png"));
 }
@@ -97,7 +98,7 @@ TEST_F(FormulaGui, SlowedEvaluationShowsTheBarAndStopEndsIt) {
         fakes_.clock->advance_ms(5);
         if (fermato || !form_->c("barra").visible()) return;
         // The loop has turned: the window shows the bar and the Stop key.
-        QWidget* stop = qtv::widget_for(form_->c("command5", 26));
+        QWidget* stop = qtv::widget_for(form_->c(tasti::kFunzioni, tasti::funzione::Stop));
         QWidget* barra = qtv::widget_for(form_->c("barra"));
         if (!stop || !barra || !stop->isVisible() || !barra->isVisible()) return;
         barra_a_schermo = true;

@@ -30,6 +30,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/strings.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
@@ -215,8 +216,8 @@ TEST_F(LinguaFinestre, ChangeReachesEveryOpenWindowAtOnce) {
 // value read in German and Spanish as in those languages, not in English.
 TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
     avvia();
-    ui::app().dispatch([&] { form_->command5_Click(58); });
-    ui::app().dispatch([&] { form_->command5_Click(57); });
+    ui::app().dispatch([&] { form_->command5_Click(tasti::funzione::Matrici); });
+    ui::app().dispatch([&] { form_->command5_Click(tasti::funzione::Vettori); });
     auto* matrici = ui::app().loaded_form<calc::Form5>();
     auto* vettori = ui::app().loaded_form<calc::Form36>();
     ASSERT_NE(matrici, nullptr);

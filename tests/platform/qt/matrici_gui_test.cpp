@@ -10,6 +10,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
 #include "platform/qt/qt_app.h"
@@ -55,7 +56,7 @@ class MatriciGui : public guitest::CalcGuiTest {
 
 TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     ASSERT_NE(form_, nullptr);
-    clic(form_->c("command5", 58));
+    clic(form_->c(tasti::kFunzioni, tasti::funzione::Matrici));
     calc::Form5* m = ui::app().loaded_form<calc::Form5>();
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(m->visible());
@@ -75,7 +76,7 @@ TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     EXPECT_EQ(m->height(), calc::Form5::kAltezzaCompatta);
     EXPECT_TRUE(qtv::save_screenshot(*m, artifacts() + "/qt_matrici_compatta.png"));
 
-    clic(form_->c("command5", 6));
+    clic(form_->c(tasti::kFunzioni, tasti::funzione::Sistemi));
     calc::Form6* si = ui::app().loaded_form<calc::Form6>();
     ASSERT_NE(si, nullptr);
     const char* sistema[3][4] = {{"1", "1", "1", "6"}, {"1", "-1", "0", "0"}, {"0", "0", "1", "3"}};

@@ -13,6 +13,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/units/form28.h"
 #include "calc/units/form40.h"
 #include "calc/units/form9.h"
@@ -36,7 +37,7 @@ class MeasuresGui : public guitest::CalcGuiTest {
         ASSERT_NE(form_, nullptr);
     }
     calc::Form28* apri() {
-        QWidget* tasto = qtv::widget_for(form_->c("command5", 3));
+        QWidget* tasto = qtv::widget_for(form_->c(tasti::kFunzioni, tasti::funzione::Misure));
         EXPECT_NE(tasto, nullptr);
         if (!tasto) return nullptr;
         mouse_click(tasto);

@@ -12,6 +12,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
 #include "platform/runtime/numtext.h"
@@ -77,13 +78,13 @@ TEST_F(RpnGui, TwoEnterThreePlusShowsFive) {
         clic(w);
         ui::app().flush_views();
     };
-    tasto("Command1", 2);
+    tasto(tasti::kCifre, 2);
     tasto("entra");
-    tasto("Command1", 3);
+    tasto(tasti::kCifre, 3);
     auto* display = qobject_cast<QLabel*>(qtv::widget_for(f.c("visualizzatore")));
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->text().toStdString(), "3.");
-    tasto("tasto", 1);
+    tasto(tasti::kOperazioni, tasti::operazione::Piu);
     EXPECT_EQ(display->text().toStdString(), "5.00");
     EXPECT_DOUBLE_EQ(calc::sh().stackx, 5);
     EXPECT_TRUE(qtv::save_screenshot(f, cartella_artefatti() + "/rpn_two_plus_three.png"));

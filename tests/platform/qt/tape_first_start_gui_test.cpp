@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "calc/engine/calendario.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -42,10 +43,10 @@ TEST_F(TapeFirstStart, TapeShowsItsTextOnReadableColours) {
     start();
     ASSERT_NE(form_, nullptr);
     key("Registratore");
-    key("Command1", 2);
+    key(tasti::kCifre, 2);
     key("entra");
-    key("Command1", 3);
-    key("tasto", 1);
+    key(tasti::kCifre, 3);
+    key(tasti::kOperazioni, tasti::operazione::Piu);
     auto* t = ui::app().loaded_form<calc::Tape>();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->visible());
@@ -110,10 +111,10 @@ TEST_F(TapeFirstStart, WindowsInEachLanguageShowEveryCaption) {
     start();
     ASSERT_NE(form_, nullptr);
     key("Registratore");
-    key("Command1", 2);
+    key(tasti::kCifre, 2);
     key("entra");
-    key("Command1", 3);
-    key("tasto", 1);
+    key(tasti::kCifre, 3);
+    key(tasti::kOperazioni, tasti::operazione::Piu);
     ui::app().dispatch([&] { form_->c("cal").click(); });
     auto* t = ui::app().loaded_form<calc::Tape>();
     auto* cal = ui::app().loaded_form<calc::Form4>();
