@@ -70,7 +70,8 @@ void Form1::Form_KeyDown(int& key_code, int shift) {
         AzioneTastiera a = azione_alt(key_code, contesto());
         if (a.azione != Azione::nessuna) {
             key_code = 0;
-            const char* nome = a.azione == Azione::operazione ? tasti::kOperazioni : tasti::kFunzioni;
+            const char* nome =
+                a.azione == Azione::operazione ? tasti::kOperazioni : tasti::kFunzioni;
             ui::Control* tasto = find(nome, a.indice);
             // A key the panel does not show (the vector key) acts all the same.
             if (tasto && tasto->shown())

@@ -209,8 +209,8 @@ void Form1::iniz_trigon() {
                 sinistra = p.indice >= 0 && std::string(p.nome) == tasti::kTrigonometriche
                                ? kColonneCommand2[p.indice]
                                : tasto.left();
-            const bool convertito = std::string(p.nome) == tasti::kTrigonometriche || p.sinistra >= 0 ||
-                                    std::string(p.nome) == "numero_periodi";
+            const bool convertito = std::string(p.nome) == tasti::kTrigonometriche ||
+                                    p.sinistra >= 0 || std::string(p.nome) == "numero_periodi";
             tasto.move(sinistra, p.alto, convertito ? 540 : tasto.width(), 280);
             if (p.didascalia)
                 tasto.set_caption(p.didascalia);

@@ -10,6 +10,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
 #include "calc/tape/programma.h"
@@ -261,7 +262,7 @@ struct Tape::Corsa {
         const std::int16_t r = numero_casuale(hi, lo);
         digita(r);
         scrivi_tape("Random");
-        if (r < 0) f1().command5_Click(22);
+        if (r < 0) f1().command5_Click(tasti::funzione::CambiaSegno);
     }
 
     void valore_per() {
@@ -272,7 +273,7 @@ struct Tape::Corsa {
         t.valore_argomento = v;
         digita(v);
         scrivi_tape("x(" + rt::trim(s.argomento_linea) + ")");
-        if (v < 0) f1().command5_Click(22);
+        if (v < 0) f1().command5_Click(tasti::funzione::CambiaSegno);
     }
 
     void sottoprogramma(char lettera) {
@@ -452,7 +453,7 @@ void abilita_tasti(Tape& t, bool si) {
 void ripristina_principale() {
     Form1& f = f1();
     f.c("Frame1").set_visible(true);
-    if (f.top() < 30000 && f.height() == 1600) f.command5_Click(55);
+    if (f.top() < 30000 && f.height() == 1600) f.command5_Click(tasti::funzione::Compatta);
 }
 
 void ripristina_modi(Tape& t) {
@@ -630,7 +631,7 @@ bool Tape::corsa_completa() {
     s.errore_programma = 0;
     if (s.avvio_da_riga == 0) s.riga_avvio = 2;
     f.c("Frame1").set_visible(false);
-    if (f.top() < 30000 && f.height() > 1600) f.command5_Click(55);
+    if (f.top() < 30000 && f.height() > 1600) f.command5_Click(tasti::funzione::Compatta);
     if (s.tape_acceso == -1) {
         s.linea_tape = linea_marcatore(testo(1145));
         s.linee_tape += 1;

@@ -5,6 +5,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
@@ -158,7 +159,7 @@ void Form22::Command2_Click() {
 
 void Form22::Check1_Click() {
     Form1& f = ui::app().form<Form1>();
-    f.command5_Click(55);
+    f.command5_Click(tasti::funzione::Compatta);
     f.show();
     f.c("Frame1").set_visible(true);
 }

@@ -8,6 +8,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/strings.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form24.h"
 #include "calc/tape/tape_file.h"
@@ -437,7 +438,7 @@ void Tape::disabilita() {
 void Tape::inizio() {
     Shared& s = sh();
     Form1& f = ui::app().form<Form1>();
-    if (s.pannello_fun == -1) f.command5_Click(51);
+    if (s.pannello_fun == -1) f.command5_Click(tasti::funzione::Rpn);
     s.modo_leasing = 0;
     s.tasto_ant = 1;
     if (s.modo_tri == 1) {

@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
@@ -72,8 +73,8 @@ TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
     for (const char* k : {"3"})
         f->c("Command1", k[0] - '0').click();
     f->c("entra").click();
-    f->c("Command1", 4).click();
-    f->c("tasto", 1).click();
+    f->c(tasti::kCifre, 4).click();
+    f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
 
     std::string pra = rec("4");
     for (int r = 2; r <= 19; ++r)
@@ -291,8 +292,8 @@ TEST_F(Programmi, KeysAfterAProgrammingKeyKeepEveryTapeLine) {
         for (int cifra : {1, 2})
             f->c("Command1", cifra).click();
         f->c("entra").click();
-        f->c("Command1", 3).click();
-        f->c("tasto", 1).click();
+        f->c(tasti::kCifre, 3).click();
+        f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
         EXPECT_EQ(testi_tape(da), (std::vector<std::string>{"12.00", "ENT", "3.", "+"}));
         EXPECT_EQ(sh().stackx, 15);
         EXPECT_EQ(righe(), programma);

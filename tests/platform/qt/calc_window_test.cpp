@@ -43,7 +43,7 @@ TEST_F(CalcWindow, MainWindowRendersAndTakesMouseClicks) {
 
     // The digit key 7 with the real mouse runs the window's own handler, and
     // the display shows what the model holds.
-    ui::Control& key = f->c(tasti::kCifre, 7);
+    ui::Control& key = f->c(calc::tasti::kCifre, 7);
     QWidget* seven = qtv::widget_for(key);
     ASSERT_NE(seven, nullptr);
     ASSERT_TRUE(seven->isVisible());

@@ -71,7 +71,7 @@ class ComplexVecGui : public guitest::CalcGuiTest {
 };
 
 TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
-    click(form_->c(tasti::kFunzioni, tasti::funzione::Conversioni));
+    click(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Conversioni));
     calc::Form31* cv = ui::app().loaded_form<calc::Form31>();
     ASSERT_NE(cv, nullptr);
     ASSERT_TRUE(cv->visible());
@@ -115,7 +115,7 @@ TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
 }
 
 TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
-    click(form_->c(tasti::kFunzioni, tasti::funzione::Vettori));
+    click(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Vettori));
     calc::Form36* ve = ui::app().loaded_form<calc::Form36>();
     ASSERT_NE(ve, nullptr);
     ASSERT_TRUE(ve->visible());
@@ -138,7 +138,7 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
     click(ve->c("Option1"));
     click(ve->c("grad_v"));
     EXPECT_EQ(s.radianti, 0);
-    EXPECT_EQ(form_->c(tasti::kFunzioni, tasti::funzione::Angolo).caption(), "rad");
+    EXPECT_EQ(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Angolo).caption(), "rad");
     type(ve->c("vettx", 1), "2");
     type(ve->c("vetty", 1), "90");
     type(ve->c("vettz", 1), "90");

@@ -56,7 +56,7 @@ class EquazioniGui : public guitest::CalcGuiTest {
 
 TEST_F(EquazioniGui, EqKeyQuarticAndDegree16Panel) {
     ASSERT_NE(form_, nullptr);
-    clic(form_->c(tasti::kFunzioni, tasti::funzione::Equazioni));
+    clic(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Equazioni));
     calc::Form30* eq = ui::app().loaded_form<calc::Form30>();
     ASSERT_NE(eq, nullptr);
     ASSERT_TRUE(eq->visible());

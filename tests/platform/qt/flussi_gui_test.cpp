@@ -55,9 +55,9 @@ class FlussiGui : public guitest::CalcGuiTest {
                 for (char ch : t)
                     clicca(form_->c("Command1", ch - '0'));
             } else if (t == ":") {
-                clicca(form_->c(tasti::kOperazioni, tasti::operazione::DuePunti));
+                clicca(form_->c(calc::tasti::kOperazioni, calc::tasti::operazione::DuePunti));
             } else if (t == "CaS") {
-                clicca(form_->c(tasti::kFunzioni, tasti::funzione::CambiaSegno));
+                clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::CambiaSegno));
             } else if (t == "data") {
                 clicca(form_->c("numero_periodi"));
             } else if (t == "importo") {
@@ -65,7 +65,7 @@ class FlussiGui : public guitest::CalcGuiTest {
             } else if (t == "run") {
                 clicca(form_->c("anticipati"));
             } else if (t == "FIN") {
-                clicca(form_->c(tasti::kFunzioni, tasti::funzione::Fin));
+                clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Fin));
             } else {
                 FAIL() << t;
             }
@@ -117,8 +117,8 @@ TEST_F(FlussiGui, ReportWindowsInEachLanguage) {
         SCOPED_TRACE(menu);
         lingua(menu);
         const std::string l = s.lingua;
-        prospetto(form_->c(tasti::kFunzioni, tasti::funzione::Prospetto), "qt_form25_" + l + ".png",
-                  1);
+        prospetto(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Prospetto),
+                  "qt_form25_" + l + ".png", 1);
         calc::Form27* finestra = ui::app().loaded_form<calc::Form27>();
         ASSERT_NE(finestra, nullptr);
         EXPECT_TRUE(

@@ -76,7 +76,7 @@ TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
         EXPECT_TRUE(qtv::save_screenshot(
             *form_, artifacts() + "/formula_panel_" + std::string(l.codice) + ".png"));
     }
-    clic(tasti::kFunzioni, tasti::funzione::NomiStack);
+    clic(calc::tasti::kFunzioni, calc::tasti::funzione::NomiStack);
     EXPECT_EQ(form_->c("registro", 1).caption(), "y");
     EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/formula_panel_stack_names.png"));
 }
@@ -98,7 +98,8 @@ TEST_F(FormulaGui, SlowedEvaluationShowsTheBarAndStopEndsIt) {
         fakes_.clock->advance_ms(5);
         if (fermato || !form_->c("barra").visible()) return;
         // The loop has turned: the window shows the bar and the Stop key.
-        QWidget* stop = qtv::widget_for(form_->c(tasti::kFunzioni, tasti::funzione::Stop));
+        QWidget* stop =
+            qtv::widget_for(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Stop));
         QWidget* barra = qtv::widget_for(form_->c("barra"));
         if (!stop || !barra || !stop->isVisible() || !barra->isVisible()) return;
         barra_a_schermo = true;

@@ -25,7 +25,7 @@ TEST_F(FuocoGui, ActivatingTheMainWindowShowsXAndFocusesEnt) {
     rt::set_number_marks({",", "."});
     f.type_text("12.3456");
     ASSERT_EQ(f.c("visualizzatore").caption(), "12.3456");
-    f.c(tasti::kFunzioni, tasti::funzione::Sci).set_focus();
+    f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Sci).set_focus();
     auto& calendario = ui::app().form<calc::Form4>();
     ui::app().dispatch([&] { calendario.show(); });
     ui::app().flush_views();

@@ -69,7 +69,7 @@ TEST_F(GraficoGui, TangentPlottedAndAFitShown) {
         form_->c(l.menu).click();
         aggiorna();
         form_->c("display").set_text("tan(x)");
-        clic(*form_, tasti::kFunzioni, tasti::funzione::Grafico);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Grafico);
         auto* w = ui::app().loaded_form<calc::Form34>();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->visible());
@@ -103,7 +103,7 @@ TEST_F(GraficoGui, TangentPlottedAndAFitShown) {
         EXPECT_EQ(ui::app().loaded_form<calc::Form34>(), nullptr);
         // A fit without points divides by zero: the unexpected-error box,
         // all of it in the window's language.
-        clic(*form_, tasti::kFunzioni, tasti::funzione::Grafico);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Grafico);
         w = ui::app().loaded_form<calc::Form34>();
         ASSERT_NE(w, nullptr);
         clic(*w, "appross");

@@ -59,7 +59,7 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
     for (const Lingua& l : lingue) {
         form_->c(l.menu).click();
         aggiorna();
-        clic(*form_, tasti::kFunzioni, tasti::funzione::Integrale);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Integrale);
         auto* w = ui::app().loaded_form<calc::Form33>();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->visible());
@@ -82,7 +82,7 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
         EXPECT_EQ(testo, l.errore);
         w->esci_Click();
         aggiorna();
-        clic(*form_, tasti::kFunzioni, tasti::funzione::Derivata);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Derivata);
         w = ui::app().loaded_form<calc::Form33>();
         ASSERT_NE(w, nullptr);
         aggiorna();
@@ -94,7 +94,7 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
     form_->c("ita").click();
     aggiorna();
     // A real click on the compute key: Gauss over [0, 1] of w^2.
-    clic(*form_, tasti::kFunzioni, tasti::funzione::Integrale);
+    clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Integrale);
     auto* w = ui::app().loaded_form<calc::Form33>();
     ASSERT_NE(w, nullptr);
     w->c("coeff_a").set_text("0");

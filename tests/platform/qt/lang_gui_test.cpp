@@ -122,8 +122,9 @@ TEST_F(LangGui, MainWindowInEachLanguage) {
                   without_mark(calc::res_string(10 + l.offset)));
         EXPECT_EQ(shown_text(qtv::widget_for(f->c("carica"))),
                   without_mark(calc::res_string(12 + l.offset)));
-        EXPECT_EQ(shown_text(qtv::widget_for(f->c(tasti::kFunzioni, tasti::funzione::Mem))),
-                  without_mark(calc::res_string(16 + l.offset)));
+        EXPECT_EQ(
+            shown_text(qtv::widget_for(f->c(calc::tasti::kFunzioni, calc::tasti::funzione::Mem))),
+            without_mark(calc::res_string(16 + l.offset)));
         // The menu bar: the top menu, Colour, Sound, Keyboard.
         QWidget* window = view_->window_for(*f);
         std::vector<std::string> titles = menu_titles(window);

@@ -216,8 +216,8 @@ TEST_F(LinguaFinestre, ChangeReachesEveryOpenWindowAtOnce) {
 // value read in German and Spanish as in those languages, not in English.
 TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
     avvia();
-    ui::app().dispatch([&] { form_->command5_Click(tasti::funzione::Matrici); });
-    ui::app().dispatch([&] { form_->command5_Click(tasti::funzione::Vettori); });
+    ui::app().dispatch([&] { form_->command5_Click(calc::tasti::funzione::Matrici); });
+    ui::app().dispatch([&] { form_->command5_Click(calc::tasti::funzione::Vettori); });
     auto* matrici = ui::app().loaded_form<calc::Form5>();
     auto* vettori = ui::app().loaded_form<calc::Form36>();
     ASSERT_NE(matrici, nullptr);
@@ -235,9 +235,12 @@ TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
             auto* b = qobject_cast<QAbstractButton*>(qtv::widget_for(c));
             return b ? b->text().remove('&').toStdString() : std::string("?");
         };
-        EXPECT_EQ(mostrato(matrici->c("Command1", 7)), k.giu);
-        EXPECT_EQ(mostrato(matrici->c("Command1", 5)), k.ult);
-        EXPECT_EQ(mostrato(matrici->c("Command1", 15)), k.esci);
+        EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Giu)),
+                  k.giu);
+        EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Ultimo)),
+                  k.ult);
+        EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Esci)),
+                  k.esci);
         EXPECT_EQ(mostrato(vettori->c("Command1", 7)), k.ult);
         EXPECT_EQ(mostrato(vettori->c("Command1", 26)), k.esci);
         EXPECT_TRUE(qtv::save_screenshot(

@@ -37,7 +37,8 @@ class MeasuresGui : public guitest::CalcGuiTest {
         ASSERT_NE(form_, nullptr);
     }
     calc::Form28* apri() {
-        QWidget* tasto = qtv::widget_for(form_->c(tasti::kFunzioni, tasti::funzione::Misure));
+        QWidget* tasto =
+            qtv::widget_for(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Misure));
         EXPECT_NE(tasto, nullptr);
         if (!tasto) return nullptr;
         mouse_click(tasto);

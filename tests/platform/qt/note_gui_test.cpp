@@ -62,7 +62,7 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
         f.c(l.menu).click();
 
         // The notes key shows the notes window.
-        click(f.c(tasti::kFunzioni, tasti::funzione::Note));
+        click(f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Note));
         calc::Form3* note = ui::app().loaded_form<calc::Form3>();
         ASSERT_NE(note, nullptr);
         ASSERT_TRUE(note->visible());
@@ -81,7 +81,7 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
             ASSERT_EQ(fakes_.printer->documents.size(), prima + 1);
             EXPECT_EQ(note->c("Note").text(), "Nota del giorno\r\n      1.234,56\r\nperò € Ω");
         }
-        click(f.c(tasti::kFunzioni, tasti::funzione::Note));
+        click(f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Note));
         EXPECT_FALSE(note->visible());
 
         // The Tape window's program view, its "?" key and the comment.

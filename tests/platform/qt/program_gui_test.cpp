@@ -51,10 +51,10 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
     // Writing mode: 3 ENT 4 + recorded with real clicks, nothing computed.
     click(t.c("inizia"));
     ASSERT_EQ(s.modo_scrittura, -1);
-    click(f.c(tasti::kCifre, 3));
+    click(f.c(calc::tasti::kCifre, 3));
     click(f.c("entra"));
-    click(f.c(tasti::kCifre, 4));
-    click(f.c(tasti::kOperazioni, tasti::operazione::Piu));
+    click(f.c(calc::tasti::kCifre, 4));
+    click(f.c(calc::tasti::kOperazioni, calc::tasti::operazione::Piu));
     click(t.c("inizia"));
     EXPECT_EQ(s.modo_scrittura, 0);
     EXPECT_EQ(s.numero_linee, 4);
@@ -141,7 +141,7 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
             w.c("Command1").click();
         });
         mouse_click(qtv::widget_for(t.c("correggi")));
-        click(f.c(tasti::kCifre, 1));
+        click(f.c(calc::tasti::kCifre, 1));
         foto("Form17", "references", [](ui::Form& w) { w.c("Command1").click(); });
         mouse_click(qtv::widget_for(t.c("correggi")));
         EXPECT_EQ(s.numero_linee, 5);

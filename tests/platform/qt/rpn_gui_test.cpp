@@ -78,13 +78,13 @@ TEST_F(RpnGui, TwoEnterThreePlusShowsFive) {
         clic(w);
         ui::app().flush_views();
     };
-    tasto(tasti::kCifre, 2);
+    tasto(calc::tasti::kCifre, 2);
     tasto("entra");
-    tasto(tasti::kCifre, 3);
+    tasto(calc::tasti::kCifre, 3);
     auto* display = qobject_cast<QLabel*>(qtv::widget_for(f.c("visualizzatore")));
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->text().toStdString(), "3.");
-    tasto(tasti::kOperazioni, tasti::operazione::Piu);
+    tasto(calc::tasti::kOperazioni, calc::tasti::operazione::Piu);
     EXPECT_EQ(display->text().toStdString(), "5.00");
     EXPECT_DOUBLE_EQ(calc::sh().stackx, 5);
     EXPECT_TRUE(qtv::save_screenshot(f, cartella_artefatti() + "/rpn_two_plus_three.png"));

@@ -68,19 +68,19 @@ TEST_F(SelezionaTutto, CtrlASelectsTheWholeTextOfTheFocusedBox) {
          "sin(w)+2*w", "sin(w)+2*w", "7"},
         {"equations window's coefficient box",
          [&]() -> ui::Control& {
-             form_->command5_Click(tasti::funzione::Equazioni);
+             form_->command5_Click(calc::tasti::funzione::Equazioni);
              return ui::app().form<calc::Form30>().c("Text1");
          },
          "12.5", "12.5", "7"},
         {"constants window's name box",
          [&]() -> ui::Control& {
-             form_->command5_Click(tasti::funzione::Costanti);
+             form_->command5_Click(calc::tasti::funzione::Costanti);
              return ui::app().form<calc::Form40>().c("Text1");
          },
          "Avogadro", "Avogadro", "7"},
         {"notes window, several lines",
          [&]() -> ui::Control& {
-             form_->command5_Click(tasti::funzione::Note);
+             form_->command5_Click(calc::tasti::funzione::Note);
              return ui::app().form<calc::Form3>().c("Note");
          },
          "first line\r\nsecond line", "first line\nsecond line", "7"},

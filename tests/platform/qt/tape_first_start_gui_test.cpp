@@ -43,10 +43,10 @@ TEST_F(TapeFirstStart, TapeShowsItsTextOnReadableColours) {
     start();
     ASSERT_NE(form_, nullptr);
     key("Registratore");
-    key(tasti::kCifre, 2);
+    key(calc::tasti::kCifre, 2);
     key("entra");
-    key(tasti::kCifre, 3);
-    key(tasti::kOperazioni, tasti::operazione::Piu);
+    key(calc::tasti::kCifre, 3);
+    key(calc::tasti::kOperazioni, calc::tasti::operazione::Piu);
     auto* t = ui::app().loaded_form<calc::Tape>();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->visible());
@@ -111,10 +111,10 @@ TEST_F(TapeFirstStart, WindowsInEachLanguageShowEveryCaption) {
     start();
     ASSERT_NE(form_, nullptr);
     key("Registratore");
-    key(tasti::kCifre, 2);
+    key(calc::tasti::kCifre, 2);
     key("entra");
-    key(tasti::kCifre, 3);
-    key(tasti::kOperazioni, tasti::operazione::Piu);
+    key(calc::tasti::kCifre, 3);
+    key(calc::tasti::kOperazioni, calc::tasti::operazione::Piu);
     ui::app().dispatch([&] { form_->c("cal").click(); });
     auto* t = ui::app().loaded_form<calc::Tape>();
     auto* cal = ui::app().loaded_form<calc::Form4>();

@@ -64,7 +64,7 @@ class TriangoliGui : public guitest::CalcGuiTest {
 
 TEST_F(TriangoliGui, TriangleAndPolygonByRealClicks) {
     ASSERT_NE(form_, nullptr);
-    clic(form_->c(tasti::kFunzioni, tasti::funzione::Triangoli));
+    clic(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Triangoli));
     calc::Form29* t = ui::app().loaded_form<calc::Form29>();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->visible());
