@@ -48,12 +48,12 @@ void BM_FinestraMisure(benchmark::State& state) {
     f.c("Mis2").user_select(5);
     std::int64_t tasti = 0;
     for (auto _ : state) {
-        f.c("command2", 9).click();
-        f.c("Command1", 4).click();
-        f.c("Command1", 2).click();
-        f.c("Command1", 10).click();
-        f.c("Command1", 5).click();
-        f.c("command2", 6).click();
+        f.c(calc::tasti_misure::kFunzioni, calc::tasti_misure::funzione::Cancella).click();
+        f.c(calc::tasti_misure::kCifre, 4).click();
+        f.c(calc::tasti_misure::kCifre, 2).click();
+        f.c(calc::tasti_misure::kCifre, calc::tasti_misure::cifra::Virgola).click();
+        f.c(calc::tasti_misure::kCifre, 5).click();
+        f.c(calc::tasti_misure::kFunzioni, calc::tasti_misure::funzione::Calcola).click();
         tasti += 6;
     }
     state.SetItemsProcessed(tasti);

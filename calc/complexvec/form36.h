@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/complexvec/tasti_vettori.h"
 #include "calc/complexvec/vettori.h"
 #include "platform/ui/form.h"
 

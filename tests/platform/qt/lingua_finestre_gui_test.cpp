@@ -241,8 +241,10 @@ TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
                   k.ult);
         EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Esci)),
                   k.esci);
-        EXPECT_EQ(mostrato(vettori->c("Command1", 7)), k.ult);
-        EXPECT_EQ(mostrato(vettori->c("Command1", 26)), k.esci);
+        EXPECT_EQ(mostrato(vettori->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::QUltimo)),
+                  k.ult);
+        EXPECT_EQ(mostrato(vettori->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Esci)),
+                  k.esci);
         EXPECT_TRUE(qtv::save_screenshot(
             *matrici, artifacts() + "/lang_keys_matrices_" + k.lingua.codice + ".png"));
         EXPECT_TRUE(qtv::save_screenshot(
