@@ -425,7 +425,7 @@ TEST_F(Startup, StateAppliedAtStartAndCollectedAtExit) {
     EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), " 3");
     EXPECT_TRUE(f.c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
     EXPECT_FALSE(f.c("anticipati").visible());
-    EXPECT_EQ(f.c("registro", 1).caption(), "y");
+    EXPECT_EQ(f.c(tasti::kRegistri, tasti::registro::A).caption(), "y");
     EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::NomiStack).caption(), "costanti");
     ASSERT_TRUE(ui::app().is_loaded<Form2>());
     auto& registers = ui::app().form<Form2>();

@@ -55,9 +55,9 @@ TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
     ASSERT_NE(form_, nullptr);
     clic("apri_f");
     ASSERT_TRUE(form_->c("Frame2").visible());
-    clic("command3", 1);
-    clic("operatore", 2);
-    clic("command3", 2);
+    clic(calc::tasti::kCifrePannello, 1);
+    clic(calc::tasti::kOperatori, calc::tasti::operatore::Piu);
+    clic(calc::tasti::kCifrePannello, 2);
     digita("*4");
     EXPECT_EQ(form_->c("display").text(), "1+2*4");
     clic("ugual");
@@ -77,7 +77,7 @@ TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
             *form_, artifacts() + "/formula_panel_" + std::string(l.codice) + ".png"));
     }
     clic(calc::tasti::kFunzioni, calc::tasti::funzione::NomiStack);
-    EXPECT_EQ(form_->c("registro", 1).caption(), "y");
+    EXPECT_EQ(form_->c(calc::tasti::kRegistri, calc::tasti::registro::A).caption(), "y");
     EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/formula_panel_stack_names.png"));
 }
 
