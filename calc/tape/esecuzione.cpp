@@ -18,6 +18,7 @@
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/tape/tape_line.h"
+#include "calc/tape/tasti_programma.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -28,9 +29,10 @@ namespace calc {
 
 namespace {
 
+namespace tp = tasti_programma;
+
 constexpr const char* kApp = "Quorvant";
 
-constexpr int kSottoprogrammi[] = {7, 8, 9, 19, 20, 21, 37, 38, 39, 40, 41, 42};
 constexpr std::int32_t kVerdeChiaro = 0xC0FFC0;
 
 // How a run ends.
@@ -444,8 +446,8 @@ void abilita_tasti(Tape& t, bool si) {
     for (const char* nome : {"Cancella", "Stampa", "esegui", "Salva", "Carica", "prog", "inizia",
                              "Command3", "Command5"})
         t.c(nome).set_enabled(si);
-    for (int k : kSottoprogrammi)
-        t.c("command4", k).set_enabled(si);
+    for (int k : tp::kSottoprogrammi)
+        t.c(tp::kTasti, k).set_enabled(si);
     f1().c("Registratore").set_enabled(si);
 }
 
@@ -467,7 +469,7 @@ void ripristina_modi(Tape& t) {
 
 void tasto_t_verde(Tape& t) {
     if (t.tape_escluso == 0) {
-        t.c("command4", 18).set_back_color(kVerdeChiaro);
+        t.c(tp::kTasti, tp::Tape).set_back_color(kVerdeChiaro);
         t.tape_escluso = -1;
         for (int i = 0; i < Tape::kRighe; ++i)
             t.c("Label9", i).set_alignment(ui::Align::Left);
@@ -524,7 +526,7 @@ void Tape::fine_corsa_normale(bool marcatore) {
     c("stopT").set_enabled(false);
     ripristina_principale();
     s.esecuzione_in_corso = 0;
-    c("command4", 16).set_caption("Step");
+    c(tp::kTasti, tp::Passo).set_caption("Step");
     s.passo_passo = 0;
     tasto_t_verde(*this);
     if (note_usate) colloca_note();
@@ -746,8 +748,8 @@ void Tape::registra_chiamata() {
         c(nome).set_enabled(true);
     f1().c("Registratore").set_enabled(true);
     mostra_esegui_o_stampa(*this);
-    for (int k : kSottoprogrammi)
-        c("command4", k).set_enabled(true);
+    for (int k : tp::kSottoprogrammi)
+        c(tp::kTasti, k).set_enabled(true);
 }
 
 }  // namespace calc

@@ -10,6 +10,7 @@
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
+#include "calc/tape/tasti_programma.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 
@@ -153,7 +154,7 @@ void Form22::Command1_Click() {
 void Form22::Command2_Click() {
     suono_tasto();
     sh().passo_passo = 0;
-    ui::app().form<Tape>().c("command4", 16).set_caption("Step");
+    ui::app().form<Tape>().c(tasti_programma::kTasti, tasti_programma::Passo).set_caption("Step");
     hide();
 }
 

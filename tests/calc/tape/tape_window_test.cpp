@@ -425,11 +425,11 @@ TEST_F(TapeWindow, SmallLayoutToggles) {
     EXPECT_EQ(t->width(), 3100);
     EXPECT_EQ(t->height(), 1340);
     EXPECT_FALSE(t->c("Label5").visible());
-    EXPECT_EQ(t->c("command4", 7).top(), 400);
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::SottoA).top(), 400);
     t->piccolo();
     EXPECT_EQ(t->width(), 3675);
     EXPECT_EQ(t->height(), 6870);
-    EXPECT_EQ(t->c("command4", 7).top(), 5520);
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::SottoA).top(), 5520);
     EXPECT_TRUE(t->c("Cancella").visible());
 }
 

@@ -1159,7 +1159,8 @@ TEST_F(Misure, RecordedProgramRunsOnTheHiddenWindow) {
     t.c("prog").click();
     t.c("inizia").click();
     ASSERT_EQ(s.modo_scrittura, -1);
-    t.c("command4", 30).click();  // "MI": the window, and the line "MI h"
+    // "MI": the window, and the line "MI h".
+    t.c(tasti_programma::kTasti, tasti_programma::ApriMisure).click();
     Form28* f = ui::app().loaded_form<Form28>();
     ASSERT_NE(f, nullptr);
     sessione(*f);

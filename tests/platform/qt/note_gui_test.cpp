@@ -100,7 +100,7 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
         // Writing mode and the key "Open": the load window.
         click(t.c("inizia"));
         ASSERT_EQ(s.modo_scrittura, -1);
-        click(t.c("command4", 43));
+        click(t.c(calc::tasti_programma::kTasti, calc::tasti_programma::Apri));
         calc::Form39* carica = ui::app().loaded_form<calc::Form39>();
         ASSERT_NE(carica, nullptr);
         ASSERT_TRUE(carica->visible());

@@ -76,7 +76,7 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
 
         // Step mode: the step window before the first line; its picture,
         // then EXIT runs the rest.
-        click(t.c("command4", 16));
+        click(t.c(calc::tasti_programma::kTasti, calc::tasti_programma::Passo));
         ASSERT_EQ(s.passo_passo, -1);
         bool visto = false;
         ui::app().flush_views();
@@ -117,7 +117,8 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
         };
         click(t.c("inizia"));
         foto("Form16", "prompt", [](ui::Form& w) { w.c("Command1").click(); });
-        mouse_click(qtv::widget_for(t.c("command4", 0)));
+        mouse_click(
+            qtv::widget_for(t.c(calc::tasti_programma::kTasti, calc::tasti_programma::Maggiore)));
         EXPECT_EQ(s.numero_linee, 5);
 
         foto("Form16", "editor", [&](ui::Form& w) {
