@@ -306,7 +306,7 @@ TEST_F(FinestreMatrici, SystemsWindowSolvesAndSharesX) {
     // The coefficient matrix left in the matrix window's X, d typed here.
     metti_x({{{1, 1, 1}, {1, -1, 0}, {0, 0, 1}}});
     s.vettore_d = {6, 0, 3};
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     EXPECT_EQ(si.c("stacvx", 1).text(), "1.50");
     EXPECT_EQ(si.c("stacvy", 1).text(), "1.50");
     EXPECT_EQ(si.c("stacvz", 1).text(), "3.00");
@@ -314,13 +314,13 @@ TEST_F(FinestreMatrici, SystemsWindowSolvesAndSharesX) {
     EXPECT_EQ(Form5::matrice_y()[1], (std::array<double, 3>{1.5, 1.5, 3}));  // Y's middle row
     EXPECT_EQ(si.determinante, -2);
     s.stackt = 9;
-    si.c("command1", 5).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::StoXyz).click();
     EXPECT_EQ(s.stackx, 1.5);
     EXPECT_EQ(s.stackz, 3);
     EXPECT_EQ(s.stackt, 9);
     // Proportional rows: "Determinante nullo" in x; y, z and the values stay.
     metti_x({{{1, 2, 3}, {2, 4, 6}, {1, 0, 1}}});
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     EXPECT_EQ(si.c("stacvx", 1).text(), "Determinante nullo");
     EXPECT_EQ(si.c("stacvy", 1).text(), "1.50");
     EXPECT_EQ(s.stack_vx[1], 1.5);
@@ -328,13 +328,13 @@ TEST_F(FinestreMatrici, SystemsWindowSolvesAndSharesX) {
     metti_x({{{1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e-300}}});
     s.vettore_d = {1e300, 1, 1};
     fakes.dialogs->answers = {1};
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes.dialogs->shown[0].substr(0, 12), "error nr. 6\r");
     EXPECT_EQ(s.stack_vx[1], 1.5);
     // Rcl A with (1, 2, 3, 4).
     s.mem_a = {0, 1, 2, 3, 4};
-    si.c("command1", 0).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::RigaA).click();
     EXPECT_EQ(s.vettore_x[0], 1);
     EXPECT_EQ(s.vettore_d[0], 4);
     EXPECT_EQ(si.c("vettd", 0).text(), "4.00");
@@ -348,16 +348,16 @@ TEST_F(FinestreMatrici, SystemsTapeAndWritingMode) {
     s.tape_acceso = -1;
     metti_x({{{1, 1, 1}, {1, -1, 0}, {0, 0, 1}}});
     s.vettore_d = {6, 0, 3};
-    si.c("command1", 4).click();  // Canc: blank cells, arrays kept
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Cancella).click();  // Canc: blank cells, arrays kept
     auto inizio = segno();
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     auto righe = righe_da(inizio);
     ASSERT_EQ(righe.size(), 4u);
     EXPECT_EQ(righe[0], matrici::riga_equazione({"", "", "", ""}));
     EXPECT_EQ(righe[3], matrici::riga_soluzione("calcola", {"1.50", "1.50", "3.00"}));
     s.modo_scrittura = -1;
-    si.c("command1", 3).click();
-    si.c("command1", 4).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Cancella).click();
     // Writing mode: leaving an emptied cell records it too, with its value.
     scrivi(si, "vettd", 2, "7");
     si.c("vettx", 0).set_focus();
@@ -594,7 +594,7 @@ TEST_F(FinestreMatrici, WindowsRoundTripThroughTheStateFile) {
     tasto(tasti_matrici::Inversa);
     Form6& si = ui::app().form<Form6>();
     s.vettore_d = {1, 2, 3};
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     auto prima_m = m->stato();
     auto prima_s = si.stato();
     ASSERT_TRUE(si.unload());

@@ -84,7 +84,7 @@ TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 4; ++col)
             digita(si->c(colonne6[col], r), sistema[r][col]);
-    clic(si->c("command1", 3));
+    clic(si->c(calc::tasti_sistemi::kTasti, calc::tasti_sistemi::Calcola));
     EXPECT_EQ(si->c("stacvx", 1).text(), "1.50");
     EXPECT_EQ(si->c("stacvz", 1).text(), "3.00");
     EXPECT_TRUE(qtv::save_screenshot(*si, artifacts() + "/qt_sistemi.png"));
