@@ -707,8 +707,16 @@ void Form36::q_scendi() {
 }
 
 void Form36::azione(int index, bool& finito) {
-    Shared& s = sh();
     const bool quaterne_tasto = index <= tv::Vettori || index == tv::QStoA || index >= tv::QStoB;
+    if (index == tv::QEsci || index == tv::Esci || index == tv::Vettori || index == tv::Quaterne)
+        return tasto_finestra(index, finito);
+    if (quaterne_tasto) return tasto_quaterna(index, finito);
+    tasto_vettore(index);
+}
+
+// The keys that close the window or change its panel.
+void Form36::tasto_finestra(int index, bool& finito) {
+    Shared& s = sh();
     if (index == tv::QEsci) {
         if (s.tape_acceso != 0) {
             s.testo_tape = c(tv::kTasti, tv::QEsci).caption() + " VE";
@@ -747,8 +755,9 @@ void Form36::azione(int index, bool& finito) {
         fuoco_quaterna();
         return;
     }
-    if (quaterne_tasto) return tasto_quaterna(index, finito);
+}
 
+void Form36::tasto_vettore(int index) {
     fuoco_vettore();
     switch (index) {
         case tv::Vettoriale:
