@@ -122,8 +122,8 @@ enum : int {
 };
 }  // namespace funzione
 
-// command2: the functions of the TRI layout, in alphabetical order of their
-// captions (the index also picks the function in the trigonometry logic).
+// command2: the functions of the TRI layout. The index also picks the
+// function in the trigonometry logic's table of keys.
 namespace trigonometrica {
 enum : int {
     ArcoCoseno = 0,  // "aCos"
