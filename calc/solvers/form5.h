@@ -8,8 +8,8 @@
 
 #include "calc/solvers/celle_matrice.h"
 #include "calc/solvers/matrici.h"
-#include "calc/solvers/tasti_matrici.h"
 #include "calc/solvers/stato_matrici.h"
+#include "calc/solvers/tasti_matrici.h"
 
 namespace calc {
 
