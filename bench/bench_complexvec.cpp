@@ -68,7 +68,7 @@ void BM_TastoFinestraComplessi(benchmark::State& state) {
     for (auto _ : state) {
         f.st.stack_modulo[0] = 0.5;
         f.st.stack_angolo[0] = 30;
-        f.Command1_Click(0);
+        f.Command1_Click(calc::tasti_complessi::funzione::Seno);
     }
     state.counters["keys/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -7,6 +7,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/flussi.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -58,7 +59,7 @@ void BM_RunFlussi600Tasto(benchmark::State& state) {
     s.cartella_foto = "\\foto1";
     s.max_movimenti = 600;
     calc::Form1& f = ui::app().form<calc::Form1>();
-    f.c("command5", 1).click();  // FIN
+    f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Fin).click();  // FIN
     const calc::ListaFlussi l = lista_piena();
     ui::Control& run = f.c("anticipati");
     for (auto _ : state) {

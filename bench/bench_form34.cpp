@@ -7,6 +7,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form34.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
@@ -29,7 +30,7 @@ void BM_GraficoForm34(benchmark::State& state) {
     f.show();
     f.apri_f_Click();
     f.c("display").set_text("tan(x)");
-    f.command5_Click(45);
+    f.command5_Click(calc::tasti::funzione::Grafico);
     calc::Form34& w = ui::app().form<calc::Form34>();
     w.c("x_minimo").set_text("-3");
     w.c("x_massimo").set_text("3");

@@ -16,6 +16,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/grafico.h"
 #include "calc/formula/grafico_disegno.h"
@@ -182,7 +183,7 @@ void BM_IntegraleFinestra(benchmark::State& state) {
     });
     long punti = 0;
     for (auto _ : state) {
-        p.f().command5_Click(43);
+        p.f().command5_Click(calc::tasti::funzione::Integrale);
         calc::Form33* w = ui::app().loaded_form<calc::Form33>();
         if (!w) {
             state.SkipWithError("no integral window");

@@ -9,6 +9,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -46,9 +47,18 @@ void BM_Keys(benchmark::State& state) {
     calc::Form1& f = ui::app().form<calc::Form1>();
     // 1 2 , 5 ENT 3 X 7 + 2 / Can: digits, ENT and operations.
     const std::vector<Tasto> sequenza = {
-        {"Command1", 1}, {"Command1", 2}, {"Command1", 10}, {"Command1", 5},
-        {"entra", -1},   {"Command1", 3}, {"tasto", 2},     {"Command1", 7},
-        {"tasto", 1},    {"Command1", 2}, {"tasto", 3},     {"tasto", 13},
+        {calc::tasti::kCifre, 1},
+        {calc::tasti::kCifre, 2},
+        {calc::tasti::kCifre, calc::tasti::cifra::Virgola},
+        {calc::tasti::kCifre, 5},
+        {"entra", -1},
+        {calc::tasti::kCifre, 3},
+        {calc::tasti::kOperazioni, calc::tasti::operazione::Per},
+        {calc::tasti::kCifre, 7},
+        {calc::tasti::kOperazioni, calc::tasti::operazione::Piu},
+        {calc::tasti::kCifre, 2},
+        {calc::tasti::kOperazioni, calc::tasti::operazione::Diviso},
+        {calc::tasti::kOperazioni, calc::tasti::operazione::Cancella},
     };
     std::vector<ui::Control*> controlli;
     for (const auto& t : sequenza)

@@ -6,6 +6,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "calc/units/form28.h"
 #include "calc/units/unita.h"
 #include "platform/runtime/numtext.h"
@@ -38,7 +39,7 @@ void BM_FinestraMisure(benchmark::State& state) {
     rt::set_number_marks({",", "."});
     ui::app().dispatch([] { calc::Main(); });
     auto* f1 = ui::app().loaded_form<calc::Form1>();
-    f1->c("command5", 3).click();
+    f1->c(calc::tasti::kFunzioni, calc::tasti::funzione::Misure).click();
     auto& f = *ui::app().loaded_form<calc::Form28>();
     f.c("Option3", 5).click();
     ui::app().dispatch([&] { f.Mis1_DropDown(); });
@@ -47,12 +48,12 @@ void BM_FinestraMisure(benchmark::State& state) {
     f.c("Mis2").user_select(5);
     std::int64_t tasti = 0;
     for (auto _ : state) {
-        f.c("command2", 9).click();
-        f.c("Command1", 4).click();
-        f.c("Command1", 2).click();
-        f.c("Command1", 10).click();
-        f.c("Command1", 5).click();
-        f.c("command2", 6).click();
+        f.c(calc::tasti_misure::kFunzioni, calc::tasti_misure::funzione::Cancella).click();
+        f.c(calc::tasti_misure::kCifre, 4).click();
+        f.c(calc::tasti_misure::kCifre, 2).click();
+        f.c(calc::tasti_misure::kCifre, calc::tasti_misure::cifra::Virgola).click();
+        f.c(calc::tasti_misure::kCifre, 5).click();
+        f.c(calc::tasti_misure::kFunzioni, calc::tasti_misure::funzione::Calcola).click();
         tasti += 6;
     }
     state.SetItemsProcessed(tasti);

@@ -36,7 +36,7 @@ void run_lines(benchmark::State& state, bool tape_on) {
         f.inserisci();
     }
     s.modo_scrittura = 0;
-    if (tape_on) t.Command4_MouseDown(18, ui::kLeftButton, 0, 0, 0);
+    if (tape_on) t.Command4_MouseDown(calc::tasti_programma::Tape, ui::kLeftButton, 0, 0, 0);
     s.esecuzione_in_corso = 0;
     const double righe = 1 + 2.0 * kPassi;
     for (auto _ : state) {

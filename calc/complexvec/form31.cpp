@@ -25,6 +25,7 @@ namespace calc {
 namespace {
 
 using ui::Kind;
+namespace tc = tasti_complessi;
 namespace spec = ui::spec;
 
 constexpr const char* kApp = "Quorvant";
@@ -86,40 +87,40 @@ constexpr ui::ControlSpec kLayout[] = {
     {Kind::Label, "ips", -1, "Frame1", 3250, 720, 3090, 300, "", spec::AlignRight | spec::Border, nullptr, kGrigioChiaro},
     // Copy and paste keys: modulus and angle in the polar view, the parts in
     // the rectangular view.
-    {Kind::Button, "command2", 19, "Frame1", 60, 1050, 1370, 270, "incolla"},
-    {Kind::Button, "command2", 20, "Frame1", 1460, 1050, 1400, 270, "copia"},
-    {Kind::Button, "command2", 21, "Frame1", 3250, 1050, 1520, 270, "incolla"},
-    {Kind::Button, "command2", 22, "Frame1", 4820, 1050, 1520, 270, "copia"},
-    {Kind::Button, "command2", 25, "Frame1", 60, 1050, 1370, 270, "incolla", spec::Hidden},
-    {Kind::Button, "command2", 26, "Frame1", 1460, 1050, 1400, 270, "copia", spec::Hidden},
-    {Kind::Button, "command2", 28, "Frame1", 3250, 1050, 1520, 270, "incolla", spec::Hidden},
-    {Kind::Button, "command2", 29, "Frame1", 4820, 1050, 1520, 270, "copia", spec::Hidden},
+    {Kind::Button, tc::kTasti, tc::tasto::IncollaModulo, "Frame1", 60, 1050, 1370, 270, "incolla"},
+    {Kind::Button, tc::kTasti, tc::tasto::CopiaModulo, "Frame1", 1460, 1050, 1400, 270, "copia"},
+    {Kind::Button, tc::kTasti, tc::tasto::IncollaAngolo, "Frame1", 3250, 1050, 1520, 270, "incolla"},
+    {Kind::Button, tc::kTasti, tc::tasto::CopiaAngolo, "Frame1", 4820, 1050, 1520, 270, "copia"},
+    {Kind::Button, tc::kTasti, tc::tasto::IncollaReale, "Frame1", 60, 1050, 1370, 270, "incolla", spec::Hidden},
+    {Kind::Button, tc::kTasti, tc::tasto::CopiaReale, "Frame1", 1460, 1050, 1400, 270, "copia", spec::Hidden},
+    {Kind::Button, tc::kTasti, tc::tasto::IncollaImmaginario, "Frame1", 3250, 1050, 1520, 270, "incolla", spec::Hidden},
+    {Kind::Button, tc::kTasti, tc::tasto::CopiaImmaginario, "Frame1", 4820, 1050, 1520, 270, "copia", spec::Hidden},
     // Operation keys.
-    {Kind::Button, "command2", 5, "Frame1", colonna(0), riga(2), kLarghezzaTasto, kAltezzaTasto, "x^2"},
-    {Kind::Button, "command2", 6, "Frame1", colonna(1), riga(2), kLarghezzaTasto, kAltezzaTasto, "\u221A"},
-    {Kind::Button, "command2", 4, "Frame1", colonna(2), riga(2), kLarghezzaTasto, kAltezzaTasto, "1/x"},
-    {Kind::Button, "command2", 7, "Frame1", colonna(3), riga(2), kLarghezzaTasto, kAltezzaTasto, "y^x"},
-    {Kind::Button, "command2", 9, "Frame1", colonna(4), riga(2), kLarghezzaTasto, kAltezzaTasto, "Log"},
-    {Kind::Button, "command2", 10, "Frame1", colonna(5), riga(2), kLarghezzaTasto, kAltezzaTasto, "Ln"},
-    {Kind::Button, "command2", 11, "Frame1", colonna(6), riga(2), kLarghezzaTasto, kAltezzaTasto, "e^x"},
-    {Kind::Button, "command2", 27, "Frame1", colonna(7), riga(2), kLarghezzaTasto, kAltezzaTasto, "altre..."},
-    {Kind::Button, "command2", 0, "Frame1", colonna(0), riga(3), kLarghezzaTasto, kAltezzaTasto, "+"},
-    {Kind::Button, "command2", 1, "Frame1", colonna(1), riga(3), kLarghezzaTasto, kAltezzaTasto, "-"},
-    {Kind::Button, "command2", 3, "Frame1", colonna(2), riga(3), kLarghezzaTasto, kAltezzaTasto, "x"},
-    {Kind::Button, "command2", 2, "Frame1", colonna(3), riga(3), kLarghezzaTasto, kAltezzaTasto, "/"},
-    {Kind::Button, "command2", 8, "Frame1", colonna(4), riga(3), kLarghezzaTasto, kAltezzaTasto, "x-y"},
-    {Kind::Button, "command2", 12, "Frame1", colonna(5), riga(3), kLarghezzaTasto, kAltezzaTasto, "giu"},
-    {Kind::Button, "command2", 30, "Frame1", colonna(6), riga(3), kLarghezzaTasto, kAltezzaTasto, "ult"},
+    {Kind::Button, tc::kTasti, tc::tasto::Quadrato, "Frame1", colonna(0), riga(2), kLarghezzaTasto, kAltezzaTasto, "x^2"},
+    {Kind::Button, tc::kTasti, tc::tasto::Radice, "Frame1", colonna(1), riga(2), kLarghezzaTasto, kAltezzaTasto, "\u221A"},
+    {Kind::Button, tc::kTasti, tc::tasto::Reciproco, "Frame1", colonna(2), riga(2), kLarghezzaTasto, kAltezzaTasto, "1/x"},
+    {Kind::Button, tc::kTasti, tc::tasto::Potenza, "Frame1", colonna(3), riga(2), kLarghezzaTasto, kAltezzaTasto, "y^x"},
+    {Kind::Button, tc::kTasti, tc::tasto::LogDecimale, "Frame1", colonna(4), riga(2), kLarghezzaTasto, kAltezzaTasto, "Log"},
+    {Kind::Button, tc::kTasti, tc::tasto::LogNaturale, "Frame1", colonna(5), riga(2), kLarghezzaTasto, kAltezzaTasto, "Ln"},
+    {Kind::Button, tc::kTasti, tc::tasto::Esponenziale, "Frame1", colonna(6), riga(2), kLarghezzaTasto, kAltezzaTasto, "e^x"},
+    {Kind::Button, tc::kTasti, tc::tasto::AltreFunzioni, "Frame1", colonna(7), riga(2), kLarghezzaTasto, kAltezzaTasto, "altre..."},
+    {Kind::Button, tc::kTasti, tc::tasto::Piu, "Frame1", colonna(0), riga(3), kLarghezzaTasto, kAltezzaTasto, "+"},
+    {Kind::Button, tc::kTasti, tc::tasto::Meno, "Frame1", colonna(1), riga(3), kLarghezzaTasto, kAltezzaTasto, "-"},
+    {Kind::Button, tc::kTasti, tc::tasto::Per, "Frame1", colonna(2), riga(3), kLarghezzaTasto, kAltezzaTasto, "x"},
+    {Kind::Button, tc::kTasti, tc::tasto::Diviso, "Frame1", colonna(3), riga(3), kLarghezzaTasto, kAltezzaTasto, "/"},
+    {Kind::Button, tc::kTasti, tc::tasto::Scambio, "Frame1", colonna(4), riga(3), kLarghezzaTasto, kAltezzaTasto, "x-y"},
+    {Kind::Button, tc::kTasti, tc::tasto::Giu, "Frame1", colonna(5), riga(3), kLarghezzaTasto, kAltezzaTasto, "giu"},
+    {Kind::Button, tc::kTasti, tc::tasto::Ultimo, "Frame1", colonna(6), riga(3), kLarghezzaTasto, kAltezzaTasto, "ult"},
     {Kind::Button, "esci", -1, "Frame1", colonna(7), riga(3), kLarghezzaTasto, kAltezzaTasto, "&esci", spec::Graphical},
-    {Kind::Button, "command2", 13, "Frame1", colonna(0), riga(4), kLarghezzaTasto, kAltezzaTasto, "Mem"},
-    {Kind::Button, "command2", 14, "Frame1", colonna(1), riga(4), kLarghezzaTasto, kAltezzaTasto, "Ric"},
-    {Kind::Button, "command2", 15, "Frame1", colonna(2), riga(4), kLarghezzaTasto, kAltezzaTasto, "A"},
-    {Kind::Button, "command2", 16, "Frame1", colonna(3), riga(4), kLarghezzaTasto, kAltezzaTasto, "B"},
-    {Kind::Button, "command2", 17, "Frame1", colonna(4), riga(4), kLarghezzaTasto, kAltezzaTasto, "C"},
-    {Kind::Button, "command2", 18, "Frame1", colonna(5), riga(4), kLarghezzaTasto, kAltezzaTasto, "D"},
-    {Kind::Button, "command2", 24, "Frame1", colonna(6), riga(4), kLarghezzaTasto, kAltezzaTasto, "&q"},
+    {Kind::Button, tc::kTasti, tc::tasto::Mem, "Frame1", colonna(0), riga(4), kLarghezzaTasto, kAltezzaTasto, "Mem"},
+    {Kind::Button, tc::kTasti, tc::tasto::Ric, "Frame1", colonna(1), riga(4), kLarghezzaTasto, kAltezzaTasto, "Ric"},
+    {Kind::Button, tc::kTasti, tc::tasto::MemoriaA, "Frame1", colonna(2), riga(4), kLarghezzaTasto, kAltezzaTasto, "A"},
+    {Kind::Button, tc::kTasti, tc::tasto::MemoriaB, "Frame1", colonna(3), riga(4), kLarghezzaTasto, kAltezzaTasto, "B"},
+    {Kind::Button, tc::kTasti, tc::tasto::MemoriaC, "Frame1", colonna(4), riga(4), kLarghezzaTasto, kAltezzaTasto, "C"},
+    {Kind::Button, tc::kTasti, tc::tasto::MemoriaD, "Frame1", colonna(5), riga(4), kLarghezzaTasto, kAltezzaTasto, "D"},
+    {Kind::Button, tc::kTasti, tc::tasto::Compatta, "Frame1", colonna(6), riga(4), kLarghezzaTasto, kAltezzaTasto, "&q"},
     {Kind::Button, "entra", -1, "Frame1", colonna(0), riga(5), 4 * 790 + kLarghezzaTasto, kAltezzaTasto, "entra"},
-    {Kind::Button, "command2", 23, "Frame1", colonna(5), riga(5), 2 * 790 + kLarghezzaTasto, kAltezzaTasto, "can.display", spec::Graphical},
+    {Kind::Button, tc::kTasti, tc::tasto::CancellaDisplay, "Frame1", colonna(5), riga(5), 2 * 790 + kLarghezzaTasto, kAltezzaTasto, "can.display", spec::Graphical},
     // Menus.
     {Kind::Menu, "piano", -1, "", 0, 0, 0, 0, "&In primo piano"},
     {Kind::Menu, "primo", -1, "piano", 0, 0, 0, 0, "&Sempre in primo piano"},
@@ -131,7 +132,7 @@ constexpr ui::ControlSpec kLayout[] = {
 };
 // clang-format on
 
-constexpr const char* kFunzioni[24] = {
+constexpr const char* kFunzioni[tc::funzione::kNumero] = {
     "sen",  "cos",  "tan",  "cot",  "aSen", "aCos", "aTan", "aCot", "hSen", "hCos", "hTan", "hCot",
     "ahSe", "ahCo", "ahtg", "ahCt", "sec",  "csc",  "aSec", "aCsc", "hSec", "hCsc", "ahSc", "ahCs"};
 // The places of the first page's keys that the second page takes.
@@ -153,12 +154,13 @@ Form31::Form31() : ui::Form("Form31") {
     // The polar view is the designed one: selecting it here runs no handler.
     c("Option1").set_value(1);
     ui::Control& cornice = c("Frame1");
-    for (int k = 0; k < 24; ++k) {
-        int posto = k < 16 ? k : kPrimaPagina[k - 16];
-        ui::Control& b = add(Kind::Button, "Command1", k, &cornice);
+    for (int k = 0; k < tc::funzione::kNumero; ++k) {
+        const bool seconda = k >= tc::funzione::kPrimaSecondaPagina;
+        int posto = seconda ? kPrimaPagina[k - tc::funzione::kPrimaSecondaPagina] : k;
+        ui::Control& b = add(Kind::Button, tc::kFunzioni, k, &cornice);
         b.move(colonna(posto % 8), riga(posto / 8), kLarghezzaTasto, kAltezzaTasto);
         b.set_caption(kFunzioni[k]);
-        if (k >= 16) b.set_visible(false);
+        if (seconda) b.set_visible(false);
         b.on_click = [this, k] { Command1_Click(k); };
     }
     for (int i = 0; i < 8; ++i) {
@@ -178,7 +180,7 @@ Form31::Form31() : ui::Form("Form31") {
             cella.set_fore_color(i == 0 ? kVerde : 0);
         }
     }
-    for (ui::Control* b : array("command2")) {
+    for (ui::Control* b : array(tc::kTasti)) {
         int k = b->index();
         b->on_click = [this, k] { Command2_Click(k); };
     }
@@ -254,10 +256,12 @@ void Form31::Form_Load() {
         c("vet").set_visible(false);
         c("vettore").set_visible(true);
         c("angolo").set_visible(true);
-        for (int k : {25, 26, 28, 29})
-            c("command2", k).set_visible(false);
-        for (int k : {19, 20, 21, 22})
-            c("command2", k).set_visible(true);
+        for (int k : {tc::tasto::IncollaReale, tc::tasto::CopiaReale, tc::tasto::IncollaImmaginario,
+                      tc::tasto::CopiaImmaginario})
+            c(tc::kTasti, k).set_visible(false);
+        for (int k : {tc::tasto::IncollaModulo, tc::tasto::CopiaModulo, tc::tasto::IncollaAngolo,
+                      tc::tasto::CopiaAngolo})
+            c(tc::kTasti, k).set_visible(true);
     });
     passo([&] {
         applica_altezza();
@@ -384,16 +388,18 @@ void Form31::ling31() {
     help_context = s.offset_lingua + 3000;
     spunta_menu_suono(*this);
     set_caption(testo(183));
-    c("command2", 27).set_caption(testo(60));
-    for (int k : {19, 21, 25, 28})
-        c("command2", k).set_caption(testo(58));
-    for (int k : {20, 22, 26, 29})
-        c("command2", k).set_caption(testo(57));
-    c("command2", 14).set_caption(testo(13));
-    c("command2", 13).set_caption(testo(16));
+    c(tc::kTasti, tc::tasto::AltreFunzioni).set_caption(testo(60));
+    for (int k : {tc::tasto::IncollaModulo, tc::tasto::IncollaAngolo, tc::tasto::IncollaReale,
+                  tc::tasto::IncollaImmaginario})
+        c(tc::kTasti, k).set_caption(testo(58));
+    for (int k : {tc::tasto::CopiaModulo, tc::tasto::CopiaAngolo, tc::tasto::CopiaReale,
+                  tc::tasto::CopiaImmaginario})
+        c(tc::kTasti, k).set_caption(testo(57));
+    c(tc::kTasti, tc::tasto::Ric).set_caption(testo(13));
+    c(tc::kTasti, tc::tasto::Mem).set_caption(testo(16));
     c("entra").set_caption(testo(90));
     c("esci").set_caption(testo(91));
-    c("command2", 30).set_caption(testo(15));
+    c(tc::kTasti, tc::tasto::Ultimo).set_caption(testo(15));
     c("suono").set_caption(testo(37));
     c("suo").set_caption(testo(38));
     c("suo1").set_caption(testo(39));
@@ -401,10 +407,10 @@ void Form31::ling31() {
     c("piano").set_caption(testo(56));
     c("primo").set_caption(testo(56));
     c("ingombro").set_caption(testo(92));
-    c("Command1", 0).set_caption(testo(75));
-    c("Command1", 4).set_caption(testo(88));
-    c("Command1", 8).set_caption(testo(89));
-    c("Command1", 12).set_caption(testo(87));
+    c(tc::kFunzioni, tc::funzione::Seno).set_caption(testo(75));
+    c(tc::kFunzioni, tc::funzione::ArcoSeno).set_caption(testo(88));
+    c(tc::kFunzioni, tc::funzione::SenoIperbolico).set_caption(testo(89));
+    c(tc::kFunzioni, tc::funzione::ArcoSenoIperbolico).set_caption(testo(87));
     // A colour never chosen (0: the first-run settings file holds none for
     // this window) leaves the designed colour.
     auto colore = [](float v, std::int32_t progetto) { return v != 0 ? rgb(v) : progetto; };
@@ -414,7 +420,8 @@ void Form31::ling31() {
     for (const char* nome : {"Label1", "Label2", "Label11"})
         c(nome).set_fore_color(colore(s.colore_cv_testo, 0));
     c("esci").set_back_color(colore(s.colore_cv_off, kRossoChiaro));
-    c("command2", 23).set_back_color(colore(s.colore_cv_canc, kGialloChiaro));
+    c(tc::kTasti, tc::tasto::CancellaDisplay)
+        .set_back_color(colore(s.colore_cv_canc, kGialloChiaro));
 }
 
 // Entry and display -----------------------------------------------------------
@@ -832,10 +839,12 @@ void Form31::Option1_Click() {
     c("ips").set_visible(true);
     for (const char* nome : {"reale", "immaginario", "ang", "vet"})
         c(nome).set_visible(false);
-    for (int k : {25, 26, 28, 29})
-        c("command2", k).set_visible(false);
-    for (int k : {19, 20, 21, 22})
-        c("command2", k).set_visible(true);
+    for (int k : {tc::tasto::IncollaReale, tc::tasto::CopiaReale, tc::tasto::IncollaImmaginario,
+                  tc::tasto::CopiaImmaginario})
+        c(tc::kTasti, k).set_visible(false);
+    for (int k : {tc::tasto::IncollaModulo, tc::tasto::CopiaModulo, tc::tasto::IncollaAngolo,
+                  tc::tasto::CopiaAngolo})
+        c(tc::kTasti, k).set_visible(true);
     try {
         stac();
     } catch (const rt::RuntimeError& e) {
@@ -863,10 +872,12 @@ void Form31::Option2_Click() {
     c("vet").set_visible(true);
     c("vettore").set_visible(false);
     c("angolo").set_visible(false);
-    for (int k : {25, 26, 28, 29})
-        c("command2", k).set_visible(true);
-    for (int k : {19, 20, 21, 22})
-        c("command2", k).set_visible(false);
+    for (int k : {tc::tasto::IncollaReale, tc::tasto::CopiaReale, tc::tasto::IncollaImmaginario,
+                  tc::tasto::CopiaImmaginario})
+        c(tc::kTasti, k).set_visible(true);
+    for (int k : {tc::tasto::IncollaModulo, tc::tasto::CopiaModulo, tc::tasto::IncollaAngolo,
+                  tc::tasto::CopiaAngolo})
+        c(tc::kTasti, k).set_visible(false);
     stac_opz();
     fuoco();
     modificato = 0;
@@ -885,23 +896,26 @@ bool Form31::tasto2(int index) {
     immesso = -1;
     sollevamento = 0;
     const bool p = polare();
-    if (index < 13 || index > 18) {
-        s.testo_tape = c("command2", index).caption();
-        if (index == 19 || index == 20) s.testo_tape += p ? " Ve" : " Re";
-        if (index == 21 || index == 22) s.testo_tape += p ? " An" : " Im";
+    if (index < tc::tasto::Mem || index > tc::tasto::MemoriaD) {
+        s.testo_tape = c(tc::kTasti, index).caption();
+        if (index == tc::tasto::IncollaModulo || index == tc::tasto::CopiaModulo)
+            s.testo_tape += p ? " Ve" : " Re";
+        if (index == tc::tasto::IncollaAngolo || index == tc::tasto::CopiaAngolo)
+            s.testo_tape += p ? " An" : " Im";
     }
     const bool registrato = registra_in_scrittura([&] {
         // The listing of the recorded line names the stack cell the key works
         // on: it is set before the line goes in.
         const char* cella = "";
-        if (index == 19 || index == 20) cella = "Ve";
-        if (index == 21 || index == 22) cella = "An";
-        if (index == 25 || index == 26) cella = "Re";
-        if (index == 28 || index == 29) cella = "Im";
+        if (index == tc::tasto::IncollaModulo || index == tc::tasto::CopiaModulo) cella = "Ve";
+        if (index == tc::tasto::IncollaAngolo || index == tc::tasto::CopiaAngolo) cella = "An";
+        if (index == tc::tasto::IncollaReale || index == tc::tasto::CopiaReale) cella = "Re";
+        if (index == tc::tasto::IncollaImmaginario || index == tc::tasto::CopiaImmaginario)
+            cella = "Im";
         if (*cella) s.cella_tape = cella;
         return std::vector<std::string>{"form31.command2_click(" + std::to_string(index) + ")"};
     });
-    if (registrato && index != 27) return true;
+    if (registrato && index != tc::tasto::AltreFunzioni) return true;
     try {
         modificato = -1;
         formatta2_cv();
@@ -913,17 +927,17 @@ bool Form31::tasto2(int index) {
         fuoco();
         sollevamento = 1;
         modificato = 0;
-        if (index < 13 || index > 18) formatta2_singolo_cv();
+        if (index < tc::tasto::Mem || index > tc::tasto::MemoriaD) formatta2_singolo_cv();
         return true;
     } catch (const rt::RuntimeError& e) {
-        if (index == 7) {
+        if (index == tc::tasto::Potenza) {
             errore_potenza(e.number(), e.what());
         } else {
             errore_cv = static_cast<std::int16_t>(e.number());
             errore();
         }
     } catch (const std::exception& e) {
-        if (index == 7) {
+        if (index == tc::tasto::Potenza) {
             errore_potenza(rt::kInvalidCall, e.what());
         } else {
             errore_cv = rt::kInvalidCall;
@@ -934,170 +948,68 @@ bool Form31::tasto2(int index) {
 }
 
 void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
-    Shared& s = sh();
-    const double f = cv::fattore_gradi();
-    auto rifiuto = [&](int codice) {
-        errore_cv = static_cast<std::int16_t>(codice);
-        errore();
-        chiusura = false;
-        rifiutato = true;
-    };
+    namespace t = tc::tasto;
     errore_cv = 0;
     switch (index) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 9:
-        case 10:
-        case 11: {
+        case t::Piu:
+        case t::Meno:
+        case t::Diviso:
+        case t::Per:
+        case t::Reciproco:
+        case t::Quadrato:
+        case t::Radice:
+        case t::Potenza:
+        case t::LogDecimale:
+        case t::LogNaturale:
+        case t::Esponenziale: {
             immetti();
             int codice = cv::operazione(st, index);
-            if (codice != cv::kNessuno) return rifiuto(codice);
-            mostra();
-            return;
-        }
-        case 8:
-            cv::scambia(st);
-            mostra();
-            return;
-        case 12: {
-            cv::giu(st);
-            using strumenti::formatta;
-            const char* etichette[4] = {"ics", "ips", "vet", "ang"};
-            const char* caselle[4] = {"reale", "immaginario", "vettore", "angolo"};
-            double valori[4] = {st.parte_reale, st.parte_immaginaria, st.stack_modulo[0],
-                                st.stack_angolo[0]};
-            for (int k = 0; k < 4; ++k) {
-                c(etichette[k]).set_caption(rt::ltrim(formatta(valori[k])));
-                c(caselle[k]).set_text(rt::ltrim(formatta(valori[k])));
+            if (codice != cv::kNessuno) {
+                errore_cv = static_cast<std::int16_t>(codice);
+                errore();
+                chiusura = false;
+                rifiutato = true;
+                return;
             }
-            return;
-        }
-        case 30:
-            sali();
-            cv::regola_p(st, st.ult_modulo, st.ult_angolo);
-            immesso = -1;
             mostra();
             return;
-        case 13:
+        }
+        case t::Scambio:
+        case t::Giu:
+        case t::Ultimo:
+            tasto_pila(index);
+            return;
+        case t::Mem:
             suono_tasto();
             modo_memoria = 1;
             return;
-        case 14:
+        case t::Ric:
             modo_memoria = 2;
             return;
-        case 15:
-        case 16:
-        case 17:
-        case 18: {
+        case t::MemoriaA:
+        case t::MemoriaB:
+        case t::MemoriaC:
+        case t::MemoriaD:
             immesso = -1;
             if (modo_memoria == 0) {
                 chiusura = false;
                 return;
             }
-            const char lettera = static_cast<char>('A' + index - 15);
-            auto& mem = index == 15   ? s.mem_a
-                        : index == 16 ? s.mem_b
-                        : index == 17 ? s.mem_c
-                                      : s.mem_d;
-            if (modo_memoria == 1) {
-                s.testo_tape = std::string("Mem ") + lettera;
-                if (index == 15) {
-                    sali();
-                    stac();
-                    formatta2_singolo_cv();
-                } else {
-                    formatta2_singolo_cv();
-                    sali();
-                    stac();
-                }
-                mem[1] = st.stack_modulo[0];
-                mem[2] = st.stack_angolo[0];
-            } else {
-                s.testo_tape = std::string("Rcl ") + lettera;
-                formatta2_singolo_cv();
-                sali();
-                st.stack_modulo[0] = mem[1];
-                st.stack_angolo[0] = mem[2];
-                if (polare()) {
-                    st.testo_modulo = cv::testo_piano(mem[1]);
-                    st.testo_angolo = cv::testo_piano(mem[2]);
-                } else {
-                    // The memory holds modulus and angle: the rectangular
-                    // view takes them back as real and imaginary parts.
-                    const cv::Rettangolare xy = cv::rettangolare(mem[1], mem[2], f);
-                    st.parte_reale = xy.x;
-                    st.parte_immaginaria = xy.y;
-                    st.testo_reale = cv::testo_piano(st.parte_reale);
-                    st.testo_immaginario = cv::testo_piano(st.parte_immaginaria);
-                }
-                immetti();
-                modificato = -1;
-                formatta2_cv();
-            }
-            if (index == 18) flag_d = -1;
+            tasto_memoria(index - t::MemoriaA);
             return;
-        }
-        case 19:
-        case 21: {
-            auto& clip = *svc::get().clipboard;
-            std::string t = clip.text();
-            if (!t.empty()) {
-                double v = cv::valore_testo(t);
-                if (index == 19) {
-                    st.stack_modulo[0] = v;
-                    st.testo_modulo = cv::testo_piano(v);
-                    c("vettore").set_text(st.testo_modulo);
-                    c("vet").set_caption(st.testo_modulo);
-                } else {
-                    st.stack_angolo[0] = v;
-                    st.testo_angolo = cv::testo_piano(v);
-                    c("angolo").set_text(st.testo_angolo);
-                    c("ang").set_caption(st.testo_angolo);
-                }
-            }
-            immetti();
+        case t::IncollaModulo:
+        case t::IncollaAngolo:
+        case t::IncollaReale:
+        case t::IncollaImmaginario:
+            tasto_incolla(index);
             return;
-        }
-        case 25:
-        case 28: {
-            auto& clip = *svc::get().clipboard;
-            std::string t = clip.text();
-            if (!t.empty()) {
-                double v = cv::valore_testo(t);
-                if (index == 25) {
-                    st.testo_reale = t;
-                    st.parte_reale = v;
-                    c("reale").set_text(t);
-                    c("ics").set_caption(t);
-                } else {
-                    st.testo_immaginario = t;
-                    st.parte_immaginaria = v;
-                    c("immaginario").set_text(t);
-                }
-            }
-            immetti();
+        case t::CopiaModulo:
+        case t::CopiaAngolo:
+        case t::CopiaReale:
+        case t::CopiaImmaginario:
+            tasto_copia(index);
             return;
-        }
-        case 20:
-        case 22:
-        case 26:
-        case 29: {
-            auto& clip = *svc::get().clipboard;
-            clip.set_text("");
-            std::string t = index == 20   ? cv::testo_piano(st.stack_modulo[0])
-                            : index == 22 ? cv::testo_piano(st.stack_angolo[0])
-                            : index == 26 ? st.testo_reale
-                                          : st.testo_immaginario;
-            clip.set_text(t);
-            return;
-        }
-        case 23:
+        case t::CancellaDisplay:
             for (const char* nome :
                  {"reale", "immaginario", "vettore", "angolo", "gradi", "primi", "secondi"})
                 c(nome).set_text("");
@@ -1105,13 +1017,13 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
                 c(nome).set_caption("");
             fuoco();
             return;
-        case 24:
+        case t::Compatta:
             finestra_compatta = finestra_compatta ? 0 : -1;
             finestra_minima = 0;
             c("Frame1").set_top(finestra_compatta ? 0 : kCimaTasti);
             applica_altezza();
             return;
-        case 27:
+        case t::AltreFunzioni:
             altre_funzioni = altre_funzioni ? 0 : -1;
             mostra_pagina_funzioni();
             return;
@@ -1120,12 +1032,123 @@ void Form31::azione2(int index, bool& chiusura, bool& rifiutato) {
     }
 }
 
+void Form31::tasto_pila(int index) {
+    if (index == tc::tasto::Scambio) {
+        cv::scambia(st);
+        mostra();
+        return;
+    }
+    if (index == tc::tasto::Ultimo) {
+        sali();
+        cv::regola_p(st, st.ult_modulo, st.ult_angolo);
+        immesso = -1;
+        mostra();
+        return;
+    }
+    cv::giu(st);
+    using strumenti::formatta;
+    const char* etichette[4] = {"ics", "ips", "vet", "ang"};
+    const char* caselle[4] = {"reale", "immaginario", "vettore", "angolo"};
+    double valori[4] = {st.parte_reale, st.parte_immaginaria, st.stack_modulo[0],
+                        st.stack_angolo[0]};
+    for (int k = 0; k < 4; ++k) {
+        c(etichette[k]).set_caption(rt::ltrim(formatta(valori[k])));
+        c(caselle[k]).set_text(rt::ltrim(formatta(valori[k])));
+    }
+}
+
+void Form31::tasto_memoria(int m) {
+    Shared& s = sh();
+    const char lettera = static_cast<char>('A' + m);
+    std::array<double, 5>* memorie[] = {&s.mem_a, &s.mem_b, &s.mem_c, &s.mem_d};
+    auto& mem = *memorie[m];
+    if (modo_memoria == 1) {
+        s.testo_tape = std::string("Mem ") + lettera;
+        if (m == 0) {
+            sali();
+            stac();
+            formatta2_singolo_cv();
+        } else {
+            formatta2_singolo_cv();
+            sali();
+            stac();
+        }
+        mem[1] = st.stack_modulo[0];
+        mem[2] = st.stack_angolo[0];
+    } else {
+        s.testo_tape = std::string("Rcl ") + lettera;
+        formatta2_singolo_cv();
+        sali();
+        st.stack_modulo[0] = mem[1];
+        st.stack_angolo[0] = mem[2];
+        if (polare()) {
+            st.testo_modulo = cv::testo_piano(mem[1]);
+            st.testo_angolo = cv::testo_piano(mem[2]);
+        } else {
+            // The memory holds modulus and angle: the rectangular
+            // view takes them back as real and imaginary parts.
+            const cv::Rettangolare xy = cv::rettangolare(mem[1], mem[2], cv::fattore_gradi());
+            st.parte_reale = xy.x;
+            st.parte_immaginaria = xy.y;
+            st.testo_reale = cv::testo_piano(st.parte_reale);
+            st.testo_immaginario = cv::testo_piano(st.parte_immaginaria);
+        }
+        immetti();
+        modificato = -1;
+        formatta2_cv();
+    }
+    if (m == 3) flag_d = -1;
+}
+
+void Form31::tasto_incolla(int index) {
+    const std::string t = svc::get().clipboard->text();
+    if (!t.empty()) {
+        const double v = cv::valore_testo(t);
+        switch (index) {
+            case tc::tasto::IncollaModulo:
+                st.stack_modulo[0] = v;
+                st.testo_modulo = cv::testo_piano(v);
+                c("vettore").set_text(st.testo_modulo);
+                c("vet").set_caption(st.testo_modulo);
+                break;
+            case tc::tasto::IncollaAngolo:
+                st.stack_angolo[0] = v;
+                st.testo_angolo = cv::testo_piano(v);
+                c("angolo").set_text(st.testo_angolo);
+                c("ang").set_caption(st.testo_angolo);
+                break;
+            case tc::tasto::IncollaReale:
+                st.testo_reale = t;
+                st.parte_reale = v;
+                c("reale").set_text(t);
+                c("ics").set_caption(t);
+                break;
+            default:
+                st.testo_immaginario = t;
+                st.parte_immaginaria = v;
+                c("immaginario").set_text(t);
+                break;
+        }
+    }
+    immetti();
+}
+
+void Form31::tasto_copia(int index) {
+    auto& clip = *svc::get().clipboard;
+    clip.set_text("");
+    std::string t = index == tc::tasto::CopiaModulo   ? cv::testo_piano(st.stack_modulo[0])
+                    : index == tc::tasto::CopiaAngolo ? cv::testo_piano(st.stack_angolo[0])
+                    : index == tc::tasto::CopiaReale  ? st.testo_reale
+                                                      : st.testo_immaginario;
+    clip.set_text(t);
+}
+
 void Form31::mostra_pagina_funzioni() {
     const bool seconda = altre_funzioni != 0;
     for (int k : kPrimaPagina)
-        c("Command1", k).set_visible(!seconda);
-    for (int k = 16; k < 24; ++k)
-        c("Command1", k).set_visible(seconda);
+        c(tc::kFunzioni, k).set_visible(!seconda);
+    for (int k = tc::funzione::kPrimaSecondaPagina; k < tc::funzione::kNumero; ++k)
+        c(tc::kFunzioni, k).set_visible(seconda);
 }
 
 void Form31::entra_Click() {
@@ -1190,9 +1213,9 @@ void Form31::esegui_funzione(int index) {
     immetti();
     st.ult_modulo = st.stack_modulo[0];
     st.ult_angolo = st.stack_angolo[0];
-    const std::string didascalia = c("Command1", index).caption();
+    const std::string didascalia = c(tc::kFunzioni, index).caption();
     s.testo_tape = didascalia;
-    if (index == 11) {
+    if (index == tc::funzione::CotangenteIperbolica) {
         // coth z = (sinh 2x - i sin 2y) / (cosh 2x - cos 2y), through ENTER and
         // the division key; level 7 is kept across the two.
         c("Option2").set_value(1);
@@ -1206,7 +1229,7 @@ void Form31::esegui_funzione(int index) {
         st.testo_reale = rt::trim(cv::testo_piano(st.parte_reale));
         st.parte_immaginaria = 0;
         st.testo_immaginario = "0";
-        if (!tasto2(2)) {
+        if (!tasto2(tc::tasto::Diviso)) {
             // The division refused: the stack goes back as it was.
             st.stack_modulo = prima.stack_modulo;
             st.stack_angolo = prima.stack_angolo;

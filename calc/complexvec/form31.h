@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/complexvec/complesso.h"
+#include "calc/complexvec/tasti_complessi.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -81,6 +82,11 @@ class Form31 : public ui::Form {
     // A key of Command2 after its frame; false when it was refused or failed.
     bool tasto2(int index);
     void azione2(int index, bool& chiusura, bool& rifiutato);
+    // The key groups of azione2.
+    void tasto_pila(int index);     // x-y, roll down, last x
+    void tasto_memoria(int m);      // A to D after Mem or Ric
+    void tasto_incolla(int index);  // the paste key of a box
+    void tasto_copia(int index);    // the copy key of a box
     void split_dms();
     void mostra_pagina_funzioni();
     void applica_altezza();

@@ -21,6 +21,7 @@ namespace calc {
 namespace {
 
 using ui::Kind;
+namespace tv = tasti_vettori;
 namespace spec = ui::spec;
 
 constexpr const char* kApp = "Quorvant";
@@ -44,22 +45,48 @@ struct Tasto {
 
 // clang-format off
 constexpr Tasto kTasti[] = {
-    {16, "&/\\", false, 0, 0}, {17, "&X", false, 0, 1}, {18, "&-", false, 0, 2},
-    {19, "&+", false, 0, 3}, {20, "&ult", false, 0, 4}, {24, "&x_y", false, 0, 5},
-    {21, "&gi\u00F9", false, 1, 0}, {22, "&su", false, 1, 1}, {23, "&Canc", false, 1, 2},
-    {25, "ENTRA", false, 1, 3, 2}, {26, "&esci", false, 1, 5},
-    {28, "Sto A", false, 2, 0}, {30, "Sto B", false, 2, 1}, {31, "Sto C", false, 2, 2},
-    {32, "Sto D", false, 2, 3}, {15, "Quaterne", false, 2, 4, 2},
-    {27, "Rcl A", false, 3, 0}, {33, "Rcl B", false, 3, 1}, {34, "Rcl C", false, 3, 2},
-    {35, "Rcl D", false, 3, 3},
-    {1, "&*", true, 0, 0}, {2, "&/", true, 0, 1}, {3, "&-", true, 0, 2}, {4, "&+", true, 0, 3},
-    {5, "in&v", true, 0, 4}, {6, ".", true, 0, 5},
-    {7, "&ult", true, 1, 0}, {8, "&gi\u00F9", true, 1, 1}, {9, "&su", true, 1, 2},
-    {10, "&Canc", true, 1, 3}, {11, "&x_y", true, 1, 4}, {13, "&esci", true, 1, 5},
-    {12, "ENTRA", true, 2, 0, 2}, {29, "Sto A", true, 2, 2}, {36, "Sto B", true, 2, 3},
-    {37, "Sto C", true, 2, 4}, {38, "Sto D", true, 2, 5},
-    {0, "Rcl A", true, 3, 0}, {39, "Rcl B", true, 3, 1}, {40, "Rcl C", true, 3, 2},
-    {41, "Rcl D", true, 3, 3}, {14, "Vettori", true, 3, 4, 2},
+    {tv::Vettoriale, "&/\\", false, 0, 0},
+    {tv::Scalare, "&X", false, 0, 1},
+    {tv::Meno, "&-", false, 0, 2},
+    {tv::Piu, "&+", false, 0, 3},
+    {tv::Ultimo, "&ult", false, 0, 4},
+    {tv::Scambio, "&x_y", false, 0, 5},
+    {tv::Giu, "&gi\u00F9", false, 1, 0},
+    {tv::Su, "&su", false, 1, 1},
+    {tv::Canc, "&Canc", false, 1, 2},
+    {tv::Entra, "ENTRA", false, 1, 3, 2},
+    {tv::Esci, "&esci", false, 1, 5},
+    {tv::StoA, "Sto A", false, 2, 0},
+    {tv::StoB, "Sto B", false, 2, 1},
+    {tv::StoC, "Sto C", false, 2, 2},
+    {tv::StoD, "Sto D", false, 2, 3},
+    {tv::Quaterne, "Quaterne", false, 2, 4, 2},
+    {tv::RclA, "Rcl A", false, 3, 0},
+    {tv::RclB, "Rcl B", false, 3, 1},
+    {tv::RclC, "Rcl C", false, 3, 2},
+    {tv::RclD, "Rcl D", false, 3, 3},
+    {tv::QProdotto, "&*", true, 0, 0},
+    {tv::QDiviso, "&/", true, 0, 1},
+    {tv::QMeno, "&-", true, 0, 2},
+    {tv::QPiu, "&+", true, 0, 3},
+    {tv::QInverso, "in&v", true, 0, 4},
+    {tv::QScalare, ".", true, 0, 5},
+    {tv::QUltimo, "&ult", true, 1, 0},
+    {tv::QGiu, "&gi\u00F9", true, 1, 1},
+    {tv::QSu, "&su", true, 1, 2},
+    {tv::QCanc, "&Canc", true, 1, 3},
+    {tv::QScambio, "&x_y", true, 1, 4},
+    {tv::QEsci, "&esci", true, 1, 5},
+    {tv::QEntra, "ENTRA", true, 2, 0, 2},
+    {tv::QStoA, "Sto A", true, 2, 2},
+    {tv::QStoB, "Sto B", true, 2, 3},
+    {tv::QStoC, "Sto C", true, 2, 4},
+    {tv::QStoD, "Sto D", true, 2, 5},
+    {tv::QRclA, "Rcl A", true, 3, 0},
+    {tv::QRclB, "Rcl B", true, 3, 1},
+    {tv::QRclC, "Rcl C", true, 3, 2},
+    {tv::QRclD, "Rcl D", true, 3, 3},
+    {tv::Vettori, "Vettori", true, 3, 4, 2},
 };
 
 constexpr ui::ControlSpec kLayout[] = {
@@ -200,7 +227,7 @@ Form36::Form36() : ui::Form("Form36") {
     }
     for (const Tasto& t : kTasti) {
         ui::Control& b =
-            add(Kind::Button, "Command1", t.indice, &c(t.quaterne ? "Frame5" : "Frame2"));
+            add(Kind::Button, tv::kTasti, t.indice, &c(t.quaterne ? "Frame5" : "Frame2"));
         int cima = (t.quaterne ? 700 : 1000) + t.riga * 330;
         b.move(60 + t.colonna * 790, cima, 760 * t.larghezza + 30 * (t.larghezza - 1), 300);
         b.set_caption(t.didascalia);
@@ -451,23 +478,23 @@ void Form36::ling36() {
     Shared& s = sh();
     help_context = (modo_quaterne ? 12000 : 11000) + s.offset_lingua;
     set_caption(testo(modo_quaterne ? 204 : 184));
-    c("Command1", 21).set_caption(testo(10000));
-    c("Command1", 8).set_caption(testo(10000));
-    c("Command1", 22).set_caption(testo(10001));
-    c("Command1", 9).set_caption(testo(10001));
-    c("Command1", 23).set_caption(testo(10002));
+    c(tv::kTasti, tv::Giu).set_caption(testo(10000));
+    c(tv::kTasti, tv::QGiu).set_caption(testo(10000));
+    c(tv::kTasti, tv::Su).set_caption(testo(10001));
+    c(tv::kTasti, tv::QSu).set_caption(testo(10001));
+    c(tv::kTasti, tv::Canc).set_caption(testo(10002));
     c("Option1").set_caption(testo(10003));
     c("Option2").set_caption(testo(10004));
-    c("Command1", 25).set_caption(testo(10005));
-    c("Command1", 12).set_caption(testo(10005));
-    c("Command1", 26).set_caption(testo(10006));
+    c(tv::kTasti, tv::Entra).set_caption(testo(10005));
+    c(tv::kTasti, tv::QEntra).set_caption(testo(10005));
+    c(tv::kTasti, tv::Esci).set_caption(testo(10006));
     c("grad_v").set_caption(testo(10007));
     c("radian_v").set_caption(testo(10008));
     c("ingombro").set_caption(testo(10009));
-    c("Command1", 7).set_caption(testo(10018));
-    c("Command1", 13).set_caption(testo(10019));
-    c("Command1", 14).set_caption(testo(184));
-    c("Command1", 15).set_caption(testo(204));
+    c(tv::kTasti, tv::QUltimo).set_caption(testo(10018));
+    c(tv::kTasti, tv::QEsci).set_caption(testo(10019));
+    c(tv::kTasti, tv::Vettori).set_caption(testo(184));
+    c(tv::kTasti, tv::Quaterne).set_caption(testo(204));
     salta_click = -1;
     if (s.radianti == 1) {
         s.fattore_angolo = 1;
@@ -587,9 +614,9 @@ void Form36::Command1_Click(int index) {
             testi_ve[r][3] = c(kEntrata[r], 1).text();
         }
     }
-    s.testo_tape = senza_e_commerciale(c("Command1", index).caption());
+    s.testo_tape = senza_e_commerciale(c(tv::kTasti, index).caption());
     if (registra_in_scrittura("form36.command1_click(" + std::to_string(index) + ")") &&
-        index != 13 && index != 14 && index != 15 && index != 26)
+        index != tv::QEsci && index != tv::Vettori && index != tv::Quaterne && index != tv::Esci)
         return;
     formatta2_ve();
     bool finito = false;
@@ -677,25 +704,33 @@ void Form36::q_scendi() {
 }
 
 void Form36::azione(int index, bool& finito) {
+    const bool quaterne_tasto = index <= tv::Vettori || index == tv::QStoA || index >= tv::QStoB;
+    if (index == tv::QEsci || index == tv::Esci || index == tv::Vettori || index == tv::Quaterne)
+        return tasto_finestra(index, finito);
+    if (quaterne_tasto) return tasto_quaterna(index, finito);
+    tasto_vettore(index);
+}
+
+// The keys that close the window or change its panel.
+void Form36::tasto_finestra(int index, bool& finito) {
     Shared& s = sh();
-    const bool quaterne_tasto = index <= 14 || index == 29 || index >= 36;
-    if (index == 13) {
+    if (index == tv::QEsci) {
         if (s.tape_acceso != 0) {
-            s.testo_tape = c("Command1", 13).caption() + " VE";
+            s.testo_tape = c(tv::kTasti, tv::QEsci).caption() + " VE";
             if (Form1* f = principale_caricata()) f->formatta2_singolo();
         }
         finito = true;
         unload();
         return;
     }
-    if (index == 26) {
+    if (index == tv::Esci) {
         cattura_livelli();
         formatta2_singolo_ve();
         finito = true;
         unload();
         return;
     }
-    if (index == 14) {
+    if (index == tv::Vettori) {
         modo_quaterne = 0;
         help_context = 11000 + s.offset_lingua;
         set_caption(testo(184));
@@ -706,7 +741,7 @@ void Form36::azione(int index, bool& finito) {
         fuoco_vettore();
         return;
     }
-    if (index == 15) {
+    if (index == tv::Quaterne) {
         modo_quaterne = -1;
         set_caption(testo(204));
         help_context = 12000 + s.offset_lingua;
@@ -717,14 +752,15 @@ void Form36::azione(int index, bool& finito) {
         fuoco_quaterna();
         return;
     }
-    if (quaterne_tasto) return tasto_quaterna(index, finito);
+}
 
+void Form36::tasto_vettore(int index) {
     fuoco_vettore();
     switch (index) {
-        case 16:
-        case 17:
-        case 18:
-        case 19: {
+        case tv::Vettoriale:
+        case tv::Scalare:
+        case tv::Meno:
+        case tv::Piu: {
             const bool p = polare();
             const ve::Unita u = unita();
             const ve::Terna e = entrata(), pv = livello(0);
@@ -753,25 +789,25 @@ void Form36::azione(int index, bool& finito) {
             immesso_x = immesso_y = immesso_z = -1;
             return;
         }
-        case 20:
+        case tv::Ultimo:
             for (int j = 0; j < 3; ++j)
                 (*vettore(j))[1] = (*vettore(j))[0];
             mostra_entrata();
             return;
-        case 21:
+        case tv::Giu:
             scendi();
             return;
-        case 22:
+        case tv::Su:
             sali();
             return;
-        case 23:
+        case tv::Canc:
             for (int j = 0; j < 3; ++j)
                 c(kEntrata[j], 1).set_text("");
             for (const char* nome : {"grad1", "prim1", "sec1", "grad2", "prim2", "sec2"})
                 c(nome).set_text("");
             immesso_x = immesso_y = immesso_z = -1;
             return;
-        case 24:
+        case tv::Scambio:
             for (int j = 0; j < 3; ++j) {
                 double e = (*vettore(j))[1];
                 (*vettore(j))[0] = e;
@@ -781,7 +817,7 @@ void Form36::azione(int index, bool& finito) {
             mostra_entrata();
             mostra_livello(0);
             return;
-        case 25:
+        case tv::Entra:
             sali();
             for (int j = 0; j < 3; ++j) {
                 c(kEntrata[j], 1).set_text(strumenti::formatta((*vettore(j))[1]));
@@ -789,11 +825,11 @@ void Form36::azione(int index, bool& finito) {
             }
             immesso_x = immesso_y = immesso_z = -1;
             return;
-        case 27:
-        case 33:
-        case 34:
-        case 35: {
-            const int lettera = index == 27 ? 0 : index - 32;
+        case tv::RclA:
+        case tv::RclB:
+        case tv::RclC:
+        case tv::RclD: {
+            const int lettera = index == tv::RclA ? 0 : index - tv::RclB + 1;
             sali();
             auto& m = memoria(lettera);
             for (int j = 0; j < 3; ++j) {
@@ -804,11 +840,11 @@ void Form36::azione(int index, bool& finito) {
             immesso_x = immesso_y = immesso_z = -1;
             return;
         }
-        case 28:
-        case 30:
-        case 31:
-        case 32: {
-            const int lettera = index == 28 ? 0 : index - 29;
+        case tv::StoA:
+        case tv::StoB:
+        case tv::StoC:
+        case tv::StoD: {
+            const int lettera = index == tv::StoA ? 0 : index - tv::StoB + 1;
             auto& m = memoria(lettera);
             for (int j = 0; j < 3; ++j)
                 m[j + 1] = rt::is_numeric(c(kEntrata[j], 1).text()) ? (*vettore(j))[1] : 0;
@@ -821,7 +857,7 @@ void Form36::azione(int index, bool& finito) {
 
 void Form36::tasto_quaterna(int index, bool& /*finito*/) {
     Shared& s = sh();
-    if (index != 0 && index < 39) fuoco_quaterna();
+    if (index != tv::QRclA && index < tv::QRclB) fuoco_quaterna();
     const ve::Quaterna e = entrata_q(), p = livello_q(0);
     auto piazza = [&](const ve::Quaterna& r) {
         for (int j = 0; j < 4; ++j) {
@@ -848,11 +884,11 @@ void Form36::tasto_quaterna(int index, bool& /*finito*/) {
         svc::get().sound->play(rt::native_path(dir_windows() + "\\ahi.wav"));
     };
     switch (index) {
-        case 1:
+        case tv::QProdotto:
             operandi();
             piazza(ve::prodotto(e, p));
             return;
-        case 2: {
+        case tv::QDiviso: {
             operandi();
             auto r = ve::quoziente(p, e);
             if (!r) return rifiuta();
@@ -860,19 +896,19 @@ void Form36::tasto_quaterna(int index, bool& /*finito*/) {
             piazza(*r);
             return;
         }
-        case 3:
+        case tv::QMeno:
             operandi();
             piazza(ve::differenza(p, e));
             return;
-        case 4:
+        case tv::QPiu:
             operandi();
             piazza(ve::somma(e, p));
             return;
-        case 6:
+        case tv::QScalare:
             operandi();
             piazza(ve::scalare(p, e));
             return;
-        case 5: {
+        case tv::QInverso: {
             auto r = ve::inverso(e);
             if (!r) return rifiuta();
             for (int j = 0; j < 4; ++j) {
@@ -882,23 +918,23 @@ void Form36::tasto_quaterna(int index, bool& /*finito*/) {
             mostra_quaterna_entrata();
             return;
         }
-        case 7:
+        case tv::QUltimo:
             for (int j = 0; j < 4; ++j)
                 (*quaterna(j))[1] = (*quaterna(j))[0];
             mostra_quaterna_entrata();
             return;
-        case 8:
+        case tv::QGiu:
             q_scendi();
             return;
-        case 9:
+        case tv::QSu:
             q_sali();
             return;
-        case 10:
+        case tv::QCanc:
             for (const char* nome : kEntrataQ)
                 c(nome).set_text("");
             immesso_s = immesso_i = immesso_j = immesso_k = -1;
             return;
-        case 11:
+        case tv::QScambio:
             for (int j = 0; j < 4; ++j) {
                 (*quaterna(j))[0] = e[j];
                 (*quaterna(j))[1] = p[j];
@@ -907,7 +943,7 @@ void Form36::tasto_quaterna(int index, bool& /*finito*/) {
             mostra_quaterna_entrata();
             mostra_quaterna_livello(0);
             return;
-        case 12:
+        case tv::QEntra:
             q_sali();
             for (int j = 0; j < 4; ++j) {
                 c(kEntrataQ[j]).set_text(strumenti::formatta((*quaterna(j))[1]));
@@ -915,11 +951,11 @@ void Form36::tasto_quaterna(int index, bool& /*finito*/) {
             }
             immesso_s = immesso_i = immesso_j = immesso_k = -1;
             return;
-        case 0:
-        case 39:
-        case 40:
-        case 41: {
-            const int lettera = index == 0 ? 0 : index - 38;
+        case tv::QRclA:
+        case tv::QRclB:
+        case tv::QRclC:
+        case tv::QRclD: {
+            const int lettera = index == tv::QRclA ? 0 : index - tv::QRclB + 1;
             q_sali();
             auto& m = memoria(lettera);
             for (int j = 0; j < 4; ++j)
@@ -927,11 +963,11 @@ void Form36::tasto_quaterna(int index, bool& /*finito*/) {
             mostra_quaterna_entrata();
             return;
         }
-        case 29:
-        case 36:
-        case 37:
-        case 38: {
-            const int lettera = index == 29 ? 0 : index - 35;
+        case tv::QStoA:
+        case tv::QStoB:
+        case tv::QStoC:
+        case tv::QStoD: {
+            const int lettera = index == tv::QStoA ? 0 : index - tv::QStoB + 1;
             auto& m = memoria(lettera);
             for (int j = 0; j < 4; ++j)
                 m[j + 1] = rt::is_numeric(c(kEntrataQ[j]).text()) ? (*quaterna(j))[1] : 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/complexvec/tasti_vettori.h"
 #include "calc/complexvec/vettori.h"
 #include "platform/ui/form.h"
 
@@ -86,6 +87,8 @@ class Form36 : public ui::Form {
     void cattura_livelli();
     void azione(int index, bool& finito);
     void tasto_quaterna(int index, bool& finito);
+    void tasto_finestra(int index, bool& finito);  // the exit and panel keys
+    void tasto_vettore(int index);                 // the vector panel's other keys
     void applica_regola_dms();
     void mostra_dms(int quale);
     void entrata_dms(int quale, const char* casella);

@@ -214,7 +214,8 @@ constexpr RigaReplay kRighePrincipale[] = {
      [](LineaReplay& l) {
          if (l.indice() != 57) return;
          Form36* f = ui::app().loaded_form<Form36>();
-         if (f && f->c("Command1", 14).caption() == testo(204)) f->Command1_Click(14);
+         if (f && f->c(tasti_vettori::kTasti, tasti_vettori::Vettori).caption() == testo(204))
+             f->Command1_Click(tasti_vettori::Vettori);
      }},
 };
 

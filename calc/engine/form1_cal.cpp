@@ -13,6 +13,7 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -35,8 +36,8 @@ constexpr Controllo kNascostiCal[] = {
     {"valore_attuale", -1},
     {"movimenti_periodici", -1},
     {"valore_futuro", -1},
-    {"command5", 29},
-    {"command5", 25},
+    {tasti::kFunzioni, tasti::funzione::Leasing},
+    {tasti::kFunzioni, tasti::funzione::Canoni},
     {"an", -1},
     {"anticipati", -1},
     {"ammortamento", -1},
@@ -93,8 +94,8 @@ void Form1::iniz_calend() {
     pannello.set_visible(false);
     ripristina();
     // The TRI layout moves copy and paste; the default layout has them here.
-    c("command5", 18).set_top(2295);
-    c("command5", 19).set_top(2625);
+    c(tasti::kFunzioni, tasti::funzione::Copia).set_top(2295);
+    c(tasti::kFunzioni, tasti::funzione::Incolla).set_top(2625);
     help_context = 7000;
     c("entra").help_context = 7000;
     if (s.modo_cal == 1) {
@@ -119,7 +120,7 @@ void Form1::iniz_calend() {
         ui::Control& giorno = c("nom_giorno");
         giorno.set_caption("");
         giorno.set_visible(false);
-        c("tasto", 19).set_visible(true);
+        c(tasti::kOperazioni, tasti::operazione::DuePunti).set_visible(true);
     }
     c("valore_attuale").set_caption(testo(20));
     pannello.set_visible(true);
@@ -303,7 +304,7 @@ void cambia_ordine(Form1& f, int usa) {
     f.c("eur").set_checked(usa == 0);
     f.c("usa").set_checked(usa == 1);
     f.c("indica").set_caption(usa == 1 ? "U" : "E");
-    f.c("Command1", 10).set_caption(usa == 1 ? "." : ",");
+    f.c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa == 1 ? "." : ",");
     if (s.stato == StatoTasti::Fin && s.formato_usa != usa) {
         ui::Control& data = f.c("fin_data");
         if (rt::mid(data.caption(), 3, 1) == "/") data.set_caption(scambia_parti(data.caption()));

@@ -11,6 +11,7 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/stack_ops.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
@@ -19,8 +20,8 @@ namespace calc {
 
 namespace {
 
-constexpr int kTastoDecimale = 10;
-constexpr int kPrimaLettera = 13;  // A; B, C, D follow
+constexpr int kTastoDecimale = tasti::cifra::Virgola;
+constexpr int kPrimaLettera = tasti::cifra::A;  // B, C, D follow
 
 // Label patterns of the exponent entry.
 constexpr const char* kSchemaMantissa = "#,##0.############;-#,##0.###########";
@@ -83,7 +84,7 @@ void Form1::annulla_esp() {
     s.mantissa = 0;
     s.esponente = 0;
     s.modo_esp = 0;
-    c("command5", 20).set_caption("esp");
+    c(tasti::kFunzioni, tasti::funzione::Esponente).set_caption("esp");
     c("mantissa").set_visible(false);
     c("indicatore").set_visible(false);
     c("esponente").set_visible(false);
@@ -135,7 +136,7 @@ void Form1::cifra_normale(int index) {
         s.immissione = 1;
         s.testo_immissione.clear();
     }
-    s.cifra = c("Command1", index).caption();
+    s.cifra = c(tasti::kCifre, index).caption();
     if (s.modo_esp == 1) {
         passo_protetto([&] { cifra_esponente(); }, 4014);
         return;
@@ -170,7 +171,7 @@ void Form1::cifra_memoria(int index) {
         return;
     }
     const bool lettera = index >= kPrimaLettera;
-    double v = lettera ? 0 : rt::val(c("Command1", index).caption());
+    double v = lettera ? 0 : rt::val(c(tasti::kCifre, index).caption());
     if (decina_memoria != 0) {
         v += 10;
         decina_memoria = 0;
@@ -190,7 +191,7 @@ void Form1::cifra_memoria(int index) {
     }
     const int n = static_cast<int>(v);
     const std::string numero = std::to_string(n);
-    const std::string nome_lettera = lettera ? c("Command1", index).caption() : "";
+    const std::string nome_lettera = lettera ? c(tasti::kCifre, index).caption() : "";
 
     if (s.stato == StatoTasti::Ric) {
         if (lettera) {
@@ -276,7 +277,7 @@ void Form1::cifra_memoria(int index) {
 
 void Form1::cifra_decimali(int index) {
     Shared& s = sh();
-    if (index == 16) {
+    if (index == tasti::cifra::D) {
         s.immissione = 1;
         s.nuovo_numero = 1;
         if (s.ritorno_fin == 2) {
@@ -297,7 +298,7 @@ void Form1::cifra_decimali(int index) {
 void Form1::cifra_data(int index) {
     Shared& s = sh();
     ui::Control& display = c("visualizzatore");
-    const std::string didascalia = c("Command1", index).caption();
+    const std::string didascalia = c(tasti::kCifre, index).caption();
     auto zero_iniziale = [&] {
         if (rt::left(display.caption(), 3) == "0,0" && s.testo_immissione == "0")
             s.testo_immissione.clear();
@@ -453,7 +454,7 @@ void Form1::decimali_Click() {
 
 void Form1::tasto_mem() {
     Shared& s = sh();
-    s.testo_tape = senza_accelerazione(c("command5", 16).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kFunzioni, tasti::funzione::Mem).caption());
     s.display_esponenziale = 0;
     controllo_ritorni();
     if (s.stato == StatoTasti::Cal) s.ritorno_cal = 1;
@@ -463,7 +464,7 @@ void Form1::tasto_mem() {
 
 void Form1::tasto_ric() {
     Shared& s = sh();
-    s.testo_tape = senza_accelerazione(c("command5", 17).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kFunzioni, tasti::funzione::Ric).caption());
     s.display_esponenziale = 0;
     controllo_ritorni();
     s.ritorno_fin = 1;
@@ -480,7 +481,7 @@ void Form1::tasto_ric() {
 
 void Form1::tasto_esp() {
     Shared& s = sh();
-    ui::Control& tasto = c("command5", 20);
+    ui::Control& tasto = c(tasti::kFunzioni, tasti::funzione::Esponente);
     if (s.modo_esp == 0) {
         s.modo_esp = 1;
         tasto.set_caption("nor");

@@ -11,6 +11,7 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/tvm.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/application.h"
 
@@ -84,11 +85,21 @@ struct ControlloFin {
     int indice;
 };
 constexpr ControlloFin kNascostiFin[] = {
-    {"an", -1},        {"movimenti_periodici", -1}, {"command5", 29}, {"command5", 25},
-    {"interesse", -1}, {"ammortamento", -1},        {"tasto", 11},    {"tasto", 9},
+    {"an", -1},
+    {"movimenti_periodici", -1},
+    {tasti::kFunzioni, tasti::funzione::Leasing},
+    {tasti::kFunzioni, tasti::funzione::Canoni},
+    {"interesse", -1},
+    {"ammortamento", -1},
+    {tasti::kOperazioni, tasti::operazione::LogNaturale},
+    {tasti::kOperazioni, tasti::operazione::Esponenziale},
 };
 constexpr ControlloFin kMostratiFin[] = {
-    {"movimento", -1}, {"fin_data", -1}, {"fin_n", -1}, {"controll", -1}, {"tasto", 19},
+    {"movimento", -1},
+    {"fin_data", -1},
+    {"fin_n", -1},
+    {"controll", -1},
+    {tasti::kOperazioni, tasti::operazione::DuePunti},
 };
 struct TastoFin {
     const char* nome;
@@ -99,10 +110,14 @@ struct TastoFin {
     int testo;
 };
 constexpr TastoFin kTastiFin[] = {
-    {"numero_periodi", -1, -1, 1200, nullptr, 71}, {"valore_attuale", -1, 1440, 1200, nullptr, 70},
-    {"valore_futuro", -1, 2710, 440, "i", 0},      {"anticipati", -1, -1, -1, "r&un", 0},
-    {"command5", 24, -1, -1, nullptr, 11},         {"tasto", 8, -1, 940, nullptr, 68},
-    {"tasto", 10, -1, 980, nullptr, 69},           {"tasto", 12, -1, -1, "C/T", 0},
+    {"numero_periodi", -1, -1, 1200, nullptr, 71},
+    {"valore_attuale", -1, 1440, 1200, nullptr, 70},
+    {"valore_futuro", -1, 2710, 440, "i", 0},
+    {"anticipati", -1, -1, -1, "r&un", 0},
+    {tasti::kFunzioni, tasti::funzione::Prospetto, -1, -1, nullptr, 11},
+    {tasti::kOperazioni, tasti::operazione::Potenza, -1, 940, nullptr, 68},
+    {tasti::kOperazioni, tasti::operazione::Radice, -1, 980, nullptr, 69},
+    {tasti::kOperazioni, tasti::operazione::LogDecimale, -1, -1, "C/T", 0},
 };
 
 }  // namespace
@@ -116,8 +131,8 @@ void Form1::iniz_finanz() {
     pannello.set_visible(false);
     ripristina();
     // The TRI layout moves copy and paste; the default layout has them here.
-    c("command5", 18).set_top(2295);
-    c("command5", 19).set_top(2625);
+    c(tasti::kFunzioni, tasti::funzione::Copia).set_top(2295);
+    c(tasti::kFunzioni, tasti::funzione::Incolla).set_top(2625);
     help_context = 16000;
     c("entra").help_context = 16000;
     if (s.modo_fin == 1) {
@@ -144,7 +159,8 @@ void Form1::iniz_finanz() {
                 tasto.set_caption(testo(t.testo));
             tasto.set_visible(true);
         }
-        c("tasto", 12).set_back_color(static_cast<std::int32_t>(s.colore_tasti5));
+        c(tasti::kOperazioni, tasti::operazione::LogDecimale)
+            .set_back_color(static_cast<std::int32_t>(s.colore_tasti5));
     }
     pannello.set_visible(true);
 }

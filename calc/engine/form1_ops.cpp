@@ -10,6 +10,7 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/stack_ops.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -19,6 +20,8 @@
 namespace calc {
 
 namespace {
+
+namespace op = tasti::operazione;
 
 constexpr int kMassimoMovimenti = 600;  // capacity of the cash-flow tables
 
@@ -33,22 +36,22 @@ enum class DopoTasto {
 
 DopoTasto regola_stato(int tasto) {
     switch (tasto) {
-        case 0:
-        case 2:
-        case 15:
+        case op::Meno:
+        case op::Per:
+        case op::Giu:
             return DopoTasto::Zero;
-        case 1:
-        case 3:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
+        case op::Piu:
+        case op::Diviso:
+        case op::Ultimo:
+        case op::ParteIntera:
+        case op::ParteFrazionaria:
+        case op::DuePunti:
             return DopoTasto::Invariato;
-        case 13:
-        case 14:
+        case op::Cancella:
+        case op::Scambio:
             return DopoTasto::CanScambio;
-        case 8:
-        case 10:
+        case op::Potenza:
+        case op::Radice:
             return DopoTasto::ZeroTri;
         default:
             return DopoTasto::ZeroTriFin;
@@ -87,6 +90,135 @@ void riquadro_errore(int prima_riga, const EsitoCalcolo& e) {
                e.descrizione);
 }
 
+// The keys that act on the stack without computing: clear x, exchange x and
+// y, roll down, last x. In calendar mode they work on the dates of x and y.
+void tasto_cancella(Form1& f, const std::string& testo_tasto) {
+    Shared& s = sh();
+    s.testo_tape = testo_tasto;
+    if (s.stato == StatoTasti::Cal) {
+        f.c("nom_giorno").set_visible(false);
+        s.stackx = 0;
+        s.giorno[0] = 0;
+        s.mese[0] = 0;
+        s.anno[0] = 0;
+        s.testo_immissione.clear();
+        s.immissione = 1;
+        f.c("visualizzatore").set_caption("");
+    } else {
+        f.tape_numero();
+        s.stackx = 0;
+        s.testo_immissione = "0";
+        s.nuovo_numero = 1;
+        s.immissione = 1;
+        f.mostra_x();
+    }
+    f.annulla_esp();
+}
+
+void tasto_scambio(Form1& f, Pila& p, const std::string& testo_tasto) {
+    Shared& s = sh();
+    f.tape_numero();
+    s.testo_tape = testo_tasto;
+    scambia_xy(p);
+    scrivi_pila(s, p);
+    s.immissione = 0;
+    s.nuovo_numero = 1;
+    f.annulla_esp();
+    if (s.stato != StatoTasti::Cal) {
+        f.mostra_x();
+        return;
+    }
+    f.c("nom_giorno").set_visible(false);
+    if (!ha_frazione(s.stackx) && !ha_frazione(s.stacky)) {
+        s.giorno[0] = 0;
+        s.mese[0] = 0;
+        s.anno[0] = 0;
+    }
+    ui::Control& display = f.c("visualizzatore");
+    if (ha_frazione(s.stackx)) {
+        std::swap(s.giorno[0], s.giorno[1]);
+        std::swap(s.mese[0], s.mese[1]);
+        std::swap(s.anno[0], s.anno[1]);
+        display.set_caption(
+            testo_parti_data({static_cast<double>(s.giorno[0]), s.mese[0], s.anno[0]}));
+    } else {
+        display.set_caption(rt::format(s.stackx, "#,##0"));
+    }
+}
+
+void tasto_giu(Form1& f, Pila& p, const std::string& testo_tasto) {
+    Shared& s = sh();
+    f.tape_numero();
+    s.testo_tape = testo_tasto;
+    ruota_giu(p);
+    scrivi_pila(s, p);
+    s.immissione = 0;
+    s.nuovo_numero = 1;
+    f.annulla_esp();
+    f.mostra_x();
+}
+
+void tasto_ultimo(Form1& f, const std::string& testo_tasto) {
+    Shared& s = sh();
+    s.display_esponenziale = 0;
+    s.testo_tape = testo_tasto;
+    if (s.stato == StatoTasti::Cal) {
+        f.c("nom_giorno").set_visible(false);
+        s.stackx = s.ult_x;
+        s.nuovo_numero = 1;
+        f.annulla_esp();
+        ui::Control& display = f.c("visualizzatore");
+        if (!ha_frazione(s.stackx)) {
+            display.set_caption(rt::format(s.stackx, "#,###"));
+        } else {
+            PartiData d = dividi_data(s.stackx);
+            s.giorno[0] = rt::cint(d.giorno);
+            s.mese[0] = d.mese;
+            s.anno[0] = d.anno;
+            display.set_caption(testo_parti_data(d));
+        }
+        return;
+    }
+    if (s.immissione == 0) {
+        f.scala();
+        s.immissione = 1;
+    }
+    f.tape_numero();
+    s.stackx = s.ult_x;
+    s.immissione = 0;
+    s.nuovo_numero = 1;
+    f.annulla_esp();
+    f.mostra_x();
+}
+
+// The keys that compute a new x from x (and y). False when the key failed
+// and reported its error: the key state and the tape stay as they were.
+bool tasto_calcolo(Form1& f, int index, Pila& p, const std::string& testo_tasto) {
+    Shared& s = sh();
+    f.tape_numero();
+    s.testo_tape = testo_tasto;
+    s.ult_x = s.stackx;
+    EsitoCalcolo e = calcola_operazione(index, p.x, p.y);
+    if (e.codice_errore >= 0) {
+        s.codice_errore = static_cast<std::int16_t>(e.codice_errore);
+        f.errore();
+        return false;
+    }
+    if (e.errore_runtime != 0) {
+        // The stack keeps its values; only last x holds the old x.
+        riquadro_errore(index == op::Potenza ? 4014 : 11500, e);
+        return false;
+    }
+    p.x = e.valore;
+    if (due_operandi(index)) abbassa(p);
+    scrivi_pila(s, p);
+    if (index != op::ParteIntera && index != op::ParteFrazionaria) f.annulla_esp();
+    s.immissione = 0;
+    s.nuovo_numero = 1;
+    f.mostra_x();
+    return true;
+}
+
 }  // namespace
 
 void Form1::tasto_Click(int index) {
@@ -95,7 +227,7 @@ void Form1::tasto_Click(int index) {
     suono_tasto();
     if (registra_in_scrittura([&] {
             // The listing of the line rewrites the tape text set here.
-            s.testo_tape = senza_accelerazione(c("tasto", index).caption());
+            s.testo_tape = senza_accelerazione(c(tasti::kOperazioni, index).caption());
             return std::vector<std::string>{"tasto_click(" + std::to_string(index) + ")"};
         }))
         return;
@@ -104,7 +236,7 @@ void Form1::tasto_Click(int index) {
 
 void Form1::operazione(int index) {
     Shared& s = sh();
-    if (index == 19) {
+    if (index == op::DuePunti) {
         controllo_ritorno_fin();
         s.ritorno_cal = 0;
         s.cifra = "/";
@@ -114,144 +246,47 @@ void Form1::operazione(int index) {
         return;
     }
     controllo_ritorni();
-    if (index <= 3 && s.stato == StatoTasti::Mem) {
+    const bool aritmetica = index >= op::Meno && index <= op::Diviso;
+    if (aritmetica && s.stato == StatoTasti::Mem) {
         static const StatoTasti kMemoria[] = {StatoTasti::MemMeno, StatoTasti::MemPiu,
                                               StatoTasti::MemPer, StatoTasti::MemDiviso};
         s.stato = kMemoria[index];
         return;
     }
-    if (index <= 3 && s.stato == StatoTasti::Dec) {
+    if (aritmetica && s.stato == StatoTasti::Dec) {
         s.stato = StatoTasti::Normale;
         s.codice_errore = 0;
         errore();
         return;
     }
-    if (s.stato == StatoTasti::Fin && (index == 8 || index == 10 || index == 12)) {
+    if (s.stato == StatoTasti::Fin &&
+        (index == op::Potenza || index == op::Radice || index == op::LogDecimale)) {
         lista_movimenti(index);
         return;
     }
 
-    ui::Control& display = c("visualizzatore");
     // The tape writes the caption without its accelerator, "x" for "X".
     const std::string testo_tasto =
-        index == 2 ? std::string("x") : senza_accelerazione(c("tasto", index).caption());
+        index == op::Per ? std::string("x")
+                         : senza_accelerazione(c(tasti::kOperazioni, index).caption());
     Pila p = pila_da(s);
     switch (index) {
-        case 13:  // Can
-            s.testo_tape = testo_tasto;
-            if (s.stato == StatoTasti::Cal) {
-                c("nom_giorno").set_visible(false);
-                s.stackx = 0;
-                s.giorno[0] = 0;
-                s.mese[0] = 0;
-                s.anno[0] = 0;
-                s.testo_immissione.clear();
-                s.immissione = 1;
-                display.set_caption("");
-            } else {
-                tape_numero();
-                s.stackx = 0;
-                s.testo_immissione = "0";
-                s.nuovo_numero = 1;
-                s.immissione = 1;
-                mostra_x();
-            }
-            annulla_esp();
+        case op::Cancella:
+            tasto_cancella(*this, testo_tasto);
             break;
-        case 14: {  // x-y
-            tape_numero();
-            s.testo_tape = testo_tasto;
-            scambia_xy(p);
-            scrivi_pila(s, p);
-            s.immissione = 0;
-            s.nuovo_numero = 1;
-            annulla_esp();
-            if (s.stato == StatoTasti::Cal) {
-                c("nom_giorno").set_visible(false);
-                if (!ha_frazione(s.stackx) && !ha_frazione(s.stacky)) {
-                    s.giorno[0] = 0;
-                    s.mese[0] = 0;
-                    s.anno[0] = 0;
-                }
-                if (ha_frazione(s.stackx)) {
-                    std::swap(s.giorno[0], s.giorno[1]);
-                    std::swap(s.mese[0], s.mese[1]);
-                    std::swap(s.anno[0], s.anno[1]);
-                    display.set_caption(
-                        testo_parti_data({static_cast<double>(s.giorno[0]), s.mese[0], s.anno[0]}));
-                } else {
-                    display.set_caption(rt::format(s.stackx, "#,##0"));
-                }
-            } else {
-                mostra_x();
-            }
+        case op::Scambio:
+            tasto_scambio(*this, p, testo_tasto);
             break;
-        }
-        case 15:  // roll down
-            tape_numero();
-            s.testo_tape = testo_tasto;
-            ruota_giu(p);
-            scrivi_pila(s, p);
-            s.immissione = 0;
-            s.nuovo_numero = 1;
-            annulla_esp();
-            mostra_x();
+        case op::Giu:
+            tasto_giu(*this, p, testo_tasto);
             break;
-        case 16:  // last x
-            s.display_esponenziale = 0;
-            s.testo_tape = testo_tasto;
-            if (s.stato == StatoTasti::Cal) {
-                c("nom_giorno").set_visible(false);
-                s.stackx = s.ult_x;
-                s.nuovo_numero = 1;
-                annulla_esp();
-                if (!ha_frazione(s.stackx)) {
-                    display.set_caption(rt::format(s.stackx, "#,###"));
-                } else {
-                    PartiData d = dividi_data(s.stackx);
-                    s.giorno[0] = rt::cint(d.giorno);
-                    s.mese[0] = d.mese;
-                    s.anno[0] = d.anno;
-                    display.set_caption(testo_parti_data(d));
-                }
-            } else {
-                if (s.immissione == 0) {
-                    scala();
-                    s.immissione = 1;
-                }
-                tape_numero();
-                s.stackx = s.ult_x;
-                s.immissione = 0;
-                s.nuovo_numero = 1;
-                annulla_esp();
-                mostra_x();
-            }
+        case op::Ultimo:
+            tasto_ultimo(*this, testo_tasto);
             break;
-        default: {  // keys that compute a new x
-            if (index < 0 || index > 18) return;
-            tape_numero();
-            s.testo_tape = testo_tasto;
-            s.ult_x = s.stackx;
-            EsitoCalcolo e = calcola_operazione(index, p.x, p.y);
-            if (e.codice_errore >= 0) {
-                s.codice_errore = static_cast<std::int16_t>(e.codice_errore);
-                errore();
-                return;
-            }
-            if (e.errore_runtime != 0) {
-                // The stack keeps its values; only last x holds the old x.
-                riquadro_errore(index == 8 ? 4014 : 11500, e);
-                return;
-            }
-            p.x = e.valore;
-            if (due_operandi(index)) abbassa(p);
-            scrivi_pila(s, p);
-            if (index != 17 && index != 18) annulla_esp();
-            s.immissione = 0;
-            s.nuovo_numero = 1;
-            mostra_x();
+        default:
+            if (index < op::Meno || index > op::ParteFrazionaria) return;
+            if (!tasto_calcolo(*this, index, p, testo_tasto)) return;
             break;
-        }
     }
     aggiorna_stato(index);
     tape_operazione();
@@ -264,7 +299,7 @@ void Form1::lista_movimenti(int index) {
     const int massimo = std::clamp<int>(s.max_movimenti, 0, kMassimoMovimenti);
     double letto = rt::int_part(rt::val(c("fin_n").caption()));
     const int i = letto < 0 ? 0 : static_cast<int>(std::min<double>(letto, kMassimoMovimenti));
-    if (index == 8) {
+    if (index == op::Potenza) {
         c("controll").set_caption("");
         if (i >= massimo) {
             s.codice_errore = 14;
@@ -274,7 +309,7 @@ void Form1::lista_movimenti(int index) {
         mostra_movimento(i + 1, index);
         return;
     }
-    if (index == 10) {
+    if (index == op::Radice) {
         c("controll").set_caption("");
         if (i <= 1) {
             s.codice_errore = 14;
@@ -300,7 +335,7 @@ void Form1::lista_movimenti(int index) {
     s.tasso_giornaliero = 0;
     for (const char* nome : {"fin_n", "fin_data", "movimento", "visualizzatore"})
         c(nome).set_caption("");
-    s.testo_tape = senza_accelerazione(c("tasto", index).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kOperazioni, index).caption());
     tape_operazione();
 }
 
@@ -323,7 +358,7 @@ void Form1::mostra_movimento(int n, int tasto) {
             .set_caption(s.formato_usa == 1 ? m + "/" + g + "/" + a : g + "/" + m + "/" + a);
     }
     s.fase_movimento = 0;
-    s.testo_tape = senza_accelerazione(c("tasto", tasto).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kOperazioni, tasto).caption());
     tape_operazione();
 }
 

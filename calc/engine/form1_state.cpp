@@ -2,6 +2,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 
 namespace calc {
 
@@ -30,19 +31,19 @@ constexpr PostoTasto kTastiPredefiniti[] = {
     {"valore_attuale", -1, 1320, 240, nullptr, 20},
     {"movimenti_periodici", -1, 1920, 240, nullptr, 73},
     {"valore_futuro", -1, 2520, 240, nullptr, 74},
-    {"tasto", 4, -1, 840, "%T"},
-    {"tasto", 5, -1, 840, "D%"},
-    {"tasto", 6, -1, 840, "%"},
-    {"tasto", 7, -1, 840, "1&/x"},
-    {"tasto", 8, -1, 1320, "&y^x"},
-    {"tasto", 9, -1, 1320, "&e^x"},
-    {"tasto", 10, -1, 1320, "/\xC2\xAF&x"},
-    {"tasto", 11, -1, 1320, "L&n"},
-    {"tasto", 12, -1, 1320, "Lo&g"},
-    {"tasto", 13, -1, 2280, nullptr},
-    {"tasto", 14, -1, 1800, nullptr},
-    {"tasto", 15, -1, 1800, nullptr},
-    {"tasto", 16, -1, 1800, nullptr},
+    {tasti::kOperazioni, tasti::operazione::PercentualeTotale, -1, 840, "%T"},
+    {tasti::kOperazioni, tasti::operazione::DeltaPercentuale, -1, 840, "D%"},
+    {tasti::kOperazioni, tasti::operazione::Percentuale, -1, 840, "%"},
+    {tasti::kOperazioni, tasti::operazione::Reciproco, -1, 840, "1&/x"},
+    {tasti::kOperazioni, tasti::operazione::Potenza, -1, 1320, "&y^x"},
+    {tasti::kOperazioni, tasti::operazione::Esponenziale, -1, 1320, "&e^x"},
+    {tasti::kOperazioni, tasti::operazione::Radice, -1, 1320, "/\xC2\xAF&x"},
+    {tasti::kOperazioni, tasti::operazione::LogNaturale, -1, 1320, "L&n"},
+    {tasti::kOperazioni, tasti::operazione::LogDecimale, -1, 1320, "Lo&g"},
+    {tasti::kOperazioni, tasti::operazione::Cancella, -1, 2280, nullptr},
+    {tasti::kOperazioni, tasti::operazione::Scambio, -1, 1800, nullptr},
+    {tasti::kOperazioni, tasti::operazione::Giu, -1, 1800, nullptr},
+    {tasti::kOperazioni, tasti::operazione::Ultimo, -1, 1800, nullptr},
     {"off", -1, -1, 1800, nullptr},
     {"decimali", -1, -1, 1800, nullptr},
 };
@@ -53,8 +54,16 @@ struct Nascosto {
     int indice;
 };
 constexpr Nascosto kNascosti[] = {
-    {"Pasqua", -1},   {"calend", -1},    {"nom_giorno", -1}, {"command5", 24}, {"fin_n", -1},
-    {"fin_data", -1}, {"movimento", -1}, {"controll", -1},   {"tasto", 19},    {"ammortamento", -1},
+    {"Pasqua", -1},
+    {"calend", -1},
+    {"nom_giorno", -1},
+    {tasti::kFunzioni, tasti::funzione::Prospetto},
+    {"fin_n", -1},
+    {"fin_data", -1},
+    {"movimento", -1},
+    {"controll", -1},
+    {tasti::kOperazioni, tasti::operazione::DuePunti},
+    {"ammortamento", -1},
 };
 
 }  // namespace
@@ -97,7 +106,7 @@ void Form1::ripristina() {
     ui::Control& pannello = c("Frame1");
     pannello.set_visible(false);
 
-    for (ui::Control* tasto : array("command2"))
+    for (ui::Control* tasto : array(tasti::kTrigonometriche))
         tasto->set_visible(false);
     for (const auto& n : kNascosti)
         c(n.nome, n.indice).set_visible(false);
@@ -113,16 +122,16 @@ void Form1::ripristina() {
             tasto.set_caption(testo(t.testo));
         tasto.set_visible(true);
     }
-    c("tasto", 12).set_back_color(kColoreTastoStandard);
-    c("command5", 16).set_top(2280);
-    c("command5", 17).set_top(2280);
+    c(tasti::kOperazioni, tasti::operazione::LogDecimale).set_back_color(kColoreTastoStandard);
+    c(tasti::kFunzioni, tasti::funzione::Mem).set_top(2280);
+    c(tasti::kFunzioni, tasti::funzione::Ric).set_top(2280);
 
     bool leasing = s.modo_leasing == 1;
-    c("command5", 25).set_visible(leasing);
+    c(tasti::kFunzioni, tasti::funzione::Canoni).set_visible(leasing);
     c("anticipati").set_visible(!leasing);
     c("an").set_visible(!leasing);
     c("ammortamento").set_visible(!leasing);
-    c("command5", 29).set_visible(true);
+    c(tasti::kFunzioni, tasti::funzione::Leasing).set_visible(true);
     c("anticipati").set_caption(s.tasto_ant == 1 ? "ANT" : "POS");
 
     pannello.set_visible(true);

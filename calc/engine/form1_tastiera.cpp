@@ -10,6 +10,7 @@
 #include "calc/engine/form32.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/engine/tastiera.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
@@ -45,7 +46,7 @@ void Form1::Form_KeyPress(int& key_ascii) {
     if (decimale_tastierino_) {
         decimale_tastierino_ = false;
         if ((key_ascii == '.' || key_ascii == ',') && sh().pannello_fun != -1) {
-            esegui_azione({Azione::cifra, 10});
+            esegui_azione({Azione::cifra, tasti::cifra::Virgola});
             return;
         }
     }
@@ -69,7 +70,8 @@ void Form1::Form_KeyDown(int& key_code, int shift) {
         AzioneTastiera a = azione_alt(key_code, contesto());
         if (a.azione != Azione::nessuna) {
             key_code = 0;
-            const char* nome = a.azione == Azione::operazione ? "tasto" : "command5";
+            const char* nome =
+                a.azione == Azione::operazione ? tasti::kOperazioni : tasti::kFunzioni;
             ui::Control* tasto = find(nome, a.indice);
             // A key the panel does not show (the vector key) acts all the same.
             if (tasto && tasto->shown())

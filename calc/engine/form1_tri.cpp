@@ -11,6 +11,7 @@
 #include "calc/engine/logica/class1.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 
 namespace calc {
@@ -34,37 +35,37 @@ constexpr PostoTri kLayoutTri[] = {
     {"numero_periodi", -1, -1, 180, nullptr, 75},
     {"interesse", -1, 720, 180, nullptr, 76},
     {"valore_attuale", -1, 1320, 180, nullptr, 77},
-    {"command2", 6, -1, 180},
-    {"command2", 19, -1, 180},
-    {"command2", 5, -1, 180},
-    {"command2", 4, -1, 480},
-    {"command2", 0, -1, 480},
+    {tasti::kTrigonometriche, tasti::trigonometrica::Cotangente, -1, 180},
+    {tasti::kTrigonometriche, tasti::trigonometrica::Secante, -1, 180},
+    {tasti::kTrigonometriche, tasti::trigonometrica::Cosecante, -1, 180},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSeno, -1, 480},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCoseno, -1, 480},
     {"movimenti_periodici", -1, 1320, 480, "aTa"},
-    {"command2", 1, -1, 480},
-    {"command2", 3, -1, 480},
-    {"command2", 2, -1, 480},
-    {"command2", 17, -1, 780},
-    {"command2", 13, -1, 780},
-    {"command2", 18, -1, 780},
-    {"command2", 15, -1, 780},
-    {"command2", 16, -1, 780},
-    {"command2", 14, -1, 780},
-    {"command2", 11, -1, 1080},
-    {"command2", 8, -1, 1080},
-    {"command2", 12, -1, 1080},
-    {"command2", 9, -1, 1080},
-    {"command2", 10, -1, 1080},
-    {"command2", 7, -1, 1080},
-    {"tasto", 4, -1, 1380},
-    {"tasto", 5, -1, 1380},
-    {"tasto", 6, -1, 1380},
-    {"tasto", 7, -1, 1380},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCotangente, -1, 480},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSecante, -1, 480},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosecante, -1, 480},
+    {tasti::kTrigonometriche, tasti::trigonometrica::SenoIperbolico, -1, 780},
+    {tasti::kTrigonometriche, tasti::trigonometrica::CosenoIperbolico, -1, 780},
+    {tasti::kTrigonometriche, tasti::trigonometrica::TangenteIperbolica, -1, 780},
+    {tasti::kTrigonometriche, tasti::trigonometrica::CotangenteIperbolica, -1, 780},
+    {tasti::kTrigonometriche, tasti::trigonometrica::SecanteIperbolica, -1, 780},
+    {tasti::kTrigonometriche, tasti::trigonometrica::CosecanteIperbolica, -1, 780},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSenoIperbolico, -1, 1080},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosenoIperbolico, -1, 1080},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoTangenteIperbolica, -1, 1080},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCotangenteIperbolica, -1, 1080},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSecanteIperbolica, -1, 1080},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosecanteIperbolica, -1, 1080},
+    {tasti::kOperazioni, tasti::operazione::PercentualeTotale, -1, 1380},
+    {tasti::kOperazioni, tasti::operazione::DeltaPercentuale, -1, 1380},
+    {tasti::kOperazioni, tasti::operazione::Percentuale, -1, 1380},
+    {tasti::kOperazioni, tasti::operazione::Reciproco, -1, 1380},
     {"valore_futuro", -1, 2520, 1380},
-    {"tasto", 8, -1, 1680},
-    {"tasto", 9, -1, 1680},
-    {"tasto", 10, -1, 1680},
-    {"tasto", 11, -1, 1680},
-    {"tasto", 12, -1, 1680},
+    {tasti::kOperazioni, tasti::operazione::Potenza, -1, 1680},
+    {tasti::kOperazioni, tasti::operazione::Esponenziale, -1, 1680},
+    {tasti::kOperazioni, tasti::operazione::Radice, -1, 1680},
+    {tasti::kOperazioni, tasti::operazione::LogNaturale, -1, 1680},
+    {tasti::kOperazioni, tasti::operazione::LogDecimale, -1, 1680},
 };
 
 // Keys of the lower rows that only move up.
@@ -74,9 +75,16 @@ struct AltezzaTri {
     int alto;
 };
 constexpr AltezzaTri kRigheBasse[] = {
-    {"off", -1, 2000},      {"tasto", 16, 2000},    {"tasto", 15, 2000},    {"tasto", 14, 2000},
-    {"decimali", -1, 2000}, {"command5", 16, 2400}, {"command5", 17, 2400}, {"tasto", 13, 2400},
-    {"command5", 18, 2400}, {"command5", 19, 2680},
+    {"off", -1, 2000},
+    {tasti::kOperazioni, tasti::operazione::Ultimo, 2000},
+    {tasti::kOperazioni, tasti::operazione::Giu, 2000},
+    {tasti::kOperazioni, tasti::operazione::Scambio, 2000},
+    {"decimali", -1, 2000},
+    {tasti::kFunzioni, tasti::funzione::Mem, 2400},
+    {tasti::kFunzioni, tasti::funzione::Ric, 2400},
+    {tasti::kOperazioni, tasti::operazione::Cancella, 2400},
+    {tasti::kFunzioni, tasti::funzione::Copia, 2400},
+    {tasti::kFunzioni, tasti::funzione::Incolla, 2680},
 };
 
 // The designed column of each command2 key (index 0 to 19).
@@ -142,7 +150,7 @@ void Form1::Command2_Click(int index) {
     s.codice_errore = 0;
     if (registra_in_scrittura("command2_click(" + std::to_string(index) + ")")) return;
     if (index < 0 || index >= static_cast<int>(kTastiTri.size())) return;
-    s.testo_tape = senza_accelerazione(c("command2", index).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kTrigonometriche, index).caption());
     tape_numero();
     const bool dms = s.radianti == 0 && c("grna").checked();
     passo_protetto(
@@ -176,8 +184,8 @@ void Form1::iniz_trigon() {
     pannello.set_visible(false);
     ripristina();
     // The TRI layout moves copy and paste; the default layout has them here.
-    c("command5", 18).set_top(2295);
-    c("command5", 19).set_top(2625);
+    c(tasti::kFunzioni, tasti::funzione::Copia).set_top(2295);
+    c(tasti::kFunzioni, tasti::funzione::Incolla).set_top(2625);
     help_context = 18000;
     c("entra").help_context = 18000;
     if (s.modo_tri == 1) {
@@ -194,11 +202,11 @@ void Form1::iniz_trigon() {
             ui::Control& tasto = c(p.nome, p.indice);
             int sinistra = p.sinistra;
             if (sinistra < 0)
-                sinistra = p.indice >= 0 && std::string(p.nome) == "command2"
+                sinistra = p.indice >= 0 && std::string(p.nome) == tasti::kTrigonometriche
                                ? kColonneCommand2[p.indice]
                                : tasto.left();
-            const bool convertito = std::string(p.nome) == "command2" || p.sinistra >= 0 ||
-                                    std::string(p.nome) == "numero_periodi";
+            const bool convertito = std::string(p.nome) == tasti::kTrigonometriche ||
+                                    p.sinistra >= 0 || std::string(p.nome) == "numero_periodi";
             tasto.move(sinistra, p.alto, convertito ? 540 : tasto.width(), 280);
             if (p.didascalia)
                 tasto.set_caption(p.didascalia);
@@ -216,8 +224,8 @@ void Form1::iniz_trigon() {
         c("gradi").set_enabled(s.radianti == 0);
         for (const char* nome : kNascostiTri)
             c(nome).set_visible(false);
-        c("command5", 29).set_visible(false);
-        c("command5", 25).set_visible(false);
+        c(tasti::kFunzioni, tasti::funzione::Leasing).set_visible(false);
+        c(tasti::kFunzioni, tasti::funzione::Canoni).set_visible(false);
     }
     pannello.set_visible(true);
 }

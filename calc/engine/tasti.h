@@ -8,9 +8,15 @@
 namespace calc::tasti {
 
 // The control arrays.
-inline constexpr const char* kCifre = "Command1";     // digits and letters
-inline constexpr const char* kOperazioni = "tasto";   // arithmetic and stack
-inline constexpr const char* kFunzioni = "command5";  // modes, tools, memory keys
+inline constexpr const char* kCifre = "Command1";            // digits and letters
+inline constexpr const char* kOperazioni = "tasto";          // arithmetic and stack
+inline constexpr const char* kFunzioni = "command5";         // modes, tools, memory keys
+inline constexpr const char* kTrigonometriche = "command2";  // the TRI layout's functions
+// The formula panel's arrays.
+inline constexpr const char* kCifrePannello = "command3";     // digits, comma, "00", "000"
+inline constexpr const char* kOperatori = "operatore";        // / X + -
+inline constexpr const char* kFunzioniPannello = "funzione";  // the functions a formula names
+inline constexpr const char* kRegistri = "registro";          // the register keys
 
 // Command1: the digits 0 to 9 are their own index.
 namespace cifra {
@@ -115,5 +121,104 @@ enum : int {
     Matrici = 58,
 };
 }  // namespace funzione
+
+// command2: the functions of the TRI layout. The index also picks the
+// function in the trigonometry logic's table of keys.
+namespace trigonometrica {
+enum : int {
+    ArcoCoseno = 0,  // "aCos"
+    ArcoCotangente = 1,
+    ArcoCosecante = 2,
+    ArcoSecante = 3,
+    ArcoSeno = 4,
+    Cosecante = 5,
+    Cotangente = 6,
+    ArcoCosecanteIperbolica = 7,  // "haCs"
+    ArcoCosenoIperbolico = 8,
+    ArcoCotangenteIperbolica = 9,
+    ArcoSecanteIperbolica = 10,
+    ArcoSenoIperbolico = 11,
+    ArcoTangenteIperbolica = 12,
+    CosenoIperbolico = 13,  // "hCos"
+    CosecanteIperbolica = 14,
+    CotangenteIperbolica = 15,
+    SecanteIperbolica = 16,
+    SenoIperbolico = 17,
+    TangenteIperbolica = 18,
+    Secante = 19,
+};
+}  // namespace trigonometrica
+
+// command3: the digits 0 to 9 are their own index.
+namespace cifra_pannello {
+enum : int {
+    Virgola = 10,
+    DoppioZero = 11,  // "00"; after a register key: memory 0
+    TriploZero = 12,  // "000"
+};
+}  // namespace cifra_pannello
+
+// operatore.
+namespace operatore {
+enum : int {
+    Diviso = 0,
+    Per = 1,
+    Piu = 2,
+    Meno = 3,
+};
+}  // namespace operatore
+
+// funzione.
+namespace funzione_pannello {
+enum : int {
+    Seno = 0,
+    Coseno = 1,
+    Tangente = 2,
+    Cotangente = 3,
+    Secante = 4,
+    Cosecante = 5,
+    ArcoSeno = 6,
+    ArcoCoseno = 7,
+    ArcoTangente = 8,
+    ArcoCotangente = 9,
+    ArcoSecante = 10,
+    ArcoCosecante = 11,
+    SenoIperbolico = 12,
+    CosenoIperbolico = 13,
+    TangenteIperbolica = 14,
+    CotangenteIperbolica = 15,
+    SecanteIperbolica = 16,
+    CosecanteIperbolica = 17,
+    ArcoSenoIperbolico = 18,
+    ArcoCosenoIperbolico = 19,
+    ArcoTangenteIperbolica = 20,
+    ArcoCotangenteIperbolica = 21,
+    ArcoSecanteIperbolica = 22,
+    ArcoCosecanteIperbolica = 23,
+    Potenza = 24,  // "^"
+    Esponenziale = 25,
+    Radice = 26,
+    LogNaturale = 27,
+    LogDecimale = 28,
+    ParteFrazionaria = 29,  // "FRA"
+    Percentuale = 30,
+    ParteIntera = 31,  // "INT"
+    Assoluto = 32,     // "ABS"
+};
+}  // namespace funzione_pannello
+
+// registro: the register w, then A to H without E.
+namespace registro {
+enum : int {
+    W = 0,
+    A = 1,
+    B = 2,
+    C = 3,
+    D = 4,
+    F = 5,
+    G = 6,
+    H = 7,
+};
+}  // namespace registro
 
 }  // namespace calc::tasti

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/engine/tasti.h"
 #include "platform/ui/control.h"
 
 namespace calc {
@@ -33,17 +34,17 @@ struct RigaCarattere {
 
 // Tried in order; the first row that applies acts.
 constexpr RigaCarattere kCaratteri[] = {
-    {U'%', Quando::sempre, Azione::operazione, 6},
-    {U'D', Quando::sempre, Azione::operazione, 5},
-    {U'c', Quando::leasing_non_tri, Azione::funzione, 25},  // c/a
-    {U'L', Quando::sempre, Azione::funzione, 30},
-    {U'.', Quando::sempre, Azione::cifra, 10},
-    {U'*', Quando::sempre, Azione::operazione, 2},
-    {U'+', Quando::sempre, Azione::operazione, 1},
-    {U'-', Quando::sempre, Azione::operazione, 0},
-    {U'/', Quando::sempre, Azione::operazione, 3},
-    {8, Quando::sempre, Azione::funzione, 28},
-    {U':', Quando::cal_o_fin, Azione::operazione, 19},
+    {U'%', Quando::sempre, Azione::operazione, tasti::operazione::Percentuale},
+    {U'D', Quando::sempre, Azione::operazione, tasti::operazione::DeltaPercentuale},
+    {U'c', Quando::leasing_non_tri, Azione::funzione, tasti::funzione::Canoni},  // c/a
+    {U'L', Quando::sempre, Azione::funzione, tasti::funzione::GradiDms},
+    {U'.', Quando::sempre, Azione::cifra, tasti::cifra::Virgola},
+    {U'*', Quando::sempre, Azione::operazione, tasti::operazione::Per},
+    {U'+', Quando::sempre, Azione::operazione, tasti::operazione::Piu},
+    {U'-', Quando::sempre, Azione::operazione, tasti::operazione::Meno},
+    {U'/', Quando::sempre, Azione::operazione, tasti::operazione::Diviso},
+    {8, Quando::sempre, Azione::funzione, tasti::funzione::CancellaUno},
+    {U':', Quando::cal_o_fin, Azione::operazione, tasti::operazione::DuePunti},
     {U'd', Quando::cal_o_fin, Azione::numero_periodi},
     {U'v', Quando::fin, Azione::valore_attuale},
     {U'n', Quando::normale, Azione::numero_periodi},
@@ -54,28 +55,28 @@ constexpr RigaCarattere kCaratteri[] = {
     {U'p', Quando::en_fin, Azione::valore_attuale},
     {U'f', Quando::normale, Azione::valore_futuro},
     {U'A', Quando::stato_zero, Azione::anticipati},
-    {U's', Quando::sempre, Azione::funzione, 22},
-    {U'S', Quando::tri, Azione::trigonometrica, 4},
+    {U's', Quando::sempre, Azione::funzione, tasti::funzione::CambiaSegno},
+    {U'S', Quando::tri, Azione::trigonometrica, tasti::trigonometrica::ArcoSeno},
     {U'P', Quando::stato_zero, Azione::anticipati},
     {U'c', Quando::tri, Azione::interesse},
     {U't', Quando::tri, Azione::valore_attuale},
     {U'a', Quando::tri, Azione::movimenti_periodici},
     {176, Quando::tri, Azione::valore_futuro},
-    {U'U', Quando::sempre, Azione::operazione, 16},
-    {U'G', Quando::sempre, Azione::operazione, 15},
-    {U'x', Quando::sempre, Azione::operazione, 14},
+    {U'U', Quando::sempre, Azione::operazione, tasti::operazione::Ultimo},
+    {U'G', Quando::sempre, Azione::operazione, tasti::operazione::Giu},
+    {U'x', Quando::sempre, Azione::operazione, tasti::operazione::Scambio},
     {U'i', Quando::fin, Azione::valore_futuro},
-    {U'b', Quando::fin_non_it, Azione::operazione, 10},
-    {U'w', Quando::non_it, Azione::operazione, 15},
-    {U'l', Quando::non_it, Azione::operazione, 16},
+    {U'b', Quando::fin_non_it, Azione::operazione, tasti::operazione::Radice},
+    {U'w', Quando::non_it, Azione::operazione, tasti::operazione::Giu},
+    {U'l', Quando::non_it, Azione::operazione, tasti::operazione::Ultimo},
     {U'e', Quando::de_fin, Azione::valore_attuale},
     {U'e', Quando::tri, Azione::numero_periodi},
-    {U'k', Quando::de_fin, Azione::operazione, 10},
-    {U'T', Quando::sempre, Azione::operazione, 4},
-    {U'C', Quando::tri, Azione::trigonometrica, 0},
+    {U'k', Quando::de_fin, Azione::operazione, tasti::operazione::Radice},
+    {U'T', Quando::sempre, Azione::operazione, tasti::operazione::PercentualeTotale},
+    {U'C', Quando::tri, Azione::trigonometrica, tasti::trigonometrica::ArcoCoseno},
     // The keyboard card's letters for Ric and Mem.
-    {U'r', Quando::sempre, Azione::funzione, 17},
-    {U'm', Quando::sempre, Azione::funzione, 16},
+    {U'r', Quando::sempre, Azione::funzione, tasti::funzione::Ric},
+    {U'm', Quando::sempre, Azione::funzione, tasti::funzione::Mem},
 };
 
 bool vale(Quando q, const ContestoTastiera& c) {
@@ -137,10 +138,10 @@ AzioneTastiera azione_carattere(int carattere, const ContestoTastiera& c) {
 
 namespace {
 
-// The card's Alt combinations that no caption marks on their panel. FIN's
-// forward and backward keys are operation keys 8 and 10 there; "S" is
-// function key 24; the formula panel's angle key (41) shows "rad" or "°"
-// without a mark, and its card's "vet" opens the vector window (57). The
+// The card's Alt combinations that no caption marks on their panel: FIN's
+// forward and backward keys, its "S" key, the formula panel's angle key
+// (it shows "rad" or "°" without a mark), and its card's "vet" that opens
+// the vector window. The
 // Spanish load and save keys mark the letters the other way round.
 struct RigaAlt {
     int codice;
@@ -151,14 +152,15 @@ struct RigaAlt {
     int indice;
 };
 constexpr RigaAlt kAlt[] = {
-    {'I', false, StatoTasti::Fin, 1, Azione::operazione, 10},  // indietro ("i&ndietro")
-    {'W', false, StatoTasti::Fin, 2, Azione::operazione, 8},   // Forward
-    {'B', false, StatoTasti::Fin, 2, Azione::operazione, 10},  // Backward
-    {'P', false, StatoTasti::Fin, 2, Azione::funzione, 24},    // P, the "&S" key
-    {'L', true, std::nullopt, 3, Azione::funzione, 53},        // load ("&Abrir")
-    {'A', true, std::nullopt, 3, Azione::funzione, 52},        // save ("&Guardar")
-    {'R', true, std::nullopt, 0, Azione::funzione, 41},        // rad
-    {'V', true, std::nullopt, 0, Azione::funzione, 57},        // vet
+    // indietro ("i&ndietro"), Forward, Backward, P (the "&S" key)
+    {'I', false, StatoTasti::Fin, 1, Azione::operazione, tasti::operazione::Radice},
+    {'W', false, StatoTasti::Fin, 2, Azione::operazione, tasti::operazione::Potenza},
+    {'B', false, StatoTasti::Fin, 2, Azione::operazione, tasti::operazione::Radice},
+    {'P', false, StatoTasti::Fin, 2, Azione::funzione, tasti::funzione::Prospetto},
+    {'L', true, std::nullopt, 3, Azione::funzione, tasti::funzione::Apri},     // load ("&Abrir")
+    {'A', true, std::nullopt, 3, Azione::funzione, tasti::funzione::Salva},    // save ("&Guardar")
+    {'R', true, std::nullopt, 0, Azione::funzione, tasti::funzione::Angolo},   // rad
+    {'V', true, std::nullopt, 0, Azione::funzione, tasti::funzione::Vettori},  // vet
 };
 
 }  // namespace
@@ -178,22 +180,23 @@ AzioneTastiera azione_tasto(int codice, const ContestoTastiera& c) {
     if (codice == ui::key::Return) return {Azione::entra, -1, true};
     if (codice == ui::key::F1) return {Azione::guida, -1, true};
     if (c.pannello_fun) {
-        // The level keys: Page Up the next level (39), Page Down the previous (40).
-        if (codice == ui::key::PageUp) return {Azione::funzione, 39, true};
-        if (codice == ui::key::PageDown) return {Azione::funzione, 40, true};
+        // The level keys: Page Up the next level, Page Down the previous.
+        if (codice == ui::key::PageUp) return {Azione::funzione, tasti::funzione::LivelloSu, true};
+        if (codice == ui::key::PageDown)
+            return {Azione::funzione, tasti::funzione::LivelloGiu, true};
         return {};
     }
     switch (codice) {
         case ui::key::Delete:
-            return {Azione::operazione, 13};
+            return {Azione::operazione, tasti::operazione::Cancella};
         case ui::key::F1 + 1:
             return {Azione::salva_stato};
         case ui::key::F1 + 2:
             return {Azione::carica_stato};
         case ui::key::F1 + 3:
-            return {Azione::funzione, 18};
+            return {Azione::funzione, tasti::funzione::Copia};
         case ui::key::F1 + 4:
-            return {Azione::funzione, 19};
+            return {Azione::funzione, tasti::funzione::Incolla};
         default:
             break;
     }

@@ -4,6 +4,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/form34.h"
 #include "calc/formula/registra_formula.h"
@@ -22,7 +23,8 @@ void apri_f(LineaReplay&) {
     f.apri_f_Click();
     sh().livello = 10;
     f.sali();
-    if (f.c("command5", 49).caption() == testo(29)) f.command5_Click(49);
+    if (f.c(tasti::kFunzioni, tasti::funzione::NomiStack).caption() == testo(29))
+        f.command5_Click(tasti::funzione::NomiStack);
 }
 
 Form33& finestra_integrale() {

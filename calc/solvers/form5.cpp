@@ -9,6 +9,7 @@
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
 #include "calc/solvers/file_stato.h"
+#include "calc/solvers/tasti_matrici.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -21,6 +22,7 @@ namespace {
 
 using ui::Kind;
 using namespace ui::spec;
+namespace tm = tasti_matrici;
 
 constexpr const char* kApp = "Quorvant";
 constexpr const char* kSezione = "posizione";
@@ -36,25 +38,25 @@ constexpr ui::ControlSpec kLayout[] = {
     {Kind::Label, "Label1", -1, "Frame2", 480, 60, 1140, 210, "a", AlignCenter, nullptr, -1, kBlu},
     {Kind::Label, "Label2", -1, "Frame2", 1680, 60, 1140, 210, "b", AlignCenter, nullptr, -1, kBlu},
     {Kind::Label, "Label3", -1, "Frame2", 2880, 60, 1140, 210, "c", AlignCenter, nullptr, -1, kBlu},
-    {Kind::Button, "Command1", 17, "Frame2", 4200, 0, 700, 255, "Rcl"},
-    {Kind::Button, "Command1", 8, "Frame2", 4200, 300, 700, 315, "A"},
-    {Kind::Button, "Command1", 9, "Frame2", 4200, 720, 700, 315, "B"},
-    {Kind::Button, "Command1", 10, "Frame2", 4200, 1140, 700, 315, "C"},
-    {Kind::Button, "Command1", 12, "Frame2", 120, 1560, 1400, 375, "&Determinante"},
-    {Kind::Button, "Command1", 13, "Frame2", 1600, 1560, 1100, 375, "&Inverso"},
-    {Kind::Button, "Command1", 14, "Frame2", 2780, 1560, 1000, 375, "C&anc"},
-    {Kind::Button, "Command1", 15, "Frame2", 3860, 1560, 1040, 375, "&esci"},
+    {Kind::Button, tm::kTasti, tm::Richiama, "Frame2", 4200, 0, 700, 255, "Rcl"},
+    {Kind::Button, tm::kTasti, tm::MemoriaA, "Frame2", 4200, 300, 700, 315, "A"},
+    {Kind::Button, tm::kTasti, tm::MemoriaB, "Frame2", 4200, 720, 700, 315, "B"},
+    {Kind::Button, tm::kTasti, tm::MemoriaC, "Frame2", 4200, 1140, 700, 315, "C"},
+    {Kind::Button, tm::kTasti, tm::Determinante, "Frame2", 120, 1560, 1400, 375, "&Determinante"},
+    {Kind::Button, tm::kTasti, tm::Inversa, "Frame2", 1600, 1560, 1100, 375, "&Inverso"},
+    {Kind::Button, tm::kTasti, tm::Cancella, "Frame2", 2780, 1560, 1000, 375, "C&anc"},
+    {Kind::Button, tm::kTasti, tm::Esci, "Frame2", 3860, 1560, 1040, 375, "&esci"},
     {Kind::Label, "visual_m", -1, "Frame2", 120, 2040, 3000, 315, "", AlignRight, nullptr, kNero, kCiano},
-    {Kind::Button, "Command1", 11, "Frame2", 3240, 2010, 1100, 375, "&Sto x"},
-    {Kind::Button, "Command1", 0, "Frame2", 120, 2520, 480, 375, "/\\"},
-    {Kind::Button, "Command1", 1, "Frame2", 620, 2520, 480, 375, "x"},
-    {Kind::Button, "Command1", 2, "Frame2", 1120, 2520, 480, 375, "/"},
-    {Kind::Button, "Command1", 3, "Frame2", 1620, 2520, 480, 375, "+"},
-    {Kind::Button, "Command1", 4, "Frame2", 2120, 2520, 480, 375, "-"},
-    {Kind::Button, "Command1", 5, "Frame2", 2620, 2520, 480, 375, "ult"},
-    {Kind::Button, "Command1", 6, "Frame2", 3120, 2520, 480, 375, "x-y"},
-    {Kind::Button, "Command1", 7, "Frame2", 3620, 2520, 480, 375, "giu"},
-    {Kind::Button, "Command1", 16, "Frame2", 4120, 2520, 900, 375, "ENTRA"},
+    {Kind::Button, tm::kTasti, tm::StoX, "Frame2", 3240, 2010, 1100, 375, "&Sto x"},
+    {Kind::Button, tm::kTasti, tm::Prodotto, "Frame2", 120, 2520, 480, 375, "/\\"},
+    {Kind::Button, tm::kTasti, tm::Per, "Frame2", 620, 2520, 480, 375, "x"},
+    {Kind::Button, tm::kTasti, tm::Diviso, "Frame2", 1120, 2520, 480, 375, "/"},
+    {Kind::Button, tm::kTasti, tm::Piu, "Frame2", 1620, 2520, 480, 375, "+"},
+    {Kind::Button, tm::kTasti, tm::Meno, "Frame2", 2120, 2520, 480, 375, "-"},
+    {Kind::Button, tm::kTasti, tm::Ultimo, "Frame2", 2620, 2520, 480, 375, "ult"},
+    {Kind::Button, tm::kTasti, tm::Scambio, "Frame2", 3120, 2520, 480, 375, "x-y"},
+    {Kind::Button, tm::kTasti, tm::Giu, "Frame2", 3620, 2520, 480, 375, "giu"},
+    {Kind::Button, tm::kTasti, tm::Entra, "Frame2", 4120, 2520, 900, 375, "ENTRA"},
     {Kind::Menu, "ingombro", -1, "", 0, 0, 0, 0, "&ingombro"},
 };
 // clang-format on
@@ -96,8 +98,8 @@ Form5::Form5() : FinestraCelle("Form5", "form5.vett", 3, true) {
             x.move(kSinistraColonna[col], kAltoRigaX[i], 1140, 315);
             x.set_text(" ");
         }
-    for (int i = 0; i <= 17; ++i)
-        c("Command1", i).on_click = [this, i] { Command1_Click(i); };
+    for (int i = 0; i <= tm::kUltimo; ++i)
+        c(tm::kTasti, i).on_click = [this, i] { Command1_Click(i); };
     c("ingombro").on_click = [this] { ingombro_Click(); };
     collega_celle();
     border_style = 1;
@@ -209,111 +211,38 @@ void Form5::det_ma() {
 void Form5::Command1_Click(int index) {
     Shared& s = sh();
     suono_tasto();
-    std::string testo_tasto = senza_accelerazione(c("Command1", index).caption());
+    std::string testo_tasto = senza_accelerazione(c(tm::kTasti, index).caption());
     if (testo_tasto == "A" || testo_tasto == "B" || testo_tasto == "C")
         testo_tasto = (richiamo != 0 ? "Rcl " : "Sto ") + testo_tasto;
     s.testo_tape = testo_tasto;
     if (registra_in_scrittura("form5.command1_click(" + std::to_string(index) + ")") &&
-        index != 14 && index != 15)
+        index != tm::Cancella && index != tm::Esci)
         return;
-    if (index != 11 && index != 17) formatta2_ma();
+    if (index != tm::StoX && index != tm::Richiama) formatta2_ma();
 
-    using matrici::Matrice;
-    // Keys that combine Y and X compute into a temporary: a failure leaves X,
-    // Y and last X as they were.
-    auto combina = [&](auto calcolo) {
-        const Matrice y = matrice_y(), l = matrice_x();
-        Matrice r = calcolo(y, l);
-        if (!matrici::finita(r)) {
-            const int numero = index == 2 && l[0][0] == 0 ? rt::kDivisionByZero : rt::kOverflow;
-            errore_imprevisto(numero, rt::error_description(numero));
-            return false;
-        }
-        salva_ultima();
-        scrivi_x(r);
-        mostra_x();
-        y_da_x();
-        return true;
-    };
-    auto dopo_risultato = [&](const std::string& t) {
-        s.testo_tape = t;
-        formatta2_singolo_ma();
-    };
     switch (index) {
-        case 0:
-            if (!combina(
-                    [](const Matrice& y, const Matrice& l) { return matrici::prodotto(y, l); }))
-                return;
-            dopo_risultato(testo(1165));
+        case tm::Prodotto:
+        case tm::Per:
+        case tm::Diviso:
+        case tm::Piu:
+        case tm::Meno:
+            tasto_aritmetica(index);
             return;
-        case 1:
-        case 2:
-        case 3:
-        case 4: {
-            fuoco();
-            bool ok = combina([index](const Matrice& y, const Matrice& l) {
-                Matrice r;
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) {
-                        switch (index) {
-                            case 1:
-                                r[i][j] = y[i][j] * l[0][0];
-                                break;
-                            case 2:
-                                r[i][j] = y[i][j] / l[0][0];
-                                break;
-                            case 3:
-                                r[i][j] = y[i][j] + l[i][j];
-                                break;
-                            default:
-                                r[i][j] = y[i][j] - l[i][j];
-                        }
-                    }
-                return r;
-            });
-            if (!ok) return;
-            dopo_risultato(testo(1165));
+        case tm::Ultimo:
+        case tm::Scambio:
+        case tm::Giu:
+            tasto_pila(index);
+            // The stack rows, then X.
+            stac_ma();
+            s.testo_tape = "display MA";
+            formatta2_singolo_ma();
             return;
-        }
-        case 5:
-            fuoco();
-            scrivi_x(ultima_x());
-            mostra_x();
-            break;
-        case 6: {
-            fuoco();
-            const Matrice y = matrice_y();
-            salva_ultima();
-            scrivi_x(y);
-            scrivi_y(ultima_x());
-            mostra_x();
-            for (int r = 0; r < 3; ++r)
-                for (int col = 0; col < 3; ++col)
-                    c(kScatoleY[col], 2 - r).set_text(formatta(colonna_y(col)[2 - r]));
-            break;
-        }
-        case 7:
-            fuoco();
-            salva_ultima();
-            scrivi_x(matrice_y());
-            mostra_x();
-            break;
-        case 8:
-        case 9:
-        case 10: {
-            const int m = index - 8;
-            std::array<double, 5>* memorie[] = {&s.mem_a, &s.mem_b, &s.mem_c};
-            if (richiamo == 0) {
-                for (int col = 0; col < 3; ++col)
-                    (*memorie[m])[col + 1] = elemento(col, m);
-                return;
-            }
-            richiamo = 0;
-            richiama_riga(m, *memorie[m]);
-            dopo_risultato("display MA");
+        case tm::MemoriaA:
+        case tm::MemoriaB:
+        case tm::MemoriaC:
+            tasto_memoria(index - tm::MemoriaA);
             return;
-        }
-        case 11: {
+        case tm::StoX:
             s.stackx = determinante;
             if (Form1* f = principale_caricata()) {
                 f->c("visualizzatore").set_caption(formatta(s.stackx));
@@ -321,56 +250,22 @@ void Form5::Command1_Click(int index) {
             if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
             tape_operazione_principale("Sto x (MA)");
             return;
-        }
-        case 12: {
-            const double d = matrici::determinante(matrice_x());
-            if (!std::isfinite(d)) {
-                errore_imprevisto(rt::kOverflow, rt::error_description(rt::kOverflow));
-                return;
-            }
-            determinante = d;
-            c("visual_m").set_caption(formatta(determinante));
-            det_ma();
+        case tm::Determinante:
+        case tm::Inversa:
+            tasto_determinante(index == tm::Inversa);
             return;
-        }
-        case 13: {
-            const Matrice x = matrice_x();
-            const double d = matrici::determinante(x);
-            if (!std::isfinite(d)) {
-                errore_imprevisto(rt::kOverflow, rt::error_description(rt::kOverflow));
-                return;
-            }
-            determinante = d;
-            c("visual_m").set_caption(formatta(determinante));
-            if (determinante == 0) {
-                svc::get().sound->beep();
-                c("visual_m").set_caption("Determinante nullo");
-                return;
-            }
-            const Matrice inv = matrici::inversa(x, d);
-            if (!matrici::finita(inv)) {
-                errore_imprevisto(rt::kOverflow, rt::error_description(rt::kOverflow));
-                return;
-            }
-            for (int col = 0; col < 3; ++col)
-                for (int r = 0; r < 3; ++r)
-                    inversa[3 * col + r] = inv[r][col];
-            scrivi_x(inv);
-            mostra_x();
-            dopo_risultato(testo(1164));
-            return;
-        }
-        case 14:
+        case tm::Cancella:
             fuoco();
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col)
                     cella(col, r).set_text("");
             return;
-        case 15:
-            if (s.tape_acceso == -1) tape_operazione_principale(c("Command1", 15).caption() + "MA");
+        case tm::Esci:
+            if (s.tape_acceso == -1)
+                tape_operazione_principale(c(tm::kTasti, tm::Esci).caption() + "MA");
             unload();
             return;
-        case 16:
+        case tm::Entra:
             fuoco();
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col) {
@@ -380,15 +275,120 @@ void Form5::Command1_Click(int index) {
                     c(kScatoleY[col], 2 - r).set_text(cella(col, r).text());
                 }
             return;
-        case 17:
+        case tm::Richiama:
             richiamo = -1;
             return;
         default:
             return;
     }
-    // Keys 5, 6 and 7: the stack rows, then X.
-    stac_ma();
-    dopo_risultato("display MA");
+}
+
+void Form5::tasto_aritmetica(int index) {
+    using matrici::Matrice;
+    if (index != tm::Prodotto) fuoco();
+    // The keys combine Y and X into a temporary: a failure leaves X, Y and
+    // last X as they were.
+    const Matrice y = matrice_y(), l = matrice_x();
+    Matrice r;
+    if (index == tm::Prodotto) {
+        r = matrici::prodotto(y, l);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                switch (index) {
+                    case tm::Per:
+                        r[i][j] = y[i][j] * l[0][0];
+                        break;
+                    case tm::Diviso:
+                        r[i][j] = y[i][j] / l[0][0];
+                        break;
+                    case tm::Piu:
+                        r[i][j] = y[i][j] + l[i][j];
+                        break;
+                    default:
+                        r[i][j] = y[i][j] - l[i][j];
+                }
+            }
+    }
+    if (!matrici::finita(r)) {
+        const int numero =
+            index == tm::Diviso && l[0][0] == 0 ? rt::kDivisionByZero : rt::kOverflow;
+        errore_imprevisto(numero, rt::error_description(numero));
+        return;
+    }
+    salva_ultima();
+    scrivi_x(r);
+    mostra_x();
+    y_da_x();
+    sh().testo_tape = testo(1165);
+    formatta2_singolo_ma();
+}
+
+void Form5::tasto_pila(int index) {
+    fuoco();
+    if (index == tm::Ultimo) {
+        scrivi_x(ultima_x());
+        mostra_x();
+        return;
+    }
+    const matrici::Matrice y = matrice_y();
+    salva_ultima();
+    scrivi_x(y);
+    if (index == tm::Giu) {
+        mostra_x();
+        return;
+    }
+    scrivi_y(ultima_x());
+    mostra_x();
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            c(kScatoleY[col], 2 - r).set_text(formatta(colonna_y(col)[2 - r]));
+}
+
+void Form5::tasto_memoria(int m) {
+    Shared& s = sh();
+    std::array<double, 5>* memorie[] = {&s.mem_a, &s.mem_b, &s.mem_c};
+    if (richiamo == 0) {
+        for (int col = 0; col < 3; ++col)
+            (*memorie[m])[col + 1] = elemento(col, m);
+        return;
+    }
+    richiamo = 0;
+    richiama_riga(m, *memorie[m]);
+    s.testo_tape = "display MA";
+    formatta2_singolo_ma();
+}
+
+void Form5::tasto_determinante(bool inversa_richiesta) {
+    const matrici::Matrice x = matrice_x();
+    const double d = matrici::determinante(x);
+    if (!std::isfinite(d)) {
+        errore_imprevisto(rt::kOverflow, rt::error_description(rt::kOverflow));
+        return;
+    }
+    determinante = d;
+    c("visual_m").set_caption(formatta(determinante));
+    if (!inversa_richiesta) {
+        det_ma();
+        return;
+    }
+    if (determinante == 0) {
+        svc::get().sound->beep();
+        c("visual_m").set_caption("Determinante nullo");
+        return;
+    }
+    const matrici::Matrice inv = matrici::inversa(x, d);
+    if (!matrici::finita(inv)) {
+        errore_imprevisto(rt::kOverflow, rt::error_description(rt::kOverflow));
+        return;
+    }
+    for (int col = 0; col < 3; ++col)
+        for (int r = 0; r < 3; ++r)
+            inversa[3 * col + r] = inv[r][col];
+    scrivi_x(inv);
+    mostra_x();
+    sh().testo_tape = testo(1164);
+    formatta2_singolo_ma();
 }
 
 void Form5::disponi() {
@@ -413,10 +413,11 @@ void Form5::ling5() {
     Shared& s = sh();
     help_context = 4000 + s.offset_lingua;
     set_caption(testo(185));
-    const std::pair<int, int> tasti[] = {{14, 10002}, {15, 10006}, {12, 10010}, {13, 10012},
-                                         {16, 10005}, {7, 10014},  {5, 10015}};
+    const std::pair<int, int> tasti[] = {
+        {tm::Cancella, 10002}, {tm::Esci, 10006}, {tm::Determinante, 10010}, {tm::Inversa, 10012},
+        {tm::Entra, 10005},    {tm::Giu, 10014},  {tm::Ultimo, 10015}};
     for (auto [i, n] : tasti)
-        c("Command1", i).set_caption(testo(n));
+        c(tm::kTasti, i).set_caption(testo(n));
     c("ingombro").set_caption(testo(10009));
 }
 

@@ -9,6 +9,7 @@
 #include "calc/solvers/celle_matrice.h"
 #include "calc/solvers/matrici.h"
 #include "calc/solvers/stato_matrici.h"
+#include "calc/solvers/tasti_matrici.h"
 
 namespace calc {
 
@@ -58,6 +59,11 @@ class Form5 : public FinestraCelle {
     static matrici::Matrice ultima_x();
 
   private:
+    // The key groups of Command1_Click.
+    void tasto_aritmetica(int index);  // the product, x, /, + and -
+    void tasto_pila(int index);        // last X, x-y, giu
+    void tasto_memoria(int riga);      // A, B, C: store or recall a row
+    void tasto_determinante(bool inversa_richiesta);
     void mostra_x();
     void y_da_x();
     void salva_ultima();

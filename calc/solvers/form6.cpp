@@ -17,6 +17,8 @@ namespace calc {
 
 namespace {
 
+namespace ts = tasti_sistemi;
+
 using ui::Kind;
 using namespace ui::spec;
 
@@ -38,13 +40,13 @@ constexpr ui::ControlSpec kLayout[] = {
     {Kind::Label, "Label3", -1, "Frame2", 2040, 40, 900, 210, "c", AlignCenter},
     {Kind::Label, "Label4", -1, "Frame2", 3000, 40, 900, 210, "d", AlignCenter},
     {Kind::Label, "Label8", -1, "Frame2", 4080, 40, 700, 210, "Rcl", AlignCenter},
-    {Kind::Button, "command1", 0, "Frame2", 4080, 260, 700, 315, "A"},
-    {Kind::Button, "command1", 1, "Frame2", 4080, 640, 700, 315, "B"},
-    {Kind::Button, "command1", 2, "Frame2", 4080, 1020, 700, 315, "C"},
-    {Kind::Button, "command1", 3, "Frame2", 120, 1480, 1100, 375, "&Calcola"},
-    {Kind::Button, "command1", 4, "Frame2", 1320, 1480, 900, 375, "C&anc", Graphical},
-    {Kind::Button, "command1", 5, "Frame2", 2320, 1480, 1300, 375, "&Sto x-y-z"},
-    {Kind::Button, "command1", 6, "Frame2", 3720, 1480, 1060, 375, "&esci", Graphical},
+    {Kind::Button, ts::kTasti, ts::RigaA, "Frame2", 4080, 260, 700, 315, "A"},
+    {Kind::Button, ts::kTasti, ts::RigaB, "Frame2", 4080, 640, 700, 315, "B"},
+    {Kind::Button, ts::kTasti, ts::RigaC, "Frame2", 4080, 1020, 700, 315, "C"},
+    {Kind::Button, ts::kTasti, ts::Calcola, "Frame2", 120, 1480, 1100, 375, "&Calcola"},
+    {Kind::Button, ts::kTasti, ts::Cancella, "Frame2", 1320, 1480, 900, 375, "C&anc", Graphical},
+    {Kind::Button, ts::kTasti, ts::StoXyz, "Frame2", 2320, 1480, 1300, 375, "&Sto x-y-z"},
+    {Kind::Button, ts::kTasti, ts::Esci, "Frame2", 3720, 1480, 1060, 375, "&esci", Graphical},
 };
 // clang-format on
 
@@ -73,8 +75,8 @@ Form6::Form6() : FinestraCelle("Form6", "form6.vett", 4, false) {
             x.move(kSinistraColonna[col], kAltoRiga[r], 900, 315);
             x.set_text(" ");
         }
-    for (int i = 0; i <= 6; ++i)
-        c("command1", i).on_click = [this, i] { Command1_Click(i); };
+    for (int i = 0; i <= ts::kUltimo; ++i)
+        c(ts::kTasti, i).on_click = [this, i] { Command1_Click(i); };
     collega_celle();
     border_style = 1;
     max_button = false;
@@ -135,28 +137,29 @@ bool Form6::calcola() {
 void Form6::Command1_Click(int index) {
     Shared& s = sh();
     suono_tasto();
-    s.testo_tape = senza_accelerazione(c("command1", index).caption());
-    if (registra_in_scrittura("form6.command1_click(" + std::to_string(index) + ")") && index != 6)
+    s.testo_tape = senza_accelerazione(c(ts::kTasti, index).caption());
+    if (registra_in_scrittura("form6.command1_click(" + std::to_string(index) + ")") &&
+        index != ts::Esci)
         return;
-    if (index == 3) formatta2_singolo_si();
+    if (index == ts::Calcola) formatta2_singolo_si();
     switch (index) {
-        case 0:
-        case 1:
-        case 2: {
+        case ts::RigaA:
+        case ts::RigaB:
+        case ts::RigaC: {
             std::array<double, 5>* memorie[] = {&s.mem_a, &s.mem_b, &s.mem_c};
-            richiama_riga(index, *memorie[index]);
+            richiama_riga(index - ts::RigaA, *memorie[index - ts::RigaA]);
             break;
         }
-        case 3:
+        case ts::Calcola:
             if (!calcola()) return;
             break;
-        case 4:
+        case ts::Cancella:
             if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0) cella(0, 0).set_focus();
             for (int col = 0; col < 4; ++col)
                 for (int r = 0; r < 3; ++r)
                     cella(col, r).set_text("");
             break;
-        case 5:
+        case ts::StoXyz:
             s.stackx = s.stack_vx[1];
             s.stacky = s.stack_vy[1];
             s.stackz = s.stack_vz[1];
@@ -164,8 +167,9 @@ void Form6::Command1_Click(int index) {
                 f->c("visualizzatore").set_caption(formatta(s.stackx));
             if (s.finestra_registri == 1) ui::app().form<Form2>().forma_reg();
             break;
-        case 6:
-            if (s.tape_acceso == -1) tape_operazione_principale(c("command1", 6).caption() + " SI");
+        case ts::Esci:
+            if (s.tape_acceso == -1)
+                tape_operazione_principale(c(ts::kTasti, ts::Esci).caption() + " SI");
             unload();
             return;
         default:
@@ -178,9 +182,9 @@ void Form6::ling6() {
     Shared& s = sh();
     help_context = 9000 + s.offset_lingua;
     set_caption(testo(182));
-    c("command1", 4).set_caption(testo(10002));
-    c("command1", 6).set_caption(testo(10006));
-    c("command1", 3).set_caption(testo(10011));
+    c(ts::kTasti, ts::Cancella).set_caption(testo(10002));
+    c(ts::kTasti, ts::Esci).set_caption(testo(10006));
+    c(ts::kTasti, ts::Calcola).set_caption(testo(10011));
     // Colours never chosen in the colours window are all 0: the window keeps
     // its own readable colours.
     if (s.colore_sis_sfondo == 0 && s.colore_sis_testo == 0 && s.colore_sis_off == 0 &&
@@ -189,8 +193,8 @@ void Form6::ling6() {
     c("Frame2").set_back_color(rgb(s.colore_sis_sfondo));
     for (const char* n : {"Label1", "Label2", "Label3", "Label4"})
         c(n).set_fore_color(rgb(s.colore_sis_testo));
-    c("command1", 4).set_back_color(rgb(s.colore_sis_canc));
-    c("command1", 6).set_back_color(rgb(s.colore_sis_off));
+    c(ts::kTasti, ts::Cancella).set_back_color(rgb(s.colore_sis_canc));
+    c(ts::kTasti, ts::Esci).set_back_color(rgb(s.colore_sis_off));
 }
 
 void Form6::Form_Activate() {

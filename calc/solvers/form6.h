@@ -7,6 +7,7 @@
 #include "calc/solvers/celle_matrice.h"
 #include "calc/solvers/matrici.h"
 #include "calc/solvers/stato_matrici.h"
+#include "calc/solvers/tasti_sistemi.h"
 
 namespace calc {
 

@@ -10,6 +10,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form22.h"
 #include "calc/tape/programma.h"
@@ -17,6 +18,7 @@
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/tape/tape_line.h"
+#include "calc/tape/tasti_programma.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -27,9 +29,10 @@ namespace calc {
 
 namespace {
 
+namespace tp = tasti_programma;
+
 constexpr const char* kApp = "Quorvant";
 
-constexpr int kSottoprogrammi[] = {7, 8, 9, 19, 20, 21, 37, 38, 39, 40, 41, 42};
 constexpr std::int32_t kVerdeChiaro = 0xC0FFC0;
 
 // How a run ends.
@@ -261,7 +264,7 @@ struct Tape::Corsa {
         const std::int16_t r = numero_casuale(hi, lo);
         digita(r);
         scrivi_tape("Random");
-        if (r < 0) f1().command5_Click(22);
+        if (r < 0) f1().command5_Click(tasti::funzione::CambiaSegno);
     }
 
     void valore_per() {
@@ -272,7 +275,7 @@ struct Tape::Corsa {
         t.valore_argomento = v;
         digita(v);
         scrivi_tape("x(" + rt::trim(s.argomento_linea) + ")");
-        if (v < 0) f1().command5_Click(22);
+        if (v < 0) f1().command5_Click(tasti::funzione::CambiaSegno);
     }
 
     void sottoprogramma(char lettera) {
@@ -443,8 +446,8 @@ void abilita_tasti(Tape& t, bool si) {
     for (const char* nome : {"Cancella", "Stampa", "esegui", "Salva", "Carica", "prog", "inizia",
                              "Command3", "Command5"})
         t.c(nome).set_enabled(si);
-    for (int k : kSottoprogrammi)
-        t.c("command4", k).set_enabled(si);
+    for (int k : tp::kSottoprogrammi)
+        t.c(tp::kTasti, k).set_enabled(si);
     f1().c("Registratore").set_enabled(si);
 }
 
@@ -452,7 +455,7 @@ void abilita_tasti(Tape& t, bool si) {
 void ripristina_principale() {
     Form1& f = f1();
     f.c("Frame1").set_visible(true);
-    if (f.top() < 30000 && f.height() == 1600) f.command5_Click(55);
+    if (f.top() < 30000 && f.height() == 1600) f.command5_Click(tasti::funzione::Compatta);
 }
 
 void ripristina_modi(Tape& t) {
@@ -466,7 +469,7 @@ void ripristina_modi(Tape& t) {
 
 void tasto_t_verde(Tape& t) {
     if (t.tape_escluso == 0) {
-        t.c("command4", 18).set_back_color(kVerdeChiaro);
+        t.c(tp::kTasti, tp::Tape).set_back_color(kVerdeChiaro);
         t.tape_escluso = -1;
         for (int i = 0; i < Tape::kRighe; ++i)
             t.c("Label9", i).set_alignment(ui::Align::Left);
@@ -523,7 +526,7 @@ void Tape::fine_corsa_normale(bool marcatore) {
     c("stopT").set_enabled(false);
     ripristina_principale();
     s.esecuzione_in_corso = 0;
-    c("command4", 16).set_caption("Step");
+    c(tp::kTasti, tp::Passo).set_caption("Step");
     s.passo_passo = 0;
     tasto_t_verde(*this);
     if (note_usate) colloca_note();
@@ -630,7 +633,7 @@ bool Tape::corsa_completa() {
     s.errore_programma = 0;
     if (s.avvio_da_riga == 0) s.riga_avvio = 2;
     f.c("Frame1").set_visible(false);
-    if (f.top() < 30000 && f.height() > 1600) f.command5_Click(55);
+    if (f.top() < 30000 && f.height() > 1600) f.command5_Click(tasti::funzione::Compatta);
     if (s.tape_acceso == -1) {
         s.linea_tape = linea_marcatore(testo(1145));
         s.linee_tape += 1;
@@ -745,8 +748,8 @@ void Tape::registra_chiamata() {
         c(nome).set_enabled(true);
     f1().c("Registratore").set_enabled(true);
     mostra_esegui_o_stampa(*this);
-    for (int k : kSottoprogrammi)
-        c("command4", k).set_enabled(true);
+    for (int k : tp::kSottoprogrammi)
+        c(tp::kTasti, k).set_enabled(true);
 }
 
 }  // namespace calc

@@ -5,10 +5,12 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
+#include "calc/tape/tasti_programma.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 
@@ -152,13 +154,13 @@ void Form22::Command1_Click() {
 void Form22::Command2_Click() {
     suono_tasto();
     sh().passo_passo = 0;
-    ui::app().form<Tape>().c("command4", 16).set_caption("Step");
+    ui::app().form<Tape>().c(tasti_programma::kTasti, tasti_programma::Passo).set_caption("Step");
     hide();
 }
 
 void Form22::Check1_Click() {
     Form1& f = ui::app().form<Form1>();
-    f.command5_Click(55);
+    f.command5_Click(tasti::funzione::Compatta);
     f.show();
     f.c("Frame1").set_visible(true);
 }

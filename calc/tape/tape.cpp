@@ -8,12 +8,14 @@
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form24.h"
 #include "calc/tape/tape_file.h"
 #include "calc/tape/tape_layout.h"
 #include "calc/tape/tape_line.h"
 #include "calc/tape/tape_print.h"
+#include "calc/tape/tasti_programma.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -23,6 +25,8 @@
 namespace calc {
 
 namespace {
+
+namespace tp = tasti_programma;
 
 constexpr const char* kColonneValori[3] = {"Label10", "Label11", "Label12"};
 constexpr std::int64_t kPaginaScorrimento = 32767;
@@ -34,51 +38,105 @@ struct Suggerimento {
     int testo;
 };
 constexpr Suggerimento kSuggerimenti[] = {
-    {"Command5", -1, 17003},   {"Command1", -1, 17004}, {"Command2", -1, 17005},
-    {"Command3", -1, 17006},   {"command4", 43, 17007}, {"command4", 44, 17008},
-    {"command4", 25, 17009},   {"command4", 26, 17010}, {"command4", 27, 17011},
-    {"command4", 28, 17012},   {"command4", 29, 17013}, {"command4", 30, 17014},
-    {"command4", 31, 17015},   {"command4", 32, 17016}, {"command4", 33, 17017},
-    {"command4", 34, 17018},   {"command4", 35, 17019}, {"command4", 36, 17020},
-    {"command4", 18, 17025},   {"stopT", -1, 17021},    {"rimuovi", -1, 17022},
-    {"istruzioni", -1, 17023}, {"Command6", -1, 17024}, {"command4", 16, 17026},
-    {"command4", 12, 17032},   {"command4", 14, 17032}, {"command4", 13, 17027},
-    {"command4", 22, 17028},   {"command4", 10, 17030}, {"command4", 6, 17031},
-    {"command4", 0, 17029},    {"command4", 1, 17029},  {"command4", 2, 17029},
-    {"command4", 3, 17029},    {"command4", 4, 17029},  {"command4", 5, 17029},
+    {"Command5", -1, 17003},
+    {"Command1", -1, 17004},
+    {"Command2", -1, 17005},
+    {"Command3", -1, 17006},
+    {tp::kTasti, tp::Apri, 17007},
+    {tp::kTasti, tp::Equazione, 17008},
+    {tp::kTasti, tp::ApriComplessi, 17009},
+    {tp::kTasti, tp::ApriVettori, 17010},
+    {tp::kTasti, tp::ApriTriangoli, 17011},
+    {tp::kTasti, tp::ApriSistemi, 17012},
+    {tp::kTasti, tp::ApriMatrici, 17013},
+    {tp::kTasti, tp::ApriMisure, 17014},
+    {tp::kTasti, tp::Europeo, 17015},
+    {tp::kTasti, tp::Americano, 17016},
+    {tp::kTasti, tp::Nascondi, 17017},
+    {tp::kTasti, tp::Mostra, 17018},
+    {tp::kTasti, tp::SenzaSuono, 17019},
+    {tp::kTasti, tp::Suono, 17020},
+    {tp::kTasti, tp::Tape, 17025},
+    {"stopT", -1, 17021},
+    {"rimuovi", -1, 17022},
+    {"istruzioni", -1, 17023},
+    {"Command6", -1, 17024},
+    {tp::kTasti, tp::Passo, 17026},
+    {tp::kTasti, tp::GoTo, 17032},
+    {tp::kTasti, tp::GoSub, 17032},
+    {tp::kTasti, tp::Print, 17027},
+    {tp::kTasti, tp::Casuale, 17028},
+    {tp::kTasti, tp::For, 17030},
+    {tp::kTasti, tp::Ripeti, 17031},
+    {tp::kTasti, tp::Maggiore, 17029},
+    {tp::kTasti, tp::MaggioreUguale, 17029},
+    {tp::kTasti, tp::Uguale, 17029},
+    {tp::kTasti, tp::Diverso, 17029},
+    {tp::kTasti, tp::Minore, 17029},
+    {tp::kTasti, tp::MinoreUguale, 17029},
 };
 
 // Programming keys that writing mode turns on and off.
-constexpr int kTastiScrittura[] = {0,  1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 15, 17, 22, 23,
-                                   24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 43, 44, 45};
+constexpr int kTastiScrittura[] = {
+    tp::Maggiore,     tp::MaggioreUguale, tp::Uguale,        tp::Diverso,     tp::Minore,
+    tp::MinoreUguale, tp::Ripeti,         tp::For,           tp::Next,        tp::GoTo,
+    tp::Print,        tp::GoSub,          tp::Return,        tp::Fine,        tp::Casuale,
+    tp::EseguiFile,   tp::Etichetta,      tp::ApriComplessi, tp::ApriVettori, tp::ApriTriangoli,
+    tp::ApriSistemi,  tp::ApriMatrici,    tp::ApriMisure,    tp::Europeo,     tp::Americano,
+    tp::Nascondi,     tp::Mostra,         tp::SenzaSuono,    tp::Suono,       tp::Apri,
+    tp::Equazione,    tp::Grafico};
 
 // Places of the run and subprogram keys in the small layout and in the
 // normal program view.
 constexpr Posto kPostiPiccolo[] = {
-    {"Carica", -1, 2140, 720},   {"prog", -1, 1770, 80},      {"stopT", -1, 80, 80},
-    {"esegui", -1, 1140, 80},    {"command4", 16, 600, 80},   {"command4", 7, 90, 400},
-    {"command4", 8, 505, 400},   {"command4", 9, 910, 400},   {"command4", 19, 1315, 400},
-    {"command4", 20, 1710, 400}, {"command4", 21, 2105, 400}, {"command4", 37, 2505, 400},
-    {"command4", 38, 90, 720},   {"command4", 39, 505, 720},  {"command4", 42, 910, 720},
-    {"command4", 41, 1315, 720}, {"command4", 40, 1710, 720}, {"istruzioni", -1, 2420, 80},
+    {"Carica", -1, 2140, 720},
+    {"prog", -1, 1770, 80},
+    {"stopT", -1, 80, 80},
+    {"esegui", -1, 1140, 80},
+    {tp::kTasti, tp::Passo, 600, 80},
+    {tp::kTasti, tp::SottoA, 90, 400},
+    {tp::kTasti, tp::SottoB, 505, 400},
+    {tp::kTasti, tp::SottoC, 910, 400},
+    {tp::kTasti, tp::SottoD, 1315, 400},
+    {tp::kTasti, tp::SottoE, 1710, 400},
+    {tp::kTasti, tp::SottoF, 2105, 400},
+    {tp::kTasti, tp::SottoG, 2505, 400},
+    {tp::kTasti, tp::SottoH, 90, 720},
+    {tp::kTasti, tp::SottoI, 505, 720},
+    {tp::kTasti, tp::SottoL, 910, 720},
+    {tp::kTasti, tp::SottoM, 1315, 720},
+    {tp::kTasti, tp::SottoN, 1710, 720},
+    {"istruzioni", -1, 2420, 80},
     {"Command6", -1, 2720, 80},
 };
 constexpr Posto kPostiNormale[] = {
-    {"Carica", -1, 1080, 3840},   {"prog", -1, 1860, 3840},     {"stopT", -1, 1200, 6240},
-    {"esegui", -1, 1800, 6240},   {"command4", 16, 1600, 5220}, {"command4", 7, 90, 5520},
-    {"command4", 8, 505, 5520},   {"command4", 9, 910, 5520},   {"command4", 19, 1315, 5520},
-    {"command4", 20, 1710, 5520}, {"command4", 21, 2105, 5520}, {"command4", 42, 2520, 5200},
-    {"command4", 41, 2880, 5200}, {"command4", 40, 3240, 5200}, {"command4", 37, 2520, 5520},
-    {"command4", 38, 2880, 5520}, {"command4", 39, 3240, 5520}, {"istruzioni", -1, 2600, 0},
+    {"Carica", -1, 1080, 3840},
+    {"prog", -1, 1860, 3840},
+    {"stopT", -1, 1200, 6240},
+    {"esegui", -1, 1800, 6240},
+    {tp::kTasti, tp::Passo, 1600, 5220},
+    {tp::kTasti, tp::SottoA, 90, 5520},
+    {tp::kTasti, tp::SottoB, 505, 5520},
+    {tp::kTasti, tp::SottoC, 910, 5520},
+    {tp::kTasti, tp::SottoD, 1315, 5520},
+    {tp::kTasti, tp::SottoE, 1710, 5520},
+    {tp::kTasti, tp::SottoF, 2105, 5520},
+    {tp::kTasti, tp::SottoL, 2520, 5200},
+    {tp::kTasti, tp::SottoM, 2880, 5200},
+    {tp::kTasti, tp::SottoN, 3240, 5200},
+    {tp::kTasti, tp::SottoG, 2520, 5520},
+    {tp::kTasti, tp::SottoH, 2880, 5520},
+    {tp::kTasti, tp::SottoI, 3240, 5520},
+    {"istruzioni", -1, 2600, 0},
     {"Command6", -1, 2900, 0},
 };
 // The keys that trasforma puts back for the tape view.
 constexpr Posto kPostiTape[] = {
-    {"Carica", -1, 1080, 3840},   {"prog", -1, 1860, 3840},     {"command4", 42, 2520, 5200},
-    {"command4", 41, 2880, 5200}, {"command4", 40, 3240, 5200}, {"command4", 37, 2520, 5520},
-    {"command4", 38, 2880, 5520}, {"command4", 39, 3240, 5520},
+    {"Carica", -1, 1080, 3840},           {"prog", -1, 1860, 3840},
+    {tp::kTasti, tp::SottoL, 2520, 5200}, {tp::kTasti, tp::SottoM, 2880, 5200},
+    {tp::kTasti, tp::SottoN, 3240, 5200}, {tp::kTasti, tp::SottoG, 2520, 5520},
+    {tp::kTasti, tp::SottoH, 2880, 5520}, {tp::kTasti, tp::SottoI, 3240, 5520},
 };
-constexpr int kSottoprogrammiAF[] = {7, 8, 9, 19, 20, 21};
 constexpr const char* kTastiLarghezza[] = {"Command3", "Command5", "Command1", "Command2"};
 
 void colloca(ui::Form& f, std::span<const Posto> posti) {
@@ -140,7 +198,7 @@ void Tape::collega_eventi() {
             (this->*gestore)(b, s, x, y);
         };
     }
-    for (ui::Control* k : array("command4")) {
+    for (ui::Control* k : array(tp::kTasti)) {
         int i = k->index();
         k->on_mouse_down = [this, i](int b, int s, double x, double y) {
             Command4_MouseDown(i, b, s, x, y);
@@ -255,7 +313,7 @@ void Tape::trasforma() {
 
     c("Label1").set_visible(true);
     c("Label6").set_visible(true);
-    c("command4", 43).set_visible(false);
+    c(tp::kTasti, tp::Apri).set_visible(false);
     c("Cancella").set_enabled(true);
     set_height(kAltezzaTape);
     c("Label5").set_visible(true);
@@ -298,9 +356,9 @@ void Tape::trasforma() {
             break;
     }
 
-    for (int k : kSottoprogrammiAF)
-        c("command4", k).set_visible(false);
-    c("command4", 16).set_visible(false);
+    for (int k : tp::kSottoprogrammiAF)
+        c(tp::kTasti, k).set_visible(false);
+    c(tp::kTasti, tp::Passo).set_visible(false);
     c("stopT").set_visible(false);
     c("esegui").set_visible(false);
     c("Stampa").set_visible(true);
@@ -328,7 +386,7 @@ void Tape::larghezza(int quale) {
         if (quale == 0) c("Label9", i).set_width(2115);
         colonne_valori(i, c("Label9", i).visible());
     }
-    c("command4", 43).set_visible(false);
+    c(tp::kTasti, tp::Apri).set_visible(false);
 }
 
 void Tape::colonne_valori(int riga, bool mostrata) {
@@ -413,7 +471,7 @@ void Tape::abilita() {
     Shared& s = sh();
     c("inizia").set_caption(testo(1147));
     for (int k : kTastiScrittura)
-        c("command4", k).set_enabled(true);
+        c(tp::kTasti, k).set_enabled(true);
     for (const char* nome :
          {"rimuovi", "Cancella", "Salva", "inizia", "correggi", "prog", "Stampa"})
         c(nome).set_enabled(true);
@@ -425,7 +483,7 @@ void Tape::disabilita() {
     Shared& s = sh();
     c("inizia").set_caption(testo(1148));
     for (int k : kTastiScrittura)
-        c("command4", k).set_enabled(false);
+        c(tp::kTasti, k).set_enabled(false);
     for (const char* nome : {"rimuovi", "Cancella", "correggi"})
         c(nome).set_enabled(false);
     for (const char* nome : {"Salva", "inizia", "Carica"})
@@ -437,7 +495,7 @@ void Tape::disabilita() {
 void Tape::inizio() {
     Shared& s = sh();
     Form1& f = ui::app().form<Form1>();
-    if (s.pannello_fun == -1) f.command5_Click(51);
+    if (s.pannello_fun == -1) f.command5_Click(tasti::funzione::Rpn);
     s.modo_leasing = 0;
     s.tasto_ant = 1;
     if (s.modo_tri == 1) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/tape/tasti_programma.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -175,6 +176,8 @@ class Tape : public ui::Form {
     std::int16_t pagina_vista = 0;
 
   private:
+    // What a programming key records while a program is written.
+    void scrivi_tasto_programma(int index, bool sottoprogramma);
     struct Corsa;
     // One run from its start to its end; true when a program loaded by the
     // run asks for a new run.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/tape/tape.h"
+#include "calc/tape/tasti_programma.h"
 
 namespace calc {
 
@@ -69,29 +70,52 @@ struct TastoProgramma {
     bool nascosto;
 };
 const TastoProgramma kTastiProgramma[] = {
-    {0, ">a", 90, 4200, 480, false},        {1, ">=a", 590, 4200, 480, false},
-    {2, "=a", 1090, 4200, 480, false},      {3, "<>a", 1590, 4200, 480, false},
-    {4, "<a", 2090, 4200, 480, false},      {5, "=<a", 2590, 4200, 480, false},
-    {6, "x()", 3090, 4200, 480, false},     {10, "For x", 90, 4520, 480, false},
-    {11, "Next", 590, 4520, 480, false},    {12, "GoTo", 1090, 4520, 480, false},
-    {13, "Print", 1590, 4520, 480, false},  {14, "GoSub", 2090, 4520, 480, false},
-    {15, "Return", 2590, 4520, 480, false}, {17, "End", 3090, 4520, 480, false},
-    {18, "T", 90, 4840, 480, false},        {22, "ran", 590, 4840, 480, false},
-    {23, "exF", 1090, 4840, 480, false},    {24, "Lbl", 1590, 4840, 480, false},
-    {43, "Open", 2090, 4840, 480, true},    {44, "EQ", 2590, 4840, 480, false},
-    {45, "GR", 3090, 4840, 480, false},     {16, "Step", 1600, 5220, 480, true},
-    {42, "L", 2520, 5200, 345, false},      {41, "M", 2880, 5200, 345, false},
-    {40, "N", 3240, 5200, 345, false},      {7, "A", 90, 5520, 390, true},
-    {8, "B", 505, 5520, 390, true},         {9, "C", 910, 5520, 390, true},
-    {19, "D", 1315, 5520, 390, true},       {20, "E", 1710, 5520, 390, true},
-    {21, "F", 2105, 5520, 390, true},       {37, "G", 2520, 5520, 345, false},
-    {38, "H", 2880, 5520, 345, false},      {39, "I", 3240, 5520, 345, false},
-    {25, "CV", 90, 5880, 290, false},       {26, "VE", 385, 5880, 290, false},
-    {27, "TR", 680, 5880, 290, false},      {28, "Si", 975, 5880, 290, false},
-    {29, "Ma", 1270, 5880, 290, false},     {30, "MI", 1565, 5880, 290, false},
-    {31, "DE", 1860, 5880, 290, false},     {32, "DU", 2155, 5880, 290, false},
-    {33, "Hd", 2450, 5880, 290, false},     {34, "Sh", 2745, 5880, 290, false},
-    {35, "NS", 3040, 5880, 290, false},     {36, "S", 3335, 5880, 290, false},
+    {tasti_programma::Maggiore, ">a", 90, 4200, 480, false},
+    {tasti_programma::MaggioreUguale, ">=a", 590, 4200, 480, false},
+    {tasti_programma::Uguale, "=a", 1090, 4200, 480, false},
+    {tasti_programma::Diverso, "<>a", 1590, 4200, 480, false},
+    {tasti_programma::Minore, "<a", 2090, 4200, 480, false},
+    {tasti_programma::MinoreUguale, "=<a", 2590, 4200, 480, false},
+    {tasti_programma::Ripeti, "x()", 3090, 4200, 480, false},
+    {tasti_programma::For, "For x", 90, 4520, 480, false},
+    {tasti_programma::Next, "Next", 590, 4520, 480, false},
+    {tasti_programma::GoTo, "GoTo", 1090, 4520, 480, false},
+    {tasti_programma::Print, "Print", 1590, 4520, 480, false},
+    {tasti_programma::GoSub, "GoSub", 2090, 4520, 480, false},
+    {tasti_programma::Return, "Return", 2590, 4520, 480, false},
+    {tasti_programma::Fine, "End", 3090, 4520, 480, false},
+    {tasti_programma::Tape, "T", 90, 4840, 480, false},
+    {tasti_programma::Casuale, "ran", 590, 4840, 480, false},
+    {tasti_programma::EseguiFile, "exF", 1090, 4840, 480, false},
+    {tasti_programma::Etichetta, "Lbl", 1590, 4840, 480, false},
+    {tasti_programma::Apri, "Open", 2090, 4840, 480, true},
+    {tasti_programma::Equazione, "EQ", 2590, 4840, 480, false},
+    {tasti_programma::Grafico, "GR", 3090, 4840, 480, false},
+    {tasti_programma::Passo, "Step", 1600, 5220, 480, true},
+    {tasti_programma::SottoL, "L", 2520, 5200, 345, false},
+    {tasti_programma::SottoM, "M", 2880, 5200, 345, false},
+    {tasti_programma::SottoN, "N", 3240, 5200, 345, false},
+    {tasti_programma::SottoA, "A", 90, 5520, 390, true},
+    {tasti_programma::SottoB, "B", 505, 5520, 390, true},
+    {tasti_programma::SottoC, "C", 910, 5520, 390, true},
+    {tasti_programma::SottoD, "D", 1315, 5520, 390, true},
+    {tasti_programma::SottoE, "E", 1710, 5520, 390, true},
+    {tasti_programma::SottoF, "F", 2105, 5520, 390, true},
+    {tasti_programma::SottoG, "G", 2520, 5520, 345, false},
+    {tasti_programma::SottoH, "H", 2880, 5520, 345, false},
+    {tasti_programma::SottoI, "I", 3240, 5520, 345, false},
+    {tasti_programma::ApriComplessi, "CV", 90, 5880, 290, false},
+    {tasti_programma::ApriVettori, "VE", 385, 5880, 290, false},
+    {tasti_programma::ApriTriangoli, "TR", 680, 5880, 290, false},
+    {tasti_programma::ApriSistemi, "Si", 975, 5880, 290, false},
+    {tasti_programma::ApriMatrici, "Ma", 1270, 5880, 290, false},
+    {tasti_programma::ApriMisure, "MI", 1565, 5880, 290, false},
+    {tasti_programma::Europeo, "DE", 1860, 5880, 290, false},
+    {tasti_programma::Americano, "DU", 2155, 5880, 290, false},
+    {tasti_programma::Nascondi, "Hd", 2450, 5880, 290, false},
+    {tasti_programma::Mostra, "Sh", 2745, 5880, 290, false},
+    {tasti_programma::SenzaSuono, "NS", 3040, 5880, 290, false},
+    {tasti_programma::Suono, "S", 3335, 5880, 290, false},
 };
 
 // The columns of a row: name, left, width, alignment, shown at design.
@@ -120,7 +144,7 @@ void costruisci_tape(ui::Form& form) {
         }
     }
     for (const TastoProgramma& t : kTastiProgramma) {
-        ui::Control& k = form.add(Kind::Button, "command4", t.indice);
+        ui::Control& k = form.add(Kind::Button, tasti_programma::kTasti, t.indice);
         k.move(t.left, t.top, t.width, 285);
         k.set_caption(t.caption);
         k.set_visible(!t.nascosto);

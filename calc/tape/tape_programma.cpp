@@ -14,6 +14,7 @@
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
+#include "calc/tape/tasti_programma.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -26,9 +27,10 @@ namespace calc {
 
 namespace {
 
+namespace tp = tasti_programma;
+
 constexpr const char* kApp = "Quorvant";
 
-constexpr int kSottoprogrammiAF[] = {7, 8, 9, 19, 20, 21};
 constexpr std::int32_t kVerdeChiaro = 0xC0FFC0;
 constexpr std::int32_t kRosso = 0x0000FF;
 
@@ -229,7 +231,7 @@ void Tape::prog_MouseDown(int, int, double, double) {
     c("Command7").set_left(3345);
     barra.set_left(3325);
     set_width(3675);
-    c("command4", 43).set_visible(true);
+    c(tp::kTasti, tp::Apri).set_visible(true);
     c("Label7", kRighe).set_left(8000);
 
     const std::int32_t carta = rgb(s.colore_carta_attuale);
@@ -249,14 +251,14 @@ void Tape::prog_MouseDown(int, int, double, double) {
     }
     c("Label5").set_back_color(rgb(s.colore_sfondo_prog));
 
-    for (int k : kSottoprogrammiAF)
-        c("command4", k).set_visible(true);
+    for (int k : tp::kSottoprogrammiAF)
+        c(tp::kTasti, k).set_visible(true);
     for (const char* nome : {"stopT", "esegui", "Carica", "Command6"})
         c(nome).set_visible(true);
-    c("command4", 16).set_visible(true);
-    c("command4", 18).set_back_color(kVerdeChiaro);
+    c(tp::kTasti, tp::Passo).set_visible(true);
+    c(tp::kTasti, tp::Tape).set_back_color(kVerdeChiaro);
     c("inizia").set_caption(testo(1148));
-    c("command4", 16).set_caption("Step");
+    c(tp::kTasti, tp::Passo).set_caption("Step");
     set_caption(testo(1163));
     for (const char* nome : {"Command3", "Command5", "Command1", "Command2"})
         c(nome).set_enabled(false);
@@ -353,9 +355,12 @@ struct Confronto6 {
     const char* nome;
 };
 constexpr Confronto6 kConfronti[] = {
-    {0, " If stacx >", "if stacx > stacy("}, {1, " If stacx >=", "if stacx >= stacy("},
-    {2, "If stacx =", "if stacx = stacy("},  {3, "If stacx <>", "if stacx <> stacy("},
-    {4, "If stacx <", "if stacx < stacy("},  {5, "If stacx =<", "if stacx =< stacy("},
+    {tp::Maggiore, " If stacx >", "if stacx > stacy("},
+    {tp::MaggioreUguale, " If stacx >=", "if stacx >= stacy("},
+    {tp::Uguale, "If stacx =", "if stacx = stacy("},
+    {tp::Diverso, "If stacx <>", "if stacx <> stacy("},
+    {tp::Minore, "If stacx <", "if stacx < stacy("},
+    {tp::MinoreUguale, "If stacx =<", "if stacx =< stacy("},
 };
 
 struct Semplice {
@@ -364,9 +369,15 @@ struct Semplice {
 };
 // Keys that record their name with the current argument in parentheses.
 constexpr Semplice kSemplici[] = {
-    {11, "next("},          {22, "ran("},      {23, "exF("},
-    {31, "eur("},           {32, "usa("},      {33, "hide quorvant("},
-    {34, "show quorvant("}, {35, "no sound("}, {36, "sound on("},
+    {tp::Next, "next("},
+    {tp::Casuale, "ran("},
+    {tp::EseguiFile, "exF("},
+    {tp::Europeo, "eur("},
+    {tp::Americano, "usa("},
+    {tp::Nascondi, "hide quorvant("},
+    {tp::Mostra, "show quorvant("},
+    {tp::SenzaSuono, "no sound("},
+    {tp::Suono, "sound on("},
 };
 
 struct Apertura {
@@ -377,9 +388,12 @@ struct Apertura {
     const char* orr;
 };
 constexpr Apertura kAperture[] = {
-    {25, "CV h", "form31", "CC_vert", "CC_orr"},  {26, "VE h", "form36", "VE_vert", "VE_orr"},
-    {27, "TR h", "form29", "TI_vert", "TI_orr"},  {28, "SI h", "form6", "SIS_vert", "SIS_orr"},
-    {29, "MA h", "form5", "MAT_vert", "MAT_orr"}, {30, "MI h", "form28", "MI_vert", "MI_orr"},
+    {tp::ApriComplessi, "CV h", "form31", "CC_vert", "CC_orr"},
+    {tp::ApriVettori, "VE h", "form36", "VE_vert", "VE_orr"},
+    {tp::ApriTriangoli, "TR h", "form29", "TI_vert", "TI_orr"},
+    {tp::ApriSistemi, "SI h", "form6", "SIS_vert", "SIS_orr"},
+    {tp::ApriMatrici, "MA h", "form5", "MAT_vert", "MAT_orr"},
+    {tp::ApriMisure, "MI h", "form28", "MI_vert", "MI_orr"},
 };
 
 // A tool window loaded and placed from its stored place, or beside the main
@@ -411,116 +425,13 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
     Shared& s = sh();
     suono_tasto();
     s.esecuzione_in_corso = -1;
-    const std::string t = rt::trim(s.argomento_linea);
-    auto registra = [&](const std::string& linea) {
-        s.linea_programma = linea;
-        ui::app().form<Form1>().inserisci();
-    };
-    auto lettera = [&]() -> int {
-        switch (index) {
-            case 7:
-                return 0;
-            case 8:
-                return 1;
-            case 9:
-                return 2;
-            case 19:
-                return 3;
-            case 20:
-                return 4;
-            case 21:
-                return 5;
-            case 37:
-                return 6;
-            case 38:
-                return 7;
-            case 39:
-                return 8;
-            case 42:
-                return 9;
-            case 41:
-                return 10;
-            case 40:
-                return 11;
-            default:
-                return -1;
-        }
-    }();
+    // The letter of a subprogram key, -1 for the other keys.
+    int lettera = -1;
+    for (std::size_t k = 0; k < tp::kSottoprogrammi.size(); ++k)
+        if (tp::kSottoprogrammi[k] == index) lettera = static_cast<int>(k);
 
     if (s.modo_scrittura != 0) {
-        Form16* prompt = nullptr;
-        if (index <= 5) {
-            const Confronto6& k = kConfronti[index];
-            if (chiedi(*this, k.richiesta, "0"))
-                registra(k.nome + rt::trim(s.argomento_linea) + ")");
-        } else if (index == 6) {
-            while (true) {
-                if (!chiedi(*this, "       x() ", "1")) break;
-                std::string a = rt::trim(s.argomento_linea);
-                if (rt::is_numeric(a) && rt::val(a) == std::floor(rt::val(a))) {
-                    registra("Xfor(" + a + ")");
-                    break;
-                }
-            }
-        } else if (lettera >= 0) {
-            registra(c("command4", index).caption() + " (" + rt::cstr(s.numero_linee) + ")");
-        } else if (index == 10) {
-            if (chiedi_for(*this)) registra("For x(" + rt::trim(s.argomento_linea) + ")");
-        } else if (index == 12 || index == 14) {
-            const bool gosub = index == 14;
-            if (chiedi(*this, gosub ? "Go Sub " : "Go To ", "0", gosub ? 20 : 21)) {
-                std::string a = rt::trim(s.argomento_linea);
-                if (rt::is_numeric(a) && rt::val(a) > kMassimoLinee)
-                    programma_pieno();
-                else
-                    registra((gosub ? "Go Sub(" : "Go To(") + a + ")");
-            }
-        } else if (index == 13) {
-            registra("Print(13)");
-        } else if (index == 15) {
-            registra("Return(15)");
-        } else if (index == 16) {
-            ui::Control& passo = c("command4", 16);
-            registra(passo.caption() + "(16)");
-            passo.set_caption(passo.caption() == "Step" ? "Cont" : "Step");
-        } else if (index == 17) {
-            registra("fine(17)");
-        } else if (index == 18) {
-            registra(tape_escluso == -1 ? "Tape (18)" : "No Tape (18)");
-            scambia_tape();
-        } else if (index == 24) {
-            if (chiedi(*this, "Label ", "Label 1", 20, 6)) {
-                std::string a = rt::trim(s.argomento_linea);
-                if (valida_etichetta(a))
-                    registra(a);
-                else
-                    ui::msgbox(testo(199));
-            }
-        } else if (index >= 25 && index <= 30) {
-            const Apertura& k = kAperture[index - 25];
-            if (ui::Form* f = carica_e_colloca(k.catena, k.vert, k.orr)) f->show();
-            registra(std::string(k.sigla) + "(" + t + ")");
-        } else if (index == 44 || index == 45) {
-            registra(std::string(index == 44 ? "EQ h(" : "GR h(") + t + ")");
-            const FinestraReplay* f = tabella_replay().finestra(index == 44 ? "form30" : "form34");
-            if (f != nullptr && f->carica != nullptr) {
-                ui::Form& form = f->carica();
-                form.set_left((ui::app().screen_width() - form.width()) / 2);
-                form.set_top((ui::app().screen_height() - form.height()) / 2);
-                form.show();
-            }
-        } else if (index == 43) {
-            Form39& f = ui::app().form<Form39>();
-            f.move((ui::app().screen_width() - f.width()) / 2,
-                   (ui::app().screen_height() - f.height()) / 2, f.width(), f.height());
-            ui::set_files_pattern(f.c("File1"), "*.fml");
-            f.show();
-            registra("form39.appdir()");
-        } else {
-            for (const Semplice& k : kSemplici)
-                if (k.indice == index) registra(k.nome + t + ")");
-        }
-        (void)prompt;
+        scrivi_tasto_programma(index, lettera >= 0);
     } else if (lettera >= 0) {
         const std::int32_t h = intestazione(file_programmi().pra, lettera + 2,
                                             static_cast<std::int64_t>(s.numero_linee));
@@ -534,10 +445,10 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
             s.esecuzione_in_corso = 0;
             s.modo_scrittura = 0;
         }
-    } else if (index == 16) {
+    } else if (index == tp::Passo) {
         s.passo_passo = s.passo_passo == 0 ? -1 : 0;
-        c("command4", 16).set_caption(s.passo_passo == -1 ? "Cont" : "Step");
-    } else if (index == 18) {
+        c(tp::kTasti, tp::Passo).set_caption(s.passo_passo == -1 ? "Cont" : "Step");
+    } else if (index == tp::Tape) {
         scambia_tape();
     }
 
@@ -548,9 +459,90 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
     if (corse_aperte == 0) s.esecuzione_in_corso = 0;
 }
 
+void Tape::scrivi_tasto_programma(int index, bool sottoprogramma) {
+    Shared& s = sh();
+    const std::string t = rt::trim(s.argomento_linea);
+    auto registra = [&](const std::string& linea) {
+        s.linea_programma = linea;
+        ui::app().form<Form1>().inserisci();
+    };
+    if (index >= tp::Maggiore && index <= tp::MinoreUguale) {
+        const Confronto6& k = kConfronti[index];
+        if (chiedi(*this, k.richiesta, "0")) registra(k.nome + rt::trim(s.argomento_linea) + ")");
+    } else if (index == tp::Ripeti) {
+        while (true) {
+            if (!chiedi(*this, "       x() ", "1")) break;
+            std::string a = rt::trim(s.argomento_linea);
+            if (rt::is_numeric(a) && rt::val(a) == std::floor(rt::val(a))) {
+                registra("Xfor(" + a + ")");
+                break;
+            }
+        }
+    } else if (sottoprogramma) {
+        registra(c(tp::kTasti, index).caption() + " (" + rt::cstr(s.numero_linee) + ")");
+    } else if (index == tp::For) {
+        if (chiedi_for(*this)) registra("For x(" + rt::trim(s.argomento_linea) + ")");
+    } else if (index == tp::GoTo || index == tp::GoSub) {
+        const bool gosub = index == tp::GoSub;
+        if (chiedi(*this, gosub ? "Go Sub " : "Go To ", "0", gosub ? 20 : 21)) {
+            std::string a = rt::trim(s.argomento_linea);
+            if (rt::is_numeric(a) && rt::val(a) > kMassimoLinee)
+                programma_pieno();
+            else
+                registra((gosub ? "Go Sub(" : "Go To(") + a + ")");
+        }
+    } else if (index == tp::Print) {
+        registra("Print(" + std::to_string(tp::Print) + ")");
+    } else if (index == tp::Return) {
+        registra("Return(" + std::to_string(tp::Return) + ")");
+    } else if (index == tp::Passo) {
+        ui::Control& passo = c(tp::kTasti, tp::Passo);
+        registra(passo.caption() + "(" + std::to_string(tp::Passo) + ")");
+        passo.set_caption(passo.caption() == "Step" ? "Cont" : "Step");
+    } else if (index == tp::Fine) {
+        registra("fine(" + std::to_string(tp::Fine) + ")");
+    } else if (index == tp::Tape) {
+        const std::string n = std::to_string(tp::Tape);
+        registra(tape_escluso == -1 ? "Tape (" + n + ")" : "No Tape (" + n + ")");
+        scambia_tape();
+    } else if (index == tp::Etichetta) {
+        if (chiedi(*this, "Label ", "Label 1", 20, 6)) {
+            std::string a = rt::trim(s.argomento_linea);
+            if (valida_etichetta(a))
+                registra(a);
+            else
+                ui::msgbox(testo(199));
+        }
+    } else if (index >= tp::ApriComplessi && index <= tp::ApriMisure) {
+        const Apertura& k = kAperture[index - tp::ApriComplessi];
+        if (ui::Form* f = carica_e_colloca(k.catena, k.vert, k.orr)) f->show();
+        registra(std::string(k.sigla) + "(" + t + ")");
+    } else if (index == tp::Equazione || index == tp::Grafico) {
+        const bool equazione = index == tp::Equazione;
+        registra(std::string(equazione ? "EQ h(" : "GR h(") + t + ")");
+        const FinestraReplay* f = tabella_replay().finestra(equazione ? "form30" : "form34");
+        if (f != nullptr && f->carica != nullptr) {
+            ui::Form& form = f->carica();
+            form.set_left((ui::app().screen_width() - form.width()) / 2);
+            form.set_top((ui::app().screen_height() - form.height()) / 2);
+            form.show();
+        }
+    } else if (index == tp::Apri) {
+        Form39& f = ui::app().form<Form39>();
+        f.move((ui::app().screen_width() - f.width()) / 2,
+               (ui::app().screen_height() - f.height()) / 2, f.width(), f.height());
+        ui::set_files_pattern(f.c("File1"), "*.fml");
+        f.show();
+        registra("form39.appdir()");
+    } else {
+        for (const Semplice& k : kSemplici)
+            if (k.indice == index) registra(k.nome + t + ")");
+    }
+}
+
 void Tape::scambia_tape() {
     Shared& s = sh();
-    ui::Control& k = c("command4", 18);
+    ui::Control& k = c(tp::kTasti, tp::Tape);
     if (tape_escluso == -1) {
         tape_escluso = 0;
         k.set_back_color(kRosso);

@@ -32,6 +32,8 @@ void costruisci_form28(Form28& f);
 
 namespace {
 
+namespace tm = tasti_misure;
+
 constexpr const char* kApp = "Quorvant";
 constexpr const char* kSezione = "posizione";
 
@@ -45,9 +47,9 @@ constexpr int kCimaTastiBinaria = 4390;
 // A window no taller than this is not placed again from its stored top.
 constexpr int kAltezzaMinimaPosizione = 500;
 
-constexpr int kTastoVirgola = 10;
-constexpr int kPrimaLettera = 11;
-constexpr int kUltimaLettera = 16;
+constexpr int kTastoVirgola = tasti_misure::cifra::Virgola;
+constexpr int kPrimaLettera = tasti_misure::cifra::A;
+constexpr int kUltimaLettera = tasti_misure::cifra::kUltima;
 
 bool registra_o_esegui() {
     const Shared& s = sh();
@@ -69,9 +71,9 @@ Form28::Form28() : ui::Form("Form28") {
     for (int i = 0; i < misure::kCategorie; ++i)
         c("Option3", i).on_click = [this, i] { Option3_Click(i); };
     for (int i = 0; i <= kUltimaLettera; ++i)
-        c("Command1", i).on_click = [this, i] { Command1_Click(i); };
-    for (int i = 0; i <= 10; ++i)
-        c("command2", i).on_click = [this, i] { Command2_Click(i); };
+        c(tm::kCifre, i).on_click = [this, i] { Command1_Click(i); };
+    for (int i = 0; i <= tm::funzione::kUltima; ++i)
+        c(tm::kFunzioni, i).on_click = [this, i] { Command2_Click(i); };
     ui::Control& mis1 = c("Mis1");
     ui::Control& mis2 = c("Mis2");
     mis1.on_drop_down = [this] { Mis1_DropDown(); };
@@ -115,7 +117,7 @@ Form28::Form28() : ui::Form("Form28") {
 // Common steps -----------------------------------------------------------------
 
 void Form28::fuoco() {
-    if (!registra_o_esegui()) c("command2", 6).set_focus();
+    if (!registra_o_esegui()) c(tm::kFunzioni, tm::funzione::Calcola).set_focus();
 }
 
 void Form28::suono() {
@@ -250,21 +252,22 @@ void Form28::Option3_Click(int index) {
     suono();
     annulla_attese();
     for (int i = 0; i <= kUltimaLettera; ++i)
-        c("Command1", i).set_visible(i < kPrimaLettera);
-    c("command2", 3).set_visible(c("Option3", misure::kTemperatura).value() != 0);
+        c(tm::kCifre, i).set_visible(i < kPrimaLettera);
+    c(tm::kFunzioni, tm::funzione::CambiaSegno)
+        .set_visible(c("Option3", misure::kTemperatura).value() != 0);
     c("Mis1").clear();
     c("Mis2").clear();
     c("num_da").set_width(kLarghezzaBox);
     ui::Control& risultato = c("Num_a");
     risultato.set_width(kLarghezzaBox);
     risultato.set_top(kCimaRisultato);
-    c("command2", 1).set_top(kCimaIncolla);
-    c("command2", 6).set_top(kCimaRisultato);
-    c("command2", 7).set_top(kCimaRisultato);
+    c(tm::kFunzioni, tm::funzione::Incolla).set_top(kCimaIncolla);
+    c(tm::kFunzioni, tm::funzione::Calcola).set_top(kCimaRisultato);
+    c(tm::kFunzioni, tm::funzione::Copia).set_top(kCimaRisultato);
     for (const char* nome : {"regx", "regy", "regz", "regt", "regr", "regs", "regu", "regv"})
         c(nome).set_visible(true);
-    c("command2", 4).set_visible(true);
-    c("command2", 5).set_visible(true);
+    c(tm::kFunzioni, tm::funzione::Ric).set_visible(true);
+    c(tm::kFunzioni, tm::funzione::Mem).set_visible(true);
     if (c("Check1").value() != 0) {
         if (index == misure::kValute) ui::app().form<Form9>().show();
         if (index == misure::kAltro) ui::app().form<Form10>().show();
@@ -315,24 +318,26 @@ void Form28::scegli_unita(bool da) {
         const Tipo tipo = tipo_da();
         const bool binario = tipo == Tipo::binario;
         for (int i = 2; i <= kTastoVirgola; ++i)
-            c("Command1", i).set_visible(!binario);
+            c(tm::kCifre, i).set_visible(!binario);
         for (int i = kPrimaLettera; i <= kUltimaLettera; ++i)
-            c("Command1", i).set_visible(tipo == Tipo::esadecimale);
+            c(tm::kCifre, i).set_visible(tipo == Tipo::esadecimale);
         const bool registri = tipo == Tipo::altro;
         for (const char* n : {"regx", "regy", "regz", "regt", "regr", "regs", "regu", "regv"})
             c(n).set_visible(registri);
-        c("command2", 4).set_visible(registri);
+        c(tm::kFunzioni, tm::funzione::Ric).set_visible(registri);
         c("num_da").set_width(binario ? kLarghezzaBinaria : kLarghezzaBox);
-        c("command2", 1).set_top(binario ? kCimaIncollaBinaria : kCimaIncolla);
-        c("command2", 5).set_visible(tipo_a() == Tipo::altro);
+        c(tm::kFunzioni, tm::funzione::Incolla)
+            .set_top(binario ? kCimaIncollaBinaria : kCimaIncolla);
+        c(tm::kFunzioni, tm::funzione::Mem).set_visible(tipo_a() == Tipo::altro);
     } else {
         const bool binario = tipo_a() == Tipo::binario;
         ui::Control& risultato = c("Num_a");
         risultato.set_width(binario ? kLarghezzaBinaria : kLarghezzaBox);
         risultato.set_top(kCimaRisultato);
-        c("command2", 6).set_top(binario ? kCimaTastiBinaria : kCimaRisultato);
-        c("command2", 7).set_top(binario ? kCimaTastiBinaria : kCimaRisultato);
-        c("command2", 5).set_visible(tipo_a() == Tipo::altro);
+        c(tm::kFunzioni, tm::funzione::Calcola)
+            .set_top(binario ? kCimaTastiBinaria : kCimaRisultato);
+        c(tm::kFunzioni, tm::funzione::Copia).set_top(binario ? kCimaTastiBinaria : kCimaRisultato);
+        c(tm::kFunzioni, tm::funzione::Mem).set_visible(tipo_a() == Tipo::altro);
     }
     s.testo_tape = nome;
     formatta2_mi();
@@ -374,7 +379,7 @@ void Form28::Command1_Click(int index) {
     Shared& s = sh();
     fuoco();
     suono_numero();
-    ui::Control& tasto = c("Command1", index);
+    ui::Control& tasto = c(tm::kCifre, index);
     s.testo_tape = senza_accelerazione(tasto.caption());
     formatta2_mi();
     if (attesa_dec == -1) {
@@ -435,42 +440,44 @@ void Form28::Command2_Click(int index) {
     Shared& s = sh();
     fuoco();
     suono();
-    if (registra_in_scrittura("form28.command2(" + rt::cstr(index) + ")") && index != 10) return;
-    ui::Control& tasto = c("command2", index);
+    if (registra_in_scrittura("form28.command2(" + rt::cstr(index) + ")") &&
+        index != tm::funzione::Esci)
+        return;
+    ui::Control& tasto = c(tm::kFunzioni, index);
     s.testo_tape = senza_accelerazione(tasto.caption());
     formatta2_mi();
     switch (index) {
-        case 0:
+        case tm::funzione::CancellaUno:
             return cancella_uno();
-        case 1:
+        case tm::funzione::Incolla:
             return incolla();
-        case 2:
+        case tm::funzione::Decimali:
             attesa_dec = attesa_dec == -1 ? 0 : -1;
             return;
-        case 3:
+        case tm::funzione::CambiaSegno:
             return cambia_segno();
-        case 4:
+        case tm::funzione::Ric:
             attesa_mem = 0;
             attesa_ric = 1;
             return;
-        case 5:
+        case tm::funzione::Mem:
             attesa_mem = 1;
             attesa_ric = 0;
             return;
-        case 6:
+        case tm::funzione::Calcola:
             return calcola();
-        case 7:
+        case tm::funzione::Copia:
             return copia();
-        case 8:
+        case tm::funzione::Scambio:
             return scambia();
-        case 9:
+        case tm::funzione::Cancella:
             valore_da = 0;
             valore_a = 0;
             c("num_da").set_caption("");
             c("Num_a").set_caption("");
             testo_da.clear();
             return;
-        case 10: {
+        case tm::funzione::Esci: {
             s.testo_tape += " MI";
             if (Form1* f = principale_caricata()) f->formatta2_singolo();
             unload();
@@ -794,7 +801,7 @@ void Form28::File1_Click() {
 }
 
 void Form28::copia() {
-    Command2_Click(6);
+    Command2_Click(tm::funzione::Calcola);
     if (!loaded()) return;
     const std::string& mostrato = c("Num_a").caption();
     // A message in the result box is no value: the clipboard keeps its text.
@@ -832,7 +839,7 @@ void Form28::scambia() {
     if (categoria() != misure::kNumeri) {
         valore_a = 0;
         scambia_liste();
-        Command2_Click(6);
+        Command2_Click(tm::funzione::Calcola);
         return;
     }
     // Number bases: the result becomes the value to convert, so that
@@ -886,7 +893,7 @@ void Form28::scambia() {
         default:
             break;
     }
-    Command2_Click(6);
+    Command2_Click(tm::funzione::Calcola);
 }
 
 // Register keys -----------------------------------------------------------------------
@@ -1005,23 +1012,23 @@ void Form28::Form_KeyPress(int& key_ascii) {
     } else if (k == '.') {
         Command1_Click(kTastoVirgola);
     } else if (k == ui::key::Back) {
-        Command2_Click(0);
+        Command2_Click(tm::funzione::CancellaUno);
     } else if ((k == 'S' || k == 's') && c("Option3", misure::kTemperatura).value() != 0) {
-        Command2_Click(3);
+        Command2_Click(tm::funzione::CambiaSegno);
     } else if (k == 'x' && !ric && !mem) {
-        Command2_Click(8);
+        Command2_Click(tm::funzione::Scambio);
     } else if (k == 'p' || k == 'i') {
-        Command2_Click(1);
+        Command2_Click(tm::funzione::Incolla);
     } else if (k == 'c') {
-        Command2_Click(7);
+        Command2_Click(tm::funzione::Copia);
     } else if (k == 'r' && ric) {
         regr_Click();
-    } else if (k == 'r' && c("command2", 4).visible()) {
-        Command2_Click(4);
+    } else if (k == 'r' && c(tm::kFunzioni, tm::funzione::Ric).visible()) {
+        Command2_Click(tm::funzione::Ric);
     } else if (ric && lettera_registro(k)) {
         registro_lettera(k);
-    } else if (k == 'm' && c("command2", 5).visible()) {
-        Command2_Click(5);
+    } else if (k == 'm' && c(tm::kFunzioni, tm::funzione::Mem).visible()) {
+        Command2_Click(tm::funzione::Mem);
     } else if (mem && lettera_registro(k)) {
         registro_lettera(k);
     }

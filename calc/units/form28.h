@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/units/tasti_misure.h"
 #include "platform/ui/form.h"
 
 namespace calc {

@@ -16,6 +16,8 @@ namespace calc {
 
 namespace {
 
+namespace tm = tasti_misure;
+
 using ui::Kind;
 namespace fl = ui::spec;
 
@@ -59,17 +61,17 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Label, "Label4", -1, "", 720, 4440, 3060, 240, "", fl::Transparent},
     {Kind::Label, "Num_a", -1, "", 360, 4680, 1935, 315, "", fl::AlignRight | fl::Border, nullptr, kGialloChiaro},
 
-    {Kind::Button, "command2", 0, "", 3840, 2880, 360, 345, "<---"},
-    {Kind::Button, "command2", 1, "", 2640, 2520, 1080, 315, "incolla"},
-    {Kind::Button, "command2", 2, "", 3840, 2205, 600, 300, "dec"},
-    {Kind::Button, "command2", 3, "", 3840, 2520, 600, 315, "cas", fl::Hidden},
-    {Kind::Button, "command2", 4, "", 120, 2880, 780, 345, "Ric"},
-    {Kind::Button, "command2", 5, "", 120, 3240, 780, 345, "Mem"},
-    {Kind::Button, "command2", 6, "", 2640, 4680, 1020, 315, "&calcola", fl::Bold},
-    {Kind::Button, "command2", 7, "", 3720, 4680, 780, 315, "copia"},
-    {Kind::Button, "command2", 8, "", 360, 5040, 840, 375, "x-y"},
-    {Kind::Button, "command2", 9, "", 1320, 5040, 840, 375, "Can"},
-    {Kind::Button, "command2", 10, "", 3120, 5040, 1080, 375, "&esci", fl::Graphical},
+    {Kind::Button, tm::kFunzioni, tm::funzione::CancellaUno, "", 3840, 2880, 360, 345, "<---"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Incolla, "", 2640, 2520, 1080, 315, "incolla"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Decimali, "", 3840, 2205, 600, 300, "dec"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::CambiaSegno, "", 3840, 2520, 600, 315, "cas", fl::Hidden},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Ric, "", 120, 2880, 780, 345, "Ric"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Mem, "", 120, 3240, 780, 345, "Mem"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Calcola, "", 2640, 4680, 1020, 315, "&calcola", fl::Bold},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Copia, "", 3720, 4680, 780, 315, "copia"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Scambio, "", 360, 5040, 840, 375, "x-y"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Cancella, "", 1320, 5040, 840, 375, "Can"},
+    {Kind::Button, tm::kFunzioni, tm::funzione::Esci, "", 3120, 5040, 1080, 375, "&esci", fl::Graphical},
 
     {Kind::Button, "regx", -1, "", 960, 2880, 360, 345, "x"},
     {Kind::Button, "regy", -1, "", 1320, 2880, 360, 345, "y"},
@@ -80,23 +82,23 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Button, "regu", -1, "", 3120, 2880, 360, 345, "u"},
     {Kind::Button, "regv", -1, "", 3480, 2880, 360, 345, "v"},
 
-    {Kind::Button, "Command1", 0, "", 960, 3240, 360, 345, "0"},
-    {Kind::Button, "Command1", 1, "", 1320, 3240, 360, 345, "1"},
-    {Kind::Button, "Command1", 2, "", 1680, 3240, 360, 345, "2"},
-    {Kind::Button, "Command1", 3, "", 2040, 3240, 360, 345, "3"},
-    {Kind::Button, "Command1", 4, "", 2400, 3240, 360, 345, "4"},
-    {Kind::Button, "Command1", 5, "", 2760, 3240, 360, 345, "5"},
-    {Kind::Button, "Command1", 6, "", 3120, 3240, 360, 345, "6"},
-    {Kind::Button, "Command1", 7, "", 3480, 3240, 360, 345, "7"},
-    {Kind::Button, "Command1", 8, "", 3840, 3240, 360, 345, "8"},
-    {Kind::Button, "Command1", 9, "", 4200, 3240, 360, 345, "9"},
-    {Kind::Button, "Command1", 10, "", 4200, 2880, 360, 345, ","},
-    {Kind::Button, "Command1", 11, "", 960, 2880, 360, 345, "A", fl::Hidden},
-    {Kind::Button, "Command1", 12, "", 1320, 2880, 360, 345, "B", fl::Hidden},
-    {Kind::Button, "Command1", 13, "", 1680, 2880, 360, 345, "C", fl::Hidden},
-    {Kind::Button, "Command1", 14, "", 2040, 2880, 360, 345, "D", fl::Hidden},
-    {Kind::Button, "Command1", 15, "", 2400, 2880, 360, 345, "E", fl::Hidden},
-    {Kind::Button, "Command1", 16, "", 2760, 2880, 360, 345, "F", fl::Hidden},
+    {Kind::Button, tm::kCifre, 0, "", 960, 3240, 360, 345, "0"},
+    {Kind::Button, tm::kCifre, 1, "", 1320, 3240, 360, 345, "1"},
+    {Kind::Button, tm::kCifre, 2, "", 1680, 3240, 360, 345, "2"},
+    {Kind::Button, tm::kCifre, 3, "", 2040, 3240, 360, 345, "3"},
+    {Kind::Button, tm::kCifre, 4, "", 2400, 3240, 360, 345, "4"},
+    {Kind::Button, tm::kCifre, 5, "", 2760, 3240, 360, 345, "5"},
+    {Kind::Button, tm::kCifre, 6, "", 3120, 3240, 360, 345, "6"},
+    {Kind::Button, tm::kCifre, 7, "", 3480, 3240, 360, 345, "7"},
+    {Kind::Button, tm::kCifre, 8, "", 3840, 3240, 360, 345, "8"},
+    {Kind::Button, tm::kCifre, 9, "", 4200, 3240, 360, 345, "9"},
+    {Kind::Button, tm::kCifre, tm::cifra::Virgola, "", 4200, 2880, 360, 345, ","},
+    {Kind::Button, tm::kCifre, tm::cifra::A, "", 960, 2880, 360, 345, "A", fl::Hidden},
+    {Kind::Button, tm::kCifre, tm::cifra::B, "", 1320, 2880, 360, 345, "B", fl::Hidden},
+    {Kind::Button, tm::kCifre, tm::cifra::C, "", 1680, 2880, 360, 345, "C", fl::Hidden},
+    {Kind::Button, tm::kCifre, tm::cifra::D, "", 2040, 2880, 360, 345, "D", fl::Hidden},
+    {Kind::Button, tm::kCifre, tm::cifra::E, "", 2400, 2880, 360, 345, "E", fl::Hidden},
+    {Kind::Button, tm::kCifre, tm::cifra::F, "", 2760, 2880, 360, 345, "F", fl::Hidden},
 
     // The table list lies over the other controls, so that it can unfold
     // downwards over them.
@@ -119,11 +121,11 @@ struct Testo {
     int numero;
 };
 constexpr Testo kTesti[] = {
-    {"Check1", -1, 154},   {"command2", 7, 57},  {"command2", 3, 117}, {"command2", 1, 58},
+    {"Check1", -1, 154},   {tm::kFunzioni, tm::funzione::Copia, 57},  {tm::kFunzioni, tm::funzione::CambiaSegno, 117}, {tm::kFunzioni, tm::funzione::Incolla, 58},
     {"Label1", -1, 118},   {"Frame1", -1, 119},  {"Frame2", -1, 120},  {"Label2", -1, 121},
-    {"command2", 6, 94},   {"command2", 10, 91}, {"command2", 9, 123}, {"suono", -1, 37},
+    {tm::kFunzioni, tm::funzione::Calcola, 94},   {tm::kFunzioni, tm::funzione::Esci, 91}, {tm::kFunzioni, tm::funzione::Cancella, 123}, {"suono", -1, 37},
     {"suo", -1, 38},       {"suo1", -1, 39},     {"suo2", -1, 40},     {"piano", -1, 56},
-    {"primo", -1, 56},     {"ingombro", -1, 92}, {"command2", 4, 13},  {"command2", 5, 16},
+    {"primo", -1, 56},     {"ingombro", -1, 92}, {tm::kFunzioni, tm::funzione::Ric, 13},  {tm::kFunzioni, tm::funzione::Mem, 16},
 };
 // clang-format on
 
@@ -167,7 +169,7 @@ void Form28::ling28() {
     set_fore_color(scritta);
     for (const char* nome : {"Label1", "Label2", "Label3", "Label4"})
         c(nome).set_fore_color(scritta);
-    c("command2", 10).set_back_color(rgb(s.colore_mis_off));
+    c(tm::kFunzioni, tm::funzione::Esci).set_back_color(rgb(s.colore_mis_off));
     ui::Control& lista = c("File1");
     lista.set_back_color(lista_estesa != 0 ? kListaEstesaSfondo : sfondo);
     lista.set_fore_color(lista_estesa != 0 ? kListaEstesaTesto : scritta);

@@ -17,8 +17,10 @@ namespace calc {
 
 namespace {
 
-constexpr int kTastiCifre = 17;     // Command1(0) to Command1(16)
-constexpr int kTastiFunzione = 11;  // command2(0) to command2(10)
+namespace tm = tasti_misure;
+
+constexpr int kTastiCifre = tasti_misure::cifra::kUltima + 1;
+constexpr int kTastiFunzione = tasti_misure::funzione::kUltima + 1;
 
 // The name as the runner compares it: trimmed, lower case, and a unit list's
 // name cut to 11 characters ("form28.mis1", "form28.mis2").
@@ -101,10 +103,10 @@ std::string testo_listato_form28(std::string_view nome_grezzo, std::string_view 
     Form28& f = ui::app().form<Form28>();
     try {
         if (nome == "form28.command1")
-            return f.c("Command1", indice(argomento, kTastiCifre)).caption() + " mi";
+            return f.c(tm::kCifre, indice(argomento, kTastiCifre)).caption() + " mi";
         if (nome == "form28.command2")
             return senza_accelerazione(
-                       f.c("command2", indice(argomento, kTastiFunzione)).caption()) +
+                       f.c(tm::kFunzioni, indice(argomento, kTastiFunzione)).caption()) +
                    " mi";
         if (nome == "form28.option3")
             return f.c("Option3", indice(argomento, misure::kCategorie)).caption();

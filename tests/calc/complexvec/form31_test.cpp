@@ -10,6 +10,7 @@
 #include <random>
 
 #include "calc/complexvec/record_cv.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/files.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
 #include "tests/platform/ui/user_input.h"
@@ -33,7 +34,7 @@ class Complessi : public prova::Finestre {
             f->c("entra").set_focus();
         });
     }
-    void tasto(int i) { f->c("command2", i).click(); }
+    void tasto(int i) { f->c(tasti_complessi::kTasti, i).click(); }
     void funzione(int i) {
         esegui([&] { f->Command1_Click(i); });
     }
@@ -58,7 +59,7 @@ TEST_F(Complessi, TypingAfterAKeyLiftsOnceAndACommaIsTheDecimalMark) {
     scrivi("vettore", "2");
     invio();
     scrivi("vettore", "3");
-    tasto(0);  // 2 + 3 = 5 in level 0
+    tasto(tasti_complessi::tasto::Piu);  // 2 + 3 = 5 in level 0
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 5);
     esegui([&] {
         f->c("vettore").set_focus();
@@ -101,11 +102,11 @@ TEST_F(Complessi, ProductOfTwoEntriesAndLastX) {
     invio();
     scrivi("vettore", "3");
     scrivi("angolo", "60");
-    tasto(3);
+    tasto(tasti_complessi::tasto::Per);
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 6);
     EXPECT_NEAR(f->st.stack_angolo[0], 90, 1e-12);
     EXPECT_DOUBLE_EQ(f->st.ult_modulo, 3);
-    tasto(30);  // ult
+    tasto(tasti_complessi::tasto::Ultimo);  // ult
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 3);
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[1], 6);
 }
@@ -113,48 +114,48 @@ TEST_F(Complessi, ProductOfTwoEntriesAndLastX) {
 TEST_F(Complessi, MemoriesStoreModulusAndAngleAndComeBackInBothViews) {
     scrivi("vettore", "2");
     scrivi("angolo", "30");
-    tasto(13);  // Mem
-    tasto(15);  // A: lift, then store
+    tasto(tasti_complessi::tasto::Mem);       // Mem
+    tasto(tasti_complessi::tasto::MemoriaA);  // A: lift, then store
     EXPECT_DOUBLE_EQ(sh().mem_a[1], 2);
     EXPECT_DOUBLE_EQ(sh().mem_a[2], 30);
-    tasto(16);  // B stores again without Mem
+    tasto(tasti_complessi::tasto::MemoriaB);  // B stores again without Mem
     EXPECT_DOUBLE_EQ(sh().mem_b[1], 2);
     // Recalled in the rectangular view the number comes back unchanged.
     f->c("Option2").click();
-    tasto(14);
-    tasto(15);
+    tasto(tasti_complessi::tasto::Ric);
+    tasto(tasti_complessi::tasto::MemoriaA);
     EXPECT_NEAR(f->st.stack_modulo[0], 2, 1e-12);
     EXPECT_NEAR(f->st.stack_angolo[0], 30, 1e-12);
     // A memory the main window wrote as x = 3, y = 4: modulus 3 and angle 4.
     sh().mem_c[1] = 3;
     sh().mem_c[2] = 4;
     f->c("Option1").click();
-    tasto(17);
+    tasto(tasti_complessi::tasto::MemoriaC);
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 3);
     EXPECT_DOUBLE_EQ(f->st.stack_angolo[0], 4);
     // Without Mem or Ric the letters do nothing.
     Form31& g = *f;
     g.modo_memoria = 0;
     auto prima = g.st.stack_modulo;
-    tasto(18);
+    tasto(tasti_complessi::tasto::MemoriaD);
     EXPECT_EQ(g.st.stack_modulo, prima);
 }
 
 TEST_F(Complessi, ClipboardCopyAndPaste) {
     scrivi("vettore", "5");
-    tasto(20);
+    tasto(tasti_complessi::tasto::CopiaModulo);
     EXPECT_EQ(fakes.clipboard->content, " 5");
     fakes.clipboard->content = "abc";
-    tasto(21);
+    tasto(tasti_complessi::tasto::IncollaAngolo);
     EXPECT_EQ(f->st.stack_angolo[0], 0);
     fakes.clipboard->content = "1,25 volts";
-    tasto(19);
+    tasto(tasti_complessi::tasto::IncollaModulo);
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 1.25);
     f->c("Option2").click();
     fakes.clipboard->content = "-7";
-    tasto(25);
+    tasto(tasti_complessi::tasto::IncollaReale);
     EXPECT_DOUBLE_EQ(f->st.parte_reale, -7);
-    tasto(26);
+    tasto(tasti_complessi::tasto::CopiaReale);
     EXPECT_EQ(fakes.clipboard->content, "-7");
 }
 
@@ -190,7 +191,7 @@ TEST_F(Complessi, FunctionKeysAndThePoleMessage) {
     f->c("Option2").click();
     scrivi("reale", "1");
     scrivi("immaginario", "1");
-    funzione(0);
+    funzione(tasti_complessi::funzione::Seno);
     EXPECT_NEAR(f->st.stack_modulo[0], 1.4453965766582495, 1e-12);
     EXPECT_NEAR(f->st.stack_angolo[0], 26.0593, 1e-4);
     EXPECT_EQ(f->st.testo_reale, "1.29845758141598");
@@ -198,7 +199,7 @@ TEST_F(Complessi, FunctionKeysAndThePoleMessage) {
     scrivi("reale", "0");
     scrivi("immaginario", "0");
     messaggi();
-    funzione(3);
+    funzione(tasti_complessi::funzione::Cotangente);
     auto m = messaggi();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0], "Errore imprevisto. \r\nErrore  11: Division by zero");
@@ -215,7 +216,7 @@ TEST_F(Complessi, HyperbolicCotangentKeepsLevelSevenAndUndoesARefusal) {
     scrivi("reale", "1");
     scrivi("immaginario", "1");
     const auto alti = f->st.stack_modulo;
-    funzione(11);
+    funzione(tasti_complessi::funzione::CotangenteIperbolica);
     EXPECT_NEAR(f->st.parte_reale, 0.8680141428959249, 1e-12);
     EXPECT_NEAR(f->st.parte_immaginaria, -0.2176215618544027, 1e-12);
     EXPECT_EQ(f->c("Option2").value(), 1);
@@ -229,7 +230,7 @@ TEST_F(Complessi, HyperbolicCotangentKeepsLevelSevenAndUndoesARefusal) {
     scrivi("immaginario", "0");
     const auto prima = f->st.stack_modulo;
     messaggi();
-    funzione(11);
+    funzione(tasti_complessi::funzione::CotangenteIperbolica);
     EXPECT_EQ(messaggi(), std::vector<std::string>{"Divisione per zero"});
     EXPECT_EQ(f->st.stack_modulo, prima);
 }
@@ -240,7 +241,7 @@ TEST_F(Complessi, TapeLinesOfAnEntryAndAnOperation) {
     invio();
     scrivi("vettore", "3");
     tape();
-    tasto(0);
+    tasto(tasti_complessi::tasto::Piu);
     auto righe = tape();
     ASSERT_EQ(righe.size(), 4u);
     const std::string b25(25, ' ');
@@ -272,17 +273,18 @@ TEST_F(Complessi, WritingModeRecordsAndReplayActs) {
     sh().modo_scrittura = -1;
     f->c("Option2").click();
     scrivi("reale", "-3");
-    tasto(3);
-    tasto(27);
-    funzione(5);
+    tasto(tasti_complessi::tasto::Per);
+    tasto(tasti_complessi::tasto::AltreFunzioni);
+    funzione(tasti_complessi::funzione::ArcoCoseno);
     invio();
     EXPECT_EQ(f1->linee,
               (std::vector<std::string>{"form31.option2_click(0)", "form31.reale(-3)",
                                         "form31.command2_click(3)", "form31.command2_click(27)",
                                         "form31.command1_click(5)", "form31.entra_click(0)"}));
-    EXPECT_DOUBLE_EQ(f->st.parte_reale, -3);      // value boxes act as well
-    EXPECT_TRUE(f->c("Command1", 16).visible());  // key 27 acts
-    EXPECT_DOUBLE_EQ(f->st.stack_modulo[1], 0);   // the others only record
+    EXPECT_DOUBLE_EQ(f->st.parte_reale, -3);  // value boxes act as well
+    EXPECT_TRUE(f->c(tasti_complessi::kFunzioni, tasti_complessi::funzione::Secante)
+                    .visible());                 // "altre..." acts
+    EXPECT_DOUBLE_EQ(f->st.stack_modulo[1], 0);  // the others only record
 
     // Replay: the runner sets the box and calls its handler, hidden.
     sh().modo_scrittura = 0;
@@ -294,7 +296,7 @@ TEST_F(Complessi, WritingModeRecordsAndReplayActs) {
         f->entra_Click();
         f->c("reale").set_text("5");
         f->reale_LostFocus();
-        f->Command2_Click(0);
+        f->Command2_Click(tasti_complessi::tasto::Piu);
     });
     EXPECT_DOUBLE_EQ(f->st.stack_modulo[0], 9);
 }
@@ -308,7 +310,7 @@ TEST_F(Complessi, StateRecordsRoundTripThroughTheFile) {
         tasto(i % 2 ? 3 : 0);
         invio();
     }
-    tasto(27);
+    tasto(tasti_complessi::tasto::AltreFunzioni);
     f->c("Option2").click();
     salva(true);
     const cv::StatoCv prima = f->st;
@@ -324,7 +326,7 @@ TEST_F(Complessi, StateRecordsRoundTripThroughTheFile) {
     EXPECT_EQ(g.st.ult_modulo, prima.ult_modulo);
     EXPECT_EQ(g.c("Option2").value(), 1);
     EXPECT_EQ(g.altre_funzioni, -1);
-    EXPECT_TRUE(g.c("Command1", 16).visible());
+    EXPECT_TRUE(g.c(tasti_complessi::kFunzioni, tasti_complessi::funzione::Secante).visible());
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(g.c("stacx", i).text(), celle[i]);
     EXPECT_TRUE(messaggi().empty());
@@ -352,7 +354,7 @@ TEST_F(Complessi, FrameSettingsAndTheMainWindowsKey) {
     fakes.store->save("Quorvant", "posizione", "CC_vert", "600");
     fakes.store->save("Quorvant", "posizione", "CC_orr", "900");
     fakes.store->save("Quorvant", "posizione", "picc_c", "-1");
-    esegui([&] { f1->command5_Click(4); });
+    esegui([&] { f1->command5_Click(tasti::funzione::Conversioni); });
     Form31* g = ui::app().loaded_form<Form31>();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->visible());
@@ -360,7 +362,7 @@ TEST_F(Complessi, FrameSettingsAndTheMainWindowsKey) {
     EXPECT_EQ(g->left(), 900);
     EXPECT_EQ(g->height(), 3840);
     EXPECT_EQ(g->c("Frame1").top(), 0);
-    esegui([&] { g->c("command2", 24).click(); });
+    esegui([&] { g->c(tasti_complessi::kTasti, tasti_complessi::tasto::Compatta).click(); });
     EXPECT_EQ(g->height(), 6750);
     esegui([&] { g->ingombro_Click(); });
     EXPECT_EQ(g->height(), 580);
@@ -398,9 +400,9 @@ TEST_F(Complessi, LanguageRoutine) {
     sh().offset_lingua = 200;
     esegui([&] { f->ling31(); });
     EXPECT_EQ(f->caption(), "Complex numbers");
-    EXPECT_EQ(f->c("command2", 13).caption(), "Sto");
-    EXPECT_EQ(f->c("Command1", 0).caption(), "sin");
-    EXPECT_EQ(f->c("command2", 0).caption(), "+");
+    EXPECT_EQ(f->c(tasti_complessi::kTasti, tasti_complessi::tasto::Mem).caption(), "Sto");
+    EXPECT_EQ(f->c(tasti_complessi::kFunzioni, tasti_complessi::funzione::Seno).caption(), "sin");
+    EXPECT_EQ(f->c(tasti_complessi::kTasti, tasti_complessi::tasto::Piu).caption(), "+");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/complexvec/vettori.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/files.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
 #include "tests/platform/ui/user_input.h"
@@ -33,7 +34,7 @@ class FinestraVettori : public prova::Finestre {
     void scrivi(const char* box, const std::string& testo, int index = 1) {
         esegui([&] {
             uitest::digita(f->c(box, index), testo);
-            f->c("Command1", 25).set_focus();
+            f->c(tasti_vettori::kTasti, tasti_vettori::Entra).set_focus();
         });
     }
     void entrata(double x, double y, double z) {
@@ -41,7 +42,7 @@ class FinestraVettori : public prova::Finestre {
         scrivi("vetty", rt::cstr(y));
         scrivi("vettz", rt::cstr(z));
     }
-    void tasto(int i) { f->c("Command1", i).click(); }
+    void tasto(int i) { f->c(tasti_vettori::kTasti, i).click(); }
     ve::Terna livello(int k) { return {sh().stack_vx[k], sh().stack_vy[k], sh().stack_vz[k]}; }
     ve::Terna in_entrata() { return {sh().vettore_x[1], sh().vettore_y[1], sh().vettore_z[1]}; }
     ve::Terna ultimo() { return {sh().vettore_x[0], sh().vettore_y[0], sh().vettore_z[0]}; }
@@ -56,20 +57,20 @@ void vicino(const ve::Terna& a, const ve::Terna& b, double tol = 1e-9) {
 TEST_F(FinestraVettori, StackKeys) {
     for (int n = 1; n <= 4; ++n) {
         entrata(n, 10 * n, 100 * n);
-        tasto(25);
+        tasto(tasti_vettori::Entra);
     }
     entrata(5, 50, 500);
     EXPECT_EQ(livello(0), (ve::Terna{4, 40, 400}));
     EXPECT_EQ(livello(3), (ve::Terna{1, 10, 100}));
-    tasto(22);  // lift: level 3 is lost
+    tasto(tasti_vettori::Su);  // lift: level 3 is lost
     EXPECT_EQ(livello(3), (ve::Terna{2, 20, 200}));
     EXPECT_EQ(livello(0), (ve::Terna{5, 50, 500}));
-    tasto(21);  // roll down: level 0 to the entry, the entry to level 3
+    tasto(tasti_vettori::Giu);  // roll down: level 0 to the entry, the entry to level 3
     EXPECT_EQ(in_entrata(), (ve::Terna{5, 50, 500}));
     EXPECT_EQ(livello(3), (ve::Terna{5, 50, 500}));
     EXPECT_EQ(livello(2), (ve::Terna{2, 20, 200}));
     entrata(7, 0, 0);
-    tasto(24);  // swap
+    tasto(tasti_vettori::Scambio);  // swap
     EXPECT_EQ(in_entrata(), (ve::Terna{4, 40, 400}));
     EXPECT_EQ(livello(0), (ve::Terna{7, 0, 0}));
     EXPECT_EQ(ultimo(), (ve::Terna{7, 0, 0}));
@@ -79,18 +80,18 @@ TEST_F(FinestraVettori, StackKeys) {
 TEST_F(FinestraVettori, ClearThenEnterOrStore) {
     entrata(1, 2, 3);
     sh().mem_a[4] = 9;
-    tasto(23);
+    tasto(tasti_vettori::Canc);
     EXPECT_EQ(f->c("vettx", 1).text(), "");
-    tasto(28);
+    tasto(tasti_vettori::StoA);
     EXPECT_EQ(sh().mem_a, (std::array<double, 5>{0, 0, 0, 0, 9}));
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     EXPECT_EQ(livello(0), (ve::Terna{1, 2, 3}));
     EXPECT_EQ(f->c("vettx", 1).text(), "1.00");
     EXPECT_EQ(f->c("stacvx", 0).text(), "1.00");
-    tasto(28);
+    tasto(tasti_vettori::StoA);
     EXPECT_EQ(sh().mem_a, (std::array<double, 5>{0, 1, 2, 3, 9}));
     sh().mem_b = {0, 6, 7, 8, 1};
-    tasto(33);
+    tasto(tasti_vettori::RclB);
     EXPECT_EQ(in_entrata(), (ve::Terna{6, 7, 8}));
     EXPECT_EQ(livello(0), (ve::Terna{1, 2, 3}));
 }
@@ -109,28 +110,28 @@ TEST_F(FinestraVettori, EntryBoxesReadTheLeadingNumber) {
 
 TEST_F(FinestraVettori, OperationsInCartesianForm) {
     entrata(0, 1, 0);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     entrata(7, 7, 7);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     entrata(0, 1, 0);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     entrata(1, 0, 0);
-    tasto(16);
+    tasto(tasti_vettori::Vettoriale);
     EXPECT_EQ(livello(0), (ve::Terna{0, 0, 1}));
     EXPECT_EQ(in_entrata(), (ve::Terna{0, 0, 1}));
     EXPECT_EQ(ultimo(), (ve::Terna{1, 0, 0}));
     EXPECT_EQ(livello(1), (ve::Terna{7, 7, 7}));
-    tasto(20);  // last vector
+    tasto(tasti_vettori::Ultimo);  // last vector
     EXPECT_EQ(in_entrata(), (ve::Terna{1, 0, 0}));
     entrata(1, 2, 3);
-    tasto(17);
+    tasto(tasti_vettori::Scalare);
     EXPECT_EQ(livello(0), (ve::Terna{3, 0, 0}));
 }
 
 TEST_F(FinestraVettori, PolarFormConversionsAndOperations) {
-    tasto(25);  // zero level 0 stays zero
+    tasto(tasti_vettori::Entra);  // zero level 0 stays zero
     entrata(1, 1, 0);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     entrata(-1, 0, 0);
     f->c("Option1").click();
     f->c("grad_v").click();
@@ -143,15 +144,15 @@ TEST_F(FinestraVettori, PolarFormConversionsAndOperations) {
     EXPECT_EQ(sh().radianti, 0);
     // Equal operands: the zero result is placed, the last vector is the entry.
     entrata(2, 30, 60);
-    tasto(25);
-    tasto(18);
+    tasto(tasti_vettori::Entra);
+    tasto(tasti_vettori::Meno);
     EXPECT_EQ(livello(0), (ve::Terna{0, 0, 0}));
     EXPECT_EQ(ultimo(), (ve::Terna{2, 30, 60}));
     // Scalar product along the x axis shows plain texts.
     entrata(2, 0, 90);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     entrata(3, 0, 90);
-    tasto(17);
+    tasto(tasti_vettori::Scalare);
     vicino(livello(0), {6, 0, 90});
     EXPECT_EQ(f->c("stacvy", 0).text(), "0");
     EXPECT_EQ(f->c("stacvz", 0).text(), "90");
@@ -166,7 +167,7 @@ TEST_F(FinestraVettori, TypedZerosStayZeroThroughBothForms) {
     // (1, 1, 0) to the polar form and back: z shows 0 as typed, not the
     // rounding of cos 90 degrees (8.66E-17); so does a stack level.
     entrata(0, 1, 0);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     entrata(1, 1, 0);
     f->c("Option1").click();
     f->c("grad_v").click();
@@ -182,7 +183,7 @@ TEST_F(FinestraVettori, TypedZerosStayZeroThroughBothForms) {
 
 TEST_F(FinestraVettori, UnitSwitchInCartesianFormConvertsNothing) {
     entrata(1, 2, 3);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     esegui([&] { f->c("grad_v").set_enabled(true); });
     f->c("grad_v").click();
     EXPECT_EQ(sh().radianti, 0);
@@ -212,7 +213,7 @@ TEST_F(FinestraVettori, DegreeMinuteSecondEntry) {
 }
 
 TEST_F(FinestraVettori, QuaternionKeys) {
-    tasto(15);
+    tasto(tasti_vettori::Quaterne);
     EXPECT_TRUE(f->c("Frame5").visible());
     EXPECT_EQ(f->caption(), "Quaterne");
     auto quaterna = [&](double s, double i, double j, double k) {
@@ -230,16 +231,16 @@ TEST_F(FinestraVettori, QuaternionKeys) {
         return ve::Quaterna{s.quaterna_r[1], s.quaterna_i[1], s.quaterna_j[1], s.quaterna_k[1]};
     };
     quaterna(1, 2, 3, 4);
-    tasto(12);
+    tasto(tasti_vettori::QEntra);
     quaterna(5, 6, 7, 8);
-    tasto(1);
+    tasto(tasti_vettori::QProdotto);
     EXPECT_EQ(livello_q(), (ve::Quaterna{-60, 20, 14, 32}));
     EXPECT_EQ(entrata_q(), (ve::Quaterna{-60, 20, 14, 32}));
     quaterna(1, 1, 1, 1);
-    tasto(5);
+    tasto(tasti_vettori::QInverso);
     EXPECT_EQ(entrata_q(), (ve::Quaterna{0.25, -0.25, -0.25, -0.25}));
     EXPECT_EQ(livello_q(), (ve::Quaterna{-60, 20, 14, 32}));
-    tasto(7);
+    tasto(tasti_vettori::QUltimo);
     EXPECT_EQ(entrata_q(), (ve::Quaterna{1, 1, 1, 1}));
     // The zero entry has no inverse: the error sound, nothing changes, the
     // after block is still written.
@@ -247,7 +248,7 @@ TEST_F(FinestraVettori, QuaternionKeys) {
     quaterna(0, 0, 0, 0);
     tape();
     fakes.sound->played.clear();
-    tasto(2);
+    tasto(tasti_vettori::QDiviso);
     EXPECT_EQ(livello_q(), (ve::Quaterna{-60, 20, 14, 32}));
     EXPECT_EQ(entrata_q(), (ve::Quaterna{0, 0, 0, 0}));
     ASSERT_FALSE(fakes.sound->played.empty());
@@ -255,17 +256,17 @@ TEST_F(FinestraVettori, QuaternionKeys) {
     EXPECT_EQ(tape().size(), 4u);  // the after block of four rows
     // Clear then store: four zeros.
     sh().mem_d = {0, 9, 9, 9, 9};
-    tasto(10);
-    tasto(38);
+    tasto(tasti_vettori::QCanc);
+    tasto(tasti_vettori::QStoD);
     EXPECT_EQ(sh().mem_d, (std::array<double, 5>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(FinestraVettori, TapeBlocksOfAKey) {
     entrata(1, 2, 3);
-    tasto(25);
+    tasto(tasti_vettori::Entra);
     tape_acceso();
     entrata(4, 5, 6);
-    tasto(19);
+    tasto(tasti_vettori::Piu);
     auto righe = tape();
     ASSERT_EQ(righe.size(), 6u);
     auto cella = [](const std::string& t, const char* e) {
@@ -287,9 +288,9 @@ TEST_F(FinestraVettori, TapeBlocksOfAKey) {
 TEST_F(FinestraVettori, WritingModeRecordsAndActsOnlyWhereItShould) {
     sh().modo_scrittura = -1;
     scrivi("vettx", "12");
-    tasto(19);
+    tasto(tasti_vettori::Piu);
     f->c("Option1").click();
-    tasto(15);
+    tasto(tasti_vettori::Quaterne);
     EXPECT_EQ(f1->linee,
               (std::vector<std::string>{"form36.vettx(12)", "form36.command1_click(19)",
                                         "form36.option1_click(0)", "form36.command1_click(15)"}));
@@ -341,7 +342,7 @@ TEST_F(FinestraVettori, StateRoundTripThroughTheFile) {
     }
     f->c("Option1").click();
     f->c("grad_v").click();
-    tasto(15);
+    tasto(tasti_vettori::Quaterne);
     scrivi("sreal", "2.5", -1);
     const ve::Terna e = in_entrata(), l = ultimo();
     const std::string testo_q = f->c("sreal").text();
@@ -374,8 +375,8 @@ namespace {
 // then writes its own records into the same file, keeping theirs.
 TEST_F(FinestraVettori, ExitOfTheCalculatorKeepsBothWindowsRecords) {
     entrata(1, 2, 3);
-    tasto(25);
-    esegui([&] { f1->command5_Click(4); });
+    tasto(tasti_vettori::Entra);
+    esegui([&] { f1->command5_Click(tasti::funzione::Conversioni); });
     Form31* cv = ui::app().loaded_form<Form31>();
     ASSERT_NE(cv, nullptr);
     esegui([&] { cv->st.stack_modulo[3] = 42; });

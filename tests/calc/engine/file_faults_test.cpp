@@ -17,6 +17,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
@@ -176,7 +177,7 @@ TEST_F(FileFaults, HugeStoredNumbersStartNormally) {
     EXPECT_TRUE(detti().empty()) << detti().front();
     // The calendar window at its stored place, and the date keys, too.
     ui::app().dispatch([&] { g.c("cal").click(); });
-    ui::app().dispatch([&] { g.c("command5", 2).click(); });
+    ui::app().dispatch([&] { g.c(tasti::kFunzioni, tasti::funzione::Cal).click(); });
     ui::app().dispatch([&] { g.c("numero_periodi").click(); });
     ui::app().dispatch([&] { g.c("entra").click(); });
     EXPECT_TRUE(g.visible());

@@ -70,12 +70,12 @@ class FinKeys : public ::testing::Test {
             {"FV", {"valore_futuro", -1}},
             {"ANT", {"anticipati", -1}},
             {"Pasqua", {"Pasqua", -1}},
-            {"aCos", {"command2", 0}},
-            {"aCsc", {"command2", 2}},
-            {"aSe", {"command2", 4}},
-            {"haTa", {"command2", 12}},
-            {"hCt", {"command2", 15}},
-            {"Sec", {"command2", 19}},
+            {"aCos", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCoseno}},
+            {"aCsc", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosecante}},
+            {"aSe", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSeno}},
+            {"haTa", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoTangenteIperbolica}},
+            {"hCt", {tasti::kTrigonometriche, tasti::trigonometrica::CotangenteIperbolica}},
+            {"Sec", {tasti::kTrigonometriche, tasti::trigonometrica::Secante}},
             {"TRI", {tasti::kFunzioni, tasti::funzione::Tri}},
             {"FIN", {tasti::kFunzioni, tasti::funzione::Fin}},
             {"CAL", {tasti::kFunzioni, tasti::funzione::Cal}},
@@ -452,7 +452,8 @@ TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
     ASSERT_EQ(sh().stato, StatoTasti::Tri);
     EXPECT_EQ(f->c("numero_periodi").caption(), "sen");
     EXPECT_EQ(f->c("valore_futuro").caption(), "\u00B0");
-    EXPECT_TRUE(f->c("command2", 7).visible());
+    EXPECT_TRUE(
+        f->c(tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosecanteIperbolica).visible());
     sh().decimali = 15;
     premi("1 CaS aCos");
     EXPECT_DOUBLE_EQ(sh().stackx, 3.141592653589793);
@@ -473,7 +474,8 @@ TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {
     // Leaving TRI puts every key back where the default layout has it.
     f->iniz_trigon();
     EXPECT_EQ(sh().stato, StatoTasti::Normale);
-    EXPECT_FALSE(f->c("command2", 7).visible());
+    EXPECT_FALSE(
+        f->c(tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosecanteIperbolica).visible());
     EXPECT_EQ(f->c(tasti::kOperazioni, tasti::operazione::PercentualeTotale).top(), 840);
     EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Copia).top(), 2295);
     EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Incolla).top(), 2625);

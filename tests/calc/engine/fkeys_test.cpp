@@ -21,6 +21,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -410,11 +411,11 @@ TEST_F(FunctionKeys, SciSwitchesTheDisplayFormatBackAndForth) {
     premi(21);
     EXPECT_EQ(s.formato_sci, 1);
     EXPECT_EQ(display(), "1.23E+03");
-    EXPECT_EQ(f->c("command5", 21).caption(), "NOR");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Sci).caption(), "NOR");
     premi(21);
     EXPECT_EQ(s.formato_sci, 0);
     EXPECT_EQ(display(), "1,234.50");
-    EXPECT_EQ(f->c("command5", 21).caption(), "SCI");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Sci).caption(), "SCI");
     EXPECT_TRUE(f->righe.empty());
 }
 
@@ -425,8 +426,8 @@ TEST_F(FunctionKeys, LeasingOnAndOff) {
     s.canoni_anticipati = 4;
     premi(29);
     EXPECT_EQ(s.modo_leasing, 1);
-    EXPECT_TRUE(f->c("command5", 25).visible());
-    EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+    EXPECT_TRUE(f->c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), "c/a");
     EXPECT_EQ(f->c("anticipati").caption(), "ANT");
     EXPECT_EQ(s.tasto_ant, 1);
     EXPECT_EQ(s.anticipato, 0);
@@ -434,11 +435,11 @@ TEST_F(FunctionKeys, LeasingOnAndOff) {
     for (const char* nome : {"anticipati", "an", "ammortamento"})
         EXPECT_FALSE(f->c(nome).visible());
     s.canoni_anticipati = 2;
-    f->c("command5", 25).set_caption(" 2");
+    f->c(tasti::kFunzioni, tasti::funzione::Canoni).set_caption(" 2");
     premi(29);
     EXPECT_EQ(s.modo_leasing, 0);
-    EXPECT_FALSE(f->c("command5", 25).visible());
-    EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+    EXPECT_FALSE(f->c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), "c/a");
     EXPECT_EQ(s.canoni_anticipati, 0);
     for (const char* nome : {"anticipati", "an", "ammortamento"})
         EXPECT_TRUE(f->c(nome).visible());
@@ -477,7 +478,7 @@ TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
         EXPECT_EQ(s.stato, caso.stato_dopo);
         EXPECT_EQ(s.stackx, caso.x_dopo);
         EXPECT_EQ(s.stacky, caso.y_dopo);
-        EXPECT_EQ(f->c("command5", 25).caption(), caso.didascalia);
+        EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), caso.didascalia);
         EXPECT_EQ(display(), caso.display);
         if (caso.stato == StatoTasti::Mem) EXPECT_EQ(s.registro_caricato, 1);
         EXPECT_EQ(f->testi(), Testi{"c/a"});
@@ -500,7 +501,7 @@ TEST_F(FunctionKeys, AdvancePaymentsOutOfRangeAreRefused) {
         EXPECT_EQ(s.canoni_anticipati, 2);
         EXPECT_EQ(s.stackx, x);
         EXPECT_EQ(s.ult_x, x);
-        EXPECT_EQ(f->c("command5", 25).caption(), "c/a");
+        EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), "c/a");
         EXPECT_TRUE(f->righe.empty());
         TearDown();
     }
@@ -514,7 +515,7 @@ TEST_F(FunctionKeys, CompactSizeTogglesTheHeight) {
     premi(55);
     EXPECT_EQ(f->height(), 6870);
     EXPECT_EQ(f->calcolatrice_piccola, 0);
-    f->c("command5", 55).click();
+    f->c(tasti::kFunzioni, tasti::funzione::Compatta).click();
     EXPECT_EQ(f->height(), 1600);
 }
 
@@ -663,8 +664,8 @@ TEST(FunctionKeysOnTape, LinesReachTheTapeFile) {
     s.stacky = 2;
     s.stackz = -1;
     s.nuovo_numero = 1;
-    f.command5_Click(10);
-    f.command5_Click(3);
+    f.command5_Click(tasti::funzione::CentesimaliGradi);
+    f.command5_Click(tasti::funzione::Misure);
     std::ifstream in(fakes.paths->program_folder() + "/tape.rg1", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 4u * 112);

@@ -13,6 +13,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/state_file.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -63,20 +64,20 @@ struct Texted {
 // Every caption and tool tip the language routine sets in any key state.
 const Texted kTexted[] = {
     {"salva", -1, Caption, 10, "salva"},
-    {"command5", 24, Caption, 11, "&S"},
+    {tasti::kFunzioni, tasti::funzione::Prospetto, Caption, 11, "&S"},
     {"carica", -1, Caption, 12, "apri"},
-    {"command5", 17, Caption, 13, "Ric"},
-    {"tasto", 15, Caption, 14, "GIU"},
-    {"tasto", 16, Caption, 15, "ULT"},
-    {"command5", 16, Caption, 16, "Mem"},
+    {tasti::kFunzioni, tasti::funzione::Ric, Caption, 13, "Ric"},
+    {tasti::kOperazioni, tasti::operazione::Giu, Caption, 14, "GIU"},
+    {tasti::kOperazioni, tasti::operazione::Ultimo, Caption, 15, "ULT"},
+    {tasti::kFunzioni, tasti::funzione::Mem, Caption, 16, "Mem"},
     {"valore_attuale", -1, Caption, 20, "att"},
     {"gui", -1, Caption, 21, "&Guida"},
-    {"command5", 51, Caption, 23, "RP&N"},
+    {tasti::kFunzioni, tasti::funzione::Rpn, Caption, 23, "RP&N"},
     {"apri_f", -1, Caption, 24, "F&UN"},
-    {"command5", 52, Caption, 25, "sa&lva"},
-    {"command5", 53, Caption, 26, "&apri"},
+    {tasti::kFunzioni, tasti::funzione::Salva, Caption, 25, "sa&lva"},
+    {tasti::kFunzioni, tasti::funzione::Apri, Caption, 26, "&apri"},
     {"sinistra", -1, Caption, 157, "Gi&ustificato a sinistra"},
-    {"command5", 49, Caption, 28, "registri"},
+    {tasti::kFunzioni, tasti::funzione::NomiStack, Caption, 28, "registri"},
     {"tastiera", -1, Caption, 35, "Tastiera"},
     {"tasti", -1, Caption, 36, "Comandi da tastiera"},
     {"suono", -1, Caption, 37, "Suono"},
@@ -92,36 +93,41 @@ const Texted kTexted[] = {
     {"apertura", -1, Caption, 51, "&Carica in apertura"},
     {"uscita", -1, Caption, 55, "&Salva in uscita"},
     {"piano", -1, Caption, 56, "Sempre in &primo piano"},
-    {"command5", 18, Caption, 57, "copia"},
-    {"command5", 19, Caption, 58, "incolla"},
+    {tasti::kFunzioni, tasti::funzione::Copia, Caption, 57, "copia"},
+    {tasti::kFunzioni, tasti::funzione::Incolla, Caption, 58, "incolla"},
     {"cal", -1, Caption, 59, "Calen&dario"},
-    {"funzione", 0, Caption, 126, "Sen"},
-    {"funzione", 6, Caption, 85, "aSe"},
-    {"funzione", 12, Caption, 86, "hSe"},
-    {"command2", 4, Caption, 85, "aSe"},
-    {"command2", 17, Caption, 89, "hSen"},
-    {"command2", 11, Caption, 87, "haSe"},
+    {tasti::kFunzioniPannello, tasti::funzione_pannello::Seno, Caption, 126, "Sen"},
+    {tasti::kFunzioniPannello, tasti::funzione_pannello::ArcoSeno, Caption, 85, "aSe"},
+    {tasti::kFunzioniPannello, tasti::funzione_pannello::SenoIperbolico, Caption, 86, "hSe"},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSeno, Caption, 85, "aSe"},
+    {tasti::kTrigonometriche, tasti::trigonometrica::SenoIperbolico, Caption, 89, "hSen"},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSenoIperbolico, Caption, 87, "haSe"},
     {"fine", -1, Caption, 2518, "c&hiudi"},
-    {"command5", 12, Tip, 17050,
+    {tasti::kFunzioni, tasti::funzione::RichiamaRegistri, Tip, 17050,
      "Riporta il registro inferiore nella casella / lo stack nella casella / la memoria nel "
      "display"},
-    {"command5", 13, Tip, 17051,
+    {tasti::kFunzioni, tasti::funzione::RichiamaMemorie, Tip, 17051,
      "Mette il risultato (stackx) nella casella / stack / memoria corrispondente."},
-    {"command5", 14, Tip, 17052,
+    {tasti::kFunzioni, tasti::funzione::RichiamaGiu, Tip, 17052,
      "Scrive Rcl casella / Rcl stack / Rcl memoria(inferiore) nel display"},
-    {"command5", 15, Tip, 17053,
+    {tasti::kFunzioni, tasti::funzione::StackGiu, Tip, 17053,
      "Memorizza la casella nel registro inferiore / nello stack corrispondente"},
-    {"command5", 50, Tip, 17055, "Ingrandisce la casella"},
-    {"command5", 56, Tip, 17056, "Visualizza il registro inferiore"},
-    {"command5", 55, Tip, 17057, "Rimpicciolisce/ingrandisce la calcolatrice"},
+    {tasti::kFunzioni, tasti::funzione::W, Tip, 17055, "Ingrandisce la casella"},
+    {tasti::kFunzioni, tasti::funzione::W1, Tip, 17056, "Visualizza il registro inferiore"},
+    {tasti::kFunzioni, tasti::funzione::Compatta, Tip, 17057,
+     "Rimpicciolisce/ingrandisce la calcolatrice"},
     {"Registratore", -1, Tip, 17058, "Apre/Chiude la finestra TAPE e PROGRAMMA"},
     {"Sveglia", -1, Tip, 17059, "Lancia il programma Tempallo"},
     {"Pasqua", -1, Caption, 2530, "Pasqua"},
-    {"Command1", 13, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
-    {"Command1", 14, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
-    {"Command1", 15, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
-    {"Command1", 16, Tip, 17060, "Memorie quadruple: possono contenere lo stack x, y, z e t"},
-    {"tasto", 19, Tip, 17061, "Delimitatore di data"},
+    {tasti::kCifre, tasti::cifra::A, Tip, 17060,
+     "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {tasti::kCifre, tasti::cifra::B, Tip, 17060,
+     "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {tasti::kCifre, tasti::cifra::C, Tip, 17060,
+     "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {tasti::kCifre, tasti::cifra::D, Tip, 17060,
+     "Memorie quadruple: possono contenere lo stack x, y, z e t"},
+    {tasti::kOperazioni, tasti::operazione::DuePunti, Tip, 17061, "Delimitatore di data"},
 };
 
 std::string shown(Form1& f, const Texted& t) {
@@ -201,13 +207,15 @@ TEST_F(Lang, CaptionsThatFollowTheKeyState) {
         EXPECT_EQ(f.c("numero_periodi").caption(),
                   c.numero_periodi ? res_string(c.numero_periodi + 200) : "kept");
         if (c.stato == StatoTasti::Fin) {
-            EXPECT_EQ(f.c("tasto", 8).caption(), res_string(268));
-            EXPECT_EQ(f.c("tasto", 10).caption(), res_string(269));
+            EXPECT_EQ(f.c(tasti::kOperazioni, tasti::operazione::Potenza).caption(),
+                      res_string(268));
+            EXPECT_EQ(f.c(tasti::kOperazioni, tasti::operazione::Radice).caption(),
+                      res_string(269));
         }
     }
     sh().nomi_stack = -1;
     f.ling1();
-    EXPECT_EQ(f.c("command5", 49).caption(), res_string(229));
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::NomiStack).caption(), res_string(229));
 }
 
 // The payment and future-value keys follow a language change at once in
@@ -228,12 +236,12 @@ TEST_F(Lang, PaymentAndFutureValueKeysFollowTheLanguage) {
         EXPECT_EQ(f.c("movimenti_periodici").caption(), c.per);
         EXPECT_EQ(f.c("valore_futuro").caption(), c.fut);
     }
-    f.c("command5", 1).click();  // FIN
+    f.c(tasti::kFunzioni, tasti::funzione::Fin).click();  // FIN
     f.eng_Click();
     EXPECT_EQ(f.c("valore_futuro").caption(), "i");
-    f.c("command5", 1).click();  // back
+    f.c(tasti::kFunzioni, tasti::funzione::Fin).click();  // back
     EXPECT_EQ(f.c("valore_futuro").caption(), "FV");
-    f.c("command5", 0).click();  // TRI
+    f.c(tasti::kFunzioni, tasti::funzione::Tri).click();  // TRI
     f.deu_Click();
     EXPECT_EQ(f.c("movimenti_periodici").caption(), "aTa");
 }
@@ -406,14 +414,14 @@ TEST_F(Lang, ColoursPaintTheirControls) {
     for (const char* label : {"an", "indica", "slv", "controll", "indicatore"})
         EXPECT_EQ(f.c(label).fore_color(), 3) << label;
     EXPECT_EQ(f.c("calend").fore_color(), 4);
-    EXPECT_EQ(f.c("command5", 51).back_color(), 5);
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::Rpn).back_color(), 5);
     EXPECT_EQ(f.c("apri_f").back_color(), 6);
     EXPECT_EQ(f.c("off").back_color(), 7);
-    EXPECT_EQ(f.c("command5", 54).back_color(), 7);
-    EXPECT_EQ(f.c("command5", 35).back_color(), 8);
-    EXPECT_EQ(f.c("tasto", 13).back_color(), 8);
-    EXPECT_EQ(f.c("command5", 36).back_color(), 10);
-    EXPECT_EQ(f.c("tasto", 19).back_color(), 16777215);
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::Spegni).back_color(), 7);
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::Canc).back_color(), 8);
+    EXPECT_EQ(f.c(tasti::kOperazioni, tasti::operazione::Cancella).back_color(), 8);
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::CancellaTutto).back_color(), 10);
+    EXPECT_EQ(f.c(tasti::kOperazioni, tasti::operazione::DuePunti).back_color(), 16777215);
 }
 
 TEST_F(Lang, AlarmButtonStartsTheTrayProgramWhenItIsThere) {
@@ -489,7 +497,7 @@ TEST_F(Lang, StateFileKeys) {
     s.formato_sci = 1;
     f.carica_Click();
     EXPECT_EQ(s.linea_programma.str(), rt::fixed_width("carica_click()", 30));
-    EXPECT_EQ(f.c("command5", 21).caption(), "NOR");
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::Sci).caption(), "NOR");
     EXPECT_TRUE(f.topmost());
 }
 

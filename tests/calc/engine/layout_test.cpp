@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "calc/engine/form1_layout.h"
+#include "calc/engine/tasti.h"
 #include "platform/ui/form.h"
+
+namespace tasti = calc::tasti;
 
 namespace {
 
@@ -51,8 +54,16 @@ TEST_F(Form1Layout, DefaultCancelAndGraphicalKeys) {
     EXPECT_EQ(form.cancel_button(), &form.c("off"));
 
     const std::set<std::pair<std::string, int>> graphical = {
-        {"off", -1},      {"command5", 54}, {"tasto", 13},  {"tasto", 12},    {"tasto", 19},
-        {"command5", 35}, {"command5", 36}, {"apri_f", -1}, {"command5", 51}, {"Sveglia", -1}};
+        {"off", -1},
+        {tasti::kFunzioni, tasti::funzione::Spegni},
+        {tasti::kOperazioni, tasti::operazione::Cancella},
+        {tasti::kOperazioni, tasti::operazione::LogDecimale},
+        {tasti::kOperazioni, tasti::operazione::DuePunti},
+        {tasti::kFunzioni, tasti::funzione::Canc},
+        {tasti::kFunzioni, tasti::funzione::CancellaTutto},
+        {"apri_f", -1},
+        {tasti::kFunzioni, tasti::funzione::Rpn},
+        {"Sveglia", -1}};
     for (const auto& c : form.controls()) {
         if (c->kind() != Kind::Button) continue;
         SCOPED_TRACE(where(c->name().c_str(), c->index()));
@@ -112,8 +123,8 @@ TEST(Form1LayoutTable, ClientAreaAndFont) {
 // the Stop key in its 480-twip picture box and the lower-register box on the
 // right edge of the 4360-twip formula panel.
 TEST_F(Form1Layout, ChildrenLieInsideTheirContainers) {
-    const std::map<std::pair<std::string, int>, int> overhang_right = {{{"command5", 26}, 15},
-                                                                       {{"mem_inv", -1}, 20}};
+    const std::map<std::pair<std::string, int>, int> overhang_right = {
+        {{tasti::kFunzioni, tasti::funzione::Stop}, 15}, {{"mem_inv", -1}, 20}};
     for (const auto& c : form.controls()) {
         if (c->kind() == Kind::Menu || c->kind() == Kind::Timer) continue;
         SCOPED_TRACE(where(c->name().c_str(), c->index()));

@@ -9,6 +9,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -31,7 +32,7 @@ class Note : public ::testing::Test {
         cartella = fakes.paths->program_folder();
         f = &ui::app().form<Form1>();
         n = &ui::app().form<Form3>();
-        f->c("command5", 9).click();  // the notes key
+        f->c(tasti::kFunzioni, tasti::funzione::Note).click();  // the notes key
     }
     void TearDown() override {
         scelta_file_note() = [](bool) { return std::optional<std::string>(); };

@@ -598,7 +598,7 @@ TEST_F(RpnKeys, WritingModeOnlyRecords) {
 TEST_F(RpnKeys, DefaultLayoutPutsTheKeysBack) {
     f->c(tasti::kOperazioni, tasti::operazione::Potenza).set_caption("&avanti");
     f->c(tasti::kOperazioni, tasti::operazione::Potenza).move(0, 0, 10, 10);
-    f->c("command2", 3).set_visible(true);
+    f->c(tasti::kTrigonometriche, tasti::trigonometrica::ArcoSecante).set_visible(true);
     f->c(tasti::kOperazioni, tasti::operazione::DuePunti).set_visible(true);
     f->c("valore_attuale").set_caption("x");
     sh().tasto_ant = 0;
@@ -610,7 +610,7 @@ TEST_F(RpnKeys, DefaultLayoutPutsTheKeysBack) {
     EXPECT_EQ(y.width(), 540);
     EXPECT_EQ(y.height(), 395);
     EXPECT_EQ(f->c(tasti::kOperazioni, tasti::operazione::Radice).caption(), "/\xC2\xAF&x");
-    EXPECT_FALSE(f->c("command2", 3).visible());
+    EXPECT_FALSE(f->c(tasti::kTrigonometriche, tasti::trigonometrica::ArcoSecante).visible());
     EXPECT_FALSE(f->c(tasti::kOperazioni, tasti::operazione::DuePunti).visible());
     EXPECT_EQ(f->c("valore_attuale").caption(), "att");
     EXPECT_EQ(f->c("valore_attuale").left(), 1320);

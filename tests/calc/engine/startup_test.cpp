@@ -13,6 +13,7 @@
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -421,11 +422,11 @@ TEST_F(Startup, StateAppliedAtStartAndCollectedAtExit) {
     EXPECT_EQ(f.c("anticipati").caption(), "POS");
     EXPECT_EQ(f.c("an").caption(), "A");
     EXPECT_EQ(sh().tasto_ant, 0);
-    EXPECT_EQ(f.c("command5", 25).caption(), " 3");
-    EXPECT_TRUE(f.c("command5", 25).visible());
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), " 3");
+    EXPECT_TRUE(f.c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
     EXPECT_FALSE(f.c("anticipati").visible());
-    EXPECT_EQ(f.c("registro", 1).caption(), "y");
-    EXPECT_EQ(f.c("command5", 49).caption(), "costanti");
+    EXPECT_EQ(f.c(tasti::kRegistri, tasti::registro::A).caption(), "y");
+    EXPECT_EQ(f.c(tasti::kFunzioni, tasti::funzione::NomiStack).caption(), "costanti");
     ASSERT_TRUE(ui::app().is_loaded<Form2>());
     auto& registers = ui::app().form<Form2>();
     EXPECT_TRUE(registers.visible());

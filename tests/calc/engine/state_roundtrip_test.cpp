@@ -18,6 +18,7 @@
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/numtext.h"
@@ -168,12 +169,20 @@ TEST_F(StateRoundTrip, StatesReachedByKeysLoadAgain) {
         std::vector<std::pair<const char*, int>> tasti;
     };
     const Caso casi[] = {
-        {"FIN, Ric, FV", {{"command5", 1}, {"command5", 17}, {"valore_futuro", -1}}},
+        {"FIN, Ric, FV",
+         {{tasti::kFunzioni, tasti::funzione::Fin},
+          {tasti::kFunzioni, tasti::funzione::Ric},
+          {"valore_futuro", -1}}},
         {"FIN, 5, Ric, FV",
-         {{"command5", 1}, {"Command1", 5}, {"command5", 17}, {"valore_futuro", -1}}},
-        {"CAL, Ric", {{"command5", 2}, {"command5", 17}}},
-        {"TRI, Mem", {{"command5", 0}, {"command5", 16}}},
-        {"error text", {{"Command1", 0}, {"tasto", 11}}},
+         {{tasti::kFunzioni, tasti::funzione::Fin},
+          {tasti::kCifre, 5},
+          {tasti::kFunzioni, tasti::funzione::Ric},
+          {"valore_futuro", -1}}},
+        {"CAL, Ric",
+         {{tasti::kFunzioni, tasti::funzione::Cal}, {tasti::kFunzioni, tasti::funzione::Ric}}},
+        {"TRI, Mem",
+         {{tasti::kFunzioni, tasti::funzione::Tri}, {tasti::kFunzioni, tasti::funzione::Mem}}},
+        {"error text", {{tasti::kCifre, 0}, {tasti::kOperazioni, tasti::operazione::LogNaturale}}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.come);

@@ -10,6 +10,7 @@
 #include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
@@ -40,16 +41,16 @@ TEST(Tastiera, CharactersPressTheirKeys) {
     const Caso casi[] = {
         {'5', ctx(Normale), {A::cifra, 5}},
         {'0', ctx(Fin), {A::cifra, 0}},
-        {'.', ctx(Normale), {A::cifra, 10}},
-        {'*', ctx(Normale), {A::operazione, 2}},
-        {'/', ctx(Tri), {A::operazione, 3}},
-        {'-', ctx(Normale), {A::operazione, 0}},
-        {'%', ctx(Normale), {A::operazione, 6}},
-        {'T', ctx(Normale), {A::operazione, 4}},
-        {8, ctx(Normale), {A::funzione, 28}},
-        {'s', ctx(Normale), {A::funzione, 22}},
-        {'r', ctx(Normale), {A::funzione, 17}},  // Ric, as the keyboard card says
-        {'m', ctx(Fin), {A::funzione, 16}},      // Mem
+        {'.', ctx(Normale), {A::cifra, tasti::cifra::Virgola}},
+        {'*', ctx(Normale), {A::operazione, tasti::operazione::Per}},
+        {'/', ctx(Tri), {A::operazione, tasti::operazione::Diviso}},
+        {'-', ctx(Normale), {A::operazione, tasti::operazione::Meno}},
+        {'%', ctx(Normale), {A::operazione, tasti::operazione::Percentuale}},
+        {'T', ctx(Normale), {A::operazione, tasti::operazione::PercentualeTotale}},
+        {8, ctx(Normale), {A::funzione, tasti::funzione::CancellaUno}},
+        {'s', ctx(Normale), {A::funzione, tasti::funzione::CambiaSegno}},
+        {'r', ctx(Normale), {A::funzione, tasti::funzione::Ric}},  // Ric, as the keyboard card says
+        {'m', ctx(Fin), {A::funzione, tasti::funzione::Mem}},      // Mem
         // n, i, PV, PMT, FV by state.
         {'n', ctx(Normale), {A::numero_periodi}},
         {'n', ctx(Ric), {A::numero_periodi}},
@@ -58,7 +59,7 @@ TEST(Tastiera, CharactersPressTheirKeys) {
         {'d', ctx(Cal), {A::numero_periodi}},
         {'d', ctx(Normale), {}},
         {'v', ctx(Fin), {A::valore_attuale}},
-        {':', ctx(Fin), {A::operazione, 19}},
+        {':', ctx(Fin), {A::operazione, tasti::operazione::DuePunti}},
         {':', ctx(Normale), {}},
         {'i', ctx(Normale), {A::interesse}},
         {'i', ctx(Mem, "it", 0, 2), {A::valore_futuro}},  // Mem pending in FIN mode
@@ -69,25 +70,25 @@ TEST(Tastiera, CharactersPressTheirKeys) {
         {'A', ctx(Normale), {A::anticipati}},
         {'A', ctx(Mem), {}},
         // Leasing: "c" presses c/a, not in TRI mode.
-        {'c', ctx(Normale, "it", 1), {A::funzione, 25}},
+        {'c', ctx(Normale, "it", 1), {A::funzione, tasti::funzione::Canoni}},
         {'c', ctx(Normale, "it", 0), {}},
         {'c', ctx(Tri, "it", 1), {A::interesse}},
         // TRI mode.
-        {'S', ctx(Tri), {A::trigonometrica, 4}},
-        {'C', ctx(Tri), {A::trigonometrica, 0}},
+        {'S', ctx(Tri), {A::trigonometrica, tasti::trigonometrica::ArcoSeno}},
+        {'C', ctx(Tri), {A::trigonometrica, tasti::trigonometrica::ArcoCoseno}},
         {'t', ctx(Tri), {A::valore_attuale}},
         {'a', ctx(Tri), {A::movimenti_periodici}},
         {176, ctx(Tri), {A::valore_futuro}},
         {'e', ctx(Tri), {A::numero_periodi}},
         // Languages.
-        {'w', ctx(Normale, "en"), {A::operazione, 15}},
-        {'l', ctx(Normale, "de"), {A::operazione, 16}},
+        {'w', ctx(Normale, "en"), {A::operazione, tasti::operazione::Giu}},
+        {'l', ctx(Normale, "de"), {A::operazione, tasti::operazione::Ultimo}},
         {'w', ctx(Normale, "it"), {}},
         {'l', ctx(Normale, "it"), {}},
-        {'b', ctx(Fin, "es"), {A::operazione, 10}},
+        {'b', ctx(Fin, "es"), {A::operazione, tasti::operazione::Radice}},
         {'b', ctx(Fin, "it"), {}},
         {'e', ctx(Fin, "de"), {A::valore_attuale}},
-        {'k', ctx(Fin, "de"), {A::operazione, 10}},
+        {'k', ctx(Fin, "de"), {A::operazione, tasti::operazione::Radice}},
         {'k', ctx(Fin, "en"), {}},
         // Enter goes no further (its key presses ENT); q and Q.
         {13, ctx(Normale), {A::nessuna, -1, true}},
@@ -122,21 +123,25 @@ TEST(Tastiera, KeysPressTheirKeys) {
     const Caso casi[] = {
         {k::Return, ctx(Normale), {A::entra, -1, true}},
         {k::Return, ctx(Normale, "it", 0, 0, true), {A::entra, -1, true}},
-        {k::Delete, ctx(Normale), {A::operazione, 13}},
+        {k::Delete, ctx(Normale), {A::operazione, tasti::operazione::Cancella}},
         {k::F1, ctx(Normale), {A::guida, -1, true}},
         {k::F1, ctx(Normale, "it", 0, 0, true), {A::guida, -1, true}},
         {k::F1 + 1, ctx(Normale), {A::salva_stato}},
         {k::F1 + 2, ctx(Normale), {A::carica_stato}},
-        {k::F1 + 3, ctx(Normale), {A::funzione, 18}},
-        {k::F1 + 4, ctx(Normale), {A::funzione, 19}},
+        {k::F1 + 3, ctx(Normale), {A::funzione, tasti::funzione::Copia}},
+        {k::F1 + 4, ctx(Normale), {A::funzione, tasti::funzione::Incolla}},
         {k::Home, ctx(Fin), {A::movimento_primo}},
         {k::End, ctx(Fin), {A::movimento_ultimo}},
         {k::PageUp, ctx(Fin), {A::movimenti_avanti}},
         {k::PageDown, ctx(Fin), {A::movimenti_indietro}},
         {k::Home, ctx(Normale), {}},
         // The formula panel: the level keys.
-        {k::PageUp, ctx(Normale, "it", 0, 0, true), {A::funzione, 39, true}},
-        {k::PageDown, ctx(Normale, "it", 0, 0, true), {A::funzione, 40, true}},
+        {k::PageUp,
+         ctx(Normale, "it", 0, 0, true),
+         {A::funzione, tasti::funzione::LivelloSu, true}},
+        {k::PageDown,
+         ctx(Normale, "it", 0, 0, true),
+         {A::funzione, tasti::funzione::LivelloGiu, true}},
         {k::Delete, ctx(Normale, "it", 0, 0, true), {}},
     };
     for (const Caso& c : casi) {
@@ -209,7 +214,7 @@ TEST_F(TastieraFinestra, TypingComputesAndEnterPressesEntOnce) {
     EXPECT_EQ(sh().stacky, 0);
     EXPECT_EQ(f->c("visualizzatore").caption(), "37.50");
     // Enter with another key focused still presses ENT once.
-    f->c("command5", 21).set_focus();
+    f->c(tasti::kFunzioni, tasti::funzione::Sci).set_focus();
     f->type_text("2");
     f->type_key(ui::key::Return);
     EXPECT_EQ(sh().stacky, 2);
@@ -234,7 +239,7 @@ TEST_F(TastieraFinestra, KeypadDecimalKeyOnEveryLayout) {
 }
 
 TEST_F(TastieraFinestra, WalkWithTheKeysInFinMode) {
-    f->c("command5", 1).click();  // FIN
+    f->c(tasti::kFunzioni, tasti::funzione::Fin).click();  // FIN
     Shared& s = sh();
     for (int k = 1; k <= 7; ++k) {
         s.date_movimenti[k] = k + 0.012001;
@@ -277,7 +282,7 @@ TEST_F(TastieraFinestra, TheWindowBroughtBackShowsXAndGivesEntTheFocus) {
         EXPECT_EQ(battuto, "1,234,567.891");
         sh().modo_scrittura = k.modo_scrittura;
         sh().vista_programma = k.vista_programma;
-        f->c("command5", 21).set_focus();
+        f->c(tasti::kFunzioni, tasti::funzione::Sci).set_focus();
         Form4& altra = ui::app().form<Form4>();
         altra.show();
         ASSERT_EQ(ui::app().active_form(), &altra);
@@ -290,7 +295,7 @@ TEST_F(TastieraFinestra, TheWindowBroughtBackShowsXAndGivesEntTheFocus) {
         EXPECT_EQ(ui::app().active_form(), f);
         EXPECT_EQ(f->c("visualizzatore").caption(), "1,234,567.89");
         EXPECT_EQ(f->c("entra").has_focus(), k.fuoco_entra);
-        EXPECT_EQ(f->c("command5", 21).has_focus(), !k.fuoco_entra);
+        EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Sci).has_focus(), !k.fuoco_entra);
         sh().modo_scrittura = sh().vista_programma = 0;
         altra.unload();
         f->type_key(ui::key::Return);

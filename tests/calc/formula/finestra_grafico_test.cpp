@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form34.h"
 #include "calc/formula/valutatore.h"
 #include "calc/tape/replay.h"
@@ -44,7 +45,7 @@ class FinestraGrafico : public test::PannelloAperto {
 
     Form34* finestra() { return ui::app().loaded_form<Form34>(); }
     Form34& apri() {
-        f->command5_Click(45);
+        f->command5_Click(tasti::funzione::Grafico);
         return *finestra();
     }
     void limiti(Form34& w, const char* x0, const char* x1, const char* y0, const char* y1) {

@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/pannello.h"
 #include "calc/tape/replay.h"
@@ -38,7 +39,7 @@ class FinestraIntegrale : public test::PannelloAperto {
     // Opens the integral window, fills the limits, chooses the rule and computes.
     void integra(const std::string& a, const std::string& b, int regola,
                  const std::string& passo = {}) {
-        f->command5_Click(43);
+        f->command5_Click(tasti::funzione::Integrale);
         Form33& w = *finestra();
         w.c("coeff_a").set_text(a);
         w.c("coeff_b").set_text(b);
@@ -122,7 +123,7 @@ TEST_F(FinestraIntegrale, ASignBeforeANegativeWFolds) {
     // The derivative of e^-w at w = -2 is -e^2.
     casella_w("-2");
     formula("e^-w");
-    f->command5_Click(44);
+    f->command5_Click(tasti::funzione::Derivata);
     finestra()->coeff_ok_Click();
     EXPECT_NEAR(s.stackx, -std::exp(2.0), 1e-6);
 }
@@ -145,7 +146,7 @@ TEST_F(FinestraIntegrale, DerivativeAtWAndItsStep) {
         s.stackx = 9;
         casella_w(c.w);
         formula(c.formula);
-        f->command5_Click(44);
+        f->command5_Click(tasti::funzione::Derivata);
         Form33& w = *finestra();
         EXPECT_FALSE(w.c("coeff_a").visible());
         EXPECT_FALSE(w.c("scelta").visible());
@@ -161,7 +162,7 @@ TEST_F(FinestraIntegrale, DerivativeAtWAndItsStep) {
     // w = 2 with the step 0.5: h = 1, the points 1.5 and 2.5.
     casella_w("1+1");
     formula("w^3");
-    f->command5_Click(44);
+    f->command5_Click(tasti::funzione::Derivata);
     finestra()->c("intervallo").set_text("0,5");
     finestra()->coeff_ok_Click();
     EXPECT_DOUBLE_EQ(sh().stackx, 2.5 * 2.5 * 2.5 - 1.5 * 1.5 * 1.5);
@@ -202,7 +203,7 @@ TEST_F(FinestraIntegrale, FailuresShowTheirTextOnceAndLeaveTheStack) {
     // A derivative with a step of 0 divides by zero.
     casella_w("2");
     formula("w^2");
-    f->command5_Click(44);
+    f->command5_Click(tasti::funzione::Derivata);
     finestra()->c("intervallo").set_text("0");
     finestra()->coeff_ok_Click();
     EXPECT_EQ(sh().stackx, 5);
@@ -311,7 +312,7 @@ TEST_F(FinestraIntegrale, CancelLeavesTheWindowOpenAndTheStack) {
 TEST_F(FinestraIntegrale, EqualsWithTheWindowMerelyOpenWorksAsWithout) {
     casella_w("3");
     formula("w*2");
-    f->command5_Click(43);
+    f->command5_Click(tasti::funzione::Integrale);
     ASSERT_NE(finestra(), nullptr);
     EXPECT_EQ(sh().calcolo_esterno, 0);
     EXPECT_EQ(sh().calcolo_integrale, 0);
@@ -324,7 +325,7 @@ TEST_F(FinestraIntegrale, EqualsWithTheWindowMerelyOpenWorksAsWithout) {
 }
 
 TEST_F(FinestraIntegrale, WindowControlsAndTexts) {
-    f->command5_Click(43);
+    f->command5_Click(tasti::funzione::Integrale);
     Form33& w = *finestra();
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(w.c("Option1").value(), 1);
@@ -354,9 +355,9 @@ TEST_F(FinestraIntegrale, WindowControlsAndTexts) {
     EXPECT_FALSE(w.c("intervallo").visible());
     // The derivative key while the window is open, then the integral key:
     // the integral's controls come back.
-    f->command5_Click(44);
+    f->command5_Click(tasti::funzione::Derivata);
     EXPECT_FALSE(w.c("coeff_a").visible());
-    f->command5_Click(43);
+    f->command5_Click(tasti::funzione::Integrale);
     ASSERT_EQ(finestra(), &w);
     for (const char* nome : {"Label1", "Label2", "coeff_a", "coeff_b", "scelta"})
         EXPECT_TRUE(w.c(nome).visible()) << nome;
@@ -365,7 +366,7 @@ TEST_F(FinestraIntegrale, WindowControlsAndTexts) {
     EXPECT_FALSE(w.c("coeff_ok").visible());
     w.esci_Click();
     sh().radianti = 0;
-    f->command5_Click(43);
+    f->command5_Click(tasti::funzione::Integrale);
     EXPECT_EQ(finestra()->c("Text1").text(), "gradi");
 }
 
@@ -375,7 +376,7 @@ TEST_F(FinestraIntegrale, ProgramLinesAndTheirReplay) {
     formula("w^2");
     s.modo_scrittura = -1;
     f->programma.clear();
-    f->command5_Click(43);
+    f->command5_Click(tasti::funzione::Integrale);
     Form33& w = *finestra();
     auto scrivi = [&](const char* nome, const std::string& t) {
         w.c(nome).set_text(t);
@@ -395,7 +396,7 @@ TEST_F(FinestraIntegrale, ProgramLinesAndTheirReplay) {
     w.coeff_ok_Click();
     EXPECT_EQ(finestra(), nullptr);
     EXPECT_EQ(s.stackx, 0);
-    f->command5_Click(44);
+    f->command5_Click(tasti::funzione::Derivata);
     finestra()->coeff_ok_Click();
     EXPECT_EQ(finestra(), nullptr);
     const Testi atteso = {"command5_click(43)", "coeff_a(0)", "coeff_b(1)",

@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
@@ -60,19 +61,19 @@ class Pannello : public ::testing::Test {
             if (ch >= '0' && ch <= '9')
                 f->Command3_Click(ch - '0');
             else if (ch == ',')
-                f->Command3_Click(10);
+                f->Command3_Click(tasti::cifra_pannello::Virgola);
             else if (ch == '/')
-                f->operatore_Click(0);
+                f->operatore_Click(tasti::operatore::Diviso);
             else if (ch == '*')
-                f->operatore_Click(1);
+                f->operatore_Click(tasti::operatore::Per);
             else if (ch == '+')
-                f->operatore_Click(2);
+                f->operatore_Click(tasti::operatore::Piu);
             else if (ch == '-')
-                f->operatore_Click(3);
+                f->operatore_Click(tasti::operatore::Meno);
             else if (ch == '(')
-                f->command5_Click(32);
+                f->command5_Click(tasti::funzione::ParentesiAperta);
             else if (ch == ')')
-                f->command5_Click(33);
+                f->command5_Click(tasti::funzione::ParentesiChiusa);
         }
     }
     std::string formula() { return f->c("display").text(); }
@@ -90,9 +91,9 @@ TEST_F(Pannello, OpensWithItsAngleKeyAndTapeLine) {
     EXPECT_EQ(sh().pannello_fun, -1);
     EXPECT_TRUE(f->c("Frame2").visible());
     EXPECT_FALSE(f->c("Frame1").visible());
-    EXPECT_EQ(f->c("command5", 41).caption(), "\u00B0");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Angolo).caption(), "\u00B0");
     // Back to the RPN panel: the labels come back as they were.
-    f->command5_Click(51);
+    f->command5_Click(tasti::funzione::Rpn);
     EXPECT_EQ(sh().pannello_fun, 0);
     EXPECT_TRUE(f->c("Frame1").visible());
     EXPECT_TRUE(f->c("visualizzatore").visible());
@@ -101,18 +102,18 @@ TEST_F(Pannello, OpensWithItsAngleKeyAndTapeLine) {
     sh().radianti = 0;
     sh().modo_scrittura = -1;
     f->apri_f_Click();
-    EXPECT_EQ(f->c("command5", 41).caption(), "rad");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Angolo).caption(), "rad");
     EXPECT_EQ(f->programma, Testi{"apri_f(0)"});
     EXPECT_EQ(f->righe.back(), "FUN");
     // Opened again while open (a replayed line): the way back still shows the labels.
     f->apri_f_Click();
-    f->command5_Click(51);
+    f->command5_Click(tasti::funzione::Rpn);
     EXPECT_TRUE(f->c("visualizzatore").visible());
 }
 
 TEST_F(Pannello, KeysTypeAndEqualsComputes) {
     sh().stackx = 7;
-    f->funzione_Click(32);  // ABS
+    f->funzione_Click(tasti::funzione_pannello::Assoluto);  // ABS
     tasti("(2-5)*3+1");
     EXPECT_EQ(formula(), "ABS(2-5)*3+1");
     f->ugual_Click();
@@ -132,7 +133,7 @@ TEST_F(Pannello, KeysTypeAndEqualsComputes) {
 TEST_F(Pannello, RegistersByButtonAndBox) {
     f->c("val_x", 1).set_text("2*3");
     f->val_x_LostFocus(1);
-    f->registro_Click(1);  // A
+    f->registro_Click(tasti::registro::A);  // A
     tasti("+1");
     f->ugual_Click();
     EXPECT_EQ(sh().stackx, 7);
@@ -141,9 +142,9 @@ TEST_F(Pannello, RegistersByButtonAndBox) {
 }
 
 TEST_F(Pannello, BackspaceRemovesWhatTheLastKeyInserted) {
-    f->funzione_Click(11);  // aCsc
+    f->funzione_Click(tasti::funzione_pannello::ArcoCosecante);  // aCsc
     tasti("1");
-    f->funzione_Click(11);
+    f->funzione_Click(tasti::funzione_pannello::ArcoCosecante);
     EXPECT_EQ(formula(), "aCsc1aCsc");
     f->cancella_uno_f_Click();
     EXPECT_EQ(formula(), "aCsc1");
@@ -158,29 +159,29 @@ TEST_F(Pannello, MemoryModes) {
     Shared& s = sh();
     scrivi("2*4");
     f->ugual_Click();
-    f->command5_Click(13);  // MemR
+    f->command5_Click(tasti::funzione::RichiamaMemorie);  // MemR
     tasti(",7");
     EXPECT_EQ(s.memorie[18], 8);
     EXPECT_EQ(s.modo_tasti_fun, 0);
     EXPECT_EQ(f->righe.back(), "mem 17");
     s.memorie[5] = 3;
-    f->command5_Click(13);
-    f->operatore_Click(1);  // X
+    f->command5_Click(tasti::funzione::RichiamaMemorie);
+    f->operatore_Click(tasti::operatore::Per);  // X
     tasti("4");
     EXPECT_EQ(s.memorie[5], 24);
     tasti("4");  // back to inserting
     EXPECT_EQ(formula(), "2*44");
-    f->command5_Click(13);
-    f->Command3_Click(11);  // "00": memory 0
+    f->command5_Click(tasti::funzione::RichiamaMemorie);
+    f->Command3_Click(tasti::cifra_pannello::DoppioZero);  // "00": memory 0
     EXPECT_EQ(s.memorie[1], 8);
-    f->command5_Click(34);  // dec
-    f->Command3_Click(12);  // "000": 12 decimals
+    f->command5_Click(tasti::funzione::Decimali);          // dec
+    f->Command3_Click(tasti::cifra_pannello::TriploZero);  // "000": 12 decimals
     EXPECT_EQ(s.decimali, 12);
-    f->command5_Click(14);  // RcDw: references stay until a register key
+    f->command5_Click(tasti::funzione::RichiamaGiu);  // RcDw: references stay until a register key
     tasti("5");
     tasti("3");
     EXPECT_EQ(formula(), "2*44Rcl5Rcl3");
-    f->funzione_Click(0);  // a function key in mode 8 inserts nothing
+    f->funzione_Click(tasti::funzione_pannello::Seno);  // a function key in mode 8 inserts nothing
     EXPECT_EQ(formula(), "2*44Rcl5Rcl3");
 }
 
@@ -188,8 +189,8 @@ TEST_F(Pannello, DivideMemoryByZeroResultReportsAndKeepsTheMode) {
     Shared& s = sh();
     scrivi("0");
     f->ugual_Click();
-    f->command5_Click(13);
-    f->operatore_Click(0);
+    f->command5_Click(tasti::funzione::RichiamaMemorie);
+    f->operatore_Click(tasti::operatore::Diviso);
     s.memorie[3] = 5;
     tasti("2");
     EXPECT_EQ(risultato(), "Divisione per zero");
@@ -200,24 +201,24 @@ TEST_F(Pannello, DivideMemoryByZeroResultReportsAndKeepsTheMode) {
 TEST_F(Pannello, StackNamesAndRecallModes) {
     Shared& s = sh();
     s.stacky = 2.5;
-    f->command5_Click(49);
-    EXPECT_EQ(f->c("registro", 1).caption(), "y");
-    EXPECT_EQ(f->c("command5", 12).caption(), "RcSt");
-    EXPECT_EQ(f->c("command5", 49).caption(), "costanti");
-    f->command5_Click(12);
-    f->registro_Click(1);  // box A := stack y
+    f->command5_Click(tasti::funzione::NomiStack);
+    EXPECT_EQ(f->c(tasti::kRegistri, tasti::registro::A).caption(), "y");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::RichiamaRegistri).caption(), "RcSt");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::NomiStack).caption(), "costanti");
+    f->command5_Click(tasti::funzione::RichiamaRegistri);
+    f->registro_Click(tasti::registro::A);  // box A := stack y
     EXPECT_EQ(f->c("val_x", 1).text(), "2.5");
-    f->command5_Click(49);
-    EXPECT_EQ(f->c("registro", 1).caption(), "A");
-    EXPECT_EQ(f->c("command5", 49).caption(), "registri");
+    f->command5_Click(tasti::funzione::NomiStack);
+    EXPECT_EQ(f->c(tasti::kRegistri, tasti::registro::A).caption(), "A");
+    EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::NomiStack).caption(), "registri");
 }
 
 TEST_F(Pannello, LevelsWrapAndKeepTheirFormulas) {
     scrivi("1+1");
-    f->command5_Click(40);
+    f->command5_Click(tasti::funzione::LivelloGiu);
     EXPECT_EQ(sh().livello, 10);
     EXPECT_EQ(formula(), "");
-    f->command5_Click(39);
+    f->command5_Click(tasti::funzione::LivelloSu);
     EXPECT_EQ(sh().livello, 0);
     EXPECT_EQ(formula(), "1+1");
 }
@@ -226,16 +227,16 @@ TEST_F(Pannello, ClearLevelAndClearAll) {
     Shared& s = sh();
     scrivi("1+1");
     f->c("val_x", 2).set_text("5");
-    f->command5_Click(39);
+    f->command5_Click(tasti::funzione::LivelloSu);
     scrivi("2+2");
     fakes.dialogs->answers = {2};  // Cancel
-    f->command5_Click(36);
+    f->command5_Click(tasti::funzione::CancellaTutto);
     EXPECT_EQ(formula(), "2+2");
     EXPECT_EQ(s.livello, 1);
-    f->command5_Click(35);
+    f->command5_Click(tasti::funzione::Canc);
     EXPECT_EQ(formula(), "");
     fakes.dialogs->answers = {1};  // OK
-    f->command5_Click(36);
+    f->command5_Click(tasti::funzione::CancellaTutto);
     EXPECT_EQ(s.livello, 0);
     EXPECT_EQ(s.formule[0], "");
     EXPECT_EQ(s.caselle[0][2], "");
@@ -264,7 +265,7 @@ TEST_F(Pannello, ErrorsLeaveTheStack) {
     EXPECT_EQ(risultato(), "");
     f->c("val_x", 1).set_text("A+1");
     scrivi("A*2");
-    f->command5_Click(49);
+    f->command5_Click(tasti::funzione::NomiStack);
     f->ugual_Click();
     EXPECT_EQ(fakes.dialogs->shown.back(), "Box y - contiene un richiamo a se stesso");
     EXPECT_EQ(s.stackx, 4);
@@ -297,11 +298,11 @@ TEST_F(Pannello, ProgramLines) {
     Shared& s = sh();
     s.modo_scrittura = -1;
     f->Command3_Click(7);
-    f->operatore_Click(1);
-    f->funzione_Click(25);
-    f->registro_Click(2);
+    f->operatore_Click(tasti::operatore::Per);
+    f->funzione_Click(tasti::funzione_pannello::Esponenziale);
+    f->registro_Click(tasti::registro::B);
     f->ugual_Click();
-    f->command5_Click(26);
+    f->command5_Click(tasti::funzione::Stop);
     EXPECT_EQ(f->programma, (Testi{"command3_click(7)", "operatore_click(1)", "funzione_click(25)",
                                    "registro_click(2)", "ugual_click()"}));
     EXPECT_EQ(formula(), "7*e^B");
@@ -341,7 +342,7 @@ TEST_F(Pannello, StopOnTheVirtualClock) {
             barra_vista = true;
             EXPECT_FALSE(f->c("display").enabled());
             EXPECT_GE(fakes.clock->ticks, 1000);
-            f->command5_Click(26);  // Stop
+            f->command5_Click(tasti::funzione::Stop);  // Stop
         }
     };
     f->ugual_Click();
@@ -356,7 +357,7 @@ TEST_F(Pannello, StopOnTheVirtualClock) {
     scrivi("1+2");
     f->ugual_Click();
     EXPECT_EQ(s.stackx, 3);
-    EXPECT_FALSE(f->c("command5", 26).visible());
+    EXPECT_FALSE(f->c(tasti::kFunzioni, tasti::funzione::Stop).visible());
 }
 
 TEST_F(Pannello, EnlargedEditingOfABoxAndOfItsLowerRegister) {
@@ -365,20 +366,20 @@ TEST_F(Pannello, EnlargedEditingOfABoxAndOfItsLowerRegister) {
     f->val_x_LostFocus(2);
     f->righe.clear();
     s.modo_scrittura = -1;
-    f->command5_Click(50);
+    f->command5_Click(tasti::funzione::W);
     EXPECT_TRUE(f->c("mem_inv").visible());
     EXPECT_FALSE(f->c("val_x", 0).visible());
     EXPECT_EQ(f->c("mem_inv").text(), "1+1");
     f->c("mem_inv").set_text("2*pi");
     f->mem_inv_LostFocus();
-    f->command5_Click(50);
+    f->command5_Click(tasti::funzione::W);
     EXPECT_EQ(f->c("val_x", 2).text(), "2*pi");
     EXPECT_EQ(s.caselle[0][2], "2*pi");
     EXPECT_TRUE(f->c("val_x", 0).visible());
-    f->command5_Click(56);
+    f->command5_Click(tasti::funzione::W1);
     f->c("mem_inv").set_text("3");
     f->mem_inv_LostFocus();
-    f->command5_Click(56);
+    f->command5_Click(tasti::funzione::W1);
     EXPECT_EQ(s.registri_inferiori[0][2], "3");
     EXPECT_EQ(f->programma,
               (Testi{"command5_click(50)[2]", "reg_0(2)[1]", "2*pi", "command5_click(50)[2]",
@@ -388,7 +389,7 @@ TEST_F(Pannello, EnlargedEditingOfABoxAndOfItsLowerRegister) {
 
 TEST_F(Pannello, StopDoesNothingInWritingMode) {
     sh().modo_scrittura = -1;
-    f->command5_Click(26);
+    f->command5_Click(tasti::funzione::Stop);
     EXPECT_EQ(f->interruzione, 0);
     EXPECT_TRUE(f->programma.empty());
 }
@@ -439,8 +440,8 @@ TEST_F(Pannello, RecordedSessionReplaysToTheSameState) {
     f->c("val_x", 1).set_text("2.5");
     f->val_x_LostFocus(1);
     f->Command3_Click(3);
-    f->operatore_Click(1);
-    f->registro_Click(1);
+    f->operatore_Click(tasti::operatore::Per);
+    f->registro_Click(tasti::registro::A);
     std::string lunga = "+1+2+3+4+5+6+7+8+9+10+11";
     f->c("display").set_text(f->c("display").text() + lunga);
     int tasto = 65;
@@ -475,15 +476,15 @@ TEST_F(Pannello, ReplayedLinesOutOfRangeEndTheRun) {
 TEST_F(Pannello, ReplayedApriFStartsAtLevelZeroWithRegisterNames) {
     Form1& g = ui::app().form<Form1>();
     g.apri_f_Click();
-    g.command5_Click(49);
-    g.command5_Click(39);
-    g.command5_Click(39);
-    g.command5_Click(51);
+    g.command5_Click(tasti::funzione::NomiStack);
+    g.command5_Click(tasti::funzione::LivelloSu);
+    g.command5_Click(tasti::funzione::LivelloSu);
+    g.command5_Click(tasti::funzione::Rpn);
     Linea l("apri_f(0)", {});
     tabella_replay().esegui(l);
     EXPECT_EQ(sh().livello, 0);
     EXPECT_EQ(sh().nomi_stack, 0);
-    EXPECT_EQ(g.c("registro", 1).caption(), "A");
+    EXPECT_EQ(g.c(tasti::kRegistri, tasti::registro::A).caption(), "A");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/stato_triangoli.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape_file.h"
@@ -446,7 +447,7 @@ TEST_F(Triangolo, StateRoundTripAndBadFiles) {
 
 TEST_F(Triangolo, OpenedByTheMainWindowKeyAndClosedByEscape) {
     t->unload();
-    f1->command5_Click(23);
+    f1->command5_Click(tasti::funzione::Triangoli);
     Form29* f = ui::app().loaded_form<Form29>();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->visible());

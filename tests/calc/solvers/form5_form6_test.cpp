@@ -11,6 +11,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
 #include "calc/solvers/matrici.h"
@@ -65,7 +66,7 @@ class FinestreMatrici : public ::testing::Test {
                 (*v[col])[2 - r] = y[r][col];
             }
     }
-    void tasto(int i) { m->c("Command1", i).click(); }
+    void tasto(int i) { m->c(tasti_matrici::kTasti, i).click(); }
     // Tape lines written since the mark.
     std::int64_t segno() { return file_tape().conteggio(); }
     std::vector<std::string> righe_da(std::int64_t segno) {
@@ -88,7 +89,7 @@ const Matrice kI{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 TEST_F(FinestreMatrici, ProductAndArithmeticKeys) {
     metti_y({{{1, 2, 0}, {0, 1, 0}, {0, 0, 1}}});
     metti_x({{{1, 0, 0}, {0, 1, 0}, {3, 0, 1}}});
-    tasto(0);
+    tasto(tasti_matrici::Prodotto);
     EXPECT_EQ(Form5::matrice_x(), (Matrice{{{1, 2, 0}, {0, 1, 0}, {3, 0, 1}}}));
     EXPECT_EQ(Form5::matrice_y(), Form5::matrice_x());
     EXPECT_EQ(Form5::ultima_x(), (Matrice{{{1, 0, 0}, {0, 1, 0}, {3, 0, 1}}}));
@@ -96,20 +97,20 @@ TEST_F(FinestreMatrici, ProductAndArithmeticKeys) {
     EXPECT_EQ(m->c("stacvy", 2).text(), "2.00");  // Y's top row, column b
 
     // "-" with X = Y gives zero; "+" then zero again.
-    tasto(4);
+    tasto(tasti_matrici::Meno);
     EXPECT_EQ(Form5::matrice_x(), Matrice{});
     EXPECT_EQ(Form5::matrice_y(), Matrice{});
-    tasto(3);
+    tasto(tasti_matrici::Piu);
     EXPECT_EQ(Form5::matrice_x(), Matrice{});
 
     // "x" with the top-left cell 2 doubles Y; "ult" brings that X back.
     metti_y({{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
     metti_x({{{2, 0, 0}, {0, 0, 0}, {0, 0, 5}}});
-    tasto(1);
+    tasto(tasti_matrici::Per);
     EXPECT_EQ(Form5::matrice_x(), (Matrice{{{2, 4, 6}, {8, 10, 12}, {14, 16, 18}}}));
-    tasto(5);
+    tasto(tasti_matrici::Ultimo);
     EXPECT_EQ(Form5::matrice_x(), (Matrice{{{2, 0, 0}, {0, 0, 0}, {0, 0, 5}}}));
-    tasto(2);
+    tasto(tasti_matrici::Diviso);
     EXPECT_EQ(Form5::matrice_x()[2][2], 9);
 }
 
@@ -117,20 +118,20 @@ TEST_F(FinestreMatrici, StackKeys) {
     const Matrice a{{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}}, b{{{9, 8, 7}, {6, 5, 4}, {3, 2, 1}}};
     metti_x(a);
     metti_y(b);
-    tasto(6);
+    tasto(tasti_matrici::Scambio);
     EXPECT_EQ(Form5::matrice_x(), b);
     EXPECT_EQ(Form5::matrice_y(), a);
     EXPECT_EQ(m->c("stacvx", 2).text(), "1.00");
-    tasto(6);
+    tasto(tasti_matrici::Scambio);
     EXPECT_EQ(Form5::matrice_x(), a);
     EXPECT_EQ(Form5::matrice_y(), b);
     EXPECT_EQ(Form5::ultima_x(), b);
-    tasto(7);  // giu: X := Y, Y stays, last X saved
+    tasto(tasti_matrici::Giu);  // giu: X := Y, Y stays, last X saved
     EXPECT_EQ(Form5::matrice_x(), b);
     EXPECT_EQ(Form5::matrice_y(), b);
     EXPECT_EQ(Form5::ultima_x(), a);
     metti_x(a);
-    tasto(16);  // ENTRA: Y := X, X stays
+    tasto(tasti_matrici::Entra);  // ENTRA: Y := X, X stays
     EXPECT_EQ(Form5::matrice_y(), a);
     EXPECT_EQ(Form5::matrice_x(), a);
     EXPECT_EQ(Form5::ultima_x(), a);
@@ -139,19 +140,19 @@ TEST_F(FinestreMatrici, StackKeys) {
 TEST_F(FinestreMatrici, DeterminantInverseAndStoX) {
     Shared& s = sh();
     s.stacky = 7;
-    tasto(11);  // no determinant yet: 0
+    tasto(tasti_matrici::StoX);  // no determinant yet: 0
     EXPECT_EQ(s.stackx, 0);
     metti_x({{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}}});
-    tasto(12);
+    tasto(tasti_matrici::Determinante);
     EXPECT_EQ(m->c("visual_m").caption(), "1.00");
-    tasto(13);
+    tasto(tasti_matrici::Inversa);
     EXPECT_EQ(Form5::matrice_x(), (Matrice{{{-24, 18, 5}, {20, -15, -4}, {-5, 4, 1}}}));
     EXPECT_EQ(m->inversa[0], -24);
     EXPECT_EQ(m->inversa[1], 20);  // column a, row 1
     s.stackx = 3;
     metti_x({{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}});
-    tasto(12);
-    tasto(11);
+    tasto(tasti_matrici::Determinante);
+    tasto(tasti_matrici::StoX);
     EXPECT_EQ(s.stackx, 8);
     EXPECT_EQ(s.stacky, 7);  // no lift
     EXPECT_EQ(f1->c("visualizzatore").caption(), "8.00");
@@ -159,7 +160,7 @@ TEST_F(FinestreMatrici, DeterminantInverseAndStoX) {
     const Matrice uguali{{{1, 2, 3}, {1, 2, 3}, {4, 5, 6}}};
     metti_x(uguali);
     const Matrice ult = Form5::ultima_x();
-    tasto(13);
+    tasto(tasti_matrici::Inversa);
     EXPECT_EQ(fakes.sound->beeps, 1);
     EXPECT_EQ(m->c("visual_m").caption(), "Determinante nullo");
     EXPECT_EQ(Form5::matrice_x(), uguali);
@@ -172,7 +173,7 @@ TEST_F(FinestreMatrici, ScalarDivisionByZeroChangesNothing) {
     metti_y(y);
     metti_x(x);
     fakes.dialogs->answers = {1, 1};
-    tasto(2);
+    tasto(tasti_matrici::Diviso);
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes.dialogs->shown[0], "Errore imprevisto. \r\nErrore  11: Division by zero");
     EXPECT_EQ(Form5::matrice_x(), x);
@@ -182,7 +183,7 @@ TEST_F(FinestreMatrici, ScalarDivisionByZeroChangesNothing) {
     sh().esecuzione_in_corso = -1;
     metti_y({{{1e300, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
     metti_x({{{1e300, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
-    m->Command1_Click(1);
+    m->Command1_Click(tasti_matrici::Per);
     EXPECT_EQ(fakes.dialogs->shown.size(), 2u);
     EXPECT_NE(sh().errore_programma, 0);
 }
@@ -191,13 +192,13 @@ TEST_F(FinestreMatrici, MemoryRows) {
     Shared& s = sh();
     metti_x({{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
     s.mem_c = {0, 0, 0, 0, 44};
-    tasto(10);  // store row 2 into C
+    tasto(tasti_matrici::MemoriaC);  // store row 2 into C
     EXPECT_EQ(s.mem_c, (std::array<double, 5>{0, 7, 8, 9, 44}));
     s.mem_b = {0, 0.5, -1, 2.25, 9};
-    tasto(17);  // Rcl
-    tasto(3);   // "+" acts normally
+    tasto(tasti_matrici::Richiama);  // Rcl
+    tasto(tasti_matrici::Piu);       // "+" acts normally
     EXPECT_EQ(m->richiamo, -1);
-    tasto(9);  // B recalls row 1
+    tasto(tasti_matrici::MemoriaB);  // B recalls row 1
     EXPECT_EQ(m->richiamo, 0);
     EXPECT_EQ(s.vettore_x[1], 0.5);
     EXPECT_EQ(s.vettore_z[1], 2.25);
@@ -210,9 +211,9 @@ TEST_F(FinestreMatrici, TapeRowsOfTheKeys) {
     s.tape_acceso = -1;
     metti_y(kI);
     metti_x(kI);
-    tasto(16);
+    tasto(tasti_matrici::Entra);
     auto inizio = segno();
-    tasto(0);
+    tasto(tasti_matrici::Prodotto);
     auto righe = righe_da(inizio);
     ASSERT_EQ(righe.size(), 8u);
     const std::string uno = std::string(20, ' ') + "1.00", zero = std::string(20, ' ') + "0.00";
@@ -223,20 +224,20 @@ TEST_F(FinestreMatrici, TapeRowsOfTheKeys) {
               "       matrice risultante | " + uno + " a| " + zero + " b| " + zero + " c| ");
     EXPECT_EQ(righe[7], matrici::riga_vuota());
     inizio = segno();
-    tasto(11);
+    tasto(tasti_matrici::StoX);
     righe = righe_da(inizio);
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].substr(0, 28), "               Sto x (MA) | ");
     inizio = segno();
-    tasto(17);
+    tasto(tasti_matrici::Richiama);
     EXPECT_TRUE(righe_da(inizio).empty());
     inizio = segno();
-    tasto(12);
+    tasto(tasti_matrici::Determinante);
     righe = righe_da(inizio);
     ASSERT_EQ(righe.size(), 5u);
     EXPECT_EQ(righe[4], matrici::riga_determinante("1.00"));
     inizio = segno();
-    tasto(6);
+    tasto(tasti_matrici::Scambio);
     righe = righe_da(inizio);
     ASSERT_EQ(righe.size(), 4u + 3u + 4u);
     EXPECT_EQ(righe[4].substr(0, 28), "                 stack MA | ");
@@ -249,11 +250,11 @@ TEST_F(FinestreMatrici, WritingModeRecordsAndOnlyCancAndEsciAct) {
     Shared& s = sh();
     s.modo_scrittura = -1;
     metti_x(kI);
-    tasto(17);
+    tasto(tasti_matrici::Richiama);
     EXPECT_EQ(m->richiamo, 0);
-    tasto(12);
+    tasto(tasti_matrici::Determinante);
     EXPECT_EQ(m->c("visual_m").caption(), "");
-    tasto(14);
+    tasto(tasti_matrici::Cancella);
     EXPECT_EQ(m->c("vettx", 0).text(), "");
     EXPECT_EQ(f1->linee,
               (std::vector<std::string>{"form5.command1_click(17)", "form5.command1_click(12)",
@@ -305,7 +306,7 @@ TEST_F(FinestreMatrici, SystemsWindowSolvesAndSharesX) {
     // The coefficient matrix left in the matrix window's X, d typed here.
     metti_x({{{1, 1, 1}, {1, -1, 0}, {0, 0, 1}}});
     s.vettore_d = {6, 0, 3};
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     EXPECT_EQ(si.c("stacvx", 1).text(), "1.50");
     EXPECT_EQ(si.c("stacvy", 1).text(), "1.50");
     EXPECT_EQ(si.c("stacvz", 1).text(), "3.00");
@@ -313,13 +314,13 @@ TEST_F(FinestreMatrici, SystemsWindowSolvesAndSharesX) {
     EXPECT_EQ(Form5::matrice_y()[1], (std::array<double, 3>{1.5, 1.5, 3}));  // Y's middle row
     EXPECT_EQ(si.determinante, -2);
     s.stackt = 9;
-    si.c("command1", 5).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::StoXyz).click();
     EXPECT_EQ(s.stackx, 1.5);
     EXPECT_EQ(s.stackz, 3);
     EXPECT_EQ(s.stackt, 9);
     // Proportional rows: "Determinante nullo" in x; y, z and the values stay.
     metti_x({{{1, 2, 3}, {2, 4, 6}, {1, 0, 1}}});
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     EXPECT_EQ(si.c("stacvx", 1).text(), "Determinante nullo");
     EXPECT_EQ(si.c("stacvy", 1).text(), "1.50");
     EXPECT_EQ(s.stack_vx[1], 1.5);
@@ -327,13 +328,13 @@ TEST_F(FinestreMatrici, SystemsWindowSolvesAndSharesX) {
     metti_x({{{1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e-300}}});
     s.vettore_d = {1e300, 1, 1};
     fakes.dialogs->answers = {1};
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes.dialogs->shown[0].substr(0, 12), "error nr. 6\r");
     EXPECT_EQ(s.stack_vx[1], 1.5);
     // Rcl A with (1, 2, 3, 4).
     s.mem_a = {0, 1, 2, 3, 4};
-    si.c("command1", 0).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::RigaA).click();
     EXPECT_EQ(s.vettore_x[0], 1);
     EXPECT_EQ(s.vettore_d[0], 4);
     EXPECT_EQ(si.c("vettd", 0).text(), "4.00");
@@ -347,16 +348,16 @@ TEST_F(FinestreMatrici, SystemsTapeAndWritingMode) {
     s.tape_acceso = -1;
     metti_x({{{1, 1, 1}, {1, -1, 0}, {0, 0, 1}}});
     s.vettore_d = {6, 0, 3};
-    si.c("command1", 4).click();  // Canc: blank cells, arrays kept
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Cancella).click();  // Canc: blank cells, arrays kept
     auto inizio = segno();
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     auto righe = righe_da(inizio);
     ASSERT_EQ(righe.size(), 4u);
     EXPECT_EQ(righe[0], matrici::riga_equazione({"", "", "", ""}));
     EXPECT_EQ(righe[3], matrici::riga_soluzione("calcola", {"1.50", "1.50", "3.00"}));
     s.modo_scrittura = -1;
-    si.c("command1", 3).click();
-    si.c("command1", 4).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Cancella).click();
     // Writing mode: leaving an emptied cell records it too, with its value.
     scrivi(si, "vettd", 2, "7");
     si.c("vettx", 0).set_focus();
@@ -369,14 +370,14 @@ TEST_F(FinestreMatrici, SystemsTapeAndWritingMode) {
 
 TEST_F(FinestreMatrici, OpenedByTheMainWindowKeys) {
     fakes.store->save("Quorvant", "posizione", "SIS_vert", "400");
-    f1->command5_Click(6);
+    f1->command5_Click(tasti::funzione::Sistemi);
     Form6* si = ui::app().loaded_form<Form6>();
     ASSERT_NE(si, nullptr);
     EXPECT_TRUE(si->visible());
     EXPECT_EQ(si->top(), 400);
     EXPECT_EQ(si->left(), 0);
     m->unload();
-    f1->command5_Click(58);
+    f1->command5_Click(tasti::funzione::Matrici);
     ASSERT_NE(ui::app().loaded_form<Form5>(), nullptr);
     EXPECT_TRUE(ui::app().loaded_form<Form5>()->visible());
     EXPECT_EQ(ui::app().loaded_form<Form5>()->top(), 150);
@@ -589,11 +590,11 @@ TEST_F(FinestreMatrici, WindowsRoundTripThroughTheStateFile) {
     f1->c("apertura").set_checked(true);
     f1->c("uscita").set_checked(true);
     metti_x({{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}}});
-    tasto(16);
-    tasto(13);
+    tasto(tasti_matrici::Entra);
+    tasto(tasti_matrici::Inversa);
     Form6& si = ui::app().form<Form6>();
     s.vettore_d = {1, 2, 3};
-    si.c("command1", 3).click();
+    si.c(tasti_sistemi::kTasti, tasti_sistemi::Calcola).click();
     auto prima_m = m->stato();
     auto prima_s = si.stato();
     ASSERT_TRUE(si.unload());

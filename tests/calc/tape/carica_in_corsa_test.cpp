@@ -219,7 +219,7 @@ class Finestra39 : public test::ProgrammiFissi {
     Form39& apri() {
         registra({});
         t->c("inizia").click();
-        t->c("command4", 43).click();
+        t->c(tasti_programma::kTasti, tasti_programma::Apri).click();
         Form39* w = ui::app().loaded_form<Form39>();
         EXPECT_NE(w, nullptr);
         return *w;

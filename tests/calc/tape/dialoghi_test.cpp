@@ -14,6 +14,7 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/dialoghi_file.h"
 #include "calc/tape/form37.h"
 #include "calc/tape/form7.h"
@@ -705,23 +706,23 @@ TEST_F(Dialoghi, TheFormulaPanelKeysOpenTheFormulaDialogs) {
     };
     s.modo_scrittura = -1;
     const auto prima = sh().numero_linee;
-    f->command5_Click(52);
+    f->command5_Click(tasti::funzione::Salva);
     EXPECT_EQ(sh().numero_linee, prima);
     EXPECT_EQ(file("quadrato.fml").substr(0, 7), " 3>w^2#");
-    f->command5_Click(53);
+    f->command5_Click(tasti::funzione::Apri);
     const std::vector<std::string> registrate = linee(prima);
     ASSERT_EQ(registrate.size(), 5u);
     EXPECT_EQ(registrate.front(), "command5_click(53)");
     EXPECT_EQ(registrate.back(), "form7.carica(6)");
     s.modo_scrittura = 0;
-    f->command5_Click(53);
+    f->command5_Click(tasti::funzione::Apri);
     EXPECT_EQ(viste,
               (std::vector<std::string>{"Salva formule", "Carica formula", "Carica formula"}));
     EXPECT_EQ(s.formule[6], "w^2");
 
     s.vista_programma = -1;
     s.esecuzione_in_corso = -1;
-    f->command5_Click(53);
+    f->command5_Click(tasti::funzione::Apri);
     EXPECT_EQ(viste.size(), 3u);
     ASSERT_TRUE(ui::app().is_loaded<Form7>());
     EXPECT_EQ(ui::app().form<Form7>().c("File1").pattern, "*.fml");

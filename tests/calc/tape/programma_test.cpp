@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
@@ -72,8 +73,8 @@ TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
     for (const char* k : {"3"})
         f->c("Command1", k[0] - '0').click();
     f->c("entra").click();
-    f->c("Command1", 4).click();
-    f->c("tasto", 1).click();
+    f->c(tasti::kCifre, 4).click();
+    f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
 
     std::string pra = rec("4");
     for (int r = 2; r <= 19; ++r)
@@ -253,8 +254,8 @@ TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
     registra({"command1_click(2)", "if stacx > stacy(A)", "Go To(B)", "Xfor(1)"});
     sh().memorie[18] = 7;
     sh().memorie[19] = 3;
-    t->c("command4", 16).click();
-    EXPECT_EQ(t->c("command4", 16).caption(), "Cont");
+    t->c(tasti_programma::kTasti, tasti_programma::Passo).click();
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::Passo).caption(), "Cont");
     std::vector<std::vector<std::string>> visti;
     ui::app().modal_script = [&](ui::Form& form) {
         visti.push_back({rt::rtrim(form.c("Label3").caption()),
@@ -270,7 +271,7 @@ TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
               (std::vector<std::string>{"", " 0) - 2", " 1) - if stacx >  Mem(18)", "", ""}));
     EXPECT_EQ(visti[1], (std::vector<std::string>{" 0) - 2", " 1) - if stacx >  Mem(18)",
                                                   " 2) - Go To B", "Mem =", "7"}));
-    EXPECT_EQ(t->c("command4", 16).caption(), "Step");
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::Passo).caption(), "Step");
     EXPECT_EQ(sh().passo_passo, 0);
 }
 
@@ -291,8 +292,8 @@ TEST_F(Programmi, KeysAfterAProgrammingKeyKeepEveryTapeLine) {
         for (int cifra : {1, 2})
             f->c("Command1", cifra).click();
         f->c("entra").click();
-        f->c("Command1", 3).click();
-        f->c("tasto", 1).click();
+        f->c(tasti::kCifre, 3).click();
+        f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
         EXPECT_EQ(testi_tape(da), (std::vector<std::string>{"12.00", "ENT", "3.", "+"}));
         EXPECT_EQ(sh().stackx, 15);
         EXPECT_EQ(righe(), programma);
@@ -351,10 +352,10 @@ TEST_F(Programmi, StopEndsTheRunAfterTheCurrentLine) {
 TEST_F(Programmi, SubprogramKeysRunFromTheirHeaderOrComplain) {
     registra({"command1_click(1)", "fine(17)", "A (2)", "command1_click(7)"});
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "2");
-    t->c("command4", 7).click();  // A
+    t->c(tasti_programma::kTasti, tasti_programma::SottoA).click();  // A
     EXPECT_EQ(sh().stackx, 7);
     fakes.dialogs->answers.push_back(1);
-    t->c("command4", 40).click();  // N
+    t->c(tasti_programma::kTasti, tasti_programma::SottoN).click();  // N
     EXPECT_EQ(fakes.dialogs->shown.back(), "N: Sub non esistente");
 }
 
@@ -702,7 +703,7 @@ TEST_F(Programmi, ProgrammingKeysRecordTheirLines) {
     EXPECT_EQ(v, (std::vector<std::string>{"if stacx > stacy(0.5)", "For x(To 5)", "next()",
                                            "Go To(12)", "label 0.5", "Print(13)", "Step(16)",
                                            "Cont(16)", "A (8)", "fine(17)", "ran()"}));
-    EXPECT_EQ(t->c("command4", 16).caption(), "Step");
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::Passo).caption(), "Step");
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "8");
 }
 

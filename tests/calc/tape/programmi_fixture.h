@@ -63,7 +63,7 @@ class ProgrammiFissi : public ::testing::Test {
         sh().esecuzione_in_corso = 0;
     }
     void tape_acceso() {
-        if (t->tape_escluso == -1) t->c("command4", 18).click();
+        if (t->tape_escluso == -1) t->c(tasti_programma::kTasti, tasti_programma::Tape).click();
     }
     void esegui() { t->c("esegui").click(); }
     // The stored lines of the program, trimmed.

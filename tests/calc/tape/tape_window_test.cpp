@@ -8,6 +8,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form24.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -89,9 +90,9 @@ TEST_F(TapeWindow, KeysWriteLinesAndTheRowsShowThem) {
 
     // 12 then +: the typed number's line, with the stack before the key,
     // then the "+" line.
-    f->c("Command1", 1).click();
-    f->c("Command1", 2).click();
-    f->c("tasto", 1).click();
+    f->c(tasti::kCifre, 1).click();
+    f->c(tasti::kCifre, 2).click();
+    f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
     ASSERT_EQ(file_tape().conteggio(), 3);
     auto primo = parti_linea(*file_tape().leggi(3));
     EXPECT_EQ(rt::trim(primo[0]), "12.");
@@ -119,10 +120,10 @@ TEST_F(TapeWindow, AFullDiskPausesTheTapeAndTheKeysGoOn) {
     struct Via {
         ~Via() { rt::file_faults() = {}; }
     } via;
-    f->c("Command1", 2).click();
+    f->c(tasti::kCifre, 2).click();
     f->c("entra").click();
-    f->c("Command1", 3).click();
-    f->c("tasto", 1).click();
+    f->c(tasti::kCifre, 3).click();
+    f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
     EXPECT_EQ(sh().stackx, 5);
     EXPECT_EQ(f->c("visualizzatore").caption(), "5.00");
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
@@ -131,7 +132,7 @@ TEST_F(TapeWindow, AFullDiskPausesTheTapeAndTheKeysGoOn) {
     EXPECT_EQ(bytes(), rec("1"));
 
     rt::file_faults() = {};
-    f->c("tasto", 2).click();
+    f->c(tasti::kOperazioni, tasti::operazione::Per).click();
     EXPECT_EQ(file_tape().conteggio(), 2);
     EXPECT_EQ(rt::trim(parti_linea(*file_tape().leggi(3))[0]), "x");
     EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
@@ -424,11 +425,11 @@ TEST_F(TapeWindow, SmallLayoutToggles) {
     EXPECT_EQ(t->width(), 3100);
     EXPECT_EQ(t->height(), 1340);
     EXPECT_FALSE(t->c("Label5").visible());
-    EXPECT_EQ(t->c("command4", 7).top(), 400);
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::SottoA).top(), 400);
     t->piccolo();
     EXPECT_EQ(t->width(), 3675);
     EXPECT_EQ(t->height(), 6870);
-    EXPECT_EQ(t->c("command4", 7).top(), 5520);
+    EXPECT_EQ(t->c(tasti_programma::kTasti, tasti_programma::SottoA).top(), 5520);
     EXPECT_TRUE(t->c("Cancella").visible());
 }
 

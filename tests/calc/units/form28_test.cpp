@@ -20,6 +20,7 @@
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -128,11 +129,11 @@ class Misure : public ::testing::Test {
             i = j + 1;
             if (t.empty()) continue;
             if (t.size() == 1 && t[0] >= '0' && t[0] <= '9')
-                f.c("Command1", t[0] - '0').click();
+                f.c(tasti_misure::kCifre, t[0] - '0').click();
             else if (t == ",")
-                f.c("Command1", 10).click();
+                f.c(tasti_misure::kCifre, tasti_misure::cifra::Virgola).click();
             else if (t.size() == 1 && t[0] >= 'A' && t[0] <= 'F')
-                f.c("Command1", 11 + t[0] - 'A').click();
+                f.c(tasti_misure::kCifre, tasti_misure::cifra::A + t[0] - 'A').click();
             else if (t.rfind("reg:", 0) == 0)
                 f.c("reg" + t.substr(4)).click();
             else {
@@ -183,7 +184,7 @@ TEST_F(Misure, OpensFromTheMainWindowAtItsStoredPlace) {
     EXPECT_EQ(f.categoria(), 0);
     EXPECT_EQ(f.c("Mis1").list_count(), 0);
     EXPECT_EQ(ui::app().active_form(), &f);
-    EXPECT_TRUE(f.c("command2", 6).has_focus());
+    EXPECT_TRUE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Calcola).has_focus());
     // A first start shows readable colours: dark text on a light window.
     EXPECT_EQ(f.back_color(), 14737632);
     EXPECT_EQ(f.c("Label1").fore_color(), 0);
@@ -231,7 +232,7 @@ TEST_F(Misure, ConvertsTypedValueAndStoresIntoXWithMem) {
     EXPECT_EQ(righe, atteso);
     // ENT taking the focus shows x and hands the focus back.
     ui::app().activate(*f1);
-    f1->c("Command1", 1).set_focus();
+    f1->c(tasti::kCifre, 1).set_focus();
     f1->c("entra").set_focus();
     EXPECT_EQ(sh().fuoco_misure, 1);
     EXPECT_EQ(ui::app().active_form(), &f);
@@ -294,7 +295,7 @@ TEST_F(Misure, RicAndMemWithEveryRegisterAndAMemory) {
 TEST_F(Misure, EntryBackspaceDecAndSign) {
     Form28& f = apri();
     categoria(f, 7);  // temperature: the sign key shows
-    EXPECT_TRUE(f.c("command2", 3).visible());
+    EXPECT_TRUE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::CambiaSegno).visible());
     scegli(f, "Mis1", 1);
     scegli(f, "Mis2", 0);
     premi(f, "1 , 5 ,");
@@ -323,7 +324,7 @@ TEST_F(Misure, EntryBackspaceDecAndSign) {
     EXPECT_EQ(a(f), "1,845.");  // 1844.6
     // Another category keeps the value, hides the sign key, empties the lists.
     categoria(f, 0);
-    EXPECT_FALSE(f.c("command2", 3).visible());
+    EXPECT_FALSE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::CambiaSegno).visible());
     EXPECT_EQ(f.c("Mis1").list_count(), 0);
     EXPECT_EQ(f.valore_da, 1007);
     premi(f, "calcola");
@@ -380,7 +381,7 @@ TEST_F(Misure, OverflowingEntryPasteAndResultLoseNothing) {
     scegli(f, "Mis2", 15);  // Fermi
     // 309 nines overflow: the 309th digit is refused.
     for (int i = 0; i < 308; ++i)
-        f.c("Command1", 9).click();
+        f.c(tasti_misure::kCifre, 9).click();
     const std::string testo = f.testo_da;
     const std::string box = da(f);
     const double v = f.valore_da;
@@ -464,7 +465,7 @@ TEST_F(Misure, UnitListsDiscardCharactersAndTakeThePadDigits) {
     f.key_down(ui::key::Numpad0 + 7);
     f.key_press('7');
     EXPECT_EQ(f.testo_da, "7");
-    EXPECT_TRUE(f.c("command2", 6).has_focus());
+    EXPECT_TRUE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Calcola).has_focus());
     f.c("Mis2").set_focus();
     f.type_text("5q");
     EXPECT_EQ(f.testo_da, "75");
@@ -476,14 +477,14 @@ TEST_F(Misure, NumberBaseUnitsChangeTheKeypadAndBoxes) {
     categoria(f, 11);
     scegli(f, "Mis1", 2);  // binary
     scegli(f, "Mis2", 1);  // hexadecimal
-    EXPECT_TRUE(f.c("Command1", 1).visible());
+    EXPECT_TRUE(f.c(tasti_misure::kCifre, 1).visible());
     for (int i = 2; i <= 16; ++i)
         EXPECT_FALSE(f.c("Command1", i).visible()) << i;
     EXPECT_FALSE(f.c("regx").visible());
-    EXPECT_FALSE(f.c("command2", 4).visible());
-    EXPECT_FALSE(f.c("command2", 5).visible());
+    EXPECT_FALSE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Ric).visible());
+    EXPECT_FALSE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Mem).visible());
     EXPECT_EQ(f.c("num_da").width(), 3600);
-    EXPECT_EQ(f.c("command2", 1).top(), 2220);
+    EXPECT_EQ(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Incolla).top(), 2220);
     f.type_text("10121");
     EXPECT_EQ(f.testo_da, "1011");
     EXPECT_EQ(da(f), "1011");
@@ -503,15 +504,15 @@ TEST_F(Misure, NumberBaseUnitsChangeTheKeypadAndBoxes) {
     EXPECT_EQ(f.testo_da, "1011FC");
     scegli(f, "Mis2", 2);  // binary result
     EXPECT_EQ(f.c("Num_a").width(), 3600);
-    EXPECT_EQ(f.c("command2", 6).top(), 4390);
-    EXPECT_EQ(f.c("command2", 7).top(), 4390);
+    EXPECT_EQ(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Calcola).top(), 4390);
+    EXPECT_EQ(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Copia).top(), 4390);
     scegli(f, "Mis2", 0);
-    EXPECT_EQ(f.c("command2", 6).top(), 4680);
-    EXPECT_TRUE(f.c("command2", 5).visible());
+    EXPECT_EQ(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Calcola).top(), 4680);
+    EXPECT_TRUE(f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Mem).visible());
     // The kind comes from the category and the position: the same text in
     // another category is an ordinary unit.
     categoria(f, 0);
-    EXPECT_FALSE(f.c("Command1", 11).visible());
+    EXPECT_FALSE(f.c(tasti_misure::kCifre, tasti_misure::cifra::A).visible());
     EXPECT_TRUE(f.c("regx").visible());
     EXPECT_EQ(f.c("num_da").width(), 1935);
 }
@@ -698,7 +699,7 @@ TEST_F(Misure, SoundMenusWriteTheSettingsRecord) {
     // The keypad plays the digit click.
     f.c("suo1").click();
     fakes.sound->played.clear();
-    f.c("Command1", 4).click();
+    f.c(tasti_misure::kCifre, 4).click();
     ASSERT_EQ(fakes.sound->played.size(), 1u);
     EXPECT_NE(fakes.sound->played[0].find("numero.wav"), std::string::npos);
 }
@@ -711,12 +712,30 @@ TEST_F(Misure, LanguagesRecaptionEveryListedControl) {
         int testo;
     };
     const Voce voci[] = {
-        {"Check1", -1, 154}, {"command2", 7, 57},  {"command2", 3, 117}, {"command2", 1, 58},
-        {"Label1", -1, 118}, {"Frame1", -1, 119},  {"Frame2", -1, 120},  {"Label2", -1, 121},
-        {"command2", 6, 94}, {"command2", 10, 91}, {"command2", 9, 123}, {"suono", -1, 37},
-        {"suo", -1, 38},     {"suo1", -1, 39},     {"suo2", -1, 40},     {"piano", -1, 56},
-        {"primo", -1, 56},   {"ingombro", -1, 92}, {"command2", 4, 13},  {"command2", 5, 16},
-        {"Option3", 0, 105}, {"Option3", 11, 116}, {"Option3", 12, 153}, {"Option3", 13, 156},
+        {"Check1", -1, 154},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Copia, 57},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::CambiaSegno, 117},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Incolla, 58},
+        {"Label1", -1, 118},
+        {"Frame1", -1, 119},
+        {"Frame2", -1, 120},
+        {"Label2", -1, 121},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Calcola, 94},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Esci, 91},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Cancella, 123},
+        {"suono", -1, 37},
+        {"suo", -1, 38},
+        {"suo1", -1, 39},
+        {"suo2", -1, 40},
+        {"piano", -1, 56},
+        {"primo", -1, 56},
+        {"ingombro", -1, 92},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Ric, 13},
+        {tasti_misure::kFunzioni, tasti_misure::funzione::Mem, 16},
+        {"Option3", 0, 105},
+        {"Option3", 11, 116},
+        {"Option3", 12, 153},
+        {"Option3", 13, 156},
     };
     const struct {
         const char* menu;
@@ -755,7 +774,7 @@ TEST_F(Misure, ReplayedCategoryRunsItsHandlerOnce) {
     EXPECT_EQ(f->left(), 0);
     EXPECT_EQ(righe_tape(), (std::vector<std::string>{riga("Lunghezza", "0", "0", "0"),
                                                       riga("Temperatura", "0", "0", "0")}));
-    EXPECT_TRUE(f->c("command2", 3).visible());
+    EXPECT_TRUE(f->c(tasti_misure::kFunzioni, tasti_misure::funzione::CambiaSegno).visible());
 }
 
 TEST_F(Misure, TapeKeyOpensAndRecordsTheStatement) {
@@ -1101,7 +1120,7 @@ TEST_F(Misure, ConstantsListAddChangeCopyAndReplay) {
 
 TEST_F(Misure, ConstantsKeyPlacesTheListAndSavesItsPlace) {
     fakes.store->save("Quorvant", "posizione", "K_vert", "450");
-    ui::app().dispatch([&] { f1->command5_Click(47); });
+    ui::app().dispatch([&] { f1->command5_Click(tasti::funzione::Costanti); });
     Form40* k = ui::app().loaded_form<Form40>();
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->top(), 450);
@@ -1140,7 +1159,8 @@ TEST_F(Misure, RecordedProgramRunsOnTheHiddenWindow) {
     t.c("prog").click();
     t.c("inizia").click();
     ASSERT_EQ(s.modo_scrittura, -1);
-    t.c("command4", 30).click();  // "MI": the window, and the line "MI h"
+    // "MI": the window, and the line "MI h".
+    t.c(tasti_programma::kTasti, tasti_programma::ApriMisure).click();
     Form28* f = ui::app().loaded_form<Form28>();
     ASSERT_NE(f, nullptr);
     sessione(*f);
@@ -1207,7 +1227,7 @@ TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {
                 if (f.c(nomi[caso(8)]).visible()) f.c(nomi[caso(8)]).click();
                 break;
             default:
-                f.c("command2", 6).click();
+                f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Calcola).click();
                 break;
         }
         ASSERT_TRUE(std::isfinite(f.valore_da) && std::isfinite(f.valore_a));
@@ -1215,7 +1235,7 @@ TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {
         // A shown result reads back as the value shown (copy's round trip).
         if (f.categoria() < 11 && f.valore_a != 0 && !a(f).empty() && a(f) != f.messaggio_troppo) {
             fakes.clipboard->content = "";
-            f.c("command2", 7).click();
+            f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Copia).click();
             if (f.valore_a != 0)
                 EXPECT_NEAR(rt::val(fakes.clipboard->content) / f.valore_a, 1, 1e-14);
         }

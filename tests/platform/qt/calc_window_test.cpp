@@ -12,6 +12,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
@@ -42,7 +43,7 @@ TEST_F(CalcWindow, MainWindowRendersAndTakesMouseClicks) {
 
     // The digit key 7 with the real mouse runs the window's own handler, and
     // the display shows what the model holds.
-    ui::Control& key = f->c("Command1", 7);
+    ui::Control& key = f->c(calc::tasti::kCifre, 7);
     QWidget* seven = qtv::widget_for(key);
     ASSERT_NE(seven, nullptr);
     ASSERT_TRUE(seven->isVisible());

@@ -14,6 +14,7 @@
 #include "calc/complexvec/form36.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_view.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -52,7 +53,7 @@ class ComplexVecGui : public guitest::CalcGuiTest {
 };
 
 TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
-    click(form_->c("command5", 4));
+    click(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Conversioni));
     calc::Form31* cv = ui::app().loaded_form<calc::Form31>();
     ASSERT_NE(cv, nullptr);
     ASSERT_TRUE(cv->visible());
@@ -64,15 +65,15 @@ TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
     click(cv->c("entra"));
     type(cv->c("vettore"), "3");
     type(cv->c("angolo"), "60");
-    click(cv->c("command2", 3));
+    click(cv->c(calc::tasti_complessi::kTasti, calc::tasti_complessi::tasto::Per));
     EXPECT_NEAR(cv->st.stack_modulo[0], 6, 1e-12);
     EXPECT_NEAR(cv->st.stack_angolo[0], 90, 1e-9);
     EXPECT_EQ(cv->c("stacx", 0).text(), "6.00");
     EXPECT_EQ(cv->c("stacy", 0).text(), "90.00");
 
     // sec on the second page, polar view: sec(6i) = 1 / cosh 6.
-    click(cv->c("command2", 27));
-    click(cv->c("Command1", 16));
+    click(cv->c(calc::tasti_complessi::kTasti, calc::tasti_complessi::tasto::AltreFunzioni));
+    click(cv->c(calc::tasti_complessi::kFunzioni, calc::tasti_complessi::funzione::Secante));
     EXPECT_NEAR(cv->st.parte_reale, 1 / std::cosh(6.0), 1e-12);
     EXPECT_TRUE(qtv::save_screenshot(*cv, artifacts() + "/qt_complex_polar_page2.png"));
 
@@ -80,7 +81,7 @@ TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
     click(cv->c("Option2"));
     type(cv->c("reale"), "1");
     type(cv->c("immaginario"), "1");
-    click(cv->c("Command1", 17));
+    click(cv->c(calc::tasti_complessi::kFunzioni, calc::tasti_complessi::funzione::Cosecante));
     std::complex<double> atteso = 1.0 / std::sin(std::complex<double>(1, 1));
     EXPECT_NEAR(cv->st.parte_reale, atteso.real(), 1e-12);
     EXPECT_NEAR(cv->st.parte_immaginaria, atteso.imag(), 1e-12);
@@ -96,7 +97,7 @@ TEST_F(ComplexVecGui, ComplexWindowMultipliesAndAppliesASecondPageFunction) {
 }
 
 TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
-    click(form_->c("command5", 57));
+    click(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Vettori));
     calc::Form36* ve = ui::app().loaded_form<calc::Form36>();
     ASSERT_NE(ve, nullptr);
     ASSERT_TRUE(ve->visible());
@@ -106,10 +107,10 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
     type(ve->c("vettx", 1), "0");
     type(ve->c("vetty", 1), "1");
     type(ve->c("vettz", 1), "0");
-    click(ve->c("Command1", 25));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Entra));
     type(ve->c("vettx", 1), "1");
     type(ve->c("vetty", 1), "0");
-    click(ve->c("Command1", 16));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Vettoriale));
     EXPECT_EQ(s.stack_vx[0], 0);
     EXPECT_EQ(s.stack_vy[0], 0);
     EXPECT_EQ(s.stack_vz[0], 1);
@@ -119,27 +120,27 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
     click(ve->c("Option1"));
     click(ve->c("grad_v"));
     EXPECT_EQ(s.radianti, 0);
-    EXPECT_EQ(form_->c("command5", 41).caption(), "rad");
+    EXPECT_EQ(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Angolo).caption(), "rad");
     type(ve->c("vettx", 1), "2");
     type(ve->c("vetty", 1), "90");
     type(ve->c("vettz", 1), "90");
-    click(ve->c("Command1", 25));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Entra));
     type(ve->c("vetty", 1), "0");
-    click(ve->c("Command1", 16));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Vettoriale));
     EXPECT_NEAR(s.stack_vx[0], 4, 1e-12);
     EXPECT_NEAR(s.stack_vz[0], 0, 1e-9);
     EXPECT_TRUE(qtv::save_screenshot(*ve, artifacts() + "/qt_vector_polar.png"));
 
     // Quaternions: j ENTER, entry i, product i j = k.
-    click(ve->c("Command1", 15));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Quaterne));
     type(ve->c("sreal"), "0");
     type(ve->c("svettx"), "0");
     type(ve->c("svetty"), "1");
     type(ve->c("svettz"), "0");
-    click(ve->c("Command1", 12));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::QEntra));
     type(ve->c("svettx"), "1");
     type(ve->c("svetty"), "0");
-    click(ve->c("Command1", 1));
+    click(ve->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::QProdotto));
     EXPECT_EQ(s.stack_qk[0], 1);
     EXPECT_EQ(s.stack_qr[0], 0);
     EXPECT_TRUE(qtv::save_screenshot(*ve, artifacts() + "/qt_quaternion.png"));
@@ -150,10 +151,10 @@ TEST_F(ComplexVecGui, VectorWindowProductsInBothFormsAndAQuaternionProduct) {
         ui::app().dispatch([&] { ve->ling36(); });
         ui::app().flush_views();
         EXPECT_TRUE(qtv::save_screenshot(*ve, artifacts() + "/qt_quaternion_" + l[0] + ".png"));
-        ui::app().dispatch([&] { ve->Command1_Click(14); });
+        ui::app().dispatch([&] { ve->Command1_Click(calc::tasti_vettori::Vettori); });
         ui::app().flush_views();
         EXPECT_TRUE(qtv::save_screenshot(*ve, artifacts() + "/qt_vector_" + l[0] + ".png"));
-        ui::app().dispatch([&] { ve->Command1_Click(15); });
+        ui::app().dispatch([&] { ve->Command1_Click(calc::tasti_vettori::Quaterne); });
     }
 }
 

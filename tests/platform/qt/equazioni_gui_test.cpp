@@ -8,6 +8,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form30.h"
 #include "platform/qt/qt_app.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -28,7 +29,7 @@ class EquazioniGui : public guitest::CalcGuiTest {
 
 TEST_F(EquazioniGui, EqKeyQuarticAndDegree16Panel) {
     ASSERT_NE(form_, nullptr);
-    clic(form_->c("command5", 5));
+    clic(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Equazioni));
     calc::Form30* eq = ui::app().loaded_form<calc::Form30>();
     ASSERT_NE(eq, nullptr);
     ASSERT_TRUE(eq->visible());

@@ -17,6 +17,7 @@
 #include "calc/engine/form25.h"
 #include "calc/engine/form27.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/ui/application.h"
@@ -48,9 +49,9 @@ class FlussiGui : public guitest::CalcGuiTest {
                 for (char ch : t)
                     clicca(form_->c("Command1", ch - '0'));
             } else if (t == ":") {
-                clicca(form_->c("tasto", 19));
+                clicca(form_->c(calc::tasti::kOperazioni, calc::tasti::operazione::DuePunti));
             } else if (t == "CaS") {
-                clicca(form_->c("command5", 22));
+                clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::CambiaSegno));
             } else if (t == "data") {
                 clicca(form_->c("numero_periodi"));
             } else if (t == "importo") {
@@ -58,7 +59,7 @@ class FlussiGui : public guitest::CalcGuiTest {
             } else if (t == "run") {
                 clicca(form_->c("anticipati"));
             } else if (t == "FIN") {
-                clicca(form_->c("command5", 1));
+                clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Fin));
             } else {
                 FAIL() << t;
             }
@@ -110,7 +111,8 @@ TEST_F(FlussiGui, ReportWindowsInEachLanguage) {
         SCOPED_TRACE(menu);
         lingua(menu);
         const std::string l = s.lingua;
-        prospetto(form_->c("command5", 24), "qt_form25_" + l + ".png", 1);
+        prospetto(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Prospetto),
+                  "qt_form25_" + l + ".png", 1);
         calc::Form27* finestra = ui::app().loaded_form<calc::Form27>();
         ASSERT_NE(finestra, nullptr);
         EXPECT_TRUE(

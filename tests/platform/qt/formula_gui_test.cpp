@@ -9,6 +9,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "tests/platform/qt/gui_fixture.h"
 
@@ -43,9 +44,9 @@ TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
     ASSERT_NE(form_, nullptr);
     clic("apri_f");
     ASSERT_TRUE(form_->c("Frame2").visible());
-    clic("command3", 1);
-    clic("operatore", 2);
-    clic("command3", 2);
+    clic(calc::tasti::kCifrePannello, 1);
+    clic(calc::tasti::kOperatori, calc::tasti::operatore::Piu);
+    clic(calc::tasti::kCifrePannello, 2);
     digita("*4");
     EXPECT_EQ(form_->c("display").text(), "1+2*4");
     clic("ugual");
@@ -64,8 +65,8 @@ TEST_F(FormulaGui, TypedByClicksAndKeyboardEqualsShowsTheResult) {
         EXPECT_TRUE(qtv::save_screenshot(
             *form_, artifacts() + "/formula_panel_" + std::string(l.codice) + ".png"));
     }
-    clic("command5", 49);
-    EXPECT_EQ(form_->c("registro", 1).caption(), "y");
+    clic(calc::tasti::kFunzioni, calc::tasti::funzione::NomiStack);
+    EXPECT_EQ(form_->c(calc::tasti::kRegistri, calc::tasti::registro::A).caption(), "y");
     EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/formula_panel_stack_names.png"));
 }
 
@@ -86,7 +87,8 @@ TEST_F(FormulaGui, SlowedEvaluationShowsTheBarAndStopEndsIt) {
         fakes_.clock->advance_ms(5);
         if (fermato || !form_->c("barra").visible()) return;
         // The loop has turned: the window shows the bar and the Stop key.
-        QWidget* stop = qtv::widget_for(form_->c("command5", 26));
+        QWidget* stop =
+            qtv::widget_for(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Stop));
         QWidget* barra = qtv::widget_for(form_->c("barra"));
         if (!stop || !barra || !stop->isVisible() || !barra->isVisible()) return;
         barra_a_schermo = true;

@@ -7,6 +7,7 @@
 #include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -24,7 +25,7 @@ TEST_F(FuocoGui, ActivatingTheMainWindowShowsXAndFocusesEnt) {
     rt::set_number_marks({",", "."});
     f.type_text("12.3456");
     ASSERT_EQ(f.c("visualizzatore").caption(), "12.3456");
-    f.c("command5", 21).set_focus();
+    f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Sci).set_focus();
     auto& calendario = ui::app().form<calc::Form4>();
     ui::app().dispatch([&] { calendario.show(); });
     ui::app().flush_views();

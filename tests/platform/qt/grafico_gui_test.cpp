@@ -13,6 +13,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form34.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_services.h"
@@ -62,7 +63,7 @@ TEST_F(GraficoGui, TangentPlottedAndAFitShown) {
         form_->c(l.menu).click();
         aggiorna();
         form_->c("display").set_text("tan(x)");
-        clic(*form_, "command5", 45);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Grafico);
         auto* w = ui::app().loaded_form<calc::Form34>();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->visible());
@@ -96,7 +97,7 @@ TEST_F(GraficoGui, TangentPlottedAndAFitShown) {
         EXPECT_EQ(ui::app().loaded_form<calc::Form34>(), nullptr);
         // A fit without points divides by zero: the unexpected-error box,
         // all of it in the window's language.
-        clic(*form_, "command5", 45);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Grafico);
         w = ui::app().loaded_form<calc::Form34>();
         ASSERT_NE(w, nullptr);
         clic(*w, "appross");

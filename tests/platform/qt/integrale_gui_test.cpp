@@ -12,6 +12,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_services.h"
@@ -51,7 +52,7 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
     for (const Lingua& l : lingue) {
         form_->c(l.menu).click();
         aggiorna();
-        clic(*form_, "command5", 43);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Integrale);
         auto* w = ui::app().loaded_form<calc::Form33>();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->visible());
@@ -74,7 +75,7 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
         EXPECT_EQ(testo, l.errore);
         w->esci_Click();
         aggiorna();
-        clic(*form_, "command5", 44);
+        clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Derivata);
         w = ui::app().loaded_form<calc::Form33>();
         ASSERT_NE(w, nullptr);
         aggiorna();
@@ -86,7 +87,7 @@ TEST_F(IntegraleGui, IntegralAndDerivativeWindows) {
     form_->c("ita").click();
     aggiorna();
     // A real click on the compute key: Gauss over [0, 1] of w^2.
-    clic(*form_, "command5", 43);
+    clic(*form_, calc::tasti::kFunzioni, calc::tasti::funzione::Integrale);
     auto* w = ui::app().loaded_form<calc::Form33>();
     ASSERT_NE(w, nullptr);
     w->c("coeff_a").set_text("0");

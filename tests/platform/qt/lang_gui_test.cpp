@@ -14,6 +14,7 @@
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes.h"
@@ -89,8 +90,9 @@ TEST_F(LangGui, MainWindowInEachLanguage) {
                   without_mark(calc::res_string(10 + l.offset)));
         EXPECT_EQ(shown_text(qtv::widget_for(f->c("carica"))),
                   without_mark(calc::res_string(12 + l.offset)));
-        EXPECT_EQ(shown_text(qtv::widget_for(f->c("command5", 16))),
-                  without_mark(calc::res_string(16 + l.offset)));
+        EXPECT_EQ(
+            shown_text(qtv::widget_for(f->c(calc::tasti::kFunzioni, calc::tasti::funzione::Mem))),
+            without_mark(calc::res_string(16 + l.offset)));
         // The menu bar: the top menu, Colour, Sound, Keyboard.
         QWidget* window = view_->window_for(*f);
         std::vector<std::string> titles = menu_titles(window);

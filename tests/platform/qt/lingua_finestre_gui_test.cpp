@@ -30,6 +30,7 @@
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
@@ -207,8 +208,8 @@ TEST_F(LinguaFinestre, ChangeReachesEveryOpenWindowAtOnce) {
 // value read in German and Spanish as in those languages, not in English.
 TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
     avvia();
-    ui::app().dispatch([&] { form_->command5_Click(58); });
-    ui::app().dispatch([&] { form_->command5_Click(57); });
+    ui::app().dispatch([&] { form_->command5_Click(calc::tasti::funzione::Matrici); });
+    ui::app().dispatch([&] { form_->command5_Click(calc::tasti::funzione::Vettori); });
     auto* matrici = ui::app().loaded_form<calc::Form5>();
     auto* vettori = ui::app().loaded_form<calc::Form36>();
     ASSERT_NE(matrici, nullptr);
@@ -226,11 +227,16 @@ TEST_F(LinguaFinestre, SharedKeysSpeakTheWindowsLanguage) {
             auto* b = qobject_cast<QAbstractButton*>(qtv::widget_for(c));
             return b ? b->text().remove('&').toStdString() : std::string("?");
         };
-        EXPECT_EQ(mostrato(matrici->c("Command1", 7)), k.giu);
-        EXPECT_EQ(mostrato(matrici->c("Command1", 5)), k.ult);
-        EXPECT_EQ(mostrato(matrici->c("Command1", 15)), k.esci);
-        EXPECT_EQ(mostrato(vettori->c("Command1", 7)), k.ult);
-        EXPECT_EQ(mostrato(vettori->c("Command1", 26)), k.esci);
+        EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Giu)),
+                  k.giu);
+        EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Ultimo)),
+                  k.ult);
+        EXPECT_EQ(mostrato(matrici->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Esci)),
+                  k.esci);
+        EXPECT_EQ(mostrato(vettori->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::QUltimo)),
+                  k.ult);
+        EXPECT_EQ(mostrato(vettori->c(calc::tasti_vettori::kTasti, calc::tasti_vettori::Esci)),
+                  k.esci);
         EXPECT_TRUE(qtv::save_screenshot(
             *matrici, artifacts() + "/lang_keys_matrices_" + k.lingua.codice + ".png"));
         EXPECT_TRUE(qtv::save_screenshot(

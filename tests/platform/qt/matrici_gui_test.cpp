@@ -9,6 +9,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
 #include "platform/qt/qt_app.h"
@@ -30,7 +31,7 @@ class MatriciGui : public guitest::CalcGuiTest {
 
 TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     ASSERT_NE(form_, nullptr);
-    clic(form_->c("command5", 58));
+    clic(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Matrici));
     calc::Form5* m = ui::app().loaded_form<calc::Form5>();
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(m->visible());
@@ -39,8 +40,8 @@ TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col)
             digita(m->c(colonne[col], r), valori[r][col]);
-    clic(m->c("Command1", 16));  // ENTRA
-    clic(m->c("Command1", 13));  // inverse
+    clic(m->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Entra));    // ENTRA
+    clic(m->c(calc::tasti_matrici::kTasti, calc::tasti_matrici::Inversa));  // inverse
     EXPECT_EQ(m->c("visual_m").caption(), "1.00");
     EXPECT_EQ(m->c("vettx", 0).text(), "-24.00");
     EXPECT_EQ(m->c("vettz", 2).text(), "1.00");
@@ -50,7 +51,7 @@ TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     EXPECT_EQ(m->height(), calc::Form5::kAltezzaCompatta);
     EXPECT_TRUE(qtv::save_screenshot(*m, artifacts() + "/qt_matrici_compatta.png"));
 
-    clic(form_->c("command5", 6));
+    clic(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Sistemi));
     calc::Form6* si = ui::app().loaded_form<calc::Form6>();
     ASSERT_NE(si, nullptr);
     const char* sistema[3][4] = {{"1", "1", "1", "6"}, {"1", "-1", "0", "0"}, {"0", "0", "1", "3"}};
@@ -58,7 +59,7 @@ TEST_F(MatriciGui, InvertAMatrixAndSolveASystem) {
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 4; ++col)
             digita(si->c(colonne6[col], r), sistema[r][col]);
-    clic(si->c("command1", 3));
+    clic(si->c(calc::tasti_sistemi::kTasti, calc::tasti_sistemi::Calcola));
     EXPECT_EQ(si->c("stacvx", 1).text(), "1.50");
     EXPECT_EQ(si->c("stacvz", 1).text(), "3.00");
     EXPECT_TRUE(qtv::save_screenshot(*si, artifacts() + "/qt_sistemi.png"));

@@ -13,6 +13,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/units/form28.h"
 #include "calc/units/form40.h"
 #include "calc/units/form9.h"
@@ -36,7 +37,8 @@ class MeasuresGui : public guitest::CalcGuiTest {
         ASSERT_NE(form_, nullptr);
     }
     calc::Form28* apri() {
-        QWidget* tasto = qtv::widget_for(form_->c("command5", 3));
+        QWidget* tasto =
+            qtv::widget_for(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Misure));
         EXPECT_NE(tasto, nullptr);
         if (!tasto) return nullptr;
         mouse_click(tasto);
@@ -73,16 +75,16 @@ TEST_F(MeasuresGui, ConvertsByClicksAndStoresIntoX) {
     clic(*f, "Option3", 5);  // weight
     scegli(*f, "Mis1", 14);  // kilogram
     scegli(*f, "Mis2", 5);   // pound
-    clic(*f, "Command1", 2);
-    clic(*f, "Command1", 10);
-    clic(*f, "Command1", 5);
-    clic(*f, "command2", 6);
+    clic(*f, calc::tasti_misure::kCifre, 2);
+    clic(*f, calc::tasti_misure::kCifre, calc::tasti_misure::cifra::Virgola);
+    clic(*f, calc::tasti_misure::kCifre, 5);
+    clic(*f, calc::tasti_misure::kFunzioni, calc::tasti_misure::funzione::Calcola);
     EXPECT_EQ(f->c("num_da").caption(), "2.50");
     auto* risultato = qobject_cast<QLabel*>(qtv::widget_for(f->c("Num_a")));
     ASSERT_NE(risultato, nullptr);
     EXPECT_EQ(risultato->text().toStdString(), "5.51");
     EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_weight.png"));
-    clic(*f, "command2", 5);
+    clic(*f, calc::tasti_misure::kFunzioni, calc::tasti_misure::funzione::Mem);
     clic(*f, "regx");
     EXPECT_DOUBLE_EQ(calc::sh().stackx, 2.5 * 1000 / 453.59243);
     EXPECT_EQ(form_->c("visualizzatore").caption(), "5.51");
@@ -91,9 +93,9 @@ TEST_F(MeasuresGui, ConvertsByClicksAndStoresIntoX) {
     clic(*f, "Option3", 11);
     scegli(*f, "Mis1", 2);
     scegli(*f, "Mis2", 2);
-    clic(*f, "Command1", 1);
-    clic(*f, "Command1", 0);
-    EXPECT_FALSE(qtv::widget_for(f->c("Command1", 2))->isVisible());
+    clic(*f, calc::tasti_misure::kCifre, 1);
+    clic(*f, calc::tasti_misure::kCifre, 0);
+    EXPECT_FALSE(qtv::widget_for(f->c(calc::tasti_misure::kCifre, 2))->isVisible());
     EXPECT_TRUE(qtv::save_screenshot(*f, artifacts() + "/qt_measures_binary.png"));
 
     // The compact size shows the menu bar only.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calc/engine/form3.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form39.h"
 #include "calc/tape/programma.h"
@@ -48,7 +49,7 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
         f.c(l.menu).click();
 
         // The notes key shows the notes window.
-        click(f.c("command5", 9));
+        click(f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Note));
         calc::Form3* note = ui::app().loaded_form<calc::Form3>();
         ASSERT_NE(note, nullptr);
         ASSERT_TRUE(note->visible());
@@ -67,7 +68,7 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
             ASSERT_EQ(fakes_.printer->documents.size(), prima + 1);
             EXPECT_EQ(note->c("Note").text(), "Nota del giorno\r\n      1.234,56\r\nperò € Ω");
         }
-        click(f.c("command5", 9));
+        click(f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Note));
         EXPECT_FALSE(note->visible());
 
         // The Tape window's program view, its "?" key and the comment.
@@ -86,7 +87,7 @@ TEST_F(NoteGui, NotesCommentAndLoadWindowsInEachLanguage) {
         // Writing mode and the key "Open": the load window.
         click(t.c("inizia"));
         ASSERT_EQ(s.modo_scrittura, -1);
-        click(t.c("command4", 43));
+        click(t.c(calc::tasti_programma::kTasti, calc::tasti_programma::Apri));
         calc::Form39* carica = ui::app().loaded_form<calc::Form39>();
         ASSERT_NE(carica, nullptr);
         ASSERT_TRUE(carica->visible());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/engine/logica/strings.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/form22.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
@@ -43,10 +44,10 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
     // Writing mode: 3 ENT 4 + recorded with real clicks, nothing computed.
     click(t.c("inizia"));
     ASSERT_EQ(s.modo_scrittura, -1);
-    click(f.c("Command1", 3));
+    click(f.c(calc::tasti::kCifre, 3));
     click(f.c("entra"));
-    click(f.c("Command1", 4));
-    click(f.c("tasto", 1));
+    click(f.c(calc::tasti::kCifre, 4));
+    click(f.c(calc::tasti::kOperazioni, calc::tasti::operazione::Piu));
     click(t.c("inizia"));
     EXPECT_EQ(s.modo_scrittura, 0);
     EXPECT_EQ(s.numero_linee, 4);
@@ -68,7 +69,7 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
 
         // Step mode: the step window before the first line; its picture,
         // then EXIT runs the rest.
-        click(t.c("command4", 16));
+        click(t.c(calc::tasti_programma::kTasti, calc::tasti_programma::Passo));
         ASSERT_EQ(s.passo_passo, -1);
         bool visto = false;
         ui::app().flush_views();
@@ -109,7 +110,8 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
         };
         click(t.c("inizia"));
         foto("Form16", "prompt", [](ui::Form& w) { w.c("Command1").click(); });
-        mouse_click(qtv::widget_for(t.c("command4", 0)));
+        mouse_click(
+            qtv::widget_for(t.c(calc::tasti_programma::kTasti, calc::tasti_programma::Maggiore)));
         EXPECT_EQ(s.numero_linee, 5);
 
         foto("Form16", "editor", [&](ui::Form& w) {
@@ -133,7 +135,7 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
             w.c("Command1").click();
         });
         mouse_click(qtv::widget_for(t.c("correggi")));
-        click(f.c("Command1", 1));
+        click(f.c(calc::tasti::kCifre, 1));
         foto("Form17", "references", [](ui::Form& w) { w.c("Command1").click(); });
         mouse_click(qtv::widget_for(t.c("correggi")));
         EXPECT_EQ(s.numero_linee, 5);

@@ -8,6 +8,7 @@
 #include "calc/engine/form18.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -35,11 +36,11 @@ TEST_F(RegistriGui, BothWindowsInEachLanguage) {
     s.tasso = 0.5;
     s.val_attuale = 200000;
     s.rata = -1199.1;
-    clicca(form_->c("Command1", 4));
+    clicca(form_->c(calc::tasti::kCifre, 4));
     clicca(form_->c("entra"));
-    clicca(form_->c("Command1", 7));
-    clicca(form_->c("command5", 8));  // reg
-    clicca(form_->c("command5", 7));  // mem
+    clicca(form_->c(calc::tasti::kCifre, 7));
+    clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Registri));  // reg
+    clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Memorie));   // mem
     auto* reg = ui::app().loaded_form<calc::Form2>();
     auto* mem = ui::app().loaded_form<calc::Form18>();
     ASSERT_NE(reg, nullptr);
@@ -59,7 +60,7 @@ TEST_F(RegistriGui, BothWindowsInEachLanguage) {
     // The upper levels, the second ten memories and the leasing row.
     clicca(reg->c("cambia"));
     clicca(mem->c("Command1"));
-    clicca(form_->c("command5", 29));  // LEA
+    clicca(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Leasing));  // LEA
     EXPECT_EQ(mem->height(), 4650);
     EXPECT_TRUE(qtv::save_screenshot(*reg, artifacts() + "/qt_form2_registers_rsuv.png"));
     EXPECT_TRUE(qtv::save_screenshot(*mem, artifacts() + "/qt_form18_memories_10_19.png"));

@@ -9,6 +9,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
 #include "platform/runtime/numtext.h"
@@ -47,13 +48,13 @@ TEST_F(RpnGui, TwoEnterThreePlusShowsFive) {
     auto tasto = [&](const char* nome, int indice = -1) {
         guitest::clic(f, nome, indice, {.eventi = false});
     };
-    tasto("Command1", 2);
+    tasto(calc::tasti::kCifre, 2);
     tasto("entra");
-    tasto("Command1", 3);
+    tasto(calc::tasti::kCifre, 3);
     auto* display = qobject_cast<QLabel*>(qtv::widget_for(f.c("visualizzatore")));
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->text().toStdString(), "3.");
-    tasto("tasto", 1);
+    tasto(calc::tasti::kOperazioni, calc::tasti::operazione::Piu);
     EXPECT_EQ(display->text().toStdString(), "5.00");
     EXPECT_DOUBLE_EQ(calc::sh().stackx, 5);
     EXPECT_TRUE(qtv::save_screenshot(f, guitest::artifacts() + "/rpn_two_plus_three.png"));

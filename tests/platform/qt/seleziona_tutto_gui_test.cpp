@@ -12,6 +12,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form30.h"
 #include "calc/units/form40.h"
 #include "platform/qt/qt_app.h"
@@ -59,19 +60,19 @@ TEST_F(SelezionaTutto, CtrlASelectsTheWholeTextOfTheFocusedBox) {
          "sin(w)+2*w", "sin(w)+2*w", "7"},
         {"equations window's coefficient box",
          [&]() -> ui::Control& {
-             form_->command5_Click(5);
+             form_->command5_Click(calc::tasti::funzione::Equazioni);
              return ui::app().form<calc::Form30>().c("Text1");
          },
          "12.5", "12.5", "7"},
         {"constants window's name box",
          [&]() -> ui::Control& {
-             form_->command5_Click(47);
+             form_->command5_Click(calc::tasti::funzione::Costanti);
              return ui::app().form<calc::Form40>().c("Text1");
          },
          "Avogadro", "Avogadro", "7"},
         {"notes window, several lines",
          [&]() -> ui::Control& {
-             form_->command5_Click(9);
+             form_->command5_Click(calc::tasti::funzione::Note);
              return ui::app().form<calc::Form3>().c("Note");
          },
          "first line\r\nsecond line", "first line\nsecond line", "7"},

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "calc/engine/calendario.h"
+#include "calc/engine/tasti.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -40,10 +41,10 @@ TEST_F(TapeFirstStart, TapeShowsItsTextOnReadableColours) {
     start();
     ASSERT_NE(form_, nullptr);
     key("Registratore");
-    key("Command1", 2);
+    key(calc::tasti::kCifre, 2);
     key("entra");
-    key("Command1", 3);
-    key("tasto", 1);
+    key(calc::tasti::kCifre, 3);
+    key(calc::tasti::kOperazioni, calc::tasti::operazione::Piu);
     auto* t = ui::app().loaded_form<calc::Tape>();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->visible());
@@ -108,10 +109,10 @@ TEST_F(TapeFirstStart, WindowsInEachLanguageShowEveryCaption) {
     start();
     ASSERT_NE(form_, nullptr);
     key("Registratore");
-    key("Command1", 2);
+    key(calc::tasti::kCifre, 2);
     key("entra");
-    key("Command1", 3);
-    key("tasto", 1);
+    key(calc::tasti::kCifre, 3);
+    key(calc::tasti::kOperazioni, calc::tasti::operazione::Piu);
     ui::app().dispatch([&] { form_->c("cal").click(); });
     auto* t = ui::app().loaded_form<calc::Tape>();
     auto* cal = ui::app().loaded_form<calc::Form4>();

@@ -8,6 +8,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/tasti.h"
 #include "calc/solvers/form29.h"
 #include "platform/qt/qt_app.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -42,7 +43,7 @@ class TriangoliGui : public guitest::CalcGuiTest {
 
 TEST_F(TriangoliGui, TriangleAndPolygonByRealClicks) {
     ASSERT_NE(form_, nullptr);
-    clic(form_->c("command5", 23));
+    clic(form_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Triangoli));
     calc::Form29* t = ui::app().loaded_form<calc::Form29>();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->visible());
