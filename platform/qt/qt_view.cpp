@@ -193,6 +193,10 @@ struct QtView::Window {
     std::uint64_t tree_revision = kNever;
     std::uint64_t form_revision = kNever;
     bool fresh = true;
+    // The widgets of the controls are made: when the form is first shown,
+    // when a widget of it is asked for, or, for a form loaded hidden, in a
+    // turn of the loop after a window was painted.
+    bool built = false;
 
     std::string title, icon;
     Qt::WindowFlags flags;
@@ -611,6 +615,12 @@ void QtView::rebuild_menus(Window& w) {
 void QtView::sync(ui::Form& form) {
     if (!form.loaded()) return;
     Window& w = window(form);
+    // A window never shown waits: the first window comes sooner.
+    if (!w.built && !form.visible()) {
+        waiting_ = true;
+        return;
+    }
+    w.built = true;
     ++syncing_;
     struct Done {
         int& n;
@@ -1326,6 +1336,10 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                 after_input();
             }
             return false;
+        case QEvent::Paint:
+            // A window is on the screen: the hidden ones are made next.
+            if (waiting_) arm_build();
+            return false;
         case QEvent::WindowStateChange:
             if (watched == w.top) {
                 Qt::WindowStates s = w.top->windowState();
@@ -1552,14 +1566,43 @@ void QtView::tick() {
 
 // Lookup ----------------------------------------------------------------------------
 
+void QtView::build(Window& w) {
+    if (w.built) return;
+    w.built = true;
+    sync(*w.form);
+}
+
+void QtView::build_waiting() {
+    build_armed_ = false;
+    if (!waiting_) return;
+    // One window a turn, in load order, so that input is never kept waiting long.
+    for (ui::Form* f : ui::app().loaded_forms()) {
+        auto it = windows_.find(f);
+        if (it == windows_.end() || it->second->built) continue;
+        build(*it->second);
+        arm_build();
+        return;
+    }
+    waiting_ = false;
+}
+
+void QtView::arm_build() {
+    if (build_armed_ || !waiting_) return;
+    build_armed_ = true;
+    QTimer::singleShot(0, this, [this] { build_waiting(); });
+}
+
 QWidget* QtView::window_for(const ui::Form& form) const {
     auto it = windows_.find(&form);
-    return it == windows_.end() ? nullptr : it->second->top;
+    if (it == windows_.end()) return nullptr;
+    const_cast<QtView*>(this)->build(*it->second);
+    return it->second->top;
 }
 
 QWidget* QtView::widget_for(const ui::Control& control) const {
     auto it = windows_.find(control.form());
     if (it == windows_.end()) return nullptr;
+    const_cast<QtView*>(this)->build(*it->second);
     if (&control == control.form()) return it->second->client;
     auto m = it->second->mirrors.find(&control);
     return m == it->second->mirrors.end() ? nullptr : m->second->widget;

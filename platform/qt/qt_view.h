@@ -65,6 +65,10 @@ class QtView : public QObject, public ui::View {
     void rebuild_menus(Window& w);
     void update_mirror(Window& w, Mirror& m);
     void fit_text(Mirror& m, bool font_reset);
+    // Makes the widgets of a window that waited (see sync).
+    void build(Window& w);
+    void build_waiting();
+    void arm_build();
     void update_window(Window& w);
     void update_focus(Window& w);
     void watch(QObject* object, Mirror* m);
@@ -90,6 +94,8 @@ class QtView : public QObject, public ui::View {
     bool main_running_ = false;
     int pointer_ = 0;  // the screen's mouse pointer as shown
     int syncing_ = 0;
+    bool waiting_ = false;      // a loaded window waits to be made
+    bool build_armed_ = false;  // a turn of the loop will make one
 };
 
 }  // namespace qtv
