@@ -40,6 +40,7 @@ class QtView : public QObject, public ui::View {
 
     // The top-level window of a loaded form, and the widget that mirrors a
     // control (nullptr for timers, menus and controls of forms not loaded).
+    // Asking for them makes the window's widgets that were still waiting.
     QWidget* window_for(const ui::Form& form) const;
     QWidget* widget_for(const ui::Control& control) const;
 
@@ -62,11 +63,15 @@ class QtView : public QObject, public ui::View {
     Window& window(ui::Form& form);
     void add_mirrors(Window& w);
     void create_mirror(Window& w, ui::Control& c);
+    // Makes the widget of a mirror; false while its container has none.
+    bool make_widget(Window& w, Mirror& m, bool late);
     void rebuild_menus(Window& w);
     void update_mirror(Window& w, Mirror& m);
     void fit_text(Mirror& m, bool font_reset);
     // Makes the widgets of a window that waited (see sync).
     void build(Window& w);
+    // Makes every widget of a window, hidden controls' too.
+    void complete(Window& w);
     void build_waiting();
     void arm_build();
     void update_window(Window& w);
