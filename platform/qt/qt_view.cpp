@@ -1214,16 +1214,18 @@ void QtView::update_window(Window& w) {
     // The menus' captions or their visibility changed: they may need another
     // number of rows.
     bool rows_changed = false;
+    bool laid_out = false;  // at the client's width, just now
     if (w.menus_changed && bar) {
         int height = w.bar->lay_out(client.width());
         rows_changed = height != w.bar_height;
         w.bar_height = height;
+        laid_out = true;
     }
     w.menus_changed = false;
     if (differs(w.client_size, client, all) || bar_changed || rows_changed) {
         int bar_height = 0;
         if (bar) {
-            w.bar_height = w.bar->lay_out(client.width());
+            if (!laid_out) w.bar_height = w.bar->lay_out(client.width());
             bar_height = w.bar_height;
         }
         w.bar->setGeometry(0, 0, client.width(), bar_height);
