@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,19 +35,23 @@ struct DataFolder {
 };
 
 // The environment of the children: the offscreen platform unless one is
-// set, and their own data folder.
+// set, and their own data and cache folders.
 std::vector<std::string> child_environment() {
     static const DataFolder folder;
     const std::string& data = folder.path;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
-        if (kv.rfind("XDG_DATA_HOME=", 0) == 0 || kv.rfind("QUORVANT_EXIT_WHEN_SHOWN=", 0) == 0)
+        if (kv.rfind("XDG_DATA_HOME=", 0) == 0 || kv.rfind("XDG_CACHE_HOME=", 0) == 0 ||
+            kv.rfind("QUORVANT_EXIT_WHEN_SHOWN=", 0) == 0)
             continue;
         env.push_back(kv);
     }
     if (!std::getenv("QT_QPA_PLATFORM")) env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    if (!data.empty()) env.push_back("XDG_DATA_HOME=" + data);
+    if (!data.empty()) {
+        env.push_back("XDG_DATA_HOME=" + data);
+        env.push_back("XDG_CACHE_HOME=" + data + "/cache");
+    }
     env.emplace_back("QUORVANT_EXIT_WHEN_SHOWN=1");
     return env;
 }
@@ -98,10 +103,17 @@ void BM_FirstWindowPlainQt(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstWindowPlainQt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // Both programs by turns; the time per iteration is the calculator's, and
-// the counters give both means and their ratio.
+// the counters give both medians and their ratio (a run slowed by the
+// machine's other work weighs less on a median than on a mean).
 void BM_FirstWindowSideBySide(benchmark::State& state) {
-    double plain = 0, quorvant = 0;
+    std::vector<double> plain, quorvant;
     for (auto _ : state) {
         const double p = run_once(PLAIN_WINDOW_PROGRAM);
         const double q = run_once(QUORVANT_PROGRAM);
@@ -109,15 +121,14 @@ void BM_FirstWindowSideBySide(benchmark::State& state) {
             state.SkipWithError("a program did not start and end cleanly");
             return;
         }
-        plain += p;
-        quorvant += q;
+        plain.push_back(p);
+        quorvant.push_back(q);
         state.SetIterationTime(q);
     }
-    const double n = static_cast<double>(state.iterations());
-    if (n > 0 && plain > 0) {
-        state.counters["plain_ms"] = 1000 * plain / n;
-        state.counters["quorvant_ms"] = 1000 * quorvant / n;
-        state.counters["ratio"] = quorvant / plain;
+    if (!plain.empty() && median(plain) > 0) {
+        state.counters["plain_ms"] = 1000 * median(plain);
+        state.counters["quorvant_ms"] = 1000 * median(quorvant);
+        state.counters["ratio"] = median(quorvant) / median(plain);
     }
 }
 BENCHMARK(BM_FirstWindowSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);

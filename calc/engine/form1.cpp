@@ -11,6 +11,7 @@
 #include "calc/engine/form1_parti.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/logica/album.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"

@@ -21,6 +21,8 @@
 #include "calc/engine/form18.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/logica/dates.h"
+#include "calc/engine/logica/dms.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/stack_ops.h"
 #include "calc/engine/registri.h"

@@ -4,9 +4,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QStandardPaths>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <optional>
+
+#include "platform/runtime/files.h"
 
 namespace qtv {
 
@@ -179,9 +185,6 @@ void narrow_to_times(QFont& f) {
 // and marks measured at a text size. A family's fixed-pitch flag is not
 // trusted (some report none, and "monospace" may resolve to one of them).
 bool same_advances(const QString& family) {
-    // A family the font database lacks is passed over without resolving it:
-    // resolving would load a stand-in font only to refuse it.
-    if (!QFontDatabase::hasFamily(family)) return false;
     QFont f(family);
     f.setPointSizeF(10);
     if (QFontInfo(f).family() != family) return false;  // not installed
@@ -195,17 +198,86 @@ bool same_advances(const QString& family) {
 
 }  // namespace
 
+namespace {
+
+// The family chosen by measuring: the system's fixed font when its glyphs
+// share one advance, else the first such of the usual fixed families.
+QString measure_fixed_family(const QStringList& installed) {
+    const QString candidates[] = {
+        QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+        QStringLiteral("DejaVu Sans Mono"),
+        QStringLiteral("Liberation Mono"),
+        QStringLiteral("Noto Mono"),
+    };
+    // A name that is no installed family (an alias such as "monospace", or a
+    // family the system lacks) is passed over without resolving it:
+    // resolving would load a stand-in font only to refuse it.
+    for (const QString& c : candidates)
+        if (installed.contains(c, Qt::CaseInsensitive) && same_advances(c)) return c;
+    return QStringLiteral("DejaVu Sans Mono");
+}
+
+}  // namespace
+
+std::string installed_fonts_stamp() {
+    // FNV-1a over the system's fixed font and every installed family: any
+    // font installed or removed gives another stamp.
+    std::uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const QString& text) {
+        for (char c : text.toUtf8()) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+        h ^= 0xFF;  // a byte no UTF-8 text holds, between the names
+        h *= 1099511628211ull;
+    };
+    add(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    for (const QString& family : QFontDatabase::families())
+        add(family);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+QString fixed_family_at(const std::string& choice_file) {
+    const QStringList installed = QFontDatabase::families();
+    const std::string stamp = installed_fonts_stamp();
+    // The file holds the stamp of the fonts it was chosen among and the
+    // family, a line each.
+    if (!choice_file.empty()) {
+        if (std::optional<rt::Bytes> bytes = rt::read_file(choice_file)) {
+            const std::string text(bytes->begin(), bytes->end());
+            const std::size_t end_stamp = text.find('\n');
+            const std::size_t end_family =
+                end_stamp == std::string::npos ? end_stamp : text.find('\n', end_stamp + 1);
+            if (end_family != std::string::npos && text.compare(0, end_stamp, stamp) == 0 &&
+                end_stamp == stamp.size()) {
+                const QString family =
+                    QString::fromUtf8(text.data() + end_stamp + 1,
+                                      static_cast<qsizetype>(end_family - end_stamp - 1));
+                if (!family.isEmpty() && installed.contains(family)) return family;
+            }
+        }
+    }
+    const QString family = measure_fixed_family(installed);
+    if (!choice_file.empty()) {
+        // Remembered for the next start; a write that fails only means
+        // measuring again then.
+        const std::string folder = choice_file.substr(0, choice_file.rfind('/'));
+        if (rt::make_folders(folder))
+            rt::write_file_atomic(choice_file, stamp + "\n" + family.toStdString() + "\n");
+    }
+    return family;
+}
+
 QString fixed_family() {
     static const QString family = [] {
-        const QString candidates[] = {
-            QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
-            QStringLiteral("DejaVu Sans Mono"),
-            QStringLiteral("Liberation Mono"),
-            QStringLiteral("Noto Mono"),
-        };
-        for (const QString& c : candidates)
-            if (same_advances(c)) return c;
-        return QStringLiteral("DejaVu Sans Mono");
+        // Measuring loads fonts that the windows may not use: the choice is
+        // made once and remembered in the user's cache folder.
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return fixed_family_at(cache.isEmpty() ? std::string()
+                                               : cache.toStdString() + "/quorvant/fixed-font");
     }();
     return family;
 }

@@ -18,8 +18,16 @@ QColor to_qcolor(std::int32_t rgb);
 
 // The family for fixed-width fonts: the system's fixed font when its glyphs
 // really share one advance, else the first such of DejaVu Sans Mono,
-// Liberation Mono, Noto Mono; DejaVu Sans Mono when none is found.
+// Liberation Mono, Noto Mono; DejaVu Sans Mono when none is found. Chosen
+// once and remembered in the user's cache folder until the fonts change.
 QString fixed_family();
+// The same choice remembered in `choice_file` (none when empty): the family
+// it names when the fonts are those it was chosen among and the family is
+// installed; else the family measured, written there for the next time.
+QString fixed_family_at(const std::string& choice_file);
+// A stamp of the installed fonts, which changes when a font family is
+// installed or removed or the system's fixed font changes.
+std::string installed_fonts_stamp();
 
 // The smallest size, in points, at which a caption still reads on screen:
 // smaller sizes of the layouts' bitmap fonts show at this size, and fitting a

@@ -99,6 +99,11 @@ bool takes_raw_mouse(ui::Kind k) {
     }
 }
 
+// Kinds that the view shows with a widget of their own.
+bool has_widget(ui::Kind k) {
+    return k != ui::Kind::Form && k != ui::Kind::Timer && k != ui::Kind::Menu;
+}
+
 bool same_items(const std::vector<std::string>& cache, const ui::Control& c) {
     if (static_cast<int>(cache.size()) != c.list_count()) return false;
     for (int i = 0; i < c.list_count(); ++i)
@@ -147,6 +152,10 @@ struct QtView::Mirror {
     QMenu* menu = nullptr;      // menus that hold items
     std::uint64_t revision = kNever;
     bool fresh = true;
+    // The widget is made (always, for kinds without one). A control hidden
+    // when its window is first shown gets its widget when it is shown, or in
+    // a turn of the loop after the window was painted.
+    bool made = false;
 
     QRect geometry;
     bool visible = false, enabled = false;
@@ -193,6 +202,14 @@ struct QtView::Window {
     std::uint64_t tree_revision = kNever;
     std::uint64_t form_revision = kNever;
     bool fresh = true;
+    // The widgets of the controls are made: when the form is first shown,
+    // when a widget of it is asked for, or, for a form loaded hidden, in a
+    // turn of the loop after a window was painted.
+    bool built = false;
+    // Every control gets its widget now, shown or not.
+    bool all_widgets = false;
+    std::size_t unmade = 0;  // mirrors whose widget waits
+    bool in_sync = false;
 
     std::string title, icon;
     Qt::WindowFlags flags;
@@ -347,10 +364,27 @@ void QtView::create_mirror(Window& w, ui::Control& c) {
     m.window = &w;
     m.control = &c;
     m.kind = c.kind();
+    w.order.push_back(&m);
+    w.mirrors.emplace(&c, std::move(owned));
+    if (!has_widget(m.kind)) {
+        m.made = true;
+        connect_signals(w, m);
+        return;
+    }
+    ++w.unmade;
+    if (w.all_widgets || c.visible()) make_widget(w, m, false);
+}
+
+bool QtView::make_widget(Window& w, Mirror& m, bool late) {
+    ui::Control& c = *m.control;
     QWidget* parent = w.client;
     if (c.container()) {
         auto it = w.mirrors.find(c.container());
-        if (it != w.mirrors.end() && it->second->widget) parent = it->second->widget;
+        if (it != w.mirrors.end() && has_widget(it->second->kind)) {
+            // A control inside a container waits for the container's widget.
+            if (!it->second->made) return false;
+            parent = it->second->widget;
+        }
     }
     switch (c.kind()) {
         case ui::Kind::Label: {
@@ -452,14 +486,25 @@ void QtView::create_mirror(Window& w, ui::Control& c) {
         case ui::Kind::Menu:
             break;
     }
-    if (m.widget) {
-        m.widget->setObjectName(QString::fromStdString(
-            c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name()));
-        watch(m.widget, &m);
-    }
+    m.made = true;
+    --w.unmade;
+    m.widget->setObjectName(QString::fromStdString(
+        c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name()));
+    watch(m.widget, &m);
     connect_signals(w, m);
-    w.order.push_back(&m);
-    w.mirrors.emplace(&c, std::move(owned));
+    // Made after controls that came later: it goes under them, as it would
+    // had it been made in its turn.
+    if (late) {
+        auto at = std::find(w.order.begin(), w.order.end(), &m);
+        for (auto it = at + 1; it != w.order.end(); ++it) {
+            QWidget* later = (*it)->widget;
+            if (later && later->parentWidget() == parent) {
+                m.widget->stackUnder(later);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void QtView::connect_signals(Window& w, Mirror& m) {
@@ -611,11 +656,22 @@ void QtView::rebuild_menus(Window& w) {
 void QtView::sync(ui::Form& form) {
     if (!form.loaded()) return;
     Window& w = window(form);
+    // A window never shown waits: the first window comes sooner.
+    if (!w.built && !form.visible()) {
+        waiting_ = true;
+        return;
+    }
+    w.built = true;
     ++syncing_;
+    w.in_sync = true;
     struct Done {
         int& n;
-        ~Done() { --n; }
-    } done{syncing_};
+        bool& in_sync;
+        ~Done() {
+            --n;
+            in_sync = false;
+        }
+    } done{syncing_, w.in_sync};
     bool tree = w.tree_revision != form.tree_revision();
     if (tree) {
         // Controls are only ever added to a form.
@@ -624,8 +680,11 @@ void QtView::sync(ui::Form& form) {
     }
     for (std::size_t i = 0; i < w.order.size(); ++i) {
         Mirror* m = w.order[i];
+        if (!m->made && (!(w.all_widgets || m->control->visible()) || !make_widget(w, *m, true)))
+            continue;
         if (m->revision != m->control->revision()) update_mirror(w, *m);
     }
+    if (w.unmade > 0) waiting_ = true;
     // Scroll ranges are plain fields: compare them on every sync.
     for (Mirror* m : w.scrolls) {
         const ui::Control& c = *m->control;
@@ -1155,16 +1214,18 @@ void QtView::update_window(Window& w) {
     // The menus' captions or their visibility changed: they may need another
     // number of rows.
     bool rows_changed = false;
+    bool laid_out = false;  // at the client's width, just now
     if (w.menus_changed && bar) {
         int height = w.bar->lay_out(client.width());
         rows_changed = height != w.bar_height;
         w.bar_height = height;
+        laid_out = true;
     }
     w.menus_changed = false;
     if (differs(w.client_size, client, all) || bar_changed || rows_changed) {
         int bar_height = 0;
         if (bar) {
-            w.bar_height = w.bar->lay_out(client.width());
+            if (!laid_out) w.bar_height = w.bar->lay_out(client.width());
             bar_height = w.bar_height;
         }
         w.bar->setGeometry(0, 0, client.width(), bar_height);
@@ -1325,6 +1386,10 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                 });
                 after_input();
             }
+            return false;
+        case QEvent::Paint:
+            // A window is on the screen: the hidden ones are made next.
+            if (waiting_) arm_build();
             return false;
         case QEvent::WindowStateChange:
             if (watched == w.top) {
@@ -1552,15 +1617,55 @@ void QtView::tick() {
 
 // Lookup ----------------------------------------------------------------------------
 
+void QtView::build(Window& w) {
+    if (w.built) return;
+    w.built = true;
+    sync(*w.form);
+}
+
+void QtView::complete(Window& w) {
+    w.all_widgets = true;
+    w.built = true;
+    if (!w.in_sync) sync(*w.form);
+}
+
+void QtView::build_waiting() {
+    build_armed_ = false;
+    if (!waiting_) return;
+    // One window a turn, in load order, so that input is never kept waiting long.
+    for (ui::Form* f : ui::app().loaded_forms()) {
+        auto it = windows_.find(f);
+        if (it == windows_.end()) continue;
+        Window& w = *it->second;
+        if (w.built && (w.all_widgets || w.unmade == 0)) continue;
+        complete(w);
+        arm_build();
+        return;
+    }
+    waiting_ = false;
+}
+
+void QtView::arm_build() {
+    if (build_armed_ || !waiting_) return;
+    build_armed_ = true;
+    QTimer::singleShot(0, this, [this] { build_waiting(); });
+}
+
 QWidget* QtView::window_for(const ui::Form& form) const {
     auto it = windows_.find(&form);
-    return it == windows_.end() ? nullptr : it->second->top;
+    if (it == windows_.end()) return nullptr;
+    const_cast<QtView*>(this)->complete(*it->second);
+    return it->second->top;
 }
 
 QWidget* QtView::widget_for(const ui::Control& control) const {
     auto it = windows_.find(control.form());
     if (it == windows_.end()) return nullptr;
-    if (&control == control.form()) return it->second->client;
+    if (&control == control.form()) {
+        const_cast<QtView*>(this)->build(*it->second);
+        return it->second->client;
+    }
+    const_cast<QtView*>(this)->complete(*it->second);
     auto m = it->second->mirrors.find(&control);
     return m == it->second->mirrors.end() ? nullptr : m->second->widget;
 }

@@ -40,6 +40,7 @@ class QtView : public QObject, public ui::View {
 
     // The top-level window of a loaded form, and the widget that mirrors a
     // control (nullptr for timers, menus and controls of forms not loaded).
+    // Asking for them makes the window's widgets that were still waiting.
     QWidget* window_for(const ui::Form& form) const;
     QWidget* widget_for(const ui::Control& control) const;
 
@@ -62,9 +63,17 @@ class QtView : public QObject, public ui::View {
     Window& window(ui::Form& form);
     void add_mirrors(Window& w);
     void create_mirror(Window& w, ui::Control& c);
+    // Makes the widget of a mirror; false while its container has none.
+    bool make_widget(Window& w, Mirror& m, bool late);
     void rebuild_menus(Window& w);
     void update_mirror(Window& w, Mirror& m);
     void fit_text(Mirror& m, bool font_reset);
+    // Makes the widgets of a window that waited (see sync).
+    void build(Window& w);
+    // Makes every widget of a window, hidden controls' too.
+    void complete(Window& w);
+    void build_waiting();
+    void arm_build();
     void update_window(Window& w);
     void update_focus(Window& w);
     void watch(QObject* object, Mirror* m);
@@ -90,6 +99,8 @@ class QtView : public QObject, public ui::View {
     bool main_running_ = false;
     int pointer_ = 0;  // the screen's mouse pointer as shown
     int syncing_ = 0;
+    bool waiting_ = false;      // a loaded window waits to be made
+    bool build_armed_ = false;  // a turn of the loop will make one
 };
 
 }  // namespace qtv

@@ -24,7 +24,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -262,6 +266,81 @@ TEST_F(QtViewTest, RendersEveryKindAndSavesScreenshot) {
     QPoint pic = qtv::widget_for(f.c("pic"))->pos();
     // Filled box from (100,100) to (700,500) twips, inside a 1-pixel border.
     EXPECT_EQ(QColor(pixel(pic.x() + 1 + 20, pic.y() + 1 + 20)), QColor(0, 192, 0));
+}
+
+// The widgets of a window loaded hidden, and of controls hidden when their
+// window is first shown, are made later: when shown, or in a turn of the
+// loop after a window was painted. Made late, they show exactly as if they
+// had been made at once: in their places, under the controls that came after
+// them (the yellow band lies under the display and the arrows), the options
+// inside their frame.
+TEST_F(QtViewTest, WidgetsMadeLateShowAsIfMadeAtOnce) {
+    auto named = [](const char* name) {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            n += w->objectName() == QLatin1String(name);
+        return n;
+    };
+    // The window painted and a few turns of the loop (which activate it).
+    auto settle = [](ui::Form& f) {
+        qtv::widget_for(f)->window()->repaint();
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+    };
+    SampleForm& first = shown_sample();
+    settle(first);
+    const QImage at_once = qtv::grab(first);
+    ASSERT_FALSE(at_once.isNull());
+
+    struct Case {
+        const char* what;
+        bool window_hidden;
+        std::vector<const char*> hidden;  // controls hidden until the window shows
+    };
+    const Case cases[] = {
+        {"a window loaded hidden", true, {}},
+        {"controls hidden at the first showing", false, {"band", "mode", "notes", "vbar"}},
+        {"both", true, {"band", "entry", "mode"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetUp();
+        auto& f = ui::app().form<SampleForm>();
+        ui::app().flush_views();
+        if (k.window_hidden) {
+            EXPECT_EQ(named("display"), 0) << "a hidden window's widgets were made at once";
+            QApplication::processEvents();
+        }
+        for (const char* c : k.hidden)
+            f.c(c).set_visible(false);
+        f.show();
+        ui::app().flush_views();
+        QWidget* client = qtv::widget_for(f);
+        ASSERT_NE(client, nullptr);
+        if (!k.hidden.empty()) {
+            EXPECT_EQ(named("band"), 0) << "a hidden control's widget was made at once";
+            EXPECT_EQ(named("opt(1)"), 0) << "a control inside a hidden frame was made at once";
+        }
+        // A painted window: the hidden ones are made in the next turns.
+        settle(f);
+        if (!k.hidden.empty()) {
+            EXPECT_EQ(named("band"), 1);
+            EXPECT_EQ(named("opt(1)"), 1);
+            EXPECT_FALSE(mirror<QLabel>(f.c("band"))->isVisible());
+        }
+        for (const char* c : k.hidden)
+            f.c(c).set_visible(true);
+        EXPECT_TRUE(qtv::grab(f) == at_once) << "shows otherwise than made at once";
+        // A control made late takes the focus and the keys.
+        auto* edit = mirror<QLineEdit>(f.c("entry"));
+        ASSERT_NE(edit, nullptr);
+        f.c("entry").set_focus();
+        ui::app().flush_views();
+        key(edit, Qt::Key_S, "s");
+        EXPECT_EQ(f.c("entry").text(), "stext");
+    }
 }
 
 TEST_F(QtViewTest, MouseClickOnButtonRunsTheModelsEvents) {
@@ -699,6 +778,53 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
 // The view sleeps while nothing is due: its single wake-up is armed at the
 // next timer's due time, or at once for a queued event, and not at all when
 // no timer runs.
+// The fixed family is measured once and remembered with a stamp of the
+// installed fonts: a remembered choice is taken without measuring (even one
+// that measuring would refuse), and a choice made among other fonts, naming
+// a family no longer installed, or a damaged file is made again and
+// remembered anew.
+TEST_F(QtViewTest, FixedFamilyIsRememberedUntilTheFontsChange) {
+    const QString measured = qtv::fixed_family_at("");
+    const std::string stamp = qtv::installed_fonts_stamp();
+    QString other;  // an installed family that measuring does not choose
+    for (const QString& family : QFontDatabase::families())
+        if (family != measured) {
+            other = family;
+            break;
+        }
+    ASSERT_FALSE(other.isEmpty());
+    const std::string file = fakes_.paths->root + "/cache/quorvant/fixed-font";
+    const std::string chosen = stamp + "\n" + measured.toStdString() + "\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;  // none: no file
+        QString expected;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"no file yet", std::nullopt, measured, chosen},
+        {"remembered", stamp + "\n" + other.toStdString() + "\n", other,
+         stamp + "\n" + other.toStdString() + "\n"},
+        {"other fonts", "0123456789abcdef\n" + other.toStdString() + "\n", measured, chosen},
+        {"family gone", stamp + "\nNo Such Family\n", measured, chosen},
+        {"empty", "", measured, chosen},
+        {"no family line", stamp, measured, chosen},
+        {"binary", std::string("\0\xff\n\x01", 4), measured, chosen},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(fakes_.paths->root + "/cache");
+        if (k.before) {
+            std::filesystem::create_directories(fakes_.paths->root + "/cache/quorvant");
+            std::ofstream(file, std::ios::binary) << *k.before;
+        }
+        EXPECT_EQ(qtv::fixed_family_at(file), k.expected);
+        std::ifstream in(file, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(after, k.after);
+    }
+}
+
 TEST_F(QtViewTest, WakesOnlyWhenATimerIsDueOrAnEventWaits) {
     SampleForm& f = shown_sample();
     QApplication::processEvents();
