@@ -905,7 +905,6 @@ void Form34::zero_trovato(double x) {
 void Form34::adattamento() {
     Shared& s = sh();
     Form1& f = principale();
-    const bool sovrapponi = c("Check1").value() != 0;
     if (modello_successivo == 0) {
         corsa_.adattato = true;
         contatore =
