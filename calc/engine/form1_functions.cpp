@@ -51,21 +51,14 @@ constexpr int kAltezzaCompatta = 1600;
 // Stop and the formula save).
 constexpr int kMaiRegistrati[] = {fz::Note, fz::Prospetto, fz::Stop, fz::Salva};
 // Keys that, in writing mode, only record their line.
-constexpr int kSoloRegistrati[] = {fz::CentesimaliGradi,
-                                   fz::CentesimaliRadianti,
-                                   fz::Mem,
-                                   fz::Ric,
-                                   fz::Incolla,
-                                   fz::Esponente,
-                                   fz::Sci,
-                                   fz::CambiaSegno,
-                                   fz::Prospetto,
-                                   fz::Canoni,
-                                   fz::Stop,
-                                   fz::CancellaUno,
-                                   fz::GradiDms,
-                                   fz::DmsGradi,
-                                   fz::SistemiPannello};
+// clang-format off
+constexpr int kSoloRegistrati[] = {
+    fz::CentesimaliGradi, fz::CentesimaliRadianti, fz::GradiDms, fz::DmsGradi,
+    fz::Mem, fz::Ric, fz::Incolla,
+    fz::Esponente, fz::Sci, fz::CambiaSegno, fz::CancellaUno,
+    fz::Prospetto, fz::Canoni, fz::Stop, fz::SistemiPannello,
+};
+// clang-format on
 
 template <std::size_t N>
 bool tra(const int (&elenco)[N], int index) {
@@ -162,24 +155,24 @@ void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form
 
 void Form1::command5_Click(int index) {
     Shared& s = sh();
+    // The key's program line, its caption the tape text of the line.
+    auto linee = [&] {
+        ui::Control* tasto = find(tasti::kFunzioni, index);
+        s.testo_tape = tasto ? senza_accelerazione(tasto->caption()) : std::string();
+        std::string linea = "command5_click(" + rt::cstr(index) + ")";
+        // The large-box keys record the register they show, the names key the
+        // names in force before it.
+        if (index == fz::W || index == fz::W1) linea += "[" + rt::cstr(s.registro_corrente) + "]";
+        if (index == fz::NomiStack)
+            linea += std::string("[") + (s.nomi_stack != 0 ? "True" : "False") + "]";
+        return std::vector<std::string>{linea};
+    };
     try {
         suono_tasto();
-        if (tra(kMaiRegistrati, index)) {
+        if (tra(kMaiRegistrati, index))
             s.testo_tape.clear();
-        } else if (registra_in_scrittura([&] {
-                       ui::Control* tasto = find(tasti::kFunzioni, index);
-                       s.testo_tape = tasto ? senza_accelerazione(tasto->caption()) : std::string();
-                       std::string linea = "command5_click(" + rt::cstr(index) + ")";
-                       // The large boxes record their register, the names key
-                       // the names it leaves.
-                       if (index == fz::W || index == fz::W1)
-                           linea += "[" + rt::cstr(s.registro_corrente) + "]";
-                       if (index == fz::NomiStack)
-                           linea += std::string("[") + (s.nomi_stack != 0 ? "True" : "False") + "]";
-                       return std::vector<std::string>{linea};
-                   })) {
-            if (tra(kSoloRegistrati, index)) return;
-        }
+        else if (registra_in_scrittura(linee) && tra(kSoloRegistrati, index))
+            return;
         tasto_funzione(index);
     } catch (const std::exception& e) {
         errore_imprevisto(e);

@@ -40,15 +40,16 @@ namespace fz = tasti::funzione;
 namespace modo_tasti {
 enum : std::int16_t {
     Inserisci = 0,  // the key's text goes into the formula
-    Mem = 1,        // the result into a memory or register
+    Mem = 1,        // the result into a memory, a register box or a stack level
     MemDiviso = 2,  // "mem" then an operator: the memory divided by the result,
     MemPer = 3,     // times it,
     MemPiu = 4,     // plus it,
     MemMeno = 5,    // minus it
-    Ric = 6,        // a memory's value into the formula
+    Ric = 6,        // a memory's value into the formula; a stack level or a
+                    // lower register into a box
     Decimali = 7,   // the number of decimals
-    Rcl = 8,        // a memory's name into the formula
-    Sto = 9,        // a register box into the register or its lower box
+    Rcl = 8,        // a memory's or a register's name into the formula
+    Sto = 9,        // a box into its stack level or its lower register
 };
 }  // namespace modo_tasti
 
