@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/formula/form34.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/grafico.h"
 #include "calc/formula/grafico_disegno.h"

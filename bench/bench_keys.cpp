@@ -8,8 +8,8 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
-#include "calc/engine/tasti.h"
 #include "calc/units/form28.h"
 #include "calc/units/unita.h"
 #include "platform/runtime/numtext.h"

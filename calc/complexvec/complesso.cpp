@@ -5,10 +5,14 @@
 #include <complex>
 #include <tuple>
 
+#include "calc/complexvec/tasti_complessi.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 
 namespace calc::cv {
+
+namespace tasto_cv = tasti_complessi::tasto;
+namespace fn = tasti_complessi::funzione;
 
 namespace {
 
@@ -310,43 +314,43 @@ int operazione(StatoCv& s, int tasto) {
     double r0 = s.stack_modulo[0], t0 = s.stack_angolo[0];
     double r1 = s.stack_modulo[1], t1 = s.stack_angolo[1];
     switch (tasto) {
-        case 0:
-        case 1: {
+        case tasto_cv::Piu:
+        case tasto_cv::Meno: {
             ultima_x(s);
-            double segno = tasto == 0 ? 1 : -1;
+            double segno = tasto == tasto_cv::Piu ? 1 : -1;
             double x = r1 * std::cos(t1 * f) + segno * r0 * std::cos(t0 * f);
             double y = r1 * std::sin(t1 * f) + segno * r0 * std::sin(t0 * f);
             regola_r(s, x, y);
             lascia(s);
             return kNessuno;
         }
-        case 2:
+        case tasto_cv::Diviso:
             if (r0 == 0) return kDivisione;
             ultima_x(s);
             regola_p(s, rt::div(r1, r0), t1 - t0);
             lascia(s);
             return kNessuno;
-        case 3:
+        case tasto_cv::Per:
             ultima_x(s);
             regola_p(s, rt::mul(r1, r0), t1 + t0, true);
             lascia(s);
             return kNessuno;
-        case 4:
+        case tasto_cv::Reciproco:
             if (r0 == 0) return kDivisione;
             ultima_x(s);
             regola_p(s, rt::div(1, r0), azzera(-t0));
             return kNessuno;
-        case 5:
+        case tasto_cv::Quadrato:
             ultima_x(s);
             normalizza(r0, t0);
             regola_p(s, rt::mul(r0, r0), 2 * t0);
             return kNessuno;
-        case 6:
+        case tasto_cv::Radice:
             ultima_x(s);
             normalizza(r0, t0);
             regola_p(s, std::sqrt(r0), t0 / 2);
             return kNessuno;
-        case 7: {
+        case tasto_cv::Potenza: {
             ultima_x(s);
             if (r1 == 0) return kPotenza;
             if (r1 < 0) {
@@ -375,16 +379,16 @@ int operazione(StatoCv& s, int tasto) {
             lascia(s);
             return kNessuno;
         }
-        case 9:
-        case 10: {
+        case tasto_cv::LogDecimale:
+        case tasto_cv::LogNaturale: {
             ultima_x(s);
             if (r0 == 0) return kLogaritmo;
             normalizza(r0, t0);
-            double base = tasto == 9 ? std::log(10.0) : 1.0;
+            double base = tasto == tasto_cv::LogDecimale ? std::log(10.0) : 1.0;
             regola_r(s, std::log(r0) / base, t0 * f / base);
             return kNessuno;
         }
-        case 11: {
+        case tasto_cv::Esponenziale: {
             ultima_x(s);
             double e = rt::exp_checked(s.parte_reale);
             double b = s.parte_immaginaria;
@@ -433,54 +437,54 @@ double denominatore_hcot(double x, double y) {
 std::pair<double, double> funzione_semplice(int tasto, double x, double y) {
     using C = std::complex<double>;
     switch (tasto) {
-        case 0:
+        case fn::Seno:
             return {std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)};
-        case 1:
+        case fn::Coseno:
             return {std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)};
-        case 2: {
+        case fn::Tangente: {
             double d = std::cos(2 * x) + std::cosh(2 * y);
             return {rt::div(std::sin(2 * x), d), rt::div(std::sinh(2 * y), d)};
         }
-        case 3: {
+        case fn::Cotangente: {
             double d = std::cosh(2 * y) - std::cos(2 * x);
             return {rt::div(std::sin(2 * x), d), rt::div(-std::sinh(2 * y), d)};
         }
-        case 4:
+        case fn::ArcoSeno:
             return regola_seno(x, y);
-        case 5:
+        case fn::ArcoCoseno:
             return regola_coseno(x, y);
-        case 6:
+        case fn::ArcoTangente:
             // The imaginary axis beyond +-i is the cut: the principal value.
             if (x == 0 && std::fabs(y) > 1) return coppia(std::atan(C(0.0, y)));
             return regola_tangente(x, y, x < 0 ? -1 : 1);
-        case 7: {
+        case fn::ArcoCotangente: {
             if (x == 0 && std::fabs(y) > 1) return coppia(std::atan(C(0.0, -1 / y)));
             double re = x == 0 ? kPi / 2 : (std::atan((1 + y) / x) + std::atan((1 - y) / x)) / 2;
             double im = -quarto_log((1 + y) * (1 + y) + x * x, (1 - y) * (1 - y) + x * x);
             return {re, im};
         }
-        case 8:
+        case fn::SenoIperbolico:
             return {std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)};
-        case 9:
+        case fn::CosenoIperbolico:
             return {std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)};
-        case 10: {
+        case fn::TangenteIperbolica: {
             double d = std::cosh(2 * x) + std::cos(2 * y);
             return {rt::div(std::sinh(2 * x), d), rt::div(std::sin(2 * y), d)};
         }
-        case 12: {
+        case fn::ArcoSenoIperbolico: {
             auto [a, b] = regola_seno(-y, x);
             return {b, -a};
         }
-        case 13: {
+        case fn::ArcoCosenoIperbolico: {
             Quantita q = quantita(x, y);
             return {q.L, sigma(y) * reale_arcocoseno(q.beta)};
         }
-        case 14: {
+        case fn::ArcoTangenteIperbolica: {
             if (y == 0 && std::fabs(x) > 1) return coppia(std::atanh(C(x, 0.0)));
             auto [a, b] = regola_tangente(-y, x, sgn(-y));
             return {b, -a};
         }
-        case 15: {
+        case fn::ArcoCotangenteIperbolica: {
             if (x == 0 && y == 0) return {0.0, kPi / 2};
             if (x == 0) return coppia(std::atanh(C(0.0, -1 / y)));
             if (y == 0 && std::fabs(x) < 1) return coppia(std::atanh(C(1 / x, 0.0)));
@@ -526,35 +530,35 @@ void funzione(StatoCv& s, int tasto) {
     s.ult_angolo = s.stack_angolo[0];
     double re = 0, im = 0;
     switch (tasto) {
-        case 16: {
-            auto [c, d] = funzione_semplice(1, x, y);
+        case fn::Secante: {
+            auto [c, d] = funzione_semplice(fn::Coseno, x, y);
             in_livello_0(s, c, d);
             std::tie(re, im) = passo_reciproco(s);
             break;
         }
-        case 17: {
-            auto [c, d] = funzione_semplice(0, x, y);
+        case fn::Cosecante: {
+            auto [c, d] = funzione_semplice(fn::Seno, x, y);
             in_livello_0(s, c, d);
             std::tie(re, im) = passo_reciproco(s);
             break;
         }
-        case 18: {
+        case fn::ArcoSecante: {
             auto [u, v] = passo_reciproco(s);
             std::tie(re, im) = regola_coseno(u, v);
             break;
         }
-        case 19: {
+        case fn::ArcoCosecante: {
             auto [u, v] = passo_reciproco(s);
             std::tie(re, im) = regola_seno(u, v);
             break;
         }
-        case 20: {
-            auto [c, d] = funzione_semplice(1, -y, x);
+        case fn::SecanteIperbolica: {
+            auto [c, d] = funzione_semplice(fn::Coseno, -y, x);
             in_livello_0(s, rt::checked(c), rt::checked(d));
             std::tie(re, im) = passo_reciproco(s);
             break;
         }
-        case 21: {
+        case fn::CosecanteIperbolica: {
             in_livello_0(s, rt::checked(-std::sin(y) * std::cosh(x)),
                          rt::checked(std::cos(y) * std::sinh(x)));
             auto [a, b] = passo_reciproco(s);
@@ -562,14 +566,14 @@ void funzione(StatoCv& s, int tasto) {
             im = a;
             break;
         }
-        case 22: {
+        case fn::ArcoSecanteIperbolica: {
             auto [u, v] = passo_reciproco(s);
             Quantita q = quantita(u, v);
             re = q.L;
             im = -sigma(y) * reale_arcocoseno(q.beta);
             break;
         }
-        case 23: {
+        case fn::ArcoCosecanteIperbolica: {
             if (x == 0 && y > 0 && y <= 1) {
                 // The cut between 0 and i (i included): the principal value.
                 std::tie(re, im) = coppia(std::asinh(std::complex<double>(0.0, -1 / y)));
@@ -588,8 +592,9 @@ void funzione(StatoCv& s, int tasto) {
             std::tie(re, im) = funzione_semplice(tasto, x, y);
             break;
     }
-    const bool senza_spazio = tasto == 0 || tasto == 1 || tasto == 2 || tasto == 8 || tasto == 9 ||
-                              tasto == 10 || tasto == 17;
+    const bool senza_spazio = tasto == fn::Seno || tasto == fn::Coseno || tasto == fn::Tangente ||
+                              tasto == fn::SenoIperbolico || tasto == fn::CosenoIperbolico ||
+                              tasto == fn::TangenteIperbolica || tasto == fn::Cosecante;
     chiusura_funzione(s, re, im, senza_spazio);
 }
 

@@ -80,8 +80,9 @@ void regola_p(StatoCv& s, double r, double t, bool azzera_dopo = false);
 // Refusals of the arithmetic keys.
 enum Codice : int { kNessuno = 0, kDivisione = 1, kLogaritmo = 2, kPotenza = 3 };
 
-// One operation key of the window on a state that immetti() has prepared:
-// 0 +, 1 -, 2 /, 3 x, 4 1/x, 5 x^2, 6 root, 7 y^x, 9 Log, 10 Ln, 11 e^x.
+// One operation key of the window (an index of tasti_complessi::tasto) on a
+// state that immetti() has prepared: +, -, /, x, 1/x, x^2, root, y^x, Log,
+// Ln, e^x.
 // Sets the last x as the key does, writes the result into level 0 (with the
 // drop for the two-operand keys) and returns 0, or returns the refusal code
 // and leaves the result undone.

@@ -9,6 +9,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/dms.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -297,7 +298,8 @@ void Form36::tasto_unita_principale() {
     Form1* f = principale_caricata();
     if (!f) return;
     const char* didascalia = s.radianti == 1 ? "\u00B0" : "rad";
-    if (ui::Control* tasto = f->find("command5", 41)) tasto->set_caption(didascalia);
+    if (ui::Control* tasto = f->find(tasti::kFunzioni, tasti::funzione::Angolo))
+        tasto->set_caption(didascalia);
     if (s.stato == StatoTasti::Tri) f->c("valore_futuro").set_caption(didascalia);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/complexvec/tasti_vettori.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 
@@ -115,16 +116,16 @@ RisultatoVe operazione(int tasto, const Terna& e, const Terna& p, bool polare, c
     RisultatoVe r;
     Terna v{};
     switch (tasto) {
-        case 16:
+        case tasti_vettori::Vettoriale:
             v = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
             break;
-        case 17: {
+        case tasti_vettori::Scalare: {
             double s = rt::checked(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
             r.scalare = true;
             r.livello0 = {s, 0, polare ? u.mezzo_giro() / 2 : 0};
             return r;
         }
-        case 18:
+        case tasti_vettori::Meno:
             v = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             break;
         default:

@@ -40,13 +40,14 @@ struct Dms {
 };
 Dms mostra_dms(double a, double e);
 
-// The four operation keys: 16 vector product E x P, 17 scalar product,
-// 18 difference P - E, 19 sum E + P. E is the entry, P stack level 0, both
+// The four operation keys (tasti_vettori): Vettoriale, the vector product
+// E x P; Scalare, the scalar product; Meno, the difference P - E; Piu, the sum
+// E + P. E is the entry, P stack level 0, both
 // in the window's form. An operand of length 0 in polar form is the zero
 // vector; a zero result in polar form is placed as (0, 0, 0).
 struct RisultatoVe {
     Terna livello0{};
-    bool scalare = false;  // key 17: the second and third boxes show plain texts
+    bool scalare = false;  // the scalar product: the second and third boxes show plain texts
 };
 RisultatoVe operazione(int tasto, const Terna& e, const Terna& p, bool polare, const Unita& u);
 

@@ -12,6 +12,7 @@
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/logica/album.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -116,17 +117,17 @@ constexpr Semplice<Form1> kSemplici[] = {
 };
 
 constexpr Indicizzato<Form1> kIndicizzati[] = {
-    {"Command1", Evento::Click, &Form1::Command1_Click},
-    {"tasto", Evento::Click, &Form1::tasto_Click},
-    {"command5", Evento::Click, &Form1::command5_Click},
-    {"command2", Evento::Click, &Form1::Command2_Click},
+    {tasti::kCifre, Evento::Click, &Form1::Command1_Click},
+    {tasti::kOperazioni, Evento::Click, &Form1::tasto_Click},
+    {tasti::kFunzioni, Evento::Click, &Form1::command5_Click},
+    {tasti::kTrigonometriche, Evento::Click, &Form1::Command2_Click},
     {"Option1", Evento::Click, &Form1::Option1_Click},
 };
 
 constexpr MouseIndicizzato<Form1> kMouse[] = {
-    {"Command1", false, &Form1::Command1_MouseUp},
-    {"command5", false, &Form1::command5_MouseUp},
-    {"command2", false, &Form1::command2_MouseUp},
+    {tasti::kCifre, false, &Form1::Command1_MouseUp},
+    {tasti::kFunzioni, false, &Form1::command5_MouseUp},
+    {tasti::kTrigonometriche, false, &Form1::command2_MouseUp},
 };
 
 // The formula panel's handlers.
@@ -142,20 +143,20 @@ constexpr Semplice<PannelloFormula> kSempliciPannello[] = {
 };
 
 constexpr Indicizzato<PannelloFormula> kIndicizzatiPannello[] = {
-    {"funzione", Evento::Click, &PannelloFormula::funzione_Click},
-    {"command3", Evento::Click, &PannelloFormula::Command3_Click},
-    {"operatore", Evento::Click, &PannelloFormula::operatore_Click},
-    {"registro", Evento::Click, &PannelloFormula::registro_Click},
+    {tasti::kFunzioniPannello, Evento::Click, &PannelloFormula::funzione_Click},
+    {tasti::kCifrePannello, Evento::Click, &PannelloFormula::Command3_Click},
+    {tasti::kOperatori, Evento::Click, &PannelloFormula::operatore_Click},
+    {tasti::kRegistri, Evento::Click, &PannelloFormula::registro_Click},
     {"val_x", Evento::Change, &PannelloFormula::val_x_Change},
     {"val_x", Evento::GotFocus, &PannelloFormula::val_x_GotFocus},
     {"val_x", Evento::LostFocus, &PannelloFormula::val_x_LostFocus},
 };
 
 constexpr MouseIndicizzato<PannelloFormula> kMousePannello[] = {
-    {"funzione", false, &PannelloFormula::funzione_MouseUp},
-    {"command3", false, &PannelloFormula::command3_MouseUp},
-    {"operatore", false, &PannelloFormula::operatore_MouseUp},
-    {"registro", false, &PannelloFormula::registro_MouseUp},
+    {tasti::kFunzioniPannello, false, &PannelloFormula::funzione_MouseUp},
+    {tasti::kCifrePannello, false, &PannelloFormula::command3_MouseUp},
+    {tasti::kOperatori, false, &PannelloFormula::operatore_MouseUp},
+    {tasti::kRegistri, false, &PannelloFormula::registro_MouseUp},
     {"val_x", true, &PannelloFormula::val_x_MouseDown},
 };
 
@@ -450,7 +451,7 @@ void Form1::Form_Load() {
         c("usa").set_checked(usa);
         c("eur").set_checked(!usa);
         c("indica").set_caption(usa ? "U" : "E");
-        c("Command1", 10).set_caption(usa ? "." : ",");
+        c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa ? "." : ",");
     });
     passo_caricamento([&] {
         s.tape_acceso = s.tape_menu != 0 ? -1 : 0;
@@ -483,11 +484,11 @@ void Form1::inizializzazione() {
     c("mantissa").set_caption(s.didascalie[1]);
     c("esponente").set_caption(s.didascalie[2]);
     if (s.modo_leasing == 1) {
-        c("command5", 25).set_caption(rt::str(s.canoni_anticipati));
-        c("command5", 25).set_visible(true);
+        c(tasti::kFunzioni, tasti::funzione::Canoni).set_caption(rt::str(s.canoni_anticipati));
+        c(tasti::kFunzioni, tasti::funzione::Canoni).set_visible(true);
         c("anticipati").set_visible(false);
     } else {
-        c("command5", 25).set_visible(false);
+        c(tasti::kFunzioni, tasti::funzione::Canoni).set_visible(false);
         c("anticipati").set_visible(true);
     }
 
@@ -540,7 +541,7 @@ void Form1::inizializzazione() {
         s.modo_tri = 0;
         iniz_trigon();
     }
-    c("command5", 21).set_caption(s.formato_sci == 1 ? "NOR" : "SCI");
+    c(tasti::kFunzioni, tasti::funzione::Sci).set_caption(s.formato_sci == 1 ? "NOR" : "SCI");
 
     c("finestra1").set_caption(s.didascalie[0]);
     c("nom_giorno").set_caption(s.didascalie[3]);
@@ -564,9 +565,11 @@ void Form1::inizializzazione() {
 
     static const char* const kNomiStack[] = {"y", "z", "t", "r", "s", "u", "v"};
     static const char* const kNomiRegistri[] = {"A", "B", "C", "D", "F", "G", "H"};
-    for (int k = 1; k <= 7; ++k)
-        c("registro", k).set_caption(s.nomi_stack != 0 ? kNomiStack[k - 1] : kNomiRegistri[k - 1]);
-    c("command5", 49).set_caption(s.nomi_stack != 0 ? "costanti" : "registri");
+    for (int k = tasti::registro::A; k <= tasti::registro::H; ++k)
+        c(tasti::kRegistri, k)
+            .set_caption(s.nomi_stack != 0 ? kNomiStack[k - 1] : kNomiRegistri[k - 1]);
+    c(tasti::kFunzioni, tasti::funzione::NomiStack)
+        .set_caption(s.nomi_stack != 0 ? "costanti" : "registri");
     a.mouse_pointer = 0;
 }
 

@@ -9,9 +9,9 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/logica/tvm.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/application.h"
 

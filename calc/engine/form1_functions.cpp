@@ -25,6 +25,7 @@
 #include "calc/engine/logica/dms.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/stack_ops.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
@@ -37,6 +38,8 @@ namespace calc {
 
 namespace {
 
+namespace fz = tasti::funzione;
+
 constexpr const char* kApp = "Quorvant";
 constexpr const char* kSezione = "posizione";
 
@@ -46,9 +49,16 @@ constexpr int kAltezzaCompatta = 1600;
 
 // Keys that never write a program line (the notes window, the cash-flow list,
 // Stop and the formula save).
-constexpr int kMaiRegistrati[] = {9, 24, 26, 52};
+constexpr int kMaiRegistrati[] = {fz::Note, fz::Prospetto, fz::Stop, fz::Salva};
 // Keys that, in writing mode, only record their line.
-constexpr int kSoloRegistrati[] = {10, 11, 16, 17, 19, 20, 21, 22, 24, 25, 26, 28, 30, 31, 46};
+// clang-format off
+constexpr int kSoloRegistrati[] = {
+    fz::CentesimaliGradi, fz::CentesimaliRadianti, fz::GradiDms, fz::DmsGradi,
+    fz::Mem, fz::Ric, fz::Incolla,
+    fz::Esponente, fz::Sci, fz::CambiaSegno, fz::CancellaUno,
+    fz::Prospetto, fz::Canoni, fz::Stop, fz::SistemiPannello,
+};
+// clang-format on
 
 template <std::size_t N>
 bool tra(const int (&elenco)[N], int index) {
@@ -77,17 +87,19 @@ struct FinestraStrumento {
 };
 
 constexpr FinestraStrumento kStrumenti[] = {
-    {3, " MIS", "MI_vert", "150", "MI_orr", "0", MomentoTape::dopo_mostrata, true},
-    {4, " CV", "CC_vert", "150", "CC_orr", "0", MomentoTape::dopo_mostrata, true},
-    {5, " EQ", "EQ_vert", "150", "EQ_orr", "0", MomentoTape::prima_posizione, true},
-    {6, " Sis", "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
-    {23, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
-    {57, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
-    {58, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
+    {fz::Misure, " MIS", "MI_vert", "150", "MI_orr", "0", MomentoTape::dopo_mostrata, true},
+    {fz::Conversioni, " CV", "CC_vert", "150", "CC_orr", "0", MomentoTape::dopo_mostrata, true},
+    {fz::Equazioni, " EQ", "EQ_vert", "150", "EQ_orr", "0", MomentoTape::prima_posizione, true},
+    {fz::Sistemi, " Sis", "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
+    {fz::Triangoli, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
+    {fz::Vettori, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
+    {fz::Matrici, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
     // The formula panel's keys for the systems and matrix windows write no
     // tape line.
-    {46, nullptr, "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
-    {48, nullptr, "MAT_vert", "150", "MAT_orr", "0", MomentoTape::dopo_mostrata, false},
+    {fz::SistemiPannello, nullptr, "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata,
+     true},
+    {fz::MatriciPannello, nullptr, "MAT_vert", "150", "MAT_orr", "0", MomentoTape::dopo_mostrata,
+     false},
 };
 
 const FinestraStrumento* strumento(int tasto) {
@@ -143,21 +155,24 @@ void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form
 
 void Form1::command5_Click(int index) {
     Shared& s = sh();
+    // The key's program line, its caption the tape text of the line.
+    auto linee = [&] {
+        ui::Control* tasto = find(tasti::kFunzioni, index);
+        s.testo_tape = tasto ? senza_accelerazione(tasto->caption()) : std::string();
+        std::string linea = "command5_click(" + rt::cstr(index) + ")";
+        // The large-box keys record the register they show, the names key the
+        // names in force before it.
+        if (index == fz::W || index == fz::W1) linea += "[" + rt::cstr(s.registro_corrente) + "]";
+        if (index == fz::NomiStack)
+            linea += std::string("[") + (s.nomi_stack != 0 ? "True" : "False") + "]";
+        return std::vector<std::string>{linea};
+    };
     try {
         suono_tasto();
-        if (tra(kMaiRegistrati, index)) {
+        if (tra(kMaiRegistrati, index))
             s.testo_tape.clear();
-        } else if (s.modo_scrittura != 0) {
-            ui::Control* tasto = find("command5", index);
-            s.testo_tape = tasto ? senza_accelerazione(tasto->caption()) : std::string();
-            std::string linea = "command5_click(" + rt::cstr(index) + ")";
-            if (index == 50 || index == 56) linea += "[" + rt::cstr(s.registro_corrente) + "]";
-            if (index == 49)
-                linea += std::string("[") + (s.nomi_stack != 0 ? "True" : "False") + "]";
-            s.linea_programma = linea;
-            inserisci();
-            if (tra(kSoloRegistrati, index)) return;
-        }
+        else if (registra_in_scrittura(linee) && tra(kSoloRegistrati, index))
+            return;
         tasto_funzione(index);
     } catch (const std::exception& e) {
         errore_imprevisto(e);
@@ -166,56 +181,56 @@ void Form1::command5_Click(int index) {
 
 void Form1::tasto_funzione(int index) {
     switch (index) {
-        case 0:
-        case 1:
-        case 2:
+        case fz::Tri:
+        case fz::Fin:
+        case fz::Cal:
             return tasto_modo(index);
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 23:
-        case 46:
-        case 48:
-        case 57:
-        case 58:
+        case fz::Misure:
+        case fz::Conversioni:
+        case fz::Equazioni:
+        case fz::Sistemi:
+        case fz::Triangoli:
+        case fz::SistemiPannello:
+        case fz::MatriciPannello:
+        case fz::Vettori:
+        case fz::Matrici:
             return tasto_strumento(index);
-        case 7:
+        case fz::Memorie:
             return tasto_memorie();
-        case 8:
+        case fz::Registri:
             return tasto_registri();
-        case 9:
+        case fz::Note:
             return tasto_note();
-        case 10:
-        case 11:
-        case 30:
-        case 31:
+        case fz::CentesimaliGradi:
+        case fz::CentesimaliRadianti:
+        case fz::GradiDms:
+        case fz::DmsGradi:
             return tasto_angolo(index);
-        case 16:
+        case fz::Mem:
             return tasto_mem();
-        case 17:
+        case fz::Ric:
             return tasto_ric();
-        case 18:
+        case fz::Copia:
             return tasto_copia();
-        case 19:
+        case fz::Incolla:
             return tasto_incolla();
-        case 20:
+        case fz::Esponente:
             return tasto_esp();
-        case 21:
+        case fz::Sci:
             return tasto_sci();
-        case 22:
+        case fz::CambiaSegno:
             return cambia_segno();
-        case 24:
+        case fz::Prospetto:
             return prospetto_flussi();
-        case 25:
+        case fz::Canoni:
             return tasto_canoni();
-        case 28:
+        case fz::CancellaUno:
             return cancella_uno();
-        case 29:
+        case fz::Leasing:
             return tasto_leasing();
-        case 55:
+        case fz::Compatta:
             return tasto_compatta();
-        case 47:
+        case fz::Costanti:
             return tasto_costanti();
         default:
             // The keys of the formula panel.
@@ -230,14 +245,14 @@ void Form1::tasto_modo(int index) {
     controllo_ritorni();
     ui::Control& pannello = c("Frame1");
     pannello.set_visible(false);
-    if (index == 0)
+    if (index == fz::Tri)
         iniz_trigon();
-    else if (index == 1)
+    else if (index == fz::Fin)
         iniz_finanz();
     else
         iniz_calend();
     pannello.set_visible(true);
-    static const char* const kTesti[] = {"TRI", "FIN", "CAL"};
+    static const char* const kTesti[] = {"TRI", "FIN", "CAL"};  // the keys' order
     s.testo_tape = kTesti[index];
     tape_operazione();
 }
@@ -335,18 +350,18 @@ void Form1::tasto_angolo(int index) {
     Shared& s = sh();
     controllo_ritorni();
     s.ult_x = s.stackx;
-    s.testo_tape = senza_accelerazione(c("command5", index).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kFunzioni, index).caption());
     tape_numero();
     const double pi = 4 * std::atan(1.0);
     std::int16_t decimali = s.decimali;
     switch (index) {
-        case 10:
+        case fz::CentesimaliGradi:
             s.stackx = rt::checked(s.stackx * 180 / pi);
             break;
-        case 11:
+        case fz::CentesimaliRadianti:
             s.stackx = rt::checked(s.stackx * pi / 180);
             break;
-        case 30:
+        case fz::GradiDms:
             s.stackx = rt::checked(cambiagradi(s.stackx));
             break;
         default:
@@ -361,8 +376,9 @@ void Form1::tasto_angolo(int index) {
     c("visualizzatore").set_caption(s.formattato);
     s.immissione = 0;
     s.nuovo_numero = 1;
-    bool resta = index <= 11 ? (s.stato == StatoTasti::Tri || s.stato == StatoTasti::Fin)
-                             : s.stato == StatoTasti::Tri;
+    bool resta = index <= fz::CentesimaliRadianti
+                     ? (s.stato == StatoTasti::Tri || s.stato == StatoTasti::Fin)
+                     : s.stato == StatoTasti::Tri;
     if (!resta) s.stato = StatoTasti::Normale;
     tape_operazione();
 }
@@ -423,7 +439,7 @@ std::optional<double> numero_incollato(std::string_view testo) {
 
 void Form1::tasto_incolla() {
     Shared& s = sh();
-    s.testo_tape = senza_accelerazione(c("command5", 19).caption());
+    s.testo_tape = senza_accelerazione(c(tasti::kFunzioni, fz::Incolla).caption());
     std::string testo_appunti = svc::get().clipboard->text();
     const bool data = rt::mid(testo_appunti, 2, 1) == "/" || rt::mid(testo_appunti, 3, 1) == "/";
     // A text that is no number is refused before anything moves.
@@ -510,7 +526,7 @@ void Form1::tasto_sci() {
     Shared& s = sh();
     controllo_ritorni();
     s.formato_sci = s.formato_sci == 1 ? 0 : 1;
-    c("command5", 21).set_caption(s.formato_sci == 1 ? "NOR" : "SCI");
+    c(tasti::kFunzioni, fz::Sci).set_caption(s.formato_sci == 1 ? "NOR" : "SCI");
     mostra_x();
     aggiorna_memorie();
 }
@@ -520,7 +536,7 @@ void Form1::tasto_sci() {
 void Form1::tasto_leasing() {
     Shared& s = sh();
     controllo_ritorni();
-    ui::Control& canoni = c("command5", 25);
+    ui::Control& canoni = c(tasti::kFunzioni, fz::Canoni);
     bool acceso = s.modo_leasing != 1;
     s.modo_leasing = acceso ? 1 : 0;
     canoni.set_caption("c/a");
@@ -540,7 +556,7 @@ void Form1::tasto_leasing() {
 
 void Form1::tasto_canoni() {
     Shared& s = sh();
-    ui::Control& tasto = c("command5", 25);
+    ui::Control& tasto = c(tasti::kFunzioni, fz::Canoni);
     s.testo_tape = tasto.caption();
     tape_numero();
     if (s.stackx > 100) {
@@ -614,10 +630,7 @@ void Form1::Command6_Click() {
             s.testo_tape = "open " + testo(9) + " K";
             tape_operazione();
         }
-        if (s.modo_scrittura != 0) {
-            s.linea_programma = "command6_click()";
-            inserisci();
-        }
+        registra_in_scrittura("command6_click()");
         if (s.esecuzione_in_corso == 0) registri::carica("Form40").show();
     } catch (const std::exception& e) {
         errore_imprevisto(e);

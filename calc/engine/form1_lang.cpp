@@ -11,6 +11,7 @@
 #include "calc/engine/form3.h"
 #include "calc/engine/form32.h"
 #include "calc/engine/logica/strings.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
@@ -21,6 +22,9 @@
 namespace calc {
 
 namespace {
+
+namespace fz = tasti::funzione;
+namespace op = tasti::operazione;
 
 enum class Proprieta { Didascalia, Suggerimento };
 
@@ -36,33 +40,59 @@ constexpr auto D = Proprieta::Didascalia;
 constexpr auto T = Proprieta::Suggerimento;
 
 constexpr TestoLingua kTestiLingua[] = {
-    {"salva", -1, D, 10},       {"command5", 24, D, 11},
-    {"carica", -1, D, 12},      {"command5", 17, D, 13},
-    {"tasto", 15, D, 14},       {"tasto", 16, D, 15},
-    {"command5", 16, D, 16},    {"gui", -1, D, 21},
-    {"command5", 51, D, 23},    {"apri_f", -1, D, 24},
-    {"command5", 52, D, 25},    {"command5", 53, D, 26},
-    {"sinistra", -1, D, 157},   {"tastiera", -1, D, 35},
-    {"tasti", -1, D, 36},       {"suono", -1, D, 37},
-    {"suo", -1, D, 38},         {"suo1", -1, D, 39},
-    {"suo2", -1, D, 40},        {"M_colore", -1, D, 41},
-    {"formato", -1, D, 42},     {"decimali", -1, D, 49},
-    {"gradi", -1, D, 93},       {"grde", -1, D, 49},
-    {"eur", -1, D, 50},         {"apertura", -1, D, 51},
-    {"uscita", -1, D, 55},      {"piano", -1, D, 56},
-    {"command5", 18, D, 57},    {"command5", 19, D, 58},
-    {"cal", -1, D, 59},         {"funzione", 0, D, 126},
-    {"funzione", 6, D, 85},     {"funzione", 12, D, 86},
-    {"command2", 4, D, 85},     {"command2", 17, D, 89},
-    {"command2", 11, D, 87},    {"fine", -1, D, 2518},
-    {"command5", 12, T, 17050}, {"command5", 13, T, 17051},
-    {"command5", 14, T, 17052}, {"command5", 15, T, 17053},
-    {"command5", 50, T, 17055}, {"command5", 56, T, 17056},
-    {"command5", 55, T, 17057}, {"Registratore", -1, T, 17058},
-    {"Sveglia", -1, T, 17059},  {"Pasqua", -1, D, 2530},
-    {"Command1", 13, T, 17060}, {"Command1", 14, T, 17060},
-    {"Command1", 15, T, 17060}, {"Command1", 16, T, 17060},
-    {"tasto", 19, T, 17061},
+    {"salva", -1, D, 10},
+    {tasti::kFunzioni, fz::Prospetto, D, 11},
+    {"carica", -1, D, 12},
+    {tasti::kFunzioni, fz::Ric, D, 13},
+    {tasti::kOperazioni, op::Giu, D, 14},
+    {tasti::kOperazioni, op::Ultimo, D, 15},
+    {tasti::kFunzioni, fz::Mem, D, 16},
+    {"gui", -1, D, 21},
+    {tasti::kFunzioni, fz::Rpn, D, 23},
+    {"apri_f", -1, D, 24},
+    {tasti::kFunzioni, fz::Salva, D, 25},
+    {tasti::kFunzioni, fz::Apri, D, 26},
+    {"sinistra", -1, D, 157},
+    {"tastiera", -1, D, 35},
+    {"tasti", -1, D, 36},
+    {"suono", -1, D, 37},
+    {"suo", -1, D, 38},
+    {"suo1", -1, D, 39},
+    {"suo2", -1, D, 40},
+    {"M_colore", -1, D, 41},
+    {"formato", -1, D, 42},
+    {"decimali", -1, D, 49},
+    {"gradi", -1, D, 93},
+    {"grde", -1, D, 49},
+    {"eur", -1, D, 50},
+    {"apertura", -1, D, 51},
+    {"uscita", -1, D, 55},
+    {"piano", -1, D, 56},
+    {tasti::kFunzioni, fz::Copia, D, 57},
+    {tasti::kFunzioni, fz::Incolla, D, 58},
+    {"cal", -1, D, 59},
+    {tasti::kFunzioniPannello, tasti::funzione_pannello::Seno, D, 126},
+    {tasti::kFunzioniPannello, tasti::funzione_pannello::ArcoSeno, D, 85},
+    {tasti::kFunzioniPannello, tasti::funzione_pannello::SenoIperbolico, D, 86},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSeno, D, 85},
+    {tasti::kTrigonometriche, tasti::trigonometrica::SenoIperbolico, D, 89},
+    {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSenoIperbolico, D, 87},
+    {"fine", -1, D, 2518},
+    {tasti::kFunzioni, fz::RichiamaRegistri, T, 17050},
+    {tasti::kFunzioni, fz::RichiamaMemorie, T, 17051},
+    {tasti::kFunzioni, fz::RichiamaGiu, T, 17052},
+    {tasti::kFunzioni, fz::StackGiu, T, 17053},
+    {tasti::kFunzioni, fz::W, T, 17055},
+    {tasti::kFunzioni, fz::W1, T, 17056},
+    {tasti::kFunzioni, fz::Compatta, T, 17057},
+    {"Registratore", -1, T, 17058},
+    {"Sveglia", -1, T, 17059},
+    {"Pasqua", -1, D, 2530},
+    {tasti::kCifre, tasti::cifra::A, T, 17060},
+    {tasti::kCifre, tasti::cifra::B, T, 17060},
+    {tasti::kCifre, tasti::cifra::C, T, 17060},
+    {tasti::kCifre, tasti::cifra::D, T, 17060},
+    {tasti::kOperazioni, op::DuePunti, T, 17061},
 };
 
 // What each language code sets: the ticked menu, the offset, the help file
@@ -113,14 +143,14 @@ constexpr ColoreControllo kColori[] = {
     {"controll", -1, kTesto, &Shared::colore_testo_display},
     {"indicatore", -1, kTesto, &Shared::colore_testo_display},
     {"calend", -1, kTesto, &Shared::colore_testo_calcolatrice},
-    {"command5", 51, kSfondo, &Shared::colore_tasti1},
+    {tasti::kFunzioni, fz::Rpn, kSfondo, &Shared::colore_tasti1},
     {"apri_f", -1, kSfondo, &Shared::colore_tasti2},
     {"off", -1, kSfondo, &Shared::colore_tasti3},
-    {"command5", 54, kSfondo, &Shared::colore_tasti3},
-    {"command5", 35, kSfondo, &Shared::colore_tasti4},
-    {"tasto", 13, kSfondo, &Shared::colore_tasti4},
-    {"command5", 36, kSfondo, &Shared::colore_tasti5},
-    {"tasto", 19, kSfondo, &Shared::colore_tasti6},
+    {tasti::kFunzioni, fz::Spegni, kSfondo, &Shared::colore_tasti3},
+    {tasti::kFunzioni, fz::Canc, kSfondo, &Shared::colore_tasti4},
+    {tasti::kOperazioni, op::Cancella, kSfondo, &Shared::colore_tasti4},
+    {tasti::kFunzioni, fz::CancellaTutto, kSfondo, &Shared::colore_tasti5},
+    {tasti::kOperazioni, op::DuePunti, kSfondo, &Shared::colore_tasti6},
 };
 
 // The tray program: <install folder>/Tempallo/Tempallo.
@@ -207,7 +237,7 @@ void Form1::ling1() {
         else
             controllo.set_tooltip(testo(t.testo));
     }
-    c("command5", 49).set_caption(testo(s.nomi_stack != 0 ? 29 : 28));
+    c(tasti::kFunzioni, fz::NomiStack).set_caption(testo(s.nomi_stack != 0 ? 29 : 28));
 
     switch (s.stato) {
         case StatoTasti::Tri:
@@ -215,8 +245,8 @@ void Form1::ling1() {
             break;
         case StatoTasti::Fin:
             c("valore_attuale").set_caption(testo(70));
-            c("tasto", 8).set_caption(testo(68));
-            c("tasto", 10).set_caption(testo(69));
+            c(tasti::kOperazioni, op::Potenza).set_caption(testo(68));
+            c(tasti::kOperazioni, op::Radice).set_caption(testo(69));
             break;
         default:
             c("valore_attuale").set_caption(testo(20));
@@ -392,10 +422,7 @@ void Form1::carica_Click() {
     s.display_esponenziale = 0;
     annulla_ric_in_sospeso();
     suono_tasto();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "carica_click()";
-        inserisci();
-    }
+    registra_in_scrittura("carica_click()");
     // The load dialog opens in the normal window order; the state, loaded or
     // not, is then applied to the window.
     if (s.primo_piano != 0) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 
 namespace calc {
 namespace {

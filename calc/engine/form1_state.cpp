@@ -1,8 +1,8 @@
 // The key state of the RPN panel and its default layout.
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 
 namespace calc {
 

@@ -10,8 +10,8 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/class1.h"
 #include "calc/engine/logica/formatter.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "platform/runtime/errors.h"
 
 namespace calc {

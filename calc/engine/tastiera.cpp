@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "platform/ui/control.h"
 
 namespace calc {

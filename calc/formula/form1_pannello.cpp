@@ -13,6 +13,7 @@
 #include "calc/engine/form18.h"
 #include "calc/engine/form1_parti.h"
 #include "calc/engine/logica/formatter.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
@@ -32,6 +33,25 @@ namespace calc {
 namespace {
 
 namespace fx = calc::formula;
+namespace fz = tasti::funzione;
+
+// What the panel's next digit or register key does (modo_tasti_fun), set by
+// the memory keys and by the decimals key.
+namespace modo_tasti {
+enum : std::int16_t {
+    Inserisci = 0,  // the key's text goes into the formula
+    Mem = 1,        // the result into a memory, a register box or a stack level
+    MemDiviso = 2,  // "mem" then an operator: the memory divided by the result,
+    MemPer = 3,     // times it,
+    MemPiu = 4,     // plus it,
+    MemMeno = 5,    // minus it
+    Ric = 6,        // a memory's value into the formula; a stack level or a
+                    // lower register into a box
+    Decimali = 7,   // the number of decimals
+    Rcl = 8,        // a memory's or a register's name into the formula
+    Sto = 9,        // a box into its stack level or its lower register
+};
+}  // namespace modo_tasti
 
 constexpr const char* kEtichetteRpn[] = {"esponente", "nom_giorno", "mantissa",       "fin_data",
                                          "movimento", "fin_n",      "visualizzatore", "controll"};
@@ -109,6 +129,18 @@ class Pannello final : public PannelloFormula {
     void tasto_pannello(int index) override;
 
   private:
+    void tasto_modo(int index);
+    void ferma();
+    void display_grande();
+    void cancella_livello();
+    void cancella_tutto();
+    void cambia_livello(bool su);
+    void cambia_angolo();
+    void cambia_nomi_stack();
+    void casella_grande();
+    void casella_inferiore();
+    void torna_rpn();
+    void file_formule(bool salva);
     void inserisci_testo(const std::string& testo);
     void registra_pezzi(const std::string& testo);
     void messaggio_controllo(int codice, int forma, int registro);
@@ -126,10 +158,7 @@ void Pannello::apri_f_Click() {
     Shared& s = sh();
     try {
         suono_tasto();
-        if (s.modo_scrittura != 0) {
-            s.linea_programma = "apri_f(0)";
-            f_.inserisci();
-        }
+        registra_in_scrittura("apri_f(0)");
         // The labels' visibility is kept for the way back to the RPN panel
         // (only when coming from it: a replayed "apri_f" may find the panel open).
         const bool da_rpn = s.pannello_fun == 0;
@@ -143,7 +172,7 @@ void Pannello::apri_f_Click() {
         }
         f_.c("Registratore")
             .move(310, 660, f_.c("Registratore").width(), f_.c("Registratore").height());
-        f_.c("command5", 27).set_visible(true);
+        f_.c(tasti::kFunzioni, fz::DisplayGrande).set_visible(true);
         f_.c("ugual").is_default = true;
         f_.c("entra").is_default = false;
         f_.c("display").set_visible(true);
@@ -153,10 +182,10 @@ void Pannello::apri_f_Click() {
         f_.c("livel").set_text(rt::cstr(s.livello));
         if (s.radianti == 1) {
             s.fattore_angolo = 1;
-            f_.c("command5", 41).set_caption("\u00B0");
+            f_.c(tasti::kFunzioni, fz::Angolo).set_caption("\u00B0");
         } else {
             s.fattore_angolo = 4 * std::atan(1.0) / 180;
-            f_.c("command5", 41).set_caption("rad");
+            f_.c(tasti::kFunzioni, fz::Angolo).set_caption("rad");
         }
         f_.indgr_Click();
         f_.c("Frame2").set_visible(true);
@@ -233,26 +262,25 @@ void Pannello::inserisci_testo(const std::string& t) {
 
 void Pannello::Command3_Click(int index) {
     Shared& s = sh();
-    fuori_intervallo(index, 12);
+    fuori_intervallo(index, tasti::cifra_pannello::TriploZero);
     if (f_.valutazione_in_corso) return;
     try {
         suono_numero();
-        ui::Control& tasto = f_.c("command3", index);
+        ui::Control& tasto = f_.c(tasti::kCifrePannello, index);
         std::string didascalia = senza_accelerazione(tasto.caption());
-        if (s.modo_scrittura != 0) {
+        registra_in_scrittura([&] {
             s.testo_tape = didascalia;
-            s.linea_programma = "command3_click(" + rt::cstr(index) + ")";
-            f_.inserisci();
-        }
+            return std::vector<std::string>{"command3_click(" + rt::cstr(index) + ")"};
+        });
         int modo = s.modo_tasti_fun;
         int n = 0;
-        if ((modo >= 1 && modo <= 6) || modo == 8) {
-            if (index == 10 || didascalia == ".") {
+        if ((modo >= modo_tasti::Mem && modo <= modo_tasti::Ric) || modo == modo_tasti::Rcl) {
+            if (index == tasti::cifra_pannello::Virgola || didascalia == ".") {
                 f_.decina_memoria = -1;
-                if (modo != 2 || f_.risultato_formula != 0) return;
+                if (modo != modo_tasti::MemDiviso || f_.risultato_formula != 0) return;
             }
             n = static_cast<int>(rt::val(didascalia));
-            if (f_.decina_memoria == -1 && index != 10) {
+            if (f_.decina_memoria == -1 && index != tasti::cifra_pannello::Virgola) {
                 n += 10;
                 f_.decina_memoria = 0;
             }
@@ -268,15 +296,15 @@ void Pannello::Command3_Click(int index) {
         };
         double& m = s.memorie[static_cast<std::size_t>(std::min(n, 20) + 1)];
         switch (modo) {
-            case 0:
+            case modo_tasti::Inserisci:
                 inserisci_testo(didascalia);
                 s.testo_tape = didascalia;
                 return;
-            case 1:
+            case modo_tasti::Mem:
                 riga_tape();
                 m = f_.risultato_formula;
                 break;
-            case 2:
+            case modo_tasti::MemDiviso:
                 if (f_.risultato_formula == 0) {
                     s.codice_errore = 1;
                     f_.errore();
@@ -285,24 +313,24 @@ void Pannello::Command3_Click(int index) {
                 riga_tape();
                 m = rt::div(m, f_.risultato_formula);
                 break;
-            case 3:
+            case modo_tasti::MemPer:
                 riga_tape();
                 m = rt::mul(m, f_.risultato_formula);
                 break;
-            case 4:
+            case modo_tasti::MemPiu:
                 riga_tape();
                 m = rt::add(m, f_.risultato_formula);
                 break;
-            case 5:
+            case modo_tasti::MemMeno:
                 riga_tape();
                 m = rt::sub(m, f_.risultato_formula);
                 break;
-            case 6:
-                s.modo_tasti_fun = 0;
+            case modo_tasti::Ric:
+                s.modo_tasti_fun = modo_tasti::Inserisci;
                 riga_tape();
                 inserisci_testo(formula::testo_numero(m));
                 return;
-            case 7:
+            case modo_tasti::Decimali:
                 s.decimali = static_cast<std::int16_t>(index);
                 s.testo_tape = rt::cstr(index);
                 f_.tape_operazione();
@@ -310,9 +338,9 @@ void Pannello::Command3_Click(int index) {
                 f_.formatta();
                 f_.c("risultat").set_text(s.formattato);
                 memorie_aggiornate();
-                s.modo_tasti_fun = 0;
+                s.modo_tasti_fun = modo_tasti::Inserisci;
                 return;
-            case 8:
+            case modo_tasti::Rcl:
                 inserisci_testo("Rcl" + rt::cstr(n));
                 s.testo_tape = "Rcl " + rt::cstr(n);
                 f_.tape_operazione();
@@ -322,7 +350,7 @@ void Pannello::Command3_Click(int index) {
                 return;
         }
         memorie_aggiornate();
-        s.modo_tasti_fun = 0;
+        s.modo_tasti_fun = modo_tasti::Inserisci;
     } catch (const std::exception& e) {
         f_.errore_imprevisto(e);
     }
@@ -343,52 +371,44 @@ void Pannello::registro_MouseUp(int, int, int, double, double) {
 
 void Pannello::operatore_Click(int index) {
     Shared& s = sh();
-    fuori_intervallo(index, 3);
+    fuori_intervallo(index, tasti::operatore::Meno);
     if (f_.valutazione_in_corso) return;
     suono_tasto();
     if (s.vista_programma == 0) f_.c("display").set_focus();
-    if (s.modo_tasti_fun == 1) {
-        s.modo_tasti_fun = static_cast<std::int16_t>(index + 2);
+    if (s.modo_tasti_fun == modo_tasti::Mem) {
+        // The memory modes follow the operators' order: / X + -.
+        s.modo_tasti_fun = static_cast<std::int16_t>(modo_tasti::MemDiviso + index);
         return;
     }
-    s.modo_tasti_fun = 0;
+    s.modo_tasti_fun = modo_tasti::Inserisci;
     static const char* const kSegni[] = {"/", "*", "+", "-"};
-    s.testo_tape = f_.c("operatore", index).caption();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "operatore_click(" + rt::cstr(index) + ")";
-        f_.inserisci();
-    }
+    s.testo_tape = f_.c(tasti::kOperatori, index).caption();
+    registra_in_scrittura("operatore_click(" + rt::cstr(index) + ")");
     inserisci_testo(kSegni[index]);
 }
 
 void Pannello::funzione_Click(int index) {
     Shared& s = sh();
-    fuori_intervallo(index, 32);
+    fuori_intervallo(index, tasti::funzione_pannello::Assoluto);
     if (f_.valutazione_in_corso) return;
     suono_tasto();
     if (s.vista_programma == 0) f_.c("display").set_focus();
-    if (s.modo_tasti_fun != 0) return;
-    std::string didascalia = f_.c("funzione", index).caption();
+    if (s.modo_tasti_fun != modo_tasti::Inserisci) return;
+    std::string didascalia = f_.c(tasti::kFunzioniPannello, index).caption();
     s.testo_tape = didascalia;
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "funzione_click(" + rt::cstr(index) + ")";
-        f_.inserisci();
-    }
+    registra_in_scrittura("funzione_click(" + rt::cstr(index) + ")");
     inserisci_testo(didascalia);
 }
 
 void Pannello::registro_Click(int index) {
     Shared& s = sh();
-    fuori_intervallo(index, 7);
+    fuori_intervallo(index, tasti::registro::H);
     if (f_.valutazione_in_corso) return;
     try {
         suono_tasto();
         if (s.modo_scrittura == 0 && s.vista_programma == 0) f_.c("display").set_focus();
         f_.ultimo_inserimento = 1;
-        if (s.modo_scrittura != 0) {
-            s.linea_programma = "registro_click(" + rt::cstr(index) + ")";
-            f_.inserisci();
-        }
+        registra_in_scrittura("registro_click(" + rt::cstr(index) + ")");
         double* stack[] = {&s.stackx, &s.stacky, &s.stackz, &s.stackt,
                            &s.stackr, &s.stacks, &s.stacku, &s.stackv};
         bool nomi_stack = s.nomi_stack != 0;
@@ -399,14 +419,14 @@ void Pannello::registro_Click(int index) {
             s.caselle[s.livello][index] = rt::cstr(rt::val(f_.c("val_x", index).text()));
             s.caselle_livello[index] = rt::cstr(v);
         };
-        std::string didascalia = f_.c("registro", index).caption();
+        std::string didascalia = f_.c(tasti::kRegistri, index).caption();
         switch (s.modo_tasti_fun) {
-            case 0:
+            case modo_tasti::Inserisci:
                 inserisci_testo(didascalia);
                 f_.ultimo_inserimento = 1;
                 s.testo_tape = didascalia;
                 break;
-            case 1:
+            case modo_tasti::Mem:
                 if (nomi_stack) {
                     *stack[index] = f_.risultato_formula;
                     aggiorna_registri();
@@ -414,7 +434,7 @@ void Pannello::registro_Click(int index) {
                     metti_numero(s.stackx);
                 }
                 break;
-            case 6:
+            case modo_tasti::Ric:
                 if (nomi_stack) {
                     metti_numero(*stack[index]);
                 } else {
@@ -422,12 +442,12 @@ void Pannello::registro_Click(int index) {
                     s.testo_tape = "Reg(" + rt::cstr(index) + ") = LReg(" + rt::cstr(index) + ")";
                 }
                 break;
-            case 8:
+            case modo_tasti::Rcl:
                 inserisci_testo("Rcl" + didascalia);
                 f_.ultimo_inserimento = 4;
                 s.testo_tape = "Rcl Reg(" + rt::cstr(index) + ")";
                 break;
-            case 9:
+            case modo_tasti::Sto:
                 if (nomi_stack) {
                     *stack[index] = rt::val(f_.c("val_x", index).text());
                     aggiorna_registri();
@@ -439,7 +459,7 @@ void Pannello::registro_Click(int index) {
             default:
                 break;
         }
-        s.modo_tasti_fun = 0;
+        s.modo_tasti_fun = modo_tasti::Inserisci;
     } catch (const std::exception& e) {
         f_.errore_imprevisto(e);
     }
@@ -475,10 +495,8 @@ void Pannello::risultat_Click() {
 void Pannello::registra_pezzi(const std::string& t) {
     Shared& s = sh();
     s.testo_lungo = t;
-    for (const std::string& pezzo : pezzi_di_20(t)) {
-        s.linea_programma = pezzo;
-        f_.inserisci();
-    }
+    for (const std::string& pezzo : pezzi_di_20(t))
+        registra_linea(pezzo);
 }
 
 void Pannello::display_Change() {
@@ -508,11 +526,8 @@ void Pannello::display_LostFocus() {
     if (f_.formula_modificata != -1 || f_.formula_toccata != -1) return;
     s.testo_tape = t;
     f_.tape_operazione();
-    if (s.modo_scrittura != 0) {
-        s.linea_programma = "display(" + rt::cstr(pezzi_di_20(t).size()) + ")";
-        f_.inserisci();
+    if (registra_in_scrittura("display(" + rt::cstr(pezzi_di_20(t).size()) + ")"))
         registra_pezzi(t);
-    }
     f_.formula_modificata = 0;
     f_.formula_toccata = 0;
 }
@@ -524,8 +539,8 @@ void Pannello::val_x_GotFocus(int index) {
 
 void Pannello::val_x_MouseDown(int index, int, int, double, double) {
     static const char* const kLettere[] = {"w", "a", "b", "c", "d", "f", "g", "h"};
-    f_.c("command5", 56).set_caption(std::string(kLettere[index]) + "1");
-    f_.c("command5", 50).set_caption(kLettere[index]);
+    f_.c(tasti::kFunzioni, fz::W1).set_caption(std::string(kLettere[index]) + "1");
+    f_.c(tasti::kFunzioni, fz::W).set_caption(kLettere[index]);
 }
 
 void Pannello::val_x_Change(int index) {
@@ -545,17 +560,14 @@ void Pannello::val_x_Change(int index) {
 
 void Pannello::val_x_LostFocus(int index) {
     Shared& s = sh();
-    fuori_intervallo(index, 7);
+    fuori_intervallo(index, tasti::registro::H);
     std::string t = f_.c("val_x", index).text();
     if (s.campo_modificato != 0) {
         s.testo_tape = t + " reg. " + rt::cstr(index);
         f_.tape_operazione();
-        if (s.modo_scrittura != 0) {
-            s.linea_programma =
-                "val_x(" + rt::cstr(index) + ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
-            f_.inserisci();
+        if (registra_in_scrittura("val_x(" + rt::cstr(index) + ")[" +
+                                  rt::cstr(pezzi_di_20(t).size()) + "]"))
             registra_pezzi(t);
-        }
         s.campo_modificato = 0;
     }
     if (f_.casella_modificata == -1 && s.caricamento_formule == 0) {
@@ -578,12 +590,9 @@ void Pannello::mem_inv_LostFocus() {
         std::string r = rt::cstr(s.registro_corrente);
         s.testo_tape = " reg. " + r + (f_.casella_ingrandita != 0 ? " = " : "1 = ") + t;
         f_.tape_operazione();
-        if (s.modo_scrittura != 0) {
-            s.linea_programma = std::string(f_.inferiore_visibile != 0 ? "reg_1(" : "reg_0(") + r +
-                                ")[" + rt::cstr(pezzi_di_20(t).size()) + "]";
-            f_.inserisci();
+        if (registra_in_scrittura(std::string(f_.inferiore_visibile != 0 ? "reg_1(" : "reg_0(") +
+                                  r + ")[" + rt::cstr(pezzi_di_20(t).size()) + "]"))
             registra_pezzi(t);
-        }
     }
     s.campo_modificato = 0;
 }
@@ -599,7 +608,7 @@ void Pannello::disabilita() {
     f_.c("barra1").set_back_color(0x000080);
     for (const char* b : kBarre)
         f_.c(b).set_visible(true);
-    f_.c("command5", 26).set_visible(true);
+    f_.c(tasti::kFunzioni, fz::Stop).set_visible(true);
     s.barra_attiva = 0;
 }
 
@@ -668,7 +677,7 @@ void Pannello::uguale_Click() {
     if (!driver && s.formula_controllata[l] == 0) s.caselle_livello[0] = f_.c("val_x", 0).text();
     f_.punto_fallito = false;
     if (f_.interruzione != 0) {
-        tasto_pannello(26);
+        tasto_pannello(fz::Stop);
         return;
     }
     f_.ultimo_passo_barra = adesso();
@@ -709,7 +718,7 @@ void Pannello::uguale_Click() {
             f_.errore_formula = -1;
             s.formula_controllata[l] = 0;
             s.intervallo_barra = 5;
-            f_.c("command5", 26).set_visible(false);
+            f_.c(tasti::kFunzioni, fz::Stop).set_visible(false);
             for (const char* b : kBarre)
                 f_.c(b).set_visible(false);
             f_.c("display").set_enabled(true);
@@ -717,7 +726,7 @@ void Pannello::uguale_Click() {
             s.barra_attiva = 0;
             s.in_valutazione = 0;
             // A syntax check ends the evaluation through Stop.
-            if (e.sintassi) tasto_pannello(26);
+            if (e.sintassi) tasto_pannello(fz::Stop);
             return;
         case fx::Tipo::riduzione:
             f_.punto_fallito = true;
@@ -738,7 +747,7 @@ void Pannello::uguale_Click() {
     }
     // Cleanup: the bar goes away; a driver enables the panel at its end.
     if (s.barra_attiva == 0) {
-        f_.c("command5", 26).set_visible(false);
+        f_.c(tasti::kFunzioni, fz::Stop).set_visible(false);
         for (const char* b : kBarre)
             f_.c(b).set_visible(false);
         if (!driver) {
@@ -757,15 +766,11 @@ void Pannello::ugual_Click() {
         f_.c("risultat").set_text("");
         f_.errore_formula = 0;
         s.barra_attiva = -1;
-        if (s.modo_scrittura != 0) {
-            s.linea_programma = "ugual_click()";
-            f_.inserisci();
-            return;
-        }
+        if (registra_in_scrittura("ugual_click()")) return;
         uguale_Click();
         s.intervallo_barra = 5;
         if (s.barra_attiva == 0) {
-            f_.c("command5", 26).set_visible(false);
+            f_.c(tasti::kFunzioni, fz::Stop).set_visible(false);
             for (const char* b : kBarre)
                 f_.c(b).set_visible(false);
             f_.c("display").set_enabled(true);
@@ -831,264 +836,316 @@ void Pannello::ugual_Click() {
 // Function keys of the panel ------------------------------------------------------
 
 void Pannello::tasto_pannello(int index) {
-    Shared& s = sh();
-    auto& a = ui::app();
-    if (f_.valutazione_in_corso && index != 26) return;
+    // While a formula is evaluated only Stop answers.
+    if (f_.valutazione_in_corso && index != fz::Stop) return;
     switch (index) {
-        case 12:
-            s.testo_tape = "Ric";
-            s.display_esponenziale = 0;
-            s.modo_tasti_fun = 6;
-            return;
-        case 13:
-            s.testo_tape = "mem";
-            if (s.modo_scrittura == 0) {
-                s.display_esponenziale = 0;
-                s.modo_tasti_fun = 1;
-            }
-            return;
-        case 14:
-            s.testo_tape = "Rcl";
-            if (s.vista_programma == 0) f_.c("display").set_focus();
-            s.modo_tasti_fun = 8;
-            return;
-        case 15:
-            s.testo_tape = "Sto";
-            if (s.vista_programma == 0) f_.c("display").set_focus();
-            s.modo_tasti_fun = 9;
-            return;
-        case 26:
-            if (s.modo_scrittura != 0) return;
-            f_.interruzione = -1;
-            f_.c("command5", 26).set_visible(false);
-            for (const char* b : kBarre)
-                f_.c(b).set_visible(false);
-            f_.c("display").set_enabled(true);
-            f_.c("Frame2").set_enabled(true);
-            s.barra_attiva = 0;
-            s.in_valutazione = 0;
-            return;
-        case 27:
-            f_.display_grande = f_.display_grande != 0 ? 0 : -1;
-            f_.c("display").set_height(f_.display_grande != 0 ? 3000 : 360);
-            f_.c("Registratore").set_visible(f_.display_grande == 0);
-            return;
-        case 32:
-            inserisci_testo("(");
-            return;
-        case 33:
-            inserisci_testo(")");
-            return;
-        case 34:
-            s.modo_tasti_fun = 7;
-            if (s.vista_programma == 0) f_.c("display").set_focus();
-            return;
-        case 35: {
-            f_.c("display").set_text("");
-            s.formule[s.livello].clear();
-            s.formula_controllata[s.livello] = 0;
-            s.campo_modificato = 0;
-            for (int j = 0; j < 8; ++j) {
-                f_.c("val_x", j).set_text("");
-                s.registri_inferiori[s.livello][j].clear();
-                s.caselle[s.livello][j].clear();
-                s.caselle_controllate[s.livello][j] = 0;
-                s.inferiori_controllati[s.livello][j] = 0;
-                s.registri_calcolati[j] = 0;
-            }
-            s.campo_modificato = 0;
-            return;
-        }
-        case 36: {
-            if (s.vista_programma == 0) {
-                std::string domanda =
-                    "Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro "
-                    "?";
-                if (ui::msgbox(domanda, 1) != 1) return;
-            }
-            s.campo_modificato = 0;
-            for (int l = 0; l <= 10; ++l) {
-                s.formule[l].clear();
-                s.formula_controllata[l] = 0;
-                for (int j = 0; j < 8; ++j) {
-                    s.registri_inferiori[l][j].clear();
-                    s.caselle[l][j].clear();
-                    s.caselle_controllate[l][j] = 0;
-                    s.inferiori_controllati[l][j] = 0;
-                }
-            }
-            for (int j = 0; j < 8; ++j)
-                f_.c("val_x", j).set_text("");
-            s.caselle[s.livello].fill("");
-            s.registri_calcolati.fill(0);
-            f_.c("display").set_text("");
-            s.livello = 0;
-            f_.c("livel").set_text("0");
-            s.campo_modificato = 0;
-            return;
-        }
-        case 37:
-            return f_.command5_Click(8);
-        case 38:
-            return f_.command5_Click(7);
-        case 39:
-        case 40: {
-            s.display_da_codice = -1;
-            a.mouse_pointer = 11;
-            if (index == 39)
-                sali();
-            else
-                scendi();
-            s.display_da_codice = -1;
-            f_.c("display").set_text(s.formule[s.livello]);
-            s.display_da_codice = 0;
-            for (int j = 0; j < 8; ++j) {
-                s.caselle_livello[j] = f_.c("val_x", j).text();
-                s.registri_calcolati[j] = 0;
-            }
-            a.mouse_pointer = 0;
-            return;
-        }
-        case 41:
-            if (s.radianti == 1) {
-                s.radianti = 0;
-                s.fattore_angolo = 4 * std::atan(1.0) / 180;
-                f_.c("command5", 41).set_caption("rad");
-            } else {
-                s.radianti = 1;
-                s.fattore_angolo = 1;
-                f_.c("command5", 41).set_caption("\u00B0");
-            }
-            f_.indgr_Click();
-            if (s.stato == StatoTasti::Tri)
-                f_.c("valore_futuro").set_caption(f_.c("command5", 41).caption());
-            azzera();
-            return;
-        case 42:
+        case fz::RichiamaRegistri:
+        case fz::RichiamaMemorie:
+        case fz::RichiamaGiu:
+        case fz::StackGiu:
+            return tasto_modo(index);
+        case fz::Stop:
+            return ferma();
+        case fz::DisplayGrande:
+            return display_grande();
+        case fz::ParentesiAperta:
+            return inserisci_testo("(");
+        case fz::ParentesiChiusa:
+            return inserisci_testo(")");
+        case fz::PiGreco:
             inserisci_testo("pi");
             f_.ultimo_inserimento = 2;
             return;
-        case 43:
-        case 44:
-            Form33::apri(index == 44);
+        case fz::Decimali:
+            sh().modo_tasti_fun = modo_tasti::Decimali;
+            if (sh().vista_programma == 0) f_.c("display").set_focus();
             return;
-        case 45:
+        case fz::Canc:
+            return cancella_livello();
+        case fz::CancellaTutto:
+            return cancella_tutto();
+        case fz::LivelloSu:
+        case fz::LivelloGiu:
+            return cambia_livello(index == fz::LivelloSu);
+        case fz::Angolo:
+            return cambia_angolo();
+        case fz::NomiStack:
+            return cambia_nomi_stack();
+        case fz::W:
+            return casella_grande();
+        case fz::W1:
+            return casella_inferiore();
+        case fz::Rpn:
+            return torna_rpn();
+        // Windows and files.
+        case fz::PannelloRegistri:
+            return f_.command5_Click(fz::Registri);
+        case fz::PannelloMemorie:
+            return f_.command5_Click(fz::Memorie);
+        case fz::Integrale:
+        case fz::Derivata:
+            Form33::apri(index == fz::Derivata);
+            return;
+        case fz::Grafico:
             Form34::apri();
             return;
-        case 49: {
-            static const char* const kNomiStack[] = {"x", "y", "z", "t", "r", "s", "u", "v"};
-            static const char* const kNomiRegistri[] = {"w", "A", "B", "C", "D", "F", "G", "H"};
-            s.nomi_stack = s.nomi_stack != 0 ? 0 : -1;
-            bool pila = s.nomi_stack != 0;
-            f_.c("command5", 12).set_caption(pila ? "RcSt" : "RcRg");
-            for (int k = 0; k < 8; ++k)
-                f_.c("registro", k).set_caption(pila ? kNomiStack[k] : kNomiRegistri[k]);
-            f_.c("command5", 49).set_caption(testo(pila ? 29 : 28));
-            return;
-        }
-        case 50: {
-            int r = s.registro_corrente;
-            ui::Control& grande = f_.c("mem_inv");
-            grande.set_visible(false);
-            f_.inferiore_visibile = 0;
-            if (f_.casella_ingrandita != 0) {
-                f_.casella_ingrandita = 0;
-                f_.c("val_x", r).set_text(grande.text());
-                grande.set_text("");
-                for (int k = 0; k < 8; ++k)
-                    f_.c("val_x", k).set_visible(true);
-                s.campo_modificato = 0;
-                val_x_LostFocus(r);
-            } else {
-                f_.casella_ingrandita = -1;
-                for (int k = 0; k < 8; ++k)
-                    f_.c("val_x", k).set_visible(false);
-                grande.set_text(f_.c("val_x", r).text());
-                grande.set_visible(true);
-            }
-            s.campo_modificato = 0;
-            return;
-        }
-        case 56: {
-            int r = s.registro_corrente;
-            ui::Control& grande = f_.c("mem_inv");
-            f_.casella_ingrandita = 0;
-            if (f_.inferiore_visibile != 0) {
-                f_.inferiore_visibile = 0;
-                s.registri_inferiori[s.livello][r] = grande.text();
-                s.inferiori_controllati[s.livello][r] = 0;
-                grande.set_text("");
-                grande.set_visible(false);
-                for (int k = 0; k < 8; ++k)
-                    f_.c("val_x", k).set_visible(true);
-            } else {
-                f_.inferiore_visibile = -1;
-                grande.set_text(s.registri_inferiori[s.livello][r]);
-                for (int k = 0; k < 8; ++k)
-                    f_.c("val_x", k).set_visible(false);
-                grande.set_visible(true);
-            }
-            s.campo_modificato = 0;
-            return;
-        }
-        case 51: {
-            f_.c("sinistra").set_enabled(true);
-            f_.c("command5", 27).set_visible(false);
-            f_.c("Frame1").set_visible(true);
-            if (s.modo_scrittura == 0 && s.vista_programma == 0) f_.c("entra").set_focus();
-            f_.c("ugual").is_default = false;
-            f_.c("entra").is_default = true;
-            f_.c("Frame2").set_visible(false);
-            for (int k = 0; k < 8; ++k)
-                f_.c(kEtichetteRpn[k]).set_visible(etichette_rpn_[k]);
-            f_.c("display").set_visible(false);
-            f_.c("risultat").set_visible(false);
-            f_.c("Registratore")
-                .move(3960, 720, f_.c("Registratore").width(), f_.c("Registratore").height());
-            s.pannello_fun = 0;
-            impostazioni::salva_record(17);
-            s.testo_tape = testo(1142);
-            f_.tape_operazione();
-            f_.help_context = 5000;
-            f_.c("entra").help_context = 5000;
-            return;
-        }
-        case 52:
-        case 53: {
-            // Formula files: the save or open dialog with the formula fields.
-            const bool lascia_primo_piano =
-                s.primo_piano != 0 && (index == 52 || s.vista_programma == 0);
-            if (lascia_primo_piano) {
-                s.finestra_primo_piano = &f_;
-                non_in_primo_piano();
-            }
-            if (index == 52) {
-                Form8& d = ui::app().form<Form8>();
-                d.modello("*.fml");
-                d.modo_formule();
-                d.show(true);
-            } else {
-                Form7& d = ui::app().form<Form7>();
-                d.modello("*.fml");
-                d.modo_formule();
-                // A running program with the program view loads through its
-                // own lines: the dialog only keeps the formula pattern.
-                if (s.modo_scrittura == 0 && s.vista_programma != 0 && s.esecuzione_in_corso != 0)
-                    return;
-                d.show(true);
-            }
-            if (s.primo_piano != 0) {
-                s.finestra_primo_piano = &f_;
-                in_primo_piano();
-            }
-            return;
-        }
-        case 54:
+        case fz::Salva:
+        case fz::Apri:
+            return file_formule(index == fz::Salva);
+        case fz::Spegni:
             return f_.off_Click();
         default:
-            // 46 (systems), 47 (constants) and 48 (matrices) open windows of
+            // SistemiPannello, Costanti and MatriciPannello open windows of
             // other modules.
             return;
+    }
+}
+
+// The memory keys: what the next digit or register key does.
+void Pannello::tasto_modo(int index) {
+    Shared& s = sh();
+    switch (index) {
+        case fz::RichiamaRegistri:
+            s.testo_tape = "Ric";
+            s.display_esponenziale = 0;
+            s.modo_tasti_fun = modo_tasti::Ric;
+            return;
+        case fz::RichiamaMemorie:
+            s.testo_tape = "mem";
+            if (s.modo_scrittura == 0) {
+                s.display_esponenziale = 0;
+                s.modo_tasti_fun = modo_tasti::Mem;
+            }
+            return;
+        case fz::RichiamaGiu:
+            s.testo_tape = "Rcl";
+            if (s.vista_programma == 0) f_.c("display").set_focus();
+            s.modo_tasti_fun = modo_tasti::Rcl;
+            return;
+        default:
+            s.testo_tape = "Sto";
+            if (s.vista_programma == 0) f_.c("display").set_focus();
+            s.modo_tasti_fun = modo_tasti::Sto;
+            return;
+    }
+}
+
+// Stop: the evaluation in progress ends at its next report.
+void Pannello::ferma() {
+    Shared& s = sh();
+    if (s.modo_scrittura != 0) return;
+    f_.interruzione = -1;
+    f_.c(tasti::kFunzioni, fz::Stop).set_visible(false);
+    for (const char* b : kBarre)
+        f_.c(b).set_visible(false);
+    f_.c("display").set_enabled(true);
+    f_.c("Frame2").set_enabled(true);
+    s.barra_attiva = 0;
+    s.in_valutazione = 0;
+}
+
+void Pannello::display_grande() {
+    f_.display_grande = f_.display_grande != 0 ? 0 : -1;
+    f_.c("display").set_height(f_.display_grande != 0 ? 3000 : 360);
+    f_.c("Registratore").set_visible(f_.display_grande == 0);
+}
+
+// Canc: the formula and the boxes of the current level.
+void Pannello::cancella_livello() {
+    Shared& s = sh();
+    f_.c("display").set_text("");
+    s.formule[s.livello].clear();
+    s.formula_controllata[s.livello] = 0;
+    s.campo_modificato = 0;
+    for (int j = 0; j < 8; ++j) {
+        f_.c("val_x", j).set_text("");
+        s.registri_inferiori[s.livello][j].clear();
+        s.caselle[s.livello][j].clear();
+        s.caselle_controllate[s.livello][j] = 0;
+        s.inferiori_controllati[s.livello][j] = 0;
+        s.registri_calcolati[j] = 0;
+    }
+    s.campo_modificato = 0;
+}
+
+// C/T: every level, after a question unless a program runs it.
+void Pannello::cancella_tutto() {
+    Shared& s = sh();
+    if (s.vista_programma == 0) {
+        std::string domanda =
+            "Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro "
+            "?";
+        if (ui::msgbox(domanda, 1) != 1) return;
+    }
+    s.campo_modificato = 0;
+    for (int l = 0; l <= 10; ++l) {
+        s.formule[l].clear();
+        s.formula_controllata[l] = 0;
+        for (int j = 0; j < 8; ++j) {
+            s.registri_inferiori[l][j].clear();
+            s.caselle[l][j].clear();
+            s.caselle_controllate[l][j] = 0;
+            s.inferiori_controllati[l][j] = 0;
+        }
+    }
+    for (int j = 0; j < 8; ++j)
+        f_.c("val_x", j).set_text("");
+    s.caselle[s.livello].fill("");
+    s.registri_calcolati.fill(0);
+    f_.c("display").set_text("");
+    s.livello = 0;
+    f_.c("livel").set_text("0");
+    s.campo_modificato = 0;
+}
+
+void Pannello::cambia_livello(bool su) {
+    Shared& s = sh();
+    auto& a = ui::app();
+    s.display_da_codice = -1;
+    a.mouse_pointer = 11;
+    if (su)
+        sali();
+    else
+        scendi();
+    s.display_da_codice = -1;
+    f_.c("display").set_text(s.formule[s.livello]);
+    s.display_da_codice = 0;
+    for (int j = 0; j < 8; ++j) {
+        s.caselle_livello[j] = f_.c("val_x", j).text();
+        s.registri_calcolati[j] = 0;
+    }
+    a.mouse_pointer = 0;
+}
+
+// Radians and degrees in turn.
+void Pannello::cambia_angolo() {
+    Shared& s = sh();
+    if (s.radianti == 1) {
+        s.radianti = 0;
+        s.fattore_angolo = 4 * std::atan(1.0) / 180;
+        f_.c(tasti::kFunzioni, fz::Angolo).set_caption("rad");
+    } else {
+        s.radianti = 1;
+        s.fattore_angolo = 1;
+        f_.c(tasti::kFunzioni, fz::Angolo).set_caption("\u00B0");
+    }
+    f_.indgr_Click();
+    if (s.stato == StatoTasti::Tri)
+        f_.c("valore_futuro").set_caption(f_.c(tasti::kFunzioni, fz::Angolo).caption());
+    azzera();
+}
+
+// The register keys name the stack levels or the registers, in turn.
+void Pannello::cambia_nomi_stack() {
+    Shared& s = sh();
+    static const char* const kNomiStack[] = {"x", "y", "z", "t", "r", "s", "u", "v"};
+    static const char* const kNomiRegistri[] = {"w", "A", "B", "C", "D", "F", "G", "H"};
+    s.nomi_stack = s.nomi_stack != 0 ? 0 : -1;
+    bool pila = s.nomi_stack != 0;
+    f_.c(tasti::kFunzioni, fz::RichiamaRegistri).set_caption(pila ? "RcSt" : "RcRg");
+    for (int k = 0; k < 8; ++k)
+        f_.c(tasti::kRegistri, k).set_caption(pila ? kNomiStack[k] : kNomiRegistri[k]);
+    f_.c(tasti::kFunzioni, fz::NomiStack).set_caption(testo(pila ? 29 : 28));
+}
+
+// The current register's box, large, in place of the eight; and back.
+void Pannello::casella_grande() {
+    Shared& s = sh();
+    int r = s.registro_corrente;
+    ui::Control& grande = f_.c("mem_inv");
+    grande.set_visible(false);
+    f_.inferiore_visibile = 0;
+    if (f_.casella_ingrandita != 0) {
+        f_.casella_ingrandita = 0;
+        f_.c("val_x", r).set_text(grande.text());
+        grande.set_text("");
+        for (int k = 0; k < 8; ++k)
+            f_.c("val_x", k).set_visible(true);
+        s.campo_modificato = 0;
+        val_x_LostFocus(r);
+    } else {
+        f_.casella_ingrandita = -1;
+        for (int k = 0; k < 8; ++k)
+            f_.c("val_x", k).set_visible(false);
+        grande.set_text(f_.c("val_x", r).text());
+        grande.set_visible(true);
+    }
+    s.campo_modificato = 0;
+}
+
+// The current register's lower box, large, in place of the eight; and back.
+void Pannello::casella_inferiore() {
+    Shared& s = sh();
+    int r = s.registro_corrente;
+    ui::Control& grande = f_.c("mem_inv");
+    f_.casella_ingrandita = 0;
+    if (f_.inferiore_visibile != 0) {
+        f_.inferiore_visibile = 0;
+        s.registri_inferiori[s.livello][r] = grande.text();
+        s.inferiori_controllati[s.livello][r] = 0;
+        grande.set_text("");
+        grande.set_visible(false);
+        for (int k = 0; k < 8; ++k)
+            f_.c("val_x", k).set_visible(true);
+    } else {
+        f_.inferiore_visibile = -1;
+        grande.set_text(s.registri_inferiori[s.livello][r]);
+        for (int k = 0; k < 8; ++k)
+            f_.c("val_x", k).set_visible(false);
+        grande.set_visible(true);
+    }
+    s.campo_modificato = 0;
+}
+
+// Back to the RPN panel, its labels as they were.
+void Pannello::torna_rpn() {
+    Shared& s = sh();
+    f_.c("sinistra").set_enabled(true);
+    f_.c(tasti::kFunzioni, fz::DisplayGrande).set_visible(false);
+    f_.c("Frame1").set_visible(true);
+    if (s.modo_scrittura == 0 && s.vista_programma == 0) f_.c("entra").set_focus();
+    f_.c("ugual").is_default = false;
+    f_.c("entra").is_default = true;
+    f_.c("Frame2").set_visible(false);
+    for (int k = 0; k < 8; ++k)
+        f_.c(kEtichetteRpn[k]).set_visible(etichette_rpn_[k]);
+    f_.c("display").set_visible(false);
+    f_.c("risultat").set_visible(false);
+    f_.c("Registratore")
+        .move(3960, 720, f_.c("Registratore").width(), f_.c("Registratore").height());
+    s.pannello_fun = 0;
+    impostazioni::salva_record(17);
+    s.testo_tape = testo(1142);
+    f_.tape_operazione();
+    f_.help_context = 5000;
+    f_.c("entra").help_context = 5000;
+}
+
+// Formula files: the save or open dialog with the formula fields.
+void Pannello::file_formule(bool salva) {
+    Shared& s = sh();
+    const bool lascia_primo_piano = s.primo_piano != 0 && (salva || s.vista_programma == 0);
+    if (lascia_primo_piano) {
+        s.finestra_primo_piano = &f_;
+        non_in_primo_piano();
+    }
+    if (salva) {
+        Form8& d = ui::app().form<Form8>();
+        d.modello("*.fml");
+        d.modo_formule();
+        d.show(true);
+    } else {
+        Form7& d = ui::app().form<Form7>();
+        d.modello("*.fml");
+        d.modo_formule();
+        // A running program with the program view loads through its
+        // own lines: the dialog only keeps the formula pattern.
+        if (s.modo_scrittura == 0 && s.vista_programma != 0 && s.esecuzione_in_corso != 0) return;
+        d.show(true);
+    }
+    if (s.primo_piano != 0) {
+        s.finestra_primo_piano = &f_;
+        in_primo_piano();
     }
 }
 

@@ -3,8 +3,8 @@
 // form34 (chain "form34"). The program runner calls this once, before the first line it replays.
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/form34.h"
 #include "calc/formula/registra_formula.h"

@@ -4,8 +4,8 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/replay.h"

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "calc/engine/logica/stato_condiviso.h"
+#include "calc/engine/logica/tasti.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 
 namespace calc {
 
 namespace {
+
+namespace op = tasti::operazione;
 
 EsitoCalcolo valore(double v) {
     EsitoCalcolo e;
@@ -93,47 +96,48 @@ void scambia_xy(Pila& p) {
 }
 
 bool due_operandi(int tasto) {
-    return tasto <= 3 || tasto == 8;
+    // The four arithmetic keys come first in the array.
+    return tasto <= op::Diviso || tasto == op::Potenza;
 }
 
 EsitoCalcolo calcola_operazione(int tasto, double x, double y) {
     switch (tasto) {
-        case 0:
+        case op::Meno:
             return protetto([&] { return rt::sub(y, x); });
-        case 1:
+        case op::Piu:
             return protetto([&] { return rt::add(y, x); });
-        case 2:
+        case op::Per:
             return protetto([&] { return rt::mul(y, x); });
-        case 3:
+        case op::Diviso:
             if (x == 0) return codice(1);
             return protetto([&] { return rt::div(y, x); });
-        case 4:
+        case op::PercentualeTotale:
             if (y == 0) return codice(1);
             return protetto([&] { return rt::div(rt::mul(100, x), y); });
-        case 5:
+        case op::DeltaPercentuale:
             if (y == 0) return codice(1);
             return protetto([&] { return rt::div(rt::mul(100, rt::sub(x, y)), y); });
-        case 6:
+        case op::Percentuale:
             return protetto([&] { return rt::div(rt::mul(y, x), 100); });
-        case 7:
+        case op::Reciproco:
             if (x == 0) return codice(1);
             return protetto([&] { return rt::div(1, x); });
-        case 8:
+        case op::Potenza:
             return protetto([&] { return rt::power(y, x); });
-        case 9:
+        case op::Esponenziale:
             return protetto([&] { return rt::exp_checked(x); });
-        case 10:
+        case op::Radice:
             if (x < 0) return codice(15);
             return protetto([&] { return rt::power(x, 0.5); });
-        case 11:
-        case 12:
+        case op::LogNaturale:
+        case op::LogDecimale:
             if (x == 0) return codice(2);
             if (x < 0) return codice(14);
-            if (tasto == 11) return protetto([&] { return rt::log_checked(x); });
+            if (tasto == op::LogNaturale) return protetto([&] { return rt::log_checked(x); });
             return protetto([&] { return rt::div(rt::log_checked(x), rt::log_checked(10)); });
-        case 17:
+        case op::ParteIntera:
             return valore(rt::fix_part(x));
-        case 18:
+        case op::ParteFrazionaria:
             return protetto([&] { return rt::sub(x, rt::fix_part(x)); });
         default:
             return valore(x);

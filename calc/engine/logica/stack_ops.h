@@ -46,9 +46,9 @@ struct EsitoCalcolo {
     bool ok() const { return codice_errore < 0 && errore_runtime == 0; }
 };
 
-// Operation keys that compute a new x from x (and y): 0 "-", 1 "+", 2 "X",
-// 3 "/", 4 "%T", 5 "D%", 6 "%", 7 "1/x", 8 "y^x", 9 "e^x", 10 root, 11 "Ln",
-// 12 "Log", 17 "int", 18 "fra". Other indexes give x unchanged.
+// Operation keys (indexes of tasti::operazione) that compute a new x from x
+// (and y): "-", "+", "X", "/", "%T", "D%", "%", "1/x", "y^x", "e^x", root,
+// "Ln", "Log", "int", "fra". Other indexes give x unchanged.
 //   "/" and "1/x" with x = 0, %T and D% with y = 0: code 1;
 //   root of x < 0: code 15; Ln and Log of 0: code 2, of x < 0: code 14.
 EsitoCalcolo calcola_operazione(int tasto, double x, double y);

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "calc/complexvec/record_cv.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "platform/runtime/files.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
 #include "tests/platform/ui/user_input.h"

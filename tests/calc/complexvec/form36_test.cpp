@@ -13,7 +13,7 @@
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/complexvec/vettori.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "platform/runtime/files.h"
 #include "tests/calc/complexvec/finestre_fixture.h"
 #include "tests/platform/ui/user_input.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calc/engine/form1_layout.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "platform/ui/form.h"
 
 namespace tasti = calc::tasti;

@@ -8,8 +8,8 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"

@@ -16,9 +16,9 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/numtext.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/formula/form34.h"
 #include "calc/formula/valutatore.h"
 #include "calc/tape/replay.h"

@@ -10,9 +10,9 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/pannello.h"
 #include "calc/tape/replay.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/replay.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes.h"
@@ -183,6 +183,60 @@ TEST_F(Pannello, MemoryModes) {
     EXPECT_EQ(formula(), "2*44Rcl5Rcl3");
     f->funzione_Click(tasti::funzione_pannello::Seno);  // a function key in mode 8 inserts nothing
     EXPECT_EQ(formula(), "2*44Rcl5Rcl3");
+}
+
+// "mem", an operator, then a memory's digit: the memory and the formula's
+// result 8 combined by that operator.
+TEST_F(Pannello, MemoryArithmeticByEachOperator) {
+    struct Caso {
+        int operatore;
+        double atteso;  // memory 4 held 20
+    };
+    const Caso casi[] = {
+        {tasti::operatore::Diviso, 2.5},
+        {tasti::operatore::Per, 160},
+        {tasti::operatore::Piu, 28},
+        {tasti::operatore::Meno, 12},
+    };
+    Shared& s = sh();
+    scrivi("2*4");
+    f->ugual_Click();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.operatore);
+        s.memorie[5] = 20;
+        f->command5_Click(tasti::funzione::RichiamaMemorie);
+        f->operatore_Click(c.operatore);
+        tasti("4");
+        EXPECT_EQ(s.memorie[5], c.atteso);
+        EXPECT_EQ(s.modo_tasti_fun, 0);
+        EXPECT_EQ(f->righe.back(), "mem 4");
+        EXPECT_EQ(formula(), "2*4");  // neither the operator nor the digit went in
+    }
+}
+
+// The recall keys: a memory's value into the formula; a register box stored
+// into its lower register, or into its stack level under the stack names.
+TEST_F(Pannello, RecallAndStoreKeys) {
+    Shared& s = sh();
+    s.memorie[4] = 2.5;
+    f->command5_Click(tasti::funzione::RichiamaRegistri);
+    tasti("3");
+    EXPECT_EQ(formula(), "2.5");
+    EXPECT_EQ(s.modo_tasti_fun, 0);
+
+    f->c("val_x", tasti::registro::B).set_text("7*x");
+    f->command5_Click(tasti::funzione::StackGiu);
+    f->registro_Click(tasti::registro::B);
+    EXPECT_EQ(s.registri_inferiori[s.livello][tasti::registro::B], "7*x");
+    EXPECT_EQ(s.modo_tasti_fun, 0);
+    EXPECT_EQ(formula(), "2.5");
+
+    f->command5_Click(tasti::funzione::NomiStack);
+    f->c("val_x", tasti::registro::A).set_text("4.5");
+    f->command5_Click(tasti::funzione::StackGiu);
+    f->registro_Click(tasti::registro::A);
+    EXPECT_EQ(s.stacky, 4.5);
+    EXPECT_EQ(formula(), "2.5");
 }
 
 TEST_F(Pannello, DivideMemoryByZeroResultReportsAndKeepsTheMode) {

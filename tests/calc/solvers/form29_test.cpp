@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/solvers/stato_triangoli.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape_file.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
 #include "calc/solvers/matrici.h"

@@ -12,9 +12,9 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/dialoghi_file.h"
 #include "calc/tape/form37.h"
 #include "calc/tape/form7.h"

@@ -11,8 +11,8 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"

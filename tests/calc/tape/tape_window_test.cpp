@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/tape/form24.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "platform/qt/qt_app.h"
 #include "tests/platform/qt/gui_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "calc/engine/calendario.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"

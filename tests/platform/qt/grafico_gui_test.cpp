@@ -12,8 +12,8 @@
 #include <string>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/formula/form34.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_services.h"

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/solvers/form5.h"
 #include "calc/solvers/form6.h"
 #include "platform/qt/qt_app.h"

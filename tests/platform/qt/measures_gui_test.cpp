@@ -12,8 +12,8 @@
 #include <string>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/tasti.h"
 #include "calc/units/form28.h"
 #include "calc/units/form40.h"
 #include "calc/units/form9.h"

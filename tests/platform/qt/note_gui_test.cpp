@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calc/engine/form3.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form39.h"
 #include "calc/tape/programma.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calc/engine/logica/strings.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/tape/form22.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"

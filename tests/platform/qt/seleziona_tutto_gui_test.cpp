@@ -12,7 +12,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/solvers/form30.h"
 #include "calc/units/form40.h"
 #include "platform/qt/qt_app.h"

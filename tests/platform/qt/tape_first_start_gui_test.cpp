@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "calc/engine/calendario.h"
-#include "calc/engine/tasti.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "tests/platform/qt/gui_fixture.h"

@@ -1,7 +1,9 @@
 #pragma once
 // The names of the main window's keys: the control arrays of its keypads and
 // the index of each key within its array. The windows build, bind and update
-// the keys through these names, and the tests press them by the same names.
+// the keys through these names, and the tests press them by the same names;
+// plain constants, kept beside the pure logic so that the stack operations
+// name the keys they compute.
 // A recorded program line keeps the bare index ("tasto_click(19)"), so an
 // index never changes meaning.
 
