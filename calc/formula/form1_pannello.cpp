@@ -383,7 +383,7 @@ void Pannello::operatore_Click(int index) {
     s.modo_tasti_fun = modo_tasti::Inserisci;
     static const char* const kSegni[] = {"/", "*", "+", "-"};
     s.testo_tape = f_.c(tasti::kOperatori, index).caption();
-    registra_in_scrittura("operatore_click(" + rt::cstr(index) + ")");
+    registra_in_scrittura("operatore_click(" + std::to_string(index) + ")");
     inserisci_testo(kSegni[index]);
 }
 
@@ -396,7 +396,7 @@ void Pannello::funzione_Click(int index) {
     if (s.modo_tasti_fun != modo_tasti::Inserisci) return;
     std::string didascalia = f_.c(tasti::kFunzioniPannello, index).caption();
     s.testo_tape = didascalia;
-    registra_in_scrittura("funzione_click(" + rt::cstr(index) + ")");
+    registra_in_scrittura("funzione_click(" + std::to_string(index) + ")");
     inserisci_testo(didascalia);
 }
 
@@ -408,7 +408,7 @@ void Pannello::registro_Click(int index) {
         suono_tasto();
         if (s.modo_scrittura == 0 && s.vista_programma == 0) f_.c("display").set_focus();
         f_.ultimo_inserimento = 1;
-        registra_in_scrittura("registro_click(" + rt::cstr(index) + ")");
+        registra_in_scrittura("registro_click(" + std::to_string(index) + ")");
         double* stack[] = {&s.stackx, &s.stacky, &s.stackz, &s.stackt,
                            &s.stackr, &s.stacks, &s.stacku, &s.stackv};
         bool nomi_stack = s.nomi_stack != 0;
@@ -526,7 +526,7 @@ void Pannello::display_LostFocus() {
     if (f_.formula_modificata != -1 || f_.formula_toccata != -1) return;
     s.testo_tape = t;
     f_.tape_operazione();
-    if (registra_in_scrittura("display(" + rt::cstr(pezzi_di_20(t).size()) + ")"))
+    if (registra_in_scrittura("display(" + std::to_string(pezzi_di_20(t).size()) + ")"))
         registra_pezzi(t);
     f_.formula_modificata = 0;
     f_.formula_toccata = 0;
@@ -565,7 +565,7 @@ void Pannello::val_x_LostFocus(int index) {
     if (s.campo_modificato != 0) {
         s.testo_tape = t + " reg. " + rt::cstr(index);
         f_.tape_operazione();
-        if (registra_in_scrittura("val_x(" + rt::cstr(index) + ")[" +
+        if (registra_in_scrittura("val_x(" + std::to_string(index) + ")[" +
                                   rt::cstr(pezzi_di_20(t).size()) + "]"))
             registra_pezzi(t);
         s.campo_modificato = 0;

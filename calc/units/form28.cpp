@@ -274,7 +274,7 @@ void Form28::Option3_Click(int index) {
     }
     s.testo_tape = senza_accelerazione(c("Option3", index).caption());
     formatta2_mi();
-    registra_in_scrittura("form28.option3(" + rt::cstr(index) + ")");
+    registra_in_scrittura("form28.option3(" + std::to_string(index) + ")");
 }
 
 void Form28::riempi_lista(ui::Control& lista) {
@@ -341,8 +341,8 @@ void Form28::scegli_unita(bool da) {
     }
     s.testo_tape = nome;
     formatta2_mi();
-    registra_in_scrittura(std::string(da ? "form28.mis1(" : "form28.mis2(") + rt::cstr(posizione) +
-                          ")");
+    registra_in_scrittura(std::string(da ? "form28.mis1(" : "form28.mis2(") +
+                          std::to_string(posizione) + ")");
 }
 
 void Form28::Mis1_Click() {
@@ -391,7 +391,7 @@ void Form28::Command1_Click(int index) {
         }
         return;
     }
-    registra_in_scrittura("form28.command1(" + rt::cstr(index) + ")");
+    registra_in_scrittura("form28.command1(" + std::to_string(index) + ")");
     if ((attesa_ric == 1 || attesa_mem == 1) && index != kTastoVirgola) {
         if (index <= 9) cifra_memoria(index);
         return;
@@ -440,7 +440,7 @@ void Form28::Command2_Click(int index) {
     Shared& s = sh();
     fuoco();
     suono();
-    if (registra_in_scrittura("form28.command2(" + rt::cstr(index) + ")") &&
+    if (registra_in_scrittura("form28.command2(" + std::to_string(index) + ")") &&
         index != tm::funzione::Esci)
         return;
     ui::Control& tasto = c(tm::kFunzioni, index);
