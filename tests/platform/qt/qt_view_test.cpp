@@ -783,6 +783,30 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
 // that measuring would refuse), and a choice made among other fonts, naming
 // a family no longer installed, or a damaged file is made again and
 // remembered anew.
+// The tests start as a user's first start does: the Qt application comes
+// with a fresh cache folder of the test program's own, and the program's
+// fixed-font choice is remembered there, never in the user's own cache.
+TEST_F(QtViewTest, FixedFontChoiceGoesIntoTheTestProgramsOwnCache) {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr);
+    const std::filesystem::path own(cache);
+    EXPECT_TRUE(
+        std::filesystem::equivalent(own.parent_path(), std::filesystem::temp_directory_path()))
+        << own;
+    EXPECT_NE(own.filename().string().find("-cache-"), std::string::npos) << own;
+    if (const char* home = std::getenv("HOME")) {
+        EXPECT_NE(own.lexically_normal(),
+                  (std::filesystem::path(home) / ".cache").lexically_normal());
+    }
+    const QString fixed = qtv::fixed_family();
+    std::ifstream in(own / "quorvant" / "fixed-font", std::ios::binary);
+    std::string stamp, family;
+    std::getline(in, stamp);
+    std::getline(in, family);
+    EXPECT_EQ(stamp, qtv::installed_fonts_stamp());
+    EXPECT_EQ(QString::fromStdString(family), fixed);
+}
+
 TEST_F(QtViewTest, FixedFamilyIsRememberedUntilTheFontsChange) {
     const QString measured = qtv::fixed_family_at("");
     const std::string stamp = qtv::installed_fonts_stamp();
