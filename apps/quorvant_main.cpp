@@ -1,5 +1,6 @@
 // Quorvant: starts the calculator in its window and runs until it closes.
-#include <QTimer>
+#include <QEvent>
+#include <QObject>
 #include <QWidget>
 #include <cstdlib>
 
@@ -10,6 +11,23 @@
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/ui/application.h"
+
+namespace {
+
+// Ends the program once the window it watches has been painted: the paint
+// of the window and of all its controls is one pass, and the end is queued
+// behind it (and ahead of anything the paint itself queues).
+class EndAfterFirstPaint : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(
+                this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     calc::registra_calcolatrice();
@@ -23,12 +41,10 @@ int main(int argc, char** argv) {
         // shown and painted: with QUORVANT_EXIT_WHEN_SHOWN set, the program
         // ends there, saving nothing.
         if (qEnvironmentVariableIsSet("QUORVANT_EXIT_WHEN_SHOWN")) {
-            QTimer::singleShot(0, [] {
-                ui::app().flush_views();
-                if (auto* main = ui::app().loaded_form<calc::Form1>())
-                    if (QWidget* w = qtv::widget_for(*main)) w->window()->repaint();
-                std::_Exit(0);
-            });
+            auto* main = ui::app().loaded_form<calc::Form1>();
+            QWidget* w = main ? qtv::widget_for(*main) : nullptr;
+            if (!w) std::_Exit(1);
+            w->window()->installEventFilter(new EndAfterFirstPaint);
         }
     });
 }

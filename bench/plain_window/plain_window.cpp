@@ -2,13 +2,29 @@
 // buttons and a label in the system's fixed font. It exits as soon as the
 // window is shown and painted, so that its whole run is its start-up.
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+
+namespace {
+
+// Ends the program once the window has been painted, as the calculator does
+// when the benchmark starts it: the end is queued behind the paint.
+class EndAfterFirstPaint : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(
+                this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,10 +35,8 @@ int main(int argc, char** argv) {
     grid->addWidget(display, 0, 0, 1, 5);
     for (int i = 0; i < 40; ++i)
         grid->addWidget(new QPushButton(QString::number(i)), 1 + i / 5, i % 5);
+    EndAfterFirstPaint end;
+    window.installEventFilter(&end);
     window.show();
-    QTimer::singleShot(0, [&window] {
-        window.repaint();
-        std::_Exit(0);
-    });
     return app.exec();
 }

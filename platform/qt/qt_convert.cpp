@@ -284,13 +284,14 @@ QString fixed_family() {
 
 QFont to_qfont(const ui::Font& font) {
     static const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    static const QString fixed = fixed_family();
     Family family = Family::Own;
     std::string name = lower(font.name);
     for (const FontMap& m : kFontMap)
         if (name == m.name) family = m.family;
+    // The fixed family is chosen when a fixed font is first asked for: a
+    // start whose windows show none never chooses it.
     QFont f(family == Family::Sans    ? sans
-            : family == Family::Fixed ? fixed
+            : family == Family::Fixed ? fixed_family()
                                       : QString::fromStdString(font.name));
     if (family == Family::Fixed) f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(std::max(font.size > 0 ? font.size : 7.8, kLeastReadablePoints));

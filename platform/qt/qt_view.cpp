@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -136,10 +138,22 @@ int model_scroll_value(const ui::Control& c, int v) {
 }  // namespace
 
 // The advances of the printable ASCII characters (32 to 126) in one font,
-// each rounded up to a whole pixel, and the widest of them.
-struct AsciiAdvances {
-    double advance[95] = {};
-    double widest = 0;
+// each rounded up to a whole pixel (shaping may round each advance to a
+// pixel). A character is measured when a caption first needs it: measuring
+// loads its glyph, and most captions use few characters.
+class AsciiAdvances {
+  public:
+    explicit AsciiAdvances(const QFont& font) : metrics_(font) { advance_.fill(-1); }
+    // `ch` must be printable ASCII.
+    double of(char16_t ch) {
+        double& a = advance_[ch - 32];
+        if (a < 0) a = std::ceil(metrics_.horizontalAdvance(QChar(ch)));
+        return a;
+    }
+
+  private:
+    QFontMetricsF metrics_;
+    std::array<double, 95> advance_;
 };
 
 // What one control's widget shows now, so that a sync touches only what changed.
@@ -163,10 +177,9 @@ struct QtView::Mirror {
     ui::Font font;
     QFont wanted_font;  // font.font as Qt has it, made again when font changes
     bool has_wanted_font = false;
-    // The advances of the printable ASCII characters in wanted_font, once
-    // the caption has changed after its first showing (labels that tick).
-    std::shared_ptr<const AsciiAdvances> advances;
-    bool fitted = false;     // a caption was fitted since wanted_font was made
+    // The advances of the printable ASCII characters in wanted_font, shared
+    // by every control in that font.
+    std::shared_ptr<AsciiAdvances> advances;
     bool shortened = false;  // the widget shows its caption shortened
     // The line height of the font the widget had when it was last asked.
     QFont line_font;
@@ -758,35 +771,31 @@ QString shown_text(const QtView::Mirror& m) {
 }
 
 // The advance table of a font, made once for every control that uses it.
-std::shared_ptr<const AsciiAdvances> ascii_advances(const QFont& font) {
-    static std::unordered_map<std::string, std::shared_ptr<const AsciiAdvances>> made;
-    std::string key = font.key().toStdString();
-    auto it = made.find(key);
-    if (it != made.end()) return it->second;
-    auto table = std::make_shared<AsciiAdvances>();
-    const QFontMetricsF metrics(font);
-    for (int ch = 32; ch < 127; ++ch) {
-        // Whole pixels up: shaping may round each advance to a pixel.
-        double a = std::ceil(metrics.horizontalAdvance(QChar(ch)));
-        table->advance[ch - 32] = a;
-        table->widest = std::max(table->widest, a);
-    }
-    made.emplace(std::move(key), table);
+std::shared_ptr<AsciiAdvances> ascii_advances(const QFont& font) {
+    static QHash<QFont, std::shared_ptr<AsciiAdvances>> made;
+    auto it = made.constFind(font);
+    if (it != made.constEnd()) return *it;
+    auto table = std::make_shared<AsciiAdvances>(font);
+    made.insert(font, table);
     return table;
 }
 
 // A width that a one-line text cannot exceed in the font of the table: the
-// sum of its characters' advances, rounded up, and one widest character
-// more, which covers kerning. None for a text with characters outside
-// printable ASCII.
-std::optional<double> width_bound(const AsciiAdvances& table, const QString& text) {
-    double sum = table.widest;
+// sum of its characters' advances, rounded up, and, for kerning between
+// them, one character more, the widest of the text and a "W" (the widest
+// letter of Latin faces); a single character has no kerning. None for a text
+// with characters outside printable ASCII.
+std::optional<double> width_bound(AsciiAdvances& table, const QString& text) {
+    double sum = 0;
+    double widest = text.size() > 1 ? table.of(u'W') : 0;
     for (QChar ch : text) {
         char16_t u = ch.unicode();
         if (u < 32 || u > 126) return std::nullopt;
-        sum += table.advance[u - 32];
+        const double a = table.of(u);
+        sum += a;
+        widest = std::max(widest, a);
     }
-    return sum;
+    return sum + (text.size() > 1 ? widest : 0);
 }
 
 }  // namespace
@@ -842,18 +851,19 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
         m.wanted_font = to_qfont(m.control->font());
         m.has_wanted_font = true;
         m.advances.reset();
-        m.fitted = false;
     }
     const QFont& wanted = m.wanted_font;
-    int room = text_room(m);
     const QString text = shown_text(m);
+    // An empty caption needs no room: its font is not even loaded.
+    int room = text.isEmpty() ? 0 : text_room(m);
     QFont f = wanted;
     auto* box = m.kind == ui::Kind::TextBox ? qobject_cast<QLineEdit*>(wd) : nullptr;
     bool tight = false;  // the box's own margins go to its text
-    // A caption that changes again and again (a clock) is first checked
-    // against a bound of its width: shaping it is needed only when the bound
-    // leaves no room to spare.
-    if (room > 0 && !text.isEmpty() && std::exchange(m.fitted, true) && !m.shortened) {
+    // A caption is first checked against a bound of its width, from the
+    // advances of its characters: shaping it (again, for a caption that
+    // changes, such as a clock) is needed only when the bound leaves no room
+    // to spare.
+    if (room > 0 && !text.isEmpty() && !m.shortened) {
         if (!m.advances) m.advances = ascii_advances(wanted);
         std::optional<double> bound = width_bound(*m.advances, text);
         if (bound && *bound <= room) {

@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/qt/qt_convert.h"
 
@@ -26,9 +30,38 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     handler();
 }
 
+namespace {
+
+// One palette object for each palette the buttons paint with. A button in a
+// container with colours of its own gets a palette object of its own, equal
+// to its neighbours'; the style keeps a button's painted face for each
+// palette object, so equal palettes painted as one object share those faces
+// (a keypad of equal keys paints one face).
+QPalette shared_palette(const QPalette& palette) {
+    static std::vector<QPalette> seen;
+    auto same = std::find(seen.begin(), seen.end(), palette);
+    if (same == seen.end()) {
+        if (seen.size() >= 32) seen.clear();
+        seen.push_back(palette);
+        same = seen.end() - 1;
+    }
+    // The colours alike, the group that paints (a disabled button's) is the
+    // button's own.
+    QPalette shared = *same;
+    shared.setCurrentColorGroup(palette.currentColorGroup());
+    return shared;
+}
+
+}  // namespace
+
 void ModelButton::paintEvent(QPaintEvent* event) {
     if (!graphical) {
-        QPushButton::paintEvent(event);
+        // As the push button paints itself, in the shared palette.
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette = shared_palette(option.palette);
+        p.drawControl(QStyle::CE_PushButton, option);
         return;
     }
     QPainter p(this);

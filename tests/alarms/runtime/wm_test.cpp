@@ -23,6 +23,7 @@
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/alarms/runtime/ambiente.h"
+#include "tests/platform/qt/qt_fixture.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
         return;
     }
 
+    guitest::cache_nuova("test_alarm_runtime");
     static int argc = 1;
     static char name[] = "test_alarm_runtime";
     static char* argv[] = {name, nullptr};

@@ -13,7 +13,9 @@
 #include <QString>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/qt/qt_app.h"
 #include "platform/ui/application.h"
@@ -21,9 +23,32 @@
 
 namespace guitest {
 
+// A cache folder of the test program's own, fresh and empty, set as
+// XDG_CACHE_HOME before the Qt application is made and removed when the
+// program ends: what the views remember between starts (the fixed-font
+// choice) never goes into the user's own cache, and every run starts as a
+// user's first start does.
+inline void cache_nuova(const char* nome) {
+    struct Cartella {
+        std::string percorso;
+        ~Cartella() {
+            std::error_code ignorato;
+            if (!percorso.empty()) std::filesystem::remove_all(percorso, ignorato);
+        }
+    };
+    static Cartella cartella;
+    if (!cartella.percorso.empty()) return;
+    std::string modello =
+        (std::filesystem::temp_directory_path() / (std::string(nome) + "-cache-XXXXXX")).string();
+    if (::mkdtemp(modello.data()) == nullptr) return;
+    cartella.percorso = modello;
+    ::setenv("XDG_CACHE_HOME", modello.c_str(), 1);
+}
+
 // The Qt application of the test program, made once under `nome`.
 inline void applicazione_qt(const char* nome = "test_qt") {
     if (qApp) return;
+    cache_nuova(nome);
     static int argc = 1;
     static std::string nome_programma;
     nome_programma = nome;
@@ -93,7 +118,9 @@ inline void clic(ui::Control& c, ComeClic come = {}) {
     if (come.eventi_prima) QApplication::processEvents();
     QWidget* w = qtv::widget_for(c);
     ASSERT_NE(w, nullptr) << c.name() << " " << c.index();
-    if (come.visibile) ASSERT_TRUE(w->isVisible()) << c.name() << " " << c.index();
+    if (come.visibile) {
+        ASSERT_TRUE(w->isVisible()) << c.name() << " " << c.index();
+    }
     mouse_click(w);
     ui::app().flush_views();
     if (!come.eventi) return;

@@ -35,6 +35,7 @@
 
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_widgets.h"
 #include "platform/services/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/qt_fixture.h"
@@ -648,6 +649,61 @@ TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
     }
 }
 
+// A window's first showing fits its captions as every later change does:
+// a key's caption shrinks exactly when it is wider than the key at the key's
+// own size, one character or several, the widest letters included.
+TEST_F(QtViewTest, CaptionsAreFittedAtTheFirstShowing) {
+    const ui::Font font = ui::app().form<SampleForm>().c("enter").font();
+    ui::app().form<SampleForm>().unload();
+    const QFont base = qtv::to_qfont(font);
+    const QFontMetricsF own(base);
+    const std::string captions[] = {"W",    "WW",   "WWW",  "WWWW", "ENT", "ENTER",
+                                    "MMMM", "iiii", "<---", "%%%%", "y^x", "A.B.C.D"};
+    bool some_wider = false, some_fitting = false;  // the table holds both
+    for (const std::string& caption : captions) {
+        auto& f = ui::app().form<SampleForm>();
+        f.c("enter").set_caption(caption);
+        f.show();
+        ui::app().flush_views();
+        QWidget* key = qtv::widget_for(f.c("enter"));
+        const bool wider =
+            own.horizontalAdvance(QString::fromStdString(caption)) > key->width() - 6;
+        EXPECT_EQ(key->font().pointSizeF() < base.pointSizeF(), wider) << caption;
+        (wider ? some_wider : some_fitting) = true;
+        f.unload();
+    }
+    EXPECT_TRUE(some_wider);
+    EXPECT_TRUE(some_fitting);
+}
+
+// Keys in a frame of colours of its own paint as Qt's own buttons there do,
+// enabled and disabled, however many equal keys share the frame.
+TEST_F(QtViewTest, KeysInAColouredFramePaintAsQtsOwnButtons) {
+    QGroupBox frame;
+    QPalette colours = frame.palette();
+    colours.setColor(QPalette::Window, QColor(192, 192, 192));
+    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    frame.setPalette(colours);
+    frame.resize(200, 120);
+    std::vector<qtv::ModelButton*> keys;
+    for (int i = 0; i < 4; ++i) {
+        auto* key = new qtv::ModelButton(QStringLiteral("Sto"), &frame);
+        key->setGeometry(4 + 48 * i, 10, 36, 26);
+        keys.push_back(key);
+    }
+    auto* own = new QPushButton(QStringLiteral("Sto"), &frame);
+    own->setGeometry(4, 60, 36, 26);
+    frame.show();
+    for (bool enabled : {true, false, true}) {
+        for (auto* key : keys)
+            key->setEnabled(enabled);
+        own->setEnabled(enabled);
+        const QImage expected = own->grab().toImage();
+        for (auto* key : keys)
+            EXPECT_EQ(key->grab().toImage(), expected) << enabled;
+    }
+}
+
 TEST_F(QtViewTest, MenuItemsClickThroughTheModel) {
     SampleForm& f = shown_sample();
     int sound = 0, opened = 0;
@@ -783,6 +839,30 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
 // that measuring would refuse), and a choice made among other fonts, naming
 // a family no longer installed, or a damaged file is made again and
 // remembered anew.
+// The tests start as a user's first start does: the Qt application comes
+// with a fresh cache folder of the test program's own, and the program's
+// fixed-font choice is remembered there, never in the user's own cache.
+TEST_F(QtViewTest, FixedFontChoiceGoesIntoTheTestProgramsOwnCache) {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr);
+    const std::filesystem::path own(cache);
+    EXPECT_TRUE(
+        std::filesystem::equivalent(own.parent_path(), std::filesystem::temp_directory_path()))
+        << own;
+    EXPECT_NE(own.filename().string().find("-cache-"), std::string::npos) << own;
+    if (const char* home = std::getenv("HOME")) {
+        EXPECT_NE(own.lexically_normal(),
+                  (std::filesystem::path(home) / ".cache").lexically_normal());
+    }
+    const QString fixed = qtv::fixed_family();
+    std::ifstream in(own / "quorvant" / "fixed-font", std::ios::binary);
+    std::string stamp, family;
+    std::getline(in, stamp);
+    std::getline(in, family);
+    EXPECT_EQ(stamp, qtv::installed_fonts_stamp());
+    EXPECT_EQ(QString::fromStdString(family), fixed);
+}
+
 TEST_F(QtViewTest, FixedFamilyIsRememberedUntilTheFontsChange) {
     const QString measured = qtv::fixed_family_at("");
     const std::string stamp = qtv::installed_fonts_stamp();

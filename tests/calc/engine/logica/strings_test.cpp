@@ -316,6 +316,12 @@ TEST(ResString, ReferencesStayValid) {
     const std::string& b = res_string(4025);
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a, "Impossibile aprire il file!");
+    // Texts made after it (every other one) move none of those made before.
+    for (const auto& row : res_string_rows())
+        for (int off : res_string_offsets)
+            res_string(row.numero + off);
+    EXPECT_EQ(&res_string(4025), &a);
+    EXPECT_EQ(a, "Impossibile aprire il file!");
 }
 
 }  // namespace
