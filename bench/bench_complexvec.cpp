@@ -8,7 +8,7 @@
 #include "calc/complexvec/vettori.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

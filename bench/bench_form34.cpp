@@ -10,7 +10,7 @@
 #include "calc/engine/shared.h"
 #include "calc/formula/form34.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

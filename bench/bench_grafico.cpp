@@ -24,7 +24,7 @@
 #include "calc/formula/integrali.h"
 #include "calc/formula/zeri.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "calc/units/form28.h"
 #include "calc/units/unita.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "alarms/model/date_ole.h"
 #include "alarms/runtime/monitor.h"
 #include "alarms/runtime/tempallo.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

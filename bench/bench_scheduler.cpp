@@ -6,7 +6,7 @@
 
 #include "alarms/model/appuntamento.h"
 #include "alarms/model/archivio.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace {
 

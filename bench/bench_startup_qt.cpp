@@ -12,7 +12,7 @@
 #include "calc/engine/startup.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

@@ -13,14 +13,48 @@ function(quorvant_library name)
   target_link_libraries(${name} PUBLIC ${QL_DEPS})
 endfunction()
 
+# quorvant_links_services(out targets...): sets `out` TRUE when one of the
+# targets links the services library (q_services), itself or through the
+# libraries it links.
+function(quorvant_links_services out)
+  set(todo ${ARGN})
+  set(seen "")
+  set(found FALSE)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(NOT TARGET "${t}" OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "q_services")
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    if(NOT imported)
+      get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        list(APPEND todo ${links})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # quorvant_tests(name DEPS ...): one GoogleTest binary from every .cpp of the
 # calling folder, registered with CTest; skipped while the folder is empty. A
-# binary that links the calculator (q_calc) registers its window folders
-# before its first test, as the program does.
+# binary that links the services links their fakes too and starts with them
+# installed; a binary that links the calculator (q_calc) registers its window
+# folders before its first test, as the program does.
 function(quorvant_tests name)
   cmake_parse_arguments(QT "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
+    quorvant_links_services(with_services ${QT_DEPS})
+    if(with_services)
+      list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/fakes_installed.cpp)
+      list(APPEND QT_DEPS q_services_fakes)
+    endif()
     if("q_calc" IN_LIST QT_DEPS)
       list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/registra_calcolatrice.cpp)
     endif()

@@ -17,7 +17,7 @@
 #include "calc/tape/tape.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace fuzz {

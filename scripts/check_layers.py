@@ -19,8 +19,11 @@ Besides the includes:
   DEPS exactly the project libraries whose folders its files include, and
   none from a folder it may not include;
 - no CMake file links with a LINK_GROUP (a rescan hides a cycle);
-- no file outside tests/, bench/ and fuzz/ includes the test fakes
-  (platform/services/fakes.h), except the fakes' own sources.
+- the test fakes (platform/services/fakes/, library q_services_fakes) stay
+  out of production: no source outside tests/, bench/, fuzz/ and the fakes'
+  own folder includes their headers or names one of them (FakeClock, Fakes,
+  install_fakes ...), and no library or target outside those folders links
+  the fakes' library.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is any.
 Usage: check_layers.py [project root]   (default: the folder above this script)
@@ -36,6 +39,7 @@ ENGINE = ["calc/engine", "calc/engine/logica"]
 ALLOWED = {
     "platform/runtime": [],
     "platform/services": ["platform/runtime"],
+    "platform/services/fakes": ["platform/runtime", "platform/services"],
     "platform/ui": ["platform/runtime", "platform/services"],
     "platform/qt": PLATFORM,
     "calc/engine/logica": ["platform/runtime"],
@@ -55,13 +59,16 @@ ALLOWED = {
 # of its scripts).
 UNRESTRICTED = ["tests", "bench", "fuzz", "apps", "scripts"]
 
-FAKES = "platform/services/fakes.h"
-# The fakes' own sources, which implement what fakes.h declares.
-FAKES_OWN = re.compile(r"^platform/services/(fakes[^/]*|[^/]*_fake[^/]*)\.(cpp|h)$")
+# The test fakes' folder, and the folders that may use them.
+FAKES = "platform/services/fakes"
+FAKE_USERS = ["tests", "bench", "fuzz", FAKES]
+# The names the fakes define: their types and the functions that make them.
+FAKE_NAME = re.compile(r"\b(Fake[A-Z]\w*|Fakes|install_fakes|make_fakes|fakes_registry)\b")
 
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
+LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
 
 
 def skipped_dir(rel):
@@ -116,7 +123,7 @@ def check_includes(root, files, faults):
         for n, inc in includes(root, path):
             if "/" not in inc:
                 continue  # a header beside the file
-            if inc == FAKES and src not in ("tests", "bench", "fuzz") and not FAKES_OWN.match(path):
+            if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
                 faults.append((path, n, f'includes the test fakes "{inc}"'))
                 continue
             if src in UNRESTRICTED:
@@ -127,6 +134,43 @@ def check_includes(root, files, faults):
             if dst is None or dst not in ALLOWED[src]:
                 where = dst if dst else os.path.dirname(inc)
                 faults.append((path, n, f'{src} may not include {where} ("{inc}")'))
+
+
+def in_folders(path, folders):
+    return any(path == f or path.startswith(f + "/") for f in folders)
+
+
+def check_fake_names(root, files, faults):
+    """No production source names a test fake, in code or in a comment."""
+    for path in files:
+        if not SOURCE.search(path):
+            continue
+        src = own_folder(path)
+        if src is None or src in FAKE_USERS:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for n, line in enumerate(f, 1):
+                for m in FAKE_NAME.finditer(line):
+                    faults.append((path, n, f"names the test fake {m.group(1)}"))
+
+
+def check_fake_links(root, files, faults):
+    """No target outside the tests, benchmarks and fuzz targets links the fakes."""
+    fake_libs = {name for name, (folder, _, _, _) in libraries(root, files).items()
+                 if in_folders(folder, [FAKES])}
+    for path in files:
+        if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
+            continue
+        if in_folders(path, FAKE_USERS):
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            text = f.read()
+        for m in LINKS.finditer(text):
+            args = m.group(1).split()
+            target = args[0] if args else ""
+            for lib in sorted(fake_libs.intersection(args[1:])):
+                line = text.count("\n", 0, m.start()) + 1
+                faults.append((path, line, f"{target} links the test fakes {lib}"))
 
 
 def libraries(root, files):
@@ -161,7 +205,9 @@ def check_deps(root, files, faults):
         for lib in sorted(needed - set(declared)):
             faults.append((cmake, line, f"{name} includes {libs[lib][0]} but does not declare {lib}"))
         for lib in declared:
-            if folder in ALLOWED and libs[lib][0] not in ALLOWED[folder]:
+            if in_folders(libs[lib][0], [FAKES]) and not in_folders(folder, FAKE_USERS):
+                faults.append((cmake, line, f"{name} depends on the test fakes {lib}"))
+            elif folder in ALLOWED and libs[lib][0] not in ALLOWED[folder]:
                 faults.append((cmake, line, f"{name} may not depend on {lib} ({libs[lib][0]})"))
             elif lib not in needed:
                 faults.append((cmake, line, f"{name} declares {lib} but includes nothing of it"))
@@ -183,6 +229,8 @@ def check(root):
     check_includes(root, files, faults)
     check_deps(root, files, faults)
     check_link_groups(root, files, faults)
+    check_fake_names(root, files, faults)
+    check_fake_links(root, files, faults)
     return faults
 
 

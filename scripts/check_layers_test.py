@@ -14,8 +14,10 @@ BASE = {
     "platform/runtime/r.h": "#pragma once\n",
     "platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n",
     "platform/services/s.h": '#include "platform/runtime/r.h"\n',
-    "platform/services/fakes.h": '#include "platform/services/s.h"\n',
-    "platform/services/fakes.cpp": '#include "platform/services/fakes.h"\n',
+    "platform/services/fakes/CMakeLists.txt": "quorvant_library(q_services_fakes DEPS q_services)\n",
+    "platform/services/fakes/fakes.h":
+        '#include "platform/services/s.h"\nclass FakeClock;\nstruct Fakes;\nFakes install_fakes();\n',
+    "platform/services/fakes/fakes.cpp": '#include "platform/services/fakes/fakes.h"\n',
     "platform/ui/CMakeLists.txt": "quorvant_library(q_ui DEPS q_services q_runtime)\n",
     "platform/ui/u.h": '#include "platform/services/s.h"\n#include "platform/runtime/r.h"\n',
     "calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_ui)\n",
@@ -24,7 +26,11 @@ BASE = {
     "calc/tape/tape.cpp": '#include "calc/engine/form1.h"\n#include "platform/ui/u.h"\n',
     "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape q_engine)\n",
     "calc/formula/f.cpp": '#include "calc/tape/tape.h"\n#include "calc/engine/form1.h"\n',
-    "tests/calc/t.cpp": '#include "calc/formula/f.h"\n#include "platform/services/fakes.h"\n',
+    "tests/calc/t.cpp":
+        '#include "calc/formula/f.h"\n#include "platform/services/fakes/fakes.h"\nsvc::FakeClock c;\n',
+    "bench/b.cpp": '#include "platform/services/fakes/fakes.h"\nauto f = svc::install_fakes();\n',
+    "bench/CMakeLists.txt": "target_link_libraries(quorvant_bench PRIVATE q_calc q_services_fakes)\n",
+    "fuzz/w.h": '#include "platform/services/fakes/fakes.h"\nsvc::Fakes fakes;\n',
     "apps/CMakeLists.txt": "# no LINK_GROUP here: a comment\nadd_library(q_calc STATIC r.cpp)\n",
     "apps/r.cpp": '#include "calc/formula/f.h"\n',
 }
@@ -60,9 +66,37 @@ CASES = [
     ("production code includes a test helper",
      {"calc/tape/x.cpp": '#include "tests/calc/tape/fixture.h"\n'},
      ["calc/tape/x.cpp:1: calc/tape may not include tests"]),
-    ("production code names the test fakes",
-     {"platform/ui/application.cpp": '#include "platform/services/fakes.h"\n'},
-     ['platform/ui/application.cpp:1: includes the test fakes']),
+    ("production code includes the test fakes",
+     {"platform/ui/application.cpp": '#include "platform/services/fakes/fakes.h"\n'},
+     ["platform/ui/application.cpp:1: includes the test fakes",
+      "platform/ui/CMakeLists.txt:1: q_ui includes platform/services/fakes but does not declare"]),
+    ("production code names a test fake, in code or in a comment",
+     {"platform/ui/application.cpp":
+          '#include "platform/ui/u.h"\n'
+          "// A fresh clock comes with svc::install_fakes().\n"
+          "auto* fake = dynamic_cast<svc::FakeClock*>(clock.get());\n",
+      "apps/main.cpp": "svc::Fakes fakes = svc::make_fakes();\n"},
+     ["platform/ui/application.cpp:2: names the test fake install_fakes",
+      "platform/ui/application.cpp:3: names the test fake FakeClock",
+      "apps/main.cpp:1: names the test fake Fakes",
+      "apps/main.cpp:1: names the test fake make_fakes"]),
+    ("a fake put back beside the real services",
+     {"platform/services/sound_fake.cpp": '#include "platform/services/s.h"\nclass FakeSound;\n'},
+     ["platform/services/sound_fake.cpp:2: names the test fake FakeSound"]),
+    ("words that only look like the fakes' names",
+     {"platform/services/s.cpp":
+          '#include "platform/runtime/r.h"\n'
+          "// fakes are for tests; a Fakeable flag, FAKE_MODE and NoFakeClock are not fakes\n"
+          "bool Fakeable, FAKE_MODE, NoFakeClock, install_fakes_later;\n"},
+     []),
+    ("a production library depends on the test fakes",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_ui q_services_fakes)\n"},
+     ["calc/engine/CMakeLists.txt:1: q_engine depends on the test fakes q_services_fakes"]),
+    ("a program links the test fakes",
+     {"apps/CMakeLists.txt":
+          "add_executable(quorvant main.cpp)\n"
+          "target_link_libraries(quorvant PRIVATE q_calc\n  q_services_fakes)\n"},
+     ["apps/CMakeLists.txt:2: quorvant links the test fakes q_services_fakes"]),
     ("a folder outside the table",
      {"calc/nuova/n.cpp": "int n;\n"},
      ["calc/nuova/n.cpp:0: folder not in the layer table"]),

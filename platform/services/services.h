@@ -211,13 +211,14 @@ struct Registry {
     std::shared_ptr<Tray> tray;
 };
 
-// The services in use. Starts with stand_in_registry() until the program
-// installs the real ones.
+// The services in use. Until a program installs its own (nothing installed,
+// or a registry without a settings store), get() answers with
+// missing_services().
 Registry& get();
 void install(Registry registry);
-// Stand-ins that record calls and keep every file in a fresh temporary
-// folder, so a program that forgets its install never touches the user's
-// own files. Defined with the tests' scripted services, which they are.
-Registry stand_in_registry();
+// Services that refuse every call with a std::logic_error naming the service
+// ("the settings store is not installed"), so a program that forgets its
+// install fails plainly and never touches the user's files.
+Registry missing_services();
 
 }  // namespace svc

@@ -111,7 +111,8 @@ class Application {
     bool ended() const { return ended_; }
     // Tests: drop every form without events, the queue and the timers, and
     // put the pointer, the modal script, the error reporter and the title back
-    // to their defaults. A fresh clock comes with svc::install_fakes().
+    // to their defaults. A fresh clock comes with a fresh install of the
+    // services.
     void reset();
 
     void set_view(View* view) { view_ = view; }

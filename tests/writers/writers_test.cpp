@@ -40,7 +40,7 @@
 #include "calc/units/form40.h"
 #include "calc/units/tabelle.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "alarms/model/suite.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
 #include "tests/platform/services/help_page.h"
 

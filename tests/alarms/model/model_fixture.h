@@ -15,7 +15,7 @@
 #include "alarms/model/date_ole.h"
 #include "alarms/model/suite.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace edtest {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace calc {
 namespace {

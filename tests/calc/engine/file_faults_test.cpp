@@ -21,7 +21,7 @@
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace calc {

@@ -23,7 +23,7 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace calc {

@@ -9,7 +9,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace calc {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
 #include "tests/platform/services/help_page.h"
 

@@ -15,7 +15,7 @@
 #include "calc/engine/startup.h"
 #include "calc/engine/state_file.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace calc {

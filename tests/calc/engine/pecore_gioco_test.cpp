@@ -12,7 +12,7 @@
 #include "calc/engine/startup.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace calc {

@@ -11,7 +11,7 @@
 #include "calc/engine/logica/scheda_tasti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace calc {

@@ -12,7 +12,7 @@
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace calc {
 namespace {

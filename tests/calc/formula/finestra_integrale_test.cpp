@@ -18,7 +18,7 @@
 #include "calc/tape/replay.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/calc/formula/pannello_fixture.h"
 

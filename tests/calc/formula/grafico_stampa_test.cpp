@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace calc::formula {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calc/formula/grafico_disegno.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace calc::formula {

@@ -19,7 +19,7 @@
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/ui/user_input.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace calc {
 namespace {

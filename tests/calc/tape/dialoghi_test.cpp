@@ -25,7 +25,7 @@
 #include "calc/units/form9.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_lists.h"
 #include "tests/calc/tape/programmi_fixture.h"

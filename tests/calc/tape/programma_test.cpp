@@ -23,7 +23,7 @@
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/calc/tape/programmi_fixture.h"
 

@@ -21,7 +21,7 @@
 #include "calc/formula/grafico_stampa.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "tests/platform/qt/pdf_text.h"
 #include "tests/platform/qt/qt_fixture.h"
 

@@ -40,7 +40,7 @@
 #include "calc/units/form40.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
 

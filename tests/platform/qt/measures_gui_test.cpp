@@ -20,7 +20,7 @@
 #include "calc/units/tabelle.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_view.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/qt/qt_printer.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "tests/platform/qt/pdf_text.h"
 #include "tests/platform/qt/qt_fixture.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "platform/qt/qt_view.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/qt_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_view.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/qt_fixture.h"
 

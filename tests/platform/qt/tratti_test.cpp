@@ -11,7 +11,7 @@
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_view.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/qt_fixture.h"
 

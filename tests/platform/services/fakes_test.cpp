@@ -1,4 +1,4 @@
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/services/printer.h"
 
 namespace {

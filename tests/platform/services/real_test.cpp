@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
 #include "temp_folder.h"
 

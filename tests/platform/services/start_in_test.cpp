@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/services/real.h"
 #include "tests/platform/services/temp_folder.h"
 

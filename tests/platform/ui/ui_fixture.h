@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 
 namespace uitest {

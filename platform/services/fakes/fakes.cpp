@@ -1,5 +1,5 @@
 // Fakes of the services: record calls, answer from scripts.
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,10 +199,6 @@ Registry fakes_registry(const Fakes& fakes) {
     return Registry{fakes.store,   fakes.sound, fakes.clipboard, fakes.shell,  fakes.processes,
                     fakes.help,    fakes.paths, fakes.clock,     fakes.random, fakes.dialogs,
                     fakes.printer, fakes.locks, fakes.pictures,  fakes.power,  fakes.tray};
-}
-
-Registry stand_in_registry() {
-    return fakes_registry(make_fakes());
 }
 
 Fakes install_fakes() {

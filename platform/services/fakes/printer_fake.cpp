@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/services/fakes.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace svc {
 
