@@ -12,7 +12,7 @@
 #include "calc/engine/logica/dates.h"
 #include "calc/engine/logica/flussi.h"
 #include "calc/engine/logica/formatter.h"
-#include "calc/engine/prospetti.h"
+#include "calc/engine/logica/prospetti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"

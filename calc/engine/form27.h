@@ -4,7 +4,7 @@
 // draws the rows again from the registers and the list as they are then.
 #include <vector>
 
-#include "calc/engine/prospetti.h"
+#include "calc/engine/logica/prospetti.h"
 #include "platform/ui/form.h"
 
 namespace calc {

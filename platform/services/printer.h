@@ -14,22 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/print_line.h"
+
 namespace svc {
-
-struct PrintPiece {
-    enum class At { Twips, Column };
-    At at = At::Twips;
-    double position = 0;  // twips from the printable area's left edge, or a 1-based column
-    std::string text;     // UTF-8
-    // The text ends at the right edge of its column (or at its twip
-    // position) instead of starting there.
-    bool align_right = false;
-    bool underline = false;
-    bool operator==(const PrintPiece&) const = default;
-};
-
-// One printed line; no pieces: an empty line.
-using PrintLine = std::vector<PrintPiece>;
 
 // One drawing on a page, in twips from the top-left corner of the printable
 // area (the origin already applied). Line, Box, FilledBox: the two corners;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calc/engine/logica/flussi.h"
-#include "platform/services/printer.h"
+#include "platform/runtime/print_line.h"
 
 namespace calc {
 

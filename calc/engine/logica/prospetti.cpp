@@ -1,4 +1,4 @@
-#include "calc/engine/prospetti.h"
+#include "calc/engine/logica/prospetti.h"
 
 #include <algorithm>
 #include <cmath>
