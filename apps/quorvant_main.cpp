@@ -10,6 +10,7 @@
 #include "calc/units/form40.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/runtime/heap.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -30,6 +31,9 @@ class EndAfterFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The calculator's first window, with its hidden Tape, fills about
+    // 2.8 MiB of heap before it is painted.
+    rt::prefault_heap(std::size_t{3} << 20);
     calc::registra_calcolatrice();
     return qtv::run_application(argc, argv, "Quorvant", [] {
         // The constants list lines its values up in the font it shows.

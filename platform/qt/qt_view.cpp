@@ -470,7 +470,7 @@ bool QtView::make_widget(Window& w, Mirror& m, bool late) {
             break;
         }
         case ui::Kind::Frame:
-            m.widget = new QGroupBox(parent);
+            m.widget = new FrameBox(parent);
             break;
         case ui::Kind::Picture: {
             auto* p = new Canvas(parent);

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
+#include <QPaintEvent>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,18 @@ void ModelButton::paintEvent(QPaintEvent* event) {
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+}
+
+void FrameBox::paintEvent(QPaintEvent* event) {
+    QStylePainter p(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect area = event->rect();
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+        p.setClipRect(QRect(area.left(), top, area.width(),
+                            std::min(kBandRows, area.bottom() + 1 - top)));
+        p.drawComplexControl(QStyle::CC_GroupBox, option);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +37,20 @@ class Canvas : public QFrame {
     using QFrame::QFrame;
     const ui::Control* control = nullptr;  // cleared when the form goes
     QPixmap picture;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A frame, painted by its style in bands of rows. The style paints a frame's
+// panel as one stretched picture, and a painter that fills more than about a
+// hundred rows in one step shares the work out to worker threads: a first
+// window would wait for those threads to start, and its program would carry
+// them to its end. Bands keep every step below that; the pixels are the same.
+class FrameBox : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+    static constexpr int kBandRows = 32;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
