@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmapCache>
@@ -148,7 +150,18 @@ QPixmap load_picture(const std::string& path) {
     QString key = QStringLiteral("qtv:") + QString::fromStdString(path);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
-    pm.load(QString::fromStdString(path));
+    const QString file = QString::fromStdString(path);
+    // A format the library reads itself, named by the file's suffix, is read
+    // without asking each image plugin whether it knows the format (that
+    // loads them all); a file whose suffix is wrong is read as before.
+    const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+    static const QList<QByteArray> built_in = {"bmp", "png", "xpm", "xbm", "ppm", "pgm", "pbm"};
+    if (built_in.contains(suffix)) {
+        QImageReader reader(file, suffix);
+        reader.setAutoDetectImageFormat(false);
+        pm = QPixmap::fromImage(reader.read());
+    }
+    if (pm.isNull()) pm.load(file);
     if (!pm.isNull()) QPixmapCache::insert(key, pm);
     return pm;
 }
