@@ -65,7 +65,22 @@ void ModelButton::paintEvent(QPaintEvent* event) {
         QStyleOptionButton option;
         initStyleOption(&option);
         option.palette = shared_palette(option.palette);
-        p.drawControl(QStyle::CE_PushButton, option);
+        if (height() <= kTallRows) {
+            p.drawControl(QStyle::CE_PushButton, option);
+            return;
+        }
+        // A tall key: what the style paints for a push button (its bevel,
+        // its label, the focus frame), with the bevel painted in bands.
+        p.drawPixmap(0, 0, tall_bevel(option));
+        QStyleOptionButton label = option;
+        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        p.drawControl(QStyle::CE_PushButtonLabel, label);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
         return;
     }
     QPainter p(this);
@@ -112,14 +127,51 @@ void ModelButton::paintEvent(QPaintEvent* event) {
     }
 }
 
+QPixmap ModelButton::tall_bevel(const QStyleOptionButton& option) const {
+    const qreal ratio = devicePixelRatio();
+    const QString key = QStringLiteral("qtv-bevel-%1-%2-%3-%4-%5x%6-%7")
+                            .arg(uint(option.state))
+                            .arg(int(option.direction))
+                            .arg(uint(option.features))
+                            .arg(option.palette.cacheKey())
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(ratio);
+    QPixmap bevel;
+    if (QPixmapCache::find(key, &bevel)) return bevel;
+    QImage image(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionButton at_origin = option;
+    at_origin.rect.moveTo(0, 0);
+    // The style would paint the whole bevel into a picture of its own in one
+    // step, large enough for a tall key to go to worker threads. It paints
+    // straight onto a painter that is turned, so the painter here is turned by
+    // an angle far too small to move a pixel (no colour changes by more than
+    // 2 in 255), and clipped to one band at a time.
+    constexpr double kNoTurn = 1e-9;
+    for (int top = 0; top < option.rect.height(); top += kPaintBandRows) {
+        painter.save();
+        painter.setClipRect(QRect(0, top, option.rect.width(), kPaintBandRows));
+        painter.setTransform(QTransform(1, kNoTurn, -kNoTurn, 1, 0, 0));
+        style()->drawControl(QStyle::CE_PushButtonBevel, &at_origin, &painter, this);
+        painter.restore();
+    }
+    painter.end();
+    bevel = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, bevel);
+    return bevel;
+}
+
 void FrameBox::paintEvent(QPaintEvent* event) {
     QStylePainter p(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     const QRect area = event->rect();
-    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+    for (int top = area.top(); top <= area.bottom(); top += kPaintBandRows) {
         p.setClipRect(QRect(area.left(), top, area.width(),
-                            std::min(kBandRows, area.bottom() + 1 - top)));
+                            std::min(kPaintBandRows, area.bottom() + 1 - top)));
         p.drawComplexControl(QStyle::CC_GroupBox, option);
     }
 }

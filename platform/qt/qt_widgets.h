@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <functional>
 
@@ -42,15 +43,17 @@ class Canvas : public QFrame {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A frame, painted by its style in bands of rows. The style paints a frame's
-// panel as one stretched picture, and a painter that fills more than about a
-// hundred rows in one step shares the work out to worker threads: a first
-// window would wait for those threads to start, and its program would carry
-// them to its end. Bands keep every step below that; the pixels are the same.
+// Painting in bands of rows. A painter that fills a shape of some hundred
+// spans in one step shares the work out to worker threads: a first window
+// would wait for those threads to start, and its program would carry them to
+// its end. Painted a band at a time, no step comes near that.
+constexpr int kPaintBandRows = 16;
+
+// A frame, painted by its style in bands: the style paints a frame's panel as
+// one stretched picture. The pixels are the same.
 class FrameBox : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
-    static constexpr int kBandRows = 32;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +69,13 @@ class ModelButton : public QPushButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // Keys taller than this get their bevel from tall_bevel.
+    static constexpr int kTallRows = 48;
+    // The style's bevel of a tall key, painted in bands, kept as the style
+    // keeps its own.
+    QPixmap tall_bevel(const QStyleOptionButton& option) const;
 };
 
 // Check boxes and option buttons whose state only the model changes. A click

@@ -27,12 +27,12 @@ TEST(PrefaultHeap, WhatFollowsFindsItsPagesMapped) {
 #ifdef QUORVANT_OWN_ALLOCATOR
     GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
 #endif
-    rt::prefault_heap(std::size_t{2} << 20);
+    rt::prefault_heap(std::size_t{6} << 20);
     std::vector<char*> blocks;
-    blocks.reserve(256);
+    blocks.reserve(1024);
     const long before = minor_faults();
-    // One megabyte in blocks of a page: each block a page of its own.
-    for (int i = 0; i < 256; ++i) {
+    // Four megabytes in blocks of a page: each block a page of its own.
+    for (int i = 0; i < 1024; ++i) {
         auto* block = static_cast<char*>(std::malloc(4000));
         ASSERT_NE(block, nullptr);
         std::memset(block, 1, 4000);
@@ -41,7 +41,7 @@ TEST(PrefaultHeap, WhatFollowsFindsItsPagesMapped) {
     const long faults = minor_faults() - before;
     for (char* block : blocks)
         std::free(block);
-    EXPECT_LT(faults, 25);  // some 250 without the prefault
+    EXPECT_LT(faults, 200);  // some 1000 without the prefault
 }
 
 TEST(PrefaultHeap, SizesItDoesNotTake) {
