@@ -8,6 +8,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_style.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/real.h"
 #include "platform/ui/application.h"
@@ -19,6 +20,7 @@ int run_application(int argc, char** argv, const std::string& title, std::functi
     // Windows close through the model; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QString::fromStdString(title));
+    QApplication::setStyle(new QtStyle);
 
     svc::Registry services = svc::make_real_services(svc::executable_folder());
     services.clipboard = std::make_shared<QtClipboard>();

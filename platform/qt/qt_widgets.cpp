@@ -169,9 +169,9 @@ void FrameBox::paintEvent(QPaintEvent* event) {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     const QRect area = event->rect();
-    for (int top = area.top(); top <= area.bottom(); top += kPaintBandRows) {
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
         p.setClipRect(QRect(area.left(), top, area.width(),
-                            std::min(kPaintBandRows, area.bottom() + 1 - top)));
+                            std::min(kBandRows, area.bottom() + 1 - top)));
         p.drawComplexControl(QStyle::CC_GroupBox, option);
     }
 }

@@ -50,10 +50,12 @@ class Canvas : public QFrame {
 constexpr int kPaintBandRows = 16;
 
 // A frame, painted by its style in bands: the style paints a frame's panel as
-// one stretched picture. The pixels are the same.
+// one stretched picture, a span a row, so its bands may be taller. The pixels
+// are the same.
 class FrameBox : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
+    static constexpr int kBandRows = 4 * kPaintBandRows;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/qt/qt_style.h"
 #include "platform/qt/qt_widgets.h"
 #include "tests/platform/qt/qt_fixture.h"
 
@@ -37,12 +38,32 @@ TEST_F(PaintBands, FramesPaintAsQtsOwnGroupBoxes) {
         int width, height;
         const char* title;
     } cases[] = {{292, 345, ""}, {292, 345, "Calendario"}, {120, 40, ""}, {145, 184, "..\\foto"}};
+    // The programs' style reads the panel's picture itself.
+    qtv::QtStyle programs_style;
     for (const auto& c : cases) {
-        qtv::FrameBox ours(QString::fromUtf8(c.title));
-        QGroupBox own(QString::fromUtf8(c.title));
-        ours.resize(c.width, c.height);
-        own.resize(c.width, c.height);
-        EXPECT_EQ(ours.grab().toImage(), own.grab().toImage()) << c.width << "x" << c.height << " " << c.title;
+        for (QStyle* style : {static_cast<QStyle*>(nullptr), static_cast<QStyle*>(&programs_style)}) {
+            qtv::FrameBox ours(QString::fromUtf8(c.title));
+            QGroupBox own(QString::fromUtf8(c.title));
+            if (style) ours.setStyle(style);
+            ours.resize(c.width, c.height);
+            own.resize(c.width, c.height);
+            EXPECT_EQ(ours.grab().toImage(), own.grab().toImage())
+                << c.width << "x" << c.height << " " << c.title << (style ? " programs' style" : "");
+        }
+    }
+}
+
+// The overflow icon the programs' style gives a menu bar, once drawn, is the
+// platform style's own.
+TEST_F(PaintBands, TheOverflowIconIsTheStylesOwn) {
+    qtv::QtStyle programs_style;
+    for (auto which : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                       QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon later = programs_style.standardIcon(which);
+        const QIcon now = QApplication::style()->standardIcon(which);
+        ASSERT_FALSE(later.isNull());
+        EXPECT_EQ(later.pixmap(16, 16).toImage(), now.pixmap(16, 16).toImage()) << which;
+        EXPECT_EQ(later.availableSizes(), now.availableSizes()) << which;
     }
 }
 

@@ -1,0 +1,103 @@
+#include "platform/qt/qt_style.h"
+
+#include <QApplication>
+#include <qdrawutil.h>
+#include <QGroupBox>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <algorithm>
+
+namespace qtv {
+
+namespace {
+
+// An icon of the base style, asked for when it is first drawn or measured.
+class LaterIcon : public QIconEngine {
+  public:
+    LaterIcon(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    // The style has a picture for each of the icons it is asked for here.
+    bool isNull() override { return loaded_ ? icon_.isNull() : false; }
+    QString key() const override { return QStringLiteral("qtv-later"); }
+    QIconEngine* clone() const override { return new LaterIcon(*this); }
+
+  private:
+    const QIcon& icon() {
+        if (!loaded_) {
+            icon_ = style_->standardIcon(which_);
+            loaded_ = true;
+        }
+        return icon_;
+    }
+
+    const QStyle* style_;
+    QStyle::StandardPixmap which_;
+    QIcon icon_;
+    bool loaded_ = false;
+};
+
+// The picture the platform's default style paints a frame's panel with.
+QString frame_panel_file() {
+    return QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+}
+
+}  // namespace
+
+QtStyle::QtStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
+    fusion_ = baseStyle()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+QIcon QtStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
+                            const QWidget* widget) const {
+    if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new LaterIcon(baseStyle(), which));
+    return QProxyStyle::standardIcon(which, option, widget);
+}
+
+void QtStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                            QPainter* painter, const QWidget* widget) const {
+    if (element != PE_FrameGroupBox || !fusion_) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // As that style paints it: the picture stretched over the frame below the
+    // title's line, its six pixels of border kept.
+    const QString file = frame_panel_file();
+    QPixmap panel;
+    if (!QPixmapCache::find(file, &panel)) {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        panel = QPixmap::fromImage(reader.read());
+        QPixmapCache::insert(file, panel);
+    }
+    constexpr int kTitleGap = 3;
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    const int top = box && !box->isCheckable() && box->title().isEmpty()
+                        ? kTitleGap
+                        : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                   option->fontMetrics.height()) +
+                              kTitleGap;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), panel);
+}
+
+}  // namespace qtv
