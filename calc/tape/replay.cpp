@@ -77,7 +77,26 @@ struct TabellaReplay::Dati {
         bool vuota() const { return esatte.empty() && iniziali.empty(); }
     };
     std::unordered_map<std::string, Catena> catene;
+    // Rows registered and not yet indexed: the index is built when the
+    // first line is replayed or listed, not at every start.
+    std::vector<std::pair<std::string, std::vector<RigaReplay>>> in_attesa;
     std::vector<Voce> finestre;
+
+    const std::unordered_map<std::string, Catena>& indice() {
+        for (auto& [catena, righe] : in_attesa) {
+            Catena& c = catene[catena];
+            for (const RigaReplay& r : righe) {
+                if (r.confronto == Confronto::inizio) {
+                    c.iniziali.push_back(r);
+                } else {
+                    c.esatte[r.nome].push_back(r.gestore);
+                    if (r.elenco != nullptr && !c.elenchi.count(r.nome)) c.elenchi[r.nome] = r.elenco;
+                }
+            }
+        }
+        in_attesa.clear();
+        return catene;
+    }
 };
 
 TabellaReplay::TabellaReplay() : d_(std::make_unique<Dati>()) {}
@@ -85,16 +104,9 @@ TabellaReplay::~TabellaReplay() = default;
 
 void TabellaReplay::registra(std::string_view catena, std::span<const RigaReplay> righe) {
     if (!catena_valida(catena)) rt::raise(5);
-    Dati::Catena& c = d_->catene[std::string(catena)];
-    for (const RigaReplay& r : righe) {
+    for (const RigaReplay& r : righe)
         if (r.nome == nullptr || (r.gestore == nullptr && r.elenco == nullptr)) rt::raise(5);
-        if (r.confronto == Confronto::inizio) {
-            c.iniziali.push_back(r);
-        } else {
-            c.esatte[r.nome].push_back(r.gestore);
-            if (r.elenco != nullptr && !c.elenchi.count(r.nome)) c.elenchi[r.nome] = r.elenco;
-        }
-    }
+    d_->in_attesa.emplace_back(std::string(catena), std::vector<RigaReplay>(righe.begin(), righe.end()));
 }
 
 void TabellaReplay::registra_finestra(std::string_view catena, const FinestraReplay& finestra) {
@@ -111,8 +123,9 @@ std::string_view TabellaReplay::catena_di(std::string_view nome) {
 
 EsitoReplay TabellaReplay::esegui(LineaReplay& linea) const {
     std::string_view catena = catena_di(linea.nome);
-    auto it = d_->catene.find(std::string(catena));
-    if (it == d_->catene.end() || it->second.vuota()) {
+    const auto& catene = d_->indice();
+    auto it = catene.find(std::string(catena));
+    if (it == catene.end() || it->second.vuota()) {
         if (!catena.empty()) return EsitoReplay::finestra_mancante;
         if (std::find(kNomiDiFinestra.begin(), kNomiDiFinestra.end(), linea.nome) !=
             kNomiDiFinestra.end())
@@ -140,8 +153,9 @@ EsitoReplay TabellaReplay::esegui(LineaReplay& linea) const {
 }
 
 std::optional<std::string> TabellaReplay::elenca(const LineaReplay& linea) const {
-    auto it = d_->catene.find(std::string(catena_di(linea.nome)));
-    if (it == d_->catene.end()) return std::nullopt;
+    const auto& catene = d_->indice();
+    auto it = catene.find(std::string(catena_di(linea.nome)));
+    if (it == catene.end()) return std::nullopt;
     if (auto e = it->second.elenchi.find(linea.nome); e != it->second.elenchi.end())
         return e->second(linea);
     for (const RigaReplay& r : it->second.iniziali)
@@ -151,13 +165,15 @@ std::optional<std::string> TabellaReplay::elenca(const LineaReplay& linea) const
 }
 
 bool TabellaReplay::catena_vuota(std::string_view catena) const {
-    auto it = d_->catene.find(std::string(catena));
-    return it == d_->catene.end() || it->second.vuota();
+    const auto& catene = d_->indice();
+    auto it = catene.find(std::string(catena));
+    return it == catene.end() || it->second.vuota();
 }
 
 bool TabellaReplay::conosce(std::string_view nome) const {
-    auto it = d_->catene.find(std::string(catena_di(nome)));
-    if (it == d_->catene.end()) return false;
+    const auto& catene = d_->indice();
+    auto it = catene.find(std::string(catena_di(nome)));
+    if (it == catene.end()) return false;
     if (it->second.esatte.count(std::string(nome))) return true;
     for (const RigaReplay& r : it->second.iniziali)
         if (nome.starts_with(r.nome)) return true;
