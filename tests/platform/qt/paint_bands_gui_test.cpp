@@ -38,8 +38,11 @@ TEST_F(PaintBands, FramesPaintAsQtsOwnGroupBoxes) {
         int width, height;
         const char* title;
     } cases[] = {{292, 345, ""}, {292, 345, "Calendario"}, {120, 40, ""}, {145, 184, "..\\foto"}};
-    // The programs' style reads the panel's picture itself.
+    // The programs' style reads the panel's picture itself (for the style
+    // the tests run with, as the programs do).
     qtv::QtStyle programs_style;
+    ASSERT_EQ(programs_style.baseStyle()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive), 0)
+        << programs_style.baseStyle()->name().toStdString();
     for (const auto& c : cases) {
         for (QStyle* style : {static_cast<QStyle*>(nullptr), static_cast<QStyle*>(&programs_style)}) {
             qtv::FrameBox ours(QString::fromUtf8(c.title));
