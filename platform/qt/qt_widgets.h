@@ -55,7 +55,7 @@ constexpr int kPaintBandRows = 16;
 class FrameBox : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
-    static constexpr int kBandRows = 4 * kPaintBandRows;
+    static constexpr int kBandRows = 5 * kPaintBandRows;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
