@@ -874,11 +874,18 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     }
     bool shortened = false;
     if (room > 0 && !text.isEmpty()) {
+        // A text up to half a pixel wider than its room fits: centred, it
+        // reaches a quarter of a pixel into each margin, which no pixel shows
+        // (and a size of its own would cost a font of its own).
+        constexpr double kSlack = 0.5;
+        auto too_wide = [&](const QFont& font) {
+            return QFontMetricsF(font).horizontalAdvance(text) > room + kSlack;
+        };
         // The widget's own font, when it is the wanted one, is already
         // resolved: measuring with it skips the font lookup.
         const double needed =
             QFontMetricsF(wd->font() == wanted ? wd->font() : wanted).horizontalAdvance(text);
-        if (needed > room) {
+        if (needed > room + kSlack) {
             // Hinted glyphs do not shrink in proportion: quarter points
             // down from the proportional size until the text fits.
             const double least = std::min(
@@ -886,22 +893,20 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
             double size = std::floor(wanted.pointSizeF() * room / needed * 4) / 4;
             for (;; size -= 0.25) {
                 f.setPointSizeF(std::max(size, least));
-                if (size <= least || QFontMetricsF(f).horizontalAdvance(text) <= room) break;
+                if (size <= least || !too_wide(f)) break;
             }
             // A box too narrow for its text at that size gives the text its
             // own margins of 2 pixels on each side.
-            if (box && QFontMetricsF(f).horizontalAdvance(text) > room) {
+            if (box && too_wide(f)) {
                 tight = true;
                 room += 2 * kBoxMargin;
             }
             // Still too wide at the least readable size: the letters narrow,
             // keeping their height, so that the whole text shows.
             const int base = wanted.stretch() > 0 ? wanted.stretch() : 100;
-            for (int narrow = 95;
-                 narrow >= kLeastStretch && QFontMetricsF(f).horizontalAdvance(text) > room;
-                 narrow -= 5)
+            for (int narrow = 95; narrow >= kLeastStretch && too_wide(f); narrow -= 5)
                 f.setStretch(base * narrow / 100);
-            if (can_shorten(m.kind) && QFontMetricsF(f).horizontalAdvance(text) > room) {
+            if (can_shorten(m.kind) && too_wide(f)) {
                 show_caption(m, QFontMetricsF(f).elidedText(text, Qt::ElideRight, room));
                 m.shortened = true;
                 shortened = true;
