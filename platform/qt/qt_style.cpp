@@ -4,12 +4,12 @@
 #include <qdrawutil.h>
 #include <QGroupBox>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
+
+#include "platform/qt/qt_widgets.h"
 
 namespace qtv {
 
@@ -57,9 +57,7 @@ class LaterIcon : public QIconEngine {
 };
 
 // The picture the platform's default style paints a frame's panel with.
-QString frame_panel_file() {
-    return QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
-}
+constexpr const char* kFramePanel = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 
 }  // namespace
 
@@ -81,15 +79,9 @@ void QtStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         return;
     }
     // As that style paints it: the picture stretched over the frame below the
-    // title's line, its six pixels of border kept.
-    const QString file = frame_panel_file();
-    QPixmap panel;
-    if (!QPixmapCache::find(file, &panel)) {
-        QImageReader reader(file, "png");
-        reader.setAutoDetectImageFormat(false);
-        panel = QPixmap::fromImage(reader.read());
-        QPixmapCache::insert(file, panel);
-    }
+    // title's line, its six pixels of border kept. The picture is read as the
+    // view reads its own, with its format named.
+    const QPixmap panel = load_picture(kFramePanel);
     constexpr int kTitleGap = 3;
     const auto* box = qobject_cast<const QGroupBox*>(widget);
     const int top = box && !box->isCheckable() && box->title().isEmpty()

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
-#include <QPaintEvent>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
