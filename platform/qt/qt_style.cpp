@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <qdrawutil.h>
 #include <QGroupBox>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
+#include <optional>
 
 #include "platform/qt/qt_widgets.h"
 
@@ -59,6 +62,40 @@ class LaterIcon : public QIconEngine {
 // The picture the platform's default style paints a frame's panel with.
 constexpr const char* kFramePanel = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 
+
+// The colour of a picture's middle (inside `border`) when every pixel of it
+// is the same and a fill of that colour lays down the very same pixel;
+// nothing otherwise. Worked out once for each picture.
+std::optional<QColor> plain_middle(const QPixmap& picture, const QMargins& border) {
+    static QHash<qint64, std::optional<QColor>> known;
+    const auto it = known.constFind(picture.cacheKey());
+    if (it != known.constEnd()) return *it;
+    std::optional<QColor> result;
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect middle = image.rect().marginsRemoved(border);
+    if (!middle.isEmpty()) {
+        const QRgb first = reinterpret_cast<const QRgb*>(image.constScanLine(middle.top()))[middle.left()];
+        bool same = true;
+        for (int y = middle.top(); same && y <= middle.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = middle.left(); same && x <= middle.right(); ++x) same = row[x] == first;
+        }
+        if (same) {
+            // The colour as the painter fills with it, checked pixel for pixel.
+            const QColor colour = QColor::fromRgba(qUnpremultiply(first));
+            QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+            probe.fill(Qt::transparent);
+            QPainter p(&probe);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(probe.rect(), colour);
+            p.end();
+            if (*reinterpret_cast<const QRgb*>(probe.constScanLine(0)) == first) result = colour;
+        }
+    }
+    known.insert(picture.cacheKey(), result);
+    return result;
+}
+
 }  // namespace
 
 QtStyle::QtStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
@@ -89,7 +126,22 @@ void QtStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
                         : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
                                    option->fontMetrics.height()) +
                               kTitleGap;
-    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), panel);
+    const QRect frame = option->rect.adjusted(0, top, 0, 0);
+    const QMargins border(6, 6, 6, 6);
+    const QRect middle = frame.marginsRemoved(border);
+    const std::optional<QColor> plain = middle.isEmpty() ? std::nullopt : plain_middle(panel, border);
+    if (!plain) {
+        qDrawBorderPixmap(painter, frame, border, panel);
+        return;
+    }
+    // The middle of the picture is one colour: stretched, it is that colour,
+    // filled at once instead of sampled pixel by pixel. The border is drawn
+    // as before, with the middle clipped away.
+    painter->save();
+    painter->setClipRegion(QRegion(frame).subtracted(QRegion(middle)), Qt::IntersectClip);
+    qDrawBorderPixmap(painter, frame, border, panel);
+    painter->restore();
+    painter->fillRect(middle, *plain);
 }
 
 }  // namespace qtv

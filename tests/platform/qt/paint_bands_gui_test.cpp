@@ -2,6 +2,7 @@
 // buttons, without the painter handing any step to worker threads.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -43,15 +44,26 @@ TEST_F(PaintBands, FramesPaintAsQtsOwnGroupBoxes) {
     qtv::QtStyle programs_style;
     ASSERT_EQ(programs_style.baseStyle()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive), 0)
         << programs_style.baseStyle()->name().toStdString();
+    // The panel is laid over the back colour: the platform's, and back
+    // colours a user may choose.
+    const QColor backs[] = {QApplication::palette().window().color(), QColor(0, 0, 128),
+                            QColor(255, 255, 192), QColor(37, 201, 90)};
     for (const auto& c : cases) {
         for (QStyle* style : {static_cast<QStyle*>(nullptr), static_cast<QStyle*>(&programs_style)}) {
-            qtv::FrameBox ours(QString::fromUtf8(c.title));
-            QGroupBox own(QString::fromUtf8(c.title));
-            if (style) ours.setStyle(style);
-            ours.resize(c.width, c.height);
-            own.resize(c.width, c.height);
-            EXPECT_EQ(ours.grab().toImage(), own.grab().toImage())
-                << c.width << "x" << c.height << " " << c.title << (style ? " programs' style" : "");
+            for (const QColor& back : backs) {
+                qtv::FrameBox ours(QString::fromUtf8(c.title));
+                QGroupBox own(QString::fromUtf8(c.title));
+                if (style) ours.setStyle(style);
+                for (QGroupBox* box : {static_cast<QGroupBox*>(&ours), &own}) {
+                    QPalette palette = box->palette();
+                    palette.setColor(QPalette::Window, back);
+                    box->setPalette(palette);
+                    box->resize(c.width, c.height);
+                }
+                EXPECT_EQ(ours.grab().toImage(), own.grab().toImage())
+                    << c.width << "x" << c.height << " " << c.title << " on " << back.name().toStdString()
+                    << (style ? " programs' style" : "");
+            }
         }
     }
 }
