@@ -41,6 +41,21 @@ function(quorvant_links_services out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# quorvant_print_module_beside(target): a copy of the printing module
+# (platform/qt/print) beside the target's executable, where the Qt layer looks
+# for it; copied again whenever the module is rebuilt. For executables that
+# link the Qt layer and are built in the calling folder.
+function(quorvant_print_module_beside target)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/quorvant_print.so)
+  if(NOT TARGET ${target}_print_module)
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:quorvant_print> ${copy}
+      DEPENDS quorvant_print)
+    add_custom_target(${target}_print_module DEPENDS ${copy})
+  endif()
+  add_dependencies(${target} ${target}_print_module)
+endfunction()
+
 # quorvant_tests(name DEPS ...): one GoogleTest binary from every .cpp of the
 # calling folder, registered with CTest; skipped while the folder is empty. A
 # binary that links the services links their fakes too and starts with them
@@ -61,6 +76,9 @@ function(quorvant_tests name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if("q_qt" IN_LIST QT_DEPS)
+      quorvant_print_module_beside(${name})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots")

@@ -4,6 +4,7 @@
 Every folder of the sources may include only the folders below it:
 
   platform/runtime < platform/services < platform/ui < platform/qt
+  platform/qt/print (the printing module, on Qt alone) < platform/qt
   calc/engine/logica (on platform/runtime only)
   calc/engine < calc/tape < calc/{formula, solvers, complexvec, units}
   alarms/model < alarms/{editor, runtime, upgrade}, on calc/engine and platform/
@@ -41,7 +42,8 @@ ALLOWED = {
     "platform/services": ["platform/runtime"],
     "platform/services/fakes": ["platform/runtime", "platform/services"],
     "platform/ui": ["platform/runtime", "platform/services"],
-    "platform/qt": PLATFORM,
+    "platform/qt": PLATFORM + ["platform/qt/print"],
+    "platform/qt/print": [],
     "calc/engine/logica": ["platform/runtime"],
     "calc/engine": PLATFORM + ENGINE,
     "calc/tape": PLATFORM + ENGINE,

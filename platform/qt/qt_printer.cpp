@@ -7,17 +7,21 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <algorithm>
+#include <map>
+#include <utility>
 
+#include <dlfcn.h>
+
+#include "platform/qt/print/print_module.h"
+#include "platform/services/real.h"
 #include "platform/services/services.h"
 
 namespace qtv {
 
 struct QtPrinter::Job {
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPagedPaintDevice> printer;  // null when no printer could be made
     QPainter painter;
     svc::PrintOutcome outcome;
     bool failed = false;
@@ -36,13 +40,42 @@ constexpr double kColumnPerEm = 0.401;
 // A pen dot of the drawing page: 1/96 inch.
 constexpr double kTwipsPerPenDot = 15;
 
+// The printing module's entries, looked up when first asked for; null when
+// the module is missing or not ours.
+struct PrintModule {
+    print::OpenSystemPrinter open_system = nullptr;
+    print::OpenPdfPrinter open_pdf = nullptr;
+};
+
+// The module of `folder`, else of the folder above it; loaded once for each.
+const PrintModule& print_module(const std::string& folder) {
+    static std::map<std::string, PrintModule> loaded;
+    auto known = loaded.find(folder);
+    if (known != loaded.end()) return known->second;
+    PrintModule found;
+    for (const std::string& place : {folder, folder + "/.."}) {
+        const std::string file = place + "/" + print::kModuleFile;
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) continue;
+        found.open_system =
+            reinterpret_cast<print::OpenSystemPrinter>(dlsym(handle, print::kOpenSystemPrinter));
+        found.open_pdf = reinterpret_cast<print::OpenPdfPrinter>(dlsym(handle, print::kOpenPdfPrinter));
+        if (found.open_system && found.open_pdf) break;
+        found = PrintModule{};
+        dlclose(handle);
+    }
+    return loaded.emplace(folder, found).first->second;
+}
+
 QColor colour_of(std::int32_t rgb) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
 }  // namespace
 
-QtPrinter::QtPrinter(bool use_system_printer) : use_system_printer_(use_system_printer) {
+QtPrinter::QtPrinter(bool use_system_printer, std::string module_folder)
+    : use_system_printer_(use_system_printer),
+      module_folder_(module_folder.empty() ? svc::executable_folder() : std::move(module_folder)) {
     set_font("Times New Roman", 10, false);
 }
 
@@ -66,21 +99,22 @@ void QtPrinter::begin_document(const std::string& title) {
     fit_width_ = 0;
     fit_lines_ = 0;
     job_ = std::make_unique<Job>();
-    job_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter& printer = *job_->printer;
-    printer.setDocName(QString::fromStdString(title));
-    QPrinterInfo system = use_system_printer_ ? QPrinterInfo::defaultPrinter() : QPrinterInfo();
-    if (!system.isNull()) {
-        printer.setPrinterName(system.printerName());
-        job_->outcome = {system.printerName().toStdString(), false};
-    } else {
-        std::string folder = svc::get().paths->documents_folder();
-        QDir().mkpath(QString::fromStdString(folder));
-        std::string path = free_pdf_path(folder, title);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(path));
-        job_->outcome = {path, true};
+    const PrintModule& module = print_module(module_folder_);
+    const QString name = QString::fromStdString(title);
+    if (use_system_printer_ && module.open_system) {
+        QString system;
+        job_->printer.reset(module.open_system(name, &system));
+        if (job_->printer) {
+            job_->outcome = {system.toStdString(), false};
+            return;
+        }
     }
+    std::string folder = svc::get().paths->documents_folder();
+    QDir().mkpath(QString::fromStdString(folder));
+    std::string path = free_pdf_path(folder, title);
+    // Without the module nothing prints: the document ends as failed.
+    if (module.open_pdf) job_->printer.reset(module.open_pdf(name, QString::fromStdString(path)));
+    job_->outcome = {path, true};
 }
 
 void QtPrinter::set_font(const std::string& name, double points, bool bold) {
@@ -97,21 +131,21 @@ void QtPrinter::set_start(double left_twips, double top_twips) {
 }
 
 double QtPrinter::dots(double twips) const {
-    int resolution = job_ && job_->printer ? job_->printer->resolution() : 1440;
+    int resolution = job_ && job_->printer ? job_->printer->logicalDpiY() : 1440;
     return twips * resolution / 1440.0;
 }
 
 bool QtPrinter::ensure_painter() {
     if (!job_ || job_->failed) return false;
     if (job_->painter.isActive()) return true;
-    if (!job_->painter.begin(job_->printer.get())) {
+    if (!job_->printer || !job_->painter.begin(job_->printer.get())) {
         job_->failed = true;
         return false;
     }
     job_->painter.setFont(font_);
     job_->painter.setPen(Qt::black);
     // Scaled down so that the lines' width and a sheet's lines fit.
-    const QRectF sheet = job_->printer->pageRect(QPrinter::DevicePixel);
+    const QRectF sheet = job_->printer->pageLayout().paintRectPixels(job_->printer->logicalDpiY());
     double scale = 1;
     if (fit_width_ > 0) scale = std::min(scale, sheet.width() / dots(left_ + fit_width_));
     if (fit_lines_ > 0) {
@@ -139,7 +173,7 @@ void QtPrinter::print_line(const svc::PrintLine& line) {
     const double height = metrics.lineSpacing();
     const double page = job_->page;
     const double column_width =
-        kColumnPerEm * painter.font().pointSizeF() * job_->printer->resolution() / 72.0;
+        kColumnPerEm * painter.font().pointSizeF() * job_->printer->logicalDpiY() / 72.0;
     // A full sheet: the next one starts by itself.
     if (job_->y + height > page && job_->y > dots(top_)) new_page();
     for (const svc::PrintPiece& piece : line) {
@@ -176,7 +210,7 @@ double QtPrinter::text_height(const std::string& text) const {
     double line = font_.pointSizeF() * 20;
     if (job_ && job_->printer) {
         line = QFontMetricsF(font_, job_->printer.get()).height() * 1440.0 /
-               job_->printer->resolution();
+               job_->printer->logicalDpiY();
     } else if (qGuiApp && QGuiApplication::primaryScreen()) {
         line = QFontMetricsF(font_).height() * 1440.0 /
                QGuiApplication::primaryScreen()->logicalDotsPerInchY();

@@ -15,8 +15,10 @@ namespace qtv {
 class QtPrinter : public svc::Printer {
   public:
     // With `use_system_printer` false every document becomes a PDF file
-    // (tests, and systems whose printers should not be touched).
-    explicit QtPrinter(bool use_system_printer = true);
+    // (tests, and systems whose printers should not be touched). The printing
+    // module is looked for in `module_folder` and the folder above it (by
+    // default the program's own); without it every document fails.
+    explicit QtPrinter(bool use_system_printer = true, std::string module_folder = {});
     ~QtPrinter() override;
 
     void begin_document(const std::string& title) override;
@@ -42,6 +44,7 @@ class QtPrinter : public svc::Printer {
     double dots(double twips) const;
 
     bool use_system_printer_;
+    std::string module_folder_;
     std::unique_ptr<Job> job_;
     QFont font_;
     double left_ = 0, top_ = 0;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <map>
 #include <string>
 
@@ -100,3 +101,25 @@ TEST_F(QtPrinterTest, ASheetHoldsWhatTheDocumentAsksFor) {
 }
 
 }  // namespace
+
+// Without the printing module (a folder that lacks it, or holds a file of its
+// name that is no module) a document fails as a whole: no file is written
+// and nothing passes for printed.
+TEST_F(QtPrinterTest, WithoutItsModuleADocumentFails) {
+    QTemporaryDir empty, broken;
+    ASSERT_TRUE(empty.isValid() && broken.isValid());
+    QFile bad(broken.filePath(QStringLiteral("quorvant_print.so")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a module");
+    bad.close();
+    for (const QTemporaryDir* folder : {&empty, &broken}) {
+        qtv::QtPrinter printer(false, folder->path().toStdString());
+        printer.begin_document("Nulla");
+        printer.print_line({{At::Column, 1, "riga"}});
+        printer.line(0, 0, 1000, 1000, 0);
+        EXPECT_GT(printer.text_height("riga"), 0);
+        const svc::PrintOutcome outcome = printer.end_document();
+        EXPECT_TRUE(outcome.destination.empty()) << outcome.destination;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(fakes_.paths->documents_folder() + "/Nulla.pdf")));
+    }
+}
