@@ -7,7 +7,9 @@
 // window. A menu bar makes the icon of its overflow button as it is built (a
 // button that menus wrapped into rows never show), and a frame's panel is a
 // picture the style reads when it first paints one; here the first is read
-// when painted and the second without asking the plugins.
+// when painted and the second without asking the plugins. That picture's
+// middle is one colour: stretched over a large frame it is filled with that
+// colour, the same pixels at a fraction of the work.
 #include <QProxyStyle>
 
 namespace qtv {
