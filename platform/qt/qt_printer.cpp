@@ -1,6 +1,8 @@
 // Printing through Qt: the default printer, or a PDF file when there is none.
 #include "platform/qt/qt_printer.h"
 
+#include <dlfcn.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -11,8 +13,6 @@
 #include <algorithm>
 #include <map>
 #include <utility>
-
-#include <dlfcn.h>
 
 #include "platform/qt/print/print_module.h"
 #include "platform/services/real.h"
@@ -59,7 +59,8 @@ const PrintModule& print_module(const std::string& folder) {
         if (!handle) continue;
         found.open_system =
             reinterpret_cast<print::OpenSystemPrinter>(dlsym(handle, print::kOpenSystemPrinter));
-        found.open_pdf = reinterpret_cast<print::OpenPdfPrinter>(dlsym(handle, print::kOpenPdfPrinter));
+        found.open_pdf =
+            reinterpret_cast<print::OpenPdfPrinter>(dlsym(handle, print::kOpenPdfPrinter));
         if (found.open_system && found.open_pdf) break;
         found = PrintModule{};
         dlclose(handle);

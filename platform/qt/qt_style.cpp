@@ -1,7 +1,8 @@
 #include "platform/qt/qt_style.h"
 
-#include <QApplication>
 #include <qdrawutil.h>
+
+#include <QApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QIconEngine>
@@ -62,7 +63,6 @@ class LaterIcon : public QIconEngine {
 // The picture the platform's default style paints a frame's panel with.
 constexpr const char* kFramePanel = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 
-
 // The colour of a picture's middle (inside `border`) when every pixel of it
 // is the same and a fill of that colour lays down the very same pixel;
 // nothing otherwise. Worked out once for each picture.
@@ -74,11 +74,13 @@ std::optional<QColor> plain_middle(const QPixmap& picture, const QMargins& borde
     const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect middle = image.rect().marginsRemoved(border);
     if (!middle.isEmpty()) {
-        const QRgb first = reinterpret_cast<const QRgb*>(image.constScanLine(middle.top()))[middle.left()];
+        const QRgb first =
+            reinterpret_cast<const QRgb*>(image.constScanLine(middle.top()))[middle.left()];
         bool same = true;
         for (int y = middle.top(); same && y <= middle.bottom(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = middle.left(); same && x <= middle.right(); ++x) same = row[x] == first;
+            for (int x = middle.left(); same && x <= middle.right(); ++x)
+                same = row[x] == first;
         }
         if (same) {
             // The colour as the painter fills with it, checked pixel for pixel.
@@ -129,7 +131,8 @@ void QtStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
     const QRect frame = option->rect.adjusted(0, top, 0, 0);
     const QMargins border(6, 6, 6, 6);
     const QRect middle = frame.marginsRemoved(border);
-    const std::optional<QColor> plain = middle.isEmpty() ? std::nullopt : plain_middle(panel, border);
+    const std::optional<QColor> plain =
+        middle.isEmpty() ? std::nullopt : plain_middle(panel, border);
     if (!plain) {
         qDrawBorderPixmap(painter, frame, border, panel);
         return;

@@ -17,7 +17,8 @@ Q_DECL_EXPORT QPagedPaintDevice* quorvant_open_system_printer(const QString& tit
     return printer;
 }
 
-Q_DECL_EXPORT QPagedPaintDevice* quorvant_open_pdf_printer(const QString& title, const QString& path) {
+Q_DECL_EXPORT QPagedPaintDevice* quorvant_open_pdf_printer(const QString& title,
+                                                           const QString& path) {
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setDocName(title);
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -28,5 +29,6 @@ Q_DECL_EXPORT QPagedPaintDevice* quorvant_open_pdf_printer(const QString& title,
 }  // extern "C"
 
 // Both entries match the types the programs look them up as.
-static_assert(std::is_same_v<decltype(&quorvant_open_system_printer), qtv::print::OpenSystemPrinter>);
+static_assert(
+    std::is_same_v<decltype(&quorvant_open_system_printer), qtv::print::OpenSystemPrinter>);
 static_assert(std::is_same_v<decltype(&quorvant_open_pdf_printer), qtv::print::OpenPdfPrinter>);

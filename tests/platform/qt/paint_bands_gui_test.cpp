@@ -61,8 +61,8 @@ TEST_F(PaintBands, FramesPaintAsQtsOwnGroupBoxes) {
                     box->resize(c.width, c.height);
                 }
                 EXPECT_EQ(ours.grab().toImage(), own.grab().toImage())
-                    << c.width << "x" << c.height << " " << c.title << " on " << back.name().toStdString()
-                    << (style ? " programs' style" : "");
+                    << c.width << "x" << c.height << " " << c.title << " on "
+                    << back.name().toStdString() << (style ? " programs' style" : "");
             }
         }
     }

@@ -120,6 +120,7 @@ TEST_F(QtPrinterTest, WithoutItsModuleADocumentFails) {
         EXPECT_GT(printer.text_height("riga"), 0);
         const svc::PrintOutcome outcome = printer.end_document();
         EXPECT_TRUE(outcome.destination.empty()) << outcome.destination;
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(fakes_.paths->documents_folder() + "/Nulla.pdf")));
+        EXPECT_FALSE(
+            QFile::exists(QString::fromStdString(fakes_.paths->documents_folder() + "/Nulla.pdf")));
     }
 }
