@@ -174,26 +174,38 @@ TEST_F(TabelleCondivise, AMissingCurrencyTableLoadsEmptyWithoutAWord) {
     EXPECT_EQ(t.nomi[0], "");
 }
 
-// A row saved from another calculator while this one's window was open
-// stays; the row this window changed is written, and the window then shows
-// the table as the file holds it.
+// What another calculator saved while this one's window was open stays; the
+// cells this window changed are written (over the other's, where both
+// changed one), a cell changed and then typed back as it was is not, and
+// the window then shows the table as the file holds it.
 TEST_F(TabelleCondivise, ASaveKeepsTheRowsAnotherCalculatorSavedMeanwhile) {
     Form9& w = ui::app().form<Form9>();
     w.c("Command3").click();
     salva_valute(w);
-    // Another calculator renames row 4 and adds row 19's rate.
+    // Another calculator renames rows 4 and 5 and changes row 19's rate.
     misure::Tabella altro = misure::tabella_valute_predefinita();
     altro.nomi[4] = "Sterlina";
+    altro.nomi[5] = "Franco";
     altro.valori[19] = ".5";
     ASSERT_TRUE(misure::salva_tabella(cambi(), altro));
     w.c("Text3", 1).set_text(".9");
+    w.c("Text2", 5).set_text("Franco CH");
+    w.c("Text3", 19).set_text("1");
+    w.c("Text3", 19).set_text(".5164569");
     salva_valute(w);
     EXPECT_TRUE(detti().empty());
     misure::Tabella atteso = altro;
     atteso.valori[1] = ".9";
+    atteso.nomi[5] = "Franco CH";
     EXPECT_EQ(rt::read_file(cambi()), misure::scrivi_tabella(atteso));
     EXPECT_EQ(w.c("Text2", 4).text(), "Sterlina");
+    EXPECT_EQ(w.c("Text2", 5).text(), "Franco CH");
     EXPECT_EQ(w.c("Text3", 19).text(), ".5");
+    // The next save starts from the table shown: the other's rows stay.
+    w.c("Text3", 2).set_text("2");
+    salva_valute(w);
+    atteso.valori[2] = "2";
+    EXPECT_EQ(rt::read_file(cambi()), misure::scrivi_tabella(atteso));
 }
 
 // Runs `figlio` in `n` child processes that start together; the sum of
