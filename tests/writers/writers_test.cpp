@@ -475,10 +475,10 @@ struct AfterFailedLoad {
     std::function<std::string(Writers&)> target;  // unreadable during `load_it`
     std::function<void(Writers&)> load_it;
     std::function<void(Writers&)> step;  // the user's change and the write path
-    // What a later load finds after the step: "" when the step must be
-    // refused (the file then keeps every byte).
+    // What a later load finds; `after`, what it finds after the step: nullptr
+    // when the step must be refused (the file then keeps every byte).
     std::function<std::string(Writers&)> load;
-    std::string after;
+    std::function<std::string(Writers&)> after;
     std::function<std::string()> told;  // said at the load or at the refusal
 };
 
@@ -543,7 +543,7 @@ AfterFailedLoad finestra_stato(const char* name, std::function<void(F&)> cambia)
                 ui::app().do_events();
             },
             [](Writers& w) { return impronta(w.stato_path()); },
-            "",
+            nullptr,
             [] { return calc::testo(4025); }};
 }
 
@@ -554,8 +554,8 @@ std::string costanti_lette(Writers&) {
     return out;
 }
 
-void salva_tabella_utente(Writers& w, calc::Form10& u) {
-    const std::string p = w.utente() + "/t.vmc";
+void salva_tabella_utente(Writers& w, calc::Form10& u, const std::string& nome = "t") {
+    const std::string p = w.utente() + "/" + nome + ".vmc";
     calc::scelta_file_tabella() = [p](bool) { return std::optional<std::string>(p); };
     w.fakes.dialogs->answers = {6};
     u.c("command1", 2).click();
@@ -574,7 +574,8 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          calc::sh().stackx = 2;
          w.esci(*ui::app().loaded_form<calc::Form1>());
      },
-     [](Writers& w) { return impronta(w.stato_path()); }, "", [] { return calc::testo(4025); }},
+     [](Writers& w) { return impronta(w.stato_path()); }, nullptr,
+     [] { return calc::testo(4025); }},
 
     {"settings_file_at_start_then_a_menu_and_exit", [](Writers& w) { w.esci(w.avvia()); },
      [](Writers& w) { return w.finestre() + "/zi98d.dmc"; }, [](Writers& w) { w.avvia(); },
@@ -583,7 +584,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          ui::app().dispatch([&] { f.eng_Click(); });
          w.esci(f);
      },
-     [](Writers& w) { return impronta(w.finestre() + "/zi98d.dmc"); }, "",
+     [](Writers& w) { return impronta(w.finestre() + "/zi98d.dmc"); }, nullptr,
      [] { return calc::res_string(4225); }},
 
     finestra_stato<calc::Form30>("equations_window",
@@ -616,7 +617,8 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          k.c("Text2").set_text("2");
          ui::app().dispatch([&] { k.aggiungi_Click(); });
      },
-     costanti_lette, "uno=1;due=2;", [] { return calc::testo(4025); }},
+     costanti_lette, [](Writers&) { return std::string("uno=1;due=2;"); },
+     [] { return calc::testo(4025); }},
 
     {"currency_window_then_save",
      [](Writers& w) {
@@ -634,7 +636,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          v.c("Text3", 1).set_text("9");
          v.c("Command5").click();
      },
-     [](Writers&) { return letto(rt::native_path(calc::misure::percorso_valute())); }, "",
+     [](Writers&) { return letto(rt::native_path(calc::misure::percorso_valute())); }, nullptr,
      [] { return calc::testo(4025); }},
 
     {"user_table_window_then_save",
@@ -651,7 +653,26 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          u.c("Text3", 1).set_text("9");
          salva_tabella_utente(w, u);
      },
-     [](Writers& w) { return letto(w.utente() + "/t.vmc"); }, "", [] { return calc::testo(4025); }},
+     [](Writers& w) { return letto(w.utente() + "/t.vmc"); }, nullptr,
+     [] { return calc::testo(4025); }},
+
+    // The record of the table in use reads empty when it cannot be read; it
+    // is written only with a table the user then saves or chooses.
+    {"table_in_use_zid98o_then_save_a_table",
+     [](Writers& w) {
+         w.avvia();
+         salva_tabella_utente(w, ui::app().form<calc::Form10>());
+         ui::app().loaded_form<calc::Form10>()->unload();
+         ui::app().do_events();
+     },
+     [](Writers&) { return rt::native_path(calc::misure::percorso_zid()); },
+     [](Writers&) { ui::app().form<calc::Form10>(); },
+     [](Writers& w) { salva_tabella_utente(w, *ui::app().loaded_form<calc::Form10>(), "u"); },
+     [](Writers&) {
+         calc::misure::TabellaInUso t = calc::misure::carica_zid();
+         return rt::native_path(t.percorso) + "|" + t.nome;
+     },
+     [](Writers& w) { return w.utente() + "/u.vmc|u"; }, [] { return std::string(); }},
 };
 
 TEST_P(LoadFailedThenWrite, WritesNothingTheFailedReadLeft) {
@@ -667,14 +688,14 @@ TEST_P(LoadFailedThenWrite, WritesNothingTheFailedReadLeft) {
     rt::file_faults() = {};
     w.fakes.dialogs->shown.clear();
     r.step(w);
-    if (r.after.empty()) {
+    if (!r.after) {
         // Refused, and the refusal told.
         EXPECT_TRUE(detto(w.fakes.dialogs->shown, r.told())) << r.told();
         EXPECT_EQ(r.load(w), primo);
     } else {
         // The failed load was told; the step wrote the user's change alone.
-        EXPECT_TRUE(detto(al_caricamento, r.told())) << r.told();
-        EXPECT_EQ(r.load(w), r.after);
+        if (!r.told().empty()) EXPECT_TRUE(detto(al_caricamento, r.told())) << r.told();
+        EXPECT_EQ(r.load(w), r.after(w));
     }
 }
 
