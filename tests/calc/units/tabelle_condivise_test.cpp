@@ -159,6 +159,46 @@ TEST_P(LetturaFallita, ATableThatCouldNotBeReadIsSaidAndNeverWrittenOver) {
 
 INSTANTIATE_TEST_SUITE_P(OgniFinestra, LetturaFallita, ::testing::ValuesIn(kCasiLettura));
 
+// The message is the one of the language in use, for the tables and for the
+// constants list alike.
+TEST_F(TabelleCondivise, TheMessageFollowsTheLanguage) {
+    struct Lingua {
+        void (Form1::*menu)();
+        const char* testo;
+    };
+    const Lingua lingue[] = {
+        {&Form1::ita_Click, "Impossibile aprire il file!"},
+        {&Form1::eng_Click, "It's impossible to open the file!"},
+        {&Form1::deu_Click, "Es ist unm\u00F6glich der File zu \u00F6ffnen!"},
+        {&Form1::spa_Click, "Imposible abrir el archivo!"},
+    };
+    Form9& w = ui::app().form<Form9>();
+    w.c("Command3").click();
+    salva_valute(w);
+    w.unload();
+    Form40& k = ui::app().form<Form40>();
+    k.c("Text1").set_text("uno");
+    k.c("Text2").set_text("1");
+    k.c("aggiungi").click();
+    k.unload();
+    ui::app().do_events();
+    const std::string costanti = misure::percorso_costanti();
+    for (const Lingua& l : lingue) {
+        SCOPED_TRACE(l.testo);
+        Form1& f = *ui::app().loaded_form<Form1>();
+        ui::app().dispatch([&] { (f.*l.menu)(); });
+        rt::file_faults().unreadable = [&](const std::string& p) {
+            return p == cambi() || p == costanti;
+        };
+        detti().clear();
+        ui::app().form<Form9>().unload();
+        ui::app().form<Form40>().unload();
+        ui::app().do_events();
+        EXPECT_EQ(detti(), (std::vector<std::string>{l.testo, l.testo}));
+        rt::file_faults() = {};
+    }
+}
+
 // Only a missing table loads as empty rows, and without a word.
 TEST_F(TabelleCondivise, AMissingCurrencyTableLoadsEmptyWithoutAWord) {
     Form9& w = ui::app().form<Form9>();
