@@ -70,7 +70,11 @@ bool leggi_stato_finestra(int primo, int ultimo,
     return letto;
 }
 
-void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi) {
+void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi, bool non_letto) {
+    if (non_letto) {
+        ui::msgbox(testo(4025));
+        return;
+    }
     auto& a = ui::app();
     a.mouse_pointer = 11;
     bool ok = false;

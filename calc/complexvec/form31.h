@@ -79,6 +79,8 @@ class Form31 : public ui::Form {
     bool polare();
 
   private:
+    // The records could not be read at the load: the closing writes none.
+    bool stato_non_letto = false;
     // A key of Command2 after its frame; false when it was refused or failed.
     bool tasto2(int index);
     void azione2(int index, bool& chiusura, bool& rifiutato);

@@ -84,6 +84,8 @@ class Form36 : public ui::Form {
     bool gradi();
 
   private:
+    // The records could not be read at the load: the closing writes none.
+    bool stato_non_letto = false;
     void cattura_livelli();
     void azione(int index, bool& finito);
     void tasto_quaterna(int index, bool& finito);

@@ -40,8 +40,14 @@ std::set<std::string>& protetti() {
 
 bool carica(const std::string& percorso) {
     const std::string nativo = rt::native_path(percorso);
-    auto bytes = rt::read_file(nativo);
-    if (!bytes) return false;
+    auto bytes = rt::read_existing(nativo);
+    if (!bytes) {
+        // There but unreadable: the run goes on with first-run values, which
+        // must never be written over the records it could not read.
+        protetti().insert(nativo);
+        return false;
+    }
+    if (bytes->empty() && !rt::file_exists(nativo)) return false;
     rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
     if (leggi(file, sh(), riservati())) return true;
     // Refused: its bytes stay beside it before anything writes a new one.

@@ -16,7 +16,8 @@ Riservati& riservati();
 // The file on disk, its path as the program keeps it ("\" separators allowed).
 // carica: false when the file is missing, unreadable or refused. A refused
 // file is kept as its ".bad" copy first, and the user is told; when no copy
-// can be made, salva leaves that file alone for the rest of the run.
+// can be made, and when the file is there but cannot be read, salva leaves
+// that file alone for the rest of the run.
 bool carica(const std::string& percorso);
 // salva: false, writing nothing, when an existing file cannot be read.
 // Otherwise an existing file is read first and keeps the records of the other

@@ -92,6 +92,8 @@ class Form29 : public ui::Form {
     triangoli::StatoTriangoli stato();
 
   private:
+    // The records could not be read at the load: the closing writes none.
+    bool stato_non_letto = false;
     bool radianti() const;
     void fuoco_1();
     void fuoco_attivo(const char* nome);

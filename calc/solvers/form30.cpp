@@ -979,12 +979,14 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 
 void Form30::leggi_stato() {
     equazioni::StatoEquazioni s;
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); }))
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
+                         &stato_non_letto))
         applica(s);
 }
 
 void Form30::scrivi_stato() {
-    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); });
+    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); },
+                      stato_non_letto);
 }
 
 }  // namespace calc

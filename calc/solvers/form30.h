@@ -124,6 +124,8 @@ class Form30 : public ui::Form {
     void applica(const equazioni::StatoEquazioni& s);
 
   private:
+    // The records could not be read at the load: the closing writes none.
+    bool stato_non_letto = false;
     void fuoco_a();
     void suono();
     void errore_imprevisto(int numero, const std::string& descrizione);

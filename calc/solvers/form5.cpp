@@ -462,7 +462,8 @@ void Form5::Form_Load() {
     disponi();
     if (!apertura()) return;
     matrici::StatoMatrici st = stato();
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
+    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); },
+                         &stato_non_letto))
         applica(st);
 }
 
@@ -471,7 +472,8 @@ void Form5::Form_Unload(int& /*cancel*/) {
     salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
     if (!uscita()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
+    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); },
+                      stato_non_letto);
 }
 
 }  // namespace calc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/units/blocco_file.h"
 #include "calc/units/formato_misure.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
@@ -109,12 +110,17 @@ std::string percorso_costanti() {
     return svc::get().paths->program_folder() + "/Constants";
 }
 
+std::optional<rt::Bytes> file_costanti() {
+    return rt::read_existing(percorso_costanti());
+}
+
 rt::Bytes carica_costanti() {
-    auto bytes = rt::read_file(percorso_costanti());
+    auto bytes = file_costanti();
     return bytes ? std::move(*bytes) : rt::Bytes{};
 }
 
 bool aggiungi_costante(std::string_view record) {
+    auto tenuto = tieni_file(percorso_costanti());
     auto bytes = rt::read_existing(percorso_costanti());
     if (!bytes) return false;
     const int n = conteggio_costanti(*bytes);
@@ -124,6 +130,7 @@ bool aggiungi_costante(std::string_view record) {
 }
 
 bool cambia_costante(int numero, std::string_view record) {
+    auto tenuto = tieni_file(percorso_costanti());
     auto bytes = rt::read_existing(percorso_costanti());
     if (!bytes) return false;
     return rt::write_file_atomic(percorso_costanti(),

@@ -4,6 +4,7 @@
 // columns 1-39, "=" in column 40, the value right-aligned in columns 41-60);
 // and the list line the constants window shows for a constant.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +50,17 @@ std::string linea_costante(const Costante& c, const MisuraTesto& misura,
 
 // "Constants" in the program folder.
 std::string percorso_costanti();
-// The file's bytes; none for a missing file or one that cannot be read.
+// The file's bytes: none for a missing file; nothing for a file that is
+// there but cannot be read.
+std::optional<rt::Bytes> file_costanti();
+// The same, with no bytes for a file that cannot be read.
 rt::Bytes carica_costanti();
 // Add: the record after the counted ones and the count one more. Change:
-// record `numero`. Each reads the file whole first and refuses, writing
-// nothing, when an existing file cannot be read; false when refused or when
-// the file could not be written (the old one stays).
+// record `numero`. Each holds the lock named after the file while it reads
+// the file whole and writes it, so that what another calculator added
+// meanwhile stays; each refuses, writing nothing, when an existing file
+// cannot be read; false when refused or when the file could not be written
+// (the old one stays).
 bool aggiungi_costante(std::string_view record);
 bool cambia_costante(int numero, std::string_view record);
 

@@ -739,8 +739,11 @@ void Form28::scegli_tabella() {
     s.percorso_tabella = cartella_tabelle + "\\" + file;
     if (misure::salva_zid({s.percorso_tabella, s.nome_tabella}) == misure::EsitoZid::non_scritto)
         ui::msgbox(testo(4025));
+    // A window that loads now has just read the table zid98o.dmf names.
+    const bool caricata = ui::app().loaded_form<Form10>() != nullptr;
     Form10& utente = ui::app().form<Form10>();
-    utente.mostra(misure::carica_tabella(s.percorso_tabella));
+    if (caricata || utente.file_tentato() != s.percorso_tabella)
+        utente.carica_file(s.percorso_tabella);
     utente.set_caption(s.nome_tabella);
 }
 

@@ -45,8 +45,14 @@ void riga_tape(const std::string& testo_operazione) {
     if (Form1* f = principale_caricata()) f->formatta2_singolo();
 }
 
+// The constants file; a file that is there but cannot be read lists
+// nothing, after text 4025 (adding and changing read it again, and refuse
+// while it cannot be read).
 rt::Bytes leggi_file() {
-    return misure::carica_costanti();
+    auto bytes = misure::file_costanti();
+    if (bytes) return std::move(*bytes);
+    ui::msgbox(testo(4025));
+    return {};
 }
 
 int indice(std::string_view argomento, int limite) {

@@ -133,7 +133,13 @@ Form9::Form9() : ui::Form("Form9") {
 void Form9::Form_Load() {
     sulla_finestra_misure(*this);
     ling9();
-    mostra(misure::carica_tabella(misure::percorso_valute()));
+    letta_ = misure::carica_tabella(misure::percorso_valute());
+    if (!letta_) {
+        mostra(misure::Tabella{});
+        ui::msgbox(testo(4025));
+        return;
+    }
+    mostra(*letta_);
 }
 
 void Form9::Form_Activate() {
@@ -178,7 +184,14 @@ void Form9::Command4_Click() {
 
 void Form9::command5_Click() {
     suono_tasto();
-    if (!misure::salva_tabella(misure::percorso_valute(), tabella())) ui::msgbox(testo(4025));
+    std::optional<misure::Tabella> scritta;
+    if (letta_) scritta = misure::salva_modifiche(misure::percorso_valute(), *letta_, tabella());
+    if (scritta) {
+        letta_ = scritta;
+        mostra(*scritta);
+    } else {
+        ui::msgbox(testo(4025));
+    }
     set_height(kAltezzaChiusa);
 }
 
@@ -207,7 +220,49 @@ void Form10::Form_Load() {
     const misure::TabellaInUso t = misure::carica_zid();
     s.nome_tabella = t.nome;
     s.percorso_tabella = t.percorso;
-    if (!t.percorso.empty() && esiste_file(t.percorso)) mostra(misure::carica_tabella(t.percorso));
+    if (!t.percorso.empty() && esiste_file(t.percorso)) carica_file(t.percorso);
+}
+
+bool Form10::carica_file(const std::string& percorso) {
+    tentato_ = percorso;
+    auto t = misure::carica_tabella(percorso);
+    if (!t) {
+        origine_.reset();
+        non_letto_ = rt::native_path(percorso);
+        mostra(misure::Tabella{});
+        ui::msgbox(testo(4025));
+        return false;
+    }
+    adotta(percorso, *t);
+    return true;
+}
+
+void Form10::adotta(const std::string& percorso, const misure::Tabella& t) {
+    mostra(t);
+    origine_ = Origine{rt::native_path(percorso), t};
+    non_letto_.clear();
+}
+
+bool Form10::puo_salvare(const std::string& percorso) const {
+    return rt::native_path(percorso) != non_letto_;
+}
+
+bool Form10::salva_file(const std::string& percorso) {
+    const std::string nativo = rt::native_path(percorso);
+    std::optional<misure::Tabella> scritta;
+    if (puo_salvare(percorso)) {
+        const misure::Tabella nuova = tabella();
+        if (origine_ && origine_->percorso == nativo)
+            scritta = misure::salva_modifiche(percorso, origine_->letta, nuova);
+        else if (misure::salva_tabella(percorso, nuova))
+            scritta = nuova;
+    }
+    if (!scritta) {
+        ui::msgbox(testo(4025));
+        return false;
+    }
+    adotta(percorso, *scritta);
+    return true;
 }
 
 void Form10::Form_Activate() {
@@ -277,7 +332,7 @@ bool carica_tabella_utente(const std::string& percorso) {
         ui::msgbox(testo(4025));
         return false;
     }
-    ui::app().form<Form10>().mostra(misure::leggi_tabella(*bytes));
+    ui::app().form<Form10>().adotta(percorso, misure::leggi_tabella(*bytes));
     tabella_in_uso(percorso, misure::nome_di(percorso));
     if (auto* m = ui::app().loaded_form<Form28>()) m->ling28();
     return true;
@@ -287,14 +342,17 @@ bool salva_tabella_utente(std::string percorso) {
     riga_tape(testo(8503));
     if (rt::trim(percorso).empty()) return false;
     if (rt::lcase(rt::right(percorso, 4)) != ".vmc") percorso += ".vmc";
+    // The table the window could not read is not replaced: refused before
+    // the question whether to replace it.
+    if (!ui::app().form<Form10>().puo_salvare(percorso)) {
+        ui::msgbox(testo(4025));
+        return false;
+    }
     if (rt::file_exists(rt::native_path(percorso))) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\n" + testo(4047), 4) != 6) return false;
     }
-    if (!misure::salva_tabella(percorso, ui::app().form<Form10>().tabella())) {
-        ui::msgbox(testo(4025));
-        return false;
-    }
+    if (!ui::app().form<Form10>().salva_file(percorso)) return false;
     tabella_in_uso(percorso, misure::nome_di(percorso));
     return true;
 }

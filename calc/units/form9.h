@@ -29,6 +29,12 @@ class Form9 : public ui::Form {
     static constexpr int kAltezzaAperta = 5550;
     static constexpr int kAltezzaChiusa = 1020;
     static constexpr int kClientePiegato = 612;
+
+  private:
+    // cambi.vmc as the boxes showed it after the last read or save: the
+    // cells that differ from it are what "salva" writes. Nothing when the
+    // file could not be read at the load: the save is then refused.
+    std::optional<misure::Tabella> letta_;
 };
 
 class Form10 : public ui::Form {
@@ -42,10 +48,35 @@ class Form10 : public ui::Form {
     void cancella_Click();
     misure::Tabella tabella();
     void mostra(const misure::Tabella& t);
+    // The table file at `percorso` into the boxes; a missing file gives empty
+    // rows. A file that cannot be read: text 4025, empty rows, and saves to
+    // that file are refused until a table is read or saved; false then.
+    bool carica_file(const std::string& percorso);
+    // `t`, the table file at `percorso` as read or written, into the boxes.
+    void adotta(const std::string& percorso, const misure::Tabella& t);
+    // The boxes saved to `percorso`: over the table they were read from, only
+    // the cells the user changed (what another calculator saved meanwhile
+    // stays); over another file, the whole table. False, after text 4025,
+    // when nothing was written.
+    bool salva_file(const std::string& percorso);
+    // False for the file that could not be read at the last carica_file.
+    bool puo_salvare(const std::string& percorso) const;
+    // The file the last carica_file read or tried to read.
+    const std::string& file_tentato() const { return tentato_; }
 
     static constexpr int kAltezzaAperta = 5550;
     static constexpr int kAltezzaChiusa = 1020;
     static constexpr int kClientePiegato = 672;
+
+  private:
+    struct Origine {
+        std::string percorso;  // native path
+        misure::Tabella letta;
+    };
+    // The file the boxes came from, as they showed it after reading or saving.
+    std::optional<Origine> origine_;
+    std::string non_letto_;  // native path of a file that could not be read
+    std::string tentato_;
 };
 
 // The open and save dialogs of the table files: given whether it saves, the

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "calc/engine/common.h"
+#include "calc/units/blocco_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -43,13 +44,37 @@ Tabella leggi_tabella(const rt::Bytes& bytes) {
     return t;
 }
 
-Tabella carica_tabella(const std::string& percorso) {
-    auto bytes = rt::read_file(rt::native_path(percorso));
-    return leggi_tabella(bytes ? *bytes : rt::Bytes{});
+std::optional<Tabella> carica_tabella(const std::string& percorso) {
+    auto bytes = rt::read_existing(rt::native_path(percorso));
+    if (!bytes) return std::nullopt;
+    return leggi_tabella(*bytes);
 }
 
 bool salva_tabella(const std::string& percorso, const Tabella& t) {
-    return rt::write_file_atomic(rt::native_path(percorso), scrivi_tabella(t));
+    const std::string nativo = rt::native_path(percorso);
+    auto tenuto = tieni_file(nativo);
+    if (!rt::read_existing(nativo)) return false;
+    return rt::write_file_atomic(nativo, scrivi_tabella(t));
+}
+
+Tabella unisci(const Tabella& file, const Tabella& letta, const Tabella& nuova) {
+    Tabella t = file;
+    for (int i = 0; i < kRigheTabella; ++i) {
+        if (nuova.nomi[i] != letta.nomi[i]) t.nomi[i] = nuova.nomi[i];
+        if (nuova.valori[i] != letta.valori[i]) t.valori[i] = nuova.valori[i];
+    }
+    return t;
+}
+
+std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabella& letta,
+                                       const Tabella& nuova) {
+    const std::string nativo = rt::native_path(percorso);
+    auto tenuto = tieni_file(nativo);
+    auto bytes = rt::read_existing(nativo);
+    if (!bytes) return std::nullopt;
+    Tabella t = unisci(leggi_tabella(*bytes), letta, nuova);
+    if (!rt::write_file_atomic(nativo, scrivi_tabella(t))) return std::nullopt;
+    return t;
 }
 
 const Tabella& tabella_valute_predefinita() {

@@ -31,11 +31,26 @@ rt::Bytes scrivi_tabella(const Tabella& t);
 // of the bytes reads empty.
 Tabella leggi_tabella(const rt::Bytes& bytes);
 
-// The file at `percorso` (the program's path text); a missing or unreadable
-// file reads as an empty table.
-Tabella carica_tabella(const std::string& percorso);
-// False when the file could not be written (an old file stays whole).
+// The file at `percorso` (the program's path text); a missing file reads as
+// an empty table; nothing for a file that is there but cannot be read.
+std::optional<Tabella> carica_tabella(const std::string& percorso);
+// Writes `t` whole. False, writing nothing, when an existing file cannot be
+// read (it is never replaced), or when the file could not be written (the
+// old one stays whole).
 bool salva_tabella(const std::string& percorso, const Tabella& t);
+
+// The table a window saves: each cell (a name or a rate) of `nuova` that
+// differs from `letta`, the table as the window last read or saved it, is a
+// change of the user's; every other cell is taken from `file`, the table as
+// it is on disk now, so that what another calculator saved meanwhile stays.
+Tabella unisci(const Tabella& file, const Tabella& letta, const Tabella& nuova);
+// Reads the file again and writes unisci(file, letta, nuova), the lock named
+// after the file held throughout, so that two calculators saving the same
+// table keep each other's changes. The table now in the file (as the
+// window is to show it); nothing, writing nothing, when an existing file
+// cannot be read or the write failed.
+std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabella& letta,
+                                       const Tabella& nuova);
 
 // The currency table as "Ripristina" puts it into the boxes.
 const Tabella& tabella_valute_predefinita();

@@ -24,13 +24,18 @@
 #include "alarms/model/suite.h"
 #include "alarms/upgrade/conversione.h"
 #include "alarms/upgrade/radurovemento.h"
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/state_file.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/solvers/stato_equazioni.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/file_formule.h"
@@ -38,6 +43,7 @@
 #include "calc/tape/tape_file.h"
 #include "calc/units/costanti.h"
 #include "calc/units/form40.h"
+#include "calc/units/form9.h"
 #include "calc/units/tabelle.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
@@ -453,6 +459,247 @@ TEST_P(Writers, AKilledWriterLeavesOneWholeVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Writers, ::testing::ValuesIn(kWriters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A read that failed at a load, then the write path ---------------------
+// The calculator's own records, the tool windows' records of the state file,
+// the tables and the constants: the file cannot be read while the program or
+// the window loads it, and can be read again by the time the user's step
+// writes. The write must never put back what the failed read left (first-run
+// values, empty rows): it is refused and told, every byte of the file kept,
+// or it writes the user's own change alone over the file as it now is.
+struct AfterFailedLoad {
+    const char* name;
+    // The first version through the program, ending just before the load.
+    std::function<void(Writers&)> prepare;
+    std::function<std::string(Writers&)> target;  // unreadable during `load_it`
+    std::function<void(Writers&)> load_it;
+    std::function<void(Writers&)> step;  // the user's change and the write path
+    // What a later load finds; `after`, what it finds after the step: nullptr
+    // when the step must be refused (the file then keeps every byte).
+    std::function<std::string(Writers&)> load;
+    std::function<std::string(Writers&)> after;
+    std::function<std::string()> told;  // said at the load or at the refusal
+};
+
+void PrintTo(const AfterFailedLoad& r, std::ostream* os) {
+    *os << r.name;
+}
+
+// The Writers fixture's folders and steps, for a table of another kind.
+class FolderSteps : public Writers {
+  public:
+    void TestBody() override {}
+    void open() { SetUp(); }
+    void close() { TearDown(); }
+};
+
+class LoadFailedThenWrite : public ::testing::TestWithParam<AfterFailedLoad> {
+  protected:
+    void SetUp() override { w.open(); }
+    void TearDown() override { w.close(); }
+    FolderSteps w;
+};
+
+// A file's bytes in short: its size and a hash ("-" when it cannot be read).
+std::string impronta(const std::string& p) {
+    auto b = rt::read_file(p);
+    if (!b) return "-";
+    return std::to_string(b->size()) + ":" +
+           std::to_string(std::hash<std::string>{}(std::string(b->begin(), b->end())));
+}
+
+// The calculator started with loading at start and saving at exit on.
+calc::Form1& avvia_con_file_stato(Writers& w) {
+    calc::Form1& f = w.avvia();
+    if (!f.c("apertura").checked()) ui::app().dispatch([&] { f.apertura_Click(); });
+    return f;
+}
+
+// A tool window's records saved once through the program (`cambia` on the
+// loaded window, then its closing), the calculator running again after.
+template <class F>
+void finestra_salvata(Writers& w, std::function<void(F&)> cambia) {
+    w.esci(avvia_con_file_stato(w));
+    avvia_con_file_stato(w);
+    F& f = ui::app().form<F>();
+    cambia(f);
+    f.unload();
+    ui::app().do_events();
+    w.esci(*ui::app().loaded_form<calc::Form1>());
+    avvia_con_file_stato(w);
+}
+
+template <class F>
+AfterFailedLoad finestra_stato(const char* name, std::function<void(F&)> cambia) {
+    return {name,
+            [cambia](Writers& w) { finestra_salvata<F>(w, cambia); },
+            [](Writers& w) { return w.stato_path(); },
+            [](Writers&) { ui::app().form<F>(); },
+            [](Writers&) {
+                F* f = ui::app().loaded_form<F>();
+                ASSERT_NE(f, nullptr);
+                f->unload();
+                ui::app().do_events();
+            },
+            [](Writers& w) { return impronta(w.stato_path()); },
+            nullptr,
+            [] { return calc::testo(4025); }};
+}
+
+std::string costanti_lette(Writers&) {
+    std::string out;
+    for (const auto& c : calc::misure::leggi_costanti(calc::misure::carica_costanti()))
+        out += c.nome + "=" + c.valore + ";";
+    return out;
+}
+
+void salva_tabella_utente(Writers& w, calc::Form10& u, const std::string& nome = "t") {
+    const std::string p = w.utente() + "/" + nome + ".vmc";
+    calc::scelta_file_tabella() = [p](bool) { return std::optional<std::string>(p); };
+    w.fakes.dialogs->answers = {6};
+    u.c("command1", 2).click();
+    calc::scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+}
+
+const AfterFailedLoad kAfterFailedLoad[] = {
+    {"state_file_at_start_then_exit",
+     [](Writers& w) {
+         avvia_con_file_stato(w);
+         calc::sh().stackx = 1;
+         w.esci(*ui::app().loaded_form<calc::Form1>());
+     },
+     [](Writers& w) { return w.stato_path(); }, [](Writers& w) { avvia_con_file_stato(w); },
+     [](Writers& w) {
+         calc::sh().stackx = 2;
+         w.esci(*ui::app().loaded_form<calc::Form1>());
+     },
+     [](Writers& w) { return impronta(w.stato_path()); }, nullptr,
+     [] { return calc::testo(4025); }},
+
+    {"settings_file_at_start_then_a_menu_and_exit", [](Writers& w) { w.esci(w.avvia()); },
+     [](Writers& w) { return w.finestre() + "/zi98d.dmc"; }, [](Writers& w) { w.avvia(); },
+     [](Writers& w) {
+         calc::Form1& f = *ui::app().loaded_form<calc::Form1>();
+         ui::app().dispatch([&] { f.eng_Click(); });
+         w.esci(f);
+     },
+     [](Writers& w) { return impronta(w.finestre() + "/zi98d.dmc"); }, nullptr,
+     [] { return calc::res_string(4225); }},
+
+    finestra_stato<calc::Form30>("equations_window",
+                                 [](calc::Form30& e) { e.c("Label48").set_caption("1"); }),
+    finestra_stato<calc::Form5>("matrix_window",
+                                [](calc::Form5& m) { m.c("visual_m").set_caption("7"); }),
+    finestra_stato<calc::Form6>("system_window",
+                                [](calc::Form6& m) { m.c("stacvx", 1).set_text("7"); }),
+    finestra_stato<calc::Form29>("triangle_window", [](calc::Form29& t) { t.combinazione = 2; }),
+    finestra_stato<calc::Form31>("complex_window",
+                                 [](calc::Form31& c) { c.c("stacx", 0).set_text("7"); }),
+    finestra_stato<calc::Form36>("vector_window",
+                                 [](calc::Form36& v) { v.c("stacvx", 0).set_text("7"); }),
+
+    {"constants_window_then_add",
+     [](Writers& w) {
+         w.avvia();
+         calc::Form40& k = ui::app().form<calc::Form40>();
+         k.c("Text1").set_text("uno");
+         k.c("Text2").set_text("1");
+         ui::app().dispatch([&] { k.aggiungi_Click(); });
+         k.unload();
+         ui::app().do_events();
+     },
+     [](Writers&) { return calc::misure::percorso_costanti(); },
+     [](Writers&) { ui::app().form<calc::Form40>(); },
+     [](Writers&) {
+         calc::Form40& k = *ui::app().loaded_form<calc::Form40>();
+         k.c("Text1").set_text("due");
+         k.c("Text2").set_text("2");
+         ui::app().dispatch([&] { k.aggiungi_Click(); });
+     },
+     costanti_lette, [](Writers&) { return std::string("uno=1;due=2;"); },
+     [] { return calc::testo(4025); }},
+
+    {"currency_window_then_save",
+     [](Writers& w) {
+         w.avvia();
+         calc::Form9& v = ui::app().form<calc::Form9>();
+         v.c("Command3").click();
+         v.c("Command5").click();
+         v.unload();
+         ui::app().do_events();
+     },
+     [](Writers&) { return rt::native_path(calc::misure::percorso_valute()); },
+     [](Writers&) { ui::app().form<calc::Form9>(); },
+     [](Writers&) {
+         calc::Form9& v = *ui::app().loaded_form<calc::Form9>();
+         v.c("Text3", 1).set_text("9");
+         v.c("Command5").click();
+     },
+     [](Writers&) { return letto(rt::native_path(calc::misure::percorso_valute())); }, nullptr,
+     [] { return calc::testo(4025); }},
+
+    {"user_table_window_then_save",
+     [](Writers& w) {
+         w.avvia();
+         salva_tabella_utente(w, ui::app().form<calc::Form10>());
+         ui::app().loaded_form<calc::Form10>()->unload();
+         ui::app().do_events();
+     },
+     [](Writers& w) { return w.utente() + "/t.vmc"; },
+     [](Writers&) { ui::app().form<calc::Form10>(); },
+     [](Writers& w) {
+         calc::Form10& u = *ui::app().loaded_form<calc::Form10>();
+         u.c("Text3", 1).set_text("9");
+         salva_tabella_utente(w, u);
+     },
+     [](Writers& w) { return letto(w.utente() + "/t.vmc"); }, nullptr,
+     [] { return calc::testo(4025); }},
+
+    // The record of the table in use reads empty when it cannot be read; it
+    // is written only with a table the user then saves or chooses.
+    {"table_in_use_zid98o_then_save_a_table",
+     [](Writers& w) {
+         w.avvia();
+         salva_tabella_utente(w, ui::app().form<calc::Form10>());
+         ui::app().loaded_form<calc::Form10>()->unload();
+         ui::app().do_events();
+     },
+     [](Writers&) { return rt::native_path(calc::misure::percorso_zid()); },
+     [](Writers&) { ui::app().form<calc::Form10>(); },
+     [](Writers& w) { salva_tabella_utente(w, *ui::app().loaded_form<calc::Form10>(), "u"); },
+     [](Writers&) {
+         calc::misure::TabellaInUso t = calc::misure::carica_zid();
+         return rt::native_path(t.percorso) + "|" + t.nome;
+     },
+     [](Writers& w) { return w.utente() + "/u.vmc|u"; }, [] { return std::string(); }},
+};
+
+TEST_P(LoadFailedThenWrite, WritesNothingTheFailedReadLeft) {
+    const AfterFailedLoad& r = GetParam();
+    r.prepare(w);
+    const std::string target = r.target(w);
+    ASSERT_TRUE(fs::exists(target)) << target;
+    const std::string primo = r.load(w);
+    rt::file_faults().unreadable = [target](const std::string& p) { return p == target; };
+    w.fakes.dialogs->shown.clear();
+    r.load_it(w);
+    const std::vector<std::string> al_caricamento = w.fakes.dialogs->shown;
+    rt::file_faults() = {};
+    w.fakes.dialogs->shown.clear();
+    r.step(w);
+    if (!r.after) {
+        // Refused, and the refusal told.
+        EXPECT_TRUE(detto(w.fakes.dialogs->shown, r.told())) << r.told();
+        EXPECT_EQ(r.load(w), primo);
+    } else {
+        // The failed load was told; the step wrote the user's change alone.
+        if (!r.told().empty()) EXPECT_TRUE(detto(al_caricamento, r.told())) << r.told();
+        EXPECT_EQ(r.load(w), r.after(w));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, LoadFailedThenWrite, ::testing::ValuesIn(kAfterFailedLoad),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
