@@ -205,12 +205,10 @@ bool Form29::radianti() const {
 }
 
 void Form29::fuoco_1() {
-    Shared& s = sh();
     fuoco_se_libero(c("Text1"));
 }
 
 void Form29::fuoco_attivo(const char* nome) {
-    Shared& s = sh();
     if (pannello_pol != 0) fuoco_se_libero(c(nome));
 }
 
@@ -734,7 +732,6 @@ void Form29::Combo2_Click() {
 }
 
 void Form29::chiudi_Click() {
-    Shared& s = sh();
     suono_tasto();
     registra_in_scrittura("form29.chiudi()");
     tape_operazione_principale(c("chiudi").caption() + " TR");

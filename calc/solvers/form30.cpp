@@ -142,7 +142,6 @@ void Form30::suono() {
 }
 
 void Form30::fuoco_a() {
-    Shared& s = sh();
     fuoco_se_libero(c("Text1"));
 }
 
@@ -451,7 +450,6 @@ void Form30::Command1_Click() {
 // Degree-16 panel ---------------------------------------------------------------
 
 void Form30::run_Click() {
-    Shared& s = sh();
     if (scomposizione_sospesa == -1) {
         // The next step of a step-by-step run.
         scomposizione_sospesa = 0;
@@ -599,7 +597,6 @@ void Form30::scomponi_Click() {
 }
 
 void Form30::break_Click() {
-    Shared& s = sh();
     suono();
     fuoco_se_libero(c("Text6", 0));
     interrotto = -1;
@@ -809,7 +806,6 @@ void Form30::suo2_Click() {
 }
 
 void Form30::sup_Click() {
-    Shared& s = sh();
     suono();
     pannello_superiore = -1;
     set_height(kAltezzaSuperiore);
@@ -825,7 +821,6 @@ void Form30::esci1_Click() {
 }
 
 void Form30::esci_Click() {
-    Shared& s = sh();
     suono();
     registra_in_scrittura("form30.esci()");
     tape_operazione_principale(senza_accelerazione(c("esci").caption()) + " EQ");

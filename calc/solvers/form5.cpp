@@ -166,7 +166,6 @@ void Form5::salva_ultima() {
 }
 
 void Form5::fuoco() {
-    Shared& s = sh();
     fuoco_se_libero(cella(0, 0));
 }
 
