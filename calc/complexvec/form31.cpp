@@ -550,8 +550,7 @@ void Form31::scala() {
 }
 
 void Form31::fuoco() {
-    Shared& s = sh();
-    if (s.esecuzione_in_corso == -1 || s.modo_scrittura == -1) return;
+    if (!fuoco_libero()) return;
     ui::Control& box = polare() ? c("vettore") : c("reale");
     if (box.visible()) box.set_focus();
 }

@@ -543,15 +543,11 @@ void Form36::mostra_quaterna_livello(int k) {
 }
 
 void Form36::fuoco_vettore() {
-    Shared& s = sh();
-    if (s.modo_scrittura == -1 || s.esecuzione_in_corso == -1) return;
-    c("vettx", 1).set_focus();
+    fuoco_se_libero(c("vettx", 1));
 }
 
 void Form36::fuoco_quaterna() {
-    Shared& s = sh();
-    if (s.modo_scrittura == -1 || s.esecuzione_in_corso == -1) return;
-    c("sreal").set_focus();
+    fuoco_se_libero(c("sreal"));
 }
 
 void Form36::casella_GotFocus(const std::string& nome, int index) {

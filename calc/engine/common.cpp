@@ -221,6 +221,15 @@ bool registra_in_scrittura(const std::function<std::vector<std::string>()>& line
     return true;
 }
 
+bool fuoco_libero() {
+    const Shared& s = sh();
+    return s.modo_scrittura == 0 && s.esecuzione_in_corso == 0;
+}
+
+void fuoco_se_libero(ui::Control& casella) {
+    if (fuoco_libero()) casella.set_focus();
+}
+
 void tape_linea(const std::string& linea) {
     Shared& s = sh();
     if (s.tape_acceso != -1) return;

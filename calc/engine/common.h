@@ -11,8 +11,9 @@
 #include <vector>
 
 namespace ui {
+class Control;
 class Form;
-}
+}  // namespace ui
 
 namespace calc {
 
@@ -85,6 +86,12 @@ bool registra_in_scrittura(const std::string& linea, std::size_t massima);
 // line it gives goes into the program in order, and true is returned; false,
 // and `linee` never called, otherwise.
 bool registra_in_scrittura(const std::function<std::vector<std::string>()>& linee);
+// Whether a handler may move the focus: not while a program is being
+// recorded or run, when the focus stays where it is.
+bool fuoco_libero();
+// Focuses `casella` (a box or key, or a whole window) unless a program is
+// being recorded or run.
+void fuoco_se_libero(ui::Control& casella);
 // A prepared tape line (through tape_1), only while the tape is on.
 void tape_linea(const std::string& linea);
 // A tape line of the main format (testo_tape through tape_operazione), only

@@ -9,6 +9,7 @@
 #include "calc/engine/calendario.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form1_modi.h"
 #include "calc/engine/logica/dates.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/tasti.h"
@@ -86,44 +87,24 @@ void scrivi_date(Shared& s, const StatoDate& st) {
 }  // namespace
 
 void Form1::iniz_calend() {
-    Shared& s = sh();
-    s.modo_tri = 0;
-    s.ritorno_fin = 0;
-    s.modo_fin = 0;
-    ui::Control& pannello = c("Frame1");
-    pannello.set_visible(false);
-    ripristina();
-    // The TRI layout moves copy and paste; the default layout has them here.
-    c(tasti::kFunzioni, tasti::funzione::Copia).set_top(2295);
-    c(tasti::kFunzioni, tasti::funzione::Incolla).set_top(2625);
-    help_context = 7000;
-    c("entra").help_context = 7000;
-    if (s.modo_cal == 1) {
-        s.modo_cal = 0;
-        s.stato = StatoTasti::Normale;
-        s.ritorno_fin = 0;
-        s.ritorno_cal = 0;
-        s.modo_tri = 0;
-        ripristina();
-    } else {
-        s.modo_cal = 1;
-        s.stato = StatoTasti::Cal;
-        ui::Control& dgg = c("numero_periodi");
-        dgg.set_width(1000);
-        dgg.set_caption(testo(67));
-        c("calend").set_visible(true);
-        calenda();
-        c("Timer1").set_enabled(true);
-        c("Pasqua").set_visible(true);
-        for (const Controllo& n : kNascostiCal)
-            c(n.nome, n.indice).set_visible(false);
-        ui::Control& giorno = c("nom_giorno");
-        giorno.set_caption("");
-        giorno.set_visible(false);
-        c(tasti::kOperazioni, tasti::operazione::DuePunti).set_visible(true);
-    }
-    c("valore_attuale").set_caption(testo(20));
-    pannello.set_visible(true);
+    commuta_modo(*this, ModoPannello::cal, [this](bool acceso) {
+        if (acceso) {
+            ui::Control& dgg = c("numero_periodi");
+            dgg.set_width(1000);
+            dgg.set_caption(testo(67));
+            c("calend").set_visible(true);
+            calenda();
+            c("Timer1").set_enabled(true);
+            c("Pasqua").set_visible(true);
+            for (const Controllo& n : kNascostiCal)
+                c(n.nome, n.indice).set_visible(false);
+            ui::Control& giorno = c("nom_giorno");
+            giorno.set_caption("");
+            giorno.set_visible(false);
+            c(tasti::kOperazioni, tasti::operazione::DuePunti).set_visible(true);
+        }
+        c("valore_attuale").set_caption(testo(20));
+    });
 }
 
 void Form1::calenda() {

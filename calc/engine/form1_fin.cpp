@@ -8,6 +8,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form1_modi.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/logica/tvm.h"
@@ -123,28 +124,8 @@ constexpr TastoFin kTastiFin[] = {
 }  // namespace
 
 void Form1::iniz_finanz() {
-    Shared& s = sh();
-    s.modo_cal = 0;
-    s.ritorno_cal = 0;
-    s.modo_tri = 0;
-    ui::Control& pannello = c("Frame1");
-    pannello.set_visible(false);
-    ripristina();
-    // The TRI layout moves copy and paste; the default layout has them here.
-    c(tasti::kFunzioni, tasti::funzione::Copia).set_top(2295);
-    c(tasti::kFunzioni, tasti::funzione::Incolla).set_top(2625);
-    help_context = 16000;
-    c("entra").help_context = 16000;
-    if (s.modo_fin == 1) {
-        s.stato = StatoTasti::Normale;
-        s.ritorno_fin = 0;
-        s.ritorno_cal = 0;
-        s.modo_cal = 0;
-        s.modo_fin = 0;
-        ripristina();
-    } else {
-        s.stato = StatoTasti::Fin;
-        s.modo_fin = 1;
+    commuta_modo(*this, ModoPannello::fin, [this](bool acceso) {
+        if (!acceso) return;
         for (const ControlloFin& n : kNascostiFin)
             c(n.nome, n.indice).set_visible(false);
         for (const ControlloFin& n : kMostratiFin)
@@ -160,9 +141,8 @@ void Form1::iniz_finanz() {
             tasto.set_visible(true);
         }
         c(tasti::kOperazioni, tasti::operazione::LogDecimale)
-            .set_back_color(static_cast<std::int32_t>(s.colore_tasti5));
-    }
-    pannello.set_visible(true);
+            .set_back_color(static_cast<std::int32_t>(sh().colore_tasti5));
+    });
 }
 
 bool Form1::inizio_tasto_tvm(const char* nome) {

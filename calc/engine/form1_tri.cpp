@@ -8,6 +8,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/form1_modi.h"
 #include "calc/engine/logica/class1.h"
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/tasti.h"
@@ -175,28 +176,9 @@ void Form1::Command2_Click(int index) {
 }
 
 void Form1::iniz_trigon() {
-    Shared& s = sh();
-    s.modo_cal = 0;
-    s.ritorno_cal = 0;
-    s.ritorno_fin = 0;
-    s.modo_fin = 0;
-    ui::Control& pannello = c("Frame1");
-    pannello.set_visible(false);
-    ripristina();
-    // The TRI layout moves copy and paste; the default layout has them here.
-    c(tasti::kFunzioni, tasti::funzione::Copia).set_top(2295);
-    c(tasti::kFunzioni, tasti::funzione::Incolla).set_top(2625);
-    help_context = 18000;
-    c("entra").help_context = 18000;
-    if (s.modo_tri == 1) {
-        s.modo_tri = 0;
-        s.stato = StatoTasti::Normale;
-        s.ritorno_fin = 0;
-        s.ritorno_cal = 0;
-        ripristina();
-    } else {
-        s.modo_tri = 1;
-        s.stato = StatoTasti::Tri;
+    commuta_modo(*this, ModoPannello::tri, [this](bool acceso) {
+        if (!acceso) return;
+        Shared& s = sh();
         c("an").set_visible(false);
         for (const PostoTri& p : kLayoutTri) {
             ui::Control& tasto = c(p.nome, p.indice);
@@ -226,8 +208,7 @@ void Form1::iniz_trigon() {
             c(nome).set_visible(false);
         c(tasti::kFunzioni, tasti::funzione::Leasing).set_visible(false);
         c(tasti::kFunzioni, tasti::funzione::Canoni).set_visible(false);
-    }
-    pannello.set_visible(true);
+    });
 }
 
 void Form1::indgr_Click() {

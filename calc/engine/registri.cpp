@@ -1,6 +1,7 @@
 #include "calc/engine/registri.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,25 @@ Registri& r() {
     return registri;
 }
 
+// A second registration of one key is a programming error (two folders, or
+// one folder twice, claiming the same key): it stops the start at once,
+// naming the key, instead of letting the later row silently replace the
+// first.
+[[noreturn]] void registrata_due_volte(const std::string& chiave) {
+    throw std::logic_error(chiave + " is registered twice");
+}
+
+template <class Mappa, class Chiave, class Valore>
+void registra_una_volta(Mappa& mappa, const Chiave& chiave, const Valore& valore,
+                        const std::string& nome) {
+    if (!mappa.emplace(chiave, valore).second) registrata_due_volte(nome);
+}
+
 }  // namespace
 
 void registra_strumento(int tasto, ApriStrumento apri) {
-    r().strumenti[tasto] = apri;
+    registra_una_volta(r().strumenti, tasto, apri,
+                       "the tool window of key " + std::to_string(tasto));
 }
 
 ApriStrumento strumento(int tasto) {
@@ -38,7 +54,8 @@ ApriStrumento strumento(int tasto) {
 
 void registra_finestra(std::string_view nome, Finestra finestra) {
     if (finestra.carica == nullptr || finestra.caricata == nullptr) rt::raise(5);
-    r().finestre[std::string(nome)] = finestra;
+    registra_una_volta(r().finestre, std::string(nome), finestra,
+                       "the window \"" + std::string(nome) + "\"");
 }
 
 ui::Form& carica(std::string_view nome) {
@@ -65,7 +82,8 @@ void esegui_lingua(GruppoLingua gruppo) {
 }
 
 void registra_colori(int bersaglio, void (*ridipingi)()) {
-    r().colori[bersaglio] = ridipingi;
+    registra_una_volta(r().colori, bersaglio, ridipingi,
+                       "the colour routine of target " + std::to_string(bersaglio));
 }
 
 void esegui_colori(int bersaglio) {
@@ -83,10 +101,12 @@ void esegui_passi_avvio() {
 }
 
 void registra_pannello_formula(CreaPannello crea) {
+    if (r().pannello != nullptr) registrata_due_volte("the formula panel");
     r().pannello = crea;
 }
 
 void registra_lato_tape(CreaLatoTape crea) {
+    if (r().lato_tape != nullptr) registrata_due_volte("the Tape side");
     r().lato_tape = crea;
 }
 

@@ -9,6 +9,10 @@
 // Each folder fills its rows from one function of its own; the program (and
 // each test binary) calls those functions once, in order, before the first
 // window is created. Nothing here knows a window type of a folder above.
+//
+// A key (a main-window key, a window name, a colour target, the formula
+// panel, the Tape side) takes one registration: a second one throws
+// std::logic_error naming the key, a programming error that stops the start.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,7 +33,10 @@ void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form
 namespace registri {
 
 // Opens the tool window of main-window key `tasto` at `posto` (the stored
-// place, when there is one) beside `principale`, and shows it.
+// place, when there is one) beside `principale`, and shows it. The main
+// window's own table of tool keys (form1_functions.cpp) gives the key its
+// tape text, its stored place and where the focus goes; this row only
+// loads, places and shows the window.
 using ApriStrumento = void (*)(Form1& principale, const std::optional<ui::Corner>& posto);
 void registra_strumento(int tasto, ApriStrumento apri);
 // The opener of key `tasto`; nullptr when no folder registered one.

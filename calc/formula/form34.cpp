@@ -303,11 +303,6 @@ void Form34::Form_KeyDown(int& key_code, int) {
 
 // Lines ---------------------------------------------------------------------------------
 
-bool Form34::fuoco_libero() const {
-    const Shared& s = sh();
-    return s.modo_scrittura == 0 && s.esecuzione_in_corso == 0;
-}
-
 void Form34::righe(const std::string& programma, const std::string& tape) {
     Shared& s = sh();
     if (!programma.empty()) registra_in_scrittura(programma, kLineaMassima);
@@ -433,7 +428,7 @@ void Form34::fun_su_Click() {
     mostra_punto();
     const std::string n = c("contat").text();
     righe("form34.fun_su(" + n + ")", "Up " + n + " GR");
-    if (fuoco_libero()) c("valorex").set_focus();
+    fuoco_se_libero(c("valorex"));
 }
 
 void Form34::fun_giu_Click() {
@@ -446,12 +441,12 @@ void Form34::fun_giu_Click() {
     mostra_punto();
     const std::string n = c("contat").text();
     righe("form34.fun_giu(" + n + ")", "Down " + n + " GR");
-    if (fuoco_libero()) c("valorex").set_focus();
+    fuoco_se_libero(c("valorex"));
 }
 
 void Form34::canc_tutto_Click() {
     suono_tasto();
-    if (fuoco_libero()) c("valorex").set_focus();
+    fuoco_se_libero(c("valorex"));
     // Every stored point goes, not only those of the last fit.
     punti_x.fill(0);
     punti_y.fill(0);
@@ -514,7 +509,7 @@ void Form34::appross_Click() {
             c(n).set_visible(true);
         c("appross").set_caption("?f(x)");
         s.grafico_funzione = 0;
-        if (fuoco_libero()) c("x_minimo").set_focus();
+        fuoco_se_libero(c("x_minimo"));
     } else {
         for (const char* n : kFunzione)
             c(n).set_visible(false);
@@ -526,7 +521,7 @@ void Form34::appross_Click() {
         for (const char* n : kAdattamento)
             c(n).set_visible(true);
         c("appross").set_caption("graf.");
-        if (fuoco_libero()) c("valorex").set_focus();
+        fuoco_se_libero(c("valorex"));
         s.grafico_funzione = -1;
     }
     // The window's mode is its own: the evaluator's driver flags are set only

@@ -134,7 +134,6 @@ class Form34 : public ui::Form {
     // The run's description handed to the printing hook.
     void chiudi_corsa(bool fine);
     CorsaStampa corsa_;
-    bool fuoco_libero() const;
     std::optional<formula::RicercaZeri> ricerca_;
     bool scaricata_ = false;
 };

@@ -205,14 +205,11 @@ bool Form29::radianti() const {
 }
 
 void Form29::fuoco_1() {
-    Shared& s = sh();
-    if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0) c("Text1").set_focus();
+    fuoco_se_libero(c("Text1"));
 }
 
 void Form29::fuoco_attivo(const char* nome) {
-    Shared& s = sh();
-    if (pannello_pol != 0 && s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
-        c(nome).set_focus();
+    if (pannello_pol != 0) fuoco_se_libero(c(nome));
 }
 
 void Form29::formatta() {
@@ -735,13 +732,11 @@ void Form29::Combo2_Click() {
 }
 
 void Form29::chiudi_Click() {
-    Shared& s = sh();
     suono_tasto();
     registra_in_scrittura("form29.chiudi()");
     tape_operazione_principale(c("chiudi").caption() + " TR");
     unload();
-    if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
-        if (Form1* f = principale_caricata()) f->set_focus();
+    if (Form1* f = principale_caricata()) fuoco_se_libero(*f);
 }
 
 void Form29::primo_Click() {

@@ -142,8 +142,7 @@ void Form30::suono() {
 }
 
 void Form30::fuoco_a() {
-    Shared& s = sh();
-    if (s.modo_scrittura == 0 && s.esecuzione_in_corso == 0) c("Text1").set_focus();
+    fuoco_se_libero(c("Text1"));
 }
 
 std::string Form30::formatta(double v) {
@@ -240,8 +239,7 @@ void Form30::calcola_Click() {
     equazioni::Coefficienti k{rt::val(c("Text1").text()), rt::val(c("Text2").text()),
                               rt::val(c("Text3").text()), rt::val(c("Text4").text()),
                               rt::val(c("Text5").text())};
-    if (k.b == 0 && k.c == 0 && k.d == 0 && k.e == 0 && s.modo_scrittura == 0 &&
-        s.esecuzione_in_corso == 0) {
+    if (k.b == 0 && k.c == 0 && k.d == 0 && k.e == 0 && fuoco_libero()) {
         c("Text1").set_focus();
         return;
     }
@@ -452,7 +450,6 @@ void Form30::Command1_Click() {
 // Degree-16 panel ---------------------------------------------------------------
 
 void Form30::run_Click() {
-    Shared& s = sh();
     if (scomposizione_sospesa == -1) {
         // The next step of a step-by-step run.
         scomposizione_sospesa = 0;
@@ -467,7 +464,7 @@ void Form30::run_Click() {
     c("Label49").set_visible(false);
     c("Label48").set_caption(c("Precisione").text());
     c("scomponi").set_visible(false);
-    if (s.modo_scrittura == 0 && s.esecuzione_in_corso == 0) c("Text6", 0).set_focus();
+    fuoco_se_libero(c("Text6", 0));
     interrotto = 0;
     for (const char* nome : {"run", "canc_m", "esci1"})
         c(nome).set_enabled(false);
@@ -600,9 +597,8 @@ void Form30::scomponi_Click() {
 }
 
 void Form30::break_Click() {
-    Shared& s = sh();
     suono();
-    if (s.modo_scrittura == 0 && s.esecuzione_in_corso == 0) c("Text6", 0).set_focus();
+    fuoco_se_libero(c("Text6", 0));
     interrotto = -1;
     // A step-by-step run waiting for its next step ends at once.
     if (scomposizione == -1 && scomposizione_sospesa == -1) pulizia(false);
@@ -611,7 +607,7 @@ void Form30::break_Click() {
 void Form30::canc_m_Click() {
     Shared& s = sh();
     suono();
-    if (s.modo_scrittura == 0 && s.esecuzione_in_corso == 0) c("Text6", 0).set_focus();
+    fuoco_se_libero(c("Text6", 0));
     if (s.esecuzione_in_corso == 0 &&
         ui::msgbox("Sicuro ?\r\n      Sure ?\r\n            Sicher ?\r\n                  Siguro ?",
                    1) != 1)
@@ -810,12 +806,11 @@ void Form30::suo2_Click() {
 }
 
 void Form30::sup_Click() {
-    Shared& s = sh();
     suono();
     pannello_superiore = -1;
     set_height(kAltezzaSuperiore);
     c("Frame1").set_visible(true);
-    if (s.modo_scrittura == 0 && s.esecuzione_in_corso == 0) c("Text6", 0).set_focus();
+    fuoco_se_libero(c("Text6", 0));
 }
 
 void Form30::esci1_Click() {
@@ -826,13 +821,11 @@ void Form30::esci1_Click() {
 }
 
 void Form30::esci_Click() {
-    Shared& s = sh();
     suono();
     registra_in_scrittura("form30.esci()");
     tape_operazione_principale(senza_accelerazione(c("esci").caption()) + " EQ");
     unload();
-    if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0)
-        if (Form1* f = principale_caricata()) f->set_focus();
+    if (Form1* f = principale_caricata()) fuoco_se_libero(*f);
 }
 
 // State file --------------------------------------------------------------------

@@ -166,8 +166,7 @@ void Form5::salva_ultima() {
 }
 
 void Form5::fuoco() {
-    Shared& s = sh();
-    if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0) cella(0, 0).set_focus();
+    fuoco_se_libero(cella(0, 0));
 }
 
 std::array<std::string, 3> Form5::testi_riga(int riga) {

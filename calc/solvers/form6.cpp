@@ -154,7 +154,7 @@ void Form6::Command1_Click(int index) {
             if (!calcola()) return;
             break;
         case ts::Cancella:
-            if (s.esecuzione_in_corso == 0 && s.modo_scrittura == 0) cella(0, 0).set_focus();
+            fuoco_se_libero(cella(0, 0));
             for (int col = 0; col < 4; ++col)
                 for (int r = 0; r < 3; ++r)
                     cella(col, r).set_text("");

@@ -4,6 +4,7 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/colori_slot.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
@@ -15,6 +16,8 @@
 namespace calc {
 
 namespace {
+
+namespace fz = tasti::funzione;
 
 // Each window is loaded by its first touch, placed and shown.
 template <class F>
@@ -36,12 +39,12 @@ void apri_sistemi(Form1& principale, const std::optional<ui::Corner>& posto) {
 
 void registra_solutori() {
     using registri::GruppoLingua;
-    registri::registra_strumento(5, &apri<Form30>);
-    registri::registra_strumento(6, &apri_sistemi);
-    registri::registra_strumento(46, &apri_sistemi);
-    registri::registra_strumento(48, &apri<Form5>);
-    registri::registra_strumento(58, &apri<Form5>);
-    registri::registra_strumento(23, &apri<Form29>);
+    registri::registra_strumento(fz::Equazioni, &apri<Form30>);
+    registri::registra_strumento(fz::Sistemi, &apri_sistemi);
+    registri::registra_strumento(fz::SistemiPannello, &apri_sistemi);
+    registri::registra_strumento(fz::MatriciPannello, &apri<Form5>);
+    registri::registra_strumento(fz::Matrici, &apri<Form5>);
+    registri::registra_strumento(fz::Triangoli, &apri<Form29>);
     registri::registra_lingua(GruppoLingua::solutori,
                               &registri::se_caricata<Form29, &Form29::ling29>);
     registri::registra_lingua(GruppoLingua::solutori,

@@ -51,11 +51,6 @@ constexpr int kTastoVirgola = tasti_misure::cifra::Virgola;
 constexpr int kPrimaLettera = tasti_misure::cifra::A;
 constexpr int kUltimaLettera = tasti_misure::cifra::kUltima;
 
-bool registra_o_esegui() {
-    const Shared& s = sh();
-    return s.modo_scrittura != 0 || s.esecuzione_in_corso != 0;
-}
-
 // The Boolean value of a stored text: "True", "False" or a number.
 bool vero(const std::string& testo) {
     const std::string t = rt::lcase(rt::trim(testo));
@@ -117,7 +112,7 @@ Form28::Form28() : ui::Form("Form28") {
 // Common steps -----------------------------------------------------------------
 
 void Form28::fuoco() {
-    if (!registra_o_esegui()) c(tm::kFunzioni, tm::funzione::Calcola).set_focus();
+    fuoco_se_libero(c(tm::kFunzioni, tm::funzione::Calcola));
 }
 
 void Form28::suono() {
@@ -481,8 +476,7 @@ void Form28::Command2_Click(int index) {
             s.testo_tape += " MI";
             if (Form1* f = principale_caricata()) f->formatta2_singolo();
             unload();
-            if (!registra_o_esegui())
-                if (Form1* f = principale_caricata()) f->c("entra").set_focus();
+            if (Form1* f = principale_caricata()) fuoco_se_libero(f->c("entra"));
             s.fuoco_misure = 0;
             return;
         }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/tasti_principale.h"
 
 namespace calc {
 namespace {
@@ -55,45 +54,7 @@ class FinKeys : public ::testing::Test {
     }
     void TearDown() override { ui::app().reset(); }
 
-    void premi(const std::string& sequenza) {
-        static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {tasti::kCifre, tasti::cifra::Virgola}},
-            {":", {tasti::kOperazioni, tasti::operazione::DuePunti}},
-            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
-            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
-            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
-            {"ENT", {"entra", -1}},
-            {"n", {"numero_periodi", -1}},
-            {"i", {"interesse", -1}},
-            {"PV", {"valore_attuale", -1}},
-            {"PMT", {"movimenti_periodici", -1}},
-            {"FV", {"valore_futuro", -1}},
-            {"ANT", {"anticipati", -1}},
-            {"Pasqua", {"Pasqua", -1}},
-            {"aCos", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCoseno}},
-            {"aCsc", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoCosecante}},
-            {"aSe", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoSeno}},
-            {"haTa", {tasti::kTrigonometriche, tasti::trigonometrica::ArcoTangenteIperbolica}},
-            {"hCt", {tasti::kTrigonometriche, tasti::trigonometrica::CotangenteIperbolica}},
-            {"Sec", {tasti::kTrigonometriche, tasti::trigonometrica::Secante}},
-            {"TRI", {tasti::kFunzioni, tasti::funzione::Tri}},
-            {"FIN", {tasti::kFunzioni, tasti::funzione::Fin}},
-            {"CAL", {tasti::kFunzioni, tasti::funzione::Cal}},
-            {"incolla", {tasti::kFunzioni, tasti::funzione::Incolla}},
-        };
-        std::istringstream in(sequenza);
-        std::string t;
-        while (in >> t) {
-            if (t.find_first_not_of("0123456789") == std::string::npos) {
-                for (char ch : t)
-                    f->c(tasti::kCifre, ch - '0').click();
-                continue;
-            }
-            auto it = kTasti.find(t);
-            ASSERT_NE(it, kTasti.end()) << t;
-            f->c(it->second.first, it->second.second).click();
-        }
-    }
+    void premi(const std::string& sequenza) { prova::premi(*f, sequenza); }
     std::string display() { return f->c("visualizzatore").caption(); }
 
     svc::Fakes fakes;

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/tasti_principale.h"
 
 namespace calc {
 namespace {
@@ -54,38 +54,7 @@ class FlussiKeys : public ::testing::Test {
     }
     void TearDown() override { ui::app().reset(); }
 
-    void premi(const std::string& sequenza) {
-        static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {tasti::kCifre, tasti::cifra::Virgola}},
-            {":", {tasti::kOperazioni, tasti::operazione::DuePunti}},
-            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
-            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
-            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
-            {"ENT", {"entra", -1}},
-            {"FIN", {tasti::kFunzioni, tasti::funzione::Fin}},
-            {"data", {"numero_periodi", -1}},
-            {"importo", {"valore_attuale", -1}},
-            {"i", {"valore_futuro", -1}},
-            {"run", {"anticipati", -1}},
-            {"avanti", {tasti::kOperazioni, tasti::operazione::Potenza}},
-            {"indietro", {tasti::kOperazioni, tasti::operazione::Radice}},
-            {"C/T", {tasti::kOperazioni, tasti::operazione::LogDecimale}},
-            {"S", {tasti::kFunzioni, tasti::funzione::Prospetto}},
-            {"Amm", {"ammortamento", -1}},
-        };
-        std::istringstream in(sequenza);
-        std::string t;
-        while (in >> t) {
-            if (t.find_first_not_of("0123456789") == std::string::npos) {
-                for (char ch : t)
-                    f->c(tasti::kCifre, ch - '0').click();
-                continue;
-            }
-            auto it = kTasti.find(t);
-            ASSERT_NE(it, kTasti.end()) << t;
-            f->c(it->second.first, it->second.second).click();
-        }
-    }
+    void premi(const std::string& sequenza) { prova::premi(*f, sequenza); }
     std::string etichetta(const char* nome) { return f->c(nome).caption(); }
     std::string display() { return etichetta("visualizzatore"); }
 
@@ -205,16 +174,16 @@ TEST_F(FlussiKeys, WalkingAndClearingTheList) {
 }
 
 TEST_F(FlussiKeys, YearlyRateKeyStoresAndRecalls) {
-    premi("10 i");
+    premi("10 tasso");
     EXPECT_NEAR(sh().tasso_giornaliero, std::pow(1.1, 1.0 / 365) - 1, 1e-15);
     EXPECT_EQ(display(), "10.00");
     EXPECT_EQ(f->righe.back(), "i");
     // Mem then i stores as well.
-    premi("5 Mem i");
+    premi("5 Mem tasso");
     EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_NEAR(tasso_annuo(sh().tasso_giornaliero), 5, 1e-11);
     // Ric then i recalls it and leaves FIN mode's state; digits work again.
-    premi("ENT 7 Ric i");
+    premi("ENT 7 Ric tasso");
     EXPECT_EQ(sh().stato, StatoTasti::Fin);
     EXPECT_EQ(display(), "5.00");
     EXPECT_NEAR(sh().stackx, 5, 1e-10);
@@ -225,19 +194,19 @@ TEST_F(FlussiKeys, YearlyRateKeyStoresAndRecalls) {
     fakes.dialogs->answers.push_back(1);
     premi("C/T");
     f->righe.clear();
-    premi("Ric i");
+    premi("Ric tasso");
     EXPECT_EQ(sh().stackx, 0);
     EXPECT_TRUE(f->righe.empty());
 }
 
 TEST_F(FlussiKeys, RefusedInputChangesNothing) {
     premi("1 : 1 : 2001 data 1000 CaS importo 1 : 1 : 2001 data 1100 importo");
-    premi("10 i");
+    premi("10 tasso");
     Istantanea prima = istantanea();
     // A yearly rate of -100 % or below.
     premi("100 CaS");
     f->righe.clear();
-    premi("i");
+    premi("tasso");
     EXPECT_EQ(display(), "Fuori dei valori consentiti");
     EXPECT_EQ(sh().tasso_giornaliero, prima.tasso);
     EXPECT_TRUE(f->righe.empty());
@@ -282,7 +251,7 @@ TEST_F(FlussiKeys, RefusedInputChangesNothing) {
 }
 
 TEST_F(FlussiKeys, SolvesTheMissingAmountAtAKnownRate) {
-    premi("10 i 0 data 1000 CaS importo 365 data 0 importo run");
+    premi("10 tasso 0 data 1000 CaS importo 365 data 0 importo run");
     EXPECT_NEAR(sh().stackx, 1100, 1e-9);
     EXPECT_EQ(etichetta("movimento"), "1,100.00");
     EXPECT_EQ(etichetta("fin_n"), "2");

@@ -3,18 +3,16 @@
 // leasing mode, and the focus they hand back.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form2.h"
-#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/tasti_principale.h"
 
 namespace calc {
 namespace {
@@ -45,35 +43,7 @@ class Registri : public ::testing::Test {
         ui::app().reset();
     }
 
-    void premi(const std::string& sequenza) {
-        static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {tasti::kCifre, tasti::cifra::Virgola}},
-            {"ENT", {"entra", -1}},
-            {"+", {tasti::kOperazioni, tasti::operazione::Piu}},
-            {"X", {tasti::kOperazioni, tasti::operazione::Per}},
-            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
-            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
-            {"reg", {tasti::kFunzioni, tasti::funzione::Registri}},
-            {"mem", {tasti::kFunzioni, tasti::funzione::Memorie}},
-            {"n", {"numero_periodi", -1}},
-            {"PV", {"valore_attuale", -1}},
-            {"dec", {"decimali", -1}},
-            {"LEA", {tasti::kFunzioni, tasti::funzione::Leasing}},
-            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
-        };
-        std::istringstream in(sequenza);
-        std::string t;
-        while (in >> t) {
-            if (t.find_first_not_of("0123456789") == std::string::npos) {
-                for (char ch : t)
-                    f->c(tasti::kCifre, ch - '0').click();
-                continue;
-            }
-            auto it = kTasti.find(t);
-            ASSERT_NE(it, kTasti.end()) << t;
-            f->c(it->second.first, it->second.second).click();
-        }
-    }
+    void premi(const std::string& sequenza) { prova::premi(*f, sequenza); }
     // The four stack rows from X up, and the last x.
     std::vector<std::string> righe() {
         return {reg->c("Regx").caption(), reg->c("Regy").caption(), reg->c("regZ").caption(),

@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/tasti_principale.h"
 
 namespace calc {
 namespace {
@@ -58,54 +57,7 @@ class RpnKeys : public ::testing::Test {
     void TearDown() override { ui::app().reset(); }
 
     // Presses the keys of a space-separated sequence.
-    void premi(const std::string& sequenza) {
-        static const std::map<std::string, std::pair<const char*, int>> kTasti = {
-            {",", {tasti::kCifre, tasti::cifra::Virgola}},
-            {"00", {tasti::kCifre, tasti::cifra::DoppioZero}},
-            {"000", {tasti::kCifre, tasti::cifra::TriploZero}},
-            {"A", {tasti::kCifre, tasti::cifra::A}},
-            {"B", {tasti::kCifre, tasti::cifra::B}},
-            {"C", {tasti::kCifre, tasti::cifra::C}},
-            {"D", {tasti::kCifre, tasti::cifra::D}},
-            {"-", {tasti::kOperazioni, tasti::operazione::Meno}},
-            {"+", {tasti::kOperazioni, tasti::operazione::Piu}},
-            {"X", {tasti::kOperazioni, tasti::operazione::Per}},
-            {"/", {tasti::kOperazioni, tasti::operazione::Diviso}},
-            {"%T", {tasti::kOperazioni, tasti::operazione::PercentualeTotale}},
-            {"D%", {tasti::kOperazioni, tasti::operazione::DeltaPercentuale}},
-            {"%", {tasti::kOperazioni, tasti::operazione::Percentuale}},
-            {"1/x", {tasti::kOperazioni, tasti::operazione::Reciproco}},
-            {"y^x", {tasti::kOperazioni, tasti::operazione::Potenza}},
-            {"e^x", {tasti::kOperazioni, tasti::operazione::Esponenziale}},
-            {"rad", {tasti::kOperazioni, tasti::operazione::Radice}},
-            {"Ln", {tasti::kOperazioni, tasti::operazione::LogNaturale}},
-            {"Log", {tasti::kOperazioni, tasti::operazione::LogDecimale}},
-            {"Can", {tasti::kOperazioni, tasti::operazione::Cancella}},
-            {"x-y", {tasti::kOperazioni, tasti::operazione::Scambio}},
-            {"GIU", {tasti::kOperazioni, tasti::operazione::Giu}},
-            {"ULT", {tasti::kOperazioni, tasti::operazione::Ultimo}},
-            {"int", {tasti::kOperazioni, tasti::operazione::ParteIntera}},
-            {"fra", {tasti::kOperazioni, tasti::operazione::ParteFrazionaria}},
-            {"Mem", {tasti::kFunzioni, tasti::funzione::Mem}},
-            {"Ric", {tasti::kFunzioni, tasti::funzione::Ric}},
-            {"esp", {tasti::kFunzioni, tasti::funzione::Esponente}},
-            {"CaS", {tasti::kFunzioni, tasti::funzione::CambiaSegno}},
-            {"<", {tasti::kFunzioni, tasti::funzione::CancellaUno}},
-            {"ENT", {"entra", -1}},
-            {"dec", {"decimali", -1}},
-        };
-        std::istringstream in(sequenza);
-        std::string t;
-        while (in >> t) {
-            if (t.size() == 1 && t[0] >= '0' && t[0] <= '9') {
-                f->c(tasti::kCifre, t[0] - '0').click();
-                continue;
-            }
-            auto it = kTasti.find(t);
-            ASSERT_NE(it, kTasti.end()) << t;
-            f->c(it->second.first, it->second.second).click();
-        }
-    }
+    void premi(const std::string& sequenza) { prova::premi(*f, sequenza); }
     std::string display() { return f->c("visualizzatore").caption(); }
     void pila(Pila p) { scrivi_pila(sh(), p); }
 

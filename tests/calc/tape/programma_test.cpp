@@ -814,7 +814,10 @@ TEST_F(Programmi, RunInWritingModeRecordsASubprogramCall) {
 
 TEST_F(Programmi, HiddenOpenLoadsTheWindowAtItsStoredPlace) {
     const FinestraReplay* eq = tabella_replay().finestra("form30");
-    if (eq == nullptr || eq->carica == nullptr) GTEST_SKIP() << "no equations window";
+    // The equations window is registered by its folder at start: a missing
+    // row is a fault, not a reason to skip.
+    ASSERT_NE(eq, nullptr) << "no replay row for the equations window";
+    ASSERT_NE(eq->carica, nullptr) << "the equations window has no loader";
     fakes.store->save("Quorvant", "posizione", "EQ_vert", "1200");
     fakes.store->save("Quorvant", "posizione", "EQ_orr", "300");
     registra({"EQ h()"});

@@ -584,8 +584,13 @@ TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
 // A caption that changes again and again (a clock) is fitted every time: a
 // text that fits keeps the label's own font, also one that fills the room to
 // the last pixel; one that would be cut takes a smaller size that shows it
-// whole, ASCII or not.
+// whole, ASCII or not. The view lets a text be up to half a pixel wider than
+// its room (centred, it reaches a quarter of a pixel into each margin, which
+// no pixel shows): the test measures by the same rule, or a machine whose
+// fonts land a text within that half pixel would see a smaller size expected
+// where the view rightly keeps the own one.
 TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
+    constexpr double kSlack = 0.5;
     SampleForm& f = shown_sample();
     ui::Control& display = f.c("mono");  // one line high
     auto* label = mirror<QLabel>(display);
@@ -593,7 +598,7 @@ TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
     const int room = label->contentsRect().width();
     const QFontMetricsF metrics(own);
     std::string full;  // as many zeros as the room takes
-    while (metrics.horizontalAdvance(QString::fromStdString(full + "0")) <= room)
+    while (metrics.horizontalAdvance(QString::fromStdString(full + "0")) <= room + kSlack)
         full += "0";
     ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(full)), room - 10);
     struct {
@@ -617,13 +622,14 @@ TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
         ui::app().flush_views();
         const QFont shown = label->font();
         EXPECT_EQ(shown.pointSizeF() < own.pointSizeF(), c.smaller) << c.caption;
-        EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(QString::fromStdString(c.caption)), room)
+        EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(QString::fromStdString(c.caption)),
+                  room + kSlack)
             << c.caption;
         EXPECT_EQ(label->text(), QString::fromStdString(c.caption));
     }
     // Random captions on a label of a fixed font and a button of a
     // proportional one: the size shrinks exactly when the text is wider than
-    // the room at the control's own size.
+    // the room (with the half pixel to spare) at the control's own size.
     std::mt19937 random(22);
     for (const char* name : {"mono", "enter"}) {
         ui::Control& control = f.c(name);
@@ -642,7 +648,7 @@ TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
             control.set_caption(caption);
             ui::app().flush_views();
             const bool wider =
-                own_metrics.horizontalAdvance(QString::fromStdString(caption)) > space;
+                own_metrics.horizontalAdvance(QString::fromStdString(caption)) > space + kSlack;
             EXPECT_EQ(widget->font().pointSizeF() < base.pointSizeF(), wider)
                 << name << " \"" << caption << "\"";
         }

@@ -46,6 +46,11 @@ const std::vector<Call>& calls() {
         {"dialogs", "message", [](svc::Registry& r) { r.dialogs->message("Sure?", 4); }},
         {"dialogs", "input", [](svc::Registry& r) { r.dialogs->input("Name", "", ""); }},
         {"printer", "begin_document", [](svc::Registry& r) { r.printer->begin_document("T"); }},
+        {"printer", "set_font",
+         [](svc::Registry& r) { r.printer->set_font("Courier New", 10, false); }},
+        {"printer", "set_start", [](svc::Registry& r) { r.printer->set_start(720, 1440); }},
+        {"printer", "print_line", [](svc::Registry& r) { r.printer->print_line({}); }},
+        {"printer", "new_page", [](svc::Registry& r) { r.printer->new_page(); }},
         {"printer", "print_text", [](svc::Registry& r) { r.printer->print_text("1,00"); }},
         {"printer", "line", [](svc::Registry& r) { r.printer->line(0, 0, 10, 10, 0); }},
         {"printer", "end_document", [](svc::Registry& r) { r.printer->end_document(); }},
@@ -58,6 +63,8 @@ const std::vector<Call>& calls() {
         {"power", "power_off", [](svc::Registry& r) { r.power->power_off(); }},
         {"tray", "available", [](svc::Registry& r) { r.tray->available(); }},
         {"tray", "show", [](svc::Registry& r) { r.tray->show("Tempallo", nullptr); }},
+        {"tray", "hide", [](svc::Registry& r) { r.tray->hide(); }},
+        {"tray", "shown", [](svc::Registry& r) { r.tray->shown(); }},
         {"tray", "popup", [](svc::Registry& r) { r.tray->popup({}); }},
     };
     return table;
