@@ -59,6 +59,8 @@ const std::vector<Call>& calls() {
         {"tray", "available", [](svc::Registry& r) { r.tray->available(); }},
         {"tray", "show", [](svc::Registry& r) { r.tray->show("Tempallo", nullptr); }},
         {"tray", "popup", [](svc::Registry& r) { r.tray->popup({}); }},
+        {"file watch", "watch", [](svc::Registry& r) { r.watch->watch("Tempallo.dat", nullptr); }},
+        {"file watch", "unwatch", [](svc::Registry& r) { r.watch->unwatch("Tempallo.dat"); }},
     };
     return table;
 }
