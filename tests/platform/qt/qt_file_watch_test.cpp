@@ -79,9 +79,10 @@ TEST_F(QtFileWatchTest, EachChangeOfTheFileIsToldOnce) {
     int expected = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        // Another file of the folder changes first: told to nobody, so the
-        // step's own change is the one call.
-        write(other, step.what);
+        // Another file of the folder is replaced first, as the settings store
+        // writes: told to nobody, so the step's own change is the one call.
+        write(other + ".tmp", step.what);
+        ::rename((other + ".tmp").c_str(), other.c_str());
         step.act();
         wait_for_call();
         EXPECT_EQ(calls_, ++expected);
