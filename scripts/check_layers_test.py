@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Cases of scripts/check_layers.py, each on a small project tree of its own."""
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -57,11 +59,13 @@ CASES = [
     ("pure logic stands on platform/runtime only",
      {"calc/engine/logica/l.cpp": '#include "platform/runtime/r.h"\n#include "calc/engine/form1.h"\n'},
      ["calc/engine/logica/l.cpp:2: calc/engine/logica may not include calc/engine"]),
-    ("the alarm programs share the model, not one another",
-     {"alarms/model/a.h": '#include "calc/engine/form1.h"\n',
-      "alarms/runtime/m.cpp": '#include "alarms/model/a.h"\n#include "alarms/editor/e.h"\n',
+    ("the alarm programs share the model, not one another; the model is pure",
+     {"alarms/model/a.h": '#include "calc/engine/logica/l.h"\n#include "calc/engine/form1.h"\n',
+      "alarms/runtime/m.cpp":
+          '#include "alarms/model/a.h"\n#include "alarms/editor/e.h"\n#include "calc/engine/form1.h"\n',
       "alarms/upgrade/u.cpp": '#include "calc/tape/tape.h"\n'},
-     ["alarms/runtime/m.cpp:2: alarms/runtime may not include alarms/editor",
+     ["alarms/model/a.h:2: alarms/model may not include calc/engine",
+      "alarms/runtime/m.cpp:2: alarms/runtime may not include alarms/editor",
       "alarms/upgrade/u.cpp:1: alarms/upgrade may not include calc/tape"]),
     ("production code includes a test helper",
      {"calc/tape/x.cpp": '#include "tests/calc/tape/fixture.h"\n'},
@@ -104,20 +108,47 @@ CASES = [
      {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine q_ui q_formula q_runtime)\n"},
      ["calc/tape/CMakeLists.txt:1: q_tape may not depend on q_formula",
       "calc/tape/CMakeLists.txt:1: q_tape declares q_runtime but includes nothing of it"]),
+    ("an include in angle brackets counts as the project's",
+     {"calc/tape/su.cpp":
+          "#include <calc/formula/f.h>\n#include <sys/stat.h>\n#include <vector>\n"
+          "#  include_next <calc/engine/form1.h>\n"},
+     ["calc/tape/su.cpp:1: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+    ("a folder named like a system header's is the project's",
+     {"platform/runtime/sys.cpp": "#include <platform/ui/u.h>\n"},
+     ["platform/runtime/sys.cpp:1: platform/runtime may not include platform/ui",
+      "platform/runtime/CMakeLists.txt:1: q_runtime includes platform/ui but does not declare q_ui"]),
+    ("a library linked upwards past its DEPS",
+     {"calc/tape/CMakeLists.txt":
+          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
+          "target_link_libraries(q_tape PUBLIC q_formula)\n",
+      "apps/CMakeLists.txt":
+          "add_library(q_calc STATIC r.cpp)\ntarget_link_libraries(q_engine\n  PRIVATE q_tape)\n"},
+     ["calc/tape/CMakeLists.txt:2: q_tape links q_formula outside its DEPS",
+      "apps/CMakeLists.txt:2: q_engine links q_tape outside its DEPS"]),
+    ("links within the DEPS and to what is not the project's",
+     {"calc/tape/CMakeLists.txt":
+          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
+          "target_link_libraries(q_tape PUBLIC q_engine Qt6::Core ${CMAKE_DL_LIBS})\n"},
+     []),
     ("a link group with rescan",
      {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
      ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),
 ]
 
 
+def write_tree(root, files):
+    for path, text in files.items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(root, path), "w") as f:
+            f.write(text)
+
+
 class CheckLayers(unittest.TestCase):
     def test_cases(self):
         for name, files, expected in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                for path, text in {**BASE, **files}.items():
-                    os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-                    with open(os.path.join(root, path), "w") as f:
-                        f.write(text)
+                write_tree(root, {**BASE, **files})
                 found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root)]
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
@@ -131,6 +162,127 @@ class CheckLayers(unittest.TestCase):
                     f.write('#include "calc/formula/f.h"\n')
             self.assertEqual(check_layers.check(root), [])
 
+
+# The link-level rule: small libraries built with the compiler, in the
+# layout of a CMake build folder (build/<folder>/lib<name>.a).
+LINK_SOURCES = {
+    ("platform/runtime", "q_runtime"): "namespace rt { int base = 1; int giro(int x) { return x + base; } }\n",
+    ("calc/engine", "q_engine"):
+        "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
+    ("calc/tape", "q_tape"):
+        "namespace calc { int tasto(int); }\n"
+        "namespace calc::tape { int righe = 3; int scrivi(int x) { return tasto(x) + righe; } }\n",
+    ("calc/formula", "q_formula"):
+        "namespace rt { int giro(int); }\nnamespace calc { int tasto(int); }\n"
+        "namespace calc::tape { int scrivi(int); }\n"
+        "namespace calc::formula {\n"
+        "int valuta(int x) { return tape::scrivi(x) + tasto(x) + rt::giro(x); }\n"
+        "inline int comune(int x) { return x * 2; }\n"
+        "int usa_comune(int x) { return comune(x); }\n}\n",
+    ("platform/services", "q_services"): "namespace svc { int servizi = 2; }\n",
+    ("platform/services/fakes", "q_services_fakes"):
+        "namespace svc { extern int servizi; int finti() { return servizi; } }\n",
+    ("platform/ui", "q_ui"): "namespace svc { extern int servizi; }\n"
+                             "namespace ui { int forma() { return svc::servizi; } }\n",
+    ("apps", "q_calc"): "namespace app { int registra() { return 7; } }\n",
+}
+
+# (name, sources replaced or added, faults expected).
+LINK_CASES = [
+    ("calls down the DEPS, also two steps down, and to the system", {}, []),
+    ("an upward function declared by hand and called",
+     {("calc/tape", "q_tape"):
+          "namespace calc { int tasto(int); }\n"
+          "namespace calc::formula { int valuta(int); }\n"
+          "namespace calc::tape { int righe = 3;\n"
+          "int scrivi(int x) { return tasto(x) + righe + (x ? formula::valuta(x - 1) : 0); } }\n"},
+     ["calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of q_formula "
+      "(calc/formula), which it does not declare"]),
+    ("an upward variable, and a call into the programs' library",
+     {("calc/engine", "q_engine"):
+          "namespace rt { int giro(int); }\nnamespace calc::tape { extern int righe; }\n"
+          "namespace app { int registra(); }\n"
+          "namespace calc { int tasto(int x) { return rt::giro(x) + tape::righe + app::registra(); } }\n"},
+     ["calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape (calc/tape)",
+      "calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"]),
+    ("a template instance held as a weak copy is nobody's own",
+     {("calc/tape", "q_tape"):
+          "namespace calc { int tasto(int); }\n"
+          "template <class T> struct Scatola { static T dai(T); };\n"
+          "extern template struct Scatola<int>;\n"
+          "namespace calc::tape { int righe = 3;\n"
+          "int scrivi(int x) { return tasto(x) + righe + Scatola<int>::dai(x); } }\n",
+      ("calc/formula", "q_formula"):
+          LINK_SOURCES[("calc/formula", "q_formula")] +
+          "template <class T> struct Scatola { static T dai(T x) { return x; } };\n"
+          "template struct Scatola<int>;\n"},
+     []),
+]
+
+
+def compiler():
+    for cxx in (os.environ.get("CXX"), "c++", "g++", "clang++"):
+        if cxx and shutil.which(cxx):
+            return cxx
+    return None
+
+
+class CheckLink(unittest.TestCase):
+    def build(self, root, sources):
+        cxx = compiler()
+        if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
+            self.skipTest("no C++ compiler, nm or ar")
+        for (folder, name), text in sources.items():
+            out = os.path.join(root, "build", folder)
+            os.makedirs(out, exist_ok=True)
+            src = os.path.join(out, name + ".cpp")
+            with open(src, "w") as f:
+                f.write(text)
+            subprocess.run([cxx, "-std=c++17", "-O0", "-c", src, "-o", src + ".o"],
+                           check=True)
+            subprocess.run(["ar", "rcs", os.path.join(out, f"lib{name}.a"), src + ".o"], check=True)
+
+    def test_cases(self):
+        for name, sources, expected in LINK_CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, BASE)
+                self.build(root, {**LINK_SOURCES, **sources})
+                found = [f"{p}:{n}: {m}" for p, n, m in
+                         check_layers.check_link(root, os.path.join(root, "build"))]
+                self.assertEqual(len(found), len(expected), found)
+                for e in expected:
+                    self.assertTrue(any(f.startswith(e) for f in found), (e, found))
+
+    def test_a_library_not_built(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, BASE)
+            sources = dict(LINK_SOURCES)
+            del sources[("calc/formula", "q_formula")]
+            self.build(root, sources)
+            found = [f"{p}:{n}: {m}" for p, n, m in
+                     check_layers.check_link(root, os.path.join(root, "build"))]
+            self.assertEqual(len(found), 1, found)
+            self.assertTrue(found[0].startswith(
+                "calc/formula/CMakeLists.txt:1: q_formula is not built"), found)
+
+    def test_the_command_line(self):
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, BASE)
+            self.build(root, LINK_SOURCES)
+            build = os.path.join(root, "build")
+            run = subprocess.run([sys.executable, script, "--link", build, root],
+                                 capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, ""))
+            self.build(root, {("calc/engine", "q_engine"): LINK_CASES[2][1][("calc/engine", "q_engine")]})
+            run = subprocess.run([sys.executable, script, "--link", build, root],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout,
+                             "calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc "
+                             "(apps), which it does not declare\n"
+                             "calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape "
+                             "(calc/tape), which it does not declare\n")
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,15 +10,20 @@
 #   scripts/idle_cpu.sh build/bin/Tempallo/Tempallo 60 "python3 scripts/appuntamento_avanti.py"
 # The state, for the alarm monitor: "shown" (default), "hidden" (living as its
 # icon) or "minimized". The program "reference" is a plain Qt window that
-# ticks the monitor's three labels (scripts/idle_reference.cpp, built here):
+# ticks the monitor's three labels (scripts/idle_reference.cpp, built here),
+# "bare" the same window with nothing ticking, the yardstick of a hidden
+# monitor:
 #   scripts/idle_cpu.sh reference 60
+#   scripts/idle_cpu.sh bare 60
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/bin/quorvant}
 window=${2:-60}
 prepare=${3:-}
 state=${4:-shown}
-if [ "$exe" = reference ]; then
+args=()
+if [ "$exe" = reference ] || [ "$exe" = bare ]; then
+    [ "$exe" = bare ] && args=(bare)
     exe=build/idle_reference
     if [ ! -x "$exe" ] || [ scripts/idle_reference.cpp -nt "$exe" ]; then
         # shellcheck disable=SC2046
@@ -56,7 +61,7 @@ else
     export QT_QPA_PLATFORM=offscreen
 fi
 
-XDG_DATA_HOME="$data" HOME="$data" "$exe" >/dev/null 2>&1 &
+XDG_DATA_HOME="$data" HOME="$data" "$exe" "${args[@]}" >/dev/null 2>&1 &
 pid=$!
 stop() {
     kill "$pid" 2>/dev/null || true

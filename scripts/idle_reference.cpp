@@ -1,11 +1,14 @@
-// The yardstick of scripts/idle_cpu.sh: a plain Qt window that ticks what the
+// The yardsticks of scripts/idle_cpu.sh: a plain Qt window that ticks what the
 // alarm monitor shows (the clock, the time left and the due time in three
-// bordered labels, every 250 ms, each label set only when its text changes).
+// bordered labels, every 250 ms, each label set only when its text changes);
+// with the argument "bare", the same window with nothing ticking, which is
+// what a monitor nobody sees should cost.
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,7 +32,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i)
             if (labels[i]->text() != texts[i]) labels[i]->setText(texts[i]);
     });
-    tick.start(250);
+    if (argc < 2 || std::strcmp(argv[1], "bare") != 0) tick.start(250);
     window.show();
     return app.exec();
 }

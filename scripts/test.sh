@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the folders look down only (scripts/check_layers.py), installs
-# what is missing, builds everything and runs every test twice: a
+# Checks that the folders look down only (scripts/check_layers.py, on the
+# sources and again on the built libraries), installs what is missing,
+# builds everything and runs every test twice: a
 # normal build (gcc), then one with clang and AddressSanitizer,
 # UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
 # of the programs' files for a few seconds.
@@ -13,6 +14,8 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+# The same rule on the built libraries: each uses only what its DEPS define.
+python3 scripts/check_layers.py --link build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The sanitizer build uses clang, so the project is known to build with both

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "calc/engine/settings_file.h"
+#include "calc/engine/logica/settings_codec.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"

@@ -158,6 +158,26 @@ std::string testo_mancanti(double scadenza, double adesso, const std::string& gi
     return std::to_string(static_cast<long long>(std::floor(d + 0.5))) + " " + rt::lcase(giorni);
 }
 
+std::int64_t ms_al_cambio_mancanti(double scadenza, double adesso) {
+    const double d = scadenza - adesso;
+    if (!std::isfinite(d)) return 1;
+    double resto;  // in days
+    if (d >= 1) {
+        // n days shown while d is in [n - 0.5, n + 0.5), below 1 a duration.
+        const double n = std::floor(d + 0.5);
+        resto = d - std::max(n - 0.5, 1.0);
+    } else {
+        // A duration rounded to the second: it changes when the seconds pass
+        // a half. Ahead they fall, overdue they grow, within the day.
+        const double f = std::fabs(d);
+        const double s = (f - std::floor(f)) * 86400.0;
+        const double mostrato = std::round(s);
+        resto = (d >= 0 ? s - (mostrato - 0.5) : mostrato + 0.5 - s) / 86400.0;
+    }
+    // Just past the change, never before it.
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(resto * 86400000.0)) + 1);
+}
+
 bool passo_ripeti(std::int64_t& contatore, std::int32_t intervallo) {
     const std::int64_t minuti = std::clamp<std::int32_t>(intervallo, 1, 60);
     if (contatore < minuti * 60000) {

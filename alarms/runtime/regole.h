@@ -37,6 +37,10 @@ std::string testo_durata(double giorni);
 // the fraction of a day it is overdue by); else the rounded number of days,
 // a blank and `giorni` (the language's word, lower case).
 std::string testo_mancanti(double scadenza, double adesso, const std::string& giorni);
+// Milliseconds from `adesso` until testo_mancanti gives another text (at
+// least 1): the next whole second of a duration, the next half day of a
+// count of days, or the step from days to a duration.
+std::int64_t ms_al_cambio_mancanti(double scadenza, double adesso);
 
 // The repeat timer, every 60000 ms: true when the sound plays again. The
 // counter counts milliseconds in 64 bits; the interval is taken in 1-60.

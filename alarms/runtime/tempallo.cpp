@@ -27,7 +27,11 @@ constexpr std::int32_t kRosso = 0x0000FF;
 constexpr int kAltezza = 2004, kAltezzaCompatta = 600;
 constexpr const char* kVersione = "Ver.: 4.2.1";
 constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
-constexpr int kTick = 250, kTickNascosto = 1000;  // ms
+// The tick of a shown window; the longest wait of a window nobody sees (a
+// timer waits at most 65535 ms; the due time, read on the wall clock, is
+// aimed at again after that long, so a clock that was set or a machine that
+// slept is caught up with); without a file watch, the look at the file.
+constexpr int kTick = 250, kAttesaMassima = 60000, kTickNascosto = 1000;  // ms
 constexpr const char* kMessaggioVecchio =
     "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
     "Tempallo.dat has an older format: convert it with radurove.";
@@ -104,6 +108,24 @@ std::string dati() {
 
 Tempallo* finestra() {
     return ui::app().loaded_form<Tempallo>();
+}
+
+// The file watch tells the monitor of each change of the appointment file,
+// on the loop as an event of its own.
+void osserva_file() {
+    Stato& s = st();
+    if (s.percorso.empty()) s.percorso = dati();
+    const auto watch = svc::get().watch;
+    if (!watch) return;
+    try {
+        s.osservato = watch->watch(s.percorso, [] {
+            ui::app().dispatch([] {
+                if (Tempallo* t = finestra()) t->file_cambiato();
+            });
+        });
+    } catch (const std::exception&) {
+        s.osservato = false;
+    }
 }
 
 }  // namespace
@@ -344,19 +366,61 @@ void Tempallo::etichette(bool tutte) {
 void Tempallo::timer1_Timer() {
     controlla_rizedez();
     aggiorna_caption();
-    // A window nobody sees ticks once a second, and at the due time itself,
-    // so a monitor living as an icon costs next to nothing.
-    int intervallo = kTick;
-    if (!visible() || window_state == 1) {
-        intervallo = kTickNascosto;
-        const Appuntamento& p = st().file.primo_rizedez;
-        if (p.attivo != 0) {
-            double ms = (p.scadenza - adesso_ole()) * 86400000.0;
-            if (ms > 0 && ms < intervallo)
-                intervallo = std::max(kTick / 5, static_cast<int>(ms) + 1);
-        }
-    }
+    // After a tick the timer counts its interval from now: only a new one
+    // need be set.
+    if (!timer1_->enabled()) return;
+    const int intervallo = prossimo_tick();
     if (timer1_->interval() != intervallo) timer1_->set_interval(intervallo);
+}
+
+int Tempallo::prossimo_tick() {
+    if (visible() && window_state != 1) return kTick;
+    // Nobody sees the window: it wakes for the due time, for the caption of
+    // a minimized window (the time left), and, told by the file watch, for a
+    // change of the file; so a monitor living as an icon costs what an idle
+    // window costs.
+    const Stato& s = st();
+    const double adesso = adesso_ole();
+    std::int64_t ms = s.osservato ? kAttesaMassima : kTickNascosto;
+    const Appuntamento& p = s.file.primo_rizedez;
+    if (p.attivo != 0 && !s.file.vecchio) {
+        const double resto = (p.scadenza - adesso) * 86400000.0;
+        // Due but not started (another program holds the file): looked at
+        // again each second, as the wait for that program.
+        ms = std::min<std::int64_t>(
+            ms, resto > 0 ? static_cast<std::int64_t>(std::ceil(resto)) + 1 : kTickNascosto);
+    }
+    if (visible() && window_state == 1 && mancanti_->visible())
+        ms = std::min(ms, ms_al_cambio_mancanti(p.scadenza, adesso));
+    return static_cast<int>(std::clamp<std::int64_t>(ms, 1, kAttesaMassima));
+}
+
+void Tempallo::punta() {
+    if (!timer1_->enabled()) return;
+    const int intervallo = prossimo_tick();
+    if (timer1_->interval() != intervallo) {
+        timer1_->set_interval(intervallo);
+    } else {
+        // The same interval, counted from now.
+        timer1_->set_enabled(false);
+        timer1_->set_enabled(true);
+    }
+}
+
+void Tempallo::file_cambiato() {
+    // Shown, the next tick reads the file anyway; during a wait the end of
+    // the wait reads it; a stopped watch stays stopped.
+    if (!timer1_->enabled() || st().attesa == Stato::Attesa::Rizedez) return;
+    if (visible() && window_state != 1) return;
+    controlla_rizedez();
+    aggiorna_caption();
+    punta();
+}
+
+void Tempallo::di_nuovo_visibile() {
+    if (!visible() || window_state == 1 || !timer1_->enabled()) return;
+    if (fissato_->visible()) etichette(true);
+    if (timer1_->interval() != kTick) timer1_->set_interval(kTick);
 }
 
 void Tempallo::fine_attesa_rizedez() {
@@ -376,6 +440,7 @@ void Tempallo::attesa_Timer() {
         if (r == "si" && vivo) return;
         fine_attesa_rizedez();
         controlla_rizedez();
+        punta();
         return;
     }
     if (s.attesa == Stato::Attesa::Editor) {
@@ -387,6 +452,7 @@ void Tempallo::attesa_Timer() {
         ui::app().mouse_pointer = 0;
         rileggi(true);
         c("Timer1").set_enabled(true);
+        punta();  // the file may hold a nearer due time
         return;
     }
     c("TimerAttesa").set_enabled(false);
@@ -511,6 +577,7 @@ void Tempallo::Check3_Click() {
         s.icona_attiva = 0;
         DistruggiIcona();
         show();
+        di_nuovo_visibile();
     }
     salva("IconTray", testo_bool(s.icona_attiva != 0));
 }
@@ -549,6 +616,7 @@ void Tempallo::mnu_open_Click() {
     timer1_->set_interval(kTick);
     if (timer1_->enabled()) etichette(true);
     show();
+    punta();
     if (auto* icona = ui::app().loaded_form<IconaTempallo>()) icona->hide();
 }
 
@@ -576,8 +644,7 @@ void Tempallo::guida_Click() {
 void Tempallo::Form_Resize() {
     salva("running", "no");
     // Restored: the labels up to date at once, the watch at its full pace.
-    if (window_state != 1 && timer1_->enabled() && fissato_->visible()) etichette(true);
-    if (window_state != 1 && timer1_->interval() != kTick) timer1_->set_interval(kTick);
+    di_nuovo_visibile();
     aggiorna_caption();
 }
 
@@ -622,6 +689,13 @@ void Tempallo::Form_Unload(int& cancel) {
         return;
     }
     DistruggiIcona();
+    if (s.osservato) {
+        try {
+            svc::get().watch->unwatch(s.percorso);
+        } catch (const std::exception&) {
+        }
+        s.osservato = false;
+    }
     ui::app().end();
 }
 
@@ -670,6 +744,7 @@ void Main() {
     });
     imposta_lingua(s.file.testata.lingua);
     suite().suono_tasti = s.file.testata.suono_tasti;
+    osserva_file();
     Tempallo& f = a.form<Tempallo>();
     passo([&] {
         double v = valore_testo(store().get(kApp, kSezione, "verticale", "45"));

@@ -2,8 +2,12 @@
 // Tempallo, the suite's monitor: a small window (or a notification-area
 // icon) that shows the due time of the earliest appointment, the clock and
 // the time left, starts rizedez when it is due and the editor on request.
-// The watch ticks every 250 ms; the waits for the programs it starts are
-// checked by a timer of their own, never by a busy loop.
+// The watch ticks every 250 ms while the window is shown; hidden or
+// minimized it wakes only when there is something to do: at the due time, at
+// the next change of the caption that shows the time left, and when the
+// appointment file changes (told by the file watch service). The waits for
+// the programs it starts are checked by a timer of their own, never by a busy
+// loop.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +26,7 @@ struct Stato {
     Osservato file;                  // header copy and slot 1
     std::optional<FirmaFile> firma;  // of the file last read
     std::string percorso;            // of the file the ticks watch, found once
+    bool osservato = false;          // the file watch tells its changes
     bool detto_vecchio = false;
     std::int16_t compatta = 0, icona_attiva = 0, caricamento = 0, uscita = 0;
     enum class Attesa { Nessuna, Rizedez, Editor } attesa = Attesa::Nessuna;
@@ -43,6 +48,8 @@ class Tempallo : public ui::Form {
     void timer1_Timer();
     void controlla_rizedez();
     void attesa_Timer();  // checks the wait for rizedez or the editor
+    // The file watch told of a change of the appointment file.
+    void file_cambiato();
     void inserisci_Click();
     void lingua_Click(const char* codice);
     void Check1_Click();
@@ -74,6 +81,14 @@ class Tempallo : public ui::Form {
     // The three labels from slot 1 and the clock; `tutte`: also those of a
     // window nobody sees.
     void etichette(bool tutte);
+    // When the watch next wakes, in ms: the tick while the window is shown,
+    // else the next thing to do.
+    int prossimo_tick();
+    // Timer1 aimed again from now (when it runs), for the window's state and
+    // slot 1 as they are now.
+    void punta();
+    // The window shows again: its labels up to date and the tick at full pace.
+    void di_nuovo_visibile();
     // The controls every tick touches, found once.
     ui::Control* timer1_ = nullptr;
     ui::Control* fissato_ = nullptr;

@@ -4,11 +4,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/qt/qt_file_watch.h"
 #include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_printer.h"
-#include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_style.h"
+#include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_view.h"
 #include "platform/services/real.h"
 #include "platform/ui/application.h"
@@ -29,6 +30,7 @@ int run_application(int argc, char** argv, const std::string& title, std::functi
     services.printer = std::make_shared<QtPrinter>();
     services.pictures = std::make_shared<QtPictures>();
     services.tray = std::make_shared<QtTray>();
+    services.watch = std::make_shared<QtFileWatch>();
     svc::install(services);
 
     QtView view;

@@ -1,9 +1,9 @@
 // Sound, shell open, process start and help: each starts another program with
 // posix_spawn and an argument vector, never through a shell interpreter, and
-// never makes the caller wait for it. A player, an opener or a help viewer is
-// reaped by a thread of its own the moment it ends, so none lingers as a
-// defunct process; a started program is reaped by later calls, which keep
-// its end for running().
+// never makes the caller wait for it. Every child is reaped by a thread of
+// its own the moment it ends, so none lingers as a defunct process (a second
+// start of a program that refuses to run twice ends at once); a started
+// program's end is kept for running().
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -30,6 +31,9 @@ struct Child {
     bool keep;  // a started program: remember its end for running()
     bool exited;
     bool waited = false;  // a thread of its own reaps it
+    // Tells this child from a later one that gets the same number once this
+    // one is reaped.
+    std::uint64_t serial = 0;
 };
 
 std::mutex& children_mutex() {
@@ -62,14 +66,15 @@ void reap_children_locked() {
 // thread the child is left to the next reap.
 void wait_in_background(Child& child) {
     const pid_t pid = child.pid;
+    const std::uint64_t serial = child.serial;
     try {
-        std::thread([pid] {
+        std::thread([pid, serial] {
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             std::lock_guard<std::mutex> lock(children_mutex());
             for (Child& c : children())
-                if (c.pid == pid && c.waited) c.exited = true;
+                if (c.serial == serial && c.waited) c.exited = true;
         }).detach();
         child.waited = true;
     } catch (const std::system_error&) {
@@ -126,8 +131,14 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (error != 0) return -1;
-    children().push_back(Child{pid, options.keep, false});
-    if (!options.keep) wait_in_background(children().back());
+    // A number the system gives again belongs to the new child alone.
+    auto& list = children();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [pid](const Child& c) { return c.pid == pid && c.exited; }),
+               list.end());
+    static std::uint64_t serials = 0;
+    list.push_back(Child{pid, options.keep, false, false, ++serials});
+    wait_in_background(list.back());
     return pid;
 }
 

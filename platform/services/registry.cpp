@@ -138,6 +138,12 @@ class MissingTray : public Tray {
     int popup(const std::vector<Item>&) override { refuse("tray"); }
 };
 
+class MissingFileWatch : public FileWatch {
+  public:
+    bool watch(const std::string&, std::function<void()>) override { refuse("file watch"); }
+    void unwatch(const std::string&) override { refuse("file watch"); }
+};
+
 Registry& slot() {
     static Registry registry;
     return registry;
@@ -153,7 +159,7 @@ Registry missing_services() {
                     std::make_shared<MissingRandom>(),    std::make_shared<MissingDialogs>(),
                     std::make_shared<MissingPrinter>(),   std::make_shared<MissingLocks>(),
                     std::make_shared<MissingPictures>(),  std::make_shared<MissingPower>(),
-                    std::make_shared<MissingTray>()};
+                    std::make_shared<MissingTray>(),      std::make_shared<MissingFileWatch>()};
 }
 
 Registry& get() {

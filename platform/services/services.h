@@ -193,6 +193,20 @@ class Tray {
     virtual int popup(const std::vector<Item>& items) = 0;
 };
 
+// Tells when a file changes: written in place, replaced through a rename,
+// created or removed. The calls come on the program's event loop after the
+// change, so a program that shows a file's contents need not look at it again
+// and again.
+class FileWatch {
+  public:
+    virtual ~FileWatch() = default;
+    // Watches the file at `path` and calls `on_change` after each change of
+    // it; a new watch of the same path takes the place of the old one. False
+    // when it cannot be watched (its folder is missing).
+    virtual bool watch(const std::string& path, std::function<void()> on_change) = 0;
+    virtual void unwatch(const std::string& path) = 0;
+};
+
 struct Registry {
     std::shared_ptr<SettingsStore> store;
     std::shared_ptr<Sound> sound;
@@ -209,6 +223,9 @@ struct Registry {
     std::shared_ptr<Pictures> pictures;
     std::shared_ptr<Power> power;
     std::shared_ptr<Tray> tray;
+    // Only where an event loop delivers the calls (the Qt layer, the test
+    // fakes); nullptr elsewhere.
+    std::shared_ptr<FileWatch> watch;
 };
 
 // The services in use. Until a program installs its own (nothing installed,

@@ -192,13 +192,15 @@ Fakes make_fakes() {
     fakes.pictures = std::make_shared<FakePictures>();
     fakes.power = std::make_shared<FakePower>();
     fakes.tray = std::make_shared<FakeTray>();
+    fakes.watch = std::make_shared<FakeFileWatch>();
     return fakes;
 }
 
 Registry fakes_registry(const Fakes& fakes) {
-    return Registry{fakes.store,   fakes.sound, fakes.clipboard, fakes.shell,  fakes.processes,
-                    fakes.help,    fakes.paths, fakes.clock,     fakes.random, fakes.dialogs,
-                    fakes.printer, fakes.locks, fakes.pictures,  fakes.power,  fakes.tray};
+    return Registry{fakes.store,     fakes.sound,   fakes.clipboard, fakes.shell,
+                    fakes.processes, fakes.help,    fakes.paths,     fakes.clock,
+                    fakes.random,    fakes.dialogs, fakes.printer,   fakes.locks,
+                    fakes.pictures,  fakes.power,   fakes.tray,      fakes.watch};
 }
 
 Fakes install_fakes() {

@@ -243,6 +243,26 @@ class FakeTray : public Tray {
     std::vector<std::vector<Item>> menus;
 };
 
+// A file watch that the test fires: change(path) calls the watcher of the
+// path, as the system would after a change of the file.
+class FakeFileWatch : public FileWatch {
+  public:
+    bool watch(const std::string& path, std::function<void()> on_change) override {
+        watchers[path] = std::move(on_change);
+        return true;
+    }
+    void unwatch(const std::string& path) override { watchers.erase(path); }
+    // False when nothing watches the path.
+    bool change(const std::string& path) {
+        auto it = watchers.find(path);
+        if (it == watchers.end()) return false;
+        auto on_change = it->second;  // the watcher may replace itself
+        on_change();
+        return true;
+    }
+    std::map<std::string, std::function<void()>> watchers;
+};
+
 struct Fakes {
     std::shared_ptr<FakeStore> store;
     std::shared_ptr<FakeSound> sound;
@@ -259,6 +279,7 @@ struct Fakes {
     std::shared_ptr<FakePictures> pictures;
     std::shared_ptr<FakePower> power;
     std::shared_ptr<FakeTray> tray;
+    std::shared_ptr<FakeFileWatch> watch;
 };
 
 // A fresh set of fakes rooted in a new empty temporary folder under $TMPDIR

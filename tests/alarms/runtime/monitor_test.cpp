@@ -1,5 +1,6 @@
 // The monitor headless with fakes on the virtual clock: the watch, the two
 // waits, the record-1 writes, the icon and its stand-in.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,11 @@
 namespace {
 
 using alarms::ole_da_data;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::Ge;
+using ::testing::Le;
+using ::testing::SizeIs;
 namespace mon = alarms::mon;
 
 class Monitor : public edtest::EditorTest {
@@ -55,6 +61,20 @@ class Monitor : public edtest::EditorTest {
         for (auto& c : fakes_.processes->started)
             if (c.executable == fakes_.paths->install_folder() + "/" + name) ++n;
         return n;
+    }
+    std::int64_t ticks() const { return fakes_.clock->ticks; }
+    // The times the loop wakes until `end`, on the virtual clock, running
+    // each wake as it comes.
+    std::vector<std::int64_t> wakes_until(std::int64_t end) {
+        std::vector<std::int64_t> wakes;
+        for (;;) {
+            auto next = ui::app().next_wake_ms();
+            if (!next || *next > end) break;
+            ui::app().advance(std::max<std::int64_t>(*next - ticks(), 0));
+            wakes.push_back(ticks());
+        }
+        ui::app().advance(end - ticks());
+        return wakes;
     }
     double now_ = 0;
     std::vector<std::string> errors_;
@@ -246,31 +266,88 @@ TEST_F(Monitor, WithoutANotificationAreaAStandInWindowKeepsTheMenu) {
     EXPECT_TRUE(f->visible());
 }
 
-// Living as an icon, the monitor ticks once a second but still starts the
-// alarm window at the due time, and ticks at full pace again once shown.
-TEST_F(Monitor, HiddenItTicksSlowlyButFiresOnTime) {
-    save_slot1(now_ + 2.3 / 86400);
+// Nobody sees the window: the monitor wakes at the due time and when the
+// file watch tells of a change of the file; a far due time is aimed at again
+// once a minute. Shown again, it ticks at full pace with its labels filled.
+TEST_F(Monitor, HiddenItWakesOnlyAtTheDueTimeAndOnAChangeOfTheFile) {
+    save_slot1(now_ + 150.3 / 86400);
     mon::Tempallo* f = start_monitor();
     ASSERT_NE(f, nullptr);
     f->c("Check3").click();
     ASSERT_FALSE(f->visible());
-    ui::app().advance(1000);
-    EXPECT_EQ(f->c("Timer1").interval(), 1000);
-    ui::app().advance(1250);  // 2.25 s: not yet due
+    // The tick armed at the start, then one a minute, then the due time.
+    EXPECT_THAT(wakes_until(150000), ElementsAre(250, 60250, 120250));
     EXPECT_EQ(started("rizedez"), 0);
-    ui::app().advance(100);  // the due time, 2.3 s
+    auto last = wakes_until(150500);  // then the wait for rizedez
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_THAT(last[0], AllOf(Ge(150300), Le(150302)));
     EXPECT_EQ(started("rizedez"), 1);
+
+    // The editor, started elsewhere, puts a nearer appointment in the file.
+    ui::app().reset();
+    mon::reset();
+    save_slot1(alarms::adesso_ole() + 1);
+    std::int64_t start = ticks();
+    f = start_monitor();
+    ASSERT_FALSE(f->visible());  // started as the icon, as the last run left it
+    EXPECT_THAT(wakes_until(start + 60000), ElementsAre(start + 250));
+    fakes_.clock->advance_ms(5000);
+    save_slot1(alarms::adesso_ole() + 10.0 / 86400);
+    ASSERT_TRUE(fakes_.watch->change(data_path()));
+    start = ticks();
+    last = wakes_until(start + 10100);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_THAT(last[0] - start, AllOf(Ge(10000), Le(10002)));
+    EXPECT_EQ(started("rizedez"), 2);
 
     ui::app().reset();
     mon::reset();
-    save_slot1(now_ + 1);
+    save_slot1(alarms::adesso_ole() + 1);
     f = start_monitor();
-    f->c("Check3").click();
+    ASSERT_FALSE(f->visible());
     ui::app().advance(2000);
     fakes_.tray->send(0x203);  // shown again
     EXPECT_TRUE(f->visible());
     EXPECT_EQ(f->c("Timer1").interval(), 250);
     EXPECT_FALSE(f->c("orologio").caption().empty());
+    EXPECT_THAT(wakes_until(ticks() + 1000), SizeIs(4));
+}
+
+// Minimized, the caption shows the time left: the monitor wakes when its text
+// changes and at the due time, and for nothing else.
+TEST_F(Monitor, MinimizedItWakesWhenTheCaptionChanges) {
+    struct Case {
+        double left_s;  // time left at the start
+        std::int64_t until;
+        std::vector<std::int64_t> wakes;  // on the virtual clock, from the start
+        std::string caption;              // at the end
+    };
+    // 1.5 days + 30 s: "2 days" until 1.5 days are left, then "1 days".
+    // 3.4 s: the duration rounded to the second changes at 2.5, 1.5 and 0.5 s
+    // left, and the alarm starts at 3.4 s.
+    const Case cases[] = {
+        {1.5 * 86400 + 30, 100000, {250, 30001, 90001}, "1 days"},
+        {3.4, 3500, {250, 901, 1901, 2901, 3401}, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left_s);
+        ui::app().reset();
+        mon::reset();
+        fakes_.store->save("Tempallo", "posizione", "Windowstate", "1");
+        save_slot1(alarms::adesso_ole() + c.left_s / 86400);
+        const std::int64_t start = ticks();
+        mon::Tempallo* f = start_monitor();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->window_state, 1);
+        std::vector<std::int64_t> wakes;
+        for (std::int64_t w : wakes_until(start + c.until))
+            wakes.push_back(w - start);
+        ASSERT_EQ(wakes.size(), c.wakes.size()) << ::testing::PrintToString(wakes);
+        for (std::size_t i = 0; i < wakes.size(); ++i)
+            EXPECT_THAT(wakes[i], AllOf(Ge(c.wakes[i]), Le(c.wakes[i] + 1))) << i;
+        if (c.caption != "-") EXPECT_EQ(f->caption(), c.caption);
+    }
+    EXPECT_EQ(started("rizedez"), 1);
 }
 
 // Without a notification area, every way of hiding the restored window

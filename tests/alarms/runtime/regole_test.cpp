@@ -137,6 +137,37 @@ TEST(TimeLeft, DaysOrADurationInEveryLanguage) {
         EXPECT_EQ(alarms::testo_mancanti(now + c.left, now, c.days_word), c.shown) << c.shown;
 }
 
+// The monitor, minimized, wakes when the time left in its caption changes:
+// the wait worked by hand for each case, and checked against the texts
+// themselves (the same up to just before, another at the wake).
+TEST(TimeLeftText, NextChangeComesWhenTheTextChanges) {
+    const double now = ole_da_data(2026, 3, 2) + 0.5;
+    const double second = 1.0 / 86400;
+    struct Case {
+        double left;         // days
+        std::int64_t in_ms;  // worked by hand, within 1 ms
+    } cases[] = {
+        {2.6, 8640000},              // "3 days" until 2.5 days are left
+        {1.5 + 30 * second, 30000},  // "2 days" until 1.5
+        {1.2, 17280000},             // "1 days" until the duration comes
+        {1.0, 0},                    // at once "23:59:59 ..."
+        {100.4 * second, 900},       // "00:01:40" until 99.5 s are left
+        {100.7 * second, 200},       // "00:01:41" until 100.5 s are left
+        {0.3 * second, 800},         // "00:00:00" until 0.5 s overdue
+        {-3.2 * second, 300},        // overdue "00:00:03" until 3.5 s
+    };
+    for (const Case& c : cases) {
+        const std::int64_t ms = alarms::ms_al_cambio_mancanti(now + c.left, now);
+        EXPECT_GE(ms, c.in_ms + 1) << c.left;
+        EXPECT_LE(ms, c.in_ms + 2) << c.left;
+        auto text_at = [&](std::int64_t at) {
+            return alarms::testo_mancanti(now + c.left, now + at / 86400000.0, "days");
+        };
+        EXPECT_NE(text_at(ms), text_at(0)) << c.left;
+        if (ms > 3) EXPECT_EQ(text_at(ms - 3), text_at(0)) << c.left;
+    }
+}
+
 TEST(RepeatCounter, PlaysEveryIntervalMinutes) {
     for (int intervallo : {1, 2, 3, 0, 100}) {
         std::int64_t c = 60000;

@@ -66,6 +66,8 @@ const std::vector<Call>& calls() {
         {"tray", "hide", [](svc::Registry& r) { r.tray->hide(); }},
         {"tray", "shown", [](svc::Registry& r) { r.tray->shown(); }},
         {"tray", "popup", [](svc::Registry& r) { r.tray->popup({}); }},
+        {"file watch", "watch", [](svc::Registry& r) { r.watch->watch("Tempallo.dat", nullptr); }},
+        {"file watch", "unwatch", [](svc::Registry& r) { r.watch->unwatch("Tempallo.dat"); }},
     };
     return table;
 }

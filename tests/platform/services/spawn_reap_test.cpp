@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -61,6 +63,27 @@ TEST(SpawnReap, DetachedProgramsAreReapedEachOnItsOwn) {
     }
     for (int pid : pids)
         EXPECT_TRUE(wait_for([&] { return gone(pid); })) << pid << " left defunct";
+}
+
+// A program started for the user that ends at once, as a second start of the
+// alarm monitor does, is reaped on its end: nothing else need be started or
+// asked about it, and its end is still known afterwards.
+TEST(SpawnReap, AStartedProgramThatEndsIsReapedAndItsEndKept) {
+    TempFolder temp;
+    const std::string program = temp / "already running";
+    write_text(program, "#!/bin/sh\nexit 0\n");
+    ::chmod(program.c_str(), 0755);
+    svc::RealProcesses processes;
+    const std::function<std::optional<int>()> starts[] = {
+        [&] { return processes.start(program, {}); },
+        [&] { return processes.start_in(temp.path(), program, {}); },
+    };
+    for (const auto& start : starts) {
+        std::optional<int> pid = start();
+        ASSERT_TRUE(pid.has_value());
+        EXPECT_TRUE(wait_for([&] { return gone(*pid); })) << *pid << " left defunct";
+        EXPECT_FALSE(processes.running(*pid));
+    }
 }
 
 }  // namespace
