@@ -1,5 +1,7 @@
 // The zero search: the examples, exact zeros, failing points and hostile
-// ranges, each ending within a bound on evaluations.
+// ranges, each ending within a bound on evaluations; zeros beside a gap, of
+// functions with small values and steep ones, each checked by a change of
+// sign of its own; poles and jumps that are no zeros.
 #include "calc/formula/zeri.h"
 
 #include <gtest/gtest.h>
