@@ -821,11 +821,18 @@ void Form34::cerca_zeri(bool fresca) {
         ui::app().do_events();
         return stop_grafico == -1 || scaricata_;
     };
+    // A point of the run that cannot be evaluated shows its error in the
+    // panel's result box (the first one of the run).
+    ui::Control& risultato = principale().c("risultat");
+    const std::string testo_risultato = risultato.text();
     ui::app().mouse_pointer = 11;
     const fx::RicercaZeri::Risultato r = ricerca_->cerca(f, ferma);
     ui::app().mouse_pointer = 0;
     switch (r.fine) {
         case fx::RicercaZeri::Fine::zero:
+            // The zero is the run's outcome, not a gap it passed on the way:
+            // the result box shows what it showed before the run.
+            if (risultato.text() != testo_risultato) risultato.set_text(testo_risultato);
             zero_trovato(r.x);
             return;
         case fx::RicercaZeri::Fine::interrotto:

@@ -1,11 +1,16 @@
 #pragma once
 // The zero search of the graph window: from x(min) to the right with a step
 // of 0.1; at each change of sign one step back and on with a step ten times
-// smaller, until the values on both sides of the last step together come to
-// at most 1e-8. A point the function cannot take ends the current stage: no
-// sign is compared across it, and the search goes on from the next point
+// smaller, until the values on both sides of the last step are negligible:
+// together at most 1e-8, and small against the function's own scale. When
+// the step reaches its floor of 1e-14 first, the bracket is a zero if its
+// values shrank with it (a steep zero), and otherwise a pole or a jump.
+// A point the function cannot take ends the current stage: no sign is
+// compared across it. The search looks toward the gap's edge from the points
+// on both sides of it for a change of sign, and goes on from the next point
 // that evaluates. A run finds one zero; the next run goes on past it.
 #include <functional>
+#include <optional>
 
 #include "calc/formula/integrali.h"
 #include "calc/formula/valutatore.h"
@@ -41,6 +46,17 @@ class RicercaZeri {
     double x_zero_;
     double x_max_;
     bool continuata_ = false;
+    // The function's scale met so far (see cerca).
+    double scala_ = 0;
+    // Where the search goes on after a zero found beside a gap: at x, a
+    // point that evaluates, or over the gap from x, a point that failed,
+    // with the step it met the gap with.
+    struct Ripresa {
+        double x;
+        bool vuoto;
+        double passo;
+    };
+    std::optional<Ripresa> ripresa_;
 };
 
 }  // namespace calc::formula

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -296,6 +297,41 @@ TEST_F(FinestraGrafico, ZerosGoIntoWThenTheFreeBoxes) {
             else
                 EXPECT_EQ(v, t) << k;
         }
+        pannello_libero();
+        w.unload();
+    }
+}
+
+TEST_F(FinestraGrafico, AZeroFoundPastAGapShowsAsFound) {
+    // The result box shows what "=" left there; a search that finds a zero
+    // leaves it so, whatever gaps it met on the way. One that ends without a
+    // zero after a gap shows the gap's error.
+    struct Caso {
+        const char* formula;
+        const char *x0, *x1;
+        double zero;  // NaN: none
+        std::string risultato;
+    } casi[] = {
+        {"Lnw", "0", "5", 1, "0.00"},
+        {"Lnw+3", "-1", "1", std::exp(-3.0), "3.00"},
+        {"Lnw-w", "-1", "2", NAN, "Logaritmo numero nullo o negativo"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.formula);
+        formula(c.formula);
+        f->c("val_x", 0).set_text("1");
+        f->val_x_LostFocus(0);
+        f->ugual_Click();
+        Form34& w = apri();
+        limiti(w, c.x0, c.x1, "", "");
+        w.mostra_Click();
+        if (std::isnan(c.zero)) {
+            EXPECT_FALSE(w.c("prossima").visible());
+        } else {
+            ASSERT_TRUE(w.c("prossima").visible());
+            EXPECT_NEAR(rt::val(f->c("val_x", 0).text()), c.zero, 1e-8);
+        }
+        EXPECT_EQ(f->c("risultat").text(), c.risultato);
         pannello_libero();
         w.unload();
     }

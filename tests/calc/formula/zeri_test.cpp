@@ -1,5 +1,7 @@
 // The zero search: the examples, exact zeros, failing points and hostile
-// ranges, each ending within a bound on evaluations.
+// ranges, each ending within a bound on evaluations; zeros beside a gap, of
+// functions with small values and steep ones, each checked by a change of
+// sign of its own; poles and jumps that are no zeros.
 #include "calc/formula/zeri.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +232,114 @@ TEST(Zeri, HostileRangesEnd) {
     int n = 0;
     z = t.cerca(funzione([](double) { return 1.0; }), [&] { return ++n > 1000; });
     EXPECT_EQ(z.fine, Fine::interrotto);
+}
+
+// A reported zero checked by a rule of its own: the function is 0 there, or
+// its sign changes between the points `d` to the left and `d` to the right
+// (the right one taken first when the left cannot be evaluated).
+::testing::AssertionResult cambia_segno(const FunzionePunto& f, double x, double d) {
+    Esito e = f(x);
+    if (e.ok() && e.valore == 0) return ::testing::AssertionSuccess();
+    Esito a = f(x - d), b = f(x + d);
+    if (!a.ok()) a = e;
+    if (a.ok() && b.ok() && ((a.valore < 0) != (b.valore < 0)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no change of sign within " << d << " of " << x;
+}
+
+struct CasoZeri {
+    const char* formula;
+    double x_min, x_max;
+    std::vector<double> zeri;
+    double vicino;  // how near to each true zero the reported one lies
+};
+
+void controlla(const CasoZeri& c) {
+    SCOPED_TRACE(c.formula);
+    const FunzionePunto f = formula(c.formula);
+    RicercaZeri r(c.x_min, c.x_max);
+    Fine ultima;
+    auto zeri = tutti(r, f, ultima);
+    EXPECT_EQ(ultima, Fine::nessuno);
+    ASSERT_EQ(zeri.size(), c.zeri.size());
+    for (std::size_t k = 0; k < zeri.size(); ++k) {
+        EXPECT_NEAR(zeri[k], c.zeri[k], c.vicino) << k;
+        EXPECT_TRUE(cambia_segno(f, zeri[k], c.vicino)) << k;
+    }
+}
+
+TEST(Zeri, AZeroBetweenAGapAndTheNextStepIsFound) {
+    // The step of 0.1 goes from a point that fails to one that evaluates (or
+    // back): the zero lies in between, next to the gap's edge.
+    const CasoZeri casi[] = {
+        {"Ln(x)+3", -1, 1, {std::exp(-3.0)}, 1e-8},
+        {"/\xC2\xAF(x)-0.2", -1, 1, {0.04}, 1e-8},
+        {"/\xC2\xAF(x-2)-1E-3", 1.05, 3, {2 + 1e-6}, 1e-8},
+        // The same before the gap: the last point that evaluates and the
+        // edge have opposite signs.
+        {"Ln(-x)+3", -1.05, 1, {-std::exp(-3.0)}, 1e-8},
+        {"/\xC2\xAF(2-x)-1E-3", 1.05, 3, {2 - 1e-6}, 1e-8},
+        // A pole at the gap's edge is no zero: the search goes on past it.
+        {"Ln(x)/(x-0.03)", -1, 5, {1}, 1e-8},
+        // Both sides of one gap.
+        {"Ln(x^2-1)+3",
+         -3,
+         3,
+         {-std::sqrt(1 + std::exp(-3.0)), std::sqrt(1 + std::exp(-3.0))},
+         1e-8},
+    };
+    for (const CasoZeri& c : casi)
+        controlla(c);
+}
+
+TEST(Zeri, SmallValuedFunctionsAreRefinedLikeAnyOther) {
+    // Values far below 1e-8 everywhere: a change of sign is refined until
+    // the values are small against the function's own size.
+    const CasoZeri casi[] = {
+        {"1E-9*(x^3-x)", -2, 2, {-1, 0, 1}, 1e-7},
+        {"1E-20*(x^3-x)", -2, 2, {-1, 0, 1}, 1e-7},
+        {"1E-12*(x-0.4321)", 0, 1, {0.4321}, 1e-7},
+        {"1E-15*sin(x)", 1, 7, {M_PI, 2 * M_PI}, 1e-7},
+    };
+    for (const CasoZeri& c : casi)
+        controlla(c);
+}
+
+TEST(Zeri, SteepZerosAreFoundAtTheStepFloor) {
+    // The values across the last bracket are still above 1e-8 when the step
+    // reaches its floor, but they shrank with the bracket: a zero.
+    const CasoZeri casi[] = {
+        {"x^12-353409", 0, 5, {2.899722691461908}, 1e-12},
+        {"1E12*(x-1.234567)", 0, 2, {1.234567}, 1e-12},
+        {"1E20*(x^3-2)", 0, 2, {std::cbrt(2.0)}, 1e-12},
+    };
+    for (const CasoZeri& c : casi)
+        controlla(c);
+}
+
+TEST(Zeri, PolesAndJumpsAreNoZeros) {
+    // A change of sign whose values do not shrink with the bracket, large or
+    // small ones: no zero is reported.
+    struct Caso {
+        const char* formula;
+        double x_min, x_max;
+    } casi[] = {
+        {"1/x", -1.05, 1},
+        {"1/x", -1, 1},
+        {"tan(x)", 1, 2},
+        {"1/(x-1.234567)", 1, 2},
+        {"1E-9/(x-1.234567)", 1, 2},
+        {"1E-9*(x-1.234567)/abs(x-1.234567)", 1, 2},
+        {"(x-1.234567)/abs(x-1.234567)", 1, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.formula);
+        RicercaZeri r(c.x_min, c.x_max);
+        Fine ultima;
+        auto zeri = tutti(r, formula(c.formula), ultima);
+        EXPECT_TRUE(zeri.empty()) << zeri.front();
+        EXPECT_NE(ultima, Fine::errore);
+    }
 }
 
 }  // namespace

@@ -455,7 +455,9 @@ TEST(Unita, EveryOtherPairFollowsTheSizeRule) {
                 const double atteso =
                     stesso ? t[i].gruppo / t[j].gruppo : t[i].metrico / t[j].metrico;
                 const double r = conv(cat, i, j, 1);
-                EXPECT_NEAR(r / atteso, 1, 3e-6) << "category " << cat << " " << i << "->" << j;
+                // The documented sizes give the factor to the last place: a
+                // size mistyped in its sixth digit shows here.
+                EXPECT_DOUBLE_EQ(r, atteso) << "category " << cat << " " << i << "->" << j;
                 // Proportional to the value, sign included.
                 EXPECT_DOUBLE_EQ(conv(cat, i, j, -250), -250 * r);
             }
