@@ -23,9 +23,11 @@ double come_testo(double x) {
     }
 }
 
-// A zero within 1e-8 of the origin is reported as exactly 0.
-double riportato(double x) {
-    return std::fabs(x) < 1e-8 ? 0 : x;
+// A zero within 1e-8 of the origin is reported as exactly 0, but only when
+// the origin lies in the bracket [x, destro] that holds the change of sign:
+// a zero just beside it (e^-20 for Ln(x)+20) is not the origin.
+double riportato(double x, double destro) {
+    return std::fabs(x) < 1e-8 && x <= 0 && destro >= 0 ? 0 : x;
 }
 
 // The narrowest interval between a failing point and a point that evaluates
@@ -119,7 +121,7 @@ RicercaZeri::Risultato RicercaZeri::cerca(const FunzionePunto& f,
             return true;
         }
         if (s.y == 0 || trascurabile(std::fabs(s.y) + std::fabs(d.y))) {
-            zero(riportato(s.x), d.x);
+            zero(riportato(s.x, d.x), d.x);
             return true;
         }
         larghezza_iniziale = d.x - s.x;
@@ -324,7 +326,7 @@ RicercaZeri::Risultato RicercaZeri::cerca(const FunzionePunto& f,
             // negligible, not merely the stage's first value.
             if ((trascurabile(std::fabs(y0 - y)) && trascurabile(std::fabs(y_prima - y))) ||
                 y0 == 0)
-                return zero(riportato(x_zero_ - passo), x_zero_);
+                return zero(riportato(x_zero_ - passo, x_zero_), x_zero_);
             if (!raffinata) {
                 larghezza_iniziale = passo;
                 somma_iniziale = std::fabs(y_prima) + std::fabs(y);
@@ -335,7 +337,8 @@ RicercaZeri::Risultato RicercaZeri::cerca(const FunzionePunto& f,
             passo /= 10;
             raffinata = true;
             if (passo < 1e-14) {
-                if (al_limite(y_prima, y, larghezza)) return zero(riportato(x_zero_), destro);
+                if (al_limite(y_prima, y, larghezza))
+                    return zero(riportato(x_zero_, destro), destro);
                 if (!ripresa) return fine(Fine::non_convergente, x_zero_);
                 lascia();
             }

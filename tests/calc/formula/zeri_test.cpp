@@ -282,6 +282,8 @@ TEST(Zeri, AZeroBetweenAGapAndTheNextStepIsFound) {
         // A pole at the gap's edge is no zero: the search goes on past it.
         {"Ln(x)/(x-0.03)", -1, 5, {1}, 1e-8},
         // Both sides of one gap.
+        // A zero within 1e-8 of the origin but beside it is not shown as 0.
+        {"Ln(x)+20", 0, 1, {std::exp(-20.0)}, 1e-12},
         {"Ln(x^2-1)+3",
          -3,
          3,
