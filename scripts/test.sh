@@ -26,8 +26,10 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Each fuzz target runs a few seconds (QUORVANT_FUZZ_SECONDS, 5 by default)
 # from its seeds, in a scratch copy; a crash or a sanitizer report fails.
+# The scratch folder is in memory when the system has one: the targets whose
+# readers work on the disk write thousands of files a second.
 fuzz_seconds=${QUORVANT_FUZZ_SECONDS:-5}
-scratch=$(mktemp -d)
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fuzz_one() {
     local t=$1
