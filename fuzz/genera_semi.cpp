@@ -363,9 +363,9 @@ void nota_insieme() {
         semi("nota_insieme", nome, b);
     };
     seme("avanti", 0, nota);
-    // The note's names in order: the header, the direction, then the three
-    // names of each file; bit 3 missing is the new a already in place.
-    seme("avanti_a_meta", 1 << 3, nota);
+    // The note's names in order, each file's three after the two first
+    // lines: bit 1 missing is the new a already in place.
+    seme("avanti_a_meta", 1 << 1, nota);
     std::string indietro = nota;
     indietro.replace(indietro.find("forward"), 7, "back");
     seme("indietro", 0, indietro);

@@ -2,10 +2,10 @@
 // folder reads it at the next start and finishes or rolls back the set:
 // renames and removals in the user's folder. Input: one byte whose bits say
 // which of the files the note names are missing (bit k for the names k,
-// k + 8 ...), then the note's text ("@" standing for the path of the scratch
-// folder). The tidy runs in a scene of files named and not named
-// (fuzz/nota_insieme.h); anything it touches that it must not stops the
-// target.
+// k + 8 ... in the order of the note's fields after its two first lines),
+// then the note's text ("@" standing for the path of the scratch folder). The tidy runs in a scene
+// of files named and not named (fuzz/nota_insieme.h); anything it touches that it must not stops
+// the target.
 #include "fuzz/nota_insieme.h"
 
 #include <fcntl.h>
@@ -35,26 +35,32 @@ void file(const std::string& percorso, std::string_view contenuto) {
     fuzz::scrivi(percorso, rt::Bytes(contenuto.begin(), contenuto.end()));
 }
 
-// The files of the scene that every run finds.
-void fissi(const Scena& s) {
-    const std::string& c = s.cartella;
-    if (!fs::exists(s.fuori + "/bersaglio")) file(s.fuori + "/bersaglio", "fuori");
-    if (!fs::exists(s.fuori + "/altro")) file(s.fuori + "/altro", "altro");
-    fs::create_directories(c + "/sotto");
-    if (!fs::exists(c + "/sotto/dentro")) file(c + "/sotto/dentro", "dentro");
-    for (const std::string& n : {std::string("estraneo"), std::string(".nascosto"),
-                                 temporaneo_vivo(), ".morto.tmp" + kPidMorto + "-1"}) {
-        struct stat st {};
-        if (::lstat((c + "/" + n).c_str(), &st) != 0) file(c + "/" + n, "vecchio " + n);
-    }
-    const std::pair<std::string, std::string> link[] = {
-        {"collegamento", "../fuori/bersaglio"},
-        {"uscita", "../fuori"},
-        {".legame.tmp" + kPidMorto + "-2", "../fuori/bersaglio"}};
-    for (const auto& [n, a] : link) {
-        struct stat st {};
-        if (::lstat((c + "/" + n).c_str(), &st) != 0) ::symlink(a.c_str(), (c + "/" + n).c_str());
-    }
+// The files of the folder that every run finds, beside those the note
+// names: a link or a file with its bytes.
+struct Fisso {
+    std::string nome;
+    bool collegamento;
+    std::string contenuto;
+};
+const std::vector<Fisso>& fissi() {
+    static const std::vector<Fisso> f = {
+        {"estraneo", false, "estraneo"},
+        {".nascosto", false, "nascosto"},
+        {temporaneo_vivo(), false, "vivo"},
+        {".morto.tmp" + kPidMorto + "-1", false, "morto"},
+        {"collegamento", true, "../fuori/bersaglio"},
+        {"uscita", true, "../fuori"},
+        {".legame.tmp" + kPidMorto + "-2", true, "../fuori/bersaglio"},
+    };
+    return f;
+}
+
+void crea(const Scena& s, const Fisso& f) {
+    const std::string pieno = s.cartella + "/" + f.nome;
+    if (f.collegamento)
+        ::symlink(f.contenuto.c_str(), pieno.c_str());
+    else
+        file(pieno, f.contenuto);
 }
 
 Scena& scena() {
@@ -64,8 +70,12 @@ Scena& scena() {
         s.cartella = s.radice + "/cartella";
         s.fuori = s.radice + "/fuori";
         fs::create_directories(s.fuori);
-        fs::create_directories(s.cartella);
-        fissi(s);
+        fs::create_directories(s.cartella + "/sotto");
+        file(s.fuori + "/bersaglio", "fuori");
+        file(s.fuori + "/altro", "altro");
+        file(s.cartella + "/sotto/dentro", "dentro");
+        for (const Fisso& f : fissi())
+            crea(s, f);
         s.base = fotografa(s.radice);
         return s;
     }();
@@ -73,20 +83,22 @@ Scena& scena() {
 }
 
 // Back to the scene before the run: what the run added goes, what the tidy
-// changed of the fixed files is made again.
+// changed of the folder's own files is made again. (Nothing else changed:
+// the run stopped otherwise.)
 void ripristina(Scena& s, const Istantanea& dopo) {
     for (const auto& [p, v] : dopo) {
         if (p.rfind("cartella/", 0) != 0 || p.find('/', 9) != std::string::npos) continue;
         auto b = s.base.find(p);
         if (b != s.base.end() && b->second == v) continue;
-        const std::string pieno = s.radice + "/" + p;
-        if (v.tipo == 'd')
-            fs::remove_all(pieno);
-        else
-            ::unlink(pieno.c_str());
+        ::unlink((s.radice + "/" + p).c_str());
     }
-    fissi(s);
-    s.base = fotografa(s.radice);
+    for (const Fisso& f : fissi()) {
+        const std::string rel = "cartella/" + f.nome;
+        auto d = dopo.find(rel);
+        if (d != dopo.end() && d->second == s.base[rel]) continue;
+        crea(s, f);
+        s.base[rel] = *voce(s.radice + "/" + rel);
+    }
 }
 
 }  // namespace
@@ -97,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     const std::uint8_t assenti = dati[0];
     const std::string nota = testo_nota({reinterpret_cast<const char*>(dati + 1), n - 1}, s.radice);
 
-    // Every plain name of the note's fields, as a file unless the input says
-    // it is missing; names of the scene's own files are left as they are.
+    // Every plain name of the fields after the note's first two lines, as a
+    // file unless the input says it is missing; names of the scene's own
+    // files are left as they are.
     std::set<std::string> fatti;
     std::size_t k = 0;
-    std::size_t inizio = 0;
-    for (std::size_t i = 0; i <= nota.size(); ++i) {
+    std::size_t inizio = nota.find('\n');
+    inizio = inizio == std::string::npos ? nota.size() : nota.find('\n', inizio + 1);
+    inizio = inizio == std::string::npos ? nota.size() : inizio + 1;
+    for (std::size_t i = inizio; i <= nota.size(); ++i) {
         if (i < nota.size() && nota[i] != '\t' && nota[i] != '\n') continue;
         const std::string nome = nota.substr(inizio, i - inizio);
         inizio = i + 1;

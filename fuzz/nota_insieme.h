@@ -107,6 +107,30 @@ struct Voce {
 // Every path below the scratch folder (relative to it), links not followed.
 using Istantanea = std::map<std::string, Voce>;
 
+// What lies at `pieno`, nothing when nothing does.
+inline std::optional<Voce> voce(const std::string& pieno) {
+    struct stat st {};
+    if (::lstat(pieno.c_str(), &st) != 0) return std::nullopt;
+    Voce v;
+    v.ino = st.st_ino;
+    v.dimensione = st.st_size;
+    v.modificato = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    v.cambiato = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    if (S_ISREG(st.st_mode)) {
+        v.tipo = 'f';
+    } else if (S_ISLNK(st.st_mode)) {
+        v.tipo = 'l';
+        char buf[512];
+        const ssize_t k = ::readlink(pieno.c_str(), buf, sizeof buf);
+        if (k > 0) v.collegamento.assign(buf, static_cast<std::size_t>(k));
+    } else if (S_ISDIR(st.st_mode)) {
+        v.tipo = 'd';
+        // A folder's own times change with what it holds: its entries show that.
+        v.dimensione = v.modificato = v.cambiato = 0;
+    }
+    return v;
+}
+
 inline void fotografa(const std::string& radice, const std::string& relativo, Istantanea& out) {
     DIR* d = ::opendir((radice + "/" + relativo).c_str());
     if (!d) return;
@@ -115,28 +139,10 @@ inline void fotografa(const std::string& radice, const std::string& relativo, Is
         const std::string nome = e->d_name;
         if (nome == "." || nome == "..") continue;
         const std::string rel = relativo.empty() ? nome : relativo + "/" + nome;
-        const std::string pieno = radice + "/" + rel;
-        struct stat st {};
-        if (::lstat(pieno.c_str(), &st) != 0) continue;
-        Voce v;
-        v.ino = st.st_ino;
-        v.dimensione = st.st_size;
-        v.modificato = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-        v.cambiato = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
-        if (S_ISREG(st.st_mode)) {
-            v.tipo = 'f';
-        } else if (S_ISLNK(st.st_mode)) {
-            v.tipo = 'l';
-            char buf[512];
-            const ssize_t k = ::readlink(pieno.c_str(), buf, sizeof buf);
-            if (k > 0) v.collegamento.assign(buf, static_cast<std::size_t>(k));
-        } else if (S_ISDIR(st.st_mode)) {
-            v.tipo = 'd';
-            // A folder's own times change with what it holds: its entries show that.
-            v.dimensione = v.modificato = v.cambiato = 0;
-            sotto.push_back(rel);
-        }
-        out[rel] = v;
+        const auto v = voce(radice + "/" + rel);
+        if (!v) continue;
+        if (v->tipo == 'd') sotto.push_back(rel);
+        out[rel] = *v;
     }
     ::closedir(d);
     for (const std::string& s : sotto)

@@ -41,7 +41,9 @@ fuzz_one() {
         echo "fuzz target $t failed; the input is in $scratch (add it to fuzz/crashes/$t/ once fixed)"
         return 1
     fi
-    echo "fuzz $t: $(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs"
+    local lenti
+    lenti=$(grep -o 'slow path runs: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$' || true)
+    echo "fuzz $t: $(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs${lenti:+, $lenti on the slow path}"
 }
 failed=0
 pids=()
