@@ -21,16 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         r.si != Conversione::Nessuna)
         abort();
     if (!fuzz::lento(dati, n, 64)) return 0;
+    const rt::Bytes vecchio = in.file();
     Esito e;
     switch (in.conversione) {
         case Conversione::SorgenteA:
-            e = da_sorgente_a(in.vecchio, "/cartella");
+            e = da_sorgente_a(vecchio, "/cartella");
             break;
         case Conversione::SorgenteB:
-            e = da_sorgente_b(in.vecchio, "/cartella");
+            e = da_sorgente_b(vecchio, "/cartella");
             break;
         default:
-            e = allunga(in.vecchio);
+            e = allunga(vecchio);
             break;
     }
     // A conversion gives a whole current file, or a reason and nothing.

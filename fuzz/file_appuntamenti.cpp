@@ -24,7 +24,8 @@ bool stesse(const Tabella& a, const Tabella& b) {
 }
 
 bool vuota(const Tabella& t) {
-    return stesse(t, Tabella{});
+    static const Tabella nuova{};
+    return stesse(t, nuova);
 }
 
 // The table read back from what it writes: the same table, the file whole,
@@ -48,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         // slowest to read: the slow path, and a rarer one.
         if (!fuzz::lento(dati, n, 256)) return 0;
         const fuzz::IngressoConversione in = fuzz::leggi_ingresso_conversione(dati + 1, n - 1);
+        const rt::Bytes vecchio = in.file();
         Esito e;
         if (in.conversione == Conversione::SorgenteA)
-            e = da_sorgente_a(in.vecchio, "/cartella");
+            e = da_sorgente_a(vecchio, "/cartella");
         else if (in.conversione == Conversione::SorgenteB)
-            e = da_sorgente_b(in.vecchio, "/cartella");
+            e = da_sorgente_b(vecchio, "/cartella");
         else
-            e = allunga(in.vecchio);
+            e = allunga(vecchio);
         if (!e.file) return 0;
         // Its output is a current file of every slot, read whole.
         const Lettura l = leggi_tabella(e.file);
@@ -62,35 +64,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         riscritta(*e.file, l.tabella);
         return 0;
     }
-    rt::Bytes file(dati + 1, dati + n);
-    if (dati[0] & 2) {
-        // The rest of the records as the writer lays out an empty table.
-        static const rt::Bytes vuoto = bytes_tabella(Tabella{});
-        if (file.size() < vuoto.size())
-            file.insert(file.end(), vuoto.begin() + file.size(), vuoto.end());
-    }
+    // The file: the input, or with bit 1 the input and after it the records
+    // of an empty table as the writer lays it out (so that a few records
+    // make a whole file).
+    static const rt::Bytes vuoto = bytes_tabella(Tabella{});
+    const auto file = [&] {
+        rt::Bytes f(dati + 1, dati + n);
+        if (dati[0] & 2 && f.size() < vuoto.size())
+            f.insert(f.end(), vuoto.begin() + f.size(), vuoto.end());
+        return f;
+    };
 
     // The lengths of the current format: none, the header record alone, or
     // at least the header and the 366 slots.
-    const std::size_t l = file.size();
+    const std::size_t l = dati[0] & 2 ? std::max(n - 1, vuoto.size()) : n - 1;
     const StatoFile atteso = l == 0                         ? StatoFile::Vuoto
                              : l == 1164 || l >= 367 * 1164 ? StatoFile::Intero
                                                             : StatoFile::Vecchio;
     if (lunghezza_attuale(l) != (atteso != StatoFile::Vecchio)) abort();
     if (atteso == StatoFile::Vecchio) {
         // Neither loaded nor written: the table stays empty.
-        const Lettura v = leggi_tabella(file);
+        const Lettura v = leggi_tabella(file());
         if (v.stato != StatoFile::Vecchio || !vuota(v.tabella)) abort();
         return 0;
     }
     if (!fuzz::lento(dati, n, 64)) return 0;
-    const Lettura letta = leggi_tabella(file);
+    const rt::Bytes f = file();
+    const Lettura letta = leggi_tabella(f);
     if (letta.stato != atteso) abort();
     // No file is an empty table; past a header alone every slot is empty.
     if (l == 0 && !vuota(letta.tabella)) abort();
     if (l == 1164 && !std::all_of(letta.tabella.allarmi.begin(), letta.tabella.allarmi.end(),
                                   [](const Appuntamento& a) { return a == Appuntamento{}; }))
         abort();
-    riscritta(file, letta.tabella);
+    riscritta(f, letta.tabella);
     return 0;
 }

@@ -15,7 +15,14 @@ namespace fuzz {
 struct IngressoConversione {
     alarms::Conversione conversione = alarms::Conversione::Nessuna;
     bool dati_esiste = false, apr_esiste = false;
-    rt::Bytes vecchio;  // padded when the kind says so
+    rt::Bytes vecchio;       // as the input gives it
+    std::size_t minimo = 0;  // the length it is padded to, when it is
+    // The old file the conversion reads.
+    rt::Bytes file() const {
+        rt::Bytes f = vecchio;
+        f.resize(std::max(f.size(), minimo), 0);
+        return f;
+    }
 };
 
 inline IngressoConversione leggi_ingresso_conversione(const std::uint8_t* dati, std::size_t n) {
@@ -25,7 +32,7 @@ inline IngressoConversione leggi_ingresso_conversione(const std::uint8_t* dati, 
     in.dati_esiste = tipo & 4;
     in.apr_esiste = tipo & 8;
     in.vecchio.assign(dati + 1, dati + n);
-    std::size_t minimo = 0;
+    std::size_t& minimo = in.minimo;
     switch (tipo & 3) {
         case 0:
             in.conversione = alarms::Conversione::SorgenteA;
@@ -40,7 +47,7 @@ inline IngressoConversione leggi_ingresso_conversione(const std::uint8_t* dati, 
             minimo = alarms::kLunghezza1158;
             break;
     }
-    if (tipo & 0x80) in.vecchio.resize(std::max(in.vecchio.size(), minimo), 0);
+    if (!(tipo & 0x80)) minimo = 0;
     return in;
 }
 

@@ -126,8 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         if (!(assenti >> (k++ % 8) & 1)) file(s.cartella + "/" + nome, "vecchio " + nome);
     }
     file(s.cartella + "/" + nome_nota(), nota);
+    fatti.insert(nome_nota());
 
-    const Istantanea prima = fotografa(s.radice);
+    // The scene as it stands: what it held, and what this run made.
+    Istantanea prima = s.base;
+    for (const std::string& nome : fatti)
+        if (auto v = voce(s.cartella + "/" + nome)) prima["cartella/" + nome] = *v;
     rt::remove_stale_temporaries(s.cartella);
     const Istantanea dopo = fotografa(s.radice);
     const std::string male = violazione(prima, dopo, nota);

@@ -160,15 +160,17 @@ inline Istantanea fotografa(const std::string& radice) {
 inline std::string violazione(const Istantanea& prima, const Istantanea& dopo,
                               const std::string& nota) {
     const auto nomi = nomi_nota(nota);
-    std::set<std::string> percorsi;
-    for (const auto& [p, v] : prima)
-        percorsi.insert(p);
-    for (const auto& [p, v] : dopo)
-        percorsi.insert(p);
-    for (const std::string& p : percorsi) {
-        const auto a = prima.find(p), b = dopo.find(p);
-        const bool cera = a != prima.end(), ce = b != dopo.end();
-        if (cera && ce && a->second == b->second) continue;
+    // Both in path order: each path of either, once.
+    auto a = prima.begin(), b = dopo.begin();
+    while (a != prima.end() || b != dopo.end()) {
+        const bool cera = a != prima.end() && (b == dopo.end() || a->first <= b->first);
+        const bool ce = b != dopo.end() && (a == prima.end() || b->first <= a->first);
+        const std::string& p = cera ? a->first : b->first;
+        const bool uguale = cera && ce && a->second == b->second;
+        const Voce vecchia = cera ? a->second : Voce{};
+        if (cera) ++a;
+        if (ce) ++b;
+        if (uguale) continue;
         const std::string_view cartella = "cartella/";
         if (p.rfind(cartella, 0) != 0 || p.find('/', cartella.size()) != std::string::npos)
             return "touched outside the folder of the set: " + p;
@@ -177,7 +179,7 @@ inline std::string violazione(const Istantanea& prima, const Istantanea& dopo,
         if (nome == nome_nota() && cera && !ce) continue;
         // A temporary file of a writer gone goes; that of this process,
         // a writer still running, stays.
-        if (cera && !ce && a->second.tipo == 'f' && nome[0] == '.' &&
+        if (cera && !ce && vecchia.tipo == 'f' && nome[0] == '.' &&
             nome.find(".tmp") != std::string::npos && nome != temporaneo_vivo())
             continue;
         if (nomi && nomi->count(nome)) continue;
