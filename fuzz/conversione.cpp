@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if ((r.domanda == Domanda::Nessuna || r.domanda == Domanda::Errore) &&
         r.si != Conversione::Nessuna)
         abort();
-    if (!fuzz::lento(dati, n, 64)) return 0;
+    if (!fuzz::lento(dati, n, 16)) return 0;
     const rt::Bytes vecchio = in.file();
     Esito e;
     switch (in.conversione) {

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n < 1) return 0;
     auto p = fuzz::pezzi(dati + 1, n - 1, 3);
     file_letti(p[0], p[1]);
-    if (!fuzz::lento(dati, n, 32)) return 0;
+    if (!fuzz::lento(dati, n, 64)) return 0;
 
     fuzz::Finestre& w = fuzz::finestre();
     Shared& s = sh();
