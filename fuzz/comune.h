@@ -109,7 +109,8 @@ inline std::size_t impronta(const std::uint8_t* dati, std::size_t n) {
 // the sanitizer build. A replay takes it on every input (the seeds and the
 // crash reproducers); fuzzing on one input in `ogni`, chosen by a hash of the
 // bytes, so that an input always takes the same paths and a crash found on
-// the slow path replays. The record decoders behind it run on every input.
+// the slow path replays. What a target runs before asking (record decoders,
+// quick checks) runs on every input.
 inline bool lento(const std::uint8_t* dati, std::size_t n, std::size_t ogni) {
     static std::size_t lenti = 0;
     [[maybe_unused]] static const bool conta = [] {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -357,6 +358,10 @@ std::string nota_interrotta(const std::string& cartella) {
 
 void nota_insieme() {
     const std::string nota = nota_interrotta(fuzz::cartella_di_lavoro() + "/insieme");
+    if (nota.find("forward") == std::string::npos) {
+        std::fprintf(stderr, "the interrupted set left no note\n");
+        std::exit(1);
+    }
     auto seme = [](const std::string& nome, std::uint8_t assenti, const std::string& testo) {
         rt::Bytes b = {assenti};
         b.insert(b.end(), testo.begin(), testo.end());
@@ -370,7 +375,7 @@ void nota_insieme() {
     indietro.replace(indietro.find("forward"), 7, "back");
     seme("indietro", 0, indietro);
     // Names outside the folder ("@" is the scratch folder's path): a note
-    // that is not whole, so nothing is done with it.
+    // the tidy refuses, doing nothing with it.
     const std::string m = fuzz::insieme::kPidMorto;
     seme("fuori", 0,
          "quorvant file set 1\nforward\n../fuori/bersaglio\t.a.tmp" + m +
