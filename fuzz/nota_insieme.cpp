@@ -27,12 +27,22 @@ namespace {
 
 struct Scena {
     std::string radice, cartella, fuori;
+    int fd = -1;  // the folder of the set, open
     // What the scene holds before any note: restored after each run.
     Istantanea base;
 };
 
 void file(const std::string& percorso, std::string_view contenuto) {
     fuzz::scrivi(percorso, rt::Bytes(contenuto.begin(), contenuto.end()));
+}
+
+// A file of the folder of the set, with its bytes.
+void file(const Scena& s, const std::string& nome, std::string_view contenuto) {
+    const int fd = ::openat(s.fd, nome.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 ||
+        ::write(fd, contenuto.data(), contenuto.size()) != static_cast<ssize_t>(contenuto.size()))
+        abort();
+    ::close(fd);
 }
 
 // The files of the folder that every run finds, beside those the note
@@ -56,11 +66,10 @@ const std::vector<Fisso>& fissi() {
 }
 
 void crea(const Scena& s, const Fisso& f) {
-    const std::string pieno = s.cartella + "/" + f.nome;
     if (f.collegamento)
-        ::symlink(f.contenuto.c_str(), pieno.c_str());
+        ::symlinkat(f.contenuto.c_str(), s.fd, f.nome.c_str());
     else
-        file(pieno, f.contenuto);
+        file(s, f.nome, f.contenuto);
 }
 
 Scena& scena() {
@@ -74,6 +83,8 @@ Scena& scena() {
         file(s.fuori + "/bersaglio", "fuori");
         file(s.fuori + "/altro", "altro");
         file(s.cartella + "/sotto/dentro", "dentro");
+        s.fd = ::open(s.cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (s.fd < 0) abort();
         for (const Fisso& f : fissi())
             crea(s, f);
         s.base = fotografa(s.radice);
@@ -90,14 +101,14 @@ void ripristina(Scena& s, const Istantanea& dopo) {
         if (p.rfind("cartella/", 0) != 0 || p.find('/', 9) != std::string::npos) continue;
         auto b = s.base.find(p);
         if (b != s.base.end() && b->second == v) continue;
-        ::unlink((s.radice + "/" + p).c_str());
+        ::unlinkat(s.fd, p.c_str() + 9, 0);
     }
     for (const Fisso& f : fissi()) {
         const std::string rel = "cartella/" + f.nome;
         auto d = dopo.find(rel);
         if (d != dopo.end() && d->second == s.base[rel]) continue;
         crea(s, f);
-        s.base[rel] = *voce(s.radice + "/" + rel);
+        s.base[rel] = *voce(s.fd, f.nome.c_str());
     }
 }
 
@@ -123,15 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         inizio = i + 1;
         if (!nome_semplice(nome) || s.base.count("cartella/" + nome) || !fatti.insert(nome).second)
             continue;
-        if (!(assenti >> (k++ % 8) & 1)) file(s.cartella + "/" + nome, "vecchio " + nome);
+        if (!(assenti >> (k++ % 8) & 1)) file(s, nome, "vecchio " + nome);
     }
-    file(s.cartella + "/" + nome_nota(), nota);
+    file(s, nome_nota(), nota);
     fatti.insert(nome_nota());
 
     // The scene as it stands: what it held, and what this run made.
     Istantanea prima = s.base;
     for (const std::string& nome : fatti)
-        if (auto v = voce(s.cartella + "/" + nome)) prima["cartella/" + nome] = *v;
+        if (auto v = voce(s.fd, nome.c_str())) prima["cartella/" + nome] = *v;
     rt::remove_stale_temporaries(s.cartella);
     const Istantanea dopo = fotografa(s.radice);
     const std::string male = violazione(prima, dopo, nota);

@@ -8,6 +8,7 @@
 // no other file of the folder, nothing in the folder inside it, nothing
 // beside it (whatever the note names: "../", absolute paths, links).
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,10 +108,11 @@ struct Voce {
 // Every path below the scratch folder (relative to it), links not followed.
 using Istantanea = std::map<std::string, Voce>;
 
-// What lies at `pieno`, nothing when nothing does.
-inline std::optional<Voce> voce(const std::string& pieno) {
+// What lies at `nome` in the folder open as `cartella` (AT_FDCWD: a path),
+// nothing when nothing does.
+inline std::optional<Voce> voce(int cartella, const char* nome) {
     struct stat st {};
-    if (::lstat(pieno.c_str(), &st) != 0) return std::nullopt;
+    if (::fstatat(cartella, nome, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     Voce v;
     v.ino = st.st_ino;
     v.dimensione = st.st_size;
@@ -121,7 +123,7 @@ inline std::optional<Voce> voce(const std::string& pieno) {
     } else if (S_ISLNK(st.st_mode)) {
         v.tipo = 'l';
         char buf[512];
-        const ssize_t k = ::readlink(pieno.c_str(), buf, sizeof buf);
+        const ssize_t k = ::readlinkat(cartella, nome, buf, sizeof buf);
         if (k > 0) v.collegamento.assign(buf, static_cast<std::size_t>(k));
     } else if (S_ISDIR(st.st_mode)) {
         v.tipo = 'd';
@@ -130,19 +132,22 @@ inline std::optional<Voce> voce(const std::string& pieno) {
     }
     return v;
 }
+inline std::optional<Voce> voce(const std::string& pieno) {
+    return voce(AT_FDCWD, pieno.c_str());
+}
 
 inline void fotografa(const std::string& radice, const std::string& relativo, Istantanea& out) {
     DIR* d = ::opendir((radice + "/" + relativo).c_str());
     if (!d) return;
     std::vector<std::string> sotto;
     while (dirent* e = ::readdir(d)) {
-        const std::string nome = e->d_name;
-        if (nome == "." || nome == "..") continue;
-        const std::string rel = relativo.empty() ? nome : relativo + "/" + nome;
-        const auto v = voce(radice + "/" + rel);
+        const char* nome = e->d_name;
+        if (nome[0] == '.' && (nome[1] == 0 || (nome[1] == '.' && nome[2] == 0))) continue;
+        const auto v = voce(::dirfd(d), nome);
         if (!v) continue;
+        std::string rel = relativo.empty() ? std::string(nome) : relativo + "/" + nome;
         if (v->tipo == 'd') sotto.push_back(rel);
-        out[rel] = *v;
+        out.emplace(std::move(rel), std::move(*v));
     }
     ::closedir(d);
     for (const std::string& s : sotto)
@@ -160,6 +165,7 @@ inline Istantanea fotografa(const std::string& radice) {
 inline std::string violazione(const Istantanea& prima, const Istantanea& dopo,
                               const std::string& nota) {
     const auto nomi = nomi_nota(nota);
+    const std::string vivo = temporaneo_vivo();
     // Both in path order: each path of either, once.
     auto a = prima.begin(), b = dopo.begin();
     while (a != prima.end() || b != dopo.end()) {
@@ -180,7 +186,7 @@ inline std::string violazione(const Istantanea& prima, const Istantanea& dopo,
         // A temporary file of a writer gone goes; that of this process,
         // a writer still running, stays.
         if (cera && !ce && vecchia.tipo == 'f' && nome[0] == '.' &&
-            nome.find(".tmp") != std::string::npos && nome != temporaneo_vivo())
+            nome.find(".tmp") != std::string::npos && nome != vivo)
             continue;
         if (nomi && nomi->count(nome)) continue;
         return "touched a file the note does not name: " + p;
