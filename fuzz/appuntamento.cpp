@@ -1,7 +1,7 @@
 // The appointment file's records: the header and the slots as the editor,
-// the monitor and the alarm window decode them (the whole file is 367
-// records; its records are fuzzed one by one so a run stays quick). Input:
-// the header record, then up to eight slot records.
+// the monitor and the alarm window decode them (the whole file of 367
+// records is the target file_appuntamenti). Input: the header record, then
+// up to eight slot records.
 #include "alarms/model/appuntamento.h"
 
 #include <algorithm>

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +89,84 @@ inline void scrivi(const std::string& percorso, const rt::Bytes& b) {
         fatti += static_cast<std::size_t>(n);
     }
     ::close(fd);
+}
+
+// Whether the process fuzzes (libFuzzer mutating a corpus folder) rather than
+// replays given inputs (-runs=0, files named one by one, or the driver of a
+// build without libFuzzer). Set by LLVMFuzzerInitialize (fuzz/modo.cpp).
+inline bool& in_fuzzing() {
+    static bool f = false;
+    return f;
+}
+
+// A hash of the input's bytes.
+inline std::size_t impronta(const std::uint8_t* dati, std::size_t n) {
+    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(dati), n});
+}
+
+// Whether an input also takes its target's slow path: a reader of a whole
+// file, a conversion, a window, each of which takes milliseconds a run in
+// the sanitizer build. A replay takes it on every input (the seeds and the
+// crash reproducers); fuzzing on one input in `ogni`, chosen by a hash of the
+// bytes, so that an input always takes the same paths and a crash found on
+// the slow path replays. What a target runs before asking (record decoders,
+// quick checks) runs on every input.
+inline bool lento(const std::uint8_t* dati, std::size_t n, std::size_t ogni) {
+    static std::size_t lenti = 0;
+    [[maybe_unused]] static const bool conta = [] {
+        // How often the slow path ran, beside libFuzzer's own figures.
+        std::atexit([] {
+            if (in_fuzzing()) std::fprintf(stderr, "slow path runs: %zu\n", lenti);
+        });
+        return true;
+    }();
+    const bool si = !in_fuzzing() || impronta(dati, n) % ogni == 0;
+    lenti += si;
+    return si;
+}
+
+// The record decoders of a file of `lunghezza`-byte records, on `quanti`
+// records of the input from one its hash picks: each record read as every
+// kind of value the files keep; a value read, written into a record and read
+// again, is the same.
+inline void record_decodificati(const std::uint8_t* dati, std::size_t n, std::size_t lunghezza,
+                                std::size_t quanti = 8) {
+    const std::size_t record = (n + lunghezza - 1) / lunghezza;
+    if (record == 0) return;
+    const std::size_t primo = impronta(dati, n) % record;
+    const std::size_t fine = std::min(n, (primo + quanti) * lunghezza);
+    const rt::RecordBuffer f(lunghezza, rt::Bytes(dati + primo * lunghezza, dati + fine));
+    for (std::size_t r = 1; r <= f.record_count(); ++r) {
+        rt::RecordBuffer copia(lunghezza);
+        const auto uguali = [](auto a, auto b) {
+            return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof *a) == 0);
+        };
+        if (auto v = f.get_i16(r)) {
+            copia.put_i16(1, *v);
+            if (!uguali(copia.get_i16(1), v)) abort();
+        }
+        if (auto v = f.get_i32(r)) {
+            copia.put_i32(1, *v);
+            if (!uguali(copia.get_i32(1), v)) abort();
+        }
+        if (auto v = f.get_f32(r)) {
+            copia.put_f32(1, *v);
+            if (!uguali(copia.get_f32(1), v)) abort();
+        }
+        if (auto v = f.get_f64(r)) {
+            copia.put_f64(1, *v);
+            if (!uguali(copia.get_f64(1), v)) abort();
+        }
+        if (auto t = f.get_text(r)) {
+            copia.put_text(1, *t);
+            if (copia.get_text(1) != t) abort();
+        }
+        if (auto t = f.get_fixed(r, lunghezza)) {
+            copia.put_fixed(1, *t, lunghezza);
+            if (copia.get_fixed(1, lunghezza) != t) abort();
+        }
+        (void)f.get_tagged(r);
+    }
 }
 
 inline std::string_view testo(const rt::Bytes& b) {

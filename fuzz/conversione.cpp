@@ -1,39 +1,36 @@
 // The upgrade tool: the detection of what the data folder holds, and the
 // conversions of older files into a current appointment file. Input: one
-// byte choosing the conversion and whether the file is padded with zero
-// bytes to the length the conversion needs (so that short inputs reach the
-// decoding), then the old file.
-#include "alarms/upgrade/conversione.h"
-
-#include <algorithm>
+// byte of kind, then the old file (fuzz/ingresso_conversione.h). A
+// conversion writes all 367 records of the new file, so it is the slow path.
 #include <cstdint>
 #include <cstdlib>
 
 #include "alarms/model/appuntamento.h"
+#include "fuzz/comune.h"
+#include "fuzz/ingresso_conversione.h"
 
 using namespace alarms;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n < 1) return 0;
-    const std::uint8_t scelta = dati[0];
-    rt::Bytes vecchio(dati + 1, dati + n);
-    (void)rileva(scelta & 4, vecchio.size() * 37, scelta & 8);
-    std::size_t minimo = 0;
+    const fuzz::IngressoConversione in = fuzz::leggi_ingresso_conversione(dati, n);
+    const Rilevamento r =
+        rileva(in.dati_esiste, in.vecchio.size() * std::uint64_t{37}, in.apr_esiste);
+    // The tool asks nothing without a question, and converts only on one.
+    if ((r.domanda == Domanda::Nessuna || r.domanda == Domanda::Errore) &&
+        r.si != Conversione::Nessuna)
+        abort();
+    if (!fuzz::lento(dati, n, 16)) return 0;
+    const rt::Bytes vecchio = in.file();
     Esito e;
-    switch (scelta % 3) {
-        case 0:
-            minimo = 809 * 120 + 2;
-            if (scelta & 0x80) vecchio.resize(std::max(vecchio.size(), minimo), 0);
+    switch (in.conversione) {
+        case Conversione::SorgenteA:
             e = da_sorgente_a(vecchio, "/cartella");
             break;
-        case 1:
-            minimo = 154 * (1 + (scelta >> 4 & 7) * 53);
-            if (scelta & 0x80) vecchio.resize(std::max(vecchio.size(), minimo), 0);
+        case Conversione::SorgenteB:
             e = da_sorgente_b(vecchio, "/cartella");
             break;
         default:
-            if (scelta & 0x80)
-                vecchio.resize(std::max<std::size_t>(vecchio.size(), kLunghezza1158), 0);
             e = allunga(vecchio);
             break;
     }

@@ -1,7 +1,11 @@
 // Writes the seed corpus of the fuzz targets: valid files as the programs'
 // own writers lay them out, a few per reader, into <folder>/<target>/.
 //   fuzz_semi fuzz/corpus
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +28,8 @@
 #include "calc/units/tabelle.h"
 #include "fuzz/comune.h"
 #include "fuzz/finestre.h"
+#include "fuzz/ingresso_conversione.h"
+#include "fuzz/nota_insieme.h"
 #include "platform/runtime/files.h"
 #include "platform/services/posix.h"
 
@@ -268,12 +274,12 @@ void appuntamenti() {
 
     // The older formats: the first fields of today's records, cut to the
     // record length of the format. The kind byte sets the padding bit.
-    rt::Bytes vecchio_b = {0x80 | 1};
+    rt::Bytes vecchio_b = {fuzz::tipo_conversione(Conversione::SorgenteB, true)};
     for (std::size_t k = 0; k < 3; ++k)
         vecchio_b.insert(vecchio_b.end(), r.begin() + k * kLunghezzaRecord,
                          r.begin() + k * kLunghezzaRecord + 154);
     semi("conversione", "sorgente_b", vecchio_b);
-    rt::Bytes vecchio_1158 = {0x80 | 2};
+    rt::Bytes vecchio_1158 = {fuzz::tipo_conversione(Conversione::Allunga, true)};
     for (std::size_t k = 0; k < 3; ++k)
         vecchio_1158.insert(vecchio_1158.end(), r.begin() + k * kLunghezzaRecord,
                             r.begin() + k * kLunghezzaRecord + 1158);
@@ -291,10 +297,94 @@ void appuntamenti() {
     apr.put_i16(23, 9);
     apr.put_i16(24, 15);
     apr.put_i16(810, -1);
-    rt::Bytes vecchio_a = {0x80 | 0};
+    rt::Bytes vecchio_a = {fuzz::tipo_conversione(Conversione::SorgenteA, true)};
     vecchio_a.insert(vecchio_a.end(), apr.bytes().begin(), apr.bytes().end());
     vecchio_a.resize(1 + 24 * 120);  // the padding gives the rest
     semi("conversione", "sorgente_a", vecchio_a);
+
+    // The whole file: kind bit 1 fills the file after the header and two
+    // slots with the records of an empty table; without it the header
+    // alone, and a length no format has.
+    rt::Bytes intero = {2};
+    intero.insert(intero.end(), r.begin(), r.end());
+    semi("file_appuntamenti", "due_appuntamenti", intero);
+    rt::Bytes testata = {0};
+    testata.insert(testata.end(), r.begin(), r.begin() + kLunghezzaRecord);
+    semi("file_appuntamenti", "solo_testata", testata);
+    rt::Bytes corto = {0};
+    corto.insert(corto.end(), r.begin(), r.end());
+    semi("file_appuntamenti", "tre_record", corto);
+    // A conversion's output: kind bit 0, then a conversion's input.
+    for (const auto& [nome, v] :
+         {std::pair{"da_sorgente_a", vecchio_a}, std::pair{"da_sorgente_b", vecchio_b},
+          std::pair{"da_1158", vecchio_1158}}) {
+        rt::Bytes c = {1};
+        c.insert(c.end(), v.begin(), v.end());
+        semi("file_appuntamenti", nome, c);
+    }
+}
+
+// The note of a set as the writer leaves it when it stops after the note:
+// a child process writes a set and ends at its first rename. Its process id
+// in the names becomes one no process has.
+std::string nota_interrotta(const std::string& cartella) {
+    fs::remove_all(cartella);
+    fs::create_directories(cartella);
+    rt::write_file_atomic(cartella + "/a", std::string_view("vecchio a"));
+    rt::write_file_atomic(cartella + "/b", std::string_view("vecchio b"));
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        rt::file_faults().rename_fails = [](const std::string&) -> bool { ::_exit(0); };
+        rt::write_files_together({{cartella + "/a", da_testo("nuovo a")},
+                                  {cartella + "/b", std::nullopt},
+                                  {cartella + "/c", da_testo("nuovo c")}});
+        ::_exit(1);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    std::string nota;
+    for (const auto& e : fs::directory_iterator(cartella)) {
+        const std::string nome = e.path().filename().string();
+        if (nome.find(".set") != std::string::npos)
+            nota = std::string(fuzz::testo(file(e.path().string())));
+    }
+    fs::remove_all(cartella);
+    const std::string pid = ".tmp" + std::to_string(figlio) + "-";
+    const std::string morto = ".tmp" + fuzz::insieme::kPidMorto + "-";
+    for (std::size_t p = nota.find(pid); p != std::string::npos; p = nota.find(pid, p))
+        nota.replace(p, pid.size(), morto);
+    return nota;
+}
+
+void nota_insieme() {
+    const std::string nota = nota_interrotta(fuzz::cartella_di_lavoro() + "/insieme");
+    if (nota.find("forward") == std::string::npos) {
+        std::fprintf(stderr, "the interrupted set left no note\n");
+        std::exit(1);
+    }
+    auto seme = [](const std::string& nome, std::uint8_t assenti, const std::string& testo) {
+        rt::Bytes b = {assenti};
+        b.insert(b.end(), testo.begin(), testo.end());
+        semi("nota_insieme", nome, b);
+    };
+    seme("avanti", 0, nota);
+    // The note's names in order, each file's three after the two first
+    // lines: bit 1 missing is the new a already in place.
+    seme("avanti_a_meta", 1 << 1, nota);
+    std::string indietro = nota;
+    indietro.replace(indietro.find("forward"), 7, "back");
+    seme("indietro", 0, indietro);
+    // Names outside the folder ("@" is the scratch folder's path): a note
+    // the tidy refuses, doing nothing with it.
+    const std::string m = fuzz::insieme::kPidMorto;
+    seme("fuori", 0,
+         "quorvant file set 1\nforward\n../fuori/bersaglio\t.a.tmp" + m +
+             "-5\t\n@/fuori/altro\t\t\nsotto/dentro\t\t\n");
+    // Links to the folder beside replaced, removed, put back.
+    const std::string collegamenti =
+        "collegamento\t.c.tmp" + m + "-6\t\nuscita\t\t\nestraneo\t\t.legame.tmp" + m + "-2\n";
+    seme("collegamenti", 0, "quorvant file set 1\nforward\n" + collegamenti);
+    seme("collegamenti_indietro", 0, "quorvant file set 1\nback\n" + collegamenti);
 }
 
 }  // namespace
@@ -313,5 +403,6 @@ int main(int argc, char** argv) {
     tape();
     piccoli();
     appuntamenti();
+    nota_insieme();
     return 0;
 }

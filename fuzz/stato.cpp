@@ -1,6 +1,8 @@
 // The state file as the main window and every tool window read their
 // records of it. A state a window accepted goes back into the file at exit:
-// written so, it must be accepted again.
+// written so, it must be accepted again. The windows' readers go through
+// thousands of records: the slow path; the record decoders under them run
+// on every input.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,6 +12,7 @@
 #include "calc/solvers/stato_equazioni.h"
 #include "calc/solvers/stato_matrici.h"
 #include "calc/solvers/stato_triangoli.h"
+#include "fuzz/comune.h"
 
 using namespace calc;
 
@@ -30,6 +33,8 @@ void finestra(const rt::RecordBuffer& file, Leggi leggi, Scrivi scrivi) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
+    fuzz::record_decodificati(dati, n, stato::kLunghezzaRecord);
+    if (!fuzz::lento(dati, n, 64)) return 0;
     const rt::RecordBuffer file(stato::kLunghezzaRecord, rt::Bytes(dati, dati + n));
 
     Shared s;

@@ -29,8 +29,10 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Each fuzz target runs a few seconds (QUORVANT_FUZZ_SECONDS, 5 by default)
 # from its seeds, in a scratch copy; a crash or a sanitizer report fails.
+# The scratch folder is in memory when the system has one: the targets whose
+# readers work on the disk write thousands of files a second.
 fuzz_seconds=${QUORVANT_FUZZ_SECONDS:-5}
-scratch=$(mktemp -d)
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fuzz_one() {
     local t=$1
@@ -42,7 +44,9 @@ fuzz_one() {
         echo "fuzz target $t failed; the input is in $scratch (add it to fuzz/crashes/$t/ once fixed)"
         return 1
     fi
-    echo "fuzz $t: $(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs"
+    local lenti
+    lenti=$(grep -o 'slow path runs: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$' || true)
+    echo "fuzz $t: $(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs${lenti:+, $lenti on the slow path}"
 }
 failed=0
 pids=()

@@ -37,20 +37,24 @@ struct Lettore {
         std::memcpy(&d, &v, 8);
         return d;
     }
+    // The bytes of the next `w` that the record holds (fewer past its end).
+    std::size_t presenti(std::size_t w) const { return pos < n ? std::min(w, n - pos) : 0; }
     std::string testo(std::size_t w) {
-        std::string b;
-        // Past the end of a short record a text reads as empty.
-        for (std::size_t k = 0; k < w; ++k)
-            b += pos + k < n ? static_cast<char>(p[pos + k]) : ' ';
+        // Past the end of a short record a text reads as empty: the spaces
+        // at the end go.
+        std::size_t k = presenti(w);
+        while (k > 0 && p[pos + k - 1] == ' ')
+            --k;
+        const std::string_view b =
+            k ? std::string_view(reinterpret_cast<const char*>(p + pos), k) : std::string_view();
         pos += w;
-        while (!b.empty() && b.back() == ' ')
-            b.pop_back();
         return rt::cp1252_to_utf8(b);
     }
     template <std::size_t N>
     void grezzo(std::array<std::uint8_t, N>& a) {
-        for (std::size_t k = 0; k < N; ++k)
-            a[k] = byte(pos + k);
+        const std::size_t k = presenti(N);
+        if (k) std::memcpy(a.data(), p + pos, k);
+        std::fill(a.begin() + k, a.end(), 0);
         pos += N;
     }
 };
@@ -75,9 +79,10 @@ struct Scrittore {
             p[pos++] = static_cast<std::uint8_t>(u >> (8 * k));
     }
     void testo(const std::string& t, std::size_t w) {
-        std::string b = rt::utf8_to_cp1252(t);
-        for (std::size_t k = 0; k < w; ++k)
-            p[pos + k] = k < b.size() ? static_cast<std::uint8_t>(b[k]) : ' ';
+        const std::string b = rt::utf8_to_cp1252(t);
+        const std::size_t k = std::min(b.size(), w);
+        std::memcpy(p + pos, b.data(), k);
+        std::memset(p + pos + k, ' ', w - k);
         pos += w;
     }
     template <std::size_t N>

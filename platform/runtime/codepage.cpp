@@ -90,13 +90,30 @@ long decode(std::string_view text, size_t pos, size_t& size) {
     return -1;
 }
 
+// The length of the run of ASCII bytes at `pos`: the same in both encodings,
+// copied whole.
+size_t ascii_run(std::string_view text, size_t pos) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t end = pos;
+    while (end < n && static_cast<std::uint8_t>(p[end]) < 0x80)
+        ++end;
+    return end - pos;
+}
+
 }  // namespace
 
 std::string cp1252_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char ch : bytes)
-        append_utf8(out, byte_to_char(static_cast<std::uint8_t>(ch)));
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t run = ascii_run(bytes, pos);
+        out.append(bytes.data() + pos, run);
+        pos += run;
+        if (pos < bytes.size())
+            append_utf8(out, byte_to_char(static_cast<std::uint8_t>(bytes[pos++])));
+    }
     return out;
 }
 
@@ -105,6 +122,10 @@ std::string utf8_to_cp1252(std::string_view text) {
     out.reserve(text.size());
     size_t pos = 0;
     while (pos < text.size()) {
+        const size_t run = ascii_run(text, pos);
+        out.append(text.data() + pos, run);
+        pos += run;
+        if (pos == text.size()) break;
         size_t size = 0;
         long c = decode(text, pos, size);
         if (c < 0) {
