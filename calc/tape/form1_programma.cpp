@@ -154,6 +154,8 @@ void LatoTapeFinestra::inserisci() {
     }
     const float conta = s.numero_linee;
     const float posizione = s.posizione_inserimento;
+    const std::int64_t record_pra = file_programmi().pra.record_presenti();
+    const std::int64_t record_prb = file_programmi().prb.record_presenti();
     auto scrivi = [&] {
         if (s.posizione_inserimento < 0)
             aggiungi(tape, grezza);
@@ -173,6 +175,15 @@ void LatoTapeFinestra::inserisci() {
             scrivi();
         }
     } catch (const rt::RuntimeError&) {
+        // A line appended to one file only (the disk filled at the other)
+        // goes from both: each ends where it ended.
+        if (posizione < 0) {
+            try {
+                file_programmi().pra.tronca(record_pra);
+                file_programmi().prb.tronca(record_prb);
+            } catch (const rt::RuntimeError&) {
+            }
+        }
         s.numero_linee = conta;
         s.posizione_inserimento = posizione;
         ui::msgbox(testo(4025));

@@ -20,20 +20,6 @@ namespace {
 constexpr auto kRec = static_cast<std::int64_t>(FileProgramma::kRecord);
 const std::string kVuoto(FileProgramma::kRecord, ' ');
 
-bool scrivi_tutto(int fd, const char* dati, std::size_t quanti, off_t dove) {
-    while (quanti > 0) {
-        ssize_t n = ::pwrite(fd, dati, quanti, dove);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        dati += n;
-        quanti -= static_cast<std::size_t>(n);
-        dove += n;
-    }
-    return true;
-}
-
 // A text of 30 Windows-1252 bytes from UTF-8: cut or padded with blanks.
 std::string in_record(std::string_view testo) {
     std::string b = rt::utf8_to_cp1252(testo);
@@ -51,6 +37,7 @@ void FileProgramma::chiudi() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     dati_.clear();
+    lunghezza_ = 0;
 }
 
 void FileProgramma::apri(const std::string& percorso) {
@@ -73,6 +60,7 @@ void FileProgramma::apri(const std::string& percorso) {
         letti += static_cast<std::size_t>(n);
     }
     tutto.resize(letti);
+    lunghezza_ = static_cast<std::int64_t>(letti);
     dati_.reserve(tutto.size() / kRecord + 1);
     for (std::size_t i = 0; i < tutto.size(); i += kRecord) {
         std::string r = tutto.substr(i, kRecord);
@@ -106,8 +94,13 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     }
     const std::int64_t inizio = numero > presenti ? presenti + 1 : numero;
     blocco += record;
-    if (!scrivi_tutto(fd_, blocco.data(), blocco.size(), static_cast<off_t>((inizio - 1) * kRec)))
-        rt::raise(errno == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+    const std::int64_t da = (inizio - 1) * kRec;
+    if (!rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da))) {
+        const int errore = errno;
+        rimetti(da, static_cast<std::int64_t>(blocco.size()));
+        rt::raise(errore == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+    }
+    lunghezza_ = std::max(lunghezza_, da + static_cast<std::int64_t>(blocco.size()));
     if (numero > presenti) dati_.resize(static_cast<std::size_t>(numero), kVuoto);
     dati_[static_cast<std::size_t>(numero - 1)] = std::move(record);
 }
@@ -119,6 +112,26 @@ void FileProgramma::tronca(std::int64_t record) {
         if (errno != EINTR) rt::raise(rt::kPathFileAccess);
     }
     dati_.resize(static_cast<std::size_t>(record));
+    lunghezza_ = std::min(lunghezza_, record * kRec);
+}
+
+void FileProgramma::rimetti(std::int64_t da, std::int64_t quanti) {
+    // The old bytes of the part of the file the write reached: they need no
+    // new room on the disk.
+    const std::int64_t fine_vecchia = std::min(da + quanti, lunghezza_);
+    if (da < fine_vecchia) {
+        std::string vecchi;
+        vecchi.reserve(static_cast<std::size_t>(fine_vecchia - da));
+        for (std::int64_t b = da; b < fine_vecchia; ++b)
+            vecchi += dati_[static_cast<std::size_t>(b / kRec)][static_cast<std::size_t>(b % kRec)];
+        rt::write_at(fd_, percorso_, vecchi.data(), vecchi.size(), static_cast<off_t>(da));
+    }
+    // What the write added past the old end goes: the next start must not
+    // take a piece of a record for a record.
+    if (da + quanti > lunghezza_) {
+        while (::ftruncate(fd_, static_cast<off_t>(lunghezza_)) != 0 && errno == EINTR) {
+        }
+    }
 }
 
 int record_lettera(char lettera) {

@@ -45,16 +45,22 @@ class FileProgramma {
     std::string_view grezzo(std::int64_t numero) const;
     // Writes `testo` (UTF-8, padded with blanks or cut to 30 characters) into
     // record `numero`. Error 52 when closed, 63 for a record below 1, 61 or 75
-    // when the write fails (memory and file then keep the old record).
+    // when the write fails (memory and file then keep the old record, and
+    // the file its old length).
     void scrivi(std::int64_t numero, std::string_view testo);
     // Cuts the file after its first `record` records (nothing when it holds
     // no more). Error 52 when closed, 75 when the file cannot be cut.
     void tronca(std::int64_t record);
 
   private:
+    // After a failed write at byte `da` of `quanti` bytes: the old bytes
+    // back and the file cut to its old length.
+    void rimetti(std::int64_t da, std::int64_t quanti);
+
     int fd_ = -1;
     std::string percorso_;
     std::vector<std::string> dati_;
+    std::int64_t lunghezza_ = 0;  // bytes in the file
 };
 
 // The twelve subprogram letters in the order of their table records 2 to 13.

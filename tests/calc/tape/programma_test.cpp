@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,42 @@ TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
     esegui();
     EXPECT_EQ(sh().stackx, 7);
     EXPECT_EQ(f->c("visualizzatore").caption(), "7.00");
+}
+
+// The disk fills while a line is recorded, at either program file, with
+// room for 16 more bytes: 4025, both files keep their bytes (no piece of a
+// record stays at an end) and the program view opened again finds the same
+// lines.
+TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
+    registra({"tasto_click(1)", "entra_click(0)"});
+    for (const char* pieno : {"/prog.pra", "/prog.prb"}) {
+        SCOPED_TRACE(pieno);
+        const std::string pra = file("prog.pra"), prb = file("prog.prb");
+        const auto limite = static_cast<std::int64_t>(file(pieno + 1).size()) + 16;
+        const std::string nome = pieno;
+        rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+            if (p.ends_with(nome)) return limite;
+            return std::nullopt;
+        };
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->default_answer = 1;
+        registra({"tasto_click(3)"});
+        rt::file_faults() = {};
+        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{"Impossibile aprire il file!"});
+        EXPECT_EQ(file("prog.pra"), pra);
+        EXPECT_EQ(file("prog.prb"), prb);
+        EXPECT_EQ(sh().numero_linee, 2);
+
+        t->unload();
+        t = &ui::app().form<Tape>();
+        pro();
+        EXPECT_EQ(sh().numero_linee, 2);
+        EXPECT_EQ(linee(), (std::vector<std::string>{"tasto_click(1)", "entra_click(0)"}));
+    }
+    // With room again the line goes in after the others.
+    registra({"tasto_click(3)"});
+    EXPECT_EQ(linee(),
+              (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
 }
 
 // A run of a small program: the stack and the tape texts between the start
