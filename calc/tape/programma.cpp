@@ -61,6 +61,7 @@ void FileProgramma::apri(const std::string& percorso) {
     }
     tutto.resize(letti);
     lunghezza_ = static_cast<std::int64_t>(letti);
+    annota();
     dati_.reserve(tutto.size() / kRecord + 1);
     for (std::size_t i = 0; i < tutto.size(); i += kRecord) {
         std::string r = tutto.substr(i, kRecord);
@@ -103,6 +104,7 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     lunghezza_ = std::max(lunghezza_, da + static_cast<std::int64_t>(blocco.size()));
     if (numero > presenti) dati_.resize(static_cast<std::size_t>(numero), kVuoto);
     dati_[static_cast<std::size_t>(numero - 1)] = std::move(record);
+    annota();
 }
 
 void FileProgramma::tronca(std::int64_t record) {
@@ -113,6 +115,33 @@ void FileProgramma::tronca(std::int64_t record) {
     }
     dati_.resize(static_cast<std::size_t>(record));
     lunghezza_ = std::min(lunghezza_, record * kRec);
+    annota();
+}
+
+namespace {
+
+std::array<std::int64_t, 5> impronta(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_ctim.tv_sec),
+            static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+void FileProgramma::annota() {
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) visto_ = impronta(st);
+}
+
+bool FileProgramma::riapri_se_cambiato() {
+    if (fd_ < 0) return false;
+    struct stat st {};
+    // Gone from its path: the open file is the program still.
+    if (::stat(percorso_.c_str(), &st) != 0) return false;
+    if (impronta(st) == visto_) return false;
+    const std::string percorso = percorso_;
+    apri(percorso);
+    return true;
 }
 
 void FileProgramma::rimetti(std::int64_t da, std::int64_t quanti) {
@@ -143,6 +172,11 @@ int record_lettera(char lettera) {
 FileProgrammi& file_programmi() {
     static FileProgrammi f;
     return f;
+}
+
+std::unique_ptr<svc::Locks::Held> tieni_programma() {
+    auto& locks = svc::get().locks;
+    return locks ? locks->hold("prog.pra") : nullptr;
 }
 
 std::string percorso_programma(const std::string& nome) {
