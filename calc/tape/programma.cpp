@@ -43,6 +43,9 @@ void FileProgramma::chiudi() {
 void FileProgramma::apri(const std::string& percorso) {
     chiudi();
     percorso_ = percorso;
+    if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
+        rt::file_exists(percorso))
+        rt::raise(rt::kPathFileAccess);
     fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) rt::raise(rt::kPathFileAccess);
     struct stat st {};
@@ -56,7 +59,13 @@ void FileProgramma::apri(const std::string& percorso) {
         ssize_t n =
             ::pread(fd_, tutto.data() + letti, tutto.size() - letti, static_cast<off_t>(letti));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            // Read whole or not at all: a program taken in part would be
+            // written back in part.
+            chiudi();
+            rt::raise(rt::kPathFileAccess);
+        }
+        if (n == 0) break;
         letti += static_cast<std::size_t>(n);
     }
     tutto.resize(letti);

@@ -33,7 +33,8 @@ class FileProgramma {
     FileProgramma& operator=(const FileProgramma&) = delete;
 
     // Opens (creating when missing) the file at the native path `percorso`,
-    // closing the one open before. Raises error 75 when it cannot.
+    // closing the one open before, and reads it whole. Raises error 75 when
+    // it cannot (nothing is then open).
     void apri(const std::string& percorso);
     void chiudi();
     bool aperto() const { return fd_ >= 0; }

@@ -616,6 +616,30 @@ const LoadThenWrite kLoadThenWrite[] = {
      },
      [](AfterAFailedLoad&) { return calc::testo(4025); }, false},
 
+    {"program_files_when_a_line_is_recorded",
+     [](AfterAFailedLoad& w) {
+         calc::Tape& t = w.program_view();
+         calc::sh().modo_scrittura = -1;
+         for (const char* l : {"tasto_click(1)", "entra_click(0)"}) {
+             calc::sh().linea_programma = l;
+             ui::app().form<calc::Form1>().inserisci();
+         }
+         calc::sh().modo_scrittura = 0;
+         t.unload();
+     },
+     [](AfterAFailedLoad& w) { w.program_view(); },
+     [](AfterAFailedLoad&) {
+         calc::sh().modo_scrittura = -1;
+         calc::sh().linea_programma = "tasto_click(3)";
+         ui::app().form<calc::Form1>().inserisci();
+     },
+     [](AfterAFailedLoad& w) { return calc::file_lavoro(w.programma()).pra; },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> {
+         const calc::FileLavoro l = calc::file_lavoro(w.programma());
+         return {l.pra, l.prb};
+     },
+     [](AfterAFailedLoad&) { return calc::testo(4025); }, false},
+
     {"working_program_from_a_saved_set",
      [](AfterAFailedLoad& w) {
          w.comment_saved("commento a");

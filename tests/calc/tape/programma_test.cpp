@@ -146,6 +146,37 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
               (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
 }
 
+// A program file that cannot be read when the program view opens: the view
+// says so, a line recorded then says so too (first and last of what is
+// shown), and both files keep their bytes; readable again, the program is
+// the one it was.
+TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
+    registra({"tasto_click(1)", "entra_click(0)"});
+    for (const char* illeggibile : {"/prog.pra", "/prog.prb"}) {
+        SCOPED_TRACE(illeggibile);
+        const std::string pra = file("prog.pra"), prb = file("prog.prb");
+        t->unload();
+        const std::string nome = illeggibile;
+        rt::file_faults().unreadable = [nome](const std::string& p) { return p.ends_with(nome); };
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->default_answer = 1;
+        t = &ui::app().form<Tape>();
+        pro();
+        registra({"tasto_click(3)"});
+        rt::file_faults() = {};
+        ASSERT_FALSE(fakes.dialogs->shown.empty());
+        EXPECT_EQ(fakes.dialogs->shown.front(), "Impossibile aprire il file!");
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        EXPECT_EQ(file("prog.pra"), pra);
+        EXPECT_EQ(file("prog.prb"), prb);
+
+        t->unload();
+        t = &ui::app().form<Tape>();
+        pro();
+        EXPECT_EQ(linee(), (std::vector<std::string>{"tasto_click(1)", "entra_click(0)"}));
+    }
+}
+
 // Two calculators on one data folder record into the program at the same
 // moment, 100 lines each: every line of both is in the program, and the
 // count says so.
