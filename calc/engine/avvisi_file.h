@@ -1,8 +1,8 @@
 #pragma once
 // What the program tells the user about its own files: a refused file kept
 // beside itself before a new one is written, a file left as it was because
-// it could not be loaded, and a data folder that could not be written. The texts follow the
-// language in use.
+// it could not be loaded, and a data folder that could not be written. The
+// texts follow the language in use.
 #include <string>
 
 namespace calc {

@@ -31,8 +31,8 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione);
 // Loads X.prg, X.pr1 and X.txt over the working files. The program files'
 // counts are checked first: X.prg's count must be a whole number of lines
 // that both files hold; an X.txt that is there must be read. False when
-// refused or when a copy failed: the working program stays as it was. The caller closes the open
-// program files before and reopens them after.
+// refused or when a copy failed: the working program stays as it was. The
+// caller closes the open program files before and reopens them after.
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente);
 
 // Saves the tape file as `destinazione`; false when it could not be written.
