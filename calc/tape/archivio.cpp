@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "calc/tape/programma.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 
@@ -81,6 +82,9 @@ std::string con_estensione(std::string_view percorso, std::string_view tre) {
 }
 
 bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione) {
+    // The working files as one program: no line another calculator is
+    // recording meanwhile stands in one file and not in the other.
+    const auto tenuto = tieni_programma();
     auto pra = leggi(lavoro.pra);
     auto prb = leggi(lavoro.prb);
     // A comment that is there but cannot be read refuses the save: the set
@@ -129,6 +133,7 @@ bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
         const std::size_t serve = static_cast<std::size_t>(31 + n) * kRecordProgramma;
         if (pra.size() < serve || prb.size() < serve) return false;
     }
+    const auto tenuto = tieni_programma();
     return scrivi_insieme({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}});
 }
 
