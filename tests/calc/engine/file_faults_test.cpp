@@ -175,6 +175,25 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
     }
 }
 
+// The words of the exit's notice in each language, with the path below.
+TEST_F(FileFaults, TheNoticeOfAFileLeftAsItWasInEachLanguage) {
+    const struct {
+        const char* lingua;
+        const char* testo;
+    } casi[] = {
+        {"it", "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato sovrascritto:"},
+        {"en", "The file was not read at start and has not been written over:"},
+        {"de", "Die Datei wurde beim Start nicht gelesen und nicht \u00fcberschrieben:"},
+        {"es", "El archivo no se ley\u00f3 al inicio y no se ha sobrescrito:"},
+    };
+    for (const auto& c : casi) {
+        sh().lingua = c.lingua;
+        EXPECT_EQ(testo_file_lasciato("/dati/windows/quorvant.fml"),
+                  std::string(c.testo) + "\r\n/dati/windows/quorvant.fml")
+            << c.lingua;
+    }
+}
+
 // Saving formulas into the formulas file on purpose lets the exit write it
 // again.
 TEST_F(FileFaults, AFormulasFileSavedIntoOnPurposeIsWrittenAtExit) {
