@@ -32,6 +32,14 @@ constexpr Testi kDatiAltrove = {
     "Los datos de esta sesi\xC3\xB3n van a:",
 };
 
+constexpr Testi kFileLasciato = {
+    "Il file non \xC3\xA8 stato letto all'avvio e non \xC3\xA8 stato sovrascritto:",
+    "The file was not read at start and has not been written over:",
+    "Die Datei wurde beim Start nicht gelesen und nicht \xC3\xBC"
+    "berschrieben:",
+    "El archivo no se ley\xC3\xB3 al inicio y no se ha sobrescrito:",
+};
+
 const char* nella_lingua(const Testi& t) {
     const std::string& lingua = sh().lingua;
     if (lingua == "en") return t[1];
@@ -49,6 +57,10 @@ std::string testo_copia_conservata(const std::string& copia) {
 std::string testo_cartella_non_scrivibile(const std::string& problema, const std::string& altrove) {
     return std::string(nella_lingua(kCartellaNonScrivibile)) + "\r\n" + problema + "\r\n" +
            nella_lingua(kDatiAltrove) + "\r\n" + altrove;
+}
+
+std::string testo_file_lasciato(const std::string& percorso) {
+    return std::string(nella_lingua(kFileLasciato)) + "\r\n" + percorso;
 }
 
 bool conserva_file_rifiutato(const std::string& nativo) {

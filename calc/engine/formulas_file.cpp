@@ -8,6 +8,15 @@
 
 namespace calc::formule_file {
 
+namespace {
+
+bool& da_lasciare() {
+    static bool lasciare = false;
+    return lasciare;
+}
+
+}  // namespace
+
 std::string percorso() {
     return dir_windows() + "\\quorvant.fml";
 }
@@ -21,6 +30,26 @@ bool carica() {
 
 bool salva() {
     return rt::write_file_atomic(rt::native_path(percorso()), contenuto(sh()));
+}
+
+void non_caricato() {
+    const std::string nativo = rt::native_path(percorso());
+    // Something is there when it is a file, or when it cannot even be read
+    // as one.
+    auto bytes = rt::read_existing(nativo);
+    if (!bytes || rt::file_exists(nativo)) da_lasciare() = true;
+}
+
+bool lasciato() {
+    return da_lasciare();
+}
+
+void salvato_dall_utente(const std::string& nativo) {
+    if (nativo == rt::native_path(percorso())) da_lasciare() = false;
+}
+
+void nuovo_avvio() {
+    da_lasciare() = false;
 }
 
 }  // namespace calc::formule_file

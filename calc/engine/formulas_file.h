@@ -16,4 +16,18 @@ bool carica();
 // False when the file could not be written (the old one is kept).
 bool salva();
 
+// Loading at start stopped before the formulas file was read, or could not
+// read it: a file found at its path then holds formulas this run does not
+// have, and the exit leaves it as it is, until the user saves formulas into
+// that file on purpose (salvato_dall_utente). Nothing is noted when no file
+// is there.
+void non_caricato();
+// True while the exit leaves the file as it is.
+bool lasciato();
+// The user saved formulas into `nativo` on purpose: when that is the
+// formulas file, the exit may write it again.
+void salvato_dall_utente(const std::string& nativo);
+// A new run: nothing noted.
+void nuovo_avvio();
+
 }  // namespace calc::formule_file

@@ -37,6 +37,12 @@ bool scrivi_file_stato(const std::string& percorso) {
     return stato::salva(percorso);
 }
 bool scrivi_file_formule() {
+    // A file this run could not load keeps the user's formulas: it is left
+    // as it is, and the user learns why.
+    if (formule_file::lasciato()) {
+        ui::msgbox(testo_file_lasciato(rt::native_path(formule_file::percorso())), 48);
+        return true;
+    }
     return formule_file::salva();
 }
 
@@ -183,6 +189,7 @@ void Main() {
         }
     };
 
+    formule_file::nuovo_avvio();
     passo([&] { s.file_guida = "Quorvant.hlp"; });
     // The steps of the windows above: the user-table and notes windows pick
     // their files in the open and save dialogs.
@@ -231,6 +238,7 @@ void Main() {
     });
 
     if (s.carica_in_apertura != 0) {
+        bool formule_lette = false;
         try {
             if (!esiste_file(percorso_stato)) {
                 ui::msgbox(kStatoMancante, 0);
@@ -239,6 +247,7 @@ void Main() {
                 a.mouse_pointer = 11;
                 if (!file_stato().leggi_stato(percorso_stato)) rt::raise(rt::kPathFileAccess);
                 if (!file_stato().leggi_formule()) rt::raise(rt::kPathFileAccess);
+                formule_lette = true;
                 // Filling the formula boxes creates the main window: its load
                 // steps run first and apply the state just read.
                 Form1& f = a.form<Form1>();
@@ -259,6 +268,9 @@ void Main() {
             mostra_finestra_principale(percorso_stato, true);
             a.mouse_pointer = 0;
         } catch (const std::runtime_error&) {
+            // The formulas file was not loaded: the exit must not replace it
+            // with the formulas of this run.
+            if (!formule_lette) formule_file::non_caricato();
             ripiego(percorso_stato);
         }
         return;

@@ -49,7 +49,12 @@ bool carica(const std::string& percorso) {
     }
     if (bytes->empty() && !rt::file_exists(nativo)) return false;
     rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
-    if (leggi(file, sh(), riservati())) return true;
+    if (leggi(file, sh(), riservati())) {
+        // Read whole: what the run holds now is the file's own, so it may be
+        // written again even where an earlier read had failed.
+        protetti().erase(nativo);
+        return true;
+    }
     // Refused: its bytes stay beside it before anything writes a new one.
     if (!conserva_file_rifiutato(nativo)) protetti().insert(nativo);
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "calc/tape/programma.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 
@@ -38,6 +39,16 @@ long long numero_record(const std::string& dati, std::size_t larghezza) {
     return n;
 }
 
+// A companion file that may be missing: no file gives an empty result;
+// nothing when something is there that cannot be read.
+using Compagno = std::optional<std::string>;
+std::optional<Compagno> leggi_se_presente(const std::string& percorso) {
+    auto b = rt::read_existing(percorso);
+    if (!b) return std::nullopt;
+    if (b->empty() && !rt::file_exists(percorso)) return Compagno{};
+    return Compagno{std::string(b->begin(), b->end())};
+}
+
 // Writes every (path, bytes) pair, and removes every path without bytes,
 // as one set: a failure or a kill leaves the old set or the new one.
 bool scrivi_insieme(const std::vector<std::pair<std::string, std::optional<std::string>>>& file) {
@@ -71,47 +82,59 @@ std::string con_estensione(std::string_view percorso, std::string_view tre) {
 }
 
 bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione) {
+    // The working files as one program: no line another calculator is
+    // recording meanwhile stands in one file and not in the other.
+    const auto tenuto = tieni_programma();
     auto pra = leggi(lavoro.pra);
     auto prb = leggi(lavoro.prb);
-    if (!pra || !prb) return false;
+    // A comment that is there but cannot be read refuses the save: the set
+    // saved would lack it, and the old X.txt would go.
+    auto txt = leggi_se_presente(lavoro.txt);
+    if (!pra || !prb || !txt) return false;
     // Without a comment a stale X.txt of the old set goes with it.
     return scrivi_insieme({
         {con_estensione(destinazione, "prg"), *pra},
         {con_estensione(destinazione, "pr1"), *prb},
-        {con_estensione(destinazione, "txt"), leggi(lavoro.txt)},
+        {con_estensione(destinazione, "txt"), *txt},
     });
 }
 
 // A saved program's companion file: the lower-case extension, else the
 // extension written in the letter case of the chosen file's own (X.PRG goes
-// with X.PR1 and X.TXT).
-static std::optional<std::string> leggi_compagno(const std::string& sorgente,
-                                                 std::string_view tre) {
-    if (auto dati = leggi(con_estensione(sorgente, tre))) return dati;
+// with X.PR1 and X.TXT). An empty result when neither is there; nothing when
+// one is there that cannot be read.
+static std::optional<Compagno> leggi_compagno(const std::string& sorgente, std::string_view tre) {
+    auto dati = leggi_se_presente(con_estensione(sorgente, tre));
+    if (!dati || *dati) return dati;
     std::string forma(tre);
     const std::size_t da = sorgente.size() >= 3 ? sorgente.size() - 3 : 0;
     for (std::size_t i = 0; i < forma.size() && da + i < sorgente.size(); ++i)
         if (sorgente[da + i] >= 'A' && sorgente[da + i] <= 'Z' && forma[i] >= 'a' &&
             forma[i] <= 'z')
             forma[i] = static_cast<char>(forma[i] - 'a' + 'A');
-    if (forma == tre) return std::nullopt;
-    return leggi(con_estensione(sorgente, forma));
+    if (forma == tre) return dati;
+    return leggi_se_presente(con_estensione(sorgente, forma));
 }
 
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
     riordina_cartella(sorgente);
     riordina_cartella(lavoro.pra);
-    auto pra = leggi_compagno(sorgente, "prg");
-    auto prb = leggi_compagno(sorgente, "pr1");
-    if (!pra || !prb) return false;
-    const long long n = numero_record(*pra, kRecordProgramma);
+    auto programma = leggi_compagno(sorgente, "prg");
+    auto listato = leggi_compagno(sorgente, "pr1");
+    // A comment that is there but cannot be read refuses the load, which
+    // would otherwise drop it and the working comment with it.
+    auto commento = leggi_compagno(sorgente, "txt");
+    if (!programma || !listato || !commento || !*programma || !*listato) return false;
+    const std::string& pra = **programma;
+    const std::string& prb = **listato;
+    const long long n = numero_record(pra, kRecordProgramma);
     if (n < 0 || n > 32751) return false;
     if (n > 0) {
         const std::size_t serve = static_cast<std::size_t>(31 + n) * kRecordProgramma;
-        if (pra->size() < serve || prb->size() < serve) return false;
+        if (pra.size() < serve || prb.size() < serve) return false;
     }
-    return scrivi_insieme(
-        {{lavoro.pra, *pra}, {lavoro.prb, *prb}, {lavoro.txt, leggi_compagno(sorgente, "txt")}});
+    const auto tenuto = tieni_programma();
+    return scrivi_insieme({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}});
 }
 
 bool salva_tape(const std::string& tape, const std::string& destinazione) {

@@ -24,14 +24,15 @@ std::string con_estensione(std::string_view percorso, std::string_view tre);
 
 // Saves the working program as X.prg, X.pr1 and X.txt (X: `destinazione`
 // without its last three characters). Without a comment a stale X.txt goes.
-// False when a file could not be written: the old saved files stay.
+// False when a file could not be read or written, a comment that is there
+// but cannot be read included: the old saved files stay.
 bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione);
 
 // Loads X.prg, X.pr1 and X.txt over the working files. The program files'
 // counts are checked first: X.prg's count must be a whole number of lines
-// that both files hold. False when refused or when a copy failed: the
-// working program stays as it was. The caller closes the open program files
-// before and reopens them after.
+// that both files hold; an X.txt that is there must be read. False when
+// refused or when a copy failed: the working program stays as it was. The
+// caller closes the open program files before and reopens them after.
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente);
 
 // Saves the tape file as `destinazione`; false when it could not be written.

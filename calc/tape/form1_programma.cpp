@@ -152,8 +152,25 @@ void LatoTapeFinestra::inserisci() {
             return;
         }
     }
+    // Another calculator on the same data folder may record into the same
+    // program: a line is appended under the program's lock, after the lines
+    // that calculator appended meanwhile.
+    const auto tenuto = tieni_programma();
+    if (s.posizione_inserimento < 0) {
+        try {
+            const bool pra = file_programmi().pra.riapri_se_cambiato();
+            const bool prb = file_programmi().prb.riapri_se_cambiato();
+            if (pra || prb)
+                s.numero_linee = static_cast<float>(conteggio_sicuro(file_programmi().pra));
+        } catch (const rt::RuntimeError&) {
+            ui::msgbox(testo(4025));
+            return;
+        }
+    }
     const float conta = s.numero_linee;
     const float posizione = s.posizione_inserimento;
+    const std::int64_t record_pra = file_programmi().pra.record_presenti();
+    const std::int64_t record_prb = file_programmi().prb.record_presenti();
     auto scrivi = [&] {
         if (s.posizione_inserimento < 0)
             aggiungi(tape, grezza);
@@ -173,6 +190,15 @@ void LatoTapeFinestra::inserisci() {
             scrivi();
         }
     } catch (const rt::RuntimeError&) {
+        // A line appended to one file only (the disk filled at the other)
+        // goes from both: each ends where it ended.
+        if (posizione < 0) {
+            try {
+                file_programmi().pra.tronca(record_pra);
+                file_programmi().prb.tronca(record_prb);
+            } catch (const rt::RuntimeError&) {
+            }
+        }
         s.numero_linee = conta;
         s.posizione_inserimento = posizione;
         ui::msgbox(testo(4025));

@@ -26,9 +26,14 @@ Form23::Form23() : ui::Form("Form23") {
 
 void Form23::Form_Unload(int&) {
     // Only an existing comment file is written over; one that cannot be
-    // written stays as it was.
-    if (rt::file_exists(file_commento()) && !salva_commento(c("Text1").text()))
-        ui::msgbox(testo(4025));
+    // written, or that was not read into the box, stays as it was.
+    if (!rt::file_exists(file_commento()) && !commento_non_letto) return;
+    if (!scrivi_commento()) ui::msgbox(testo(4025));
+}
+
+bool Form23::scrivi_commento() {
+    if (commento_non_letto) return false;
+    return salva_commento(c("Text1").text());
 }
 
 std::string file_commento() {
@@ -42,8 +47,9 @@ bool salva_commento(const std::string& testo) {
 void ricarica_commento() {
     Form23& f = ui::app().form<Form23>();
     std::string testo;
-    if (auto b = rt::read_file(file_commento()))
-        testo = testo_file::righe_crlf(testo_file::decodifica(*b));
+    auto b = rt::read_existing(file_commento());
+    if (b) testo = testo_file::righe_crlf(testo_file::decodifica(*b));
+    f.commento_non_letto = !b;
     f.c("Text1").set_text(testo);
 }
 

@@ -20,20 +20,6 @@ namespace {
 constexpr auto kRec = static_cast<std::int64_t>(FileProgramma::kRecord);
 const std::string kVuoto(FileProgramma::kRecord, ' ');
 
-bool scrivi_tutto(int fd, const char* dati, std::size_t quanti, off_t dove) {
-    while (quanti > 0) {
-        ssize_t n = ::pwrite(fd, dati, quanti, dove);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        dati += n;
-        quanti -= static_cast<std::size_t>(n);
-        dove += n;
-    }
-    return true;
-}
-
 // A text of 30 Windows-1252 bytes from UTF-8: cut or padded with blanks.
 std::string in_record(std::string_view testo) {
     std::string b = rt::utf8_to_cp1252(testo);
@@ -51,11 +37,15 @@ void FileProgramma::chiudi() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     dati_.clear();
+    lunghezza_ = 0;
 }
 
 void FileProgramma::apri(const std::string& percorso) {
     chiudi();
     percorso_ = percorso;
+    if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
+        rt::file_exists(percorso))
+        rt::raise(rt::kPathFileAccess);
     fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) rt::raise(rt::kPathFileAccess);
     struct stat st {};
@@ -69,10 +59,18 @@ void FileProgramma::apri(const std::string& percorso) {
         ssize_t n =
             ::pread(fd_, tutto.data() + letti, tutto.size() - letti, static_cast<off_t>(letti));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            // Read whole or not at all: a program taken in part would be
+            // written back in part.
+            chiudi();
+            rt::raise(rt::kPathFileAccess);
+        }
+        if (n == 0) break;
         letti += static_cast<std::size_t>(n);
     }
     tutto.resize(letti);
+    lunghezza_ = static_cast<std::int64_t>(letti);
+    annota();
     dati_.reserve(tutto.size() / kRecord + 1);
     for (std::size_t i = 0; i < tutto.size(); i += kRecord) {
         std::string r = tutto.substr(i, kRecord);
@@ -106,10 +104,16 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     }
     const std::int64_t inizio = numero > presenti ? presenti + 1 : numero;
     blocco += record;
-    if (!scrivi_tutto(fd_, blocco.data(), blocco.size(), static_cast<off_t>((inizio - 1) * kRec)))
-        rt::raise(errno == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+    const std::int64_t da = (inizio - 1) * kRec;
+    if (!rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da))) {
+        const int errore = errno;
+        rimetti(da, static_cast<std::int64_t>(blocco.size()));
+        rt::raise(errore == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+    }
+    lunghezza_ = std::max(lunghezza_, da + static_cast<std::int64_t>(blocco.size()));
     if (numero > presenti) dati_.resize(static_cast<std::size_t>(numero), kVuoto);
     dati_[static_cast<std::size_t>(numero - 1)] = std::move(record);
+    annota();
 }
 
 void FileProgramma::tronca(std::int64_t record) {
@@ -119,6 +123,53 @@ void FileProgramma::tronca(std::int64_t record) {
         if (errno != EINTR) rt::raise(rt::kPathFileAccess);
     }
     dati_.resize(static_cast<std::size_t>(record));
+    lunghezza_ = std::min(lunghezza_, record * kRec);
+    annota();
+}
+
+namespace {
+
+std::array<std::int64_t, 5> impronta(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_ctim.tv_sec),
+            static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+void FileProgramma::annota() {
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) visto_ = impronta(st);
+}
+
+bool FileProgramma::riapri_se_cambiato() {
+    if (fd_ < 0) return false;
+    struct stat st {};
+    // Gone from its path: the open file is the program still.
+    if (::stat(percorso_.c_str(), &st) != 0) return false;
+    if (impronta(st) == visto_) return false;
+    const std::string percorso = percorso_;
+    apri(percorso);
+    return true;
+}
+
+void FileProgramma::rimetti(std::int64_t da, std::int64_t quanti) {
+    // The old bytes of the part of the file the write reached: they need no
+    // new room on the disk.
+    const std::int64_t fine_vecchia = std::min(da + quanti, lunghezza_);
+    if (da < fine_vecchia) {
+        std::string vecchi;
+        vecchi.reserve(static_cast<std::size_t>(fine_vecchia - da));
+        for (std::int64_t b = da; b < fine_vecchia; ++b)
+            vecchi += dati_[static_cast<std::size_t>(b / kRec)][static_cast<std::size_t>(b % kRec)];
+        rt::write_at(fd_, percorso_, vecchi.data(), vecchi.size(), static_cast<off_t>(da));
+    }
+    // What the write added past the old end goes: the next start must not
+    // take a piece of a record for a record.
+    if (da + quanti > lunghezza_) {
+        while (::ftruncate(fd_, static_cast<off_t>(lunghezza_)) != 0 && errno == EINTR) {
+        }
+    }
 }
 
 int record_lettera(char lettera) {
@@ -130,6 +181,11 @@ int record_lettera(char lettera) {
 FileProgrammi& file_programmi() {
     static FileProgrammi f;
     return f;
+}
+
+std::unique_ptr<svc::Locks::Held> tieni_programma() {
+    auto& locks = svc::get().locks;
+    return locks ? locks->hold("prog.pra") : nullptr;
 }
 
 std::string percorso_programma(const std::string& nome) {

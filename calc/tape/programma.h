@@ -14,9 +14,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/services/services.h"
 
 namespace calc {
 
@@ -30,7 +33,8 @@ class FileProgramma {
     FileProgramma& operator=(const FileProgramma&) = delete;
 
     // Opens (creating when missing) the file at the native path `percorso`,
-    // closing the one open before. Raises error 75 when it cannot.
+    // closing the one open before, and reads it whole. Raises error 75 when
+    // it cannot (nothing is then open).
     void apri(const std::string& percorso);
     void chiudi();
     bool aperto() const { return fd_ >= 0; }
@@ -45,16 +49,30 @@ class FileProgramma {
     std::string_view grezzo(std::int64_t numero) const;
     // Writes `testo` (UTF-8, padded with blanks or cut to 30 characters) into
     // record `numero`. Error 52 when closed, 63 for a record below 1, 61 or 75
-    // when the write fails (memory and file then keep the old record).
+    // when the write fails (memory and file then keep the old record, and
+    // the file its old length).
     void scrivi(std::int64_t numero, std::string_view testo);
     // Cuts the file after its first `record` records (nothing when it holds
     // no more). Error 52 when closed, 75 when the file cannot be cut.
     void tronca(std::int64_t record);
+    // Another process changed the file since this one last read or wrote
+    // it (or put another file at its path): it is opened again and true
+    // returned. Error 75 when it cannot be opened again.
+    bool riapri_se_cambiato();
 
   private:
+    // After a failed write at byte `da` of `quanti` bytes: the old bytes
+    // back and the file cut to its old length.
+    void rimetti(std::int64_t da, std::int64_t quanti);
+    // Notes the file as this process leaves it.
+    void annota();
+
     int fd_ = -1;
     std::string percorso_;
     std::vector<std::string> dati_;
+    std::int64_t lunghezza_ = 0;  // bytes in the file
+    // The file as this process last left it: device, inode, size, change time.
+    std::array<std::int64_t, 5> visto_{};
 };
 
 // The twelve subprogram letters in the order of their table records 2 to 13.
@@ -72,6 +90,11 @@ struct FileProgrammi {
     FileProgramma pra, prb;
 };
 FileProgrammi& file_programmi();
+
+// The lock of the program files, named by prog.pra: two calculators on one
+// data folder record their lines one after the other, each on the files as
+// the other left them. Nothing when locks cannot be taken.
+std::unique_ptr<svc::Locks::Held> tieni_programma();
 
 // The program folder's path of a program file ("...\prog.pra"), as the
 // program writes paths.

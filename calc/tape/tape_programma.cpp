@@ -291,7 +291,7 @@ void Tape::istruzioni_MouseDown(int, int, double, double) {
         st.commento_visibile = 0;
         const int prima = ui::app().mouse_pointer;
         ui::app().mouse_pointer = 11;
-        const bool scritto = salva_commento(f.c("Text1").text());
+        const bool scritto = f.scrivi_commento();
         ui::app().mouse_pointer = prima;
         if (!scritto) ui::msgbox(testo(4025));
     } else {
@@ -312,7 +312,10 @@ void Tape::cancella_programma() {
     rt::remove_file(rt::native_path(s.percorso_file));
     rt::remove_file(rt::native_path(s.percorso_listato));
     rt::remove_file(rt::native_path(percorso_programma("prog.txt")));
-    if (Form23* commento = ui::app().loaded_form<Form23>()) commento->c("Text1").set_text("");
+    if (Form23* commento = ui::app().loaded_form<Form23>()) {
+        commento->c("Text1").set_text("");
+        commento->commento_non_letto = false;
+    }
     try {
         apri_programma();
     } catch (const rt::RuntimeError&) {

@@ -26,6 +26,7 @@
 #include "alarms/upgrade/radurovemento.h"
 #include "calc/complexvec/form31.h"
 #include "calc/complexvec/form36.h"
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
@@ -39,6 +40,7 @@
 #include "calc/solvers/stato_equazioni.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/file_formule.h"
+#include "calc/tape/form23.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/units/costanti.h"
@@ -700,6 +702,241 @@ TEST_P(LoadFailedThenWrite, WritesNothingTheFailedReadLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, LoadFailedThenWrite, ::testing::ValuesIn(kAfterFailedLoad),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Writers whose file was read earlier, when a window or a program loaded,
+// and written later. The read failed; then the write path runs, with the
+// file still unreadable, and (where the writer must remember the failed
+// read) with it readable again. The files the load could not read keep
+// every byte, the user is told, and no temporary file is left.
+
+class AfterAFailedLoad;
+
+struct LoadThenWrite {
+    const char* name;
+    std::function<void(AfterAFailedLoad&)> prepare;  // the first version, from a fresh data folder
+    std::function<void(AfterAFailedLoad&)> load;     // runs with `unreadable` unreadable
+    std::function<void(AfterAFailedLoad&)> write;    // the write path
+    std::function<std::string(AfterAFailedLoad&)> unreadable;
+    std::function<std::vector<std::string>(AfterAFailedLoad&)> kept;
+    std::function<std::string(AfterAFailedLoad&)> told;
+    bool remembers;  // the write must hold back with the file readable again
+};
+
+void PrintTo(const LoadThenWrite& w, std::ostream* os) {
+    *os << w.name;
+}
+
+class AfterAFailedLoad : public ::testing::TestWithParam<LoadThenWrite> {
+  protected:
+    void SetUp() override {
+        fakes = svc::install_fakes();
+        fakes.dialogs->default_answer = 1;
+        ui::app().reset();
+        calc::reset_shared();
+        calc::ripristina_file_stato();
+        fs::create_directories(utente());
+    }
+    void TearDown() override {
+        rt::file_faults() = {};
+        ui::app().reset();
+        calc::file_tape().chiudi();
+        calc::stato_tape() = calc::StatoTape{};
+    }
+
+  public:
+    std::string programma() { return fakes.paths->program_folder(); }
+    std::string finestre() { return fakes.paths->windows_folder(); }
+    std::string utente() { return programma() + "/utente"; }
+    std::vector<std::string> cartelle() { return {programma(), finestre(), utente()}; }
+    std::string stato_path() { return programma() + "/quorvant.mcd"; }
+    // The calculator started, with saving at exit on.
+    calc::Form1& avvia() {
+        ui::app().reset();
+        calc::file_tape().chiudi();
+        calc::reset_shared();
+        ui::app().dispatch([] { calc::Main(); });
+        calc::Form1& f = ui::app().form<calc::Form1>();
+        if (!f.c("uscita").checked()) ui::app().dispatch([&] { f.uscita_Click(); });
+        return f;
+    }
+    void esci(calc::Form1& f) {
+        ui::app().dispatch([&] { f.off_Click(); });
+    }
+    std::string formulas_path() { return finestre() + "/quorvant.fml"; }
+    std::string comment_path() { return programma() + "/prog.txt"; }
+    // The calculator with loading at start ticked too, "x*7" saved at exit.
+    void formulas_saved() {
+        calc::Form1& f = avvia();
+        if (!f.c("apertura").checked()) ui::app().dispatch([&] { f.apertura_Click(); });
+        calc::sh().formule[0] = "x*7";
+        esci(f);
+    }
+    // The program view of a new start, its comment box filled from prog.txt.
+    calc::Tape& program_view() {
+        avvia();
+        calc::Tape& t = ui::app().form<calc::Tape>();
+        t.c("prog").click();
+        return t;
+    }
+    // A comment written through the key "?" of the program view.
+    void comment_saved(const std::string& text) {
+        calc::Tape& t = program_view();
+        t.c("istruzioni").click();
+        ui::app().form<calc::Form23>().c("Text1").set_text(text);
+        t.c("istruzioni").click();
+        ui::app().reset();
+    }
+
+    svc::Fakes fakes;
+};
+
+// The bytes of the given files, and whether a temporary file is anywhere.
+std::map<std::string, std::string> bytes_of(const std::vector<std::string>& paths) {
+    std::map<std::string, std::string> out;
+    for (const std::string& p : paths)
+        out[p] = letto(p);
+    return out;
+}
+
+bool any_temporary(AfterAFailedLoad& w) {
+    for (const std::string& c : w.cartelle())
+        for (const auto& e : fs::directory_iterator(c))
+            if (e.path().filename().string().find(".tmp") != std::string::npos) return true;
+    return false;
+}
+
+const LoadThenWrite kLoadThenWrite[] = {
+    {"formulas_file_at_exit", [](AfterAFailedLoad& w) { w.formulas_saved(); },
+     [](AfterAFailedLoad& w) { w.avvia(); },
+     [](AfterAFailedLoad& w) { w.esci(ui::app().form<calc::Form1>()); },
+     [](AfterAFailedLoad& w) { return w.formulas_path(); },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> { return {w.formulas_path()}; },
+     [](AfterAFailedLoad& w) { return calc::testo_file_lasciato(w.formulas_path()); }, true},
+
+    {"formulas_file_at_exit_after_the_state_file", [](AfterAFailedLoad& w) { w.formulas_saved(); },
+     [](AfterAFailedLoad& w) { w.avvia(); },
+     [](AfterAFailedLoad& w) { w.esci(ui::app().form<calc::Form1>()); },
+     [](AfterAFailedLoad& w) { return w.stato_path(); },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> {
+         return {w.stato_path(), w.formulas_path()};
+     },
+     [](AfterAFailedLoad& w) { return calc::testo_file_lasciato(w.formulas_path()); }, false},
+
+    {"program_comment_by_its_key", [](AfterAFailedLoad& w) { w.comment_saved("commento a"); },
+     [](AfterAFailedLoad& w) { w.program_view(); },
+     [](AfterAFailedLoad&) {
+         calc::Tape& t = ui::app().form<calc::Tape>();
+         t.c("istruzioni").click();
+         t.c("istruzioni").click();
+     },
+     [](AfterAFailedLoad& w) { return w.comment_path(); },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> { return {w.comment_path()}; },
+     [](AfterAFailedLoad&) { return calc::testo(4025); }, true},
+
+    {"program_comment_when_the_tape_closes",
+     [](AfterAFailedLoad& w) { w.comment_saved("commento a"); },
+     [](AfterAFailedLoad& w) { w.program_view(); },
+     [](AfterAFailedLoad&) { ui::app().form<calc::Tape>().unload(); },
+     [](AfterAFailedLoad& w) { return w.comment_path(); },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> { return {w.comment_path()}; },
+     [](AfterAFailedLoad&) { return calc::testo(4025); }, true},
+
+    {"saved_program_set_with_its_comment",
+     [](AfterAFailedLoad& w) {
+         w.comment_saved("commento a");
+         w.avvia();
+         ASSERT_TRUE(
+             calc::salva_programma(calc::file_lavoro(w.programma()), w.utente() + "/p.prg"));
+         ASSERT_EQ(letto(w.utente() + "/p.txt"), "commento a\r\n");
+         w.comment_saved("commento b");
+     },
+     [](AfterAFailedLoad& w) { w.program_view(); },
+     [](AfterAFailedLoad& w) {
+         if (!calc::salva_programma(calc::file_lavoro(w.programma()), w.utente() + "/p.prg"))
+             ui::msgbox(calc::testo(4025));
+     },
+     [](AfterAFailedLoad& w) { return w.comment_path(); },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> {
+         const std::string p = w.utente() + "/p.";
+         return {w.comment_path(), p + "prg", p + "pr1", p + "txt"};
+     },
+     [](AfterAFailedLoad&) { return calc::testo(4025); }, false},
+
+    {"program_files_when_a_line_is_recorded",
+     [](AfterAFailedLoad& w) {
+         calc::Tape& t = w.program_view();
+         calc::sh().modo_scrittura = -1;
+         for (const char* l : {"tasto_click(1)", "entra_click(0)"}) {
+             calc::sh().linea_programma = l;
+             ui::app().form<calc::Form1>().inserisci();
+         }
+         calc::sh().modo_scrittura = 0;
+         t.unload();
+     },
+     [](AfterAFailedLoad& w) { w.program_view(); },
+     [](AfterAFailedLoad&) {
+         calc::sh().modo_scrittura = -1;
+         calc::sh().linea_programma = "tasto_click(3)";
+         ui::app().form<calc::Form1>().inserisci();
+     },
+     [](AfterAFailedLoad& w) { return calc::file_lavoro(w.programma()).pra; },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> {
+         const calc::FileLavoro l = calc::file_lavoro(w.programma());
+         return {l.pra, l.prb};
+     },
+     [](AfterAFailedLoad&) { return calc::testo(4025); }, false},
+
+    {"working_program_from_a_saved_set",
+     [](AfterAFailedLoad& w) {
+         w.comment_saved("commento a");
+         w.avvia();
+         ASSERT_TRUE(
+             calc::salva_programma(calc::file_lavoro(w.programma()), w.utente() + "/p.prg"));
+         w.comment_saved("commento b");
+     },
+     [](AfterAFailedLoad& w) {
+         w.avvia();
+         if (!calc::carica_programma(calc::file_lavoro(w.programma()), w.utente() + "/p.prg"))
+             ui::msgbox(calc::testo(4025));
+     },
+     [](AfterAFailedLoad&) {}, [](AfterAFailedLoad& w) { return w.utente() + "/p.txt"; },
+     [](AfterAFailedLoad& w) -> std::vector<std::string> {
+         const std::string p = w.utente() + "/p.";
+         const calc::FileLavoro l = calc::file_lavoro(w.programma());
+         return {l.pra, l.prb, l.txt, p + "prg", p + "pr1", p + "txt"};
+     },
+     [](AfterAFailedLoad&) { return calc::testo(4025); }, false},
+};
+
+TEST_P(AfterAFailedLoad, AFileTheLoadCouldNotReadIsNeverReplaced) {
+    const LoadThenWrite& w = GetParam();
+    for (bool still_unreadable : {true, false}) {
+        if (!still_unreadable && !w.remembers) continue;
+        SCOPED_TRACE(still_unreadable ? "still unreadable" : "readable again");
+        ui::app().reset();
+        calc::file_tape().chiudi();
+        for (const std::string& c : cartelle())
+            for (const auto& e : fs::directory_iterator(c))
+                if (e.is_regular_file()) fs::remove(e.path());
+        w.prepare(*this);
+        ui::app().reset();
+        const std::string target = w.unreadable(*this);
+        ASSERT_TRUE(fs::exists(target)) << target;
+        const auto before = bytes_of(w.kept(*this));
+        rt::file_faults().unreadable = [target](const std::string& p) { return p == target; };
+        fakes.dialogs->shown.clear();
+        w.load(*this);
+        if (!still_unreadable) rt::file_faults() = {};
+        w.write(*this);
+        rt::file_faults() = {};
+        EXPECT_TRUE(detto(fakes.dialogs->shown, w.told(*this))) << w.told(*this);
+        EXPECT_EQ(bytes_of(w.kept(*this)), before);
+        EXPECT_FALSE(any_temporary(*this));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLoadThenWrite, AfterAFailedLoad, ::testing::ValuesIn(kLoadThenWrite),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,17 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/tape/file_formule.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
@@ -28,7 +32,7 @@ namespace calc {
 namespace {
 
 class FileFaults : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         fakes = svc::install_fakes();
         fakes.dialogs->default_answer = 1;
@@ -109,6 +113,111 @@ TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(stato()), prima);
     EXPECT_FALSE(rt::file_exists(stato() + ".bad"));
+}
+
+// Loading and saving on, the user's formula "x*7" saved at exit; then a
+// start that does not load the formulas file: it cannot be read, or the
+// state file before it cannot be read or is refused. The exit leaves the
+// formulas file byte for byte and says so once; the next start that reads
+// it finds the formula.
+TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
+    const std::string formule = fakes.paths->windows_folder() + "/quorvant.fml";
+    struct Caso {
+        const char* nome;
+        std::function<void(FileFaults&)> guasto;
+        std::vector<std::string> all_avvio;  // what the start says
+    } casi[] = {
+        {"formulas file unreadable",
+         [&](FileFaults& t) { t.illeggibili({formule}); },
+         {res_string(4025)}},
+        {"state file unreadable",
+         [](FileFaults& t) { t.illeggibili({t.stato()}); },
+         {res_string(4025)}},
+        {"state file refused",
+         [](FileFaults& t) { ASSERT_TRUE(rt::write_file_atomic(t.stato(), rt::Bytes(7, 0xEE))); },
+         {testo_copia_conservata(stato() + ".bad"), res_string(4025)}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        rt::remove_file(stato() + ".bad");
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            if (!f.c("uscita").checked()) f.uscita_Click();
+            if (!f.c("apertura").checked()) f.apertura_Click();
+        });
+        sh().formule[0] = "x*7";
+        esci(f);
+        const auto prima = rt::read_file(formule);
+        ASSERT_TRUE(prima);
+        ASSERT_EQ(prima->size(), 203u);
+        c.guasto(*this);
+        detti().clear();
+
+        Form1& g = avvia();
+        EXPECT_EQ(detti(), c.all_avvio);
+        EXPECT_FALSE(g.c("apertura").checked());
+        ASSERT_TRUE(g.c("uscita").checked());
+        detti().clear();
+        esci(g);
+        rt::file_faults() = {};
+        EXPECT_EQ(rt::read_file(formule), prima);
+        const std::string detto = testo_file_lasciato(formule);
+        EXPECT_EQ(std::count(detti().begin(), detti().end(), detto), 1) << detti().size();
+
+        // Readable again, and loading at start ticked again: the formula is back.
+        Form1& h = avvia();
+        ui::app().dispatch([&] {
+            if (!h.c("apertura").checked()) h.apertura_Click();
+        });
+        esci(h);
+        avvia();
+        EXPECT_EQ(sh().formule[0], "x*7");
+    }
+}
+
+// The words of the exit's notice in each language, with the path below.
+TEST_F(FileFaults, TheNoticeOfAFileLeftAsItWasInEachLanguage) {
+    const struct {
+        const char* lingua;
+        const char* testo;
+    } casi[] = {
+        {"it", "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato sovrascritto:"},
+        {"en", "The file was not read at start and has not been written over:"},
+        {"de", "Die Datei wurde beim Start nicht gelesen und nicht \u00fcberschrieben:"},
+        {"es", "El archivo no se ley\u00f3 al inicio y no se ha sobrescrito:"},
+    };
+    for (const auto& c : casi) {
+        sh().lingua = c.lingua;
+        EXPECT_EQ(testo_file_lasciato("/dati/windows/quorvant.fml"),
+                  std::string(c.testo) + "\r\n/dati/windows/quorvant.fml")
+            << c.lingua;
+    }
+}
+
+// Saving formulas into the formulas file on purpose lets the exit write it
+// again.
+TEST_F(FileFaults, AFormulasFileSavedIntoOnPurposeIsWrittenAtExit) {
+    const std::string formule = fakes.paths->windows_folder() + "/quorvant.fml";
+    Form1& f = avvia();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    sh().formule[0] = "x*7";
+    esci(f);
+    illeggibili({formule});
+    Form1& g = avvia();
+    rt::file_faults() = {};
+    sh().formule[0] = "y+1";
+    ASSERT_TRUE(file_formule::salva(formule, 0, 0));
+    detti().clear();
+    esci(g);
+    EXPECT_TRUE(detti().empty()) << detti().front();
+    ASSERT_TRUE(formule_file::carica());
+    EXPECT_EQ(sh().formule[0], "y+1");
+    auto b = rt::read_file(formule);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->size(), 203u);
 }
 
 TEST_F(FileFaults, ARefusedSettingsFileIsKeptAsBadBeforeANewOne) {

@@ -1,8 +1,10 @@
 // The program comment: the key "?" writes prog.txt when it hides the
 // window; the window's unload writes only over an existing prog.txt; a file
-// that cannot be written shows 4025 and keeps the text.
+// that cannot be written shows 4025 and keeps the text; a file that could not
+// be read into the box is never written over.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "calc/tape/form23.h"
@@ -15,7 +17,7 @@ namespace {
 class Commento : public test::ProgrammiFissi {
   public:
     void TearDown() override {
-        rt::file_faults().size_limit = nullptr;
+        rt::file_faults() = {};
         ProgrammiFissi::TearDown();
     }
     Form23& commento() { return ui::app().form<Form23>(); }
@@ -81,6 +83,63 @@ TEST_F(Commento, AFileThatCannotBeWrittenShows4025AndKeepsTheText) {
     t->unload();
     EXPECT_EQ(fakes.dialogs->shown.size(), 2u);
     EXPECT_EQ(file("prog.txt"), "vecchio\r\n");
+}
+
+// prog.txt cannot be read when the program view fills the box: whichever way
+// the window then goes (hidden by the key "?", the Tape window closing),
+// with the file still unreadable or readable again, prog.txt keeps its
+// bytes and the user is told.
+TEST_F(Commento, ACommentThatCouldNotBeReadIsNeverWrittenOver) {
+    const std::string vecchio = "commento 1\r\n";
+    struct Via {
+        const char* nome;
+        std::function<void(Tape&)> chiudi;
+    } vie[] = {
+        {"the key ? shows and hides it",
+         [](Tape& t) {
+             t.c("istruzioni").click();
+             t.c("istruzioni").click();
+         }},
+        {"the key ? after a new text",
+         [](Tape& t) {
+             t.c("istruzioni").click();
+             ui::app().form<Form23>().c("Text1").set_text("nuovo");
+             t.c("istruzioni").click();
+         }},
+        {"the Tape window closes", [](Tape& t) { t.unload(); }},
+    };
+    for (const Via& v : vie) {
+        for (bool ancora_illeggibile : {true, false}) {
+            SCOPED_TRACE(std::string(v.nome) + (ancora_illeggibile ? ", still unreadable" : ""));
+            t->unload();
+            scrivi_file("prog.txt", vecchio);
+            rt::file_faults().unreadable = [](const std::string& p) {
+                return p.ends_with("/prog.txt");
+            };
+            t = &ui::app().form<Tape>();
+            t->c("prog").click();
+            ASSERT_EQ(sh().vista_programma, -1);
+            EXPECT_EQ(commento().c("Text1").text(), "");
+            if (!ancora_illeggibile) rt::file_faults() = {};
+            fakes.dialogs->shown.clear();
+            fakes.dialogs->default_answer = 1;
+            v.chiudi(*t);
+            rt::file_faults() = {};
+            EXPECT_EQ(file("prog.txt"), vecchio);
+            EXPECT_EQ(fakes.dialogs->shown,
+                      std::vector<std::string>{"Impossibile aprire il file!"});
+            if (!ui::app().is_loaded<Tape>()) t = &ui::app().form<Tape>();
+        }
+    }
+    // Read again, the box holds it and the key writes it as it stands.
+    t->unload();
+    t = &ui::app().form<Tape>();
+    t->c("prog").click();
+    EXPECT_EQ(commento().c("Text1").text(), vecchio);
+    t->c("istruzioni").click();
+    commento().c("Text1").set_text("commento 2");
+    t->c("istruzioni").click();
+    EXPECT_EQ(file("prog.txt"), "commento 2\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,21 @@ class Dialoghi : public test::ProgrammiFissi {
         FAIL() << "no folder " << nome << " under " << cartelle.path;
     }
 };
+
+// A saved program file of `n` lines ("tasto_click(k)") with its count and
+// subprogram table.
+std::string programma_salvato(int n) {
+    auto record = [](std::string t) {
+        t.resize(30, ' ');
+        return t;
+    };
+    std::string dati = record(std::to_string(n));
+    for (int r = 2; r <= 31; ++r)
+        dati += record(r <= 19 ? "33000" : "");
+    for (int k = 0; k < n; ++k)
+        dati += record("tasto_click(" + std::to_string(k) + ")");
+    return dati;
+}
 
 TEST_F(Dialoghi, ATapeSavedFromTheTapeWindowLoadsBackWhole) {
     premi_r();
@@ -603,6 +620,65 @@ TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
         EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
     // The program files are open again for the next line.
     EXPECT_EQ(sh().numero_linee, 1);
+}
+
+// A comment that is there but cannot be read: saving the program refuses
+// (the saved set would lose it and its old X.txt), loading a saved program
+// refuses (the working comment would go and the saved one stay behind); 4025,
+// the dialog stays, and every file keeps its bytes.
+TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
+    t->c("prog").click();
+    sh().modo_scrittura = -1;
+    sh().linea_programma = "tasto_click(1)";
+    f->inserisci();
+    sh().modo_scrittura = 0;
+    scrivi_file("prog.txt", "il commento\r\n");
+    scrivi_file("mio.prg", programma_salvato(2));
+    scrivi_file("mio.pr1", programma_salvato(2));
+    scrivi_file("mio.txt", "vecchio commento\r\n");
+    struct Caso {
+        const char* nome;
+        const char* illeggibile;
+        std::function<ui::Form&()> prova;
+    } casi[] = {
+        {"save", "/prog.txt",
+         [&]() -> ui::Form& {
+             t->c("Salva").click();
+             Form8& d = *ui::app().loaded_form<Form8>();
+             d.c("Text1").user_text("mio");
+             fakes.dialogs->answers = {6, 1};
+             d.c("salva").click();
+             return d;
+         }},
+        {"load", "/mio.txt",
+         [&]() -> ui::Form& {
+             t->c("Carica").click();
+             Form7& a = *ui::app().loaded_form<Form7>();
+             scegli(a.c("File1"), "mio.prg");
+             fakes.dialogs->answers = {1};
+             a.c("carica").click();
+             return a;
+         }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::map<std::string, std::string> prima;
+        for (const char* n : {"prog.pra", "prog.prb", "prog.txt", "mio.prg", "mio.pr1", "mio.txt"})
+            prima[n] = file(n);
+        const std::string illeggibile = c.illeggibile;
+        rt::file_faults().unreadable = [illeggibile](const std::string& p) {
+            return p.ends_with(illeggibile);
+        };
+        fakes.dialogs->shown.clear();
+        ui::Form& dialogo = c.prova();
+        rt::file_faults() = {};
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        EXPECT_TRUE(dialogo.visible());
+        for (const auto& [n, dati] : prima)
+            EXPECT_EQ(file(n), dati) << n;
+        EXPECT_EQ(sh().numero_linee, 1);
+        dialogo.unload();
+    }
 }
 
 // The formula and text modes of the dialogs: one level, a range, the level

@@ -4,10 +4,17 @@
 #include "calc/tape/file_formule.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
 
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
+#include "platform/services/real.h"
 
 namespace calc {
 namespace {
@@ -191,6 +198,62 @@ TEST_F(FileFormule, FilesRoundTripAndAMissingFlagsFileIsNotCreated) {
     EXPECT_FALSE(file_formule::salva(percorso("nowhere\\x.fml"), 0, 0));
     EXPECT_FALSE(file_formule::salva(percorso("x.fml"), 3, 2));
     EXPECT_FALSE(file_formule::salva(percorso("x.fml"), -1, 2));
+}
+
+// Two calculators on one data folder save two levels into one formula file
+// at the same moment: the first has read the flags file and not yet written
+// when the second saves. Each save reads the flags of the other levels and writes them back,
+// so the second's flag must survive the first's write.
+TEST_F(FileFormule, TwoCalculatorsSavingLevelsOfOneFileKeepBothFlags) {
+    svc::get().locks = svc::make_file_locks(fakes.paths->program_folder());
+    const std::string file = percorso("f.fml");
+    ASSERT_TRUE(file_formule::salva(file, 0, 0));
+    int via[2], fatto[2];
+    ASSERT_EQ(::pipe(via), 0);
+    ASSERT_EQ(::pipe(fatto), 0);
+    auto attendi = [](int fd, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) == 1;
+    };
+    pid_t primo = ::fork();
+    if (primo == 0) {
+        // Between its read of the flags file and its write of the pair: the
+        // other goes, and this one writes once the other is done, or after
+        // 300 ms.
+        bool fermato = false;
+        rt::file_faults().size_limit = [&](const std::string&) -> std::optional<std::int64_t> {
+            if (!fermato) {
+                fermato = true;
+                (void)!::write(via[1], "x", 1);
+                attendi(fatto[0], 300);
+            }
+            return std::nullopt;
+        };
+        sh().formula_controllata[1] = -1;
+        ::_exit(file_formule::salva(file, 1, 1) ? 0 : 1);
+    }
+    ASSERT_GT(primo, 0);
+    pid_t secondo = ::fork();
+    if (secondo == 0) {
+        if (!attendi(via[0], 5000)) ::_exit(2);
+        sh().formula_controllata[2] = -1;
+        const bool ok = file_formule::salva(file, 2, 2);
+        (void)!::write(fatto[1], "x", 1);
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(secondo, 0);
+    for (pid_t pid : {primo, secondo}) {
+        int stato = 0;
+        ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    }
+    for (int fd : {via[0], via[1], fatto[0], fatto[1]})
+        ::close(fd);
+    auto flag_file = rt::read_file(rt::native_path(file_formule::percorso_flag(file)));
+    ASSERT_TRUE(flag_file);
+    rt::RecordBuffer f(2, *flag_file);
+    EXPECT_EQ(f.get_i16(2).value_or(0), -1);  // level 1
+    EXPECT_EQ(f.get_i16(3).value_or(0), -1);  // level 2
 }
 
 }  // namespace

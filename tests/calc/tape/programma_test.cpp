@@ -5,7 +5,14 @@
 #include "calc/tape/programma.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
+#include "platform/services/real.h"
 #include "platform/ui/application.h"
 #include "tests/calc/tape/programmi_fixture.h"
 
@@ -100,6 +108,125 @@ TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
     esegui();
     EXPECT_EQ(sh().stackx, 7);
     EXPECT_EQ(f->c("visualizzatore").caption(), "7.00");
+}
+
+// The disk fills while a line is recorded, at either program file, with
+// room for 16 more bytes: 4025, both files keep their bytes (no piece of a
+// record stays at an end) and the program view opened again finds the same
+// lines.
+TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
+    registra({"tasto_click(1)", "entra_click(0)"});
+    for (const char* pieno : {"/prog.pra", "/prog.prb"}) {
+        SCOPED_TRACE(pieno);
+        const std::string pra = file("prog.pra"), prb = file("prog.prb");
+        const auto limite = static_cast<std::int64_t>(file(pieno + 1).size()) + 16;
+        const std::string nome = pieno;
+        rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+            if (p.ends_with(nome)) return limite;
+            return std::nullopt;
+        };
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->default_answer = 1;
+        registra({"tasto_click(3)"});
+        rt::file_faults() = {};
+        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{"Impossibile aprire il file!"});
+        EXPECT_EQ(file("prog.pra"), pra);
+        EXPECT_EQ(file("prog.prb"), prb);
+        EXPECT_EQ(sh().numero_linee, 2);
+
+        t->unload();
+        t = &ui::app().form<Tape>();
+        pro();
+        EXPECT_EQ(sh().numero_linee, 2);
+        EXPECT_EQ(linee(), (std::vector<std::string>{"tasto_click(1)", "entra_click(0)"}));
+    }
+    // With room again the line goes in after the others.
+    registra({"tasto_click(3)"});
+    EXPECT_EQ(linee(),
+              (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
+}
+
+// A program file that cannot be read when the program view opens: the view
+// says so, a line recorded then says so too (first and last of what is
+// shown), and both files keep their bytes; readable again, the program is
+// the one it was.
+TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
+    registra({"tasto_click(1)", "entra_click(0)"});
+    for (const char* illeggibile : {"/prog.pra", "/prog.prb"}) {
+        SCOPED_TRACE(illeggibile);
+        const std::string pra = file("prog.pra"), prb = file("prog.prb");
+        t->unload();
+        const std::string nome = illeggibile;
+        rt::file_faults().unreadable = [nome](const std::string& p) { return p.ends_with(nome); };
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->default_answer = 1;
+        t = &ui::app().form<Tape>();
+        pro();
+        registra({"tasto_click(3)"});
+        rt::file_faults() = {};
+        ASSERT_FALSE(fakes.dialogs->shown.empty());
+        EXPECT_EQ(fakes.dialogs->shown.front(), "Impossibile aprire il file!");
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        EXPECT_EQ(file("prog.pra"), pra);
+        EXPECT_EQ(file("prog.prb"), prb);
+
+        t->unload();
+        t = &ui::app().form<Tape>();
+        pro();
+        EXPECT_EQ(linee(), (std::vector<std::string>{"tasto_click(1)", "entra_click(0)"}));
+    }
+}
+
+// Two calculators on one data folder record into the program at the same
+// moment, 100 lines each: every line of both is in the program, and the
+// count says so.
+TEST_F(Programmi, TwoCalculatorsRecordingAtOnceKeepEveryLine) {
+    svc::get().locks = svc::make_file_locks(cartella);
+    registra({});
+    int via[2];
+    ASSERT_EQ(::pipe(via), 0);
+    std::vector<pid_t> figli;
+    for (const char* linea : {"tasto_click(1)", "tasto_click(2)"}) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(via[1]);
+            char c;
+            while (::read(via[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            sh().modo_scrittura = -1;
+            for (int i = 0; i < 100; ++i) {
+                sh().linea_programma = linea;
+                f->inserisci();
+            }
+            ::_exit(fakes.dialogs->shown.empty() ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        figli.push_back(pid);
+    }
+    // Both start together.
+    ::close(via[0]);
+    ::close(via[1]);
+    for (pid_t pid : figli) {
+        int stato = 0;
+        ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    }
+
+    t->unload();
+    t = &ui::app().form<Tape>();
+    pro();
+    EXPECT_EQ(sh().numero_linee, 200);
+    const std::vector<std::string> v = linee();
+    EXPECT_EQ(std::count(v.begin(), v.end(), "tasto_click(1)"), 100);
+    EXPECT_EQ(std::count(v.begin(), v.end(), "tasto_click(2)"), 100);
+    // Each line has its own listing beside it: one listing for each kind.
+    std::map<std::string, std::set<std::string>> listati;
+    for (int k = 0; k < static_cast<int>(v.size()); ++k)
+        listati[v[k]].insert(rt::trim(file_programmi().prb.leggi(32 + k)));
+    ASSERT_EQ(listati.size(), 2u);
+    EXPECT_EQ(listati["tasto_click(1)"].size(), 1u);
+    EXPECT_EQ(listati["tasto_click(2)"].size(), 1u);
+    EXPECT_NE(listati["tasto_click(1)"], listati["tasto_click(2)"]);
 }
 
 // A run of a small program: the stack and the tape texts between the start
