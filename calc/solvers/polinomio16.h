@@ -39,8 +39,8 @@ class Polinomio16 {
     static constexpr int kGradoMassimo = 16;
     // Iterations allowed for one root: room for the precision level to climb
     // from 0 to 4 (each rise needs more than 900 iterations, 3,604 in all)
-    // and more than as many again at the last level. A search that is still
-    // stalled then makes way for the other method (below).
+    // and more than as many again at the last level. A search still stalled
+    // then makes way for the roots found all at once.
     static constexpr int kBudgetIterazioni = 5000;
 
     struct Agganci {
@@ -54,7 +54,7 @@ class Polinomio16 {
         radice,       // a root was accepted and divided out; more remain
         completo,     // the last root was accepted
         interrotto,   // a stop was requested
-        non_trovata,  // no root within the budget
+        non_trovata,  // no root that passes the check, by either method
         errore,       // a run-time failure after every restart was used
     };
 
@@ -129,6 +129,7 @@ class Polinomio16 {
     bool prepara_riserva();
     void ricomincia(double re, double im);
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
+
     Agganci agganci_;
     std::array<double, 17> a_{};
     // The polynomial every shown root must be a root of: the one typed, or

@@ -368,6 +368,36 @@ TEST(Polinomio16, WideScaleRootsAreRootsOfThePolynomialAsTyped) {
     }
 }
 
+TEST(Polinomio16, StepByStepWithRootsFoundAllAtOnce) {
+    // 1e-20 (x - 1)(x - 2)(x - 3): every point meets the absolute tolerance,
+    // so the search's point is no root and the roots come from the typed
+    // polynomial, smallest first. Each step shows the quotient that still
+    // holds the other roots, and a check value of about 0.
+    const std::array<double, 17> a = da_radici({1.0, 2.0, 3.0}, 1e-20);
+    Polinomio16 p;
+    ASSERT_TRUE(p.inizia(a, true));
+    const double attese[] = {1, 2, 3};
+    for (int passo = 0; passo < 3; ++passo) {
+        auto r = p.prossimo();
+        SCOPED_TRACE(passo);
+        ASSERT_EQ(r.esito, passo < 2 ? Polinomio16::Esito::radice : Polinomio16::Esito::completo);
+        EXPECT_EQ(r.riga, 3 - passo);
+        EXPECT_FALSE(r.complessa);
+        EXPECT_NEAR(r.re, attese[passo], 1e-14 * attese[passo]);
+        if (passo == 2) break;
+        EXPECT_EQ(p.grado(), 2 - passo);
+        // The quotient 1e-20 prod (x - r) over the roots still to come.
+        const double* q = p.coefficienti().data();
+        EXPECT_NEAR(q[2 - passo], 1e-20, 1e-34);
+        for (int k = passo + 1; k < 3; ++k) {
+            const double x = attese[k];
+            const double v = passo == 0 ? q[0] + q[1] * x + q[2] * x * x : q[0] + q[1] * x;
+            EXPECT_NEAR(v, 0, 1e-33) << x;
+        }
+        EXPECT_NEAR(p.controllo(), 0, 1e-33);
+    }
+}
+
 TEST(Polinomio16, SmallRootsKeepTheirDigits) {
     // A root is never rounded into a point that is no root: small roots keep
     // their significant digits, and 0 is shown only for a root that is 0.
