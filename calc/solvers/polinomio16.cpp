@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "platform/runtime/errors.h"
@@ -18,16 +18,6 @@ constexpr double kPi = 3.141592653589793;
 // |P(z')| accepted at precision level 0 to 4.
 constexpr double kTolleranza[] = {1e-14, 1e-12, 1e-9, 1e-6, 1e-3};
 
-// The same levels as backward errors, |P(z)| against the sum of the sizes of
-// its terms. A point within kRelativa of a root once Newton's step no longer
-// improves it is a root to the last bit the arithmetic can tell: the floor
-// of the polar evaluation lies near 1e-14 for degree 16.
-constexpr double kRelativa[] = {1e-13, 1e-12, 1e-9, 1e-6, 1e-3};
-// A point that meets the absolute tolerance only because the coefficients
-// are tiny, or because it lies next to a zero root, is not taken for a root
-// unless its backward error is within this bound too.
-constexpr double kRelativaMassima[] = {1e-6, 1e-6, 1e-6, 1e-6, 1e-3};
-
 // Start values after a stalled search and after a run-time failure.
 constexpr double kRipartenza[3][2] = {{1, 0.5}, {0.4, 0.6}, {0.4, 1.1}};
 constexpr double kRipartenzaErrore[3][2] = {{1, 0.5}, {0.4, 0.6}, {0.5, 1}};
@@ -38,13 +28,38 @@ double finito(double v) {
 }
 
 // A part rounded to 18 decimals, Int(v * 10^18 + 0.5) / 10^18, on doubles:
-// a large part keeps its digits. A part below 1e-13 becomes 0 unless
-// `tiene_piccoli`.
-double arrotonda18(double v, bool tiene_piccoli = false) {
+// a large part keeps its digits. Below 1e-4 the 18 decimals would keep
+// fewer than the 15 significant digits a number is shown with, and cut
+// digits of the root: such a part is kept as found. A part below 1e-13
+// becomes 0 unless `piccoli` (the caller keeps it when 0 is no root).
+double arrotonda18(double v, bool piccoli = false) {
     double r = std::floor(v * 1e18 + 0.5) / 1e18;
-    if (!std::isfinite(r)) r = v;
-    if (std::fabs(r) < 1e-13 && !tiene_piccoli) r = 0;
+    if (!std::isfinite(r) || std::fabs(v) < 1e-4) r = v;
+    if (std::fabs(r) < 1e-13 && !piccoli) r = 0;
     return r;
+}
+
+// Backward error a shown root may have: far above the rounding of a root
+// found to the last bit (about the degree times the unit roundoff), far
+// below any point that is not a root.
+constexpr double kAccettazione = 1e-12;
+
+using L = long double;
+using CL = std::complex<long double>;
+
+// |P(x)| / sum |a_k| |x|^k in extended precision (0 when every term is 0).
+L errore_all_indietro(const std::array<double, 17>& a, int n, CL x) {
+    CL p = 0;
+    L scala = 0;
+    const L r = std::abs(x);
+    for (int k = n; k >= 0; --k) {
+        const L c = a[static_cast<std::size_t>(k)];
+        p = p * x + c;
+        scala = scala * r + std::fabs(c);
+    }
+    if (scala == 0) return 0;
+    const L e = std::abs(p) / scala;
+    return std::isfinite(e) ? e : std::numeric_limits<L>::infinity();
 }
 
 }  // namespace
@@ -104,18 +119,9 @@ std::array<double, 2> Polinomio16::valuta(double re, double im) {
     a_polare();
     const double rz = conv.modulo, tz = conv.angolo;
     double s_re = a_[0], s_im = 0;
-    double scala = std::fabs(a_[0]);
-    for (int k = 1; k <= grado_; ++k) {
-        const double rk = std::pow(rz, k);
-        somma_termine(a_[k], rk, k * tz, s_re, s_im);
-        scala += std::fabs(a_[k] * rk);
-    }
-    scala_ = scala;
+    for (int k = 1; k <= grado_; ++k)
+        somma_termine(a_[k], std::pow(rz, k), k * tz, s_re, s_im);
     return {finito(s_re), finito(s_im)};
-}
-
-double Polinomio16::relativo(double modulo, double scala) {
-    return scala > 0 ? modulo / scala : (modulo == 0 ? 0 : 1);
 }
 
 void Polinomio16::ricomincia(double re, double im) {
@@ -147,29 +153,72 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
         }
     }
     if (grado_ == 0) return false;
-    // The typed polynomial without its zero roots (they are found exactly):
-    // the one that found roots are polished on.
-    int zeri = 0;
-    while (a_[static_cast<std::size_t>(zeri)] == 0)
-        ++zeri;
-    originale_ = {};
-    for (int k = zeri; k <= grado_; ++k)
-        originale_[static_cast<std::size_t>(k - zeri)] = a_[static_cast<std::size_t>(k)];
-    grado_originale_ = grado_ - zeri;
     z_re = z_im = 1;
+    riferimento_ = a_;
+    grado_riferimento_ = grado_;
+    mostrate_.clear();
+    riserva_.clear();
+    da_riserva_ = false;
     return true;
 }
 
 Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> data) {
-    if (data) return accetta((*data)[0], (*data)[1], -1);
+    if (data) {
+        // A typed root is divided out as it is; what remains to solve is the
+        // quotient it leaves, and later roots are checked against that.
+        Radice x = candidata((*data)[0], (*data)[1], -1, true);
+        Passo r = dividi(x);
+        riferimento_ = a_;
+        grado_riferimento_ = grado_;
+        mostrate_.clear();
+        riserva_.clear();
+        da_riserva_ = false;
+        return r;
+    }
+    if (da_riserva_) return da_riserva();
+    Passo trovato = cerca();
+    if (trovato.esito == Esito::interrotto) return trovato;
+    if (trovato.esito == Esito::radice) {
+        // The point as the iteration gives it; if rounding a tiny part to 0
+        // made it no root, the point with that part kept.
+        Radice x = candidata(trovato.re, trovato.im, modulo_trovato_, false);
+        if (vera_radice(x.re, x.im)) return dividi(x);
+        Radice intera = candidata(trovato.re, trovato.im, modulo_trovato_, true);
+        if ((intera.re != x.re || intera.im != x.im) && vera_radice(intera.re, intera.im))
+            return dividi(intera);
+    }
+    if (prepara_riserva()) return da_riserva();
+    if (trovato.esito == Esito::errore) return trovato;
+    Passo fine;
+    fine.esito = Esito::non_trovata;
+    return fine;
+}
+
+// An iteration that ends where it began (the same point, the same angle
+// kept for 0 + 0i, no restart, the same level) is a stall: every iteration
+// after it repeats it to the bit, until the count of iterations raises the
+// level or the budget ends the search. Those repeats are counted at once,
+// with one turn of the event loop, instead of being run.
+void Polinomio16::salta_stallo(const Stallo& inizio) {
+    const Stallo fine{z_re, z_im, conv.modulo, conv.angolo, ripartenze_, livello()};
+    if (std::memcmp(&inizio, &fine, sizeof inizio) != 0) return;
+    const int l = fine.livello;
+    long salto = kBudgetIterazioni - tentativi_;
+    if (std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 && l < 4 && !scomposizione_)
+        salto = std::min<long>(salto, 901 - iterazioni_);
+    if (salto <= 0) return;
+    iterazioni_ += static_cast<int>(salto);
+    tentativi_ += static_cast<int>(salto);
+    if (agganci_.turno) agganci_.turno();
+}
+
+Polinomio16::Passo Polinomio16::cerca() {
     auto fermo = [&] { return agganci_.fermato && agganci_.fermato(); };
     Passo fine;
     while (true) {
         try {
             int l = livello();
-            // The step counts as tiny against the size of z (and of 1).
-            const double minimo = 1e-13 * std::max(1.0, std::hypot(z_re, z_im));
-            if (iterazioni_ > 900 && std::fabs(passo_re) < minimo && std::fabs(passo_im) < minimo &&
+            if (iterazioni_ > 900 && std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 &&
                 l < 4 && !scomposizione_) {
                 livello_ = l + 1;
                 if (agganci_.alzato) agganci_.alzato(l + 1);
@@ -186,6 +235,7 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
                 fine.esito = Esito::non_trovata;
                 return fine;
             }
+            const Stallo inizio{z_re, z_im, conv.modulo, conv.angolo, ripartenze_, livello()};
 
             // P(z) and P'(z) in the polar form of z.
             parte_re = z_re;
@@ -196,13 +246,35 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
             p_im = 0;
             d_re = grado_ >= 1 ? a_[1] : 0;
             d_im = 0;
-            double scala_z = std::fabs(a_[0]);
+            // Term k of P' has the angle of term k - 1 of P (and a modulus of
+            // the same sign), so it reuses that term's cosine and sine: the
+            // same values, to the bit, as converting it on its own.
+            double potenza = 0, coseno = 0, seno = 0, ultimo_angolo = 0;
             for (int k = 1; k <= grado_; ++k) {
-                const double rk = std::pow(rz, k);
-                somma_termine(a_[k], rk, k * tz, p_re, p_im);
-                scala_z += std::fabs(a_[k] * rk);
-                if (k >= 2) somma_termine(a_[k], k * std::pow(rz, k - 1), (k - 1) * tz, d_re, d_im);
+                const double a = a_[static_cast<std::size_t>(k)];
+                if (k >= 2) {
+                    double modulo = k * potenza;
+                    if (modulo < 0) modulo = -modulo;
+                    d_re += a * (modulo * coseno);
+                    d_im += a * (modulo * seno);
+                }
+                potenza = std::pow(rz, k);
+                double modulo = potenza, angolo = k * tz;
+                if (modulo < 0) {
+                    modulo = -modulo;
+                    angolo += 180;
+                }
+                const double r = angolo * kPi / 180;
+                coseno = std::cos(r);
+                seno = std::sin(r);
+                p_re += a * (modulo * coseno);
+                p_im += a * (modulo * seno);
+                // The angle the last conversion leaves (kept when P is 0):
+                // that of term 1 of P, or of the last term of P', which is
+                // the angle of term n - 1 of P.
+                if (k == 1 || k == grado_ - 1) ultimo_angolo = angolo;
             }
+            conv.angolo = ultimo_angolo;
             finito(p_re + p_im + d_re + d_im);
             parte_re = p_re;
             parte_im = p_im;
@@ -239,26 +311,13 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
                 pp_re = p[0];
                 pp_im = p[1];
                 const double modulo_prova = std::hypot(pp_re, pp_im);
-                const int lv = livello();
-                const double rel_prova = relativo(modulo_prova, scala_);
-                if (modulo_prova <= kTolleranza[0] || modulo_prova <= kTolleranza[lv]) {
-                    if (rel_prova <= kRelativaMassima[lv])
-                        return accetta(prova_re, prova_im, modulo_prova);
-                    // Small only because the terms are small: when 0 is a
-                    // root (a0 = 0) the search is heading for it; take it.
-                    if (a_[0] == 0) return accetta(0, 0, 0);
-                }
-                // Newton no longer gains (at a root found to the last bit
-                // the step is rounding): a point whose backward error is at
-                // the floor of the arithmetic is the root.
-                if (modulo_prova >= modulo_z / 2) {
-                    if (rel_prova <= kRelativa[lv])
-                        return accetta(prova_re, prova_im, modulo_prova);
-                    if (relativo(modulo_z, scala_z) <= kRelativa[lv]) {
-                        prova_re = z_re;
-                        prova_im = z_im;
-                        return accetta(z_re, z_im, modulo_z);
-                    }
+                if (modulo_prova <= kTolleranza[0] || modulo_prova <= kTolleranza[livello()]) {
+                    iterazioni_ = 0;
+                    tentativi_ = 0;
+                    modulo_trovato_ = modulo_prova;
+                    fine.re = prova_re;
+                    fine.im = prova_im;
+                    return fine;
                 }
                 const bool fermo_sul_posto = prova_re == z_re && prova_im == z_im;
                 if (modulo_prova > modulo_z && !fermo_sul_posto) {
@@ -273,6 +332,7 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
                 }
                 z_re = prova_re;
                 z_im = prova_im;
+                salta_stallo(inizio);
                 break;
             }
         } catch (const rt::RuntimeError& e) {
@@ -287,167 +347,52 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
     }
 }
 
-// The value, the derivative and the backward error |P(x)| / sum |a_k| |x|^k
-// of the polynomial as typed, by Horner's rule.
-Polinomio16::Valore Polinomio16::valore_originale(std::complex<double> x) const {
-    return valore_di(originale_, grado_originale_, x);
-}
-
-Polinomio16::Valore Polinomio16::valore_di(const std::array<double, 17>& c, int n,
-                                           std::complex<double> x) {
-    Valore v;
-    const double r = std::abs(x);
-    v.p = c[static_cast<std::size_t>(n)];
-    double scala = std::fabs(v.p.real());
-    for (int k = n - 1; k >= 0; --k) {
-        const double a = c[static_cast<std::size_t>(k)];
-        v.d = v.d * x + v.p;
-        v.p = v.p * x + a;
-        scala = scala * r + std::fabs(a);
-    }
-    const double modulo = std::abs(v.p);
-    v.errore = std::isfinite(modulo) && std::isfinite(scala)
-                   ? relativo(modulo, scala)
-                   : std::numeric_limits<double>::infinity();
-    return v;
-}
-
-std::complex<double> Polinomio16::lucida(std::complex<double> z) const {
-    if (z == 0.0 || grado_originale_ < 1) return z;
-    Valore v = valore_originale(z);
-    if (!(v.errore > kRelativa[0])) return z;
-    // Newton's steps; the point of least backward error is kept, and the
-    // steps end once a few in a row have not lowered it.
-    std::complex<double> migliore = z;
-    double errore = v.errore;
-    for (int passi = 0, invano = 0; passi < 100 && invano < 4 && v.d != 0.0; ++passi) {
-        z -= v.p / v.d;
-        v = valore_originale(z);
-        if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) break;
-        if (v.errore < errore) {
-            migliore = z;
-            errore = v.errore;
-            invano = 0;
-        } else {
-            ++invano;
-        }
-    }
-    return migliore;
-}
-
-// Division from the top (as above) keeps its precision in the coefficients
-// whose terms outweigh the root's; below the dominant term of the root it
-// may lose every digit when the remaining roots are much smaller. There the
-// division from the constant term is the stable one: where the two disagree,
-// the low coefficients of the quotient are taken from it.
-void Polinomio16::stabilizza(const std::array<double, 17>& p, int n, double re, double im) {
-    const int m = grado_;  // degree of the quotient in a_
-    if (m < 1 || (re == 0 && im == 0)) return;
-    const double r = std::hypot(re, im);
-    int j = 0;
-    double massimo = -1;
-    for (int k = 0; k <= n; ++k) {
-        const double t = std::fabs(p[static_cast<std::size_t>(k)]) * std::pow(r, k);
-        if (t > massimo) {
-            massimo = t;
-            j = k;
-        }
-    }
-    j = std::min(j, m + 1);
-    if (j == 0) return;
-    std::array<double, 17> b{};
-    if (im == 0) {
-        b[0] = -p[0] / re;
-        for (int k = 1; k < j && k <= m; ++k)
-            b[static_cast<std::size_t>(k)] =
-                (b[static_cast<std::size_t>(k - 1)] - p[static_cast<std::size_t>(k)]) / re;
-    } else {
-        const double s = re * re + im * im, c1 = -2 * re;
-        for (int k = 0; k < j && k <= m; ++k) {
-            double v = p[static_cast<std::size_t>(k)];
-            if (k >= 1) v -= c1 * b[static_cast<std::size_t>(k - 1)];
-            if (k >= 2) v -= b[static_cast<std::size_t>(k - 2)];
-            b[static_cast<std::size_t>(k)] = v / s;
-        }
-    }
-    bool diverse = false;
-    for (int k = 0; k < j && k <= m; ++k) {
-        const double f = a_[static_cast<std::size_t>(k)], g = b[static_cast<std::size_t>(k)];
-        if (!std::isfinite(g)) return;
-        if (std::fabs(f - g) > 1e-6 * (std::fabs(f) + std::fabs(g))) diverse = true;
-    }
-    if (!diverse) return;
-    for (int k = 0; k < j && k <= m; ++k)
-        a_[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k)];
-}
-
-Polinomio16::Passo Polinomio16::accetta(double re, double im, double modulo_prova) {
-    Passo r;
-    iterazioni_ = 0;
-    tentativi_ = 0;
-    const double grezzo_re = re, grezzo_im = im;
-    re = arrotonda18(re);
-    im = arrotonda18(im);
-    // With one degree left the root is real.
+// The root as shown: each part rounded, with one degree left real, and an
+// imaginary part that is only noise dropped (a multiple real root approached
+// from off the axis, mostly at a raised level: it is divided out as x - re,
+// never as a conjugate pair). `modulo_prova` is |P| at the point, negative
+// for a typed root. With `piccoli` no part is dropped for being small (a
+// root that small is no noise when 0 is not a root).
+Polinomio16::Radice Polinomio16::candidata(double re, double im, double modulo_prova,
+                                           bool piccoli) {
+    re = arrotonda18(re, piccoli);
+    im = arrotonda18(im, piccoli);
     if (grado_ <= 1) im = 0;
-    // A found root whose imaginary part is only noise (a multiple real root
-    // approached from off the axis, mostly at a raised level) is real: it is
-    // divided out as x - re, never as a conjugate pair.
     if (im != 0 && modulo_prova >= 0) {
         double tolleranza = std::max(modulo_prova, kTolleranza[livello()]);
         bool rumore = std::fabs(im) <= 1e-10 * std::max(1.0, std::fabs(re));
         if (!rumore) {
             try {
-                auto q = valuta(re, im);
-                const double rel =
-                    std::max(relativo(std::hypot(q[0], q[1]), scala_), kRelativa[livello()]);
                 auto p = valuta(re, 0);
-                const double modulo = std::hypot(p[0], p[1]);
-                // Within the tolerance, or (for large terms) as close to a
-                // root, in backward error, as the complex point.
-                const double rel_reale = relativo(modulo, scala_);
-                rumore = (modulo <= 10 * tolleranza && rel_reale <= kRelativaMassima[livello()]) ||
-                         rel_reale <= 10 * rel;
+                rumore = std::hypot(p[0], p[1]) <= 10 * tolleranza;
             } catch (const rt::RuntimeError&) {
                 rumore = false;
             }
         }
         if (rumore) im = 0;
     }
-    // A root of a quotient carries the rounding of every division before it:
-    // where it is not a root of the polynomial as typed to within rounding,
-    // Newton's steps on that polynomial take it there (a typed root is used
-    // as it is).
-    if (modulo_prova >= 0) {
-        const auto z = lucida({grezzo_re, im == 0 ? 0 : grezzo_im});
-        re = arrotonda18(z.real());
-        im = grado_ <= 1 ? 0 : arrotonda18(z.imag());
-        // A part below 1e-13 is dropped as noise, unless the root is that
-        // small itself: then dropping it would leave a point that is no root.
-        const std::complex<double> intera(arrotonda18(z.real(), true),
-                                          grado_ <= 1 ? 0 : arrotonda18(z.imag(), true));
-        if (intera != std::complex<double>(re, im)) {
-            const double senza = valore_di(a_, grado_, {re, im}).errore;
-            const double con = valore_di(a_, grado_, intera).errore;
-            if (senza > 10 * std::max(con, kRelativa[0])) {
-                re = intera.real();
-                im = intera.imag();
-            }
-        }
-    }
+    return {re, im, im != 0};
+}
+
+bool Polinomio16::vera_radice(double re, double im) const {
+    if (!std::isfinite(re) || !std::isfinite(im)) return false;
+    return errore_all_indietro(riferimento_, grado_riferimento_, CL(re, im)) <= kAccettazione;
+}
+
+// Shows the root in the rows of the degree still to solve and divides it out
+// of the working polynomial.
+Polinomio16::Passo Polinomio16::dividi(Radice x) {
+    Passo r;
+    iterazioni_ = 0;
+    tentativi_ = 0;
+    const double re = x.re, im = x.im;
+    r.complessa = x.complessa;
+    mostrate_.emplace_back(re, im);
+    if (r.complessa) mostrate_.emplace_back(re, -im);
     r.riga = grado_;
     r.re = re;
     r.im = im;
-    r.complessa = im != 0;
     int n = grado_;
-    // Zero roots still to come (a0 = a1 = ... = 0): dividing out another
-    // root leaves them in the quotient, where rounding would make them tiny
-    // roots that are none.
-    int zeri = 0;
-    while (zeri < n && a_[static_cast<std::size_t>(zeri)] == 0)
-        ++zeri;
-    if (re == 0 && !r.complessa) zeri = 0;
-    const std::array<double, 17> prima = a_;
     if (!r.complessa) {
         if (n == 1) {
             r.esito = Esito::completo;
@@ -478,11 +423,215 @@ Polinomio16::Passo Polinomio16::accetta(double re, double im, double modulo_prov
             return r;
         }
     }
-    if (modulo_prova >= 0) stabilizza(prima, n, re, im);
-    for (int k = 0; k < zeri && k < grado_; ++k)
-        a_[static_cast<std::size_t>(k)] = 0;
     quoziente16 = quoziente_[16];
     r.esito = Esito::radice;
+    return r;
+}
+
+namespace {
+
+// All roots of a_0 + ... + a_n x^n (a_n not 0), zero roots exactly, the
+// others by simultaneous Newton corrections (each root's step divided by
+// 1 - N sum 1 / (z_i - z_j), so that the roots repel one another) in extended
+// precision, from start points on the circles that the coefficients' sizes
+// give (the upper convex hull of (k, log |a_k|)). Empty when a root is not
+// finite.
+std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n) {
+    std::vector<CL> radici;
+    int zeri = 0;
+    while (zeri < n && a[static_cast<std::size_t>(zeri)] == 0)
+        ++zeri;
+    radici.assign(static_cast<std::size_t>(zeri), CL(0));
+    const int m = n - zeri;
+    if (m == 0) return radici;
+    std::vector<L> b(static_cast<std::size_t>(m + 1));
+    for (int k = 0; k <= m; ++k)
+        b[static_cast<std::size_t>(k)] = a[static_cast<std::size_t>(k + zeri)];
+    // Start points.
+    std::vector<int> involucro;
+    auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
+    for (int k = 0; k <= m; ++k) {
+        if (b[static_cast<std::size_t>(k)] == 0) continue;
+        while (involucro.size() >= 2) {
+            const int i = involucro[involucro.size() - 2], j = involucro.back();
+            // j lies on or below the line from i to k: not on the upper hull.
+            if ((logaritmo(j) - logaritmo(i)) * (k - i) <= (logaritmo(k) - logaritmo(i)) * (j - i))
+                involucro.pop_back();
+            else
+                break;
+        }
+        involucro.push_back(k);
+    }
+    std::vector<CL> z;
+    const L due_pi = 2 * static_cast<L>(kPi);
+    for (std::size_t h = 1; h < involucro.size(); ++h) {
+        const int i = involucro[h - 1], j = involucro[h];
+        const L raggio = std::exp((logaritmo(i) - logaritmo(j)) / (j - i));
+        for (int t = 0; t < j - i; ++t)
+            z.push_back(std::polar(raggio, due_pi * t / (j - i) + due_pi * i / m + 0.4L));
+    }
+    // P(z) / P'(z) and the backward error at z; for |z| > 1 through the
+    // reversed polynomial in 1/z, so no power of a large z overflows.
+    auto newton = [&](CL x, L& errore) {
+        CL p = 0, d = 0;
+        L scala = 0;
+        if (std::abs(x) <= 1) {
+            const L r = std::abs(x);
+            for (int k = m; k >= 0; --k) {
+                d = d * x + p;
+                p = p * x + b[static_cast<std::size_t>(k)];
+                scala = scala * r + std::fabs(b[static_cast<std::size_t>(k)]);
+            }
+            errore = std::abs(p) / scala;
+            return p / d;
+        }
+        const CL w = L(1) / x;
+        const L r = std::abs(w);
+        for (int k = 0; k <= m; ++k) {
+            d = d * w + p;
+            p = p * w + b[static_cast<std::size_t>(k)];
+            scala = scala * r + std::fabs(b[static_cast<std::size_t>(k)]);
+        }
+        errore = std::abs(p) / scala;
+        // P(x) = x^m q(w), P'(x) = x^(m-1) (m q(w) - w q'(w)).
+        return x * p / (static_cast<L>(m) * p - w * d);
+    };
+    const L limite = 8 * m * std::numeric_limits<L>::epsilon();
+    std::vector<bool> fermi(static_cast<std::size_t>(m), false);
+    for (int giro = 0; giro < 500; ++giro) {
+        bool tutti = true;
+        for (int i = 0; i < m; ++i) {
+            if (fermi[static_cast<std::size_t>(i)]) continue;
+            CL& x = z[static_cast<std::size_t>(i)];
+            L errore = 0;
+            const CL q = newton(x, errore);
+            if (errore <= limite) {
+                fermi[static_cast<std::size_t>(i)] = true;
+                continue;
+            }
+            CL somma = 0;
+            for (int j = 0; j < m; ++j)
+                if (j != i) somma += L(1) / (x - z[static_cast<std::size_t>(j)]);
+            const CL passo = q / (L(1) - q * somma);
+            x -= passo;
+            if (!std::isfinite(static_cast<double>(x.real())) ||
+                !std::isfinite(static_cast<double>(x.imag())))
+                return {};
+            if (std::abs(passo) <= std::numeric_limits<L>::epsilon() * std::abs(x))
+                fermi[static_cast<std::size_t>(i)] = true;
+            else
+                tutti = false;
+        }
+        if (tutti) break;
+    }
+    radici.insert(radici.end(), z.begin(), z.end());
+    return radici;
+}
+
+}  // namespace
+
+// The remaining roots, found from the polynomial every root is checked
+// against: its roots less those already shown (each shown root takes the
+// nearest), as real roots and conjugate pairs that pass the check, smallest
+// first. The working polynomial becomes the product of their factors.
+bool Polinomio16::prepara_riserva() {
+    std::vector<CL> tutte = tutte_le_radici(riferimento_, grado_riferimento_);
+    if (static_cast<int>(tutte.size()) != grado_riferimento_) return false;
+    std::vector<std::complex<double>> punti;
+    for (const CL& x : tutte)
+        punti.emplace_back(static_cast<double>(x.real()), static_cast<double>(x.imag()));
+    for (std::complex<double> x : mostrate_) {
+        if (punti.empty()) return false;
+        auto vicino = std::min_element(punti.begin(), punti.end(), [&](auto p, auto q) {
+            return std::abs(p - x) < std::abs(q - x);
+        });
+        punti.erase(vicino);
+    }
+    if (static_cast<int>(punti.size()) != grado_) return false;
+    // Real roots: on the axis, or off it by rounding alone (their real part
+    // is a root).
+    std::vector<Radice> radici;
+    std::vector<std::complex<double>> fuori;
+    for (std::complex<double> x : punti) {
+        if (x.imag() == 0 ||
+            (std::fabs(x.imag()) <= 1e-6 * std::abs(x) && vera_radice(x.real(), 0)))
+            radici.push_back({x.real(), 0, false});
+        else
+            fuori.push_back(x);
+    }
+    // The others in conjugate pairs: the one farthest from the axis with the
+    // nearest mirror image of it.
+    while (!fuori.empty()) {
+        auto primo = std::max_element(fuori.begin(), fuori.end(), [](auto p, auto q) {
+            return std::fabs(p.imag()) < std::fabs(q.imag());
+        });
+        const std::complex<double> x = *primo;
+        fuori.erase(primo);
+        if (fuori.empty()) return false;
+        auto compagno = std::min_element(fuori.begin(), fuori.end(), [&](auto p, auto q) {
+            return std::abs(p - std::conj(x)) < std::abs(q - std::conj(x));
+        });
+        const std::complex<double> y = *compagno;
+        fuori.erase(compagno);
+        Radice coppia{(x.real() + y.real()) / 2, (std::fabs(x.imag()) + std::fabs(y.imag())) / 2,
+                      true};
+        if (!vera_radice(coppia.re, coppia.im)) coppia = {x.real(), std::fabs(x.imag()), true};
+        radici.push_back(coppia);
+    }
+    for (const Radice& x : radici)
+        if (!vera_radice(x.re, x.im)) return false;
+    std::stable_sort(radici.begin(), radici.end(), [](const Radice& x, const Radice& y) {
+        return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+    });
+    riserva_ = radici;
+    da_riserva_ = true;
+    return true;
+}
+
+// The next root of the reserve, shown in the rows of the degree still to
+// solve; the working polynomial becomes the leading coefficient times the
+// factors of the roots after it.
+Polinomio16::Passo Polinomio16::da_riserva() {
+    Passo r;
+    if (riserva_.empty()) {
+        r.esito = Esito::non_trovata;
+        return r;
+    }
+    const Radice x = riserva_.front();
+    riserva_.erase(riserva_.begin());
+    iterazioni_ = tentativi_ = 0;
+    r.riga = grado_;
+    r.re = x.re;
+    r.im = x.im;
+    r.complessa = x.complessa;
+    mostrate_.emplace_back(x.re, x.im);
+    if (x.complessa) {
+        mostrate_.emplace_back(x.re, -x.im);
+        ultimo_re_ = x.re;
+        if (scomposizione_) prodotto_fattori_ *= x.re * x.re + x.im * x.im;
+    } else {
+        z_re = z_im = 1;
+        conv = {};
+        if (scomposizione_) prodotto_fattori_ = -prodotto_fattori_ * x.re;
+    }
+    std::vector<CL> c{CL(a_[static_cast<std::size_t>(grado_)])};
+    for (const Radice& y : riserva_) {
+        for (int volte = 0; volte < (y.complessa ? 2 : 1); ++volte) {
+            const CL radice(y.re, volte ? -y.im : y.im);
+            std::vector<CL> n(c.size() + 1, CL(0));
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                n[i + 1] += c[i];
+                n[i] -= radice * c[i];
+            }
+            c = n;
+        }
+    }
+    grado_ -= x.complessa ? 2 : 1;
+    a_.fill(0);
+    for (std::size_t k = 0; k < c.size() && k < a_.size(); ++k)
+        a_[k] = static_cast<double>(c[k].real());
+    r.esito = grado_ == 0 ? Esito::completo : Esito::radice;
+    if (riserva_.empty()) da_riserva_ = false;
     return r;
 }
 

@@ -9,11 +9,22 @@
 // root, accepts it, divides it out and reports it. Between steps it gives the
 // caller's event loop a turn and asks whether a stop was requested, through
 // hooks, so a window stays responsive and the tests run it headless.
+//
+// Every root it reports is a root of the polynomial as typed: its backward
+// error |P(x)| / sum |a_k| |x|^k, evaluated in extended precision, is within
+// rounding. The quotients the iteration works on carry the rounding of every
+// division before them, and its absolute tolerances mean little for very
+// large or very small coefficients; where the point the iteration accepts
+// fails that check, or the iteration gives up, the remaining roots are
+// computed all at once from the typed polynomial (simultaneous Newton
+// corrections in extended precision) and each is checked the same way. A
+// root that still fails is not reported: the run ends as not found.
 #include <array>
 #include <complex>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace calc::equazioni {
 
@@ -27,8 +38,10 @@ class Polinomio16 {
   public:
     static constexpr int kGradoMassimo = 16;
     // Iterations allowed for one root: room for the precision level to climb
-    // from 0 to 4 (each rise needs more than 900 iterations) and more.
-    static constexpr int kBudgetIterazioni = 20000;
+    // from 0 to 4 (each rise needs more than 900 iterations, 3,604 in all)
+    // and more than as many again at the last level. A search still stalled
+    // then makes way for the roots found all at once.
+    static constexpr int kBudgetIterazioni = 5000;
 
     struct Agganci {
         std::function<void()> turno;      // give the event loop a turn
@@ -41,7 +54,7 @@ class Polinomio16 {
         radice,       // a root was accepted and divided out; more remain
         completo,     // the last root was accepted
         interrotto,   // a stop was requested
-        non_trovata,  // no root within the budget
+        non_trovata,  // no root that passes the check, by either method
         errore,       // a run-time failure after every restart was used
     };
 
@@ -94,23 +107,40 @@ class Polinomio16 {
 
   private:
     int livello() const;
-    static double relativo(double modulo, double scala);
-    struct Valore {
-        std::complex<double> p, d;
-        double errore = 0;
+    // One point of a run's result: a real root, or a conjugate pair re +- i im.
+    struct Radice {
+        double re = 0, im = 0;
+        bool complessa = false;
     };
-    Valore valore_originale(std::complex<double> x) const;
-    static Valore valore_di(const std::array<double, 17>& c, int n, std::complex<double> x);
-    std::complex<double> lucida(std::complex<double> z) const;
-    void stabilizza(const std::array<double, 17>& p, int n, double re, double im);
+    // The iteration's search for the next root of the working polynomial:
+    // Esito::radice with the point it accepted in `re`, `im`, or how it ended.
+    Passo cerca();
+    // The state an iteration starts from.
+    struct Stallo {
+        double z_re, z_im, modulo, angolo;
+        int ripartenze, livello;
+    };
+    static_assert(sizeof(Stallo) == 4 * sizeof(double) + 2 * sizeof(int));
+    void salta_stallo(const Stallo& inizio);
+    Radice candidata(double re, double im, double modulo_prova, bool piccoli);
+    bool vera_radice(double re, double im) const;
+    Passo dividi(Radice x);
+    Passo da_riserva();
+    bool prepara_riserva();
     void ricomincia(double re, double im);
-    Passo accetta(double re, double im, double modulo_prova);
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
 
     Agganci agganci_;
     std::array<double, 17> a_{};
-    std::array<double, 17> originale_{};  // the polynomial as typed
-    int grado_originale_ = 0;
+    // The polynomial every shown root must be a root of: the one typed, or
+    // the quotient left by a root the user typed in a step-by-step run.
+    std::array<double, 17> riferimento_{};
+    int grado_riferimento_ = 0;
+    std::vector<std::complex<double>> mostrate_;  // roots shown since (pairs as two)
+    // Roots still to show when they were found another way than the search.
+    std::vector<Radice> riserva_;
+    bool da_riserva_ = false;
+    double modulo_trovato_ = 0;  // |P| at the point the search accepted
     std::array<double, 17> quoziente_{};
     double a0_iniziale_ = 0;
     int grado_ = 0;
@@ -121,8 +151,7 @@ class Polinomio16 {
     bool scomposizione_ = false;
     double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
-    int livello_ = 0;   // the level when no hook gives it
-    double scala_ = 0;  // sum of |a_k| |z|^k of the last valuta()
+    int livello_ = 0;  // the level when no hook gives it
 };
 
 }  // namespace calc::equazioni

@@ -519,11 +519,26 @@ TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     EXPECT_TRUE(fakes.dialogs->shown.empty());
     EXPECT_TRUE(f->c("run").enabled());
     EXPECT_EQ(f->coefficienti[2], 1e300);
-    // Left alone, the search ends with its own message.
+    // Left alone, the search runs to its budget; the roots are then found
+    // another way and shown, with no message.
+    f->c("run").click();
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_TRUE(f->c("Text8", 2).visible());
+    EXPECT_TRUE(f->c("Text8", 1).visible());
+    EXPECT_FALSE(f->c("Text7", 2).visible());
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_EQ(f->c("Precisione").text(), "0");
+    // 1e-300 + 1e300 x: its root -1e-600 is below the smallest double and the
+    // point the search stops at is no root: the run ends with its message
+    // and shows no root.
+    f->coefficienti = {};
+    f->coefficienti[0] = 1e-300;
+    f->coefficienti[1] = 1e300;
     fakes.dialogs->answers = {1};
     f->c("run").click();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes.dialogs->shown[0], "Nessuna radice trovata.");
+    EXPECT_FALSE(f->c("Text7", 1).visible());
     EXPECT_TRUE(f->c("run").enabled());
     EXPECT_EQ(f->c("Precisione").text(), "0");
     // x^2 - 3,000,000 is solved: both roots shown, no message.

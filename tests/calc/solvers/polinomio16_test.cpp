@@ -268,9 +268,10 @@ TEST(Polinomio16, ZeroRootsAreExact) {
 }
 
 TEST(Polinomio16, EverySearchEndsWithinItsBudget) {
-    // 1e-300 + 1e300 x^2: its roots are +-1e-300 i, whose squares underflow;
-    // no point near them evaluates to less than the constant term, so the
-    // search really stalls, at every level.
+    // 1e-300 + 1e300 x^2: its roots are +-1e-300 i, whose squares underflow
+    // in the iteration's arithmetic; no point near them evaluates to less
+    // than the constant term, so the search really stalls, at every level,
+    // until its budget ends it. The roots are then found another way.
     std::array<double, 17> a{};
     a[0] = 1e-300;
     a[2] = 1e300;
@@ -283,10 +284,312 @@ TEST(Polinomio16, EverySearchEndsWithinItsBudget) {
         Polinomio16 p(agganci);
         ASSERT_TRUE(p.inizia(a, passo));
         auto r = p.prossimo();
-        EXPECT_EQ(r.esito, Polinomio16::Esito::non_trovata) << passo;
+        EXPECT_EQ(r.esito, Polinomio16::Esito::completo) << passo;
+        EXPECT_TRUE(r.complessa);
+        EXPECT_EQ(r.riga, 2);
+        EXPECT_EQ(r.re, 0);
+        EXPECT_NEAR(std::fabs(r.im), 1e-300, 1e-314);
         EXPECT_LE(livello, 4);
-        if (passo) EXPECT_EQ(livello, 0);
+        if (passo) {
+            EXPECT_EQ(livello, 0);
+        }
         EXPECT_LT(turni, 100 * Polinomio16::kBudgetIterazioni);
+    }
+}
+
+TEST(Polinomio16, NoDoubleIsARootNoRootIsShown) {
+    // 1e-300 + 1e300 x: its root -1e-600 lies below the smallest double. The
+    // search ends at once near 0, which is no root (P(0) = a0): nothing is
+    // shown and the run ends as not found.
+    std::array<double, 17> a{};
+    a[0] = 1e-300;
+    a[1] = 1e300;
+    Esecuzione e = esegui(a);
+    EXPECT_EQ(e.fine, Polinomio16::Esito::non_trovata);
+    EXPECT_TRUE(e.radici.empty());
+}
+
+// |P(x)| / sum |a_k| |x|^k in extended precision, for the checks below.
+long double errore_all_indietro(const std::array<double, 17>& a, C x) {
+    std::complex<long double> p = 0, z(x.real(), x.imag());
+    long double s = 0;
+    for (int k = 16; k >= 0; --k) {
+        p = p * z + static_cast<long double>(a[k]);
+        s = s * std::abs(z) + std::fabs(static_cast<long double>(a[k]));
+    }
+    return s == 0 ? 0 : std::abs(p) / s;
+}
+
+TEST(Polinomio16, WideScaleRootsAreRootsOfThePolynomialAsTyped) {
+    // Each shown root is checked against the typed coefficients; a point
+    // the iteration accepts on a spoilt quotient, or at a tolerance that
+    // means nothing at these scales, is never shown.
+    struct Caso {
+        const char* nome;
+        std::vector<C> radici;
+        double scala;
+        C attesa;                    // one root that must be among them
+        std::vector<double> tipati;  // the coefficients as typed, when given
+    };
+    std::vector<C> quinte;  // x^5 + 2
+    for (int k = 0; k < 5; ++k)
+        quinte.push_back(std::polar(std::pow(2.0, 0.2), (2 * k + 1) * M_PI / 5));
+    std::vector<C> con_grande = quinte;
+    con_grande.push_back(-1e18);
+    std::vector<C> con_piccola = quinte;
+    con_piccola.push_back(3e-15);
+    const Caso casi[] = {
+        {"(x + 1e18)(x^5 + 2)", con_grande, 1, -1e18, {2e18, 2, 0, 0, 0, 1e18, 1}},
+        {"(x - 3e-15)(x^5 + 2)", con_piccola, 1, 3e-15, {}},
+        {"1e-20 (x - 1)(x^5 + 2)",
+         {1.0, quinte[0], quinte[1], quinte[2], quinte[3], quinte[4]},
+         1e-20,
+         1.0,
+         {}},
+        {"1e12 (x - 7e5)(x + 2e-6)(x - 3)", {7e5, -2e-6, 3.0}, 1e12, -2e-6, {}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::array<double, 17> a = da_radici(c.radici, c.scala);
+        if (!c.tipati.empty()) {
+            a = {};
+            std::copy(c.tipati.begin(), c.tipati.end(), a.begin());
+        }
+        Esecuzione e = esegui(a);
+        ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+        ASSERT_EQ(e.radici.size(), c.radici.size());
+        for (C x : e.radici)
+            EXPECT_LT(errore_all_indietro(a, x), 1e-12L) << x;
+        double vicina = 1e300;
+        for (C x : e.radici)
+            vicina = std::min(vicina, std::abs(x - c.attesa));
+        EXPECT_LE(vicina, 1e-12 * std::abs(c.attesa));
+        confronta(c.radici, e.radici, 1e-6 * std::max(1.0, std::abs(c.attesa)));
+    }
+}
+
+TEST(Polinomio16, StepByStepWithRootsFoundAllAtOnce) {
+    // 1e-20 (x - 1)(x - 2)(x - 3): every point meets the absolute tolerance,
+    // so the search's point is no root and the roots come from the typed
+    // polynomial, smallest first. Each step shows the quotient that still
+    // holds the other roots, and a check value of about 0.
+    const std::array<double, 17> a = da_radici({1.0, 2.0, 3.0}, 1e-20);
+    Polinomio16 p;
+    ASSERT_TRUE(p.inizia(a, true));
+    const double attese[] = {1, 2, 3};
+    for (int passo = 0; passo < 3; ++passo) {
+        auto r = p.prossimo();
+        SCOPED_TRACE(passo);
+        ASSERT_EQ(r.esito, passo < 2 ? Polinomio16::Esito::radice : Polinomio16::Esito::completo);
+        EXPECT_EQ(r.riga, 3 - passo);
+        EXPECT_FALSE(r.complessa);
+        EXPECT_NEAR(r.re, attese[passo], 1e-14 * attese[passo]);
+        if (passo == 2) break;
+        EXPECT_EQ(p.grado(), 2 - passo);
+        // The quotient 1e-20 prod (x - r) over the roots still to come.
+        const double* q = p.coefficienti().data();
+        EXPECT_NEAR(q[2 - passo], 1e-20, 1e-34);
+        for (int k = passo + 1; k < 3; ++k) {
+            const double x = attese[k];
+            const double v = passo == 0 ? q[0] + q[1] * x + q[2] * x * x : q[0] + q[1] * x;
+            EXPECT_NEAR(v, 0, 1e-33) << x;
+        }
+        EXPECT_NEAR(p.controllo(), 0, 1e-33);
+    }
+}
+
+TEST(Polinomio16, SmallRootsKeepTheirDigits) {
+    // A root is never rounded into a point that is no root: small roots keep
+    // their significant digits, and 0 is shown only for a root that is 0.
+    struct Caso {
+        const char* nome;
+        std::vector<double> radici;
+    };
+    const Caso casi[] = {
+        {"x - 2.4300443913619245e-11", {2.4300443913619245e-11}},
+        {"(x - 2.4300443913619245e-11)(x + 3)", {2.4300443913619245e-11, -3}},
+        {"(x - 3e-19)(x - 2)", {3e-19, 2}},
+        {"(x + 4.5e-7)(x - 1.25e-5)(x - 5)", {-4.5e-7, 1.25e-5, 5}},
+        {"x (x - 2)", {0, 2}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<C> radici(c.radici.begin(), c.radici.end());
+        const std::array<double, 17> a = da_radici(radici);
+        Esecuzione e = esegui(a);
+        ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+        ASSERT_EQ(e.radici.size(), radici.size());
+        for (double r : c.radici) {
+            double vicina = 1e300;
+            for (C x : e.radici)
+                vicina = std::min(vicina, std::abs(x - r));
+            if (r == 0)
+                EXPECT_EQ(vicina, 0);
+            else
+                EXPECT_LE(vicina, 1e-13 * std::fabs(r)) << r;
+        }
+        for (C x : e.radici) {
+            EXPECT_EQ(x.imag(), 0);
+            EXPECT_LT(errore_all_indietro(a, x), 1e-14L) << x;
+        }
+    }
+}
+
+// Polynomials whose roots the iteration finds right, with those roots in
+// the rows and to the bits it gives: a change of method that keeps every
+// right result keeps these. Each fixture is checked here on its own: every
+// root's backward error is within rounding, and the roots rebuild the
+// polynomial.
+struct Fissato {
+    std::vector<double> a;  // a0, a1, ...
+    // Row, real part, imaginary part of each root as shown, in order.
+    std::vector<std::array<double, 3>> radici;
+};
+
+const Fissato kFissati[] = {
+    // x^4 + 5x^3 - x^2 + 9x + 5.
+    {{5, 9, -1, 5, 1},
+     {{4, -0.47611685759071559, 0},
+      {3, 0.46554298057082899, 1.3070645960117979},
+      {1, -5.4549691035509422, 0}}},
+    {{-6.0489821269495163, -4.2074071211187301, -7.1575973401054949, 5.6662894537975124,
+      -1.7492230942723079, -9.3165737995026241, 2.4805996695074466, 3.212714497879432,
+      -4.0300940268292766},
+     {{8, 1.1140416341228685, 0.70894770311779909},
+      {6, -0.2817564640381654, 0.59588119099809989},
+      {4, -1.0969535713840479, -0.41347367059535578},
+      {2, 0.66325891512999513, -1.0008923153747746}}},
+    {{0.81201017095790817, 5.3097021442370185, -9.0930854969849051, -7.2006775920102619,
+      5.8480715868756601, -9.4039727936284869, 7.6625094357251875, 0.81576383627672655,
+      -1.0403963404825198, 7.8427173715982406, -2.4483130927784771, 0.76849389540812396},
+     {{11, -0.12805735421704284, 0},
+      {10, 0.56035685539809976, 0},
+      {9, -0.79083573102723848, 0},
+      {8, 0.51066739689848273, 1.0677368507826157},
+      {6, -0.24781228779422648, 1.0954777927171873},
+      {4, 1.0031377857904435, 0},
+      {3, 1.557647627605103, -2.6691872285833371},
+      {1, -1.0997481599463899, 0}}},
+    {{4.1808504512810245, -0.5871838966511671, 5.2918514139416395, -0.65214628994762869,
+      -4.6199790061646082, 6.633851793266075, 1.0264987763524847, -8.5983701003840061,
+      -0.55049917114740055, 4.8552965425752852, -6.1608784742066849, -0.71376984614497907,
+      -5.3927439168747506, 0.16495075428608352, -5.82863383109739},
+     {{14, 0.8381081997381955, 0.53418360892606276},
+      {12, -0.077518547860733519, 0.66424653298431269},
+      {10, -0.90329019535138211, 0},
+      {9, 0.51959969215101665, 0.7950193527507573},
+      {7, -0.84028822414050186, 0.48214232140347707},
+      {5, -0.71843170351351338, 1.0112343885846067},
+      {3, 0.2855321040016357, 1.1925824157966325},
+      {1, 0.9175872261195509, 0}}},
+    {{6.2598994328577398, -4.2047999622270806, 4.3478320410147973, 2.2589618098321615,
+      -1.4618035248114705, 5.0374593905338187, -1.4437472925189816, -1.4323518073361345,
+      -2.7619110088029162, -6.9332303197126945, 8.7438065191793441, 8.3281974636230238,
+      5.6391692539094684, 2.3265788574968909, -9.2800112827076155, 3.0864754345254841,
+      -7.4046077438976798},
+     {{16, 0.53311291615381529, 0.58553438236413102},
+      {14, 0.1475396147577592, 0.85007589357821145},
+      {12, -0.59603735302199323, 0.84683708238287803},
+      {10, -0.88835591519642265, -0.3565506563134288},
+      {8, 1.1168309409633406, 0},
+      {7, 0.89420523344779745, 0.32494790208195296},
+      {5, -0.28480047030031008, 0.96054938752926644},
+      {3, 0.32960852143537922, 1.3277114172697251},
+      {1, -0.97054430839667538, 0}}},
+    {{9.6351327030917417, 7.8604242383920635, 5.186975985564251, 3.0224113074065002,
+      -9.2063299609812805, 6.277527238644403},
+     {{5, -0.78015431943771052, 0},
+      {4, 1.3342873513074716, 0.9079580102720991},
+      {2, -0.21093340831102289, 0.84310370250359301}}},
+    {{-2.8707263615609317, -8.0938437662072715, -7.1347398599388328, 8.6202585706181551,
+      1.5316843597193301, 6.7929042294838951, 2.4658422960192343, -3.5096499916943866,
+      4.5602328053953158},
+     {{8, -1.1270599999620556, 0},
+      {7, -0.36795653300981468, 0.27134391223151227},
+      {5, 0.96293432012429947, 0},
+      {4, 1.0166062603836985, 1.1537025892911437},
+      {2, -0.18177649054478226, 1.0679833249865425}}},
+    {{-9.8399457805063282, 8.5270142259149182, -4.1097690659109141, -6.6609681468178028,
+      -9.517967493253245, -0.95996786584356819, 6.1667748863165315, -2.6324629182054968,
+      2.1841397667065046, -9.303045510485477, -2.9084553235491937},
+     {{10, 0.50142135353235084, 0.5547059334012836},
+      {8, -1.0573381182403196, 0},
+      {7, 0.94925751800535185, 0.46891679662264424},
+      {5, -0.65611143134434713, 0.78963833170526054},
+      {3, -0.10057487961187632, 1.1671753544720345},
+      {1, -3.5292677399030352, 0}}},
+    {{-8.4296006098094889, 3.8637039630444683, -9.7457466716614451, -0.80909438421239699,
+      9.2263451495579005, -3.3162955854688043, -0.55833148763040619, -7.8921749946838418,
+      0.061518197562842047, 7.7137972187762927, 0.68754673846760106, -4.3704646856303491},
+     {{11, 0.84673469321422346, 0.69000878054022741},
+      {9, 0.11003861295873071, -0.71733505139001641},
+      {7, -1.0476500420564105, 0},
+      {6, 1.1831501070460912, 0.3593489792519009},
+      {4, -1.1932189078428947, 0.61430309509958203},
+      {2, -0.34422117362778487, 0.97232605336460809}}},
+    {{-5.6500156201555347, -5.9958200941203552, 3.6088013398545158, -6.8756633412837509,
+      0.20721986263122893, 9.7612935544203303, -7.1061618637688095, -9.0339997586698786},
+     {{7, 0.90717299444237964, 0.46212043667287106},
+      {5, -1.1553418389823518, 0.30378644745757583},
+      {3, -0.6070489533888892, 0},
+      {2, 0.15839234417001832, 0.81939053420045227}}},
+};
+
+TEST(Polinomio16, FixturesAreRight) {
+    for (const Fissato& f : kFissati) {
+        std::array<double, 17> a{};
+        std::copy(f.a.begin(), f.a.end(), a.begin());
+        SCOPED_TRACE(testing::PrintToString(f.a));
+        // Every root with its conjugate, rebuilding a_n prod (x - x_i).
+        std::vector<std::complex<long double>> c{static_cast<long double>(f.a.back())};
+        std::vector<long double> m{std::fabs(static_cast<long double>(f.a.back()))};
+        int righe = 0;
+        for (const auto& r : f.radici) {
+            const C x(r[1], r[2]);
+            EXPECT_LT(errore_all_indietro(a, x), 1e-13L) << x;
+            for (C y : r[2] == 0 ? std::vector<C>{x} : std::vector<C>{x, std::conj(x)}) {
+                ++righe;
+                const std::complex<long double> z(y.real(), y.imag());
+                std::vector<std::complex<long double>> n(c.size() + 1, 0.0L);
+                std::vector<long double> nm(m.size() + 1, 0);
+                for (std::size_t i = 0; i < c.size(); ++i) {
+                    n[i + 1] += c[i];
+                    n[i] -= z * c[i];
+                    nm[i + 1] += m[i];
+                    nm[i] += std::abs(z) * m[i];
+                }
+                c = n;
+                m = nm;
+            }
+        }
+        ASSERT_EQ(righe + 1, static_cast<int>(f.a.size()));
+        for (std::size_t k = 0; k < f.a.size(); ++k)
+            EXPECT_LT(std::abs(c[k] - static_cast<long double>(f.a[k])), 1e-13L * m[k]) << k;
+    }
+}
+
+TEST(Polinomio16, RightResultsStayInTheirRowsToTheBit) {
+    for (const Fissato& f : kFissati) {
+        std::array<double, 17> a{};
+        std::copy(f.a.begin(), f.a.end(), a.begin());
+        SCOPED_TRACE(testing::PrintToString(f.a));
+        int livello = 0;
+        Polinomio16::Agganci agganci;
+        agganci.livello = [&] { return livello; };
+        agganci.alzato = [&](int l) { livello = l; };
+        Polinomio16 p(agganci);
+        ASSERT_TRUE(p.inizia(a, false));
+        std::vector<std::array<double, 3>> trovate;
+        while (true) {
+            auto r = p.prossimo();
+            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo)
+                trovate.push_back({static_cast<double>(r.riga), r.re, r.im});
+            if (r.esito != Polinomio16::Esito::radice) {
+                EXPECT_EQ(r.esito, Polinomio16::Esito::completo);
+                break;
+            }
+        }
+        EXPECT_EQ(trovate, f.radici);
     }
 }
 

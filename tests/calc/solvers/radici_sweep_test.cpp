@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -34,52 +35,43 @@ std::string testo(const Poli& a) {
     return s.str();
 }
 
-// |P(x)| / sum |a_k| |x|^k, in extended precision. `quanto` is how far the
-// shown root may lie from the computed one by the display's rounding of each
-// part (to 18 decimals in the degree-16 panel): |P'(x)| times that much is
-// allowed on top.
-L errore_all_indietro(const Poli& a, std::complex<double> x, L quanto = 0) {
-    CL p = 0, d = 0;
+// |P(x)| / sum |a_k| |x|^k, in extended precision.
+L errore_all_indietro(const Poli& a, std::complex<double> x) {
+    CL p = 0;
     L s = 0;
     const CL z(x.real(), x.imag());
     const L r = std::abs(z);
     for (std::size_t k = a.size(); k-- > 0;) {
-        d = d * z + p;
         p = p * z + static_cast<L>(a[k]);
         s = s * r + std::fabs(static_cast<L>(a[k]));
     }
     if (s == 0) return 0;
-    return std::max<L>(0, std::abs(p) - 2 * quanto * std::abs(d)) / s;
+    return std::abs(p) / s;
 }
 
 // The largest difference between e * prod (x - x_i) and the coefficients,
 // each against e times the elementary symmetric sum of the |x_i| of its
 // order (the size of the products that make that coefficient).
-L errore_dell_insieme(const Poli& a, const std::vector<std::complex<double>>& radici,
-                      L quanto = 0) {
+L errore_dell_insieme(const Poli& a, const std::vector<std::complex<double>>& radici) {
     const L e = a.back();
     std::vector<CL> c{CL(e)};
-    std::vector<L> m{std::fabs(e)}, mq{std::fabs(e)};
+    std::vector<L> m{std::fabs(e)};
     for (auto x : radici) {
         const CL z(x.real(), x.imag());
         std::vector<CL> n(c.size() + 1, 0);
-        std::vector<L> nm(m.size() + 1, 0), nq(m.size() + 1, 0);
+        std::vector<L> nm(m.size() + 1, 0);
         for (std::size_t i = 0; i < c.size(); ++i) {
             n[i + 1] += c[i];
             n[i] -= z * c[i];
             nm[i + 1] += m[i];
             nm[i] += std::abs(z) * m[i];
-            nq[i + 1] += mq[i];
-            nq[i] += (std::abs(z) + 2 * quanto) * mq[i];
         }
         c = n;
         m = nm;
-        mq = nq;
     }
     L peggiore = 0;
     for (std::size_t k = 0; k < a.size(); ++k) {
-        // What the display's rounding of the roots can move the coefficient.
-        L d = std::max<L>(0, std::abs(c[k] - CL(a[k])) - (mq[k] - m[k]));
+        L d = std::abs(c[k] - CL(a[k]));
         L scala = std::max(m[k], std::fabs(static_cast<L>(a[k])));
         if (scala > 0) peggiore = std::max(peggiore, d / scala);
     }
@@ -166,14 +158,13 @@ struct Esito {
 constexpr L kRadice = 1e-11L;
 constexpr L kInsieme = 1e-7L;
 
-void verifica(const Poli& a, const std::vector<std::complex<double>>& radici, Esito& e,
-              L quanto = 0) {
+void verifica(const Poli& a, const std::vector<std::complex<double>>& radici, Esito& e) {
     ++e.casi;
     bool buono = static_cast<int>(radici.size()) == static_cast<int>(a.size()) - 1;
     L peggiore = 0;
     for (auto x : radici)
-        peggiore = std::max(peggiore, errore_all_indietro(a, x, quanto));
-    L insieme = errore_dell_insieme(a, radici, quanto);
+        peggiore = std::max(peggiore, errore_all_indietro(a, x));
+    L insieme = errore_dell_insieme(a, radici);
     e.peggiore_radice = std::max(e.peggiore_radice, peggiore);
     e.peggiore_insieme = std::max(e.peggiore_insieme, insieme);
     buono = buono && peggiore < kRadice && insieme < kInsieme;
@@ -207,36 +198,99 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
                             << static_cast<double>(e.peggiore_insieme);
 }
 
+// One run of the degree-16 solver: the roots it shows (pairs as two) and
+// whether it ended with all of them or refused.
+struct Corsa {
+    std::vector<std::complex<double>> radici;
+    bool completa = false;
+};
+
+Corsa corsa_iterativa(const Poli& a) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.end(), c.begin());
+    int livello = 0;
+    Polinomio16::Agganci agganci;
+    agganci.livello = [&] { return livello; };
+    agganci.alzato = [&](int l) { livello = l; };
+    Polinomio16 p(agganci);
+    Corsa corsa;
+    if (!p.inizia(c, false)) return corsa;
+    while (true) {
+        auto r = p.prossimo();
+        if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
+            corsa.radici.emplace_back(r.re, r.im);
+            if (r.complessa) corsa.radici.emplace_back(r.re, -r.im);
+        }
+        if (r.esito != Polinomio16::Esito::radice) {
+            corsa.completa = r.esito == Polinomio16::Esito::completo;
+            return corsa;
+        }
+    }
+}
+
+// Every root shown, as shown (no allowance for any rounding of the display),
+// has a small backward error on the polynomial as typed; a run that ends
+// with all its roots rebuilds the polynomial from them. A run may refuse
+// (no root found); `rifiuti` counts those.
+void verifica_iterativa(const Poli& a, const Corsa& corsa, Esito& e, int& rifiuti) {
+    if (corsa.completa) {
+        verifica(a, corsa.radici, e);
+        return;
+    }
+    ++rifiuti;
+    L peggiore = 0;
+    for (auto x : corsa.radici)
+        peggiore = std::max(peggiore, errore_all_indietro(a, x));
+    e.peggiore_radice = std::max(e.peggiore_radice, peggiore);
+    if (peggiore >= kRadice && ++e.falliti <= 5)
+        ADD_FAILURE() << testo(a) << "\n  refused after roots "
+                      << testing::PrintToString(corsa.radici) << "\n  worst root "
+                      << static_cast<double>(peggiore);
+}
+
 TEST(RadiciSweep, IterativeDegree5To16) {
     Generatore g(314159, 6);
     Esito e;
-    int non_finite = 0;
+    int rifiuti = 0;
     for (int i = 0; i < 1200; ++i) {
-        const int n = 5 + i % 12;
-        Poli a = g.prossimo(n);
-        std::array<double, 17> c{};
-        std::copy(a.begin(), a.end(), c.begin());
-        int livello = 0;
-        Polinomio16::Agganci agganci;
-        agganci.livello = [&] { return livello; };
-        agganci.alzato = [&](int l) { livello = l; };
-        Polinomio16 p(agganci);
-        std::vector<std::complex<double>> radici;
-        ASSERT_TRUE(p.inizia(c, false));
-        while (true) {
-            auto r = p.prossimo();
-            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
-                radici.emplace_back(r.re, r.im);
-                if (r.complessa) radici.emplace_back(r.re, -r.im);
-            }
-            if (r.esito != Polinomio16::Esito::radice) break;
-        }
-        verifica(a, radici, e, 1e-18L);
+        const Poli a = g.prossimo(5 + i % 12);
+        verifica_iterativa(a, corsa_iterativa(a), e, rifiuti);
     }
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
-    (void)non_finite;
+    EXPECT_EQ(rifiuti, 0);
+}
+
+// Coefficients over +-12 decades: dense ones (every coefficient a random
+// size), and the sweep's mix of sparse ones and products of roots far apart.
+TEST(RadiciSweep, IterativeDegree5To16WideScale) {
+    Generatore g(161803, 12);
+    std::mt19937 gen(577215);
+    auto numero = [&] {
+        const double m = std::uniform_real_distribution<double>(1, 10)(gen);
+        const int d = std::uniform_int_distribution<int>(-12, 12)(gen);
+        return (std::uniform_int_distribution<int>(0, 1)(gen) ? 1 : -1) * m * std::pow(10.0, d);
+    };
+    Esito e;
+    int rifiuti = 0;
+    for (int i = 0; i < 1200; ++i) {
+        const int n = 5 + i % 12;
+        Poli a;
+        if (i % 2 == 0) {
+            for (int k = 0; k <= n; ++k)
+                a.push_back(numero());
+        } else {
+            a = g.prossimo(n);
+        }
+        verifica_iterativa(a, corsa_iterativa(a), e, rifiuti);
+    }
+    std::printf("wide-scale sweep: %d runs, %d with all roots, %d refused; worst root %g\n",
+                e.casi + rifiuti, e.casi, rifiuti, static_cast<double>(e.peggiore_radice));
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme);
+    EXPECT_EQ(rifiuti, 0);
 }
 
 }  // namespace
