@@ -1601,6 +1601,41 @@ int QtView::screen_height() {
     return (s ? s->size().height() : 1080) * kTwipsPerPixel;
 }
 
+// The window's top-left corner is the frame's (a top-level move places the
+// frame), so the frame reaches the window's size and its margins from there.
+// A window about to be shown for the first time is made now, so that its
+// size (its menu bar's rows with it) is known; until the window manager has
+// framed it, it takes the margins of a framed window. The offscreen platform draws no frames: the
+// margins it tells are made up.
+std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::nullopt;
+    if (form.border_style == 0 || !form.loaded()) return std::nullopt;
+    auto margins_of = [](const Window& w) {
+        const QWindow* handle = w.top->windowHandle();
+        return w.built && handle ? handle->frameMargins() : QMargins();
+    };
+    auto& f = const_cast<ui::Form&>(form);
+    Window& w = window(f);
+    if (!w.built) {
+        w.built = true;
+        sync(f);
+    }
+    QMargins m = margins_of(w);
+    // Window managers frame windows of one border alike (a sizable one may
+    // have a grip along its bottom): a framed window of the same border
+    // first, else any framed window.
+    for (int same = 1; same >= 0 && m.isNull(); --same)
+        for (const auto& [other, ow] : windows_)
+            if (other->border_style != 0 && other->visible() &&
+                (!same || other->border_style == form.border_style) &&
+                !(m = margins_of(*ow)).isNull())
+                break;
+    if (m.isNull()) return std::nullopt;
+    const QSize size = w.top->size();
+    return ui::Area{form.left(), form.top(), (size.width() + m.left() + m.right()) * kTwipsPerPixel,
+                    (size.height() + m.top() + m.bottom()) * kTwipsPerPixel};
+}
+
 void QtView::quit() {
     for (auto& [form, loop] : modal_loops_)
         loop->quit();

@@ -35,6 +35,7 @@ class QtView : public QObject, public ui::View {
     void process_events() override;
     int screen_width() override;
     int screen_height() override;
+    std::optional<ui::Area> framed_area(const ui::Form& form) override;
     void quit() override;
     void wake_changed() override;
 
