@@ -232,6 +232,8 @@ struct QtView::Window {
     bool menus_changed = true;  // the menu rows need laying out
     int bar_height = 0;
     int window_state = -1;
+    // A window manager has framed the window since it was made.
+    bool framed = false;
 };
 
 QtView::QtView() {
@@ -1370,6 +1372,13 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible()) {
                 QPoint p = w.top->pos();
                 w.position = p;
+                if (!w.framed && !w.top->windowHandle()->frameMargins().isNull()) {
+                    // The window manager framed the window just now. A place
+                    // chosen inside the screen before its frame was known
+                    // stays inside with the frame.
+                    w.framed = true;
+                    p += inside_screen(w);
+                }
                 ui::Form* f = w.form;
                 ui::app().dispatch([f, p] {
                     f->set_left(p.x() * kTwipsPerPixel);
@@ -1634,6 +1643,22 @@ std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
     const QSize size = w.top->size();
     return ui::Area{form.left(), form.top(), (size.width() + m.left() + m.right()) * kTwipsPerPixel,
                     (size.height() + m.top() + m.bottom()) * kTwipsPerPixel};
+}
+
+QPoint QtView::inside_screen(const Window& w) const {
+    const ui::Form& f = *w.form;
+    const QScreen* screen = w.top->screen();
+    if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+    const QRect bounds = screen->geometry();
+    const QRect frame = w.top->frameGeometry();
+    const QRect outer(frame.topLeft(), QSize(to_px(f.width()), to_px(f.height())));
+    if (!bounds.contains(outer) || bounds.contains(frame)) return {};
+    QPoint by;
+    if (frame.right() > bounds.right()) by.rx() = bounds.right() - frame.right();
+    if (frame.bottom() > bounds.bottom()) by.ry() = bounds.bottom() - frame.bottom();
+    if (frame.left() + by.x() < bounds.left()) by.rx() = bounds.left() - frame.left();
+    if (frame.top() + by.y() < bounds.top()) by.ry() = bounds.top() - frame.top();
+    return by;
 }
 
 void QtView::quit() {

@@ -289,9 +289,6 @@ const Passo kK{"constants (K)", 0, "Command6"};
 const Passo kMisure{"measures", 3, nullptr};
 const Passo kTape{"Tape (R)", 0, "Registratore"};
 
-// The notes window is left out of the long row: it is the one sizable
-// window, and a window manager frames it with a grip along its bottom that
-// no window before it shows, so its frame is known only once it is shown.
 const std::vector<Caso>& casi() {
     static const std::vector<Caso> c = {
         {"the constants by K", {kK}},
@@ -308,6 +305,7 @@ const std::vector<Caso>& casi() {
           {"constants", 47, nullptr},
           {"registers", 8, nullptr},
           {"memories", 7, nullptr},
+          {"notes", 9, nullptr},
           {"calendar", 0, "cal"},
           {"keyboard card", 0, "tasti"}}},
     };
@@ -358,6 +356,8 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
             // time a person clicks the next key.
             if (con_wm_ && (!x_.incorniciata(id) || w->windowHandle()->frameMargins().isNull()))
                 return false;
+            // Where the program put it.
+            if (x_.rettangolo(id).topLeft() != QPoint(f->left(), f->top()) / 15) return false;
         }
         return true;
     }
