@@ -1614,8 +1614,8 @@ int QtView::screen_height() {
 // frame), so the frame reaches the window's size and its margins from there.
 // A window about to be shown for the first time is made now, so that its
 // size (its menu bar's rows with it) is known; until the window manager has
-// framed it, it takes the margins of a framed window. The offscreen platform draws no frames: the
-// margins it tells are made up.
+// framed it, it takes the margins of a framed window. The offscreen platform
+// draws no frames: the margins it tells are made up.
 std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::nullopt;
     if (form.border_style == 0 || !form.loaded()) return std::nullopt;

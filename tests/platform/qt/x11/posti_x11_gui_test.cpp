@@ -130,9 +130,7 @@ class ServerX {
         // The reading end stays open: a writer never blocks, and EOF before
         // the line would be a window manager that never started.
         int scrittura = ::open(tubo.c_str(), O_WRONLY | O_CLOEXEC);
-        std::string riga;
-        for (int i = 0; i < 2 && riga.empty(); ++i)
-            riga = riga_da(lettura, 20000);
+        const std::string riga = riga_da(lettura, 30000);
         ::close(scrittura);
         ::close(lettura);
         if (riga != "pronto") display_.clear();
@@ -282,6 +280,7 @@ struct Passo {
 
 struct Caso {
     const char* cosa;
+    const char* foto;  // the screenshot's name
     std::vector<Passo> passi;
 };
 
@@ -291,10 +290,11 @@ const Passo kTape{"Tape (R)", 0, "Registratore"};
 
 const std::vector<Caso>& casi() {
     static const std::vector<Caso> c = {
-        {"the constants by K", {kK}},
-        {"the Tape after the measures", {kMisure, kTape}},
-        {"the measures after the Tape", {kTape, kMisure}},
+        {"the constants by K", "constants_k", {kK}},
+        {"the Tape after the measures", "tape_after_measures", {kMisure, kTape}},
+        {"the measures after the Tape", "measures_after_tape", {kTape, kMisure}},
         {"every window the main window's keys and menus open, one after another",
+         "every_window",
          {kMisure,
           {"complex", 4, nullptr},
           {"equations", 5, nullptr},
@@ -399,8 +399,8 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
                     << " and " << testo(r[j]);
         }
     }
-    // The screen as the windows lie on it: each frame as the X server has
-    // it, outlined, with the window's own picture inside.
+    // The screen as the windows lie on it: each frame, in black, where the
+    // X server has it, with the window's own picture inside.
     void fotografa(const std::string& nome) {
         QPixmap schermata(QGuiApplication::primaryScreen()->geometry().size());
         schermata.fill(Qt::darkGray);
@@ -423,7 +423,6 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
 };
 
 TEST_F(PostiX11Schermo, FirstStartWindowsCoverNoOtherWindow) {
-    int n = 0;
     for (const Caso& c : casi()) {
         SCOPED_TRACE(c.cosa);
         nuovo_avvio();
@@ -437,7 +436,7 @@ TEST_F(PostiX11Schermo, FirstStartWindowsCoverNoOtherWindow) {
         for (const auto& [nome, w] : finestre())
             nomi += nome + " ";
         EXPECT_EQ(finestre().size(), aperte) << nomi;
-        fotografa("case" + std::to_string(++n));
+        fotografa(c.foto);
     }
 
     // The colours window is modal: it is looked at while it is open, then
