@@ -156,7 +156,8 @@ void esegui_sul_display(bool con_wm) {
         GTEST_SKIP() << "Xvfb or openbox missing";
     ServerX x(con_wm);
     ASSERT_FALSE(x.display().empty()) << "the X server or the window manager did not start";
-    const std::string log = ::testing::TempDir() + "posti-x11-run.log";
+    const std::string log =
+        ::testing::TempDir() + "posti-x11-run-" + std::to_string(::getpid()) + ".log";
     std::remove(log.c_str());
     const pid_t figlio = avvia({"/proc/self/exe", "--gtest_filter=PostiX11Schermo.*"},
                                {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
@@ -165,6 +166,7 @@ void esegui_sul_display(bool con_wm) {
     int stato = 0;
     ::waitpid(figlio, &stato, 0);
     const auto uscita = rt::read_file(log);
+    std::remove(log.c_str());
     const std::string testo = uscita ? std::string(uscita->begin(), uscita->end()) : "";
     ASSERT_TRUE(WIFEXITED(stato)) << testo;
     EXPECT_EQ(WEXITSTATUS(stato), 0) << "the run on the X display failed:\n" << testo;
@@ -314,6 +316,10 @@ const std::vector<Caso>& casi() {
 
 class PostiX11Schermo : public guitest::CalcGuiTest {
   protected:
+    // The Qt application only on the display that PostiX11 starts.
+    static void SetUpTestSuite() {
+        if (modo()) guitest::applicazione_qt();
+    }
     void SetUp() override {
         if (!modo()) GTEST_SKIP() << "runs on the display that PostiX11 starts";
         CalcGuiTest::SetUp();
