@@ -12,6 +12,7 @@
 #include "calc/engine/shared.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -182,6 +183,8 @@ Colori::Colori() : ui::Form("colori") {
 }
 
 void Colori::Form_Load() {
+    // Beside the main window, whose colours it shows, and the open windows.
+    if (const Form1* principale = principale_caricata()) ui::place_beside(*this, *principale);
     set_caption(testo(16006));
     const char* etichette[] = {"Label1", "Label2", "Label3", "Label5", "Label6", "Label7"};
     for (int i = 0; i < 6; ++i)

@@ -14,13 +14,11 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
 namespace {
-
-constexpr int kBordoSinistroMassimo = 3790;
-constexpr int kCimaTape = 1460;
 
 // The formatter as the tape cells use it: the display's form, or the
 // scientific form of the same decimals for a value too wide for its cell.
@@ -129,9 +127,8 @@ void LatoTapeFinestra::registratore_Click() {
             tape.c("VScroll1").set_value(0);
             tape.striscie1();
         }
-        const int sinistra =
-            f_.left() <= kBordoSinistroMassimo ? f_.left() + f_.width() : f_.left() - tape.width();
-        tape.move(sinistra, kCimaTape, tape.width(), tape.height());
+        // Beside the main window, clear of it and of the open windows.
+        ui::place_beside(tape, f_);
         tape.show();
         stato.tape_visibile = -1;
         s.tape_acceso = -1;

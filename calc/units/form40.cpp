@@ -10,6 +10,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -103,6 +104,9 @@ double Form40::larghezza(const std::string& testo) {
 }
 
 void Form40::Form_Load() {
+    // Where the window system puts it: beside the main window and the open
+    // windows. The opener that has a place of its own for it moves it there.
+    if (const Form1* principale = principale_caricata()) ui::place_beside(*this, *principale);
     radurove();
     c("cambia").set_enabled(false);
 }

@@ -232,6 +232,8 @@ struct QtView::Window {
     bool menus_changed = true;  // the menu rows need laying out
     int bar_height = 0;
     int window_state = -1;
+    // A window manager has framed the window since it was made.
+    bool framed = false;
 };
 
 QtView::QtView() {
@@ -1370,6 +1372,13 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible()) {
                 QPoint p = w.top->pos();
                 w.position = p;
+                if (!w.framed && !w.top->windowHandle()->frameMargins().isNull()) {
+                    // The window manager framed the window just now. A place
+                    // chosen inside the screen before its frame was known
+                    // stays inside with the frame.
+                    w.framed = true;
+                    p += inside_screen(w);
+                }
                 ui::Form* f = w.form;
                 ui::app().dispatch([f, p] {
                     f->set_left(p.x() * kTwipsPerPixel);
@@ -1599,6 +1608,57 @@ int QtView::screen_width() {
 int QtView::screen_height() {
     QScreen* s = QGuiApplication::primaryScreen();
     return (s ? s->size().height() : 1080) * kTwipsPerPixel;
+}
+
+// The window's top-left corner is the frame's (a top-level move places the
+// frame), so the frame reaches the window's size and its margins from there.
+// A window about to be shown for the first time is made now, so that its
+// size (its menu bar's rows with it) is known; until the window manager has
+// framed it, it takes the margins of a framed window. The offscreen platform
+// draws no frames: the margins it tells are made up.
+std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::nullopt;
+    if (form.border_style == 0 || !form.loaded()) return std::nullopt;
+    auto margins_of = [](const Window& w) {
+        const QWindow* handle = w.top->windowHandle();
+        return w.built && handle ? handle->frameMargins() : QMargins();
+    };
+    auto& f = const_cast<ui::Form&>(form);
+    Window& w = window(f);
+    if (!w.built) {
+        w.built = true;
+        sync(f);
+    }
+    QMargins m = margins_of(w);
+    // Window managers frame windows of one border alike (a sizable one may
+    // have a grip along its bottom): a framed window of the same border
+    // first, else any framed window.
+    for (int same = 1; same >= 0 && m.isNull(); --same)
+        for (const auto& [other, ow] : windows_)
+            if (other->border_style != 0 && other->visible() &&
+                (!same || other->border_style == form.border_style) &&
+                !(m = margins_of(*ow)).isNull())
+                break;
+    if (m.isNull()) return std::nullopt;
+    const QSize size = w.top->size();
+    return ui::Area{form.left(), form.top(), (size.width() + m.left() + m.right()) * kTwipsPerPixel,
+                    (size.height() + m.top() + m.bottom()) * kTwipsPerPixel};
+}
+
+QPoint QtView::inside_screen(const Window& w) const {
+    const ui::Form& f = *w.form;
+    const QScreen* screen = w.top->screen();
+    if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+    const QRect bounds = screen->geometry();
+    const QRect frame = w.top->frameGeometry();
+    const QRect outer(frame.topLeft(), QSize(to_px(f.width()), to_px(f.height())));
+    if (!bounds.contains(outer) || bounds.contains(frame)) return {};
+    QPoint by;
+    if (frame.right() > bounds.right()) by.rx() = bounds.right() - frame.right();
+    if (frame.bottom() > bounds.bottom()) by.ry() = bounds.bottom() - frame.bottom();
+    if (frame.left() + by.x() < bounds.left()) by.rx() = bounds.left() - frame.left();
+    if (frame.top() + by.y() < bounds.top()) by.ry() = bounds.top() - frame.top();
+    return by;
 }
 
 void QtView::quit() {

@@ -35,6 +35,7 @@ class QtView : public QObject, public ui::View {
     void process_events() override;
     int screen_width() override;
     int screen_height() override;
+    std::optional<ui::Area> framed_area(const ui::Form& form) override;
     void quit() override;
     void wake_changed() override;
 
@@ -87,6 +88,9 @@ class QtView : public QObject, public ui::View {
     bool key_event(Window& w, QEvent* event);
     bool mouse_event(Mirror& m, QObject* watched, QEvent* event);
     bool live(const ui::Form* form) const;
+    // How far a window just framed by a window manager moves so that its
+    // frame lies inside the screen, where its outer size did.
+    QPoint inside_screen(const Window& w) const;
     void connect_signals(Window& w, Mirror& m);
 
     std::unordered_map<const ui::Form*, std::unique_ptr<Window>> windows_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/form.h"
+#include "platform/ui/placement.h"
 
 namespace ui {
 
@@ -32,6 +33,11 @@ class View {
     // Screen size in twips.
     virtual int screen_width() = 0;
     virtual int screen_height() = 0;
+    // The place `form` takes on screen with the frame that a window manager
+    // draws around it (title bar and borders), in twips; for a window not yet
+    // framed, the frame it will have as far as the view can tell. Nothing
+    // where no window manager frames the windows.
+    virtual std::optional<Area> framed_area(const Form& form) { return std::nullopt; }
     virtual void quit() = 0;
     // The queue, a timer or the forms to free changed: the loop should wake
     // at next_wake_ms() instead of polling.

@@ -87,13 +87,24 @@ std::optional<Corner> free_place(int width, int height, const Area& anchor,
 }
 
 Area area_of(const Form& form) {
-    return {form.left(), form.top(), form.width(), form.height()};
+    Area a{form.left(), form.top(), form.width(), form.height()};
+    if (View* v = app().view())
+        if (const auto framed = v->framed_area(form)) {
+            const int right = std::max(a.right(), framed->right());
+            const int bottom = std::max(a.bottom(), framed->bottom());
+            a.left = std::min(a.left, framed->left);
+            a.top = std::min(a.top, framed->top);
+            a.width = right - a.left;
+            a.height = bottom - a.top;
+        }
+    return a;
 }
 
 void place_beside(Form& form, const Form& anchor) {
     const Area screen = screen_area();
     const Area a = area_of(anchor);
-    const int w = form.width(), h = form.height();
+    const Area own = area_of(form);
+    const int w = own.width, h = own.height;
     if (auto p = free_place(w, h, a, shown_except(form), screen, kGap)) {
         form.set_left(p->left);
         form.set_top(p->top);
@@ -108,7 +119,14 @@ void place_beside(Form& form, const Form& anchor) {
 }
 
 bool place_covers_nothing(const Form& form, int left, int top, const Form* besides) {
-    const Area a{left, top, form.width(), form.height()};
+    const Area own = area_of(form);
+    const Area a{left, top, own.width, own.height};
+    // A place worked out from the outer size that a window manager's frame,
+    // larger than that size, would push out of the screen: the frame would
+    // be cut, so the place is not taken.
+    const Area screen = screen_area();
+    if (!inside(a, screen) && inside({left, top, form.width(), form.height()}, screen))
+        return false;
     for (Form* f : app().loaded_forms())
         if (f != &form && f != besides && f->visible() && f->window_state != 1 &&
             overlaps(a, area_of(*f)))

@@ -31,7 +31,9 @@ struct Corner {
 std::optional<Corner> free_place(int width, int height, const Area& anchor,
                                  const std::vector<Area>& taken, const Area& screen, int gap);
 
-// The place a form covers on screen (its outer size).
+// The place a form covers on screen: its outer size, and where a window
+// manager frames its window, the frame as well (a frame taller than the
+// outer size, such as one around a menu bar of two rows, counts whole).
 Area area_of(const Form& form);
 
 // Puts `form` in a free place beside `anchor` and the other shown forms,
@@ -39,7 +41,9 @@ Area area_of(const Form& form);
 // at its right, or at its left when that side has no room, inside the screen.
 void place_beside(Form& form, const Form& anchor);
 
-// The place `form` would take covers no other shown form (`besides` aside).
+// The place `form` would take covers no other shown form (`besides` aside),
+// nor does a window manager's frame around it leave the screen where the
+// outer size alone would not.
 bool place_covers_nothing(const Form& form, int left, int top, const Form* besides = nullptr);
 
 }  // namespace ui
