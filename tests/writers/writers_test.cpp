@@ -78,7 +78,11 @@ void PrintTo(const Writer& w, std::ostream* os) {
     *os << w.name;
 }
 
-class Writers : public ::testing::TestWithParam<Writer> {
+// A fresh data folder with the fakes installed and the calculator's state as
+// a first start finds it, for a table of writers of kind `Row`: the data
+// folders, and the calculator started and left as a user does.
+template <class Row>
+class DataFolders : public ::testing::TestWithParam<Row> {
   protected:
     void SetUp() override {
         fakes = svc::install_fakes();
@@ -86,8 +90,6 @@ class Writers : public ::testing::TestWithParam<Writer> {
         ui::app().reset();
         calc::reset_shared();
         calc::ripristina_file_stato();
-        alarms::reset_suite();
-        alarms::reset_editor();
         fs::create_directories(utente());
     }
     void TearDown() override {
@@ -102,7 +104,34 @@ class Writers : public ::testing::TestWithParam<Writer> {
     std::string finestre() { return fakes.paths->windows_folder(); }
     std::string utente() { return programma() + "/utente"; }
     std::vector<std::string> cartelle() { return {programma(), finestre(), utente()}; }
+    std::string stato_path() { return programma() + "/quorvant.mcd"; }
 
+    // The calculator started, with saving at exit on.
+    calc::Form1& avvia() {
+        ui::app().reset();
+        calc::file_tape().chiudi();
+        calc::reset_shared();
+        ui::app().dispatch([] { calc::Main(); });
+        calc::Form1& f = ui::app().form<calc::Form1>();
+        if (!f.c("uscita").checked()) ui::app().dispatch([&] { f.uscita_Click(); });
+        return f;
+    }
+    void esci(calc::Form1& f) {
+        ui::app().dispatch([&] { f.off_Click(); });
+    }
+
+    svc::Fakes fakes;
+};
+
+class Writers : public DataFolders<Writer> {
+  protected:
+    void SetUp() override {
+        DataFolders::SetUp();
+        alarms::reset_suite();
+        alarms::reset_editor();
+    }
+
+  public:
     // Every file of the data folders, hidden ones included: a failed step
     // leaves no temporary file behind.
     Folder fotografia() {
@@ -130,23 +159,6 @@ class Writers : public ::testing::TestWithParam<Writer> {
         for (const std::string& c : cartelle())
             rt::remove_stale_temporaries(c);
     }
-
-    // The calculator started, with saving at exit on.
-    calc::Form1& avvia() {
-        ui::app().reset();
-        calc::file_tape().chiudi();
-        calc::reset_shared();
-        ui::app().dispatch([] { calc::Main(); });
-        calc::Form1& f = ui::app().form<calc::Form1>();
-        if (!f.c("uscita").checked()) ui::app().dispatch([&] { f.uscita_Click(); });
-        return f;
-    }
-    void esci(calc::Form1& f) {
-        ui::app().dispatch([&] { f.off_Click(); });
-    }
-    std::string stato_path() { return programma() + "/quorvant.mcd"; }
-
-    svc::Fakes fakes;
 };
 
 std::string letto(const std::string& p) {
@@ -727,42 +739,8 @@ void PrintTo(const LoadThenWrite& w, std::ostream* os) {
     *os << w.name;
 }
 
-class AfterAFailedLoad : public ::testing::TestWithParam<LoadThenWrite> {
-  protected:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
-        fs::create_directories(utente());
-    }
-    void TearDown() override {
-        rt::file_faults() = {};
-        ui::app().reset();
-        calc::file_tape().chiudi();
-        calc::stato_tape() = calc::StatoTape{};
-    }
-
+class AfterAFailedLoad : public DataFolders<LoadThenWrite> {
   public:
-    std::string programma() { return fakes.paths->program_folder(); }
-    std::string finestre() { return fakes.paths->windows_folder(); }
-    std::string utente() { return programma() + "/utente"; }
-    std::vector<std::string> cartelle() { return {programma(), finestre(), utente()}; }
-    std::string stato_path() { return programma() + "/quorvant.mcd"; }
-    // The calculator started, with saving at exit on.
-    calc::Form1& avvia() {
-        ui::app().reset();
-        calc::file_tape().chiudi();
-        calc::reset_shared();
-        ui::app().dispatch([] { calc::Main(); });
-        calc::Form1& f = ui::app().form<calc::Form1>();
-        if (!f.c("uscita").checked()) ui::app().dispatch([&] { f.uscita_Click(); });
-        return f;
-    }
-    void esci(calc::Form1& f) {
-        ui::app().dispatch([&] { f.off_Click(); });
-    }
     std::string formulas_path() { return finestre() + "/quorvant.fml"; }
     std::string comment_path() { return programma() + "/prog.txt"; }
     // The calculator with loading at start ticked too, "x*7" saved at exit.
@@ -787,8 +765,6 @@ class AfterAFailedLoad : public ::testing::TestWithParam<LoadThenWrite> {
         t.c("istruzioni").click();
         ui::app().reset();
     }
-
-    svc::Fakes fakes;
 };
 
 // The bytes of the given files, and whether a temporary file is anywhere.

@@ -3,7 +3,6 @@
 // whose window shows the appointment; ending the alarm window by its process
 // id releases the monitor, which then starts it again for the appointment
 // still due. Skipped where Xvfb or the X client library is missing.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,7 +18,7 @@
 #include <vector>
 
 #include "tests/alarms/editor/editor_fixture.h"
-#include "tests/alarms/runtime/ambiente.h"
+#include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
 #include <xcb/xcb.h>
@@ -28,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::string artifacts() {
     const char* dir = std::getenv("QUORVANT_ARTIFACTS");
@@ -37,47 +35,11 @@ std::string artifacts() {
     return d;
 }
 
-// The folder of PATH that holds `name`, if any.
-std::optional<std::string> on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        std::size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        std::string candidate = all.substr(start, end - start) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-// Starts a program with the given environment; its output goes to `log`.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& log, int keep_fd = -1) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    if (out >= 0) ::close(out);
-    return pid;
-}
-
-using tempallo_test::environment;
+using processo_reale::Clock;
+using processo_reale::environment;
+using processo_reale::milliseconds_until;
+using processo_reale::on_path;
+using processo_reale::spawn;
 
 // The program a process runs, as a path without links ("" once it ended).
 std::string exe_of(pid_t pid) {
@@ -90,11 +52,6 @@ std::string without_links(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::canonical(path, ec);
     return ec ? path : p.string();
-}
-
-int milliseconds_until(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 class RealRun : public edtest::EditorTest {
@@ -232,24 +189,9 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     fs::create_directories(data);
     const std::string log = home_ + "/programs.log";
 
-    // An X server on a display number of its own choosing, told back on a pipe.
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    xvfb_ = spawn({*xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp"},
-                  environment({}), log, ready[1]);
-    ::close(ready[1]);
+    // An X server on a display number of its own choosing.
+    const std::string number = processo_reale::start_xvfb(*xvfb, log, xvfb_);
     ASSERT_GT(xvfb_, 0);
-    std::string number;
-    const auto begun = Clock::now();
-    for (;;) {
-        pollfd p{ready[0], POLLIN, 0};
-        if (::poll(&p, 1, milliseconds_until(begun + std::chrono::seconds(10))) <= 0) break;
-        char c;
-        if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    ::close(ready[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     const std::string display_name = ":" + number;
     Display display(display_name);

@@ -3,8 +3,6 @@
 // test starts the X server and the window manager, then runs itself again as
 // a client of that display (the Qt platform is chosen once per process).
 // Skipped where Xvfb or openbox is missing.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,49 +14,23 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "alarms/runtime/tempallo.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
-#include "tests/alarms/runtime/ambiente.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool on_path(const std::string& name) {
-    std::string cmd = "command -v " + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// Starts a program with this environment and `extra_env`; its output goes
-// to `log` (appended), or nowhere.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
-            int keep_fd = -1, const std::string& log = "/dev/null") {
-    const std::vector<std::string> env = tempallo_test::environment(extra_env);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
-        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid;
-}
+using processo_reale::environment;
+using processo_reale::on_path;
+using processo_reale::spawn;
 
 // Lets Qt and the window manager exchange their events for `ms`.
 void settle(int ms) {
@@ -92,25 +64,13 @@ class WindowManager : public edtest::EditorTest {};
 
 TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
     if (!child()) {
-        if (!on_path("Xvfb") || !on_path("openbox")) GTEST_SKIP() << "Xvfb or openbox missing";
-        int ready[2];
-        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-        pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                            "1024x768x24", "-nolisten", "tcp"},
-                           {}, ready[1]);
-        ::close(ready[1]);
-        std::string number;
-        for (;;) {
-            pollfd p{ready[0], POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) break;
-            char ch;
-            if (::read(ready[0], &ch, 1) != 1 || ch == '\n') break;
-            number += ch;
-        }
-        ::close(ready[0]);
+        const std::optional<std::string> xvfb_path = on_path("Xvfb"), openbox = on_path("openbox");
+        if (!xvfb_path || !openbox) GTEST_SKIP() << "Xvfb or openbox missing";
+        pid_t xvfb = -1;
+        const std::string number = processo_reale::start_xvfb(*xvfb_path, "/dev/null", xvfb);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         const std::string display = "DISPLAY=:" + number;
-        pid_t wm = spawn({"openbox"}, {display});
+        pid_t wm = spawn({*openbox}, environment({display}), "/dev/null");
         // The window manager announces itself on the root window.
         const std::string check =
             "DISPLAY=:" + number + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q id";
@@ -120,7 +80,7 @@ TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
         std::remove(log.c_str());
         pid_t me = spawn({"/proc/self/exe",
                           "--gtest_filter=WindowManager.TenCompactClicksLeaveTheMonitorInItsPlace"},
-                         {display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1"}, -1, log);
+                         environment({display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1"}), log);
         int status = 0;
         ::waitpid(me, &status, 0);
         for (pid_t p : {wm, xvfb}) {

@@ -7,8 +7,6 @@
 // window the program maps is closed through the window manager's close
 // request, as the close box does: the start's message, the main window,
 // the exit's message. Skipped where Xvfb or the X client library is missing.
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -33,83 +31,21 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-int millisecondi_fino_a(Clock::time_point scadenza) {
-    auto resta =
-        std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - Clock::now()).count();
-    return resta > 0 ? static_cast<int>(resta) : 0;
-}
-
-std::optional<std::string> nel_path(const std::string& nome) {
-    const char* path = std::getenv("PATH");
-    std::string tutto = path ? path : "/usr/bin:/bin";
-    std::size_t da = 0;
-    while (da <= tutto.size()) {
-        std::size_t a = tutto.find(':', da);
-        if (a == std::string::npos) a = tutto.size();
-        std::string candidato = tutto.substr(da, a - da) + "/" + nome;
-        if (::access(candidato.c_str(), X_OK) == 0) return candidato;
-        da = a + 1;
-    }
-    return std::nullopt;
-}
-
-// This process's environment with the given NAME=value entries in place of
-// their namesakes.
-std::vector<std::string> ambiente(const std::vector<std::string>& propri) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string s = *e;
-        bool sostituito = false;
-        for (const auto& p : propri)
-            if (s.compare(0, p.find('=') + 1, p, 0, p.find('=') + 1) == 0) sostituito = true;
-        if (!sostituito) env.push_back(s);
-    }
-    env.insert(env.end(), propri.begin(), propri.end());
-    return env;
-}
-
-// Starts a program; its output goes to `log`. With `utente` >= 0 the child
-// takes that user and group first. `tieni` stays open in the child.
-pid_t avvia(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& log, int utente = -1, int tieni = -1) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        if (tieni >= 0) ::fcntl(tieni, F_SETFD, 0);
-        if (utente >= 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(utente)) != 0 ||
-                ::setuid(static_cast<uid_t>(utente)) != 0)
-                ::_exit(126);
-        }
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    if (out >= 0) ::close(out);
-    return pid;
-}
+using processo_reale::Clock;
+using processo_reale::environment;
+using processo_reale::milliseconds_until;
+using processo_reale::on_path;
+using processo_reale::spawn;
 
 std::optional<rt::Bytes> byte_di(const std::string& percorso) {
     return rt::read_file(percorso);
@@ -232,7 +168,7 @@ class Schermo {
 
 TEST_F(AvvioReale, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
     const std::string programma = QUORVANT_PROGRAMMA;
-    std::optional<std::string> xvfb = nel_path("Xvfb");
+    std::optional<std::string> xvfb = on_path("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(programma.c_str(), X_OK), 0) << programma;
 
@@ -262,34 +198,19 @@ TEST_F(AvvioReale, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
     ASSERT_EQ(::chmod(formule.c_str(), 0200), 0);
     const std::string log = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
 
-    // An X server on a display number of its own choosing, told back on a
-    // pipe.
-    int pronto[2];
-    ASSERT_EQ(::pipe2(pronto, O_CLOEXEC), 0);
-    xvfb_ = avvia({*xvfb, "-displayfd", std::to_string(pronto[1]), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp"},
-                  ambiente({}), log, -1, pronto[1]);
-    ::close(pronto[1]);
+    // An X server on a display number of its own choosing.
+    const std::string numero = processo_reale::start_xvfb(*xvfb, log, xvfb_);
     ASSERT_GT(xvfb_, 0);
-    std::string numero;
-    const auto inizio = Clock::now();
-    for (;;) {
-        pollfd p{pronto[0], POLLIN, 0};
-        if (::poll(&p, 1, millisecondi_fino_a(inizio + std::chrono::seconds(10))) <= 0) break;
-        char c;
-        if (::read(pronto[0], &c, 1) != 1 || c == '\n') break;
-        numero += c;
-    }
-    ::close(pronto[0]);
     ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
     Schermo schermo(":" + numero);
     ASSERT_TRUE(schermo.ok());
 
-    calcolatrice_ = avvia({programma},
-                          ambiente({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
-                                    "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
-                                    "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-                          log, utente);
+    calcolatrice_ =
+        spawn({programma},
+              environment({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
+                           "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
+                           "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
+              log, {.user = utente});
     ASSERT_GT(calcolatrice_, 0);
     const int fine = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
     ASSERT_GE(fine, 0);
@@ -305,7 +226,7 @@ TEST_F(AvvioReale, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
                 ++chiuse;
             }
         pollfd p[2] = {{schermo.fd(), POLLIN, 0}, {fine, POLLIN, 0}};
-        const int attesa = millisecondi_fino_a(scadenza);
+        const int attesa = milliseconds_until(scadenza);
         ASSERT_GT(attesa, 0) << "the calculator did not end; see " << log;
         ::poll(p, 2, attesa);
         finito = (p[1].revents & POLLIN) != 0;

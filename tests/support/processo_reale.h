@@ -1,0 +1,121 @@
+#pragma once
+// Real processes for the tests that run built programs as a user does: a
+// program found on PATH, the environment handed to a child, a child started
+// with its output in a log, and an X server of the test's own.
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace processo_reale {
+
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds left before `deadline`, 0 once it passed.
+inline int milliseconds_until(Clock::time_point deadline) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// The program `name` in a folder of PATH, if any.
+inline std::optional<std::string> on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::string candidate = all.substr(start, end - start) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The environment of this process with the given NAME=value entries
+// replacing their namesakes or added.
+inline std::vector<std::string> environment(const std::vector<std::string>& own) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        bool replaced = false;
+        for (const auto& o : own)
+            if (s.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0) replaced = true;
+        if (!replaced) env.push_back(s);
+    }
+    env.insert(env.end(), own.begin(), own.end());
+    return env;
+}
+
+struct SpawnOptions {
+    int user = -1;     // >= 0: the child takes this user and group id first
+    int keep_fd = -1;  // >= 0: a descriptor that stays open in the child
+};
+
+// Starts the program args[0] (a path) with exactly `env`; its output is
+// appended to `log`. A child that cannot take the user ends with 126, one
+// that cannot run the program with 127.
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& log, SpawnOptions options = {}) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        if (options.keep_fd >= 0) ::fcntl(options.keep_fd, F_SETFD, 0);
+        if (options.user >= 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(options.user)) != 0 ||
+                ::setuid(static_cast<uid_t>(options.user)) != 0)
+                ::_exit(126);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (out >= 0) ::close(out);
+    return pid;
+}
+
+// Starts the X server `xvfb` on a display number of its own choosing, told
+// back on a pipe within ten seconds. Returns that number ("" when none came);
+// `pid` is the server's process, -1 when it could not be started.
+inline std::string start_xvfb(const std::string& xvfb, const std::string& log, pid_t& pid) {
+    pid = -1;
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return "";
+    pid = spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp"},
+                environment({}), log, {.keep_fd = ready[1]});
+    ::close(ready[1]);
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        pollfd p{ready[0], POLLIN, 0};
+        if (::poll(&p, 1, milliseconds_until(deadline)) <= 0) break;
+        char c;
+        if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    ::close(ready[0]);
+    return number;
+}
+
+}  // namespace processo_reale
