@@ -708,7 +708,9 @@ TEST_P(LoadFailedThenWrite, WritesNothingTheFailedReadLeft) {
         EXPECT_EQ(r.load(w), primo);
     } else {
         // The failed load was told; the step wrote the user's change alone.
-        if (!r.told().empty()) EXPECT_TRUE(detto(al_caricamento, r.told())) << r.told();
+        if (!r.told().empty()) {
+            EXPECT_TRUE(detto(al_caricamento, r.told())) << r.told();
+        }
         EXPECT_EQ(r.load(w), r.after(w));
     }
 }
