@@ -589,8 +589,9 @@ TEST_F(QtViewTest, ModelChangesShowAfterFlush) {
 // no pixel shows): the test measures by the same rule, or a machine whose
 // fonts land a text within that half pixel would see a smaller size expected
 // where the view rightly keeps the own one.
+constexpr double kSlack = 0.5;
+
 TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
-    constexpr double kSlack = 0.5;
     SampleForm& f = shown_sample();
     ui::Control& display = f.c("mono");  // one line high
     auto* label = mirror<QLabel>(display);
@@ -657,7 +658,8 @@ TEST_F(QtViewTest, ChangingCaptionsAreFittedEveryTime) {
 
 // A window's first showing fits its captions as every later change does:
 // a key's caption shrinks exactly when it is wider than the key at the key's
-// own size, one character or several, the widest letters included.
+// own size (with the same half pixel to spare), one character or several,
+// the widest letters included.
 TEST_F(QtViewTest, CaptionsAreFittedAtTheFirstShowing) {
     const ui::Font font = ui::app().form<SampleForm>().c("enter").font();
     ui::app().form<SampleForm>().unload();
@@ -673,7 +675,7 @@ TEST_F(QtViewTest, CaptionsAreFittedAtTheFirstShowing) {
         ui::app().flush_views();
         QWidget* key = qtv::widget_for(f.c("enter"));
         const bool wider =
-            own.horizontalAdvance(QString::fromStdString(caption)) > key->width() - 6;
+            own.horizontalAdvance(QString::fromStdString(caption)) > key->width() - 6 + kSlack;
         EXPECT_EQ(key->font().pointSizeF() < base.pointSizeF(), wider) << caption;
         (wider ? some_wider : some_fitting) = true;
         f.unload();
