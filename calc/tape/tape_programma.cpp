@@ -268,14 +268,22 @@ void Tape::prog_MouseDown(int, int, double, double) {
     piccolo();
     disabilita();
 
+    bool aperto = true;
     try {
         apri_programma();
-    } catch (const rt::RuntimeError& e) {
+    } catch (const rt::RuntimeError&) {
         ui::msgbox(testo(4025));
+        aperto = false;
     }
     s.salta_scorrimento = -1;
     imposta_massimo(barra, come_int(s.numero_linee - 1));
-    prog_in();
+    try {
+        prog_in();
+    } catch (const rt::RuntimeError&) {
+        // The files could not be opened, as the user was just told: the
+        // rows stay empty rather than a second message for the same fault.
+        if (aperto) throw;
+    }
     striscie();
     s.salta_scorrimento = 0;
     ricarica_commento();

@@ -147,9 +147,8 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
 }
 
 // A program file that cannot be read when the program view opens: the view
-// says so, a line recorded then says so too (first and last of what is
-// shown), and both files keep their bytes; readable again, the program is
-// the one it was.
+// says so, a line recorded then says so too, and both files keep their bytes; readable again, the
+// program is the one it was.
 TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
     registra({"tasto_click(1)", "entra_click(0)"});
     for (const char* illeggibile : {"/prog.pra", "/prog.prb"}) {
@@ -164,9 +163,10 @@ TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
         pro();
         registra({"tasto_click(3)"});
         rt::file_faults() = {};
-        ASSERT_FALSE(fakes.dialogs->shown.empty());
-        EXPECT_EQ(fakes.dialogs->shown.front(), "Impossibile aprire il file!");
-        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        // One fault, one message: the view opening and the line each say it
+        // once, and nothing else is said.
+        EXPECT_EQ(fakes.dialogs->shown,
+                  (std::vector<std::string>(2, "Impossibile aprire il file!")));
         EXPECT_EQ(file("prog.pra"), pra);
         EXPECT_EQ(file("prog.prb"), prb);
 
