@@ -147,8 +147,8 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
 }
 
 // A program file that cannot be read when the program view opens: the view
-// says so, a line recorded then says so too, and both files keep their bytes; readable again, the
-// program is the one it was.
+// says so, a line recorded then says so too, and both files keep their
+// bytes; readable again, the program is the one it was.
 TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
     registra({"tasto_click(1)", "entra_click(0)"});
     for (const char* illeggibile : {"/prog.pra", "/prog.prb"}) {
