@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "calc/engine/blocco_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -184,8 +185,7 @@ FileProgrammi& file_programmi() {
 }
 
 std::unique_ptr<svc::Locks::Held> tieni_programma() {
-    auto& locks = svc::get().locks;
-    return locks ? locks->hold("prog.pra") : nullptr;
+    return tieni_file("prog.pra");
 }
 
 std::string percorso_programma(const std::string& nome) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/units/blocco_file.h"
+#include "calc/engine/blocco_file.h"
 #include "calc/units/formato_misure.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
