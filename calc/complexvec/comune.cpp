@@ -4,6 +4,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
+#include "calc/engine/recordi_finestra.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -70,11 +71,9 @@ bool leggi_stato_finestra(int primo, int ultimo,
     return letto;
 }
 
-void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi, bool non_letto) {
-    if (non_letto) {
-        ui::msgbox(testo(4025));
-        return;
-    }
+void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
+                           const RecordiFinestra& recordi) {
+    if (!recordi.scrivibili()) return;
     auto& a = ui::app();
     a.mouse_pointer = 11;
     bool ok = false;

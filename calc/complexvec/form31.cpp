@@ -299,7 +299,7 @@ void Form31::leggi_stato() {
         [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto);
     if (!letto) {
         a.mouse_pointer = 0;
-        stato_non_letto = true;
+        recordi.non_letti();
         ui::msgbox(testo(4025));
         in_radurovemento = 0;
         return;
@@ -363,8 +363,7 @@ void Form31::scrivi_stato() {
     r.polare = c("Option1").value() != 0;
     r.testi = {c("vettore").text(), c("reale").text(),  c("angolo").text(), c("immaginario").text(),
                c("ics").caption(),  c("ips").caption(), c("vet").caption(), c("ang").caption()};
-    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); },
-                                     stato_non_letto);
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); }, recordi);
 }
 
 void Form31::Form_Unload(int& /*cancel*/) {

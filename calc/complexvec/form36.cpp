@@ -376,7 +376,7 @@ bool Form36::leggi_stato() {
         [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto);
     a.mouse_pointer = 0;
     if (!letto) {
-        stato_non_letto = true;
+        recordi.non_letti();
         ui::msgbox(testo(4025));
         in_caricamento = 0;
         return false;
@@ -459,8 +459,7 @@ void Form36::scrivi_stato() {
     const char* cornici[4] = {"Frame1", "Frame2", "Frame4", "Frame5"};
     for (int k = 0; k < 4; ++k)
         r.cornici[k] = c(cornici[k]).visible();
-    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); },
-                                     stato_non_letto);
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); }, recordi);
 }
 
 void Form36::Form_Unload(int& /*cancel*/) {
