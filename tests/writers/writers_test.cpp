@@ -576,6 +576,15 @@ void salva_tabella_utente(Writers& w, calc::Form10& u, const std::string& nome =
     calc::scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
 }
 
+// A first start that saves the user-table window's rows as t.vmc (which
+// becomes the table in use) and closes the window.
+void tabella_utente_salvata(Writers& w) {
+    w.avvia();
+    salva_tabella_utente(w, ui::app().form<calc::Form10>());
+    ui::app().loaded_form<calc::Form10>()->unload();
+    ui::app().do_events();
+}
+
 const AfterFailedLoad kAfterFailedLoad[] = {
     {"state_file_at_start_then_exit",
      [](Writers& w) {
@@ -653,13 +662,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
      [](Writers&) { return letto(rt::native_path(calc::misure::percorso_valute())); }, nullptr,
      [] { return calc::testo(4025); }},
 
-    {"user_table_window_then_save",
-     [](Writers& w) {
-         w.avvia();
-         salva_tabella_utente(w, ui::app().form<calc::Form10>());
-         ui::app().loaded_form<calc::Form10>()->unload();
-         ui::app().do_events();
-     },
+    {"user_table_window_then_save", tabella_utente_salvata,
      [](Writers& w) { return w.utente() + "/t.vmc"; },
      [](Writers&) { ui::app().form<calc::Form10>(); },
      [](Writers& w) {
@@ -672,13 +675,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
 
     // The record of the table in use reads empty when it cannot be read; it
     // is written only with a table the user then saves or chooses.
-    {"table_in_use_zid98o_then_save_a_table",
-     [](Writers& w) {
-         w.avvia();
-         salva_tabella_utente(w, ui::app().form<calc::Form10>());
-         ui::app().loaded_form<calc::Form10>()->unload();
-         ui::app().do_events();
-     },
+    {"table_in_use_zid98o_then_save_a_table", tabella_utente_salvata,
      [](Writers&) { return rt::native_path(calc::misure::percorso_zid()); },
      [](Writers&) { ui::app().form<calc::Form10>(); },
      [](Writers& w) { salva_tabella_utente(w, *ui::app().loaded_form<calc::Form10>(), "u"); },
