@@ -50,6 +50,7 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace {
 
@@ -85,11 +86,7 @@ template <class Row>
 class DataFolders : public ::testing::TestWithParam<Row> {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
+        fakes = calc::prova::avvio_pulito();
         fs::create_directories(utente());
     }
     void TearDown() override {
