@@ -49,7 +49,8 @@ bool salva_in_uscita() {
 }
 
 bool leggi_stato_finestra(int primo, int ultimo,
-                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto) {
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
+                          RecordiFinestra& recordi) {
     const std::string percorso = percorso_stato_principale();
     bool letto = false;
     try {
@@ -68,6 +69,7 @@ bool leggi_stato_finestra(int primo, int ultimo,
         letto = true;
         vuoto = true;
     }
+    if (!letto) recordi.non_letti();
     return letto;
 }
 

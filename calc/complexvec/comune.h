@@ -23,11 +23,12 @@ bool carica_in_apertura();
 bool salva_in_uscita();
 
 // Reads the state file for a window whose records are primo to ultimo:
-// false when it cannot be read or `leggi` refuses it. A missing file, or one
-// that never held those records (all their bytes 0), reads as `vuoto`
-// without calling `leggi`.
+// false, noted in `recordi`, when it cannot be read or `leggi` refuses it. A
+// missing file, or one that never held those records (all their bytes 0),
+// reads as `vuoto` without calling `leggi`.
 bool leggi_stato_finestra(int primo, int ultimo,
-                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto);
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
+                          RecordiFinestra& recordi);
 // Writes the window's records with `scrivi` into the state file, the busy
 // pointer shown meanwhile; message 4025 when that fails. A window whose
 // load could not read its `recordi` writes nothing

@@ -296,10 +296,9 @@ void Form31::leggi_stato() {
     // A file that never held this window's records gives the empty window.
     const bool letto = strumenti::leggi_stato_finestra(
         stato::kPrimoCv, stato::kUltimoCv,
-        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto);
+        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto, recordi);
     if (!letto) {
         a.mouse_pointer = 0;
-        recordi.non_letti();
         ui::msgbox(testo(4025));
         in_radurovemento = 0;
         return;

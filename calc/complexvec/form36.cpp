@@ -373,10 +373,9 @@ bool Form36::leggi_stato() {
     bool vuoto = false;
     const bool letto = strumenti::leggi_stato_finestra(
         stato::kPrimoVe, stato::kUltimoVe,
-        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto);
+        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto, recordi);
     a.mouse_pointer = 0;
     if (!letto) {
-        recordi.non_letti();
         ui::msgbox(testo(4025));
         in_caricamento = 0;
         return false;
