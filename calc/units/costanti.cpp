@@ -114,11 +114,6 @@ std::optional<rt::Bytes> file_costanti() {
     return rt::read_existing(percorso_costanti());
 }
 
-rt::Bytes carica_costanti() {
-    auto bytes = file_costanti();
-    return bytes ? std::move(*bytes) : rt::Bytes{};
-}
-
 bool aggiungi_costante(std::string_view record) {
     auto tenuto = tieni_file(percorso_costanti());
     auto bytes = rt::read_existing(percorso_costanti());

@@ -173,6 +173,15 @@ std::string x_del_file_stato(Writers& w) {
     return std::to_string(s.stackx);
 }
 
+// The constants file as a later load lists them ("" when it cannot be read).
+std::string costanti_lette(Writers&) {
+    std::string out;
+    for (const auto& c :
+         calc::misure::leggi_costanti(calc::misure::file_costanti().value_or(rt::Bytes{})))
+        out += c.nome + "=" + c.valore + ";";
+    return out;
+}
+
 const Writer kWriters[] = {
     {"state_file_at_exit",
      [](Writers& w) {
@@ -227,13 +236,8 @@ const Writer kWriters[] = {
          k.c("Text2").set_text("2");
          ui::app().dispatch([&] { k.aggiungi_Click(); });
      },
-     [](Writers&) {
-         std::string out;
-         for (const auto& c : calc::misure::leggi_costanti(calc::misure::carica_costanti()))
-             out += c.nome + "=" + c.valore + ";";
-         return out;
-     },
-     [](Writers&) { return calc::misure::percorso_costanti(); }, [] { return calc::testo(4025); }},
+     costanti_lette, [](Writers&) { return calc::misure::percorso_costanti(); },
+     [] { return calc::testo(4025); }},
 
     {"table_in_use_zid98o",
      [](Writers& w) {
@@ -556,13 +560,6 @@ AfterFailedLoad finestra_stato(const char* name, std::function<void(F&)> cambia)
             [](Writers& w) { return impronta(w.stato_path()); },
             nullptr,
             [] { return calc::testo(4025); }};
-}
-
-std::string costanti_lette(Writers&) {
-    std::string out;
-    for (const auto& c : calc::misure::leggi_costanti(calc::misure::carica_costanti()))
-        out += c.nome + "=" + c.valore + ";";
-    return out;
 }
 
 void salva_tabella_utente(Writers& w, calc::Form10& u, const std::string& nome = "t") {

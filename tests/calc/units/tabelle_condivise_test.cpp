@@ -358,7 +358,9 @@ TEST_F(TabelleCondivise, TwoCalculatorsAddingConstantsAtTheSameMomentLoseNone) {
     });
     misura_costanti() = nullptr;
     EXPECT_EQ(guasti, 0);
-    const std::vector<misure::Costante> lette = misure::leggi_costanti(misure::carica_costanti());
+    const auto file = misure::file_costanti();
+    ASSERT_TRUE(file);
+    const std::vector<misure::Costante> lette = misure::leggi_costanti(*file);
     std::multiset<std::string> nomi;
     for (const misure::Costante& c : lette)
         nomi.insert(c.nome + "=" + c.valore);
