@@ -179,6 +179,16 @@ int record_lettera(char lettera) {
     return 0;
 }
 
+void FileProgrammi::apri(const std::string& percorso_pra, const std::string& percorso_prb) {
+    pra.apri(percorso_pra);
+    try {
+        prb.apri(percorso_prb);
+    } catch (const rt::RuntimeError&) {
+        pra.chiudi();
+        throw;
+    }
+}
+
 FileProgrammi& file_programmi() {
     static FileProgrammi f;
     return f;
