@@ -4,6 +4,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
+#include "calc/engine/recordi_finestra.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -48,7 +49,8 @@ bool salva_in_uscita() {
 }
 
 bool leggi_stato_finestra(int primo, int ultimo,
-                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto) {
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
+                          RecordiFinestra& recordi) {
     const std::string percorso = percorso_stato_principale();
     bool letto = false;
     try {
@@ -67,14 +69,13 @@ bool leggi_stato_finestra(int primo, int ultimo,
         letto = true;
         vuoto = true;
     }
+    if (!letto) recordi.non_letti();
     return letto;
 }
 
-void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi, bool non_letto) {
-    if (non_letto) {
-        ui::msgbox(testo(4025));
-        return;
-    }
+void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
+                           const RecordiFinestra& recordi) {
+    if (!recordi.scrivibili()) return;
     auto& a = ui::app();
     a.mouse_pointer = 11;
     bool ok = false;

@@ -9,6 +9,9 @@
 #include "platform/runtime/records.h"
 
 namespace calc {
+
+class RecordiFinestra;
+
 namespace strumenti {
 
 // A value as the calculator's formatter shows it.
@@ -20,17 +23,18 @@ bool carica_in_apertura();
 bool salva_in_uscita();
 
 // Reads the state file for a window whose records are primo to ultimo:
-// false when it cannot be read or `leggi` refuses it. A missing file, or one
-// that never held those records (all their bytes 0), reads as `vuoto`
-// without calling `leggi`.
+// false, noted in `recordi`, when it cannot be read or `leggi` refuses it. A
+// missing file, or one that never held those records (all their bytes 0),
+// reads as `vuoto` without calling `leggi`.
 bool leggi_stato_finestra(int primo, int ultimo,
-                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto);
+                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
+                          RecordiFinestra& recordi);
 // Writes the window's records with `scrivi` into the state file, the busy
 // pointer shown meanwhile; message 4025 when that fails. A window whose
-// records could not be read at its load (`non_letto`) writes nothing, with
-// message 4025, so that the records it could not show stay.
+// load could not read its `recordi` writes nothing
+// (RecordiFinestra::scrivibili).
 void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
-                           bool non_letto = false);
+                           const RecordiFinestra& recordi);
 
 // Number of characters of a UTF-8 text.
 std::size_t caratteri(std::string_view t);

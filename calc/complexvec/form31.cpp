@@ -296,10 +296,9 @@ void Form31::leggi_stato() {
     // A file that never held this window's records gives the empty window.
     const bool letto = strumenti::leggi_stato_finestra(
         stato::kPrimoCv, stato::kUltimoCv,
-        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto);
+        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto, recordi);
     if (!letto) {
         a.mouse_pointer = 0;
-        stato_non_letto = true;
         ui::msgbox(testo(4025));
         in_radurovemento = 0;
         return;
@@ -363,8 +362,7 @@ void Form31::scrivi_stato() {
     r.polare = c("Option1").value() != 0;
     r.testi = {c("vettore").text(), c("reale").text(),  c("angolo").text(), c("immaginario").text(),
                c("ics").caption(),  c("ips").caption(), c("vet").caption(), c("ang").caption()};
-    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); },
-                                     stato_non_letto);
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); }, recordi);
 }
 
 void Form31::Form_Unload(int& /*cancel*/) {

@@ -9,6 +9,7 @@
 
 #include "calc/complexvec/complesso.h"
 #include "calc/complexvec/tasti_complessi.h"
+#include "calc/engine/recordi_finestra.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -79,8 +80,8 @@ class Form31 : public ui::Form {
     bool polare();
 
   private:
-    // The records could not be read at the load: the closing writes none.
-    bool stato_non_letto = false;
+    // The window's records as its load found them.
+    RecordiFinestra recordi;
     // A key of Command2 after its frame; false when it was refused or failed.
     bool tasto2(int index);
     void azione2(int index, bool& chiusura, bool& rifiutato);

@@ -373,10 +373,9 @@ bool Form36::leggi_stato() {
     bool vuoto = false;
     const bool letto = strumenti::leggi_stato_finestra(
         stato::kPrimoVe, stato::kUltimoVe,
-        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto);
+        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto, recordi);
     a.mouse_pointer = 0;
     if (!letto) {
-        stato_non_letto = true;
         ui::msgbox(testo(4025));
         in_caricamento = 0;
         return false;
@@ -459,8 +458,7 @@ void Form36::scrivi_stato() {
     const char* cornici[4] = {"Frame1", "Frame2", "Frame4", "Frame5"};
     for (int k = 0; k < 4; ++k)
         r.cornici[k] = c(cornici[k]).visible();
-    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); },
-                                     stato_non_letto);
+    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); }, recordi);
 }
 
 void Form36::Form_Unload(int& /*cancel*/) {

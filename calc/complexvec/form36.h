@@ -10,6 +10,7 @@
 
 #include "calc/complexvec/tasti_vettori.h"
 #include "calc/complexvec/vettori.h"
+#include "calc/engine/recordi_finestra.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -84,8 +85,8 @@ class Form36 : public ui::Form {
     bool gradi();
 
   private:
-    // The records could not be read at the load: the closing writes none.
-    bool stato_non_letto = false;
+    // The window's records as its load found them.
+    RecordiFinestra recordi;
     void cattura_livelli();
     void azione(int index, bool& finito);
     void tasto_quaterna(int index, bool& finito);

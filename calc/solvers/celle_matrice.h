@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/engine/recordi_finestra.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -41,8 +42,8 @@ class FinestraCelle : public ui::Form {
     std::string formatta(double v);
     bool apertura() const;
     bool uscita() const;
-    // The records could not be read at the load: the closing writes none.
-    bool stato_non_letto = false;
+    // The window's records as its load found them.
+    RecordiFinestra recordi;
     // The run-time failure of a key: error sound and the unexpected-error
     // message; a running program stops.
     void errore_imprevisto(int numero, const std::string& descrizione);

@@ -9,6 +9,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/logica/state_records.h"
+#include "calc/engine/recordi_finestra.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/records.h"
 #include "platform/ui/application.h"
@@ -17,11 +18,9 @@ namespace calc {
 
 // Decodes the file with `leggi(file)`. No file yet: false and nothing shown,
 // the window keeps its first-run look. A file that cannot be read or that
-// `leggi` refuses: false after message 4025, and `*non_letto` set: the
-// window then shows first-run values, not its records, and must not write
-// them over the records (see scrivi_file_stato).
+// `leggi` refuses: false after message 4025, noted in `recordi`.
 template <class Leggi>
-bool leggi_file_stato(Leggi leggi, bool* non_letto = nullptr) {
+bool leggi_file_stato(Leggi leggi, RecordiFinestra& recordi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
     if (percorso.empty() || !rt::file_exists(percorso)) return false;
     ui::app().mouse_pointer = 11;
@@ -33,7 +32,7 @@ bool leggi_file_stato(Leggi leggi, bool* non_letto = nullptr) {
     }
     ui::app().mouse_pointer = 0;
     if (!ok) {
-        if (non_letto) *non_letto = true;
+        recordi.non_letti();
         ui::msgbox(testo(4025));
     }
     return ok;
@@ -43,15 +42,11 @@ bool leggi_file_stato(Leggi leggi, bool* non_letto = nullptr) {
 // stands (the other records stay) and replaces it whole; message 4025 when
 // that fails. A file that exists but cannot be read is left as it is, also
 // with message 4025: a file built from nothing would lose every record of
-// the other windows. A window whose records could not be read at its load
-// (`non_letto`) writes nothing either, with message 4025, so that the
-// records it could not show stay for a later load.
+// the other windows. A window whose load could not read its `recordi`
+// writes nothing either (RecordiFinestra::scrivibili).
 template <class Scrivi>
-void scrivi_file_stato(Scrivi scrivi, bool non_letto = false) {
-    if (non_letto) {
-        ui::msgbox(testo(4025));
-        return;
-    }
+void scrivi_file_stato(Scrivi scrivi, const RecordiFinestra& recordi) {
+    if (!recordi.scrivibili()) return;
     const std::string percorso = rt::native_path(percorso_stato_principale());
     ui::app().mouse_pointer = 11;
     bool ok = false;

@@ -946,7 +946,7 @@ void Form29::Form_Load() {
     if (!f || !f->c("apertura").checked()) return;
     triangoli::StatoTriangoli st = stato();
     if (leggi_file_stato([&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); },
-                         &stato_non_letto))
+                         recordi))
         applica(st);
 }
 
@@ -958,8 +958,7 @@ void Form29::Form_Unload(int& /*cancel*/) {
     store.save(kApp, kSezione, "pict", compatto_tri != 0 ? "-1" : "0");
     Form1* f = principale_caricata();
     if (!f || !f->c("uscita").checked()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); },
-                      stato_non_letto);
+    scrivi_file_stato([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); }, recordi);
 }
 
 void Form29::Form_Activate() {

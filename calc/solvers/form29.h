@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/engine/recordi_finestra.h"
 #include "calc/solvers/stato_triangoli.h"
 #include "calc/solvers/triangoli.h"
 #include "platform/ui/form.h"
@@ -92,8 +93,8 @@ class Form29 : public ui::Form {
     triangoli::StatoTriangoli stato();
 
   private:
-    // The records could not be read at the load: the closing writes none.
-    bool stato_non_letto = false;
+    // The window's records as its load found them.
+    RecordiFinestra recordi;
     bool radianti() const;
     void fuoco_1();
     void fuoco_attivo(const char* nome);

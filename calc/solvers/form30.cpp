@@ -973,13 +973,12 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 void Form30::leggi_stato() {
     equazioni::StatoEquazioni s;
     if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
-                         &stato_non_letto))
+                         recordi))
         applica(s);
 }
 
 void Form30::scrivi_stato() {
-    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); },
-                      stato_non_letto);
+    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); }, recordi);
 }
 
 }  // namespace calc

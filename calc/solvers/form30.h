@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "calc/engine/recordi_finestra.h"
 #include "calc/solvers/equazioni.h"
 #include "calc/solvers/polinomio16.h"
 #include "calc/solvers/stato_equazioni.h"
@@ -124,8 +125,8 @@ class Form30 : public ui::Form {
     void applica(const equazioni::StatoEquazioni& s);
 
   private:
-    // The records could not be read at the load: the closing writes none.
-    bool stato_non_letto = false;
+    // The window's records as its load found them.
+    RecordiFinestra recordi;
     void fuoco_a();
     void suono();
     void errore_imprevisto(int numero, const std::string& descrizione);

@@ -462,7 +462,7 @@ void Form5::Form_Load() {
     if (!apertura()) return;
     matrici::StatoMatrici st = stato();
     if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); },
-                         &stato_non_letto))
+                         recordi))
         applica(st);
 }
 
@@ -471,8 +471,7 @@ void Form5::Form_Unload(int& /*cancel*/) {
     salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
     if (!uscita()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); },
-                      stato_non_letto);
+    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); }, recordi);
 }
 
 }  // namespace calc

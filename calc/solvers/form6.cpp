@@ -248,7 +248,7 @@ void Form6::Form_Load() {
     if (!apertura()) return;
     matrici::StatoSistemi st = stato();
     if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); },
-                         &stato_non_letto))
+                         recordi))
         applica(st);
 }
 
@@ -257,8 +257,7 @@ void Form6::Form_Unload(int& /*cancel*/) {
     s.finestra_sis = 0;
     salva_posto_finestra(*this, "SIS");
     if (!uscita()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); },
-                      stato_non_letto);
+    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); }, recordi);
 }
 
 }  // namespace calc

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "calc/engine/blocco_file.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/services.h"
 
 namespace calc::file_formule {
 
@@ -52,16 +52,6 @@ std::int16_t flag_di(const std::optional<rt::RecordBuffer>& flag, int n) {
 
 bool livello_valido(int livello) {
     return livello >= 0 && livello <= kUltimoLivello;
-}
-
-// The lock of a formula file and its flags file, named by the formula file:
-// another calculator on the same data folder saves or loads the pair only
-// after this one, so no save of a level drops the flags another just wrote.
-std::unique_ptr<svc::Locks::Held> tieni_coppia(const std::string& nativo) {
-    auto& locks = svc::get().locks;
-    const std::size_t barra = nativo.find_last_of('/');
-    return locks ? locks->hold(barra == std::string::npos ? nativo : nativo.substr(barra + 1))
-                 : nullptr;
 }
 
 }  // namespace
@@ -166,7 +156,10 @@ bool salva(const std::string& percorso, int primo, int ultimo) {
     if (!livello_valido(primo) || !livello_valido(ultimo) || ultimo < primo) return false;
     const std::string nativo = rt::native_path(percorso);
     const std::string nativo_flag = rt::native_path(percorso_flag(percorso));
-    const auto tenuto = tieni_coppia(nativo);
+    // The pair is held under the formula file's lock: another calculator on
+    // the same data folder saves or loads it only after this one, so no save
+    // of a level drops the flags another just wrote.
+    const auto tenuto = tieni_file(nativo);
     // The flags of the other levels stay: a flags file that cannot be read
     // is not replaced by one built from nothing.
     std::optional<rt::Bytes> vecchi = rt::read_existing(nativo_flag);
@@ -192,7 +185,7 @@ bool carica(const std::string& percorso, int destinazione) {
     // A pair half written by a program that is gone is finished first.
     const std::size_t barra = nativo.find_last_of('/');
     rt::remove_stale_temporaries(barra == std::string::npos ? "." : nativo.substr(0, barra));
-    const auto tenuto = tieni_coppia(nativo);
+    const auto tenuto = tieni_file(nativo);
     auto bytes = rt::read_file(nativo);
     if (!bytes) return false;
     if (e_intervallo(percorso)) return leggi_intervallo(*bytes, sh(), destinazione);

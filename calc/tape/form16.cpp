@@ -229,9 +229,15 @@ void Form16::Option3_Click() {
 
 void Form16::Command1_Click() {
     suono_tasto();
-    // Every OK reopens the raw-line file on its path.
+    // Every OK reopens the raw-line file on its path. The listing must be
+    // open beside it: an edit changes both files or neither.
+    FileProgrammi& f = file_programmi();
     try {
-        file_programmi().pra.apri(rt::native_path(percorso_programma("prog.pra")));
+        f.pra.apri(rt::native_path(percorso_programma("prog.pra")));
+        if (!f.prb.aperto()) {
+            f.pra.chiudi();
+            rt::raise(rt::kBadFileNumber);
+        }
     } catch (const rt::RuntimeError&) {
         ui::msgbox(testo(4025));
         return;

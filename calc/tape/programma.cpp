@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "calc/engine/blocco_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -178,14 +179,23 @@ int record_lettera(char lettera) {
     return 0;
 }
 
+void FileProgrammi::apri(const std::string& percorso_pra, const std::string& percorso_prb) {
+    pra.apri(percorso_pra);
+    try {
+        prb.apri(percorso_prb);
+    } catch (const rt::RuntimeError&) {
+        pra.chiudi();
+        throw;
+    }
+}
+
 FileProgrammi& file_programmi() {
     static FileProgrammi f;
     return f;
 }
 
 std::unique_ptr<svc::Locks::Held> tieni_programma() {
-    auto& locks = svc::get().locks;
-    return locks ? locks->hold("prog.pra") : nullptr;
+    return tieni_file("prog.pra");
 }
 
 std::string percorso_programma(const std::string& nome) {

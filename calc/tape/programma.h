@@ -88,6 +88,9 @@ inline constexpr float kMassimoLinee = 32750;
 // The program files of the Tape window: file 2 (prog.pra) and 3 (prog.prb).
 struct FileProgrammi {
     FileProgramma pra, prb;
+    // Opens both files (native paths) or neither: an edit must never change
+    // one of the pair and not the other. Error 75 when one cannot be opened.
+    void apri(const std::string& percorso_pra, const std::string& percorso_prb);
 };
 FileProgrammi& file_programmi();
 

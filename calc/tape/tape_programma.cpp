@@ -63,8 +63,7 @@ void Tape::apri_programma() {
     s.percorso_listato = percorso_programma("prog.prb");
     const std::string pra = rt::native_path(s.percorso_file);
     const bool esiste = rt::file_exists(pra);
-    f.pra.apri(pra);
-    f.prb.apri(rt::native_path(s.percorso_listato));
+    f.apri(pra, rt::native_path(s.percorso_listato));
     if (!esiste || f.pra.record_presenti() == 0) {
         s.numero_linee = 0;
         f.pra.scrivi(1, "0");
@@ -90,8 +89,7 @@ void Tape::err_prog(int errore) {
     // view left in percorso_file.
     s.percorso_file = percorso_programma("prog.pra");
     s.percorso_listato = percorso_programma("prog.prb");
-    f.pra.apri(rt::native_path(s.percorso_file));
-    f.prb.apri(rt::native_path(s.percorso_listato));
+    f.apri(rt::native_path(s.percorso_file), rt::native_path(s.percorso_listato));
 }
 
 std::string Tape::riga_programma(std::int64_t k) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/units/blocco_file.h"
+#include "calc/engine/blocco_file.h"
 #include "calc/units/formato_misure.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
@@ -112,11 +112,6 @@ std::string percorso_costanti() {
 
 std::optional<rt::Bytes> file_costanti() {
     return rt::read_existing(percorso_costanti());
-}
-
-rt::Bytes carica_costanti() {
-    auto bytes = file_costanti();
-    return bytes ? std::move(*bytes) : rt::Bytes{};
 }
 
 bool aggiungi_costante(std::string_view record) {

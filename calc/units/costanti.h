@@ -53,8 +53,6 @@ std::string percorso_costanti();
 // The file's bytes: none for a missing file; nothing for a file that is
 // there but cannot be read.
 std::optional<rt::Bytes> file_costanti();
-// The same, with no bytes for a file that cannot be read.
-rt::Bytes carica_costanti();
 // Add: the record after the counted ones and the count one more. Change:
 // record `numero`. Each holds the lock named after the file while it reads
 // the file whole and writes it, so that what another calculator added

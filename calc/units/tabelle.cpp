@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "calc/engine/blocco_file.h"
 #include "calc/engine/common.h"
-#include "calc/units/blocco_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"

@@ -50,6 +50,7 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace {
 
@@ -85,11 +86,7 @@ template <class Row>
 class DataFolders : public ::testing::TestWithParam<Row> {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
+        fakes = calc::prova::avvio_pulito();
         fs::create_directories(utente());
     }
     void TearDown() override {
@@ -176,6 +173,15 @@ std::string x_del_file_stato(Writers& w) {
     return std::to_string(s.stackx);
 }
 
+// The constants file as a later load lists them ("" when it cannot be read).
+std::string costanti_lette(Writers&) {
+    std::string out;
+    for (const auto& c :
+         calc::misure::leggi_costanti(calc::misure::file_costanti().value_or(rt::Bytes{})))
+        out += c.nome + "=" + c.valore + ";";
+    return out;
+}
+
 const Writer kWriters[] = {
     {"state_file_at_exit",
      [](Writers& w) {
@@ -230,13 +236,8 @@ const Writer kWriters[] = {
          k.c("Text2").set_text("2");
          ui::app().dispatch([&] { k.aggiungi_Click(); });
      },
-     [](Writers&) {
-         std::string out;
-         for (const auto& c : calc::misure::leggi_costanti(calc::misure::carica_costanti()))
-             out += c.nome + "=" + c.valore + ";";
-         return out;
-     },
-     [](Writers&) { return calc::misure::percorso_costanti(); }, [] { return calc::testo(4025); }},
+     costanti_lette, [](Writers&) { return calc::misure::percorso_costanti(); },
+     [] { return calc::testo(4025); }},
 
     {"table_in_use_zid98o",
      [](Writers& w) {
@@ -561,19 +562,21 @@ AfterFailedLoad finestra_stato(const char* name, std::function<void(F&)> cambia)
             [] { return calc::testo(4025); }};
 }
 
-std::string costanti_lette(Writers&) {
-    std::string out;
-    for (const auto& c : calc::misure::leggi_costanti(calc::misure::carica_costanti()))
-        out += c.nome + "=" + c.valore + ";";
-    return out;
-}
-
 void salva_tabella_utente(Writers& w, calc::Form10& u, const std::string& nome = "t") {
     const std::string p = w.utente() + "/" + nome + ".vmc";
     calc::scelta_file_tabella() = [p](bool) { return std::optional<std::string>(p); };
     w.fakes.dialogs->answers = {6};
     u.c("command1", 2).click();
     calc::scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+}
+
+// A first start that saves the user-table window's rows as t.vmc (which
+// becomes the table in use) and closes the window.
+void tabella_utente_salvata(Writers& w) {
+    w.avvia();
+    salva_tabella_utente(w, ui::app().form<calc::Form10>());
+    ui::app().loaded_form<calc::Form10>()->unload();
+    ui::app().do_events();
 }
 
 const AfterFailedLoad kAfterFailedLoad[] = {
@@ -653,13 +656,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
      [](Writers&) { return letto(rt::native_path(calc::misure::percorso_valute())); }, nullptr,
      [] { return calc::testo(4025); }},
 
-    {"user_table_window_then_save",
-     [](Writers& w) {
-         w.avvia();
-         salva_tabella_utente(w, ui::app().form<calc::Form10>());
-         ui::app().loaded_form<calc::Form10>()->unload();
-         ui::app().do_events();
-     },
+    {"user_table_window_then_save", tabella_utente_salvata,
      [](Writers& w) { return w.utente() + "/t.vmc"; },
      [](Writers&) { ui::app().form<calc::Form10>(); },
      [](Writers& w) {
@@ -672,13 +669,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
 
     // The record of the table in use reads empty when it cannot be read; it
     // is written only with a table the user then saves or chooses.
-    {"table_in_use_zid98o_then_save_a_table",
-     [](Writers& w) {
-         w.avvia();
-         salva_tabella_utente(w, ui::app().form<calc::Form10>());
-         ui::app().loaded_form<calc::Form10>()->unload();
-         ui::app().do_events();
-     },
+    {"table_in_use_zid98o_then_save_a_table", tabella_utente_salvata,
      [](Writers&) { return rt::native_path(calc::misure::percorso_zid()); },
      [](Writers&) { ui::app().form<calc::Form10>(); },
      [](Writers& w) { salva_tabella_utente(w, *ui::app().loaded_form<calc::Form10>(), "u"); },

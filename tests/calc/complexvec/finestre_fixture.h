@@ -13,6 +13,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace calc::prova {
 
@@ -26,10 +27,7 @@ class Form1Prova : public Form1 {
 class Finestre : public ::testing::Test {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
+        fakes = prova::avvio_pulito();
         rt::set_number_marks({",", "."});
         Shared& s = sh();
         s.decimali = 2;

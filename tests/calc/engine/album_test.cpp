@@ -18,6 +18,7 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace calc {
 namespace {
@@ -106,13 +107,7 @@ TEST(AlbumRules, SlideStepsIntervalsAndTheirEntries) {
 
 class Album : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
-        ripristina_file_stato();
-    }
+    void SetUp() override { fakes = prova::avvio_pulito(); }
     void TearDown() override {
         ui::app().reset();
         file_tape().chiudi();

@@ -27,19 +27,14 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace calc {
 namespace {
 
 class FileFaults : public ::testing::Test {
   public:
-    void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
-        ripristina_file_stato();
-    }
+    void SetUp() override { fakes = prova::avvio_pulito(); }
     void TearDown() override {
         rt::file_faults() = {};
         ui::app().reset();

@@ -14,6 +14,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace calc::test {
 
@@ -45,10 +46,7 @@ class LineaProva : public LineaReplay {
 class PannelloAperto : public ::testing::Test {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
+        fakes = prova::avvio_pulito();
         rt::set_number_marks({",", "."});
         Shared& s = sh();
         impostazioni::valori_iniziali(s);

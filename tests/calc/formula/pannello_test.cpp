@@ -17,6 +17,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace calc {
 namespace {
@@ -33,10 +34,7 @@ using Testi = std::vector<std::string>;
 class Pannello : public ::testing::Test {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
+        fakes = prova::avvio_pulito();
         rt::set_number_marks({",", "."});
         Shared& s = sh();
         impostazioni::valori_iniziali(s);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -756,6 +757,60 @@ TEST_F(Editor, RemovingTheLastLineKeepsTheTableRight) {
     EXPECT_EQ(sh().numero_linee, 8);
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(3)), "2");
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(1)), "8");
+}
+
+// The program view opened while one program file cannot be read: every
+// edit then writes neither file (the other one changed alone would no longer
+// match it), and readable again, the program is the one it was.
+TEST_F(Editor, AnEditWithAProgramFileUnreadableWritesNeitherFile) {
+    struct Modifica {
+        const char* nome;
+        std::function<void()> fai;
+    } modifiche[] = {
+        {"deleting lines 3 to 4", [this] { modifica("Option1", "4", "3"); }},
+        {"inserting at line 4",
+         [this] {
+             modifica("Option3", "4");
+             registra_in_modifica({"Go To(6)"});
+             fine_inserimento();
+         }},
+        {"replacing line 8",
+         [this] {
+             modifica("Option2", "8");
+             registra_in_modifica({"command1_click(4)"});
+         }},
+        {"removing the last line",
+         [this] {
+             scrivi();
+             t->c("rimuovi").click();
+         }},
+    };
+    const std::vector<std::string> programma = grezze();
+    ASSERT_EQ(programma.size(), 10u);
+    for (const Modifica& m : modifiche)
+        for (const char* illeggibile : {"/prog.pra", "/prog.prb"}) {
+            SCOPED_TRACE(std::string(m.nome) + ", " + illeggibile);
+            const std::string pra = file("prog.pra"), prb = file("prog.prb");
+            t->unload();
+            const std::string nome = illeggibile;
+            rt::file_faults().unreadable = [nome](const std::string& p) {
+                return p.ends_with(nome);
+            };
+            fakes.dialogs->default_answer = 1;
+            t = &ui::app().form<Tape>();
+            pro();
+            m.fai();
+            ui::app().modal_script = nullptr;
+            rt::file_faults() = {};
+            EXPECT_EQ(file("prog.pra"), pra);
+            EXPECT_EQ(file("prog.prb"), prb);
+
+            t->unload();
+            t = &ui::app().form<Tape>();
+            pro();
+            sh().modo_scrittura = 0;
+            EXPECT_EQ(grezze(), programma);
+        }
 }
 
 TEST_F(Programmi, ContinuationRecordsAreNeverHeaders) {

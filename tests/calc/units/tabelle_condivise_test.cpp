@@ -27,6 +27,7 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/real.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 
 namespace calc {
 namespace {
@@ -36,11 +37,7 @@ const std::string kNonApre = "Impossibile aprire il file!";
 class TabelleCondivise : public ::testing::Test {
   protected:
     void SetUp() override {
-        fakes = svc::install_fakes();
-        fakes.dialogs->default_answer = 1;
-        ui::app().reset();
-        reset_shared();
-        ripristina_file_stato();
+        fakes = prova::avvio_pulito();
         ui::app().dispatch([] { Main(); });
         ASSERT_NE(ui::app().loaded_form<Form1>(), nullptr);
         fakes.dialogs->shown.clear();
@@ -361,7 +358,9 @@ TEST_F(TabelleCondivise, TwoCalculatorsAddingConstantsAtTheSameMomentLoseNone) {
     });
     misura_costanti() = nullptr;
     EXPECT_EQ(guasti, 0);
-    const std::vector<misure::Costante> lette = misure::leggi_costanti(misure::carica_costanti());
+    const auto file = misure::file_costanti();
+    ASSERT_TRUE(file);
+    const std::vector<misure::Costante> lette = misure::leggi_costanti(*file);
     std::multiset<std::string> nomi;
     for (const misure::Costante& c : lette)
         nomi.insert(c.nome + "=" + c.valore);

@@ -1,0 +1,23 @@
+#pragma once
+// What a tool window knows of its own records in the state file the main
+// window shows, between its load and its closing.
+
+namespace calc {
+
+// A tool window's own records in the state file, as its load found them.
+// A window whose load could not read them shows first-run values, which its
+// closing must not write over the records it could not show: they stay for
+// a later load.
+class RecordiFinestra {
+  public:
+    // The load could not read the records.
+    void non_letti() { non_letti_ = true; }
+    // Whether the closing may write the records; when not, message 4025 says
+    // that nothing was written.
+    bool scrivibili() const;
+
+  private:
+    bool non_letti_ = false;
+};
+
+}  // namespace calc
