@@ -131,6 +131,12 @@ CASES = [
           "quorvant_library(q_tape DEPS q_engine q_ui)\n"
           "target_link_libraries(q_tape PUBLIC q_engine Qt6::Core ${CMAKE_DL_LIBS})\n"},
      []),
+    ("a library given an upper folder's source besides its own",
+     {"calc/tape/CMakeLists.txt":
+          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
+          "target_sources(q_tape\n  PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f.cpp)\n",
+      "fuzz/CMakeLists.txt": "add_executable(fuzz_x x.cpp)\ntarget_sources(fuzz_x PRIVATE modo.cpp)\n"},
+     ["calc/tape/CMakeLists.txt:2: q_tape takes sources besides its folder's own"]),
     ("a link group with rescan",
      {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
      ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),
