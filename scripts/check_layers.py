@@ -42,6 +42,7 @@ Usage: check_layers.py [project root]   (default: the folder above this script)
        check_layers.py --link <build folder> [project root]
 """
 import os
+import posixpath
 import re
 import subprocess
 import sys
@@ -138,10 +139,11 @@ def includes(root, path, tops=None):
             m = INCLUDE.match(line)
             if not m:
                 continue
+            # A path through ".." counts where it leads.
             if m.group(1) is not None:
-                yield n, m.group(1)
+                yield n, posixpath.normpath(m.group(1))
             elif m.group(2).strip().split("/", 1)[0] in tops:
-                yield n, m.group(2).strip()
+                yield n, posixpath.normpath(m.group(2).strip())
 
 
 def check_includes(root, files, faults):
