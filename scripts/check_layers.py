@@ -22,6 +22,8 @@ Besides the includes:
   DEPS exactly the project libraries whose folders its files include, and
   none from a folder it may not include; no target_link_libraries links it
   to a project library outside its DEPS;
+- no target_sources adds a file to a library (quorvant_library builds it from
+  its own folder's files);
 - no CMake file links with a LINK_GROUP (a rescan hides a cycle);
 - the test fakes (platform/services/fakes/, library q_services_fakes) stay
   out of production: no source outside tests/, bench/, fuzz/ and the fakes'
@@ -40,6 +42,7 @@ Usage: check_layers.py [project root]   (default: the folder above this script)
        check_layers.py --link <build folder> [project root]
 """
 import os
+import posixpath
 import re
 import subprocess
 import sys
@@ -83,6 +86,7 @@ SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
 INCLUDE = re.compile(r'^\s*#\s*include(?:_next)?\s*(?:"([^"]+)"|<([^>]+)>)')
 LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
 LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
+SOURCES = re.compile(r"target_sources\s*\(([^)]*)\)", re.S)
 
 
 def skipped_dir(rel):
@@ -135,10 +139,11 @@ def includes(root, path, tops=None):
             m = INCLUDE.match(line)
             if not m:
                 continue
+            # A path through ".." counts where it leads.
             if m.group(1) is not None:
-                yield n, m.group(1)
+                yield n, posixpath.normpath(m.group(1))
             elif m.group(2).strip().split("/", 1)[0] in tops:
-                yield n, m.group(2).strip()
+                yield n, posixpath.normpath(m.group(2).strip())
 
 
 def check_includes(root, files, faults):
@@ -267,6 +272,22 @@ def check_links(root, files, faults):
                     faults.append((path, line, f"{target} links {lib} outside its DEPS"))
 
 
+def check_sources(root, files, faults):
+    """A library is built from its own folder's files alone: a source added
+    to it from elsewhere (an upper folder's, say) would be checked against
+    that folder's rules and define its functions inside the library, out of
+    sight of both the include rules and the link rule."""
+    libs = libraries(root, files)
+    for path in cmake_files(files):
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            text = f.read()
+        for m in SOURCES.finditer(text):
+            args = m.group(1).split()
+            if args and args[0] in libs:
+                line = text.count("\n", 0, m.start()) + 1
+                faults.append((path, line, f"{args[0]} takes sources besides its folder's own"))
+
+
 def check_link_groups(root, files, faults):
     for path in files:
         if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
@@ -283,6 +304,7 @@ def check(root):
     check_includes(root, files, faults)
     check_deps(root, files, faults)
     check_links(root, files, faults)
+    check_sources(root, files, faults)
     check_link_groups(root, files, faults)
     check_fake_names(root, files, faults)
     check_fake_links(root, files, faults)

@@ -114,6 +114,9 @@ CASES = [
           "#  include_next <calc/engine/form1.h>\n"},
      ["calc/tape/su.cpp:1: calc/tape may not include calc/formula",
       "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+    ("an include through \"..\" counts where it leads",
+     {"platform/ui/v.cpp": '#include "platform/ui/../qt/qt_view.h"\n#include <platform/ui/../runtime/r.h>\n'},
+     ["platform/ui/v.cpp:1: platform/ui may not include platform/qt"]),
     ("a folder named like a system header's is the project's",
      {"platform/runtime/sys.cpp": "#include <platform/ui/u.h>\n"},
      ["platform/runtime/sys.cpp:1: platform/runtime may not include platform/ui",
@@ -131,6 +134,12 @@ CASES = [
           "quorvant_library(q_tape DEPS q_engine q_ui)\n"
           "target_link_libraries(q_tape PUBLIC q_engine Qt6::Core ${CMAKE_DL_LIBS})\n"},
      []),
+    ("a library given an upper folder's source besides its own",
+     {"calc/tape/CMakeLists.txt":
+          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
+          "target_sources(q_tape\n  PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f.cpp)\n",
+      "fuzz/CMakeLists.txt": "add_executable(fuzz_x x.cpp)\ntarget_sources(fuzz_x PRIVATE modo.cpp)\n"},
+     ["calc/tape/CMakeLists.txt:2: q_tape takes sources besides its folder's own"]),
     ("a link group with rescan",
      {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
      ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),

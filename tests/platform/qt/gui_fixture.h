@@ -15,6 +15,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/tape/tape.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view.h"
@@ -54,6 +55,9 @@ class CalcGuiTest : public QtTest {
         ui::app().reset();
         calc::reset_shared();
         calc::ripristina_file_stato();
+        // The Tape's own state outlives its window, as in a run: a first
+        // start has it as the program starts it.
+        calc::stato_tape() = calc::StatoTape{};
         view_ = std::make_unique<qtv::QtView>();
         ui::app().set_view(view_.get());
     }

@@ -15,6 +15,7 @@ namespace {
 
 using uitest::Form1;
 using uitest::Form2;
+using uitest::Form3;
 
 // A view whose window manager makes some windows' frames larger than their
 // outer size by a given width and height; the frame's corner is the form's.
@@ -64,6 +65,39 @@ TEST_F(FramedPlaces, ANewWindowKeepsClearOfTheAnchorsFrame) {
         if (c.anchor_extra >= 0) view.extra[&anchor] = {0, c.anchor_extra};
         ui::place_beside(f, anchor);
         EXPECT_EQ(f.left(), 0);
+        EXPECT_EQ(f.top(), c.top);
+    }
+}
+
+TEST_F(FramedPlaces, ANewWindowsOwnFrameMustFitTheRoomItTakes) {
+    // The anchor across the top of the screen, 3000 twips tall; an open
+    // window below it, 8000 twips wide, leaves a band of 2000 twips and the
+    // two gaps between them, and the whole height right of it.
+    constexpr int kOpenTop = 3000 + kGap + 2000 + kGap;
+    struct Case {
+        const char* what;
+        int own_extra;  // the new window's frame below its outer size
+        int left, top;  // where it goes
+    } cases[] = {
+        {"no frame beyond the outer size: in the band below the anchor", 0, 0, 3000 + kGap},
+        {"a frame taller than the band: below the anchor, right of the open window", 600,
+         8000 + kGap, 3000 + kGap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::app().reset();
+        view.extra.clear();
+        Form1& anchor = ui::app().form<Form1>();
+        anchor.move(0, 0, kScreenW, 3000);
+        anchor.show();
+        Form2& open = ui::app().form<Form2>();
+        open.move(0, kOpenTop, 8000, kScreenH - kOpenTop);
+        open.show();
+        Form3& f = ui::app().form<Form3>();
+        f.move(0, 0, 3000, 2000);
+        view.extra[&f] = {0, c.own_extra};
+        ui::place_beside(f, anchor);
+        EXPECT_EQ(f.left(), c.left);
         EXPECT_EQ(f.top(), c.top);
     }
 }

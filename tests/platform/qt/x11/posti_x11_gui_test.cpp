@@ -329,7 +329,6 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
     void nuovo_avvio() {
         CalcGuiTest::TearDown();
         CalcGuiTest::SetUp();
-        calc::stato_tape() = calc::StatoTape{};
         start();
         ASSERT_NE(form_, nullptr);
         aspetta_schermo();
