@@ -17,6 +17,7 @@
 #include "calc/solvers/equazioni.h"
 #include "calc/solvers/polinomio16.h"
 #include "platform/runtime/errors.h"
+#include "tests/calc/solvers/verifica_radici.h"
 
 namespace calc::equazioni {
 namespace {
@@ -35,40 +36,13 @@ std::string testo(const Poli& a) {
     return s.str();
 }
 
-// |P(x)| / sum |a_k| |x|^k, in extended precision.
-L errore_all_indietro(const Poli& a, std::complex<double> x) {
-    CL p = 0;
-    L s = 0;
-    const CL z(x.real(), x.imag());
-    const L r = std::abs(z);
-    for (std::size_t k = a.size(); k-- > 0;) {
-        p = p * z + static_cast<L>(a[k]);
-        s = s * r + std::fabs(static_cast<L>(a[k]));
-    }
-    if (s == 0) return 0;
-    return std::abs(p) / s;
-}
+using verifica::errore_all_indietro;
 
 // The largest difference between e * prod (x - x_i) and the coefficients,
 // each against e times the elementary symmetric sum of the |x_i| of its
 // order (the size of the products that make that coefficient).
 L errore_dell_insieme(const Poli& a, const std::vector<std::complex<double>>& radici) {
-    const L e = a.back();
-    std::vector<CL> c{CL(e)};
-    std::vector<L> m{std::fabs(e)};
-    for (auto x : radici) {
-        const CL z(x.real(), x.imag());
-        std::vector<CL> n(c.size() + 1, 0);
-        std::vector<L> nm(m.size() + 1, 0);
-        for (std::size_t i = 0; i < c.size(); ++i) {
-            n[i + 1] += c[i];
-            n[i] -= z * c[i];
-            nm[i + 1] += m[i];
-            nm[i] += std::abs(z) * m[i];
-        }
-        c = n;
-        m = nm;
-    }
+    const auto [c, m] = verifica::prodotto_dei_fattori(a.back(), radici);
     L peggiore = 0;
     for (std::size_t k = 0; k < a.size(); ++k) {
         L d = std::abs(c[k] - CL(a[k]));
