@@ -172,14 +172,15 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
                             << static_cast<double>(e.peggiore_insieme);
 }
 
-// One run of the degree-16 solver: the roots it shows (pairs as two) and
+// One run of the degree-16 solver, at once or step by step (where the
+// precision level never rises): the roots it shows (pairs as two) and
 // whether it ended with all of them or refused.
 struct Corsa {
     std::vector<std::complex<double>> radici;
     bool completa = false;
 };
 
-Corsa corsa_iterativa(const Poli& a) {
+Corsa corsa_iterativa(const Poli& a, bool passo_a_passo = false) {
     std::array<double, 17> c{};
     std::copy(a.begin(), a.end(), c.begin());
     int livello = 0;
@@ -188,7 +189,7 @@ Corsa corsa_iterativa(const Poli& a) {
     agganci.alzato = [&](int l) { livello = l; };
     Polinomio16 p(agganci);
     Corsa corsa;
-    if (!p.inizia(c, false)) return corsa;
+    if (!p.inizia(c, passo_a_passo)) return corsa;
     while (true) {
         auto r = p.prossimo();
         if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
@@ -261,6 +262,22 @@ TEST(RadiciSweep, IterativeDegree5To16WideScale) {
     }
     std::printf("wide-scale sweep: %d runs, %d with all roots, %d refused; worst root %g\n",
                 e.casi + rifiuti, e.casi, rifiuti, static_cast<double>(e.peggiore_radice));
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme);
+    EXPECT_EQ(rifiuti, 0);
+}
+
+TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
+    // The same mix, run step by step: no level rise, so more searches end in
+    // the roots found all at once. Every shown root passes the same checks.
+    Generatore g(141421, 12);
+    Esito e;
+    int rifiuti = 0;
+    for (int i = 0; i < 600; ++i) {
+        const Poli a = g.prossimo(5 + i % 12);
+        verifica_iterativa(a, corsa_iterativa(a, true), e, rifiuti);
+    }
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
