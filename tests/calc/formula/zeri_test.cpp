@@ -357,7 +357,8 @@ TEST(Zeri, RandomWideScalePolynomialsEveryZeroHoldsARoot) {
     // is negligible there: at most 1e-8, and small against the largest value
     // the function takes on the range (measured here on a grid of its own).
     // The zeros come in increasing order, every root clear of the others by
-    // more than a step is found, and the run ends with no zero left.
+    // more than a step and outside a gap is found (one just beside the gap
+    // too), and the run ends with no zero left.
     std::mt19937 g(20261215);
     auto tra = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
     const double x_min = -25, x_max = 25;
@@ -365,7 +366,6 @@ TEST(Zeri, RandomWideScalePolynomialsEveryZeroHoldsARoot) {
         std::vector<double> radici(static_cast<std::size_t>(2 + n % 5));
         for (double& r : radici)
             r = (tra(0, 1) < 0.5 ? -1 : 1) * std::pow(10.0, tra(-3, 1.3));
-        std::sort(radici.begin(), radici.end());
         const double s = (n % 2 ? -1 : 1) * std::pow(10.0, tra(-12, 12));
         auto p = [&](double x) {
             double v = s;
@@ -373,18 +373,39 @@ TEST(Zeri, RandomWideScalePolynomialsEveryZeroHoldsARoot) {
                 v *= x - r;
             return v;
         };
+        // In a third of the cases a gap where the function cannot be
+        // evaluated.
+        const bool con_vuoto = n % 3 == 2;
+        const double v0 = tra(-20, 18), v1 = v0 + tra(0.05, 3);
+        auto nel_vuoto = [&](double x) { return con_vuoto && x > v0 && x < v1; };
+        // There a root just past the gap's right edge, or just before its
+        // left one, within the step that crosses the edge.
+        if (con_vuoto)
+            radici[0] =
+                n % 2 ? v1 + std::pow(10.0, tra(-6, -1.5)) : v0 - std::pow(10.0, tra(-6, -1.5));
+        std::sort(radici.begin(), radici.end());
         FunzionePunto f = [&](double x) {
             Esito e;
+            if (nel_vuoto(x)) {
+                e.tipo = Tipo::riduzione;
+                e.codice = 2;
+                return e;
+            }
             e.valore = p(x);
             return e;
         };
         double massimo = 0;
-        for (int k = 0; k <= 5000; ++k)
-            massimo = std::max(massimo, std::fabs(p(x_min + k * (x_max - x_min) / 5000)));
+        for (int k = 0; k <= 5000; ++k) {
+            const double x = x_min + k * (x_max - x_min) / 5000;
+            if (!nel_vuoto(x)) massimo = std::max(massimo, std::fabs(p(x)));
+        }
         RicercaZeri ricerca(x_min, x_max);
         Fine ultima;
         const auto zeri = tutti(ricerca, f, ultima, 12);
-        SCOPED_TRACE(testing::PrintToString(radici) + " s=" + testing::PrintToString(s));
+        SCOPED_TRACE(testing::PrintToString(radici) + " s=" + testing::PrintToString(s) +
+                     (con_vuoto
+                          ? " gap " + testing::PrintToString(v0) + ".." + testing::PrintToString(v1)
+                          : ""));
         EXPECT_EQ(ultima, Fine::nessuno) << n;
         // The root in the bracket a zero x stands for.
         auto tenuta = [&](double x) {
@@ -408,7 +429,7 @@ TEST(Zeri, RandomWideScalePolynomialsEveryZeroHoldsARoot) {
             const double r = radici[i];
             const bool libera = (i == 0 || r - radici[i - 1] > 0.25) &&
                                 (i + 1 == radici.size() || radici[i + 1] - r > 0.25);
-            if (!libera) continue;
+            if (!libera || (con_vuoto && r > v0 - 1e-9 && r < v1 + 1e-9)) continue;
             bool trovata = false;
             for (double x : zeri)
                 trovata = trovata || tenuta(x) == r;
