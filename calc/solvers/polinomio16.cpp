@@ -158,7 +158,6 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     grado_riferimento_ = grado_;
     mostrate_.clear();
     riserva_.clear();
-    da_riserva_ = false;
     return true;
 }
 
@@ -172,10 +171,9 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         grado_riferimento_ = grado_;
         mostrate_.clear();
         riserva_.clear();
-        da_riserva_ = false;
         return r;
     }
-    if (da_riserva_) return da_riserva();
+    if (!riserva_.empty()) return da_riserva();
     Passo trovato = cerca();
     if (trovato.esito == Esito::interrotto) return trovato;
     if (trovato.esito == Esito::radice) {
@@ -584,7 +582,6 @@ bool Polinomio16::prepara_riserva() {
         return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
     });
     riserva_ = radici;
-    da_riserva_ = true;
     return true;
 }
 
@@ -631,7 +628,6 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     for (std::size_t k = 0; k < c.size() && k < a_.size(); ++k)
         a_[k] = static_cast<double>(c[k].real());
     r.esito = grado_ == 0 ? Esito::completo : Esito::radice;
-    if (riserva_.empty()) da_riserva_ = false;
     return r;
 }
 

@@ -139,7 +139,6 @@ class Polinomio16 {
     std::vector<std::complex<double>> mostrate_;  // roots shown since (pairs as two)
     // Roots still to show when they were found another way than the search.
     std::vector<Radice> riserva_;
-    bool da_riserva_ = false;
     double modulo_trovato_ = 0;  // |P| at the point the search accepted
     std::array<double, 17> quoziente_{};
     double a0_iniziale_ = 0;

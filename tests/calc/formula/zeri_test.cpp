@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -345,3 +347,93 @@ TEST(Zeri, PolesAndJumpsAreNoZeros) {
 }
 
 }  // namespace
+
+TEST(Zeri, RandomWideScalePolynomialsEveryZeroHoldsARoot) {
+    // s (x - r1)...(x - rn) with roots over four decades either side of 0
+    // and s from 1e-12 to 1e12. The product's sign is exact (each x - r is
+    // rounded alone), so its changes of sign are the roots. Every reported
+    // zero is the left end of a bracket of at most one step of 0.1 that
+    // holds a root; it lies within a hair of that root, or else the function
+    // is negligible there: at most 1e-8, and small against the largest value
+    // the function takes on the range (measured here on a grid of its own).
+    // The zeros come in increasing order, every root clear of the others by
+    // more than a step and outside a gap is found (one just beside the gap
+    // too), and the run ends with no zero left.
+    std::mt19937 g(20261215);
+    auto tra = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+    const double x_min = -25, x_max = 25;
+    for (int n = 0; n < 400; ++n) {
+        std::vector<double> radici(static_cast<std::size_t>(2 + n % 5));
+        for (double& r : radici)
+            r = (tra(0, 1) < 0.5 ? -1 : 1) * std::pow(10.0, tra(-3, 1.3));
+        const double s = (n % 2 ? -1 : 1) * std::pow(10.0, tra(-12, 12));
+        auto p = [&](double x) {
+            double v = s;
+            for (double r : radici)
+                v *= x - r;
+            return v;
+        };
+        // In a third of the cases a gap where the function cannot be
+        // evaluated.
+        const bool con_vuoto = n % 3 == 2;
+        const double v0 = tra(-20, 18), v1 = v0 + tra(0.05, 3);
+        auto nel_vuoto = [&](double x) { return con_vuoto && x > v0 && x < v1; };
+        // There a root just past the gap's right edge, or just before its
+        // left one, within the step that crosses the edge.
+        if (con_vuoto)
+            radici[0] =
+                n % 2 ? v1 + std::pow(10.0, tra(-6, -1.5)) : v0 - std::pow(10.0, tra(-6, -1.5));
+        std::sort(radici.begin(), radici.end());
+        FunzionePunto f = [&](double x) {
+            Esito e;
+            if (nel_vuoto(x)) {
+                e.tipo = Tipo::riduzione;
+                e.codice = 2;
+                return e;
+            }
+            e.valore = p(x);
+            return e;
+        };
+        double massimo = 0;
+        for (int k = 0; k <= 5000; ++k) {
+            const double x = x_min + k * (x_max - x_min) / 5000;
+            if (!nel_vuoto(x)) massimo = std::max(massimo, std::fabs(p(x)));
+        }
+        RicercaZeri ricerca(x_min, x_max);
+        Fine ultima;
+        const auto zeri = tutti(ricerca, f, ultima, 12);
+        SCOPED_TRACE(testing::PrintToString(radici) + " s=" + testing::PrintToString(s) +
+                     (con_vuoto
+                          ? " gap " + testing::PrintToString(v0) + ".." + testing::PrintToString(v1)
+                          : ""));
+        EXPECT_EQ(ultima, Fine::nessuno) << n;
+        // The root in the bracket a zero x stands for.
+        auto tenuta = [&](double x) {
+            for (double r : radici)
+                if (r >= x - 1e-8 * std::max(1.0, std::fabs(x)) && r <= x + 0.1 + 1e-12) return r;
+            return std::numeric_limits<double>::quiet_NaN();
+        };
+        for (std::size_t k = 0; k < zeri.size(); ++k) {
+            const double x = zeri[k];
+            if (k > 0) {
+                EXPECT_GT(x, zeri[k - 1]) << n;
+            }
+            const double r = tenuta(x);
+            ASSERT_FALSE(std::isnan(r)) << n << " no root in the bracket of " << x;
+            if (std::fabs(x - r) > 1e-9 * std::max(1.0, std::fabs(r))) {
+                EXPECT_LE(std::fabs(p(x)), std::min(1e-8, 1e-6 * massimo))
+                    << n << " zero " << x << " root " << r;
+            }
+        }
+        for (std::size_t i = 0; i < radici.size(); ++i) {
+            const double r = radici[i];
+            const bool libera = (i == 0 || r - radici[i - 1] > 0.25) &&
+                                (i + 1 == radici.size() || radici[i + 1] - r > 0.25);
+            if (!libera || (con_vuoto && r > v0 - 1e-9 && r < v1 + 1e-9)) continue;
+            bool trovata = false;
+            for (double x : zeri)
+                trovata = trovata || tenuta(x) == r;
+            EXPECT_TRUE(trovata) << n << " root " << r;
+        }
+    }
+}

@@ -10,6 +10,8 @@
 #include <complex>
 #include <vector>
 
+#include "tests/calc/solvers/verifica_radici.h"
+
 namespace calc::equazioni {
 namespace {
 
@@ -309,16 +311,7 @@ TEST(Polinomio16, NoDoubleIsARootNoRootIsShown) {
     EXPECT_TRUE(e.radici.empty());
 }
 
-// |P(x)| / sum |a_k| |x|^k in extended precision, for the checks below.
-long double errore_all_indietro(const std::array<double, 17>& a, C x) {
-    std::complex<long double> p = 0, z(x.real(), x.imag());
-    long double s = 0;
-    for (int k = 16; k >= 0; --k) {
-        p = p * z + static_cast<long double>(a[k]);
-        s = s * std::abs(z) + std::fabs(static_cast<long double>(a[k]));
-    }
-    return s == 0 ? 0 : std::abs(p) / s;
-}
+using verifica::errore_all_indietro;
 
 TEST(Polinomio16, WideScaleRootsAreRootsOfThePolynomialAsTyped) {
     // Each shown root is checked against the typed coefficients; a point
@@ -541,28 +534,15 @@ TEST(Polinomio16, FixturesAreRight) {
         std::copy(f.a.begin(), f.a.end(), a.begin());
         SCOPED_TRACE(testing::PrintToString(f.a));
         // Every root with its conjugate, rebuilding a_n prod (x - x_i).
-        std::vector<std::complex<long double>> c{static_cast<long double>(f.a.back())};
-        std::vector<long double> m{std::fabs(static_cast<long double>(f.a.back()))};
-        int righe = 0;
+        std::vector<C> radici;
         for (const auto& r : f.radici) {
             const C x(r[1], r[2]);
             EXPECT_LT(errore_all_indietro(a, x), 1e-13L) << x;
-            for (C y : r[2] == 0 ? std::vector<C>{x} : std::vector<C>{x, std::conj(x)}) {
-                ++righe;
-                const std::complex<long double> z(y.real(), y.imag());
-                std::vector<std::complex<long double>> n(c.size() + 1, 0.0L);
-                std::vector<long double> nm(m.size() + 1, 0);
-                for (std::size_t i = 0; i < c.size(); ++i) {
-                    n[i + 1] += c[i];
-                    n[i] -= z * c[i];
-                    nm[i + 1] += m[i];
-                    nm[i] += std::abs(z) * m[i];
-                }
-                c = n;
-                m = nm;
-            }
+            radici.push_back(x);
+            if (r[2] != 0) radici.push_back(std::conj(x));
         }
-        ASSERT_EQ(righe + 1, static_cast<int>(f.a.size()));
+        const auto [c, m] = verifica::prodotto_dei_fattori(f.a.back(), radici);
+        ASSERT_EQ(radici.size() + 1, f.a.size());
         for (std::size_t k = 0; k < f.a.size(); ++k)
             EXPECT_LT(std::abs(c[k] - static_cast<long double>(f.a[k])), 1e-13L * m[k]) << k;
     }

@@ -17,6 +17,7 @@
 #include "calc/solvers/equazioni.h"
 #include "calc/solvers/polinomio16.h"
 #include "platform/runtime/errors.h"
+#include "tests/calc/solvers/verifica_radici.h"
 
 namespace calc::equazioni {
 namespace {
@@ -35,40 +36,13 @@ std::string testo(const Poli& a) {
     return s.str();
 }
 
-// |P(x)| / sum |a_k| |x|^k, in extended precision.
-L errore_all_indietro(const Poli& a, std::complex<double> x) {
-    CL p = 0;
-    L s = 0;
-    const CL z(x.real(), x.imag());
-    const L r = std::abs(z);
-    for (std::size_t k = a.size(); k-- > 0;) {
-        p = p * z + static_cast<L>(a[k]);
-        s = s * r + std::fabs(static_cast<L>(a[k]));
-    }
-    if (s == 0) return 0;
-    return std::abs(p) / s;
-}
+using verifica::errore_all_indietro;
 
 // The largest difference between e * prod (x - x_i) and the coefficients,
 // each against e times the elementary symmetric sum of the |x_i| of its
 // order (the size of the products that make that coefficient).
 L errore_dell_insieme(const Poli& a, const std::vector<std::complex<double>>& radici) {
-    const L e = a.back();
-    std::vector<CL> c{CL(e)};
-    std::vector<L> m{std::fabs(e)};
-    for (auto x : radici) {
-        const CL z(x.real(), x.imag());
-        std::vector<CL> n(c.size() + 1, 0);
-        std::vector<L> nm(m.size() + 1, 0);
-        for (std::size_t i = 0; i < c.size(); ++i) {
-            n[i + 1] += c[i];
-            n[i] -= z * c[i];
-            nm[i + 1] += m[i];
-            nm[i] += std::abs(z) * m[i];
-        }
-        c = n;
-        m = nm;
-    }
+    const auto [c, m] = verifica::prodotto_dei_fattori(a.back(), radici);
     L peggiore = 0;
     for (std::size_t k = 0; k < a.size(); ++k) {
         L d = std::abs(c[k] - CL(a[k]));
@@ -198,14 +172,15 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
                             << static_cast<double>(e.peggiore_insieme);
 }
 
-// One run of the degree-16 solver: the roots it shows (pairs as two) and
+// One run of the degree-16 solver, at once or step by step (where the
+// precision level never rises): the roots it shows (pairs as two) and
 // whether it ended with all of them or refused.
 struct Corsa {
     std::vector<std::complex<double>> radici;
     bool completa = false;
 };
 
-Corsa corsa_iterativa(const Poli& a) {
+Corsa corsa_iterativa(const Poli& a, bool passo_a_passo = false) {
     std::array<double, 17> c{};
     std::copy(a.begin(), a.end(), c.begin());
     int livello = 0;
@@ -214,7 +189,7 @@ Corsa corsa_iterativa(const Poli& a) {
     agganci.alzato = [&](int l) { livello = l; };
     Polinomio16 p(agganci);
     Corsa corsa;
-    if (!p.inizia(c, false)) return corsa;
+    if (!p.inizia(c, passo_a_passo)) return corsa;
     while (true) {
         auto r = p.prossimo();
         if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
@@ -287,6 +262,22 @@ TEST(RadiciSweep, IterativeDegree5To16WideScale) {
     }
     std::printf("wide-scale sweep: %d runs, %d with all roots, %d refused; worst root %g\n",
                 e.casi + rifiuti, e.casi, rifiuti, static_cast<double>(e.peggiore_radice));
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme);
+    EXPECT_EQ(rifiuti, 0);
+}
+
+TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
+    // The same mix, run step by step: no level rise, so more searches end in
+    // the roots found all at once. Every shown root passes the same checks.
+    Generatore g(141421, 12);
+    Esito e;
+    int rifiuti = 0;
+    for (int i = 0; i < 600; ++i) {
+        const Poli a = g.prossimo(5 + i % 12);
+        verifica_iterativa(a, corsa_iterativa(a, true), e, rifiuti);
+    }
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
