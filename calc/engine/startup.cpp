@@ -243,6 +243,9 @@ void Main() {
             if (!esiste_file(percorso_stato)) {
                 ui::msgbox(kStatoMancante, 0);
                 s.carica_in_apertura = 0;
+                // Nor are the formulas read: a formulas file that is there
+                // stays as it is at the exit.
+                formule_file::non_caricato();
             } else {
                 a.mouse_pointer = 11;
                 if (!file_stato().leggi_stato(percorso_stato)) rt::raise(rt::kPathFileAccess);

@@ -121,6 +121,9 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
         const char* nome;
         std::function<void(FileFaults&)> guasto;
         std::vector<std::string> all_avvio;  // what the start says
+        // Loading at start stays ticked in the settings, so the next start
+        // reads the formulas again (a missing state file unticks it for good).
+        bool carica_ancora = true;
     } casi[] = {
         {"formulas file unreadable",
          [&](FileFaults& t) { t.illeggibili({formule}); },
@@ -131,6 +134,12 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
         {"state file refused",
          [](FileFaults& t) { ASSERT_TRUE(rt::write_file_atomic(t.stato(), rt::Bytes(7, 0xEE))); },
          {testo_copia_conservata(stato() + ".bad"), res_string(4025)}},
+        // A state file gone (its folder not there this time, say): the start
+        // never reaches the formulas, which are still the user's.
+        {"state file missing",
+         [](FileFaults& t) { ASSERT_TRUE(rt::remove_file(t.stato())); },
+         {kStatoMancante},
+         false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -159,6 +168,7 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
         const std::string detto = testo_file_lasciato(formule);
         EXPECT_EQ(std::count(detti().begin(), detti().end(), detto), 1) << detti().size();
 
+        if (!c.carica_ancora) continue;
         // Readable again, and loading at start ticked again: the formula is back.
         Form1& h = avvia();
         ui::app().dispatch([&] {
