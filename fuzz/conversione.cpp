@@ -21,19 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         r.si != Conversione::Nessuna)
         abort();
     if (!fuzz::lento(dati, n, 16)) return 0;
-    const rt::Bytes vecchio = in.file();
-    Esito e;
-    switch (in.conversione) {
-        case Conversione::SorgenteA:
-            e = da_sorgente_a(vecchio, "/cartella");
-            break;
-        case Conversione::SorgenteB:
-            e = da_sorgente_b(vecchio, "/cartella");
-            break;
-        default:
-            e = allunga(vecchio);
-            break;
-    }
+    const Esito e = in.converti("/cartella");
     // A conversion gives a whole current file, or a reason and nothing.
     if (e.file.has_value() == !e.errore.empty()) abort();
     if (e.file && e.file->size() != kLunghezzaFile) abort();

@@ -49,14 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         // slowest to read: the slow path, and a rarer one.
         if (!fuzz::lento(dati, n, 256)) return 0;
         const fuzz::IngressoConversione in = fuzz::leggi_ingresso_conversione(dati + 1, n - 1);
-        const rt::Bytes vecchio = in.file();
-        Esito e;
-        if (in.conversione == Conversione::SorgenteA)
-            e = da_sorgente_a(vecchio, "/cartella");
-        else if (in.conversione == Conversione::SorgenteB)
-            e = da_sorgente_b(vecchio, "/cartella");
-        else
-            e = allunga(vecchio);
+        const Esito e = in.converti("/cartella");
         if (!e.file) return 0;
         // Its output is a current file of every slot, read whole.
         const Lettura l = leggi_tabella(e.file);

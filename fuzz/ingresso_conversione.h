@@ -7,6 +7,7 @@
 // conversion needs, so that short inputs reach the decoding.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "alarms/upgrade/conversione.h"
 
@@ -22,6 +23,18 @@ struct IngressoConversione {
         rt::Bytes f = vecchio;
         f.resize(std::max(f.size(), minimo), 0);
         return f;
+    }
+    // The conversion run on the old file, for a data folder at `cartella`.
+    alarms::Esito converti(const std::string& cartella) const {
+        const rt::Bytes f = file();
+        switch (conversione) {
+            case alarms::Conversione::SorgenteA:
+                return alarms::da_sorgente_a(f, cartella);
+            case alarms::Conversione::SorgenteB:
+                return alarms::da_sorgente_b(f, cartella);
+            default:
+                return alarms::allunga(f);
+        }
     }
 };
 

@@ -46,10 +46,7 @@ TEST(SemiConversione, OgniSemeRaggiungeLaSuaConversioneELaPassa) {
         const fuzz::IngressoConversione in =
             fuzz::leggi_ingresso_conversione(b.data() + c.salta, b.size() - c.salta);
         EXPECT_EQ(in.conversione, c.conversione);
-        const rt::Bytes vecchio = in.file();
-        Esito e = c.conversione == Conversione::SorgenteA   ? da_sorgente_a(vecchio, "/d")
-                  : c.conversione == Conversione::SorgenteB ? da_sorgente_b(vecchio, "/d")
-                                                            : allunga(vecchio);
+        const Esito e = in.converti("/d");
         ASSERT_TRUE(e.file) << e.errore;
         const Lettura l = leggi_tabella(e.file);
         ASSERT_EQ(l.stato, StatoFile::Intero);

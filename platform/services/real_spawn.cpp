@@ -36,14 +36,16 @@ struct Child {
     std::uint64_t serial = 0;
 };
 
+// The table outlives the program's static objects: a child that ends while
+// the program exits wakes its thread, which still finds the table there.
 std::mutex& children_mutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::vector<Child>& children() {
-    static std::vector<Child> list;
-    return list;
+    static auto* list = new std::vector<Child>;
+    return *list;
 }
 
 // Collects every child that has ended; forgets the ones nobody asks about.

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
+#include "platform/runtime/codepage.h"
 #include "tests/alarms/model/model_fixture.h"
 
 namespace {
@@ -203,6 +207,67 @@ TEST(AppointmentFile, WholeTableKeepsTheBytesPastItsLastRecord) {
     EXPECT_EQ(out[133], 0x01);
     alarms::Lettura l = alarms::leggi_tabella(out);
     EXPECT_EQ(l.tabella.allarmi[5], t.allarmi[5]);
+}
+
+// Random records of every length, byte by byte: a text field reads as its
+// bytes (spaces past the end of a short record) less the spaces at its end,
+// each byte one character; a record read and written again is its bytes,
+// zeros past a short one's end and spaces in its text fields.
+TEST(AppointmentRecord, RandomRecordsOfEveryLengthByteByByte) {
+    using Campo = std::pair<std::size_t, std::size_t>;  // offset, width
+    const std::vector<Campo> testi_slot = {
+        {28, 120}, {154, 250}, {406, 250}, {658, 250}, {908, 250}};
+    const std::vector<Campo> testi_testata = {{66, 66}};
+    const auto campo = [](const rt::Bytes& r, std::size_t n, Campo c) {
+        std::string bytes;
+        for (std::size_t k = 0; k < c.second; ++k)
+            bytes += static_cast<char>(c.first + k < n ? r[c.first + k] : ' ');
+        while (!bytes.empty() && bytes.back() == ' ')
+            bytes.pop_back();
+        std::string utf8;
+        for (char b : bytes)
+            utf8 += rt::cp1252_to_utf8(std::string(1, b));
+        return utf8;
+    };
+    const auto riscritto = [](const rt::Bytes& r, std::size_t n, const std::vector<Campo>& testi) {
+        rt::Bytes out(kLunghezzaRecord, 0);
+        for (std::size_t i = 0; i < kLunghezzaRecord; ++i) {
+            if (i < n) {
+                out[i] = r[i];
+                continue;
+            }
+            for (Campo c : testi)
+                if (i >= c.first && i < c.first + c.second) out[i] = ' ';
+        }
+        return out;
+    };
+    std::mt19937 random(1164);
+    for (int round = 0; round < 400; ++round) {
+        rt::Bytes r(kLunghezzaRecord);
+        for (auto& b : r) {
+            const unsigned k = random() % 8;
+            b = k < 3   ? ' '
+                : k < 6 ? static_cast<std::uint8_t>('a' + random() % 26)
+                        : static_cast<std::uint8_t>(random() % 256);
+        }
+        const std::size_t n = round % 3 == 0 ? kLunghezzaRecord : random() % (kLunghezzaRecord + 1);
+        SCOPED_TRACE(n);
+        const rt::Bytes letto(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n));
+
+        const Appuntamento a = alarms::leggi_appuntamento(letto.data(), n);
+        const std::string* testi[] = {&a.testo, &a.suono, &a.foto, &a.programma, &a.argomento};
+        for (std::size_t k = 0; k < testi_slot.size(); ++k)
+            EXPECT_EQ(*testi[k], campo(r, n, testi_slot[k])) << testi_slot[k].first;
+        rt::Bytes out(kLunghezzaRecord, 0xAA);
+        alarms::scrivi_appuntamento(a, out.data());
+        EXPECT_EQ(out, riscritto(r, n, testi_slot));
+
+        const alarms::Testata t = alarms::leggi_testata(letto.data(), n);
+        EXPECT_EQ(t.lingua, campo(r, n, testi_testata[0]));
+        out.assign(kLunghezzaRecord, 0xAA);
+        alarms::scrivi_testata(t, out.data());
+        EXPECT_EQ(out, riscritto(r, n, testi_testata));
+    }
 }
 
 // Slots by due time; 0 is free. The expected order keeps ties as the two

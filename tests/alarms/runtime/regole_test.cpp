@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "alarms/model/date_ole.h"
 #include "tests/alarms/editor/editor_fixture.h"
@@ -165,6 +166,25 @@ TEST(TimeLeftText, NextChangeComesWhenTheTextChanges) {
         };
         EXPECT_NE(text_at(ms), text_at(0)) << c.left;
         if (ms > 3) EXPECT_EQ(text_at(ms - 3), text_at(0)) << c.left;
+    }
+}
+
+// The same on random times left, from most of a day overdue to a year
+// ahead: the text stays up to just before the wake and changes at it.
+TEST(TimeLeftText, NextChangeOnRandomTimesLeft) {
+    std::mt19937 random(86400);
+    const double now = ole_da_data(2026, 3, 2) + 0.5;
+    for (int round = 0; round < 3000; ++round) {
+        const double left = round % 2 ? std::uniform_real_distribution<double>(-0.9, 2.0)(random)
+                                      : std::uniform_real_distribution<double>(2.0, 365.0)(random);
+        const std::int64_t ms = alarms::ms_al_cambio_mancanti(now + left, now);
+        auto text_at = [&](std::int64_t at) {
+            return alarms::testo_mancanti(now + left, now + at / 86400000.0, "days");
+        };
+        SCOPED_TRACE(left);
+        ASSERT_GE(ms, 1);
+        EXPECT_NE(text_at(ms), text_at(0)) << ms;
+        if (ms > 2) EXPECT_EQ(text_at(ms - 2), text_at(0)) << ms;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 TEST(Codepage, EveryByteSurvivesARoundTrip) {
@@ -56,6 +59,54 @@ TEST(Codepage, LengthsAndOffsetsCountCharacters) {
     EXPECT_EQ(rt::utf8_offset("città€x", 5), 6u);
     EXPECT_EQ(rt::utf8_offset("città€x", 6), 9u);
     EXPECT_EQ(rt::utf8_offset("città", 99), 6u);
+}
+
+// Random texts of long ASCII runs between other bytes, against a conversion
+// one character at a time: a text converts as its characters do, each alone.
+TEST(Codepage, ATextConvertsAsItsCharactersOneByOne) {
+    std::mt19937 random(20261215);
+    // Pieces a text is made of: ASCII, the bytes above it, and UTF-8 of one
+    // to four bytes, whole, cut short or stray.
+    const std::string pieces[] = {"\x80",
+                                  "\x9F",
+                                  "\xE8",
+                                  "\xFF",
+                                  "\xC3\xA8",
+                                  "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xE2\x82",
+                                  "\xBF",
+                                  "\xED\xA0\x80",
+                                  "\xC0\xAF",
+                                  "\x7F",
+                                  std::string(1, '\0')};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int parts = static_cast<int>(random() % 12);
+        for (int k = 0; k < parts; ++k) {
+            if (random() % 2) {
+                const std::size_t run = random() % 70;
+                for (std::size_t i = 0; i < run; ++i)
+                    text += static_cast<char>(0x20 + random() % 0x5F);
+            } else if (random() % 2) {
+                text += pieces[random() % std::size(pieces)];
+            } else {
+                text += static_cast<char>(random() % 256);
+            }
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        std::string utf8, cp1252;
+        for (char byte : text)
+            utf8 += rt::cp1252_to_utf8(std::string(1, byte));
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t size = rt::utf8_char_size(text, pos);
+            cp1252 += rt::utf8_to_cp1252(text.substr(pos, size));
+            pos += size;
+        }
+        EXPECT_EQ(rt::cp1252_to_utf8(text), utf8);
+        EXPECT_EQ(rt::utf8_to_cp1252(text), cp1252);
+        EXPECT_EQ(rt::utf8_to_cp1252(utf8), text);
+    }
 }
 
 }  // namespace

@@ -38,8 +38,7 @@
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
-
-extern char** environ;
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -47,43 +46,18 @@ constexpr const char* kFiglio =
     "QUORVANT_X11_CHILD";  // set in the run on the display: "wm" or "bare"
 
 bool on_path(const std::string& name) {
-    const std::string cmd = "command -v " + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    return processo_reale::on_path(name).has_value();
 }
 
-// Starts a program with this process's environment, `extra` (NAME=value)
-// replacing or adding entries; `keep_fd` stays open in it. Output goes to
-// `log` (appended).
-pid_t avvia(const std::vector<std::string>& args, const std::vector<std::string>& extra,
-            int keep_fd = -1, const std::string& log = "/dev/null") {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string s = *e;
-        bool sostituita = false;
-        for (const auto& o : extra)
-            if (s.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0) sostituita = true;
-        if (!sostituita) env.push_back(s);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid;
+// Starts a program (found on PATH when its name has no "/") with this
+// process's environment, `extra` (NAME=value) replacing or adding entries;
+// `keep_fd` stays open in it. Output goes to `log` (appended).
+pid_t avvia(std::vector<std::string> args, const std::vector<std::string>& extra, int keep_fd = -1,
+            const std::string& log = "/dev/null") {
+    if (args[0].find('/') == std::string::npos)
+        args[0] = processo_reale::on_path(args[0]).value_or(args[0]);
+    return processo_reale::spawn(args, processo_reale::environment(extra), log,
+                                 {.keep_fd = keep_fd});
 }
 
 // Reads one line from `fd`, waiting for it at most `ms`.
