@@ -219,8 +219,11 @@ bool RealProcesses::running(int pid) {
     if (pid <= 0) return false;
     std::lock_guard<std::mutex> lock(children_mutex());
     reap_children_locked();
-    for (const Child& child : children()) {
-        if (child.pid == pid) return !child.exited;
+    // The newest child of that number answers: an older one with the same
+    // number has ended and been reaped.
+    const auto& list = children();
+    for (auto child = list.rbegin(); child != list.rend(); ++child) {
+        if (child->pid == pid) return !child->exited;
     }
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
