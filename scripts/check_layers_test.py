@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Cases of scripts/check_layers.py, each on a small project tree of its own."""
+import concurrent.futures
 import json
 import os
 import shlex
@@ -372,7 +373,8 @@ class CheckLink(unittest.TestCase):
         cxx = compiler()
         if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
             self.skipTest("no C++ compiler, nm or ar")
-        for (folder, name, *c), text in sources.items():
+        def one(item):
+            (folder, name, *c), text = item
             out = os.path.join(root, "build", folder)
             os.makedirs(out, exist_ok=True)
             src = os.path.join(out, name + (".c" if c else ".cpp"))
@@ -380,7 +382,11 @@ class CheckLink(unittest.TestCase):
                 f.write(text)
             lang = ["-x", "c", "-fcommon"] if c else ["-std=c++17"]
             subprocess.run([cxx, *lang, "-O0", "-c", src, "-o", src + ".o"], check=True)
-            subprocess.run(["ar", "rcs", os.path.join(out, f"lib{name}.a"), src + ".o"], check=True)
+            return os.path.join(out, f"lib{name}.a"), src + ".o"
+
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+            for archive, obj in pool.map(one, sources.items()):
+                subprocess.run(["ar", "rcs", archive, obj], check=True)
 
     def test_cases(self):
         for name, sources, expected, *files in LINK_CASES:
