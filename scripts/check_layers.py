@@ -22,10 +22,13 @@ include paths, definitions and forced includes, and the line markers of the
 output tell which file includes which, at which line. So an include through a
 macro, split by a line splice or a comment, from a .inc file, through an
 added include path or a header generated into the build folder counts where
-it leads. A source that no translation unit reads is preprocessed alone, with
+it leads; an include in a branch the compiler skips (#if 0) is none. A file
+generated into the build folder is the folder's that the build folder mirrors
+there. A source that no translation unit reads is preprocessed alone, with
 the flags of its folder's. An __has_include of a header counts as an include
 of it: the compiler's output does not show them, so they are read from the
-directives. A file the compiler cannot preprocess is an error.
+directives. A file the compiler cannot preprocess is an error. The
+translation units of tests/, bench/ and fuzz/, which no rule binds, are not read.
 
 Besides the includes:
 - each library (quorvant_library in a folder's CMakeLists.txt) declares in its
