@@ -14,8 +14,21 @@ The calculator and the alarms never include platform/qt (the only place that
 knows Qt); the four subsystem folders never include one another, nor do the
 three alarm programs' folders. tests/, bench/, fuzz/, apps/ and scripts/ may
 include anything. A folder with sources that is not in the table is an error, so a new
-folder has to find its place here. Every include counts, in quotes or in angle
-brackets (<calc/formula/x.h> is the project's, <sys/stat.h> the system's).
+folder has to find its place here.
+
+The includes are the ones the compiler reads: each translation unit of the
+build folder's compile_commands.json is preprocessed (-E -dI) with its own
+include paths, definitions and forced includes, and the line markers of the
+output tell which file includes which, at which line. So an include through a
+macro, split by a line splice or a comment, from a .inc file, through an
+added include path or a header generated into the build folder counts where
+it leads; an include in a branch the compiler skips (#if 0) is none. A file
+generated into the build folder is the folder's that the build folder mirrors
+there. A source that no translation unit reads is preprocessed alone, with
+the flags of its folder's. An __has_include of a header counts as an include
+of it: the compiler's output does not show them, so they are read from the
+directives. A file the compiler cannot preprocess is an error. The
+translation units of tests/, bench/ and fuzz/, which no rule binds, are not read.
 
 Besides the includes:
 - each library (quorvant_library in a folder's CMakeLists.txt) declares in its
@@ -32,18 +45,25 @@ Besides the includes:
   the fakes' library.
 
 With --link and a build folder, the rule is checked on the built libraries
-instead: each library's undefined symbols (nm) are defined, among the
-project's static libraries, only by the ones its DEPS reach. This catches what
-no include shows: a function of an upper folder declared by hand below and
-called there. scripts/test.sh runs it after the build.
+instead: each symbol a library uses (nm: undefined, weak undefined, common,
+or a weak definition that a strong one elsewhere replaces) is defined, among
+the static libraries the build made, only by the ones its DEPS reach. A weak
+definition (inline functions, template instances) counts as a definer when no
+library defines the symbol strongly. This catches what no include shows: a
+function of an upper folder declared by hand below and called there.
+scripts/test.sh runs it after the build.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is any.
-Usage: check_layers.py [project root]   (default: the folder above this script)
+Usage: check_layers.py [--build <build folder>] [project root]
        check_layers.py --link <build folder> [project root]
+(project root: the folder above this script; build folder: build/ in it, configured)
 """
+import concurrent.futures
+import functools
+import json
 import os
-import posixpath
 import re
+import shlex
 import subprocess
 import sys
 
@@ -82,8 +102,6 @@ FAKE_USERS = ["tests", "bench", "fuzz", FAKES]
 FAKE_NAME = re.compile(r"\b(Fake[A-Z]\w*|Fakes|install_fakes|make_fakes|fakes_registry)\b")
 
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
-# Every form of an include: quotes or angle brackets, include or include_next.
-INCLUDE = re.compile(r'^\s*#\s*include(?:_next)?\s*(?:"([^"]+)"|<([^>]+)>)')
 LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
 LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
 SOURCES = re.compile(r"target_sources\s*\(([^)]*)\)", re.S)
@@ -127,48 +145,285 @@ def top_folders(root):
             if os.path.isdir(os.path.join(root, d)) and not skipped_dir(d)}
 
 
-def includes(root, path, tops=None):
-    """(line, header) of each project include of a file. A header in angle
-    brackets is the project's when its path starts with one of the project's
-    top folders (<calc/formula/x.h>); <vector> or <sys/stat.h> are the
-    system's and left out."""
-    if tops is None:
-        tops = top_folders(root)
-    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-        for n, line in enumerate(f, 1):
-            m = INCLUDE.match(line)
-            if not m:
+# The includes, as the compiler reads them ---------------------------------
+
+# A line marker of the preprocessor's output (# 12 "calc/tape/x.h" 1 3), or an
+# include directive that -dI repeats, its header name already expanded (clang
+# adds a comment); each with the newline before it.
+MARKER = re.compile(rb'\n# (\d+) "((?:[^"\\\n]|\\.)*)"((?: \d)*)(?=\n)'
+                    rb'|\n#(?:include|include_next|import) ([<"])([^\n]*?)[>"](?: /\*[^\n]*\*/)?(?=\n)')
+HAS_INCLUDE = re.compile(r'__has_include(?:_next)?\s*\(\s*(?:<([^>\n]*)>|"([^"\n]*)"|([A-Za-z_]\w*))\s*\)')
+DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)[ \t]+(<[^>\n]*>|"[^"\n]*")[ \t]*$', re.M)
+# A literal stays, a comment goes (its lines kept).
+COMMENT = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|/\*.*?\*/|//[^\n]*', re.S)
+INCLUDE_DIR = re.compile(r"^(-iquote|-isystem|-idirafter|-I)(.*)$")
+# Folders that no include rule binds (and that may use the fakes): the
+# compiler need not read their translation units.
+FREE = [f for f in UNRESTRICTED if f in FAKE_USERS]
+
+
+class Command:
+    """One entry of compile_commands.json, made to preprocess a file."""
+
+    def __init__(self, entry):
+        self.directory = entry["directory"]
+        self.file = os.path.normpath(os.path.join(self.directory, entry["file"]))
+        args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        self.args, self.quote_dirs, self.dirs = [], [], []
+        it = iter(args)
+        for a in it:
+            if a in ("-o", "-MF", "-MT", "-MQ"):
+                next(it, None)
+            elif a in ("-c", "-MD", "-MMD") or a.startswith("-o") or (
+                    not a.startswith("-") and os.path.normpath(os.path.join(self.directory, a)) == self.file):
                 continue
-            # A path through ".." counts where it leads.
-            if m.group(1) is not None:
-                yield n, posixpath.normpath(m.group(1))
-            elif m.group(2).strip().split("/", 1)[0] in tops:
-                yield n, posixpath.normpath(m.group(2).strip())
+            else:
+                self.args.append(a)
+        for i, a in enumerate(self.args):
+            m = INCLUDE_DIR.match(a)
+            if m:
+                d = m.group(2) or (self.args[i + 1] if i + 1 < len(self.args) else "")
+                d = os.path.normpath(os.path.join(self.directory, d))
+                (self.quote_dirs if m.group(1) == "-iquote" else self.dirs).append(d)
+
+    def search(self, includer, name, quoted):
+        """Where the compiler finds a header: for a name in quotes the
+        includer's folder, then the -iquote folders; then -I, -isystem and
+        -idirafter in their order (the system's folders are not the project's)."""
+        first = [os.path.dirname(includer)] + self.quote_dirs if quoted else []
+        for d in first + self.dirs:
+            p = os.path.normpath(os.path.join(d, name))
+            if os.path.isfile(p):
+                return p
+        return None
+
+    def preprocess(self, path, wanted):
+        """(includes of the file and of what it reads, None), or (None, the
+        compiler's complaint). Only the includes of files that wanted(path)
+        accepts are looked for."""
+        lang = [] if path == self.file else ["-x", "c++"]
+        run = subprocess.run(self.args + ["-E", "-dI"] + lang + [path], cwd=self.directory,
+                             capture_output=True)
+        if run.returncode != 0:
+            errors = [ln for ln in run.stderr.decode(errors="replace").splitlines() if "error" in ln]
+            return None, (errors or [f"exit status {run.returncode}"])[0]
+        return read_includes(b"\n" + run.stdout + b"\n", self, path, wanted), None
 
 
-def check_includes(root, files, faults):
+def read_includes(out, command, main, wanted=lambda path: True):
+    """(includer, line, header) of every include that a preprocessed text
+    shows, as absolute paths. The line markers tell which file the compiler
+    enters from where; the directives that -dI repeats also show the includes
+    that a guard or #pragma once skipped, found again along the include path.
+    A header forced with -include counts for the main file, at line 0."""
+    found = []
+    stack = []  # the files entered, as the markers name them
+    base_line, base_pos = 0, 0
+    pending = None  # (includer, line, name, quoted): a directive not yet entered
+
+    def pseudo(name):  # <built-in>, <command-line>: what the command line adds
+        return name.startswith("<") and name.endswith(">")
+
+    def owner(name):
+        return main if pseudo(name) else name
+
+    def settle():
+        nonlocal pending
+        if pending:
+            includer, line, name, quoted = pending
+            target = command.search(includer, name, quoted)
+            if target:
+                found.append((includer, line, target))
+            pending = None
+
+    for m in MARKER.finditer(out):
+        line = base_line + out.count(b"\n", base_pos, m.start())
+        if m.group(1) is None:  # a directive
+            settle()
+            if stack and wanted(owner(stack[-1])):
+                pending = (owner(stack[-1]), 0 if pseudo(stack[-1]) else line,
+                           m.group(5).decode(errors="replace"), m.group(4) == b'"')
+            continue
+        name = m.group(2).decode(errors="replace")
+        if not pseudo(name):
+            name = os.path.normpath(os.path.join(command.directory, name))
+        flags = m.group(3).split()
+        if b"1" in flags:  # entering a file
+            if pending and not pseudo(name):
+                found.append((pending[0], pending[1], name))
+            elif stack and not pseudo(name) and wanted(owner(stack[-1])):
+                found.append((owner(stack[-1]), 0, name))
+            pending = None
+            stack.append(name)
+        else:
+            if not (pending and not flags and stack and stack[-1] == name):
+                settle()
+            if b"2" in flags:  # back in the includer
+                while len(stack) > 1 and stack[-1] != name:
+                    stack.pop()
+            if stack:
+                stack[-1] = name
+            else:
+                stack.append(name)
+        base_line, base_pos = int(m.group(1)), m.end()
+    settle()
+    return found
+
+
+def has_includes(path, command):
+    """(line, header) of each __has_include in a file's directives, with line
+    splices joined and comments gone; a macro as the name counts where a
+    #define of the file or of the command line leads. The header is an
+    absolute path, or the name as written when no file answers it."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        raw = f.read()
+    if "__has_include" not in raw.replace("\\\n", ""):
+        return []
+    first_line, text = [], []  # the logical lines, and where each begins
+    for n, part in enumerate(raw.split("\n"), 1):
+        if text and text[-1].endswith("\\"):
+            text[-1] = text[-1][:-1] + part
+        else:
+            first_line.append(n)
+            text.append(part)
+    logical = COMMENT.sub(lambda m: m.group() if m.group()[0] in "\"'" else
+                          " " + "\n" * m.group().count("\n"), "\n".join(text))
+    macros = {m.group(1): m.group(2) for m in DEFINE.finditer(logical)}
+    for a in command.args:
+        if a.startswith("-D") and "=" in a:
+            macros.setdefault(*a[2:].split("=", 1))
+    found = []
+    for n, line in enumerate(logical.split("\n")):
+        if not line.lstrip().startswith("#"):
+            continue
+        for m in HAS_INCLUDE.finditer(line):
+            spelled, quoted = m.group(1) or m.group(2), m.group(2) is not None
+            if m.group(3):
+                value = macros.get(m.group(3), "")
+                if len(value) < 2:
+                    continue
+                spelled, quoted = value[1:-1], value[0] == '"'
+            found.append((first_line[n], command.search(path, spelled.strip(), quoted) or spelled.strip()))
+    return found
+
+
+class Project:
+    """The project's files as the compiler reads them: for each file of the
+    sources or of the build folder, (line, header) of its includes, both
+    project-relative paths ("build/..." for a generated file)."""
+
+    def __init__(self, root, build, files):
+        self.root = os.path.realpath(root)
+        self.build = os.path.realpath(build)
+        self.includes = {}  # file -> {(line, header)}
+        self.commands = {}  # file -> the command it was first read with
+        self.faults = []
+        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+            commands = [Command(e) for e in json.load(f)]
+        runs, read = [], set()
+        for c in commands:
+            rel = self.project_path(c.file)
+            if rel is not None and os.path.isfile(c.file) and self.folder(rel) not in FREE:
+                runs.append((c, c.file))
+        # A source no translation unit reads (a header of the tests alone, a
+        # file the build does not know yet) is read alone, with the flags of a
+        # translation unit of its folder, or the widest ones.
+        by_folder = {}
+        for c, _ in runs:
+            by_folder.setdefault(os.path.dirname(c.file), c)
+            by_folder.setdefault(self.folder(self.project_path(c.file)), c)
+        widest = max((c for c, _ in runs), key=lambda c: len(c.dirs), default=None)
+        jobs = os.cpu_count() or 1
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            wanted = self.project_path
+            for (c, path), (found, error) in zip(runs, pool.map(lambda r: r[0].preprocess(r[1], wanted), runs)):
+                self.take(c, path, found, error, read)
+            alone = []
+            for rel in files:
+                path = os.path.join(self.root, rel)
+                if SOURCE.search(rel) and os.path.realpath(path) not in read and own_folder(rel) not in FREE:
+                    c = by_folder.get(os.path.dirname(path)) or by_folder.get(own_folder(rel)) or widest
+                    if c is not None:
+                        alone.append((c, path))
+            for (c, path), (found, error) in zip(alone, pool.map(lambda r: r[0].preprocess(r[1], wanted), alone)):
+                self.take(c, path, found, error, read)
+        for rel in sorted(self.includes):
+            c = self.commands[rel]
+            if not os.path.isfile(os.path.join(self.root, rel)):
+                continue
+            for line, target in has_includes(os.path.join(self.root, rel), c):
+                if os.path.isabs(target):
+                    target = self.project_path(target)
+                elif target.split("/", 1)[0] not in top_folders(self.root):
+                    target = None
+                if target is not None:
+                    self.includes[rel].add((line, target))
+
+    def take(self, command, path, found, error, read):
+        rel = self.project_path(path)
+        read.add(os.path.realpath(path))
+        if error is not None:
+            self.faults.append((rel, 0, f"the compiler cannot read it: {error.split('error: ', 1)[-1]}"))
+            return
+        self.includes.setdefault(rel, set())
+        self.commands.setdefault(rel, command)
+        for includer, line, header in found:
+            read.add(os.path.realpath(includer))
+            read.add(os.path.realpath(header))
+            src, dst = self.project_path(includer), self.project_path(header)
+            if src is None:
+                continue
+            self.includes.setdefault(src, set())
+            self.commands.setdefault(src, command)
+            if dst is not None:
+                self.includes[src].add((line, dst))
+                self.includes.setdefault(dst, set())
+                self.commands.setdefault(dst, command)
+
+    @functools.lru_cache(maxsize=None)
+    def project_path(self, path):
+        """A file's path from the project root, or None for one outside the
+        sources and the build folder (the system's)."""
+        p = os.path.realpath(path)
+        for top in (self.build, self.root):
+            if p == top or p.startswith(top + os.sep):
+                return os.path.relpath(p, self.root).replace(os.sep, "/")
+        return None
+
+    def source_path(self, rel):
+        """Where a file stands among the sources: a file generated into the
+        build folder stands where the build folder mirrors (build/calc/tape/x.h
+        is calc/tape's)."""
+        p = os.path.join(self.root, rel)
+        if p.startswith(self.build + os.sep):
+            return os.path.relpath(p, self.build).replace(os.sep, "/")
+        return rel
+
+    def folder(self, rel):
+        return own_folder(self.source_path(rel))
+
+
+def check_includes(project, files, faults):
     for path in files:
-        if not SOURCE.search(path):
-            continue
-        src = own_folder(path)
+        if SOURCE.search(path) and own_folder(path) is None and "/" in path:
+            faults.append((path, 0, "folder not in the layer table of scripts/check_layers.py"))
+    for path, found in sorted(project.includes.items()):
+        src = project.folder(path)
         if src is None:
-            if "/" in path:
-                faults.append((path, 0, "folder not in the layer table of scripts/check_layers.py"))
             continue
-        for n, inc in includes(root, path):
-            if "/" not in inc:
-                continue  # a header beside the file
+        for n, header in sorted(found):
+            inc = project.source_path(header)
             if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
-                faults.append((path, n, f'includes the test fakes "{inc}"'))
+                faults.append((path, n, f'includes the test fakes "{header}"'))
                 continue
             if src in UNRESTRICTED:
                 continue
-            dst = os.path.dirname(inc) if os.path.dirname(inc) in ALLOWED else folder_of(inc)
+            dst = own_folder(inc)
             if dst == src:
                 continue
             if dst is None or dst not in ALLOWED[src]:
                 where = dst if dst else os.path.dirname(inc)
-                faults.append((path, n, f'{src} may not include {where} ("{inc}")'))
+                faults.append((path, n, f'{src} may not include {where} ("{header}")'))
 
 
 def in_folders(path, folders):
@@ -224,16 +479,16 @@ def libraries(root, files):
     return libs
 
 
-def check_deps(root, files, faults):
+def check_deps(root, files, project, faults):
     libs = libraries(root, files)
     library_of = {folder: name for name, (folder, _, _, _) in libs.items()}
     for name, (folder, cmake, line, deps) in sorted(libs.items()):
         needed = set()
-        for path in files:
-            if os.path.dirname(path) != folder or not SOURCE.search(path):
+        for path, found in project.includes.items():
+            if os.path.dirname(project.source_path(path)) != folder:
                 continue
-            for _, inc in includes(root, path):
-                d = os.path.dirname(inc)
+            for _, header in found:
+                d = os.path.dirname(project.source_path(header))
                 if d and d != folder and d in library_of:
                     needed.add(library_of[d])
         declared = [d for d in deps if d in libs]
@@ -298,11 +553,14 @@ def check_link_groups(root, files, faults):
                     faults.append((path, n, "links with a LINK_GROUP"))
 
 
-def check(root):
+def check(root, build):
+    """The faults of the sources; the includes as the compiler reads them
+    with the compile commands of the (configured) build folder."""
     files = list(walk(root))
-    faults = []
-    check_includes(root, files, faults)
-    check_deps(root, files, faults)
+    project = Project(root, build, files)
+    faults = list(project.faults)
+    check_includes(project, files, faults)
+    check_deps(root, files, project, faults)
     check_links(root, files, faults)
     check_sources(root, files, faults)
     check_link_groups(root, files, faults)
@@ -313,17 +571,20 @@ def check(root):
 
 # The link-level rule, on built libraries ---------------------------------
 
-ADD_LIBRARY = re.compile(r"add_library\s*\(\s*(\w+)\s+STATIC\b")
-# nm's types of a symbol an object file defines for the others to use; weak
-# ones (inline functions, template instances) may be defined everywhere.
-STRONG = set("TDBRGSC")
+# nm's types: a strong definition; a weak one (W, V: inline functions,
+# template instances, hand-made defaults; u: a unique global; C: a common
+# symbol), which gives way to a strong one at the link; a use (U, and the weak
+# undefined w, v).
+STRONG = set("TDBRGSi")
+SOFT = set("WVuC")
+USE = set("Uwv")
 
 
 def archive_symbols(archive):
-    """(defined, undefined) global symbols of a static library, by nm."""
+    """(strong, soft, used) global symbols of a static library, by nm."""
     out = subprocess.run(["nm", "-P", "-g", archive], check=True, capture_output=True,
                          text=True).stdout
-    defined, undefined = set(), set()
+    strong, soft, used = set(), set(), set()
     for line in out.splitlines():
         if not line or line.endswith(":"):
             continue  # an object file's header
@@ -331,11 +592,26 @@ def archive_symbols(archive):
         if len(fields) < 2:
             continue
         name, kind = fields[0], fields[1]
-        if kind == "U":
-            undefined.add(name)
+        if kind in USE:
+            used.add(name)
         elif kind in STRONG:
-            defined.add(name)
-    return defined, undefined
+            strong.add(name)
+        elif kind in SOFT:
+            soft.add(name)
+    return strong, soft, used
+
+
+def built_archives(build):
+    """Library name -> (folder, archive) of every static library in the build
+    folder (lib<name>.a), wherever its target was declared and however."""
+    archives = {}
+    for here, dirs, names in os.walk(build):
+        dirs[:] = sorted(d for d in dirs if d != "CMakeFiles" and not d.startswith("."))
+        for n in sorted(names):
+            if n.startswith("lib") and n.endswith(".a"):
+                folder = os.path.relpath(here, build).replace(os.sep, "/")
+                archives.setdefault(n[3:-2], ("" if folder == "." else folder, os.path.join(here, n)))
+    return archives
 
 
 def demangle(names):
@@ -348,33 +624,29 @@ def demangle(names):
 
 
 def check_link(root, build):
-    """Each library's undefined symbols are defined, among the project's
-    libraries, only by the ones it declares (its DEPS and theirs, down the
-    chain): a function of an upper folder declared by hand and called from
-    below includes nothing and links in the programs, but shows here."""
+    """Each symbol a library uses is defined, among the libraries the build
+    made, only by the ones it declares (its DEPS and theirs, down the chain):
+    a function of an upper folder declared by hand and called from below
+    includes nothing and links in the programs, but shows here. A symbol's
+    definers are the libraries that define it strongly, or when none does, the
+    ones with a weak copy; a library uses a symbol it leaves undefined (also
+    weakly), or one it defines weakly while another library's strong
+    definition takes its place."""
     files = list(walk(root))
     libs = libraries(root, files)
     faults = []
-    # Every static library of the project defines symbols; the layered ones
-    # (quorvant_library) are also checked.
-    archives = {name: (folder, cmake, line) for name, (folder, cmake, line, _) in libs.items()}
-    for path in cmake_files(files):
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            text = f.read()
-        for m in ADD_LIBRARY.finditer(text):
-            archives.setdefault(m.group(1), (os.path.dirname(path), path,
-                                             text.count("\n", 0, m.start()) + 1))
-    symbols = {}
-    for name, (folder, cmake, line) in sorted(archives.items()):
-        archive = os.path.join(build, folder, f"lib{name}.a")
-        if os.path.isfile(archive):
-            symbols[name] = archive_symbols(archive)
-        elif name in libs:
-            faults.append((cmake, line, f"{name} is not built ({archive} is missing)"))
-    definer = {}
-    for name, (defined, _) in symbols.items():
-        for sym in defined:
-            definer.setdefault(sym, set()).add(name)
+    archives = built_archives(build)
+    symbols = {name: archive_symbols(archive) for name, (_, archive) in sorted(archives.items())}
+    for name, (folder, cmake, line, _) in sorted(libs.items()):
+        if name not in archives:
+            missing = os.path.join(build, folder, f"lib{name}.a")
+            faults.append((cmake, line, f"{name} is not built ({missing} is missing)"))
+    strong_by, soft_by = {}, {}
+    for name, (strong, soft, _) in symbols.items():
+        for sym in strong:
+            strong_by.setdefault(sym, set()).add(name)
+        for sym in soft:
+            soft_by.setdefault(sym, set()).add(name)
 
     def closure(name):
         seen, todo = set(), [name]
@@ -389,11 +661,11 @@ def check_link(root, build):
         if name not in symbols:
             continue
         folder, cmake, line, _ = libs[name]
-        defined, undefined = symbols[name]
+        strong, soft, used = symbols[name]
         allowed = closure(name) | {name}
         wrong = {}  # library -> the symbols used from it
-        for sym in undefined - defined:
-            owners = definer.get(sym, set())
+        for sym in (used - strong - soft) | {s for s in soft - strong if s in strong_by}:
+            owners = strong_by.get(sym) or soft_by.get(sym, set())
             if owners and not owners & allowed:
                 for owner in sorted(owners):
                     wrong.setdefault(owner, []).append(sym)
@@ -415,8 +687,20 @@ def main(argv):
         root = argv[3] if len(argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
         faults = check_link(os.path.abspath(root), build)
     else:
-        root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-        faults = check(os.path.abspath(root))
+        args = argv[1:]
+        build = None
+        if args[:1] == ["--build"]:
+            if len(args) < 2:
+                print("usage: check_layers.py [--build <build folder>] [project root]", file=sys.stderr)
+                return 2
+            build, args = os.path.abspath(args[1]), args[2:]
+        root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+        build = build or os.path.join(root, "build")
+        if not os.path.isfile(os.path.join(build, "compile_commands.json")):
+            print(f"check_layers: no {os.path.join(build, 'compile_commands.json')}: configure first "
+                  f"(cmake -S . -B build -G Ninja)", file=sys.stderr)
+            return 2
+        faults = check(root, build)
     for path, line, message in faults:
         print(f"{path}:{line}: {message}")
     if faults:

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Cases of scripts/check_layers.py, each on a small project tree of its own."""
+import concurrent.futures
+import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -15,18 +18,24 @@ BASE = {
     "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n",
     "platform/runtime/r.h": "#pragma once\n",
     "platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n",
-    "platform/services/s.h": '#include "platform/runtime/r.h"\n',
+    "platform/services/s.h": '#pragma once\n#include "platform/runtime/r.h"\n',
     "platform/services/fakes/CMakeLists.txt": "quorvant_library(q_services_fakes DEPS q_services)\n",
     "platform/services/fakes/fakes.h":
-        '#include "platform/services/s.h"\nclass FakeClock;\nstruct Fakes;\nFakes install_fakes();\n',
+        '#pragma once\n#include "platform/services/s.h"\nclass FakeClock;\nstruct Fakes;\nFakes install_fakes();\n',
     "platform/services/fakes/fakes.cpp": '#include "platform/services/fakes/fakes.h"\n',
     "platform/ui/CMakeLists.txt": "quorvant_library(q_ui DEPS q_services q_runtime)\n",
-    "platform/ui/u.h": '#include "platform/services/s.h"\n#include "platform/runtime/r.h"\n',
+    "platform/ui/u.h": '#pragma once\n#include "platform/services/s.h"\n#include "platform/runtime/r.h"\n',
+    "platform/qt/qt_view.h": "#pragma once\n",
     "calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_ui)\n",
-    "calc/engine/form1.h": '#include "platform/ui/u.h"\n#include "form1_parti.h"\n',
+    "calc/engine/form1.h": '#pragma once\n#include "platform/ui/u.h"\n#include "form1_parti.h"\n',
+    "calc/engine/form1_parti.h": "#pragma once\n",
+    "calc/engine/logica/l.h": "#pragma once\n",
     "calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine q_ui)\n",
+    "calc/tape/tape.h": "#pragma once\n",
+    # The second include is one that #pragma once skips: it still counts.
     "calc/tape/tape.cpp": '#include "calc/engine/form1.h"\n#include "platform/ui/u.h"\n',
     "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape q_engine)\n",
+    "calc/formula/f.h": "#pragma once\n",
     "calc/formula/f.cpp": '#include "calc/tape/tape.h"\n#include "calc/engine/form1.h"\n',
     "tests/calc/t.cpp":
         '#include "calc/formula/f.h"\n#include "platform/services/fakes/fakes.h"\nsvc::FakeClock c;\n',
@@ -41,7 +50,8 @@ BASE = {
 CASES = [
     ("layers that hold", {}, []),
     ("engine includes the tape above it",
-     {"calc/engine/form3.cpp": '#include "platform/ui/u.h"\n#include "calc/tape/testo.h"\n'},
+     {"calc/engine/form3.cpp": '#include "platform/ui/u.h"\n#include "calc/tape/testo.h"\n',
+      "calc/tape/testo.h": "#pragma once\n"},
      ["calc/engine/form3.cpp:2: calc/engine may not include calc/tape",
       "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
     ("a subsystem includes its sibling",
@@ -50,7 +60,7 @@ CASES = [
      ["calc/solvers/s.cpp:2: calc/solvers may not include calc/formula",
       "calc/solvers/CMakeLists.txt:1: q_solvers includes calc/formula but does not declare q_formula"]),
     ("the window folders never include the Qt view",
-     {"calc/tape/q.cpp": '#include "platform/qt/qt_app.h"\n'},
+     {"calc/tape/q.cpp": '#include "platform/qt/qt_app.h"\n', "platform/qt/qt_app.h": ""},
      ["calc/tape/q.cpp:1: calc/tape may not include platform/qt"]),
     ("platform folders look down their own order",
      {"platform/services/s.cpp": '#include "platform/ui/u.h"\n'},
@@ -60,15 +70,16 @@ CASES = [
      {"calc/engine/logica/l.cpp": '#include "platform/runtime/r.h"\n#include "calc/engine/form1.h"\n'},
      ["calc/engine/logica/l.cpp:2: calc/engine/logica may not include calc/engine"]),
     ("the alarm programs share the model, not one another; the model is pure",
-     {"alarms/model/a.h": '#include "calc/engine/logica/l.h"\n#include "calc/engine/form1.h"\n',
+     {"alarms/model/a.h": '#pragma once\n#include "calc/engine/logica/l.h"\n#include "calc/engine/form1.h"\n',
       "alarms/runtime/m.cpp":
           '#include "alarms/model/a.h"\n#include "alarms/editor/e.h"\n#include "calc/engine/form1.h"\n',
+      "alarms/editor/e.h": "",
       "alarms/upgrade/u.cpp": '#include "calc/tape/tape.h"\n'},
-     ["alarms/model/a.h:2: alarms/model may not include calc/engine",
+     ["alarms/model/a.h:3: alarms/model may not include calc/engine",
       "alarms/runtime/m.cpp:2: alarms/runtime may not include alarms/editor",
       "alarms/upgrade/u.cpp:1: alarms/upgrade may not include calc/tape"]),
     ("production code includes a test helper",
-     {"calc/tape/x.cpp": '#include "tests/calc/tape/fixture.h"\n'},
+     {"calc/tape/x.cpp": '#include "tests/calc/tape/fixture.h"\n', "tests/calc/tape/fixture.h": ""},
      ["calc/tape/x.cpp:1: calc/tape may not include tests"]),
     ("production code includes the test fakes",
      {"platform/ui/application.cpp": '#include "platform/services/fakes/fakes.h"\n'},
@@ -143,6 +154,58 @@ CASES = [
     ("a link group with rescan",
      {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
      ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),
+    # The includes are the ones the compiler reads, however they are written.
+    ("an include through a macro",
+     {"calc/tape/m.cpp": "#define QUALE <calc/formula/f.h>\n#include QUALE\n"},
+     ["calc/tape/m.cpp:2: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+    ("an include split by a comment, and one by a line splice",
+     {"calc/tape/m.cpp": '#/**/include "calc/formula/f.h"\n#inc\\\nlude "calc/formula/f.h"\n'},
+     ["calc/tape/m.cpp:1: calc/tape may not include calc/formula",
+      "calc/tape/m.cpp:2: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+    ("an include in a .inc file",
+     {"calc/tape/parti.inc": '#include "calc/formula/f.h"\n',
+      "calc/tape/tape.cpp": BASE["calc/tape/tape.cpp"] + '#include "parti.inc"\n'},
+     ["calc/tape/parti.inc:1: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+    ("an include path added to a library",
+     {"calc/tape/CMakeLists.txt":
+          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
+          "target_include_directories(q_tape PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula)\n",
+      "calc/tape/x.cpp": '#include "f.h"\n'},
+     ["calc/tape/x.cpp:1: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     {"calc/tape/x.cpp": ["-I{root}/calc/formula"]}),
+    ("a header generated into the build folder",
+     {"build/calc/tape/gen.h": '#pragma once\n#include "calc/formula/f.h"\n',
+      "calc/tape/x.cpp": '#include "gen.h"\n'},
+     ["build/calc/tape/gen.h:2: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     {"calc/tape/x.cpp": ["-I{root}/build/calc/tape"]}),
+    ("a header forced with -include",
+     {}, ["calc/tape/tape.cpp:0: calc/tape may not include calc/formula",
+          "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     {"calc/tape/tape.cpp": ["-include", "{root}/calc/formula/f.h"]}),
+    ("asking whether an upper folder's header is there",
+     {"calc/engine/h.cpp":
+          '#include "platform/ui/u.h"\n#if __has_include(<calc/tape/tape.h>)\n#endif\n'
+          '#define QUALE "calc/formula/f.h"\n#if defined(X) || /* a comment */ __has_\\\ninclude( QUALE )\n#endif\n'
+          '// #if __has_include(<calc/formula/f.h>) in a comment is none\n'},
+     ["calc/engine/h.cpp:2: calc/engine may not include calc/tape",
+      "calc/engine/h.cpp:5: calc/engine may not include calc/formula",
+      "calc/engine/CMakeLists.txt:1: q_engine includes calc/formula but does not declare q_formula",
+      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+    ("an include the compiler skips is none",
+     {"calc/tape/m.cpp": '#if 0\n#include "calc/formula/f.h"\n#endif\n'},
+     []),
+    ("a header that no translation unit reads is read alone",
+     {"calc/engine/solo.h": '#define QUALE "calc/tape/tape.h"\n#include QUALE\n'},
+     ["calc/engine/solo.h:2: calc/engine may not include calc/tape",
+      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+    ("a source the compiler cannot read",
+     {"calc/tape/x.cpp": '#include "calc/tape/nessuno.h"\n'},
+     ["calc/tape/x.cpp:0: the compiler cannot read it"]),
 ]
 
 
@@ -153,12 +216,42 @@ def write_tree(root, files):
             f.write(text)
 
 
+def compiler():
+    for cxx in (os.environ.get("CXX"), "c++", "g++", "clang++"):
+        if cxx and shutil.which(cxx):
+            return cxx
+    return None
+
+
+def configure(root, flags=None):
+    """build/compile_commands.json as CMake writes it: one command for each
+    .cpp of the tree, with the project root as include path, and a case's
+    own flags ("{root}" stands for the tree) added to a file's."""
+    build = os.path.join(root, "build")
+    os.makedirs(build, exist_ok=True)
+    entries = []
+    for path in check_layers.walk(root):
+        if path.endswith(".cpp"):
+            extra = [a.replace("{root}", root) for a in (flags or {}).get(path, [])]
+            obj = path.replace("/", "_") + ".o"
+            args = [compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
+            entries.append({"directory": build, "command": shlex.join(args), "file": os.path.join(root, path)})
+    with open(os.path.join(build, "compile_commands.json"), "w") as f:
+        json.dump(entries, f)
+    return build
+
+
 class CheckLayers(unittest.TestCase):
+    def setUp(self):
+        if compiler() is None:
+            self.skipTest("no C++ compiler")
+
     def test_cases(self):
-        for name, files, expected in CASES:
+        for name, files, expected, *flags in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
                 write_tree(root, {**BASE, **files})
-                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root)]
+                build = configure(root, flags[0] if flags else None)
+                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
@@ -169,23 +262,46 @@ class CheckLayers(unittest.TestCase):
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 with open(os.path.join(root, path), "w") as f:
                     f.write('#include "calc/formula/f.h"\n')
-            self.assertEqual(check_layers.check(root), [])
+            self.assertEqual(check_layers.check(root, configure(root)), [])
+
+    def test_the_command_line(self):
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, BASE)
+            run = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 2)
+            self.assertIn("configure first", run.stderr)
+            configure(root)
+            run = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, ""))
+            write_tree(root, {"calc/tape/m.cpp": "#define QUALE <calc/formula/f.h>\n#include QUALE\n"})
+            configure(root)
+            run = subprocess.run([sys.executable, script, "--build", os.path.join(root, "build"), root],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout,
+                             'calc/tape/m.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")\n'
+                             "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
+                             "declare q_formula\n")
 
 
 # The link-level rule: small libraries built with the compiler, in the
-# layout of a CMake build folder (build/<folder>/lib<name>.a).
+# layout of a CMake build folder (build/<folder>/lib<name>.a). A key with "c"
+# adds an object compiled as C, with common symbols, to the library.
+# The engine and the formulas each hold a weak copy of doppio<int>: nobody's own.
+DOPPIO = "template <class T> T doppio(T x) { return x * 2; }\n"
 LINK_SOURCES = {
     ("platform/runtime", "q_runtime"): "namespace rt { int base = 1; int giro(int x) { return x + base; } }\n",
     ("calc/engine", "q_engine"):
-        "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
+        DOPPIO + "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(doppio(x)); } }\n",
     ("calc/tape", "q_tape"):
         "namespace calc { int tasto(int); }\n"
         "namespace calc::tape { int righe = 3; int scrivi(int x) { return tasto(x) + righe; } }\n",
     ("calc/formula", "q_formula"):
         "namespace rt { int giro(int); }\nnamespace calc { int tasto(int); }\n"
         "namespace calc::tape { int scrivi(int); }\n"
-        "namespace calc::formula {\n"
-        "int valuta(int x) { return tape::scrivi(x) + tasto(x) + rt::giro(x); }\n"
+        + DOPPIO + "namespace calc::formula {\n"
+        "int valuta(int x) { return tape::scrivi(x) + tasto(x) + rt::giro(doppio(x)); }\n"
         "inline int comune(int x) { return x * 2; }\n"
         "int usa_comune(int x) { return comune(x); }\n}\n",
     ("platform/services", "q_services"): "namespace svc { int servizi = 2; }\n",
@@ -196,7 +312,7 @@ LINK_SOURCES = {
     ("apps", "q_calc"): "namespace app { int registra() { return 7; } }\n",
 }
 
-# (name, sources replaced or added, faults expected).
+# (name, sources replaced or added, faults expected[, files of the tree replaced]).
 LINK_CASES = [
     ("calls down the DEPS, also two steps down, and to the system", {}, []),
     ("an upward function declared by hand and called",
@@ -214,7 +330,7 @@ LINK_CASES = [
           "namespace calc { int tasto(int x) { return rt::giro(x) + tape::righe + app::registra(); } }\n"},
      ["calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape (calc/tape)",
       "calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"]),
-    ("a template instance held as a weak copy is nobody's own",
+    ("an upward use through an explicit template instance",
      {("calc/tape", "q_tape"):
           "namespace calc { int tasto(int); }\n"
           "template <class T> struct Scatola { static T dai(T); };\n"
@@ -225,15 +341,31 @@ LINK_CASES = [
           LINK_SOURCES[("calc/formula", "q_formula")] +
           "template <class T> struct Scatola { static T dai(T x) { return x; } };\n"
           "template struct Scatola<int>;\n"},
-     []),
+     ["calc/tape/CMakeLists.txt:1: q_tape uses Scatola<int>::dai(int) of q_formula (calc/formula)"]),
+    ("an upward function declared weak and called",
+     {("calc/tape", "q_tape"):
+          "namespace calc { int tasto(int); }\n"
+          "namespace calc::formula { __attribute__((weak)) int valuta(int); }\n"
+          "namespace calc::tape { int righe = 3;\n"
+          "int scrivi(int x) { return tasto(x) + righe + (formula::valuta ? formula::valuta(x) : 0); } }\n"},
+     ["calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of q_formula (calc/formula)"]),
+    ("a weak default that the programs' library replaces",
+     {("calc/engine", "q_engine"):
+          "namespace rt { int giro(int); }\n"
+          "namespace app { __attribute__((weak)) int registra() { return 0; } }\n"
+          "namespace calc { int tasto(int x) { return rt::giro(x) + app::registra(); } }\n"},
+     ["calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"]),
+    ("a common symbol that an upper library defines",
+     {("calc/tape", "q_tape"): LINK_SOURCES[("calc/tape", "q_tape")] + 'extern "C" { int contatore = 3; }\n',
+      ("calc/engine", "q_engine", "c"): "int contatore;\nint conta(void) { return contatore; }\n"},
+     ["calc/engine/CMakeLists.txt:1: q_engine uses contatore of q_tape (calc/tape)"]),
+    ("a library declared without STATIC",
+     {("calc/engine", "q_engine"):
+          "namespace rt { int giro(int); }\nnamespace app { int registra(); }\n"
+          "namespace calc { int tasto(int x) { return rt::giro(x) + app::registra(); } }\n"},
+     ["calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"],
+     {"apps/CMakeLists.txt": "add_library(q_calc\n  r.cpp)\n"}),
 ]
-
-
-def compiler():
-    for cxx in (os.environ.get("CXX"), "c++", "g++", "clang++"):
-        if cxx and shutil.which(cxx):
-            return cxx
-    return None
 
 
 class CheckLink(unittest.TestCase):
@@ -241,20 +373,25 @@ class CheckLink(unittest.TestCase):
         cxx = compiler()
         if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
             self.skipTest("no C++ compiler, nm or ar")
-        for (folder, name), text in sources.items():
+        def one(item):
+            (folder, name, *c), text = item
             out = os.path.join(root, "build", folder)
             os.makedirs(out, exist_ok=True)
-            src = os.path.join(out, name + ".cpp")
+            src = os.path.join(out, name + (".c" if c else ".cpp"))
             with open(src, "w") as f:
                 f.write(text)
-            subprocess.run([cxx, "-std=c++17", "-O0", "-c", src, "-o", src + ".o"],
-                           check=True)
-            subprocess.run(["ar", "rcs", os.path.join(out, f"lib{name}.a"), src + ".o"], check=True)
+            lang = ["-x", "c", "-fcommon"] if c else ["-std=c++17"]
+            subprocess.run([cxx, *lang, "-O0", "-c", src, "-o", src + ".o"], check=True)
+            return os.path.join(out, f"lib{name}.a"), src + ".o"
+
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+            for archive, obj in pool.map(one, sources.items()):
+                subprocess.run(["ar", "rcs", archive, obj], check=True)
 
     def test_cases(self):
-        for name, sources, expected in LINK_CASES:
+        for name, sources, expected, *files in LINK_CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                write_tree(root, BASE)
+                write_tree(root, {**BASE, **(files[0] if files else {})})
                 self.build(root, {**LINK_SOURCES, **sources})
                 found = [f"{p}:{n}: {m}" for p, n, m in
                          check_layers.check_link(root, os.path.join(root, "build"))]

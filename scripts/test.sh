@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Checks that the folders look down only (scripts/check_layers.py, on the
-# sources and again on the built libraries), installs what is missing,
-# builds everything and runs every test twice: a
+# Installs what is missing, checks that the folders look down only
+# (scripts/check_layers.py, on the sources before the build and again on the
+# built libraries), builds everything and runs every test twice: a
 # normal build (gcc), then one with clang and AddressSanitizer,
 # UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
 # of the programs' files for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-python3 scripts/check_layers.py
 scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The includes as the compiler reads them: each translation unit preprocessed
+# with its own command from build/compile_commands.json, before anything is built.
+python3 scripts/check_layers.py --build build
 cmake --build build -j "$jobs"
 # The same rule on the built libraries: each uses only what its DEPS define.
 python3 scripts/check_layers.py --link build
