@@ -2,8 +2,10 @@
 // failed run: one message, the running label gone, every key enabled again,
 // the running flag cleared. The calculator then takes digits, ENT and + and
 // its OFF saves the state that the next start shows. Every case starts as a
-// user does: a fresh data folder, saving at exit on, a program recorded with
-// the keys R, PRO, Scrivi, 3 (and Return), Scrivi.
+// user does: a fresh data folder, saving at exit and loading at start on, a
+// program recorded with the keys R, PRO, Scrivi, 3 (and Return), Scrivi. A
+// file made unreadable loses its read right and is named to the file layer's
+// fault hook as well, which stops a reader that runs as the superuser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

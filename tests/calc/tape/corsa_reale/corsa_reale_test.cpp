@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,8 +40,7 @@
 #include "tests/support/tasti_principale.h"
 
 #ifdef QUORVANT_HAVE_XCB
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
+#include "tests/support/schermo_x.h"
 #endif
 
 namespace {
@@ -116,193 +113,11 @@ class CorsaReale : public ::testing::Test {
 
 #ifdef QUORVANT_HAVE_XCB
 
+using schermo_x::Schermo;
+
 int px(int twips) {
     return static_cast<int>(std::lround(twips / double(ui::Application::kTwipsPerPixel)));
 }
-
-// The X display: the top-level windows a program maps, their places, the
-// pointer of the input extension, and a ping that a program answers once it
-// has handled every event sent to it before.
-class Schermo {
-  public:
-    explicit Schermo(const std::string& nome) {
-        conn_ = xcb_connect(nome.c_str(), nullptr);
-        if (xcb_connection_has_error(conn_)) return;
-        radice_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
-        pid_ = atomo("_NET_WM_PID");
-        protocolli_ = atomo("WM_PROTOCOLS");
-        chiudi_ = atomo("WM_DELETE_WINDOW");
-        ping_ = atomo("_NET_WM_PING");
-        // Mapped windows, and the pings answered to the root window.
-        const std::uint32_t maschera =
-            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(conn_, radice_, XCB_CW_EVENT_MASK, &maschera);
-        xcb_query_extension_reply_t* e =
-            xcb_query_extension_reply(conn_, xcb_query_extension(conn_, 5, "XTEST"), nullptr);
-        xtest_ = e && e->present;
-        std::free(e);
-        xcb_flush(conn_);
-    }
-    ~Schermo() {
-        if (conn_) xcb_disconnect(conn_);
-    }
-    bool ok() const {
-        return conn_ && !xcb_connection_has_error(conn_) && pid_ && chiudi_ && ping_ && xtest_;
-    }
-    int fd() const { return xcb_get_file_descriptor(conn_); }
-
-    // The top-level windows of `pid` mapped since the last call, popups
-    // (tooltips, menus) aside.
-    std::vector<xcb_window_t> mappate(pid_t pid) {
-        leggi_eventi();
-        std::vector<xcb_window_t> v;
-        for (xcb_window_t w : mappate_)
-            if (proprietario(w) == pid && !sopra(w)) v.push_back(w);
-        mappate_.clear();
-        return v;
-    }
-
-    // The window's client area on the screen: left, top, width, height.
-    std::array<int, 4> posto(xcb_window_t w) {
-        std::array<int, 4> r{};
-        xcb_get_geometry_reply_t* g =
-            xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr);
-        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-            conn_, xcb_translate_coordinates(conn_, w, radice_, 0, 0), nullptr);
-        if (g && t) r = {t->dst_x, t->dst_y, g->width, g->height};
-        std::free(g);
-        std::free(t);
-        return r;
-    }
-
-    // A click of the left button at (x, y) of the screen.
-    void clic(int x, int y) {
-        finto(6, 0, x, y);  // motion, absolute
-        finto(4, 1, 0, 0);  // button 1 down
-        finto(5, 1, 0, 0);  // and up
-        xcb_flush(conn_);
-    }
-
-    // Two pings of `w` in turn, each answered: the program has handled what
-    // came before. False when no answer came by `scadenza`.
-    bool attendi(xcb_window_t w, Clock::time_point scadenza) {
-        for (int volta = 0; volta < 2; ++volta) {
-            const std::uint32_t segno = ++pings_;
-            xcb_client_message_event_t m{};
-            m.response_type = XCB_CLIENT_MESSAGE;
-            m.format = 32;
-            m.window = w;
-            m.type = protocolli_;
-            m.data.data32[0] = ping_;
-            m.data.data32[1] = segno;
-            m.data.data32[2] = w;
-            xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-            xcb_flush(conn_);
-            if (!risposta(segno, scadenza)) return false;
-        }
-        return true;
-    }
-
-    void chiedi_chiusura(xcb_window_t w) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = w;
-        m.type = protocolli_;
-        m.data.data32[0] = chiudi_;
-        m.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-        xcb_flush(conn_);
-    }
-
-  private:
-    // The events waiting: mapped windows kept, ping answers counted.
-    void leggi_eventi() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_))
-            tieni(e);
-    }
-    void tieni(xcb_generic_event_t* e) {
-        const std::uint8_t tipo = e->response_type & 0x7F;
-        if (tipo == XCB_MAP_NOTIFY) {
-            mappate_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
-        } else if (tipo == XCB_CLIENT_MESSAGE) {
-            auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-            if (m->type == protocolli_ && m->data.data32[0] == ping_)
-                risposte_.push_back(m->data.data32[1]);
-        }
-        std::free(e);
-    }
-    bool risposta(std::uint32_t segno, Clock::time_point scadenza) {
-        for (;;) {
-            leggi_eventi();
-            for (std::uint32_t r : risposte_)
-                if (r == segno) return true;
-            pollfd p{fd(), POLLIN, 0};
-            const int attesa = milliseconds_until(scadenza);
-            if (attesa <= 0) return false;
-            ::poll(&p, 1, attesa);
-        }
-    }
-    // The input extension's fake input: a motion, a button down or up.
-    void finto(std::uint8_t tipo, std::uint8_t dettaglio, int x, int y) {
-        struct Richiesta {
-            std::uint8_t major, minor;
-            std::uint16_t lunghezza;
-            std::uint8_t tipo, dettaglio, vuoto0[2];
-            std::uint32_t tempo;
-            xcb_window_t radice;
-            std::uint8_t vuoto1[8];
-            std::int16_t x, y;
-            std::uint8_t vuoto2[7];
-            std::uint8_t dispositivo;
-        };
-        static_assert(sizeof(Richiesta) == 36);
-        static xcb_extension_t xtest = {"XTEST", 0};
-        static const xcb_protocol_request_t kRichiesta = {2, &xtest, 2, 1};  // FakeInput
-        Richiesta r{};
-        r.tipo = tipo;
-        r.dettaglio = dettaglio;
-        r.radice = radice_;
-        r.x = static_cast<std::int16_t>(x);
-        r.y = static_cast<std::int16_t>(y);
-        iovec parti[4]{};
-        parti[2].iov_base = &r;
-        parti[2].iov_len = sizeof r;
-        xcb_send_request(conn_, 0, parti + 2, &kRichiesta);
-    }
-    bool sopra(xcb_window_t w) {
-        xcb_get_window_attributes_reply_t* a =
-            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, w), nullptr);
-        const bool si = a && a->override_redirect;
-        std::free(a);
-        return si;
-    }
-    xcb_atom_t atomo(const char* nome) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
-            nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
-    pid_t proprietario(xcb_window_t w) {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            conn_, xcb_get_property(conn_, 0, w, pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        pid_t pid = -1;
-        if (r && xcb_get_property_value_length(r) == 4)
-            pid = static_cast<pid_t>(*static_cast<std::uint32_t*>(xcb_get_property_value(r)));
-        std::free(r);
-        return pid;
-    }
-
-    xcb_connection_t* conn_ = nullptr;
-    xcb_window_t radice_ = 0;
-    xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0, ping_ = 0;
-    bool xtest_ = false;
-    std::uint32_t pings_ = 0;
-    std::vector<xcb_window_t> mappate_;
-    std::vector<std::uint32_t> risposte_;
-};
 
 // The centre of control `c` of the twin's form `f`, on the screen where the
 // real program shows that form as X window `w`: the client area lies below
@@ -436,7 +251,8 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     calcolatrice_ = -1;
     EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log;
 
-    // The next start shows what OFF saved.
+    // The next start shows what OFF saved (the folder in the program's place
+    // taken away first, as the user would).
     fs::remove(pra);
     avvia_gemella(dati);
     EXPECT_EQ(calc::sh().stackx, 15);
