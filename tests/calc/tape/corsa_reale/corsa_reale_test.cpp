@@ -53,31 +53,8 @@ using processo_reale::milliseconds_until;
 using processo_reale::on_path;
 using processo_reale::spawn;
 
-// A calculator of this process on the data folder `dati`: a first start with
-// saving at exit and loading at start switched on, then OFF, as a user
-// prepares it.
-void prepara(const std::string& dati) {
-    svc::Fakes fakes = svc::make_fakes();
-    fakes.paths = std::make_shared<svc::FakePaths>(dati);
-    fakes.dialogs->default_answer = 1;
-    svc::install(svc::fakes_registry(fakes));
-    ui::app().reset();
-    calc::reset_shared();
-    calc::ripristina_file_stato();
-    ui::app().dispatch([] { calc::Main(); });
-    calc::Form1& f = ui::app().form<calc::Form1>();
-    ui::app().dispatch([&] {
-        f.uscita_Click();
-        f.apertura_Click();
-    });
-    ui::app().dispatch([&] { f.off_Click(); });
-    ui::app().reset();
-    calc::file_tape().chiudi();
-    calc::file_programmi().pra.chiudi();
-    calc::file_programmi().prb.chiudi();
-}
-
-// The next start of the calculator of this process on `dati`.
+// A start of the calculator of this process on the data folder `dati`; a
+// step window shown modally is closed by its EXIT.
 void avvia_gemella(const std::string& dati) {
     svc::Fakes fakes = svc::make_fakes();
     fakes.paths = std::make_shared<svc::FakePaths>(dati);
@@ -88,6 +65,22 @@ void avvia_gemella(const std::string& dati) {
     calc::reset_shared();
     calc::ripristina_file_stato();
     ui::app().dispatch([] { calc::Main(); });
+}
+
+// The first start on `dati`, with saving at exit and loading at start
+// switched on, then OFF, as a user prepares it.
+void prepara(const std::string& dati) {
+    avvia_gemella(dati);
+    calc::Form1& f = ui::app().form<calc::Form1>();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    ui::app().dispatch([&] { f.off_Click(); });
+    ui::app().reset();
+    calc::file_tape().chiudi();
+    calc::file_programmi().pra.chiudi();
+    calc::file_programmi().prb.chiudi();
 }
 
 class CorsaReale : public ::testing::Test {
