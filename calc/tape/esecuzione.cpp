@@ -580,6 +580,27 @@ void Tape::esegui_MouseDown(int, int, double, double) {
 }
 
 bool Tape::corsa_completa() {
+    // Whatever fails from the first step to the last, the run ends as a
+    // failed one: one message, and the calculator as the Stop end leaves it.
+    try {
+        return corsa();
+    } catch (const std::exception&) {
+        corsa_fallita();
+        return false;
+    }
+}
+
+void Tape::corsa_fallita() {
+    Shared& s = sh();
+    ui::msgbox(testo(11502));
+    inizio();
+    s.vista_programma = -1;
+    layout_normale(*this);
+    c("stopT").set_enabled(false);
+    fine_corsa_stop();
+}
+
+bool Tape::corsa() {
     Shared& s = sh();
     Form1& f = f1();
     esito_caricamento = 0;
@@ -643,7 +664,10 @@ bool Tape::corsa_completa() {
         }
     }
     c("stopT").set_enabled(true);
-    const std::int64_t n = conteggio_sicuro(file_programmi().pra);
+    // A program file that could not be opened above is opened once more
+    // here; when that fails too, the run fails.
+    std::int64_t n = 0;
+    con_riapertura([&] { n = conteggio_sicuro(file_programmi().pra); });
     s.numero_linee = static_cast<float>(n);
 
     Corsa corsa(*this);
@@ -651,48 +675,30 @@ bool Tape::corsa_completa() {
     corsa.limite = n + 1;
     Fine fine = Fine::normale;
     ui::Control& etichetta = c("Label4");
-    try {
-        while (corsa.p <= corsa.limite) {
-            s.avvio_da_riga = 0;
-            if (stop_programma == -1) {
-                fine = Fine::stop;
-                break;
-            }
-            try {
-                corsa.linea();
-            } catch (const rt::RuntimeError& e) {
-                if (e.number() != rt::kBadFileNumber) throw;
-                // Bad file number: the program files reopen and the line is
-                // tried once more.
-                err_prog(e.number());
-                corsa.linea();
-            }
-            if (s.errore_programma != 0) {
-                fine = Fine::errore;
-                break;
-            }
-            if (esito_caricamento != 0) {
-                // The program was replaced: this run takes its Stop end.
-                fine = Fine::stop;
-                break;
-            }
-            if (corsa.fine_chiesta) break;
-            ui::app().do_events();
-            if (stop_programma != 0) {
-                fine = Fine::stop;
-                break;
-            }
-            etichetta.set_caption(std::to_string(corsa.p));
-            ++corsa.p;
+    while (corsa.p <= corsa.limite) {
+        s.avvio_da_riga = 0;
+        if (stop_programma == -1) {
+            fine = Fine::stop;
+            break;
         }
-    } catch (const std::exception&) {
-        ui::msgbox(testo(11502));
-        inizio();
-        s.vista_programma = -1;
-        layout_normale(*this);
-        c("stopT").set_enabled(false);
-        fine_corsa_stop();
-        return false;
+        con_riapertura([&] { corsa.linea(); });
+        if (s.errore_programma != 0) {
+            fine = Fine::errore;
+            break;
+        }
+        if (esito_caricamento != 0) {
+            // The program was replaced: this run takes its Stop end.
+            fine = Fine::stop;
+            break;
+        }
+        if (corsa.fine_chiesta) break;
+        ui::app().do_events();
+        if (stop_programma != 0) {
+            fine = Fine::stop;
+            break;
+        }
+        etichetta.set_caption(std::to_string(corsa.p));
+        ++corsa.p;
     }
 
     switch (fine) {
@@ -700,7 +706,7 @@ bool Tape::corsa_completa() {
             fine_corsa_normale(true);
             break;
         case Fine::errore:
-            mostra_passo(*this, corsa.p, true);
+            con_riapertura([&] { mostra_passo(*this, corsa.p, true); });
             s.errore_programma = 0;
             if (Form22* w = ui::app().loaded_form<Form22>()) w->c("Label10").set_visible(false);
             fine_corsa_normale(false);

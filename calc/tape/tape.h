@@ -104,6 +104,9 @@ class Tape : public ui::Form {
     void prog_in();
     // Reopens the program files after a bad-file-number error (52).
     void err_prog(int errore);
+    // Runs `passo`; on a bad file number (52) the program files reopen and it
+    // is tried once more. Any other error, or a second failure, goes on.
+    void con_riapertura(const std::function<void()>& passo);
     // The listing text of the raw line in linea_programma, in place.
     void traduci();
     void traduci_form();
@@ -182,6 +185,9 @@ class Tape : public ui::Form {
     // One run from its start to its end; true when a program loaded by the
     // run asks for a new run.
     bool corsa_completa();
+    // The run itself, and the end of a run that failed on an error.
+    bool corsa();
+    void corsa_fallita();
     void fine_corsa_normale(bool marcatore);
     void fine_corsa_stop();
     void registra_chiamata();

@@ -3,6 +3,7 @@
 // programming keys, the last-line removal and the clearing of the program.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
@@ -90,6 +91,16 @@ void Tape::err_prog(int errore) {
     s.percorso_file = percorso_programma("prog.pra");
     s.percorso_listato = percorso_programma("prog.prb");
     f.apri(rt::native_path(s.percorso_file), rt::native_path(s.percorso_listato));
+}
+
+void Tape::con_riapertura(const std::function<void()>& passo) {
+    try {
+        passo();
+    } catch (const rt::RuntimeError& e) {
+        if (e.number() != rt::kBadFileNumber) throw;
+        err_prog(e.number());
+        passo();
+    }
 }
 
 std::string Tape::riga_programma(std::int64_t k) {
@@ -442,10 +453,21 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
     if (s.modo_scrittura != 0) {
         scrivi_tasto_programma(index, lettera >= 0);
     } else if (lettera >= 0) {
-        const std::int32_t h = intestazione(file_programmi().pra, lettera + 2,
-                                            static_cast<std::int64_t>(s.numero_linee));
-        if (h != kNessunSottoprogramma) {
-            s.riga_avvio = static_cast<float>(h + 2);
+        std::optional<std::int32_t> h;
+        try {
+            con_riapertura([&] {
+                h = intestazione(file_programmi().pra, lettera + 2,
+                                 static_cast<std::int64_t>(s.numero_linee));
+            });
+        } catch (const rt::RuntimeError&) {
+            // The program files cannot be read: the run fails before it starts.
+            ui::msgbox(testo(11502));
+            s.esecuzione_in_corso = 0;
+        }
+        if (!h) {
+            // Failed above.
+        } else if (*h != kNessunSottoprogramma) {
+            s.riga_avvio = static_cast<float>(*h + 2);
             s.avvio_da_riga = -1;
             esegui_MouseDown(ui::kLeftButton, 0, 0, 0);
         } else {

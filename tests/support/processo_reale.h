@@ -95,15 +95,17 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
 }
 
 // Starts the X server `xvfb` on a display number of its own choosing, told
-// back on a pipe within ten seconds. Returns that number ("" when none came);
-// `pid` is the server's process, -1 when it could not be started.
-inline std::string start_xvfb(const std::string& xvfb, const std::string& log, pid_t& pid) {
+// back on a pipe within ten seconds, with a screen of `screen` (width x
+// height x depth). Returns that number ("" when none came); `pid` is the
+// server's process, -1 when it could not be started.
+inline std::string start_xvfb(const std::string& xvfb, const std::string& log, pid_t& pid,
+                              const std::string& screen = "1024x768x24") {
     pid = -1;
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return "";
-    pid = spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp"},
-                environment({}), log, {.keep_fd = ready[1]});
+    pid = spawn(
+        {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        environment({}), log, {.keep_fd = ready[1]});
     ::close(ready[1]);
     std::string number;
     const auto deadline = Clock::now() + std::chrono::seconds(10);

@@ -1,0 +1,283 @@
+// A run whose program files cannot be read, whatever the moment, ends as a
+// failed run: one message, the running label gone, every key enabled again,
+// the running flag cleared. The calculator then takes digits, ENT and + and
+// its OFF saves the state that the next start shows. Every case starts as a
+// user does: a fresh data folder, saving at exit and loading at start on, a
+// program recorded with the keys R, PRO, Scrivi, 3 (and Return), Scrivi. A
+// file made unreadable loses its read right and is named to the file layer's
+// fault hook as well, which stops a reader that runs as the superuser.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "calc/tape/tasti_programma.h"
+#include "platform/runtime/files.h"
+#include "platform/services/fakes/fakes.h"
+#include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
+#include "tests/support/tasti_principale.h"
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+namespace tp = tasti_programma;
+
+constexpr const char* kImprevisto = "Errore imprevisto. ";
+
+// What is done to a program file.
+enum class Guasto { cartella, illeggibile, manca, corto, rimesso };
+
+class CorsaFallita : public ::testing::Test {
+  protected:
+    void SetUp() override { avvia(); }
+    void TearDown() override {
+        rt::file_faults() = {};
+        ui::app().reset();
+        file_tape().chiudi();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        stato_tape() = StatoTape{};
+    }
+
+    // A fresh data folder and a start on it, saving at exit and loading at
+    // start switched on.
+    void avvia() {
+        TearDown();
+        fakes = prova::avvio_pulito();
+        riavvia();
+        ui::app().dispatch([&] {
+            f().uscita_Click();
+            f().apertura_Click();
+        });
+    }
+    // The next start on the same folder.
+    void riavvia() {
+        ui::app().reset();
+        file_tape().chiudi();
+        stato_tape() = StatoTape{};
+        // A step window shown modally by an error end is closed by its EXIT.
+        ui::app().modal_script = [](ui::Form& form) { form.hide(); };
+        reset_shared();
+        ui::app().dispatch([] { Main(); });
+        ASSERT_TRUE(ui::app().is_loaded<Form1>());
+    }
+    Form1& f() { return ui::app().form<Form1>(); }
+    Tape& t() { return ui::app().form<Tape>(); }
+    void clic(ui::Control& c) {
+        ui::app().dispatch([&] { c.click(); });
+    }
+    void tasti(const char* sequenza) {
+        ui::app().dispatch([&] { prova::premi(f(), sequenza); });
+    }
+    // R, PRO, Scrivi, 3, [Return,] Scrivi.
+    void registra(bool con_errore) {
+        clic(f().c("Registratore"));
+        ASSERT_TRUE(ui::app().is_loaded<Tape>());
+        clic(t().c("prog"));
+        clic(t().c("inizia"));
+        tasti("3");
+        if (con_errore) clic(t().c(tp::kTasti, tp::Return));
+        clic(t().c("inizia"));
+        ASSERT_EQ(sh().numero_linee, con_errore ? 2 : 1);
+    }
+    std::string percorso(const std::string& nome) {
+        return rt::native_path(percorso_programma(nome));
+    }
+    void guasta(const std::string& nome, Guasto g) {
+        const std::string p = percorso(nome);
+        std::error_code ec;
+        switch (g) {
+            case Guasto::cartella:
+                salvati[nome] = rt::read_file(p).value_or(rt::Bytes{});
+                fs::remove(p, ec);
+                fs::create_directory(p);
+                break;
+            case Guasto::illeggibile:
+                salvati[nome] = rt::read_file(p).value_or(rt::Bytes{});
+                ::chmod(p.c_str(), 0);
+                illeggibili.push_back(p);
+                rt::file_faults().unreadable = [this](const std::string& q) {
+                    for (const std::string& x : illeggibili)
+                        if (q == x) return true;
+                    return false;
+                };
+                break;
+            case Guasto::manca:
+                fs::remove(p, ec);
+                break;
+            case Guasto::corto:
+                // Cut inside the line count's record.
+                fs::resize_file(p, 17, ec);
+                break;
+            case Guasto::rimesso:
+                fs::remove_all(p, ec);
+                ASSERT_TRUE(rt::write_file_atomic(p, salvati[nome]));
+                std::erase(illeggibili, p);
+                break;
+        }
+    }
+    void esegui() { clic(t().c("esegui")); }
+
+    svc::Fakes fakes;
+    std::map<std::string, rt::Bytes> salvati;
+    std::vector<std::string> illeggibili;
+};
+
+// A step of a case: a file broken or put back, now or once the run has
+// run its first line; a run; the subprogram key A; Stop.
+struct Passo {
+    enum Tipo { guasto, guasto_in_corsa, corsa, tasto_a, stop_in_corsa } tipo;
+    const char* file = "";
+    Guasto come = Guasto::cartella;
+};
+
+struct Caso {
+    const char* nome;
+    bool con_errore;  // the program's second line is Return: an error end
+    std::vector<Passo> passi;
+    std::vector<std::string> messaggi;
+};
+
+TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
+    using P = Passo;
+    const P corsa{P::corsa};
+    const Caso casi[] = {
+        {"prog.pra a folder", false, {{P::guasto, "prog.pra"}, corsa}, {kImprevisto}},
+        {"prog.pra unreadable",
+         false,
+         {{P::guasto, "prog.pra", Guasto::illeggibile}, corsa},
+         {kImprevisto}},
+        // A missing program file is an empty program.
+        {"prog.pra missing", false, {{P::guasto, "prog.pra", Guasto::manca}, corsa}, {}},
+        {"prog.pra cut short", false, {{P::guasto, "prog.pra", Guasto::corto}, corsa}, {}},
+        {"prog.pra a folder, put back, run again",
+         false,
+         {{P::guasto, "prog.pra"}, corsa, {P::guasto, "prog.pra", Guasto::rimesso}, corsa},
+         {kImprevisto}},
+        {"prog.pra a folder, then the key A",
+         false,
+         {{P::guasto, "prog.pra"}, corsa, {P::tasto_a}},
+         {kImprevisto, kImprevisto}},
+        {"prog.pra unreadable, then the key A",
+         false,
+         {{P::guasto, "prog.pra", Guasto::illeggibile}, corsa, {P::tasto_a}},
+         {kImprevisto, kImprevisto}},
+        // The program files closed by a failed run: the error end's step
+        // window reads prog.prb, opened again then.
+        {"prog.prb a folder at an error end",
+         true,
+         {{P::guasto, "prog.pra"},
+          corsa,
+          {P::guasto, "prog.pra", Guasto::rimesso},
+          {P::guasto, "prog.prb"},
+          corsa},
+         {kImprevisto, kImprevisto}},
+        {"prog.prb unreadable at an error end",
+         true,
+         {{P::guasto, "prog.pra"},
+          corsa,
+          {P::guasto, "prog.pra", Guasto::rimesso},
+          {P::guasto, "prog.prb", Guasto::illeggibile},
+          corsa},
+         {kImprevisto, kImprevisto}},
+        {"prog.prb missing at an error end",
+         true,
+         {{P::guasto, "prog.pra"},
+          corsa,
+          {P::guasto, "prog.pra", Guasto::rimesso},
+          {P::guasto, "prog.prb", Guasto::manca},
+          corsa},
+         {kImprevisto}},
+        {"prog.prb a folder mid-run",
+         true,
+         {{P::guasto, "prog.pra"},
+          corsa,
+          {P::guasto, "prog.pra", Guasto::rimesso},
+          {P::guasto_in_corsa, "prog.prb"},
+          corsa},
+         {kImprevisto, kImprevisto}},
+        {"prog.prb cut short mid-run",
+         true,
+         {{P::guasto, "prog.pra"},
+          corsa,
+          {P::guasto, "prog.pra", Guasto::rimesso},
+          {P::guasto_in_corsa, "prog.prb", Guasto::corto},
+          corsa},
+         {kImprevisto}},
+        // The run reads the lines it took at its start.
+        {"prog.pra cut short mid-run",
+         true,
+         {{P::guasto_in_corsa, "prog.pra", Guasto::corto}, corsa},
+         {}},
+        {"prog.pra a folder mid-run", true, {{P::guasto_in_corsa, "prog.pra"}, corsa}, {}},
+        {"prog.prb a folder, the files open", true, {{P::guasto, "prog.prb"}, corsa}, {}},
+        {"Stop mid-run", false, {{P::stop_in_corsa}, corsa}, {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvia();
+        registra(c.con_errore);
+        if (HasFatalFailure()) return;
+        fakes.dialogs->shown.clear();
+        for (const Passo& p : c.passi) {
+            switch (p.tipo) {
+                case Passo::guasto:
+                    guasta(p.file, p.come);
+                    break;
+                case Passo::guasto_in_corsa:
+                    ui::app().post([this, p] { guasta(p.file, p.come); });
+                    break;
+                case Passo::corsa:
+                    esegui();
+                    break;
+                case Passo::tasto_a:
+                    clic(t().c(tp::kTasti, tp::SottoA));
+                    break;
+                case Passo::stop_in_corsa:
+                    ui::app().post([this] { t().c("stopT").click(); });
+                    break;
+            }
+        }
+        EXPECT_EQ(fakes.dialogs->shown, c.messaggi);
+
+        Shared& s = sh();
+        EXPECT_EQ(s.esecuzione_in_corso, 0);
+        EXPECT_FALSE(t().c("Label4").visible());
+        for (const char* nome : {"Cancella", "Stampa", "esegui", "Salva", "Carica", "prog",
+                                 "inizia", "Command3", "Command5"})
+            EXPECT_TRUE(t().c(nome).enabled()) << nome;
+        EXPECT_TRUE(t().c("esegui").visible());
+        EXPECT_TRUE(t().c(tp::kTasti, tp::SottoA).enabled());
+        EXPECT_TRUE(f().c("Registratore").enabled());
+        EXPECT_TRUE(f().c("Frame1").visible());
+        EXPECT_TRUE(f().visible());
+
+        // The calculator counts, and its OFF saves.
+        tasti("Can 12 ENT 3 +");
+        EXPECT_EQ(s.stackx, 15);
+        EXPECT_EQ(s.stacky, 0);
+        fakes.dialogs->shown.clear();
+        clic(f().c("off"));
+        EXPECT_TRUE(fakes.dialogs->shown.empty()) << fakes.dialogs->shown.front();
+        EXPECT_FALSE(ui::app().is_loaded<Form1>());
+        rt::file_faults() = {};
+        riavvia();
+        EXPECT_EQ(sh().stackx, 15);
+    }
+}
+
+}  // namespace
+}  // namespace calc

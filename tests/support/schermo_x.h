@@ -1,0 +1,203 @@
+#pragma once
+// The X display of a test that drives a real program as a user does: the
+// top-level windows the program maps, their places on the screen, clicks of
+// the pointer through the X server's input extension (XTEST, spoken here
+// without its client library), the close request of a window manager, and
+// a ping that the program answers once it has handled every event sent
+// before it. Only for builds with the X client library (QUORVANT_HAVE_XCB).
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/processo_reale.h"
+
+namespace schermo_x {
+
+// A connection to the X display `nome`; ok() once the display, its atoms and
+// its input extension are there.
+class Schermo {
+  public:
+    explicit Schermo(const std::string& nome) {
+        conn_ = xcb_connect(nome.c_str(), nullptr);
+        if (xcb_connection_has_error(conn_)) return;
+        radice_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        pid_ = atomo("_NET_WM_PID");
+        protocolli_ = atomo("WM_PROTOCOLS");
+        chiudi_ = atomo("WM_DELETE_WINDOW");
+        ping_ = atomo("_NET_WM_PING");
+        // Mapped windows, and the pings answered to the root window.
+        const std::uint32_t maschera =
+            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, radice_, XCB_CW_EVENT_MASK, &maschera);
+        xcb_query_extension_reply_t* e =
+            xcb_query_extension_reply(conn_, xcb_query_extension(conn_, 5, "XTEST"), nullptr);
+        xtest_ = e && e->present;
+        std::free(e);
+        xcb_flush(conn_);
+    }
+    ~Schermo() {
+        if (conn_) xcb_disconnect(conn_);
+    }
+    bool ok() const {
+        return conn_ && !xcb_connection_has_error(conn_) && pid_ && chiudi_ && ping_ && xtest_;
+    }
+    int fd() const { return xcb_get_file_descriptor(conn_); }
+
+    // The top-level windows of `pid` mapped since the last call, popups
+    // (tooltips, menus) aside.
+    std::vector<xcb_window_t> mappate(pid_t pid) {
+        leggi_eventi();
+        std::vector<xcb_window_t> v;
+        for (xcb_window_t w : mappate_)
+            if (proprietario(w) == pid && !sopra(w)) v.push_back(w);
+        mappate_.clear();
+        return v;
+    }
+
+    // The window's client area on the screen: left, top, width, height.
+    std::array<int, 4> posto(xcb_window_t w) {
+        std::array<int, 4> r{};
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr);
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            conn_, xcb_translate_coordinates(conn_, w, radice_, 0, 0), nullptr);
+        if (g && t) r = {t->dst_x, t->dst_y, g->width, g->height};
+        std::free(g);
+        std::free(t);
+        return r;
+    }
+
+    // A click of the left button at (x, y) of the screen.
+    void clic(int x, int y) {
+        finto(6, 0, x, y);  // motion, absolute
+        finto(4, 1, 0, 0);  // button 1 down
+        finto(5, 1, 0, 0);  // and up
+        xcb_flush(conn_);
+    }
+
+    // Two pings of `w` in turn, each answered: the program has handled what
+    // came before. False when no answer came by `scadenza`.
+    bool attendi(xcb_window_t w, processo_reale::Clock::time_point scadenza) {
+        for (int volta = 0; volta < 2; ++volta) {
+            const std::uint32_t segno = ++pings_;
+            protocollo(w, ping_, segno);
+            if (!risposta(segno, scadenza)) return false;
+        }
+        return true;
+    }
+
+    // The close request a window manager sends, as the close box does.
+    void chiedi_chiusura(xcb_window_t w) { protocollo(w, chiudi_, XCB_CURRENT_TIME); }
+
+  private:
+    // A message of the window manager's protocols to the program of `w`.
+    void protocollo(xcb_window_t w, xcb_atom_t quale, std::uint32_t dato) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = w;
+        m.type = protocolli_;
+        m.data.data32[0] = quale;
+        m.data.data32[1] = dato;
+        m.data.data32[2] = w;
+        xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        xcb_flush(conn_);
+    }
+    // The events waiting: mapped windows kept, ping answers counted.
+    void leggi_eventi() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_))
+            tieni(e);
+    }
+    void tieni(xcb_generic_event_t* e) {
+        const std::uint8_t tipo = e->response_type & 0x7F;
+        if (tipo == XCB_MAP_NOTIFY) {
+            mappate_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
+        } else if (tipo == XCB_CLIENT_MESSAGE) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+            if (m->type == protocolli_ && m->data.data32[0] == ping_)
+                risposte_.push_back(m->data.data32[1]);
+        }
+        std::free(e);
+    }
+    bool risposta(std::uint32_t segno, processo_reale::Clock::time_point scadenza) {
+        for (;;) {
+            leggi_eventi();
+            for (std::uint32_t r : risposte_)
+                if (r == segno) return true;
+            pollfd p{fd(), POLLIN, 0};
+            const int attesa = processo_reale::milliseconds_until(scadenza);
+            if (attesa <= 0) return false;
+            ::poll(&p, 1, attesa);
+        }
+    }
+    // The input extension's fake input: a motion, a button down or up.
+    void finto(std::uint8_t tipo, std::uint8_t dettaglio, int x, int y) {
+        struct Richiesta {
+            std::uint8_t major, minor;
+            std::uint16_t lunghezza;
+            std::uint8_t tipo, dettaglio, vuoto0[2];
+            std::uint32_t tempo;
+            xcb_window_t radice;
+            std::uint8_t vuoto1[8];
+            std::int16_t x, y;
+            std::uint8_t vuoto2[7];
+            std::uint8_t dispositivo;
+        };
+        static_assert(sizeof(Richiesta) == 36);
+        static xcb_extension_t xtest = {"XTEST", 0};
+        static const xcb_protocol_request_t kRichiesta = {2, &xtest, 2, 1};  // FakeInput
+        Richiesta r{};
+        r.tipo = tipo;
+        r.dettaglio = dettaglio;
+        r.radice = radice_;
+        r.x = static_cast<std::int16_t>(x);
+        r.y = static_cast<std::int16_t>(y);
+        iovec parti[4]{};
+        parti[2].iov_base = &r;
+        parti[2].iov_len = sizeof r;
+        xcb_send_request(conn_, 0, parti + 2, &kRichiesta);
+    }
+    bool sopra(xcb_window_t w) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, w), nullptr);
+        const bool si = a && a->override_redirect;
+        std::free(a);
+        return si;
+    }
+    xcb_atom_t atomo(const char* nome) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
+            nullptr);
+        xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    pid_t proprietario(xcb_window_t w) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            conn_, xcb_get_property(conn_, 0, w, pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t pid = -1;
+        if (r && xcb_get_property_value_length(r) == 4)
+            pid = static_cast<pid_t>(*static_cast<std::uint32_t*>(xcb_get_property_value(r)));
+        std::free(r);
+        return pid;
+    }
+
+    xcb_connection_t* conn_ = nullptr;
+    xcb_window_t radice_ = 0;
+    xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0, ping_ = 0;
+    bool xtest_ = false;
+    std::uint32_t pings_ = 0;
+    std::vector<xcb_window_t> mappate_;
+    std::vector<std::uint32_t> risposte_;
+};
+
+}  // namespace schermo_x
