@@ -428,6 +428,60 @@ TEST(Polinomio16, SmallRootsKeepTheirDigits) {
     }
 }
 
+TEST(Polinomio16, ZeroIsShownOnlyAsOftenAsItIsARoot) {
+    // A root so small that it is shown as 0 passes the check on any
+    // polynomial whose constant term is 0; once 0 has been shown as many
+    // times as it is a root, a tiny root is shown with its digits. At once
+    // and step by step alike.
+    struct Caso {
+        const char* nome;
+        std::vector<double> tipati;  // a0, a1, ...
+        std::vector<double> radici;
+    };
+    const Caso casi[] = {
+        {"1e12 x^2 - 1e-6 x", {0, -1e-6, 1e12}, {0, 1e-18}},
+        {"1e16 x^2 - 1e-10 x", {0, -1e-10, 1e16}, {0, 1e-26}},
+        {"1e14 x (x - 1e-20)(x - 3)", {0, 3e-6, -3e14, 1e14}, {0, 1e-20, 3}},
+        {"x^2 (1e12 x - 1e-6)", {0, 0, -1e-6, 1e12}, {0, 0, 1e-18}},
+        {"x^2 (x + 2e-16)", {0, 0, 2e-16, 1}, {0, 0, -2e-16}},
+        {"x (x - 3e-19)", {0, -3e-19, 1}, {0, 3e-19}},
+    };
+    for (const auto& c : casi) {
+        for (bool passo : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (passo ? ", step by step" : ""));
+            std::array<double, 17> a{};
+            std::copy(c.tipati.begin(), c.tipati.end(), a.begin());
+            int livello = 0;
+            Polinomio16::Agganci agganci;
+            agganci.livello = [&] { return livello; };
+            agganci.alzato = [&](int l) { livello = l; };
+            Polinomio16 p(agganci);
+            ASSERT_TRUE(p.inizia(a, passo));
+            std::vector<C> trovate;
+            Polinomio16::Passo r;
+            do {
+                r = p.prossimo();
+                if (r.esito == Polinomio16::Esito::radice ||
+                    r.esito == Polinomio16::Esito::completo)
+                    trovate.emplace_back(r.re, r.im);
+            } while (r.esito == Polinomio16::Esito::radice);
+            ASSERT_EQ(r.esito, Polinomio16::Esito::completo);
+            EXPECT_EQ(std::count(trovate.begin(), trovate.end(), C(0, 0)),
+                      std::count(c.radici.begin(), c.radici.end(), 0.0));
+            ASSERT_EQ(trovate.size(), c.radici.size());
+            for (double x : c.radici)
+                if (x != 0) {
+                    double vicina = 1e300;
+                    for (C t : trovate)
+                        vicina = std::min(vicina, std::abs(t - x));
+                    EXPECT_LE(vicina, 1e-13 * std::fabs(x)) << x;
+                }
+            for (C x : trovate)
+                EXPECT_LT(errore_all_indietro(a, x), 1e-14L) << x;
+        }
+    }
+}
+
 // Polynomials whose roots the iteration finds right, with those roots in
 // the rows and to the bits it gives: a change of method that keeps every
 // right result keeps these. Each fixture is checked here on its own: every
