@@ -41,14 +41,15 @@ struct Esecuzione {
     int livello = 0;
 };
 
-Esecuzione esegui(const std::array<double, 17>& a, Polinomio16::Agganci agganci = {}) {
+Esecuzione esegui(const std::array<double, 17>& a, Polinomio16::Agganci agganci = {},
+                  bool passo_a_passo = false) {
     Esecuzione e;
     if (!agganci.livello) {
         agganci.livello = [&e] { return e.livello; };
         agganci.alzato = [&e](int l) { e.livello = l; };
     }
     Polinomio16 p(agganci);
-    if (!p.inizia(a, false)) {
+    if (!p.inizia(a, passo_a_passo)) {
         e.fine = Polinomio16::Esito::completo;
         return e;
     }
@@ -451,21 +452,9 @@ TEST(Polinomio16, ZeroIsShownOnlyAsOftenAsItIsARoot) {
             SCOPED_TRACE(std::string(c.nome) + (passo ? ", step by step" : ""));
             std::array<double, 17> a{};
             std::copy(c.tipati.begin(), c.tipati.end(), a.begin());
-            int livello = 0;
-            Polinomio16::Agganci agganci;
-            agganci.livello = [&] { return livello; };
-            agganci.alzato = [&](int l) { livello = l; };
-            Polinomio16 p(agganci);
-            ASSERT_TRUE(p.inizia(a, passo));
-            std::vector<C> trovate;
-            Polinomio16::Passo r;
-            do {
-                r = p.prossimo();
-                if (r.esito == Polinomio16::Esito::radice ||
-                    r.esito == Polinomio16::Esito::completo)
-                    trovate.emplace_back(r.re, r.im);
-            } while (r.esito == Polinomio16::Esito::radice);
-            ASSERT_EQ(r.esito, Polinomio16::Esito::completo);
+            const Esecuzione e = esegui(a, {}, passo);
+            ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+            const std::vector<C>& trovate = e.radici;
             EXPECT_EQ(std::count(trovate.begin(), trovate.end(), C(0, 0)),
                       std::count(c.radici.begin(), c.radici.end(), 0.0));
             ASSERT_EQ(trovate.size(), c.radici.size());
