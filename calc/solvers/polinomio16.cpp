@@ -31,7 +31,8 @@ double finito(double v) {
 // a large part keeps its digits. Below 1e-4 the 18 decimals would keep
 // fewer than the 15 significant digits a number is shown with, and cut
 // digits of the root: such a part is kept as found. A part below 1e-13
-// becomes 0 unless `piccoli` (the caller keeps it when 0 is no root).
+// becomes 0 unless `piccoli` (the caller keeps it when 0 is no root, or
+// has been shown as often as it is one).
 double arrotonda18(double v, bool piccoli = false) {
     double r = std::floor(v * 1e18 + 0.5) / 1e18;
     if (!std::isfinite(r) || std::fabs(v) < 1e-4) r = v;
@@ -374,6 +375,14 @@ Polinomio16::Radice Polinomio16::candidata(double re, double im, double modulo_p
 
 bool Polinomio16::vera_radice(double re, double im) const {
     if (!std::isfinite(re) || !std::isfinite(im)) return false;
+    if (re == 0 && im == 0) {
+        // 0 passes on any polynomial whose constant term is 0, so it is
+        // checked on the quotient the zeros already shown leave (the
+        // reference divided by x once for each): a root as often as the
+        // reference's lowest coefficients are 0, never more.
+        const auto zeri = std::count(mostrate_.begin(), mostrate_.end(), std::complex<double>());
+        return zeri < grado_riferimento_ && riferimento_[static_cast<std::size_t>(zeri)] == 0;
+    }
     return errore_all_indietro(riferimento_, grado_riferimento_, CL(re, im)) <= kAccettazione;
 }
 

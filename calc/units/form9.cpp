@@ -175,6 +175,7 @@ void Form9::Command2_Click() {
 
 void Form9::Command3_Click() {
     mostra(misure::tabella_valute_predefinita());
+    intera_ = true;
 }
 
 void Form9::Command4_Click() {
@@ -185,9 +186,15 @@ void Form9::Command4_Click() {
 void Form9::command5_Click() {
     suono_tasto();
     std::optional<misure::Tabella> scritta;
-    if (letta_) scritta = misure::salva_modifiche(misure::percorso_valute(), *letta_, tabella());
+    const misure::Tabella nuova = tabella();
+    if (letta_ && intera_) {
+        if (misure::salva_tabella(misure::percorso_valute(), nuova)) scritta = nuova;
+    } else if (letta_) {
+        scritta = misure::salva_modifiche(misure::percorso_valute(), *letta_, nuova);
+    }
     if (scritta) {
         letta_ = scritta;
+        intera_ = false;
         mostra(*scritta);
     } else {
         ui::msgbox(testo(4025));
@@ -240,6 +247,7 @@ bool Form10::carica_file(const std::string& percorso) {
 void Form10::adotta(const std::string& percorso, const misure::Tabella& t) {
     mostra(t);
     origine_ = Origine{rt::native_path(percorso), t};
+    intera_ = false;
     non_letto_.clear();
 }
 
@@ -252,7 +260,7 @@ bool Form10::salva_file(const std::string& percorso) {
     std::optional<misure::Tabella> scritta;
     if (puo_salvare(percorso)) {
         const misure::Tabella nuova = tabella();
-        if (origine_ && origine_->percorso == nativo)
+        if (origine_ && origine_->percorso == nativo && !intera_)
             scritta = misure::salva_modifiche(percorso, origine_->letta, nuova);
         else if (misure::salva_tabella(percorso, nuova))
             scritta = nuova;
@@ -316,6 +324,7 @@ void Form10::carica_Click() {
 void Form10::cancella_Click() {
     suono_tasto();
     mostra(misure::Tabella{});
+    intera_ = true;
 }
 
 // Open and save --------------------------------------------------------------------

@@ -35,6 +35,9 @@ class Form9 : public ui::Form {
     // cells that differ from it are what "salva" writes. Nothing when the
     // file could not be read at the load: the save is then refused.
     std::optional<misure::Tabella> letta_;
+    // "Ripristina" since the last read or save: the next save writes the
+    // whole table the boxes show.
+    bool intera_ = false;
 };
 
 class Form10 : public ui::Form {
@@ -56,8 +59,8 @@ class Form10 : public ui::Form {
     void adotta(const std::string& percorso, const misure::Tabella& t);
     // The boxes saved to `percorso`: over the table they were read from, only
     // the cells the user changed (what another calculator saved meanwhile
-    // stays); over another file, the whole table. False, after text 4025,
-    // when nothing was written.
+    // stays); over another file, or after "Cancella", the whole table. False,
+    // after text 4025, when nothing was written.
     bool salva_file(const std::string& percorso);
     // False for the file that could not be read at the last carica_file.
     bool puo_salvare(const std::string& percorso) const;
@@ -75,6 +78,9 @@ class Form10 : public ui::Form {
     };
     // The file the boxes came from, as they showed it after reading or saving.
     std::optional<Origine> origine_;
+    // "Cancella" since the table was read or saved: the next save writes the
+    // whole table the boxes show.
+    bool intera_ = false;
     std::string non_letto_;  // native path of a file that could not be read
     std::string tentato_;
 };

@@ -57,11 +57,18 @@ bool salva_tabella(const std::string& percorso, const Tabella& t) {
     return rt::write_file_atomic(nativo, scrivi_tabella(t));
 }
 
-Tabella unisci(const Tabella& file, const Tabella& letta, const Tabella& nuova) {
-    Tabella t = file;
+Tabella unisci(const rt::Bytes& file, const Tabella& letta, const Tabella& nuova) {
+    const rt::RecordBuffer letto(kRecordVmc, file);
+    Tabella t = nuova;
+    // The file's text of a cell the user left as it was, where it is whole.
+    auto dal_file = [&](int record, const std::string& prima, std::string& cella) {
+        if (cella != prima) return;
+        if (auto testo = letto.get_fixed(static_cast<std::size_t>(record), kRecordVmc))
+            cella = *testo;
+    };
     for (int i = 0; i < kRigheTabella; ++i) {
-        if (nuova.nomi[i] != letta.nomi[i]) t.nomi[i] = nuova.nomi[i];
-        if (nuova.valori[i] != letta.valori[i]) t.valori[i] = nuova.valori[i];
+        dal_file(i + 1, letta.nomi[i], t.nomi[i]);
+        dal_file(i + 21, letta.valori[i], t.valori[i]);
     }
     return t;
 }
@@ -72,7 +79,7 @@ std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabell
     auto tenuto = tieni_file(nativo);
     auto bytes = rt::read_existing(nativo);
     if (!bytes) return std::nullopt;
-    Tabella t = unisci(leggi_tabella(*bytes), letta, nuova);
+    Tabella t = unisci(*bytes, letta, nuova);
     if (!rt::write_file_atomic(nativo, scrivi_tabella(t))) return std::nullopt;
     return t;
 }

@@ -41,9 +41,11 @@ bool salva_tabella(const std::string& percorso, const Tabella& t);
 
 // The table a window saves: each cell (a name or a rate) of `nuova` that
 // differs from `letta`, the table as the window last read or saved it, is a
-// change of the user's; every other cell is taken from `file`, the table as
-// it is on disk now, so that what another calculator saved meanwhile stays.
-Tabella unisci(const Tabella& file, const Tabella& letta, const Tabella& nuova);
+// change of the user's; every other cell is taken from `file`, the bytes on
+// disk now, so that what another calculator saved meanwhile stays. A cell
+// whose record the file no longer holds whole (the file removed, or cut
+// short) is written as the window shows it.
+Tabella unisci(const rt::Bytes& file, const Tabella& letta, const Tabella& nuova);
 // Reads the file again and writes unisci(file, letta, nuova), the lock named
 // after the file held throughout, so that two calculators saving the same
 // table keep each other's changes. The table now in the file (as the

@@ -466,6 +466,25 @@ TEST_F(Form30Test, Degree16RunAndResults) {
     EXPECT_TRUE(f->c("run").enabled());
 }
 
+TEST_F(Form30Test, ATinyRootBesideZeroIsShownAsItIs) {
+    // 1e12 x^2 - 1e-6 x: the roots 0 and 1e-18, each once.
+    f->show();
+    f->c("sup").click();
+    const char* a[] = {"0", "-1E-6", "1E12"};
+    for (int k = 0; k < 3; ++k) {
+        scrivi("Text6", a[k], k);
+        f->c("Text6", k + 1).set_focus();
+    }
+    f->c("run").click();
+    std::vector<std::string> re;
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_FALSE(f->c("Text8", k).visible());
+        re.push_back(f->c("Text7", k).text());
+    }
+    std::sort(re.begin(), re.end());
+    EXPECT_EQ(re, (std::vector<std::string>{"0.00", "1.00E-18"}));
+}
+
 TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
     f->show();
     f->c("sup").click();

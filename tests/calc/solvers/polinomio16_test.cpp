@@ -41,14 +41,15 @@ struct Esecuzione {
     int livello = 0;
 };
 
-Esecuzione esegui(const std::array<double, 17>& a, Polinomio16::Agganci agganci = {}) {
+Esecuzione esegui(const std::array<double, 17>& a, Polinomio16::Agganci agganci = {},
+                  bool passo_a_passo = false) {
     Esecuzione e;
     if (!agganci.livello) {
         agganci.livello = [&e] { return e.livello; };
         agganci.alzato = [&e](int l) { e.livello = l; };
     }
     Polinomio16 p(agganci);
-    if (!p.inizia(a, false)) {
+    if (!p.inizia(a, passo_a_passo)) {
         e.fine = Polinomio16::Esito::completo;
         return e;
     }
@@ -424,6 +425,48 @@ TEST(Polinomio16, SmallRootsKeepTheirDigits) {
         for (C x : e.radici) {
             EXPECT_EQ(x.imag(), 0);
             EXPECT_LT(errore_all_indietro(a, x), 1e-14L) << x;
+        }
+    }
+}
+
+TEST(Polinomio16, ZeroIsShownOnlyAsOftenAsItIsARoot) {
+    // A root so small that it is shown as 0 passes the check on any
+    // polynomial whose constant term is 0; once 0 has been shown as many
+    // times as it is a root, a tiny root is shown with its digits. At once
+    // and step by step alike.
+    struct Caso {
+        const char* nome;
+        std::vector<double> tipati;  // a0, a1, ...
+        std::vector<double> radici;
+    };
+    const Caso casi[] = {
+        {"1e12 x^2 - 1e-6 x", {0, -1e-6, 1e12}, {0, 1e-18}},
+        {"1e16 x^2 - 1e-10 x", {0, -1e-10, 1e16}, {0, 1e-26}},
+        {"1e14 x (x - 1e-20)(x - 3)", {0, 3e-6, -3e14, 1e14}, {0, 1e-20, 3}},
+        {"x^2 (1e12 x - 1e-6)", {0, 0, -1e-6, 1e12}, {0, 0, 1e-18}},
+        {"x^2 (x + 2e-16)", {0, 0, 2e-16, 1}, {0, 0, -2e-16}},
+        {"x (x - 3e-19)", {0, -3e-19, 1}, {0, 3e-19}},
+    };
+    for (const auto& c : casi) {
+        for (bool passo : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (passo ? ", step by step" : ""));
+            std::array<double, 17> a{};
+            std::copy(c.tipati.begin(), c.tipati.end(), a.begin());
+            const Esecuzione e = esegui(a, {}, passo);
+            ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+            const std::vector<C>& trovate = e.radici;
+            EXPECT_EQ(std::count(trovate.begin(), trovate.end(), C(0, 0)),
+                      std::count(c.radici.begin(), c.radici.end(), 0.0));
+            ASSERT_EQ(trovate.size(), c.radici.size());
+            for (double x : c.radici)
+                if (x != 0) {
+                    double vicina = 1e300;
+                    for (C t : trovate)
+                        vicina = std::min(vicina, std::abs(t - x));
+                    EXPECT_LE(vicina, 1e-13 * std::fabs(x)) << x;
+                }
+            for (C x : trovate)
+                EXPECT_LT(errore_all_indietro(a, x), 1e-14L) << x;
         }
     }
 }

@@ -284,5 +284,34 @@ TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
     EXPECT_EQ(rifiuti, 0);
 }
 
+TEST(RadiciSweep, ZeroRootsDegree4To16) {
+    // The sweep's mix times x, x^2 or x^3, every fifth one scaled up by 6 to
+    // 16 decades, at once and step by step: a tiny root beside the zeros is
+    // shown with its digits, and 0 only as often as it is a root (the set
+    // check sees a 0 too many).
+    Generatore g(271182, 12);
+    std::mt19937 gen(99);
+    Esito e;
+    int rifiuti = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Poli a(static_cast<std::size_t>(1 + i % 3), 0.0);
+        const Poli b = g.prossimo(3 + i % 12);
+        a.insert(a.end(), b.begin(), b.end());
+        if (i % 5 == 0) {
+            const double s = std::pow(10.0, std::uniform_int_distribution<int>(6, 16)(gen));
+            for (double& x : a)
+                x *= s;
+        }
+        a.resize(std::min<std::size_t>(a.size(), 17));
+        while (a.back() == 0)
+            a.pop_back();
+        verifica_iterativa(a, corsa_iterativa(a, i % 2 == 1), e, rifiuti);
+    }
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme);
+    EXPECT_EQ(rifiuti, 0);
+}
+
 }  // namespace
 }  // namespace calc::equazioni

@@ -3,14 +3,18 @@
 // could not be read when its window loaded is said (text 4025) and never
 // written over from that window, while a missing one loads empty without a
 // word; two calculators saving rows or adding constants at the same moment
-// keep every row and every constant.
+// keep every row and every constant; a restore or a clear is saved whole,
+// and a file another calculator removed or cut short loses none of the
+// cells the window shows.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -244,6 +248,242 @@ TEST_F(TabelleCondivise, ASaveKeepsTheRowsAnotherCalculatorSavedMeanwhile) {
     atteso.valori[2] = "2";
     EXPECT_EQ(rt::read_file(cambi()), misure::scrivi_tabella(atteso));
 }
+
+// Another calculator, as the file shows it: the table's bytes written
+// straight into the file.
+void scrivi_fuori(const std::string& percorso, const rt::Bytes& bytes) {
+    std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good()) << percorso;
+}
+
+// The table the window's boxes show.
+misure::Tabella mostrata(ui::Form& f) {
+    misure::Tabella t;
+    for (int r = 0; r < misure::kRigheTabella; ++r) {
+        t.nomi[r] = f.c("Text2", r).text();
+        t.valori[r] = f.c("Text3", r).text();
+    }
+    return t;
+}
+
+// The two windows of the tables, each with its file, opened on a table
+// written there, its whole-table key and its save.
+struct Finestra {
+    const char* nome;
+    std::function<std::string(TabelleCondivise&)> file;
+    // Writes `t` into the file and opens the window on it.
+    std::function<ui::Form&(TabelleCondivise&, const misure::Tabella&)> apri;
+    const char* intera;  // the key that puts a whole table into the boxes
+    std::function<void(TabelleCondivise&, ui::Form&)> salva;
+};
+
+const Finestra kFinestre[] = {
+    {"currency window", [](TabelleCondivise& t) { return t.cambi(); },
+     [](TabelleCondivise& t, const misure::Tabella& tabella) -> ui::Form& {
+         if (auto* w = ui::app().loaded_form<Form9>()) w->unload();
+         scrivi_fuori(t.cambi(), misure::scrivi_tabella(tabella));
+         return ui::app().form<Form9>();
+     },
+     "Command3", [](TabelleCondivise& t, ui::Form& f) { t.salva_valute(static_cast<Form9&>(f)); }},
+    {"user-table window", [](TabelleCondivise& t) { return t.tabella(); },
+     [](TabelleCondivise& t, const misure::Tabella& tabella) -> ui::Form& {
+         if (!rt::file_exists(t.tabella())) t.prima_tabella_utente();
+         if (auto* w = ui::app().loaded_form<Form10>()) w->unload();
+         scrivi_fuori(t.tabella(), misure::scrivi_tabella(tabella));
+         return ui::app().form<Form10>();
+     },
+     "cancella", [](TabelleCondivise& t, ui::Form& f) { t.salva_utente(static_cast<Form10&>(f)); }},
+};
+
+void PrintTo(const Finestra& f, std::ostream* os) {
+    *os << f.nome;
+}
+
+class OgniFinestraTabella : public TabelleCondivise,
+                            public ::testing::WithParamInterface<Finestra> {};
+
+// "Ripristina" and "Cancella" put a whole table into the boxes: the save
+// that follows writes it whole, over a cell another calculator changed or a
+// row it filled, and the window shows what it wrote. The save after that
+// keeps the other's changes again.
+TEST_P(OgniFinestraTabella, ARestoreOrAClearWritesTheWholeTableShown) {
+    const Finestra& w = GetParam();
+    const std::string file = w.file(*this);
+    // The built-in currency rows, the last five empty.
+    misure::Tabella prima = misure::tabella_valute_predefinita();
+    for (int r = 15; r < misure::kRigheTabella; ++r)
+        prima.nomi[r] = prima.valori[r] = "";
+    ui::Form& f = w.apri(*this, prima);
+    ASSERT_EQ(mostrata(f).nomi, prima.nomi);
+    // The other calculator changes a rate and fills an empty row.
+    misure::Tabella altro = prima;
+    altro.valori[3] = "9";
+    altro.nomi[15] = "Peso";
+    altro.valori[15] = "4";
+    scrivi_fuori(file, misure::scrivi_tabella(altro));
+    f.c(w.intera).click();
+    const misure::Tabella intera = mostrata(f);
+    w.salva(*this, f);
+    EXPECT_EQ(non_apre(), 0);
+    EXPECT_EQ(rt::read_file(file), misure::scrivi_tabella(intera));
+    EXPECT_EQ(mostrata(f).nomi, intera.nomi);
+    EXPECT_EQ(mostrata(f).valori, intera.valori);
+    // An edit of its own after the whole table was written: a merge again.
+    misure::Tabella ancora = intera;
+    ancora.nomi[18] = "Fuori";
+    scrivi_fuori(file, misure::scrivi_tabella(ancora));
+    f.c("Text3", 1).set_text("0.5");
+    w.salva(*this, f);
+    ancora.valori[1] = "0.5";
+    EXPECT_EQ(rt::read_file(file), misure::scrivi_tabella(ancora));
+    EXPECT_EQ(mostrata(f).nomi[18], "Fuori");
+}
+
+// The file removed, or cut short, by another calculator while the window is
+// open: the next save writes every cell the file no longer holds as the
+// window shows it; the cells it still holds whole stay as the other left
+// them, and the user's own change is written.
+TEST_P(OgniFinestraTabella, ATableRemovedOrCutShortIsWrittenAsTheWindowShowsIt) {
+    const Finestra& w = GetParam();
+    const std::string file = w.file(*this);
+    struct Taglio {
+        const char* nome;
+        std::optional<std::size_t> byte;  // nothing: the file removed
+    };
+    const Taglio tagli[] = {
+        {"removed", std::nullopt},
+        {"cut to 0 bytes", 0},
+        {"cut to 500 bytes: the names", 500},
+        {"cut inside the third name", 70},
+        {"cut inside the fifth rate", 610},
+    };
+    misure::Tabella piena;
+    for (int r = 0; r < misure::kRigheTabella; ++r) {
+        piena.nomi[r] = "valuta " + std::to_string(r);
+        piena.valori[r] = std::to_string(r) + ".25";
+    }
+    for (const Taglio& t : tagli) {
+        SCOPED_TRACE(t.nome);
+        ui::Form& f = w.apri(*this, piena);
+        f.c("Text3", 6).set_text("7");
+        misure::Tabella altro = piena;
+        altro.nomi[1] = "Scudo";
+        altro.valori[4] = "0.1";
+        rt::Bytes bytes = misure::scrivi_tabella(altro);
+        if (t.byte) {
+            bytes.resize(*t.byte);
+            scrivi_fuori(file, bytes);
+        } else {
+            ASSERT_TRUE(rt::remove_file(file));
+        }
+        w.salva(*this, f);
+        misure::Tabella attesa = piena;
+        attesa.valori[6] = "7";
+        const std::size_t interi = t.byte ? *t.byte / misure::kRecordVmc : 0;
+        if (interi >= 2) attesa.nomi[1] = "Scudo";
+        if (interi >= 25) attesa.valori[4] = "0.1";
+        EXPECT_EQ(non_apre(), 0);
+        EXPECT_EQ(rt::read_file(file), misure::scrivi_tabella(attesa));
+        EXPECT_EQ(mostrata(f).nomi, attesa.nomi);
+        EXPECT_EQ(mostrata(f).valori, attesa.valori);
+    }
+}
+
+// Random sessions in a window while another calculator writes its file:
+// the user types cells (often back as they were), the other changes cells,
+// cuts the file short or removes it, the user puts a whole table into the
+// boxes and saves. After every save the file and the boxes hold, cell by
+// cell, the window's text where the user typed it since the last read or
+// save, where a whole table was put in since, or where the file held no
+// whole record; the file's text everywhere else.
+TEST_P(OgniFinestraTabella, RandomSessionsWriteTheUsersCellsOverTheFile) {
+    const Finestra& w = GetParam();
+    const std::string file = w.file(*this);
+    std::mt19937 caso(20261215);
+    auto numero = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(caso); };
+    const std::string testi[] = {"", "a", "b", "1", "2.5", "Lira", "x9"};
+    auto testo_a_caso = [&] { return testi[numero(7)]; };
+    auto tabella_a_caso = [&] {
+        misure::Tabella t;
+        for (int r = 0; r < misure::kRigheTabella; ++r) {
+            t.nomi[r] = testo_a_caso();
+            t.valori[r] = testo_a_caso();
+        }
+        return t;
+    };
+    int salvataggi = 0, sbagliati = 0;
+    for (int sessione = 0; sessione < 30; ++sessione) {
+        // The file as the other calculator left it: a table and how many of
+        // its bytes are there (0 for no file).
+        misure::Tabella su_disco = tabella_a_caso();
+        std::size_t lunghezza = 1000;
+        ui::Form& f = w.apri(*this, su_disco);
+        misure::Tabella letta = su_disco;  // as read or last saved
+        bool intera = false;
+        for (int passo = 0; passo < 16; ++passo) {
+            switch (numero(8)) {
+                case 0:
+                case 1:
+                    f.c(numero(2) ? "Text2" : "Text3", numero(misure::kRigheTabella))
+                        .set_text(testo_a_caso());
+                    break;
+                case 2: {  // the other saves its table with a cell changed
+                    const int r = numero(misure::kRigheTabella);
+                    (numero(2) ? su_disco.nomi[r] : su_disco.valori[r]) = testo_a_caso();
+                    lunghezza = 1000;
+                    scrivi_fuori(file, misure::scrivi_tabella(su_disco));
+                    break;
+                }
+                case 3:  // the other cuts the file short, or removes it
+                    if (numero(4) == 0) {
+                        rt::remove_file(file);
+                        lunghezza = 0;
+                    } else {
+                        lunghezza = std::min<std::size_t>(lunghezza, numero(1000));
+                        rt::Bytes b = misure::scrivi_tabella(su_disco);
+                        b.resize(lunghezza);
+                        scrivi_fuori(file, b);
+                    }
+                    break;
+                case 4:
+                    if (numero(3) == 0) {
+                        f.c(w.intera).click();
+                        intera = true;
+                    }
+                    break;
+                default: {
+                    const misure::Tabella nuova = mostrata(f);
+                    misure::Tabella attesa = nuova;
+                    auto cella = [&](std::size_t record, const std::string& prima,
+                                     const std::string& disco, std::string& c) {
+                        if (!intera && c == prima && record * misure::kRecordVmc <= lunghezza)
+                            c = disco;
+                    };
+                    for (int r = 0; r < misure::kRigheTabella; ++r) {
+                        cella(r + 1, letta.nomi[r], su_disco.nomi[r], attesa.nomi[r]);
+                        cella(r + 21, letta.valori[r], su_disco.valori[r], attesa.valori[r]);
+                    }
+                    w.salva(*this, f);
+                    ++salvataggi;
+                    const bool giusto = rt::read_file(file) == misure::scrivi_tabella(attesa) &&
+                                        mostrata(f).nomi == attesa.nomi &&
+                                        mostrata(f).valori == attesa.valori;
+                    if (!giusto && ++sbagliati <= 3)
+                        ADD_FAILURE() << "session " << sessione << ", step " << passo;
+                    su_disco = letta = attesa;
+                    lunghezza = 1000;
+                    intera = false;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(sbagliati, 0) << "of " << salvataggi << " saves";
+    EXPECT_EQ(non_apre(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OgniFinestra, OgniFinestraTabella, ::testing::ValuesIn(kFinestre));
 
 // Runs `figlio` in `n` child processes that start together; the sum of
 // their exit codes (each its own count of faults), or -1 when one died.

@@ -68,6 +68,48 @@ TEST(Tabelle, ShortAndGarbageTablesReadEmptyRows) {
     EXPECT_EQ(scrivi_tabella(t).size(), 1000u);
 }
 
+// A save over a table file: the cells the user changed are the window's,
+// the others the file's as it is now, and a cell whose record the file no
+// longer holds whole (removed, cut at a record's edge or inside one) is the
+// window's, never blank.
+TEST(Tabelle, ASaveTakesTheUsersCellsAndWhatTheFileStillHolds) {
+    Tabella letta;
+    for (int i = 0; i < kRigheTabella; ++i) {
+        letta.nomi[i] = "n" + std::to_string(i);
+        letta.valori[i] = std::to_string(i + 1);
+    }
+    Tabella nuova = letta;
+    nuova.nomi[3] = "mio";     // changed by the user
+    nuova.valori[19] = "7.5";  // changed by the user
+    // The file as another calculator left it: name 2 and rate 0 and 19 changed.
+    std::string altro;
+    for (int i = 0; i < kRigheTabella; ++i)
+        altro += pad(i == 2 ? "altro" : "n" + std::to_string(i), 25);
+    for (int i = 0; i < kRigheTabella; ++i)
+        altro += pad(i == 0 ? "100" : i == 19 ? "9" : std::to_string(i + 1), 25);
+    struct Caso {
+        const char* nome;
+        std::size_t byte;  // the file cut to this many bytes
+        int nomi, valori;  // records the file still holds whole: names, rates
+    };
+    const Caso casi[] = {
+        {"whole", 1000, 20, 20},
+        {"cut to 500 bytes", 500, 20, 0},
+        {"cut inside the fourth name", 80, 3, 0},
+        {"cut inside the first rate", 510, 20, 0},
+        {"cut after the first rate", 525, 20, 1},
+        {"removed", 0, 0, 0},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const Tabella t = unisci(byte(altro.substr(0, c.byte)), letta, nuova);
+        Tabella attesa = nuova;
+        if (c.nomi > 2) attesa.nomi[2] = "altro";
+        if (c.valori > 0) attesa.valori[0] = "100";
+        EXPECT_EQ(scrivi_tabella(t), scrivi_tabella(attesa));
+    }
+}
+
 TEST(Tabelle, BuiltInCurrencyTableAsRestored) {
     const Tabella& t = tabella_valute_predefinita();
     EXPECT_EQ(t.nomi[0], "Lira italiana");
