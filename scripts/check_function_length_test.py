@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Cases of scripts/check_function_length.py."""
 import os
+import pathlib
 import sys
 import tempfile
 import unittest
@@ -62,9 +63,8 @@ CASES = [
 
 def write_tree(root, files):
     for path, text in files.items():
-        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-        with open(os.path.join(root, path), "w") as f:
-            f.write(text)
+        (pathlib.Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
+        (pathlib.Path(root) / path).write_text(text)
 
 
 class CheckFunctionLength(unittest.TestCase):

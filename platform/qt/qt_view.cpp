@@ -937,6 +937,27 @@ struct Changes {
     bool caption;  // the caption, or the font it is drawn in
 };
 
+// A widget's back and fore colours as the control has them, in the roles the
+// kind of widget draws them with.
+void set_colors(QWidget* w, const ui::Control& c, QPalette::ColorRole back,
+                QPalette::ColorRole fore) {
+    set_colors(w, {{back, to_qcolor(c.back_color())}, {fore, to_qcolor(c.fore_color())}});
+}
+
+// The items of a list or a combo box, filled again when they changed; true
+// when they were.
+template <class W>
+bool update_items(W* w, QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    const bool items = ch.all || !same_items(m.items, c);
+    if (items) {
+        m.items = items_of(c);
+        w->clear();
+        for (const auto& item : m.items)
+            w->addItem(QString::fromStdString(item));
+    }
+    return items;
+}
+
 // A label: its text, alignment, background and border.
 void update_label(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* l = static_cast<QLabel*>(m.widget);
@@ -945,8 +966,7 @@ void update_label(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
         l->setAlignment(horizontal(c.alignment()) | Qt::AlignTop);
     if (differs(m.transparent, c.transparent, ch.all) || ch.colors) {
         l->setAutoFillBackground(!c.transparent);
-        set_colors(l, {{QPalette::Window, to_qcolor(c.back_color())},
-                       {QPalette::WindowText, to_qcolor(c.fore_color())}});
+        set_colors(l, c, QPalette::Window, QPalette::WindowText);
     }
     if (differs(m.border, c.border, ch.all)) {
         l->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
@@ -1007,9 +1027,7 @@ void update_text_box(QtView::Mirror& m, const ui::Control& c, const Changes& ch)
                                                    : QPlainTextEdit::WidgetWidth);
         }
     }
-    if (ch.colors)
-        set_colors(wd, {{QPalette::Base, to_qcolor(c.back_color())},
-                        {QPalette::Text, to_qcolor(c.fore_color())}});
+    if (ch.colors) set_colors(wd, c, QPalette::Base, QPalette::Text);
 }
 
 // A check box or an option button: its text and its value.
@@ -1028,8 +1046,7 @@ void update_check(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     }
     if (ch.colors) {
         b->setAutoFillBackground(true);
-        set_colors(b, {{QPalette::Window, to_qcolor(c.back_color())},
-                       {QPalette::WindowText, to_qcolor(c.fore_color())}});
+        set_colors(b, c, QPalette::Window, QPalette::WindowText);
     }
 }
 
@@ -1037,13 +1054,7 @@ void update_check(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
 // colours.
 void update_list(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* l = static_cast<QListWidget*>(m.widget);
-    bool items = ch.all || !same_items(m.items, c);
-    if (items) {
-        m.items = items_of(c);
-        l->clear();
-        for (const auto& item : m.items)
-            l->addItem(QString::fromStdString(item));
-    }
+    const bool items = update_items(l, m, c, ch);
     if (differs(m.list_index, c.list_index(), ch.all) || items) {
         if (c.list_index() >= 0) {
             l->setCurrentRow(c.list_index());
@@ -1052,22 +1063,14 @@ void update_list(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
             l->clearSelection();
         }
     }
-    if (ch.colors)
-        set_colors(l, {{QPalette::Base, to_qcolor(c.back_color())},
-                       {QPalette::Text, to_qcolor(c.fore_color())}});
+    if (ch.colors) set_colors(l, c, QPalette::Base, QPalette::Text);
 }
 
 // A combo box and the drive list: their items, the row chosen, the text
 // typed and its selection, and colours.
 void update_combo(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* cb = static_cast<QComboBox*>(m.widget);
-    bool items = ch.all || !same_items(m.items, c);
-    if (items) {
-        m.items = items_of(c);
-        cb->clear();
-        for (const auto& item : m.items)
-            cb->addItem(QString::fromStdString(item));
-    }
+    const bool items = update_items(cb, m, c, ch);
     bool index = differs(m.list_index, c.list_index(), ch.all);
     bool text = differs(m.text, c.text(), ch.all);
     if (index || items || text) {
@@ -1085,9 +1088,7 @@ void update_combo(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
         else
             cb->lineEdit()->setCursorPosition(start);
     }
-    if (ch.colors)
-        set_colors(cb, {{QPalette::Base, to_qcolor(c.back_color())},
-                        {QPalette::Text, to_qcolor(c.fore_color())}});
+    if (ch.colors) set_colors(cb, c, QPalette::Base, QPalette::Text);
 }
 
 // A frame: its title and colours.
@@ -1096,8 +1097,7 @@ void update_frame(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     if (ch.caption) g->setTitle(display_text(c.caption(), c.font()));
     if (ch.colors) {
         g->setAutoFillBackground(true);
-        set_colors(g, {{QPalette::Window, to_qcolor(c.back_color())},
-                       {QPalette::WindowText, to_qcolor(c.fore_color())}});
+        set_colors(g, c, QPalette::Window, QPalette::WindowText);
     }
 }
 
