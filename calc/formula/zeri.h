@@ -43,10 +43,13 @@ class RicercaZeri {
     double x() const { return x_zero_; }
 
   private:
+    // One run of cerca: its steps and the state they share.
+    class Corsa;
+
     double x_zero_;
     double x_max_;
     bool continuata_ = false;
-    // The function's scale met so far (see cerca).
+    // The function's scale met so far (see Corsa::misura).
     double scala_ = 0;
     // Where the search goes on after a zero found beside a gap: at x, a
     // point that evaluates, or over the gap from x, a point that failed,

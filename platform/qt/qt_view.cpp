@@ -926,6 +926,233 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     if (font_reset || wd->font() != f) wd->setFont(f);
 }
 
+namespace {
+
+// What a sync found changed on a control, besides what each kind of widget
+// compares for itself.
+struct Changes {
+    bool all;      // a fresh mirror: everything is set
+    bool moved;    // the widget's place or size
+    bool colors;   // the back or the fore colour
+    bool caption;  // the caption, or the font it is drawn in
+};
+
+// A widget's back and fore colours as the control has them, in the roles the
+// kind of widget draws them with.
+void set_colors(QWidget* w, const ui::Control& c, QPalette::ColorRole back,
+                QPalette::ColorRole fore) {
+    set_colors(w, {{back, to_qcolor(c.back_color())}, {fore, to_qcolor(c.fore_color())}});
+}
+
+// The items of a list or a combo box, filled again when they changed; true
+// when they were.
+template <class W>
+bool update_items(W* w, QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    const bool items = ch.all || !same_items(m.items, c);
+    if (items) {
+        m.items = items_of(c);
+        w->clear();
+        for (const auto& item : m.items)
+            w->addItem(QString::fromStdString(item));
+    }
+    return items;
+}
+
+// A label: its text, alignment, background and border.
+void update_label(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* l = static_cast<QLabel*>(m.widget);
+    if (ch.caption) l->setText(label_text(c.caption(), c.font()));
+    if (differs(m.alignment, c.alignment(), ch.all))
+        l->setAlignment(horizontal(c.alignment()) | Qt::AlignTop);
+    if (differs(m.transparent, c.transparent, ch.all) || ch.colors) {
+        l->setAutoFillBackground(!c.transparent);
+        set_colors(l, c, QPalette::Window, QPalette::WindowText);
+    }
+    if (differs(m.border, c.border, ch.all)) {
+        l->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+        l->setLineWidth(1);
+    }
+}
+
+// A command button: its text, its face when graphical, and its picture, fitted
+// again when the button moves.
+void update_button(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* b = static_cast<ModelButton*>(m.widget);
+    if (ch.caption) b->setText(display_text(c.caption(), c.font()));
+    if (differs(m.graphical, c.graphical(), ch.all) || ch.colors) {
+        b->graphical = c.graphical();
+        b->face = to_qcolor(c.back_color());
+        b->update();
+    }
+    if (differs(m.picture, c.picture(), ch.all) || ch.moved) {
+        QPixmap pm = load_picture(c.picture());
+        b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+        if (!pm.isNull()) b->setIconSize(pm.size().boundedTo(m.geometry.size() - QSize(4, 4)));
+    }
+}
+
+// A text box, of one line or of many: its text and selection, alignment,
+// scroll bars and colours.
+void update_text_box(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    QWidget* wd = m.widget;
+    bool text = differs(m.text, c.text(), ch.all);
+    bool sel = differs(m.selection, std::make_pair(c.sel_start(), c.sel_length()), ch.all);
+    QString model = QString::fromStdString(c.text());
+    int start = qt_position(model, c.sel_start());
+    int end = qt_position(model, c.sel_start() + c.sel_length());
+    if (auto* e = qobject_cast<QLineEdit*>(wd)) {
+        if (text) e->setText(qt_text(c.text()));
+        if (text || sel) {
+            if (end > start)
+                e->setSelection(start, end - start);
+            else
+                e->setCursorPosition(start);
+        }
+        if (differs(m.alignment, c.alignment(), ch.all))
+            e->setAlignment(horizontal(c.alignment()) | Qt::AlignVCenter);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(wd)) {
+        if (text) e->setPlainText(qt_text(c.text()));
+        if (text || sel) {
+            QTextCursor cur(e->document());
+            cur.setPosition(start);
+            if (end > start) cur.setPosition(end, QTextCursor::KeepAnchor);
+            e->setTextCursor(cur);
+        }
+        if (ch.all) {
+            e->setVerticalScrollBarPolicy((c.scroll_bars & 2) ? Qt::ScrollBarAlwaysOn
+                                                              : Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy((c.scroll_bars & 1) ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
+            e->setLineWrapMode((c.scroll_bars & 1) ? QPlainTextEdit::NoWrap
+                                                   : QPlainTextEdit::WidgetWidth);
+        }
+    }
+    if (ch.colors) set_colors(wd, c, QPalette::Base, QPalette::Text);
+}
+
+// A check box or an option button: its text and its value.
+void update_check(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* b = static_cast<QAbstractButton*>(m.widget);
+    if (ch.caption) b->setText(display_text(c.caption(), c.font()));
+    if (differs(m.value, c.value(), ch.all)) {
+        if (auto* cb = qobject_cast<QCheckBox*>(b)) {
+            cb->setTristate(c.value() == 2);
+            cb->setCheckState(c.value() == 2   ? Qt::PartiallyChecked
+                              : c.value() == 1 ? Qt::Checked
+                                               : Qt::Unchecked);
+        } else {
+            b->setChecked(c.value() != 0);
+        }
+    }
+    if (ch.colors) {
+        b->setAutoFillBackground(true);
+        set_colors(b, c, QPalette::Window, QPalette::WindowText);
+    }
+}
+
+// A list and the folder and file lists: their items, the row chosen and
+// colours.
+void update_list(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* l = static_cast<QListWidget*>(m.widget);
+    const bool items = update_items(l, m, c, ch);
+    if (differs(m.list_index, c.list_index(), ch.all) || items) {
+        if (c.list_index() >= 0) {
+            l->setCurrentRow(c.list_index());
+        } else {
+            l->setCurrentRow(-1);
+            l->clearSelection();
+        }
+    }
+    if (ch.colors) set_colors(l, c, QPalette::Base, QPalette::Text);
+}
+
+// A combo box and the drive list: their items, the row chosen, the text
+// typed and its selection, and colours.
+void update_combo(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* cb = static_cast<QComboBox*>(m.widget);
+    const bool items = update_items(cb, m, c, ch);
+    bool index = differs(m.list_index, c.list_index(), ch.all);
+    bool text = differs(m.text, c.text(), ch.all);
+    if (index || items || text) {
+        cb->setCurrentIndex(c.list_index());
+        if (cb->isEditable() && cb->lineEdit()->text() != qt_text(c.text()))
+            cb->lineEdit()->setText(qt_text(c.text()));
+    }
+    if (cb->isEditable() &&
+        differs(m.selection, std::make_pair(c.sel_start(), c.sel_length()), ch.all | text)) {
+        QString model = QString::fromStdString(c.text());
+        int start = qt_position(model, c.sel_start());
+        int end = qt_position(model, c.sel_start() + c.sel_length());
+        if (end > start)
+            cb->lineEdit()->setSelection(start, end - start);
+        else
+            cb->lineEdit()->setCursorPosition(start);
+    }
+    if (ch.colors) set_colors(cb, c, QPalette::Base, QPalette::Text);
+}
+
+// A frame: its title and colours.
+void update_frame(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* g = static_cast<QGroupBox*>(m.widget);
+    if (ch.caption) g->setTitle(display_text(c.caption(), c.font()));
+    if (ch.colors) {
+        g->setAutoFillBackground(true);
+        set_colors(g, c, QPalette::Window, QPalette::WindowText);
+    }
+}
+
+// A picture box: its picture and border; it is drawn again every time.
+void update_picture(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* p = static_cast<Canvas*>(m.widget);
+    if (differs(m.picture, c.picture(), ch.all)) p->picture = load_picture(c.picture());
+    if (differs(m.border, c.border, ch.all))
+        p->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    p->update();
+}
+
+// An image: its picture and whether it is stretched.
+void update_image(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* l = static_cast<QLabel*>(m.widget);
+    if (differs(m.picture, c.picture(), ch.all)) l->setPixmap(load_picture(c.picture()));
+    if (differs(m.stretch, c.stretch, ch.all)) l->setScaledContents(c.stretch);
+}
+
+// A scroll bar: its range and value.
+void update_scroll(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    auto* s = static_cast<QScrollBar*>(m.widget);
+    bool range =
+        differs(m.range, std::make_tuple(c.min, c.max, c.small_change, c.large_change), ch.all);
+    if (range) {
+        s->setRange(qt_scroll_value(c, c.min), qt_scroll_value(c, c.max));
+        s->setSingleStep(std::max(1, c.small_change));
+        s->setPageStep(std::max(1, c.large_change));
+    }
+    // A new range may have moved Qt's value: set it again.
+    if (differs(m.value, c.value(), ch.all) || range) s->setValue(qt_scroll_value(c, c.value()));
+}
+
+// A menu item: its text (a separator is drawn as a line), its check mark and
+// whether it can be chosen.
+void update_menu(QtView::Window& w, QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
+    QAction* a = m.action;
+    if (!a) return;
+    if (ch.caption) {
+        // A separator is drawn as a line, never as its "-".
+        a->setSeparator(c.separator());
+        a->setText(c.separator() ? QString() : display_text(c.caption(), c.font()));
+        if (!c.container()) w.menus_changed = true;
+    }
+    if (differs(m.checked, c.checked(), ch.all)) {
+        a->setCheckable(c.checked() || a->isCheckable());
+        a->setChecked(c.checked());
+    }
+    if (differs(m.enabled, c.enabled(), ch.all)) a->setEnabled(c.enabled());
+}
+
+}  // namespace
+
+// Brings a control's widget up to date with the control: here what every
+// kind has, in the update_ functions above what each kind has of its own.
 void QtView::update_mirror(Window& w, Mirror& m) {
     ui::Control& c = *m.control;
     bool all = m.fresh;
@@ -946,209 +1173,46 @@ void QtView::update_mirror(Window& w, Mirror& m) {
     bool colors = differs(m.back, c.back_color(), all);
     colors = differs(m.fore, c.fore_color(), all) || colors;
     bool caption = differs(m.caption, c.caption(), all) || font_changed;
+    const Changes ch{all, moved, colors, caption};
     switch (m.kind) {
-        case ui::Kind::Label: {
-            auto* l = static_cast<QLabel*>(wd);
-            if (caption) l->setText(label_text(c.caption(), c.font()));
-            if (differs(m.alignment, c.alignment(), all))
-                l->setAlignment(horizontal(c.alignment()) | Qt::AlignTop);
-            if (differs(m.transparent, c.transparent, all) || colors) {
-                l->setAutoFillBackground(!c.transparent);
-                set_colors(l, {{QPalette::Window, to_qcolor(c.back_color())},
-                               {QPalette::WindowText, to_qcolor(c.fore_color())}});
-            }
-            if (differs(m.border, c.border, all)) {
-                l->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-                l->setLineWidth(1);
-            }
+        case ui::Kind::Label:
+            update_label(m, c, ch);
             break;
-        }
-        case ui::Kind::Button: {
-            auto* b = static_cast<ModelButton*>(wd);
-            if (caption) b->setText(display_text(c.caption(), c.font()));
-            if (differs(m.graphical, c.graphical(), all) || colors) {
-                b->graphical = c.graphical();
-                b->face = to_qcolor(c.back_color());
-                b->update();
-            }
-            if (differs(m.picture, c.picture(), all) || moved) {
-                QPixmap pm = load_picture(c.picture());
-                b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-                if (!pm.isNull())
-                    b->setIconSize(pm.size().boundedTo(m.geometry.size() - QSize(4, 4)));
-            }
+        case ui::Kind::Button:
+            update_button(m, c, ch);
             break;
-        }
-        case ui::Kind::TextBox: {
-            bool text = differs(m.text, c.text(), all);
-            bool sel = differs(m.selection, std::make_pair(c.sel_start(), c.sel_length()), all);
-            QString model = QString::fromStdString(c.text());
-            int start = qt_position(model, c.sel_start());
-            int end = qt_position(model, c.sel_start() + c.sel_length());
-            if (auto* e = qobject_cast<QLineEdit*>(wd)) {
-                if (text) e->setText(qt_text(c.text()));
-                if (text || sel) {
-                    if (end > start)
-                        e->setSelection(start, end - start);
-                    else
-                        e->setCursorPosition(start);
-                }
-                if (differs(m.alignment, c.alignment(), all))
-                    e->setAlignment(horizontal(c.alignment()) | Qt::AlignVCenter);
-            } else if (auto* e = qobject_cast<QPlainTextEdit*>(wd)) {
-                if (text) e->setPlainText(qt_text(c.text()));
-                if (text || sel) {
-                    QTextCursor cur(e->document());
-                    cur.setPosition(start);
-                    if (end > start) cur.setPosition(end, QTextCursor::KeepAnchor);
-                    e->setTextCursor(cur);
-                }
-                if (all) {
-                    e->setVerticalScrollBarPolicy((c.scroll_bars & 2) ? Qt::ScrollBarAlwaysOn
-                                                                      : Qt::ScrollBarAlwaysOff);
-                    e->setHorizontalScrollBarPolicy((c.scroll_bars & 1) ? Qt::ScrollBarAlwaysOn
-                                                                        : Qt::ScrollBarAlwaysOff);
-                    e->setLineWrapMode((c.scroll_bars & 1) ? QPlainTextEdit::NoWrap
-                                                           : QPlainTextEdit::WidgetWidth);
-                }
-            }
-            if (colors)
-                set_colors(wd, {{QPalette::Base, to_qcolor(c.back_color())},
-                                {QPalette::Text, to_qcolor(c.fore_color())}});
+        case ui::Kind::TextBox:
+            update_text_box(m, c, ch);
             break;
-        }
         case ui::Kind::CheckBox:
-        case ui::Kind::Option: {
-            auto* b = static_cast<QAbstractButton*>(wd);
-            if (caption) b->setText(display_text(c.caption(), c.font()));
-            if (differs(m.value, c.value(), all)) {
-                if (auto* cb = qobject_cast<QCheckBox*>(b)) {
-                    cb->setTristate(c.value() == 2);
-                    cb->setCheckState(c.value() == 2   ? Qt::PartiallyChecked
-                                      : c.value() == 1 ? Qt::Checked
-                                                       : Qt::Unchecked);
-                } else {
-                    b->setChecked(c.value() != 0);
-                }
-            }
-            if (colors) {
-                b->setAutoFillBackground(true);
-                set_colors(b, {{QPalette::Window, to_qcolor(c.back_color())},
-                               {QPalette::WindowText, to_qcolor(c.fore_color())}});
-            }
+        case ui::Kind::Option:
+            update_check(m, c, ch);
             break;
-        }
         case ui::Kind::ListBox:
         case ui::Kind::DirList:
-        case ui::Kind::FileList: {
-            auto* l = static_cast<QListWidget*>(wd);
-            bool items = all || !same_items(m.items, c);
-            if (items) {
-                m.items = items_of(c);
-                l->clear();
-                for (const auto& item : m.items)
-                    l->addItem(QString::fromStdString(item));
-            }
-            if (differs(m.list_index, c.list_index(), all) || items) {
-                if (c.list_index() >= 0) {
-                    l->setCurrentRow(c.list_index());
-                } else {
-                    l->setCurrentRow(-1);
-                    l->clearSelection();
-                }
-            }
-            if (colors)
-                set_colors(l, {{QPalette::Base, to_qcolor(c.back_color())},
-                               {QPalette::Text, to_qcolor(c.fore_color())}});
+        case ui::Kind::FileList:
+            update_list(m, c, ch);
             break;
-        }
         case ui::Kind::ComboBox:
-        case ui::Kind::DriveList: {
-            auto* cb = static_cast<QComboBox*>(wd);
-            bool items = all || !same_items(m.items, c);
-            if (items) {
-                m.items = items_of(c);
-                cb->clear();
-                for (const auto& item : m.items)
-                    cb->addItem(QString::fromStdString(item));
-            }
-            bool index = differs(m.list_index, c.list_index(), all);
-            bool text = differs(m.text, c.text(), all);
-            if (index || items || text) {
-                cb->setCurrentIndex(c.list_index());
-                if (cb->isEditable() && cb->lineEdit()->text() != qt_text(c.text()))
-                    cb->lineEdit()->setText(qt_text(c.text()));
-            }
-            if (cb->isEditable() &&
-                differs(m.selection, std::make_pair(c.sel_start(), c.sel_length()), all | text)) {
-                QString model = QString::fromStdString(c.text());
-                int start = qt_position(model, c.sel_start());
-                int end = qt_position(model, c.sel_start() + c.sel_length());
-                if (end > start)
-                    cb->lineEdit()->setSelection(start, end - start);
-                else
-                    cb->lineEdit()->setCursorPosition(start);
-            }
-            if (colors)
-                set_colors(cb, {{QPalette::Base, to_qcolor(c.back_color())},
-                                {QPalette::Text, to_qcolor(c.fore_color())}});
+        case ui::Kind::DriveList:
+            update_combo(m, c, ch);
             break;
-        }
-        case ui::Kind::Frame: {
-            auto* g = static_cast<QGroupBox*>(wd);
-            if (caption) g->setTitle(display_text(c.caption(), c.font()));
-            if (colors) {
-                g->setAutoFillBackground(true);
-                set_colors(g, {{QPalette::Window, to_qcolor(c.back_color())},
-                               {QPalette::WindowText, to_qcolor(c.fore_color())}});
-            }
+        case ui::Kind::Frame:
+            update_frame(m, c, ch);
             break;
-        }
-        case ui::Kind::Picture: {
-            auto* p = static_cast<Canvas*>(wd);
-            if (differs(m.picture, c.picture(), all)) p->picture = load_picture(c.picture());
-            if (differs(m.border, c.border, all))
-                p->setFrameStyle(c.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-            p->update();
+        case ui::Kind::Picture:
+            update_picture(m, c, ch);
             break;
-        }
-        case ui::Kind::Image: {
-            auto* l = static_cast<QLabel*>(wd);
-            if (differs(m.picture, c.picture(), all)) l->setPixmap(load_picture(c.picture()));
-            if (differs(m.stretch, c.stretch, all)) l->setScaledContents(c.stretch);
+        case ui::Kind::Image:
+            update_image(m, c, ch);
             break;
-        }
         case ui::Kind::HScroll:
-        case ui::Kind::VScroll: {
-            auto* s = static_cast<QScrollBar*>(wd);
-            bool range = differs(
-                m.range, std::make_tuple(c.min, c.max, c.small_change, c.large_change), all);
-            if (range) {
-                s->setRange(qt_scroll_value(c, c.min), qt_scroll_value(c, c.max));
-                s->setSingleStep(std::max(1, c.small_change));
-                s->setPageStep(std::max(1, c.large_change));
-            }
-            // A new range may have moved Qt's value: set it again.
-            if (differs(m.value, c.value(), all) || range)
-                s->setValue(qt_scroll_value(c, c.value()));
+        case ui::Kind::VScroll:
+            update_scroll(m, c, ch);
             break;
-        }
-        case ui::Kind::Menu: {
-            QAction* a = m.action;
-            if (!a) break;
-            if (caption) {
-                // A separator is drawn as a line, never as its "-".
-                a->setSeparator(c.separator());
-                a->setText(c.separator() ? QString() : display_text(c.caption(), c.font()));
-                if (!c.container()) w.menus_changed = true;
-            }
-            if (differs(m.checked, c.checked(), all)) {
-                a->setCheckable(c.checked() || a->isCheckable());
-                a->setChecked(c.checked());
-            }
-            if (differs(m.enabled, c.enabled(), all)) a->setEnabled(c.enabled());
+        case ui::Kind::Menu:
+            update_menu(w, m, c, ch);
             break;
-        }
         case ui::Kind::Form:
         case ui::Kind::Timer:
             break;
