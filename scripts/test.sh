@@ -15,6 +15,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # The includes as the compiler reads them: each translation unit preprocessed
 # with its own command from build/compile_commands.json, before anything is built.
 python3 scripts/check_layers.py --build build
+# No function in calc/, alarms/ or platform/ runs over 150 lines.
+python3 scripts/check_function_length.py
 cmake --build build -j "$jobs"
 # The same rule on the built libraries: each uses only what its DEPS define.
 python3 scripts/check_layers.py --link build
