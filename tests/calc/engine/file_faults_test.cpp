@@ -243,7 +243,9 @@ TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
         ASSERT_TRUE(formule_file::carica());
         EXPECT_EQ(sh().formule[0], c.livello_0);
         EXPECT_EQ(sh().formule[3], c.livello_3);
-        if (std::string(c.livello_0) == "x*7") EXPECT_EQ(rt::read_file(formule), prima);
+        if (std::string(c.livello_0) == "x*7") {
+            EXPECT_EQ(rt::read_file(formule), prima);
+        }
 
         // Loading at start ticked again: what the file holds comes back.
         Form1& h = avvia();
