@@ -1,7 +1,10 @@
 #pragma once
 // direct.cdm in the program folder: one text line, the state-file path chosen
 // with the menu Directory, ending in CR LF. The start of the calculator reads
-// its first line; the folder dialog writes it.
+// its first line; the folder dialog writes it. A path that one line of
+// Windows-1252 cannot hold (letters of other scripts, a folder's name that is
+// no UTF-8 or that holds a line break) is written as its own bytes after the
+// UTF-8 mark EF BB BF, and read back whole.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +13,12 @@
 
 namespace calc::direct {
 
-// The file's bytes for `percorso` (UTF-8): Windows-1252 characters, CR LF.
+// The file's bytes for `percorso` (UTF-8): Windows-1252 characters, CR LF;
+// or the mark, the path's bytes as they are, CR LF.
 rt::Bytes codifica(std::string_view percorso);
 
-// The path of the file's first line, as UTF-8; nothing for an empty file.
+// The path of the file's first line, as UTF-8 (after the mark: all the bytes
+// but a last CR LF); nothing for an empty file.
 std::optional<std::string> decodifica(const rt::Bytes& bytes);
 
 // Writes `percorso` into direct.cdm of `cartella_programma` through a

@@ -1,5 +1,6 @@
 #include "calc/engine/formulas_file.h"
 
+#include <optional>
 #include <string>
 
 #include "calc/engine/common.h"
@@ -15,6 +16,22 @@ bool& da_lasciare() {
     return lasciare;
 }
 
+bool& letto() {
+    static bool fatto = false;
+    return fatto;
+}
+
+// The run's formulas when its start ended without reading the file.
+std::optional<std::string>& all_avvio() {
+    static std::optional<std::string> formule;
+    return formule;
+}
+
+// A file is at the path, or something that cannot even be read as one.
+bool qualcosa_al_percorso(const std::string& nativo) {
+    return !rt::read_existing(nativo) || rt::file_exists(nativo);
+}
+
 }  // namespace
 
 std::string percorso() {
@@ -25,6 +42,7 @@ bool carica() {
     auto bytes = rt::read_file(rt::native_path(percorso()));
     if (!bytes) return false;
     leggi_contenuto(*bytes, sh());
+    letto() = true;
     return true;
 }
 
@@ -33,11 +51,7 @@ bool salva() {
 }
 
 void non_caricato() {
-    const std::string nativo = rt::native_path(percorso());
-    // Something is there when it is a file, or when it cannot even be read
-    // as one.
-    auto bytes = rt::read_existing(nativo);
-    if (!bytes || rt::file_exists(nativo)) da_lasciare() = true;
+    if (qualcosa_al_percorso(rt::native_path(percorso()))) da_lasciare() = true;
 }
 
 bool lasciato() {
@@ -50,6 +64,18 @@ void salvato_dall_utente(const std::string& nativo) {
 
 void nuovo_avvio() {
     da_lasciare() = false;
+    letto() = false;
+    all_avvio().reset();
+}
+
+void fine_avvio() {
+    if (letto()) return;
+    all_avvio() = componi(sh());
+}
+
+bool invariato() {
+    return !letto() && all_avvio() && *all_avvio() == componi(sh()) &&
+           qualcosa_al_percorso(rt::native_path(percorso()));
 }
 
 }  // namespace calc::formule_file

@@ -11,7 +11,8 @@ namespace calc::formule_file {
 
 // dir_windows & "\quorvant.fml", as the program's path text.
 std::string percorso();
-// False when the file is missing or could not be read.
+// False when the file is missing or could not be read. A file read is noted
+// as the run's own: the exit writes it.
 bool carica();
 // False when the file could not be written (the old one is kept).
 bool salva();
@@ -29,5 +30,16 @@ bool lasciato();
 void salvato_dall_utente(const std::string& nativo);
 // A new run: nothing noted.
 void nuovo_avvio();
+
+// The start has ended. When it did not read the formulas file (loading at
+// start off, or stopped before the file), the formulas the run holds now are
+// noted: while they stay the same (no formula entered, changed or loaded
+// since), the run has nothing of the file's to write, and the exit leaves a
+// file found at its path as it is (invariato). A run with no file there
+// writes one, as the next start that loads needs it.
+void fine_avvio();
+// True when the exit leaves the file as it is because the run neither read
+// it nor changed its formulas (see fine_avvio); nothing is said then.
+bool invariato();
 
 }  // namespace calc::formule_file

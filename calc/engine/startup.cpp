@@ -43,6 +43,9 @@ bool scrivi_file_formule() {
         ui::msgbox(testo_file_lasciato(rt::native_path(formule_file::percorso())), 48);
         return true;
     }
+    // Nor does a run that never read the file write the formulas it started
+    // with over the user's.
+    if (formule_file::invariato()) return true;
     return formule_file::salva();
 }
 
@@ -276,6 +279,7 @@ void Main() {
             if (!formule_lette) formule_file::non_caricato();
             ripiego(percorso_stato);
         }
+        formule_file::fine_avvio();
         return;
     }
 
@@ -283,6 +287,7 @@ void Main() {
     s.tape_acceso = -1;
     mostra_finestra_principale(percorso_stato, false);
     a.mouse_pointer = 0;
+    formule_file::fine_avvio();
 }
 
 }  // namespace calc

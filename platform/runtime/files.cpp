@@ -534,8 +534,9 @@ bool remove_file(const std::string& path) {
 
 std::string native_path(std::string_view path_text) {
     std::string out(path_text);
-    for (char& c : out) {
-        if (c == '\\') c = '/';
+    const std::size_t slash = out.rfind('/');
+    for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < out.size(); ++i) {
+        if (out[i] == '\\') out[i] = '/';
     }
     return out;
 }

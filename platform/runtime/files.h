@@ -90,8 +90,13 @@ void tidy_folder_once(const std::string& folder);
 // "3" + `extension` ... that names nothing yet (at most 999 tries; empty when
 // all are taken).
 std::string free_numbered_name(const std::string& stem, const std::string& extension);
-// The platform's separator in place of every "\" of a program's path text
-// (the windows build paths with "\").
+// A program's path text as the platform's path. The windows join names with
+// "\" (a folder & "\" & a name, "\foto1\quorfot1.jpg" ...), and a folder
+// they join to may be a native one whose names hold a "\" of their own:
+// only a native path has a "/", so everything up to the last "/" stays as
+// it is, and every "\" after it becomes the platform's separator. A text
+// with no "/" is all the windows' own ("C:\dati\x.mcd" gives
+// "C:/dati/x.mcd").
 std::string native_path(std::string_view path_text);
 
 }  // namespace rt

@@ -31,6 +31,28 @@ TEST(DirectCdm, BytesOfThePath) {
     }
 }
 
+// A path one Windows-1252 line cannot hold goes as its own bytes after the
+// UTF-8 mark, and comes back whole; a file of the older kind that begins
+// with other bytes is still one Windows-1252 line.
+TEST(DirectCdm, APathWindows1252CannotHoldKeepsItsBytes) {
+    const std::string marca = "\xEF\xBB\xBF";
+    const char* const percorsi[] = {
+        "/home/\xD0\xAE\xD1\x80\xD0\xB8\xD0\xB9/stato.mcd",  // Cyrillic
+        "/home/\xE6\x95\xB0/stato.mcd",                      // CJK
+        "/home/caff\xE8/stato.mcd",                          // Latin-1 bytes, no UTF-8
+        "/home/two\nlines/stato.mcd",
+        "/home/cr\r/stato.mcd",
+        "/home/ends in a break\r\n",
+    };
+    for (const char* p : percorsi) {
+        const rt::Bytes attesi = b(marca + p + "\r\n");
+        EXPECT_EQ(direct::codifica(p), attesi) << p;
+        EXPECT_EQ(direct::decodifica(attesi), p) << p;
+    }
+    EXPECT_EQ(direct::decodifica(b("\xEF\xBB\xBF/a.mcd")), "/a.mcd");
+    EXPECT_EQ(direct::decodifica(b("\xEF\xBB/a.mcd\r\n")), "\xC3\xAF\xC2\xBB/a.mcd");
+}
+
 TEST(DirectCdm, ReadsTheFirstLineOfAnyFile) {
     EXPECT_EQ(direct::decodifica(b("a.mcd")), "a.mcd");
     EXPECT_EQ(direct::decodifica(b("a.mcd\nb.mcd\r\n")), "a.mcd");

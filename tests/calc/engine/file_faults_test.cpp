@@ -180,6 +180,111 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
     }
 }
 
+// The user's formula "x*7" is saved at exit with loading and saving on; the
+// state file then goes, so the next start unticks loading, and its exit
+// keeps the formulas file and says so. The run after it does not load the
+// formulas either: what its exit writes depends on what it did. A run that
+// neither read the file nor had a formula entered, changed or loaded leaves
+// it byte for byte, and a later start that loads finds "x*7" again.
+TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
+    struct Caso {
+        const char* nome;
+        // What the run does before OFF, with a formula file of "z-2" saved.
+        std::function<void(Form1&, const std::string&)> fatto;
+        const char* livello_0;  // level 0 of the file after it
+        const char* livello_3;
+    } casi[] = {
+        {"nothing done", [](Form1&, const std::string&) {}, "x*7", ""},
+        {"a number keyed", [](Form1& f, const std::string&) { f.Command1_Click(4); }, "x*7", ""},
+        {"a formula entered",
+         [](Form1& f, const std::string&) {
+             f.c("display").set_text("y+1");
+             f.display_LostFocus();
+         },
+         "y+1", ""},
+        {"a register box entered",
+         [](Form1& f, const std::string&) { f.c("val_x", 2).set_text("5"); }, "", ""},
+        {"a formula loaded",
+         [](Form1&, const std::string& salvate) { ASSERT_TRUE(file_formule::carica(salvate, 3)); },
+         "", "z-2"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        const std::string formule = fakes.paths->windows_folder() + "/quorvant.fml";
+        const std::string salvate = fakes.paths->program_folder() + "/mie.fml";
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            if (!f.c("uscita").checked()) f.uscita_Click();
+            if (!f.c("apertura").checked()) f.apertura_Click();
+        });
+        sh().formule[0] = "z-2";
+        ASSERT_TRUE(file_formule::salva(salvate, 0, 0));
+        sh().formule[0] = "x*7";
+        esci(f);
+        const auto prima = rt::read_file(formule);
+        ASSERT_TRUE(prima);
+        ASSERT_EQ(prima->size(), 203u);
+        ASSERT_TRUE(rt::remove_file(stato()));
+
+        avvia();
+        ASSERT_EQ(detti(), std::vector<std::string>{kStatoMancante});
+        esci(ui::app().form<Form1>());
+        ASSERT_EQ(rt::read_file(formule), prima);
+
+        // The next run: loading at start stays off.
+        detti().clear();
+        Form1& g = avvia();
+        EXPECT_TRUE(detti().empty());
+        ASSERT_FALSE(g.c("apertura").checked());
+        ui::app().dispatch([&] { c.fatto(g, salvate); });
+        esci(g);
+        EXPECT_TRUE(detti().empty()) << detti().front();
+        ASSERT_TRUE(formule_file::carica());
+        EXPECT_EQ(sh().formule[0], c.livello_0);
+        EXPECT_EQ(sh().formule[3], c.livello_3);
+        if (std::string(c.livello_0) == "x*7") {
+            EXPECT_EQ(rt::read_file(formule), prima);
+        }
+
+        // Loading at start ticked again: what the file holds comes back.
+        Form1& h = avvia();
+        ui::app().dispatch([&] { h.apertura_Click(); });
+        esci(h);
+        avvia();
+        EXPECT_EQ(sh().formule[0], c.livello_0);
+        EXPECT_EQ(sh().formule[3], c.livello_3);
+        esci(ui::app().form<Form1>());
+    }
+}
+
+// Loading at start off from the first run on: the first exit writes the
+// formulas file, as a later start that loads needs one; a run that then
+// changes nothing leaves it, one that enters a formula writes it.
+TEST_F(FileFaults, WithoutLoadingAtStartTheFormulasFileIsWrittenOnlyWhenThereIsSomethingNew) {
+    const std::string formule = fakes.paths->windows_folder() + "/quorvant.fml";
+    Form1& f = avvia();
+    ui::app().dispatch([&] { f.uscita_Click(); });
+    esci(f);
+    const auto vuoto = rt::read_file(formule);
+    ASSERT_TRUE(vuoto);
+    EXPECT_EQ(vuoto->size(), 200u);
+
+    // Another program's formulas file, or one the user put back: a run that
+    // changes nothing does not touch it.
+    ASSERT_TRUE(rt::write_file_atomic(formule, rt::Bytes{'q', '#', '@', '\r', '\n'}));
+    esci(avvia());
+    EXPECT_EQ(rt::read_file(formule), (rt::Bytes{'q', '#', '@', '\r', '\n'}));
+
+    Form1& g = avvia();
+    sh().formule[5] = "w^2";
+    esci(g);
+    ASSERT_TRUE(formule_file::carica());
+    EXPECT_EQ(sh().formule[5], "w^2");
+    EXPECT_EQ(sh().formule[0], "");
+    EXPECT_TRUE(detti().empty()) << detti().front();
+}
+
 // The words of the exit's notice in each language, with the path below.
 TEST_F(FileFaults, TheNoticeOfAFileLeftAsItWasInEachLanguage) {
     const struct {

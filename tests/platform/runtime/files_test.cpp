@@ -126,6 +126,28 @@ TEST(NativePath, BackslashesBecomeSlashes) {
     EXPECT_EQ(rt::native_path("plain"), "plain");
 }
 
+// A native folder whose names hold a backslash, with names joined to it by
+// "\\": the folder keeps its names, the joins become "/"; a native path
+// comes back as it went in.
+TEST(NativePath, AFoldersOwnBackslashStays) {
+    const struct {
+        const char* testo;
+        const char* nativo;
+    } casi[] = {
+        {"/home/a\\b/.local/share/quorvant\\tape.rg1", "/home/a\\b/.local/share/quorvant/tape.rg1"},
+        {"/d/a\\b/quorvant/windows\\quorvant.fml", "/d/a\\b/quorvant/windows/quorvant.fml"},
+        {"/d/\\\\srv\\x/quorvant\\foto1\\quorfot1.jpg",
+         "/d/\\\\srv\\x/quorvant/foto1/quorfot1.jpg"},
+        {"/d/a\\b/quorvant/tape.rg1", "/d/a\\b/quorvant/tape.rg1"},
+        {"/elsewhere\\mine.mcd", "/elsewhere/mine.mcd"},
+        {"C:\\dati\\x.mcd", "C:/dati/x.mcd"},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(rt::native_path(c.testo), c.nativo) << c.testo;
+        EXPECT_EQ(rt::native_path(c.nativo), c.nativo) << c.nativo;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,12 +1,19 @@
 // The built calculator on an X server of the test's own, closed as a user
-// closes it: with loading at start and saving at exit on, a formulas file
-// that the user running the calculator cannot read is not loaded at start,
-// and the exit leaves it byte for byte. The user's formula "x*7" is saved
-// first through the calculator's own exit; the file then loses its read
-// right (the program runs as an ordinary user, whom that stops). Every
-// window the program maps is closed through the window manager's close
-// request, as the close box does: the start's message, the main window,
-// the exit's message. Skipped where Xvfb or the X client library is missing.
+// closes it: every window the program maps is closed through the window
+// manager's close request, as the close box does (the start's message, the
+// main window, the exit's message), until the program ends.
+// - With loading at start and saving at exit on, a formulas file that the
+//   user running the calculator cannot read is not loaded at start, and the
+//   exit leaves it byte for byte. The user's formula "x*7" is saved first
+//   through the calculator's own exit; the file then loses its read right
+//   (the program runs as an ordinary user, whom that stops).
+// - The state file gone: the start unticks loading and the exit keeps the
+//   formulas file; the run after it, which loads nothing and changes
+//   nothing, keeps it too.
+// - HOME and XDG_DATA_HOME in a folder whose name holds a backslash, quotes,
+//   "%", "$" or letters of other scripts: a first start, OFF, and a second
+//   start show the main window alone, and every file goes into that folder.
+// Skipped where Xvfb or the X client library is missing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,8 +98,16 @@ class AvvioReale : public ::testing::Test {
         svc::install_fakes();
     }
 
+    // A fresh folder for the test's files.
+    void nuova_casa() {
+        char modello[] = "/tmp/quorvant-avvio-XXXXXX";
+        ASSERT_NE(::mkdtemp(modello), nullptr);
+        casa_ = modello;
+        log_ = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
+    }
+
     pid_t calcolatrice_ = -1, xvfb_ = -1;
-    std::string casa_;
+    std::string casa_, log_;
 };
 
 #ifdef QUORVANT_HAVE_XCB
@@ -166,15 +182,73 @@ class Schermo {
     xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0;
 };
 
-TEST_F(AvvioReale, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
-    const std::string programma = QUORVANT_PROGRAMMA;
-    std::optional<std::string> xvfb = on_path("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(::access(programma.c_str(), X_OK), 0) << programma;
+// The X server and the calculator run on it until it ends.
+class AvvioSuX : public AvvioReale {
+  protected:
+    void SetUp() override {
+        std::optional<std::string> xvfb = on_path("Xvfb");
+        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_EQ(::access(programma_.c_str(), X_OK), 0) << programma_;
+        ASSERT_NO_FATAL_FAILURE(nuova_casa());
+        fs::create_directories(casa_ + "/run");
+        ::chmod(casa_.c_str(), 0700);
+        ::chmod((casa_ + "/run").c_str(), 0700);
+        // An X server on a display number of its own choosing.
+        numero_ = processo_reale::start_xvfb(*xvfb, log_, xvfb_);
+        ASSERT_GT(xvfb_, 0);
+        ASSERT_FALSE(numero_.empty()) << "Xvfb did not start";
+        schermo_ = std::make_unique<Schermo>(":" + numero_);
+        ASSERT_TRUE(schermo_->ok());
+    }
+    void TearDown() override {
+        schermo_.reset();
+        AvvioReale::TearDown();
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove(log_, ec);
+    }
 
-    char modello[] = "/tmp/quorvant-avvio-XXXXXX";
-    ASSERT_NE(::mkdtemp(modello), nullptr);
-    casa_ = modello;
+    // The calculator started with `casa` as HOME and `dati` as XDG_DATA_HOME,
+    // as `utente` (-1: this test's user); each window it maps is asked to
+    // close, until it ends. The windows it mapped.
+    void corsa(const std::string& casa, const std::string& dati, int utente, int& chiuse) {
+        chiuse = 0;
+        calcolatrice_ =
+            spawn({programma_},
+                  environment({"DISPLAY=:" + numero_, "QT_QPA_PLATFORM=xcb", "HOME=" + casa,
+                               "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa + "/.config",
+                               "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
+                  log_, {.user = utente});
+        ASSERT_GT(calcolatrice_, 0);
+        const int fine = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
+        ASSERT_GE(fine, 0);
+        const auto scadenza = Clock::now() + std::chrono::seconds(60);
+        bool finito = false;
+        while (!finito) {
+            for (const auto& [finestra, proprietario] : schermo_->mappate())
+                if (proprietario == calcolatrice_) {
+                    schermo_->chiedi_chiusura(finestra);
+                    ++chiuse;
+                }
+            pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine, POLLIN, 0}};
+            const int attesa = milliseconds_until(scadenza);
+            if (attesa <= 0) ::close(fine);
+            ASSERT_GT(attesa, 0) << "the calculator did not end; see " << log_;
+            ::poll(p, 2, attesa);
+            finito = (p[1].revents & POLLIN) != 0;
+        }
+        ::close(fine);
+        int stato = 0;
+        ASSERT_EQ(::waitpid(calcolatrice_, &stato, 0), calcolatrice_);
+        calcolatrice_ = -1;
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
+    }
+
+    const std::string programma_ = QUORVANT_PROGRAMMA;
+    std::string numero_;
+    std::unique_ptr<Schermo> schermo_;
+};
+
+TEST_F(AvvioSuX, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
     const std::string dati = casa_ + "/data";
     prepara(dati);
     const std::string formule = dati + "/quorvant/windows/quorvant.fml";
@@ -186,68 +260,84 @@ TEST_F(AvvioReale, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
     // test runs as the superuser, else the user running it.
     const bool superutente = ::geteuid() == 0;
     const int utente = superutente ? 65534 : -1;
-    fs::create_directories(casa_ + "/config");
-    fs::create_directories(casa_ + "/run");
+    fs::create_directories(casa_ + "/.config");
     if (superutente) {
         for (const auto& e : fs::recursive_directory_iterator(casa_))
             ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
         ASSERT_EQ(::chown(casa_.c_str(), 65534, 65534), 0);
     }
-    ::chmod(casa_.c_str(), 0700);
-    ::chmod((casa_ + "/run").c_str(), 0700);
     ASSERT_EQ(::chmod(formule.c_str(), 0200), 0);
-    const std::string log = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
 
-    // An X server on a display number of its own choosing.
-    const std::string numero = processo_reale::start_xvfb(*xvfb, log, xvfb_);
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
-    Schermo schermo(":" + numero);
-    ASSERT_TRUE(schermo.ok());
-
-    calcolatrice_ =
-        spawn({programma},
-              environment({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
-                           "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
-                           "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-              log, {.user = utente});
-    ASSERT_GT(calcolatrice_, 0);
-    const int fine = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
-    ASSERT_GE(fine, 0);
-
-    // Each window the program maps is asked to close, until the program ends.
-    const auto scadenza = Clock::now() + std::chrono::seconds(60);
     int chiuse = 0;
-    bool finito = false;
-    while (!finito) {
-        for (const auto& [finestra, proprietario] : schermo.mappate())
-            if (proprietario == calcolatrice_) {
-                schermo.chiedi_chiusura(finestra);
-                ++chiuse;
-            }
-        pollfd p[2] = {{schermo.fd(), POLLIN, 0}, {fine, POLLIN, 0}};
-        const int attesa = milliseconds_until(scadenza);
-        ASSERT_GT(attesa, 0) << "the calculator did not end; see " << log;
-        ::poll(p, 2, attesa);
-        finito = (p[1].revents & POLLIN) != 0;
-    }
-    ::close(fine);
-    int stato = 0;
-    ASSERT_EQ(::waitpid(calcolatrice_, &stato, 0), calcolatrice_);
-    calcolatrice_ = -1;
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log;
+    ASSERT_NO_FATAL_FAILURE(corsa(casa_, dati, utente, chiuse));
     // The start's message, the main window and the exit's message.
-    EXPECT_EQ(chiuse, 3) << log;
+    EXPECT_EQ(chiuse, 3) << log_;
 
     // The formulas file keeps every byte.
     EXPECT_EQ(byte_di(formule), prima);
-    std::error_code ec;
-    fs::remove(log, ec);
+}
+
+// Two runs after the state file went: the first says that the state file is
+// missing and that the formulas file is kept; the second shows the main
+// window alone. Neither writes the formulas file.
+TEST_F(AvvioSuX, TheFormulasFileLeftByOneRunIsLeftByTheNext) {
+    const std::string dati = casa_ + "/data";
+    prepara(dati);
+    const std::string formule = dati + "/quorvant/windows/quorvant.fml";
+    const auto prima = byte_di(formule);
+    ASSERT_TRUE(prima);
+    ASSERT_EQ(prima->size(), 203u);
+    ASSERT_TRUE(rt::remove_file(dati + "/quorvant/quorvant.mcd"));
+
+    int chiuse = 0;
+    ASSERT_NO_FATAL_FAILURE(corsa(casa_, dati, -1, chiuse));
+    EXPECT_EQ(chiuse, 3) << log_;
+    EXPECT_EQ(byte_di(formule), prima);
+
+    ASSERT_NO_FATAL_FAILURE(corsa(casa_, dati, -1, chiuse));
+    EXPECT_EQ(chiuse, 1) << log_;
+    EXPECT_EQ(byte_di(formule), prima);
+    // The state file of this run is there: the exit did save.
+    EXPECT_TRUE(rt::file_exists(dati + "/quorvant/quorvant.mcd"));
+}
+
+// Each folder name as the user's home, with the data folder inside it.
+TEST_F(AvvioSuX, AHomeOfAnyNameHoldsEveryFile) {
+    const char* const nomi[] = {
+        "a\\b",
+        "it's \"quoted\" 100% $HOME",
+        "\xD0\xAE\xD1\x80\xD0\xB8\xD0\xB9 \xE6\x95\xB0\xE6\x8D\xAE",
+    };
+    int caso = 0;
+    for (const char* nome : nomi) {
+        SCOPED_TRACE(nome);
+        const std::string sopra = casa_ + "/" + std::to_string(++caso);
+        const std::string casa = sopra + "/" + nome;
+        const std::string dati = casa + "/.local/share";
+        ASSERT_TRUE(fs::create_directories(dati));
+
+        // The first start, then the second: the main window alone each time
+        // ("Errore form1" would be a window more).
+        int chiuse = 0;
+        for (int volta = 1; volta <= 2; ++volta) {
+            ASSERT_NO_FATAL_FAILURE(corsa(casa, dati, -1, chiuse));
+            EXPECT_EQ(chiuse, 1) << "run " << volta << "; see " << log_;
+        }
+        const std::string programma = dati + "/quorvant";
+        for (const char* file : {"tape.rg1", "store.txt", "windows/zi98d.dmc", "windows/tasto.wav"})
+            EXPECT_TRUE(rt::file_exists(programma + "/" + file)) << file;
+        // Nothing outside the home.
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(sopra, ec), fine; !ec && it != fine;
+             it.increment(ec))
+            if (it->is_regular_file())
+                EXPECT_EQ(it->path().string().rfind(casa + "/", 0), 0u) << it->path();
+    }
 }
 
 #else
 
-TEST_F(AvvioReale, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
+TEST_F(AvvioReale, OnAnXServer) {
     GTEST_SKIP() << "built without the X client library";
 }
 
