@@ -63,7 +63,8 @@ void verifica_strumenti(std::span<const strumenti::Strumento> tabella) {
             difetto(s.nome, " opens the window \"" + std::string(s.finestra) +
                                 "\", which no folder registered");
     }
-    for (const auto& [tasto, apri] : r().strumenti) {
+    for (const auto& voce : r().strumenti) {
+        const std::string& tasto = voce.first;
         auto riga = std::find_if(tabella.begin(), tabella.end(),
                                  [&](const strumenti::Strumento& s) { return tasto == s.nome; });
         if (riga == tabella.end())
