@@ -6,7 +6,6 @@
 #include "calc/complexvec/form36.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/colori_slot.h"
-#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/tape/replay.h"
 #include "platform/ui/application.h"
@@ -14,8 +13,6 @@
 namespace calc {
 
 namespace {
-
-namespace fz = tasti::funzione;
 
 // Each window is loaded by its first touch, placed and shown.
 void apri_complessi(Form1& principale, const std::optional<ui::Corner>& posto) {
@@ -36,8 +33,10 @@ void apri_vettori(Form1& principale, const std::optional<ui::Corner>& posto) {
 
 void registra_complessi() {
     using registri::GruppoLingua;
-    registri::registra_strumento(fz::Conversioni, &apri_complessi);
-    registri::registra_strumento(fz::Vettori, &apri_vettori);
+    registri::registra_strumento("Conversioni", &apri_complessi);
+    registri::registra_strumento("Vettori", &apri_vettori);
+    registri::registra_finestra("Form31", registri::finestra_di<Form31>());
+    registri::registra_finestra("Form36", registri::finestra_di<Form36>());
     registri::registra_lingua(GruppoLingua::complessi,
                               &registri::se_caricata<Form31, &Form31::ling31>);
     registri::registra_lingua(GruppoLingua::complessi,

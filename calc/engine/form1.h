@@ -20,6 +20,9 @@
 namespace calc {
 
 struct AzioneTastiera;
+namespace strumenti {
+struct Strumento;
+}
 // True while an n or i search runs: it gives the loop turns, and the main
 // window's keys are ignored meanwhile, so that none changes the registers or
 // the stack that the search then writes over.
@@ -307,8 +310,9 @@ class Form1 : public ui::Form {
     // Function keys.
     // The action of function key `index` after the dispatcher's common frame.
     void tasto_funzione(int index);
-    void tasto_modo(int index);       // TRI, FIN, CAL
-    void tasto_strumento(int index);  // the keys that open a tool window
+    // A key that opens a tool window, by its row of the table of tool keys.
+    void tasto_strumento(const strumenti::Strumento& riga);
+    void tasto_modo(int index);  // TRI, FIN, CAL
     void apri_strumento(int index, const std::optional<ui::Corner>& posto);
     void tasto_memorie();          // memories window
     void tasto_registri();         // registers window

@@ -28,6 +28,7 @@
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/strumenti.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -63,49 +64,6 @@ constexpr int kSoloRegistrati[] = {
 template <std::size_t N>
 bool tra(const int (&elenco)[N], int index) {
     return std::find(std::begin(elenco), std::end(elenco), index) != std::end(elenco);
-}
-
-// When the tape line of a tool-window key is written, relative to the steps
-// that open the window.
-enum class MomentoTape {
-    dopo_mostrata,      // after the window is shown
-    prima_posizione,    // before the window is placed
-    prima_caricamento,  // before the window is loaded
-};
-
-// The keys that open a tool window: the tag of its tape text, the settings
-// keys of its place with their defaults, and where the focus goes afterwards.
-struct FinestraStrumento {
-    int tasto;
-    const char* sigla;
-    const char* chiave_top;
-    const char* top;
-    const char* chiave_left;
-    const char* left;
-    MomentoTape tape;
-    bool fuoco_alla_finestra;  // false: the focus goes back to ENT
-};
-
-constexpr FinestraStrumento kStrumenti[] = {
-    {fz::Misure, " MIS", "MI_vert", "150", "MI_orr", "0", MomentoTape::dopo_mostrata, true},
-    {fz::Conversioni, " CV", "CC_vert", "150", "CC_orr", "0", MomentoTape::dopo_mostrata, true},
-    {fz::Equazioni, " EQ", "EQ_vert", "150", "EQ_orr", "0", MomentoTape::prima_posizione, true},
-    {fz::Sistemi, " Sis", "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata, true},
-    {fz::Triangoli, " TR", "TI_vert", "30", "TI_orr", "30", MomentoTape::dopo_mostrata, true},
-    {fz::Vettori, " VE", "VE_vert", "150", "VE_orr", "0", MomentoTape::prima_caricamento, false},
-    {fz::Matrici, " MA", "MAT_vert", "150", "MAT_orr", "0", MomentoTape::prima_caricamento, false},
-    // The formula panel's keys for the systems and matrix windows write no
-    // tape line.
-    {fz::SistemiPannello, nullptr, "SIS_vert", "150", "SIS_orr", "0", MomentoTape::dopo_mostrata,
-     true},
-    {fz::MatriciPannello, nullptr, "MAT_vert", "150", "MAT_orr", "0", MomentoTape::dopo_mostrata,
-     false},
-};
-
-const FinestraStrumento* strumento(int tasto) {
-    for (const auto& f : kStrumenti)
-        if (f.tasto == tasto) return &f;
-    return nullptr;
 }
 
 // A place kept in the settings store, as a window property takes it: a text
@@ -180,21 +138,13 @@ void Form1::command5_Click(int index) {
 }
 
 void Form1::tasto_funzione(int index) {
+    if (const strumenti::Strumento* riga = strumenti::per_tasto(index))
+        return tasto_strumento(*riga);
     switch (index) {
         case fz::Tri:
         case fz::Fin:
         case fz::Cal:
             return tasto_modo(index);
-        case fz::Misure:
-        case fz::Conversioni:
-        case fz::Equazioni:
-        case fz::Sistemi:
-        case fz::Triangoli:
-        case fz::SistemiPannello:
-        case fz::MatriciPannello:
-        case fz::Vettori:
-        case fz::Matrici:
-            return tasto_strumento(index);
         case fz::Memorie:
             return tasto_memorie();
         case fz::Registri:
@@ -259,17 +209,16 @@ void Form1::tasto_modo(int index) {
 
 // Tool windows ----------------------------------------------------------------
 
-void Form1::tasto_strumento(int index) {
+void Form1::tasto_strumento(const strumenti::Strumento& f) {
     Shared& s = sh();
-    const FinestraStrumento& f = *strumento(index);
     auto scrivi_tape = [&] {
         if (!f.sigla) return;
         s.testo_tape = testo(12) + f.sigla;
         tape_operazione();
     };
-    if (f.tape != MomentoTape::dopo_mostrata) scrivi_tape();
-    apri_strumento(index, posto_salvato(f.chiave_top, f.top, f.chiave_left, f.left));
-    if (f.tape == MomentoTape::dopo_mostrata) scrivi_tape();
+    if (f.tape != strumenti::MomentoTape::dopo_mostrata) scrivi_tape();
+    apri_strumento(f.tasto, posto_salvato(f.chiave_top, f.top, f.chiave_left, f.left));
+    if (f.tape == strumenti::MomentoTape::dopo_mostrata) scrivi_tape();
     finestra_appena_aperta = f.fuoco_alla_finestra ? -1 : 0;
 }
 

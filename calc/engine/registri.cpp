@@ -1,5 +1,7 @@
 #include "calc/engine/registri.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -12,7 +14,7 @@ namespace calc::registri {
 namespace {
 
 struct Registri {
-    std::map<int, ApriStrumento> strumenti;
+    std::map<std::string, ApriStrumento, std::less<>> strumenti;  // by key name
     std::map<std::string, Finestra, std::less<>> finestre;
     std::vector<RoutineLingua> lingue[kGruppiLingua];
     std::map<int, void (*)()> colori;
@@ -42,13 +44,38 @@ void registra_una_volta(Mappa& mappa, const Chiave& chiave, const Valore& valore
 
 }  // namespace
 
-void registra_strumento(int tasto, ApriStrumento apri) {
-    registra_una_volta(r().strumenti, tasto, apri,
-                       "the tool window of key " + std::to_string(tasto));
+void registra_strumento(std::string_view tasto, ApriStrumento apri) {
+    registra_una_volta(r().strumenti, std::string(tasto), apri,
+                       "the opener of tool key " + std::string(tasto));
+}
+
+void verifica_strumenti(std::span<const strumenti::Strumento> tabella) {
+    auto difetto = [](std::string_view tasto, const std::string& quale) {
+        throw std::logic_error("the tool key " + std::string(tasto) + quale);
+    };
+    for (std::size_t i = 0; i < tabella.size(); ++i) {
+        const strumenti::Strumento& s = tabella[i];
+        for (std::size_t j = 0; j < i; ++j)
+            if (tabella[j].tasto == s.tasto || std::string_view(tabella[j].nome) == s.nome)
+                difetto(s.nome, " has two rows in the table of tool keys");
+        if (!r().strumenti.contains(std::string_view(s.nome))) difetto(s.nome, " has no opener");
+        if (!r().finestre.contains(std::string_view(s.finestra)))
+            difetto(s.nome, " opens the window \"" + std::string(s.finestra) +
+                                "\", which no folder registered");
+    }
+    for (const auto& voce : r().strumenti) {
+        const std::string& tasto = voce.first;
+        auto riga = std::find_if(tabella.begin(), tabella.end(),
+                                 [&](const strumenti::Strumento& s) { return tasto == s.nome; });
+        if (riga == tabella.end())
+            difetto(tasto, " has an opener but no row in the table of tool keys");
+    }
 }
 
 ApriStrumento strumento(int tasto) {
-    auto it = r().strumenti.find(tasto);
+    const strumenti::Strumento* riga = strumenti::per_tasto(tasto);
+    if (riga == nullptr) return nullptr;
+    auto it = r().strumenti.find(std::string_view(riga->nome));
     return it == r().strumenti.end() ? nullptr : it->second;
 }
 

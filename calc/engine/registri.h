@@ -10,13 +10,15 @@
 // each test binary) calls those functions once, in order, before the first
 // window is created. Nothing here knows a window type of a folder above.
 //
-// A key (a main-window key, a window name, a colour target, the formula
-// panel, the Tape side) takes one registration: a second one throws
+// A key (a tool key of the main window, a window name, a colour target, the
+// formula panel, the Tape side) takes one registration: a second one throws
 // std::logic_error naming the key, a programming error that stops the start.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "calc/engine/strumenti.h"
 #include "platform/ui/application.h"
 #include "platform/ui/placement.h"
 
@@ -32,14 +34,22 @@ void colloca(ui::Form& f, const std::optional<ui::Corner>& posto, const ui::Form
 
 namespace registri {
 
-// Opens the tool window of main-window key `tasto` at `posto` (the stored
-// place, when there is one) beside `principale`, and shows it. The main
-// window's own table of tool keys (form1_functions.cpp) gives the key its
-// tape text, its stored place and where the focus goes; this row only
-// loads, places and shows the window.
+// Opens the tool window of a main-window key at `posto` (the stored place,
+// when there is one) beside `principale`, and shows it. The key's row of the
+// table of tool keys (calc/engine/strumenti.h) gives it its tape text, its
+// stored place and where the focus goes; the opener only loads, places and
+// shows the window.
 using ApriStrumento = void (*)(Form1& principale, const std::optional<ui::Corner>& posto);
-void registra_strumento(int tasto, ApriStrumento apri);
-// The opener of key `tasto`; nullptr when no folder registered one.
+// Registers the opener of the key named `tasto` in the table of tool keys
+// ("Misure").
+void registra_strumento(std::string_view tasto, ApriStrumento apri);
+// Checks, once every folder has registered, that no two rows of `tabella`
+// name one key, that each row got an opener and names a registered window,
+// and that each opener got a row: a fault throws std::logic_error naming the
+// key, and stops the start.
+void verifica_strumenti(std::span<const strumenti::Strumento> tabella = strumenti::kStrumenti);
+// The opener of main-window key `tasto`; nullptr when its row has none, or
+// when the key opens no tool window.
 ApriStrumento strumento(int tasto);
 
 // A window known by its name ("Tape", "Form28", "Form40" ...): `carica`

@@ -4,7 +4,6 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/colori_slot.h"
-#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
@@ -16,8 +15,6 @@
 namespace calc {
 
 namespace {
-
-namespace fz = tasti::funzione;
 
 // Each window is loaded by its first touch, placed and shown.
 template <class F>
@@ -39,12 +36,16 @@ void apri_sistemi(Form1& principale, const std::optional<ui::Corner>& posto) {
 
 void registra_solutori() {
     using registri::GruppoLingua;
-    registri::registra_strumento(fz::Equazioni, &apri<Form30>);
-    registri::registra_strumento(fz::Sistemi, &apri_sistemi);
-    registri::registra_strumento(fz::SistemiPannello, &apri_sistemi);
-    registri::registra_strumento(fz::MatriciPannello, &apri<Form5>);
-    registri::registra_strumento(fz::Matrici, &apri<Form5>);
-    registri::registra_strumento(fz::Triangoli, &apri<Form29>);
+    registri::registra_strumento("Equazioni", &apri<Form30>);
+    registri::registra_strumento("Sistemi", &apri_sistemi);
+    registri::registra_strumento("SistemiPannello", &apri_sistemi);
+    registri::registra_strumento("MatriciPannello", &apri<Form5>);
+    registri::registra_strumento("Matrici", &apri<Form5>);
+    registri::registra_strumento("Triangoli", &apri<Form29>);
+    registri::registra_finestra("Form30", registri::finestra_di<Form30>());
+    registri::registra_finestra("Form6", registri::finestra_di<Form6>());
+    registri::registra_finestra("Form5", registri::finestra_di<Form5>());
+    registri::registra_finestra("Form29", registri::finestra_di<Form29>());
     registri::registra_lingua(GruppoLingua::solutori,
                               &registri::se_caricata<Form29, &Form29::ling29>);
     registri::registra_lingua(GruppoLingua::solutori,

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "calc/engine/shared.h"
 #include "platform/runtime/errors.h"
@@ -81,6 +87,12 @@ struct TabellaReplay::Dati {
     // first line is replayed or listed, not at every start.
     std::vector<std::pair<std::string, std::vector<RigaReplay>>> in_attesa;
     std::vector<Voce> finestre;
+    // What each registered row does, by chain, name and comparison: a second
+    // row that runs the same handler (or, listing only, lists through the
+    // same function) is refused.
+    std::map<std::tuple<std::string, std::string, Confronto>,
+             std::vector<std::pair<GestoreReplay, ElencoReplay>>>
+        registrate;
 
     const std::unordered_map<std::string, Catena>& indice() {
         for (auto& [catena, righe] : in_attesa) {
@@ -106,11 +118,36 @@ void TabellaReplay::registra(std::string_view catena, std::span<const RigaReplay
     if (!catena_valida(catena)) rt::raise(5);
     for (const RigaReplay& r : righe)
         if (r.nome == nullptr || (r.gestore == nullptr && r.elenco == nullptr)) rt::raise(5);
-    d_->in_attesa.emplace_back(std::string(catena), std::vector<RigaReplay>(righe.begin(), righe.end()));
+    // A row registered twice would run its handler twice at every replayed
+    // line: a programming error that stops the start, naming the row. The
+    // rows are checked before any of them is added.
+    auto azione = [](const RigaReplay& r) {
+        return std::pair{r.gestore, r.gestore != nullptr ? nullptr : r.elenco};
+    };
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        const RigaReplay& r = righe[i];
+        auto gia = d_->registrate.find({std::string(catena), r.nome, r.confronto});
+        bool doppia =
+            gia != d_->registrate.end() &&
+            std::find(gia->second.begin(), gia->second.end(), azione(r)) != gia->second.end();
+        for (std::size_t j = 0; j < i && !doppia; ++j)
+            doppia = std::string_view(righe[j].nome) == r.nome &&
+                     righe[j].confronto == r.confronto && azione(righe[j]) == azione(r);
+        if (doppia)
+            throw std::logic_error("the replay row \"" + std::string(r.nome) +
+                                   "\" is registered twice");
+    }
+    for (const RigaReplay& r : righe)
+        d_->registrate[{std::string(catena), r.nome, r.confronto}].push_back(azione(r));
+    d_->in_attesa.emplace_back(std::string(catena),
+                               std::vector<RigaReplay>(righe.begin(), righe.end()));
 }
 
 void TabellaReplay::registra_finestra(std::string_view catena, const FinestraReplay& finestra) {
     if (catena.empty() || !catena_valida(catena)) rt::raise(5);
+    if (this->finestra(catena) != nullptr)
+        throw std::logic_error("the replay window of chain \"" + std::string(catena) +
+                               "\" is registered twice");
     d_->finestre.push_back({std::string(catena), finestra});
 }
 

@@ -88,6 +88,10 @@ using ElencoReplay = std::string (*)(const LineaReplay&);
 // listing comes from the first row that has one. A row may list without
 // replaying (gestore nullptr) or replay without listing (elenco nullptr: the
 // raw line is its listing).
+// A row registered twice (a second row of its chain with the same name,
+// comparison and handler, or, listing only, the same listing) would run every
+// replayed line twice: registra refuses it with std::logic_error naming it, a
+// programming error that stops the start. So does a second window of a chain.
 struct RigaReplay {
     const char* nome;
     GestoreReplay gestore = nullptr;

@@ -4,7 +4,6 @@
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/colori_slot.h"
-#include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/tape/form7.h"
 #include "calc/tape/form8.h"
@@ -17,8 +16,6 @@
 namespace calc {
 
 namespace {
-
-namespace fz = tasti::funzione;
 
 // The measures window is loaded by its first touch, placed, takes the
 // language and is shown.
@@ -40,7 +37,7 @@ void installa_scelta_tabella() {
 
 void registra_misure() {
     using registri::GruppoLingua;
-    registri::registra_strumento(fz::Misure, &apri_misure);
+    registri::registra_strumento("Misure", &apri_misure);
     registri::registra_finestra("Form28", registri::finestra_di<Form28>());
     registri::registra_finestra("Form40", registri::finestra_di<Form40>());
     registri::registra_lingua(GruppoLingua::misure,

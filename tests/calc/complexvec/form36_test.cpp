@@ -140,7 +140,7 @@ TEST_F(FinestraVettori, PolarFormConversionsAndOperations) {
     vicino(in_entrata(), {-1, 0, 90});
     EXPECT_EQ(livello(1), (ve::Terna{0, 0, 0}));
     EXPECT_EQ(f->c("Label2").caption(), "\u00DF");
-    EXPECT_EQ(f1->c("command5", 41).caption(), "rad");
+    EXPECT_EQ(f1->c(tasti::kFunzioni, tasti::funzione::Angolo).caption(), "rad");
     EXPECT_EQ(sh().radianti, 0);
     // Equal operands: the zero result is placed, the last vector is the entry.
     entrata(2, 30, 60);
@@ -311,7 +311,7 @@ TEST_F(FinestraVettori, OpeningInWritingModeSwitchesToRadiansOnly) {
     Form36& g = ui::app().form<Form36>();
     EXPECT_EQ(sh().radianti, 1);
     EXPECT_EQ(sh().fattore_angolo, 1);
-    EXPECT_EQ(f1->c("command5", 41).caption(), "\u00B0");
+    EXPECT_EQ(f1->c(tasti::kFunzioni, tasti::funzione::Angolo).caption(), "\u00B0");
     EXPECT_EQ(g.modo_quaterne, 0);
     EXPECT_EQ(sh().stack_vx[1], 4);
     // Closing it then keeps the mode and the state file alone.

@@ -29,6 +29,8 @@
 namespace calc {
 namespace {
 
+namespace fz = tasti::funzione;
+
 // The main window with its tape and recorder hooks observed: every tape line
 // (text and x, y, z as the hook finds them) and every recorded program line.
 struct Form1Spia : Form1 {
@@ -108,27 +110,27 @@ TEST_F(FunctionKeys, WritingModeRecordsAndStopsOrActs) {
         bool agisce;             // observed through `effetto`
         const char* testo_tape;  // after the key, nullptr: not checked
     } casi[] = {
-        {3, "command5_click(3)", true, "apri MIS"},
-        {10, "command5_click(10)", false, "c.gra"},
-        {11, "command5_click(11)", false, "c.rad"},
-        {30, "command5_click(30)", false, "'\"/d"},
-        {31, "command5_click(31)", false, "d/'\""},
-        {9, nullptr, true, ""},
-        {24, nullptr, false, ""},
-        {26, nullptr, false, ""},
-        {52, nullptr, false, "ANNULLA"},
-        {18, "command5_click(18)", true, "copia"},
-        {19, "command5_click(19)", false, "incolla"},
-        {21, "command5_click(21)", false, "SCI"},
-        {25, "command5_click(25)", false, nullptr},
-        {29, "command5_click(29)", true, "LEA"},
-        {55, "command5_click(55)", true, nullptr},
-        {0, "command5_click(0)", true, "TRI"},
-        {16, "command5_click(16)", false, "Mem"},
-        {17, "command5_click(17)", false, "Ric"},
-        {22, "command5_click(22)", false, "CaS"},
-        {28, "command5_click(28)", false, "<---"},
-        {46, "command5_click(46)", false, "sis"},
+        {fz::Misure, "command5_click(3)", true, "apri MIS"},
+        {fz::CentesimaliGradi, "command5_click(10)", false, "c.gra"},
+        {fz::CentesimaliRadianti, "command5_click(11)", false, "c.rad"},
+        {fz::GradiDms, "command5_click(30)", false, "'\"/d"},
+        {fz::DmsGradi, "command5_click(31)", false, "d/'\""},
+        {fz::Note, nullptr, true, ""},
+        {fz::Prospetto, nullptr, false, ""},
+        {fz::Stop, nullptr, false, ""},
+        {fz::Salva, nullptr, false, "ANNULLA"},
+        {fz::Copia, "command5_click(18)", true, "copia"},
+        {fz::Incolla, "command5_click(19)", false, "incolla"},
+        {fz::Sci, "command5_click(21)", false, "SCI"},
+        {fz::Canoni, "command5_click(25)", false, nullptr},
+        {fz::Leasing, "command5_click(29)", true, "LEA"},
+        {fz::Compatta, "command5_click(55)", true, nullptr},
+        {fz::Tri, "command5_click(0)", true, "TRI"},
+        {fz::Mem, "command5_click(16)", false, "Mem"},
+        {fz::Ric, "command5_click(17)", false, "Ric"},
+        {fz::CambiaSegno, "command5_click(22)", false, "CaS"},
+        {fz::CancellaUno, "command5_click(28)", false, "<---"},
+        {fz::SistemiPannello, "command5_click(46)", false, "sis"},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.tasto);
@@ -162,12 +164,12 @@ TEST_F(FunctionKeys, WritingModeLinesCarryTheRegisterOrTheNames) {
     Shared& s = sh();
     s.modo_scrittura = -1;
     s.registro_corrente = 3;
-    premi(50);
-    premi(56);
+    premi(fz::W);
+    premi(fz::W1);
     s.nomi_stack = -1;
-    premi(49);
+    premi(fz::NomiStack);
     s.nomi_stack = 0;
-    premi(49);
+    premi(fz::NomiStack);
     EXPECT_EQ(f->programma, (Testi{"command5_click(50)[3]", "command5_click(56)[3]",
                                    "command5_click(49)[True]", "command5_click(49)[False]"}));
 }
@@ -185,18 +187,18 @@ TEST_F(FunctionKeys, AngleConversions) {
         const char* display;
         const char* tape;
     } casi[] = {
-        {10, pi, 2, Normale, Normale, 180, "180.00", "c.gra"},
-        {10, pi / 2, 2, Cal, Normale, 90, "90.00", "c.gra"},
-        {10, pi, 2, Tri, Tri, 180, "180.00", "c.gra"},
-        {10, pi, 2, Fin, Fin, 180, "180.00", "c.gra"},
-        {11, 180, 4, Fin, Fin, pi, "3.1416", "c.rad"},
-        {11, 90, 2, Mem, Normale, pi / 2, "1.57", "c.rad"},
-        {30, 30.153, 2, Normale, Normale, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
-        {30, 30.153, 2, Tri, Tri, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
-        {30, 30.153, 2, Fin, Normale, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
-        {31, 12.3456, 2, Normale, Normale, 12.2044, "12.2044", "d/'\""},
-        {31, 12.3456, 6, Fin, Normale, 12.2044, "12.204400", "d/'\""},
-        {31, 12.3456, 0, Tri, Tri, 12.2044, "12.2044", "d/'\""},
+        {fz::CentesimaliGradi, pi, 2, Normale, Normale, 180, "180.00", "c.gra"},
+        {fz::CentesimaliGradi, pi / 2, 2, Cal, Normale, 90, "90.00", "c.gra"},
+        {fz::CentesimaliGradi, pi, 2, Tri, Tri, 180, "180.00", "c.gra"},
+        {fz::CentesimaliGradi, pi, 2, Fin, Fin, 180, "180.00", "c.gra"},
+        {fz::CentesimaliRadianti, 180, 4, Fin, Fin, pi, "3.1416", "c.rad"},
+        {fz::CentesimaliRadianti, 90, 2, Mem, Normale, pi / 2, "1.57", "c.rad"},
+        {fz::GradiDms, 30.153, 2, Normale, Normale, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {fz::GradiDms, 30.153, 2, Tri, Tri, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {fz::GradiDms, 30.153, 2, Fin, Normale, 30 + 15.0 / 60 + 30.0 / 3600, "30.26", "'\"/d"},
+        {fz::DmsGradi, 12.3456, 2, Normale, Normale, 12.2044, "12.2044", "d/'\""},
+        {fz::DmsGradi, 12.3456, 6, Fin, Normale, 12.2044, "12.204400", "d/'\""},
+        {fz::DmsGradi, 12.3456, 0, Tri, Tri, 12.2044, "12.2044", "d/'\""},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.tasto);
@@ -231,7 +233,7 @@ TEST_F(FunctionKeys, AngleKeyEndsARicLeftWaitingInFinMode) {
     s.stato = StatoTasti::Ric;
     s.ritorno_fin = 2;
     pila(1);
-    premi(10);
+    premi(fz::CentesimaliGradi);
     EXPECT_EQ(s.stato, StatoTasti::Fin);
     EXPECT_EQ(s.ritorno_fin, 0);
 }
@@ -245,7 +247,7 @@ TEST_F(FunctionKeys, CopyPutsXAsPlainTextOnTheClipboard) {
         SCOPED_TRACE(caso.testo);
         fakes.clipboard->content = "old";
         pila(caso.x, 1, 2);
-        premi(18);
+        premi(fz::Copia);
         EXPECT_EQ(fakes.clipboard->content, caso.testo);
         EXPECT_EQ(sh().stackx, caso.x);
         EXPECT_EQ(sh().stacky, 1);
@@ -257,7 +259,7 @@ TEST_F(FunctionKeys, PasteANumberLiftsTheStack) {
     Shared& s = sh();
     pila(4, 3, 2, 1);
     fakes.clipboard->content = " 1234.5 ";
-    premi(19);
+    premi(fz::Incolla);
     EXPECT_EQ(s.stackx, 1234.5);
     EXPECT_EQ(s.stacky, 4);
     EXPECT_EQ(s.stackz, 3);
@@ -299,7 +301,7 @@ TEST_F(FunctionKeys, PasteReadsWholeNumbersAndRefusesOtherTexts) {
         Shared& s = sh();
         pila(4, 3, 2, 1);
         fakes.clipboard->content = c.appunti;
-        premi(19);
+        premi(fz::Incolla);
         if (c.x) {
             EXPECT_EQ(s.stackx, *c.x);
             EXPECT_EQ(s.stacky, 4);
@@ -333,9 +335,9 @@ TEST_F(FunctionKeys, CopiedNumbersPasteBack) {
     for (double v : valori) {
         SCOPED_TRACE(v);
         pila(v);
-        premi(18);
+        premi(fz::Copia);
         const std::string copiato = fakes.clipboard->content;
-        premi(19);
+        premi(fz::Incolla);
         ASSERT_NE(display(), "Deve essere un numero") << copiato;
         ASSERT_TRUE(std::isfinite(s.stackx)) << copiato;
         EXPECT_NEAR(s.stackx, v, std::abs(v) * 1e-14) << copiato;
@@ -347,7 +349,7 @@ TEST_F(FunctionKeys, PasteWithAnEmptyClipboardKeepsTheLiftedCopy) {
     Shared& s = sh();
     pila(4, 3);
     fakes.clipboard->content = "";
-    premi(19);
+    premi(fz::Incolla);
     EXPECT_EQ(s.stackx, 4);
     EXPECT_EQ(s.stacky, 4);
     EXPECT_EQ(s.stackz, 3);
@@ -376,7 +378,7 @@ TEST_F(FunctionKeys, PasteADate) {
         s.anno[0] = 1999;
         pila(7);
         fakes.clipboard->content = caso.appunti;
-        premi(19);
+        premi(fz::Incolla);
         EXPECT_NEAR(s.stackx, caso.x, 1e-9);
         EXPECT_EQ(s.stacky, 7);
         EXPECT_EQ(display(), caso.display);
@@ -396,7 +398,7 @@ TEST_F(FunctionKeys, PasteAWrongDateReportsItAndLeavesTheStack) {
     Shared& s = sh();
     pila(7, 1);
     fakes.clipboard->content = "31/02/2023";
-    premi(19);
+    premi(fz::Incolla);
     EXPECT_EQ(display(), "Numero negativo");
     EXPECT_EQ(s.stackx, 7);
     EXPECT_EQ(s.stacky, 1);
@@ -408,11 +410,11 @@ TEST_F(FunctionKeys, PasteAWrongDateReportsItAndLeavesTheStack) {
 TEST_F(FunctionKeys, SciSwitchesTheDisplayFormatBackAndForth) {
     Shared& s = sh();
     pila(1234.5);
-    premi(21);
+    premi(fz::Sci);
     EXPECT_EQ(s.formato_sci, 1);
     EXPECT_EQ(display(), "1.23E+03");
     EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Sci).caption(), "NOR");
-    premi(21);
+    premi(fz::Sci);
     EXPECT_EQ(s.formato_sci, 0);
     EXPECT_EQ(display(), "1,234.50");
     EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Sci).caption(), "SCI");
@@ -424,7 +426,7 @@ TEST_F(FunctionKeys, LeasingOnAndOff) {
     s.anticipato = 1;
     s.tasto_ant = 0;
     s.canoni_anticipati = 4;
-    premi(29);
+    premi(fz::Leasing);
     EXPECT_EQ(s.modo_leasing, 1);
     EXPECT_TRUE(f->c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
     EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), "c/a");
@@ -436,7 +438,7 @@ TEST_F(FunctionKeys, LeasingOnAndOff) {
         EXPECT_FALSE(f->c(nome).visible());
     s.canoni_anticipati = 2;
     f->c(tasti::kFunzioni, tasti::funzione::Canoni).set_caption(" 2");
-    premi(29);
+    premi(fz::Leasing);
     EXPECT_EQ(s.modo_leasing, 0);
     EXPECT_FALSE(f->c(tasti::kFunzioni, tasti::funzione::Canoni).visible());
     EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), "c/a");
@@ -467,13 +469,13 @@ TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
         SCOPED_TRACE(numero_stato(caso.stato));
         SetUp();
         Shared& s = sh();
-        premi(29);
+        premi(fz::Leasing);
         f->righe.clear();
         s.canoni_anticipati = caso.canoni;
         s.stato = caso.stato;
         pila(caso.x, 9);
         f->c("visualizzatore").set_caption("");
-        premi(25);
+        premi(fz::Canoni);
         EXPECT_EQ(s.canoni_anticipati, caso.canoni_dopo);
         EXPECT_EQ(s.stato, caso.stato_dopo);
         EXPECT_EQ(s.stackx, caso.x_dopo);
@@ -492,11 +494,11 @@ TEST_F(FunctionKeys, AdvancePaymentsOutOfRangeAreRefused) {
         SCOPED_TRACE(x);
         SetUp();
         Shared& s = sh();
-        premi(29);
+        premi(fz::Leasing);
         f->righe.clear();
         s.canoni_anticipati = 2;
         pila(x, 9);
-        premi(25);
+        premi(fz::Canoni);
         EXPECT_EQ(display(), "Fuori dei valori consentiti");
         EXPECT_EQ(s.canoni_anticipati, 2);
         EXPECT_EQ(s.stackx, x);
@@ -509,10 +511,10 @@ TEST_F(FunctionKeys, AdvancePaymentsOutOfRangeAreRefused) {
 
 TEST_F(FunctionKeys, CompactSizeTogglesTheHeight) {
     f->calcolatrice_piccola = 0;
-    premi(55);
+    premi(fz::Compatta);
     EXPECT_EQ(f->height(), 1600);
     EXPECT_EQ(f->calcolatrice_piccola, -1);
-    premi(55);
+    premi(fz::Compatta);
     EXPECT_EQ(f->height(), 6870);
     EXPECT_EQ(f->calcolatrice_piccola, 0);
     f->c(tasti::kFunzioni, tasti::funzione::Compatta).click();
@@ -529,13 +531,13 @@ TEST_F(FunctionKeys, SideWindowsOpenBesideTheMainWindowAndClose) {
         int atteso_left, atteso_top;
         const char* tape;  // nullptr: no tape line
     } casi[] = {
-        {8, 1500, 600, 1500 + 4460, 600 + 120, "Reg"},
-        {8, W - 7000, H - 2000, W - 7000 - 2680, H - 2600, "Reg"},
-        {7, 1500, 600, 1500 + 4460, 600 + 2160, "mem"},
-        {7, W - 7000, H - 6000, W - 7000 - 2680, H - 4615, "mem"},
-        {9, 1500, 600, 1500 + 4460, 600 + 3400, nullptr},
-        {9, W - 7000, H - 6000, W - 7000 - 5040, H - 3880, nullptr},
-        {9, W - 9400, 600, W - 9400, 600 + 3400, nullptr},
+        {fz::Registri, 1500, 600, 1500 + 4460, 600 + 120, "Reg"},
+        {fz::Registri, W - 7000, H - 2000, W - 7000 - 2680, H - 2600, "Reg"},
+        {fz::Memorie, 1500, 600, 1500 + 4460, 600 + 2160, "mem"},
+        {fz::Memorie, W - 7000, H - 6000, W - 7000 - 2680, H - 4615, "mem"},
+        {fz::Note, 1500, 600, 1500 + 4460, 600 + 3400, nullptr},
+        {fz::Note, W - 7000, H - 6000, W - 7000 - 5040, H - 3880, nullptr},
+        {fz::Note, W - 9400, 600, W - 9400, 600 + 3400, nullptr},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.tasto);
@@ -545,18 +547,19 @@ TEST_F(FunctionKeys, SideWindowsOpenBesideTheMainWindowAndClose) {
         f->set_left(caso.left);
         f->set_top(caso.top);
         premi(caso.tasto);
-        ui::Form* w = caso.tasto == 8   ? static_cast<ui::Form*>(ui::app().loaded_form<Form2>())
-                      : caso.tasto == 7 ? static_cast<ui::Form*>(ui::app().loaded_form<Form18>())
+        ui::Form* w =
+            caso.tasto == fz::Registri  ? static_cast<ui::Form*>(ui::app().loaded_form<Form2>())
+            : caso.tasto == fz::Memorie ? static_cast<ui::Form*>(ui::app().loaded_form<Form18>())
                                         : static_cast<ui::Form*>(ui::app().loaded_form<Form3>());
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->visible());
         EXPECT_EQ(w->left(), caso.atteso_left);
         EXPECT_EQ(w->top(), caso.atteso_top);
-        std::int16_t& flag = caso.tasto == 8   ? s.finestra_registri
-                             : caso.tasto == 7 ? s.finestra_memorie
-                                               : s.finestra_note;
+        std::int16_t& flag = caso.tasto == fz::Registri  ? s.finestra_registri
+                             : caso.tasto == fz::Memorie ? s.finestra_memorie
+                                                         : s.finestra_note;
         EXPECT_EQ(flag, 1);
-        EXPECT_EQ(f->finestra_appena_aperta, caso.tasto == 9 ? -1 : 0);
+        EXPECT_EQ(f->finestra_appena_aperta, caso.tasto == fz::Note ? -1 : 0);
         premi(caso.tasto);
         EXPECT_FALSE(w->visible());
         EXPECT_EQ(flag, 0);
@@ -577,10 +580,10 @@ TEST_F(FunctionKeys, ToolWindowKeysLogTheirTag) {
         const char* en;
         std::int16_t fuoco;
     } casi[] = {
-        {3, "apri MIS", "load MIS", -1}, {4, "apri CV", "load CV", -1},
-        {5, "apri EQ", "load EQ", -1},   {6, "apri Sis", "load Sis", -1},
-        {23, "apri TR", "load TR", -1},  {57, "apri VE", "load VE", 0},
-        {58, "apri MA", "load MA", 0},
+        {fz::Misure, "apri MIS", "load MIS", -1},  {fz::Conversioni, "apri CV", "load CV", -1},
+        {fz::Equazioni, "apri EQ", "load EQ", -1}, {fz::Sistemi, "apri Sis", "load Sis", -1},
+        {fz::Triangoli, "apri TR", "load TR", -1}, {fz::Vettori, "apri VE", "load VE", 0},
+        {fz::Matrici, "apri MA", "load MA", 0},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.tasto);
@@ -603,8 +606,8 @@ TEST_F(FunctionKeys, ToolWindowWithABadStoredPlace) {
     fakes.store->save("Quorvant", "posizione", "MI_vert", "abc");
     fakes.store->save("Quorvant", "posizione", "EQ_orr", "x1");
     fakes.dialogs->answers = {1, 1};
-    premi(3);
-    premi(5);
+    premi(fz::Misure);
+    premi(fz::Equazioni);
     EXPECT_EQ(f->testi(), Testi{"apri EQ"});
     ASSERT_EQ(fakes.dialogs->shown.size(), 2u);
     EXPECT_NE(fakes.dialogs->shown[0].find("Errore imprevisto."), std::string::npos);
@@ -615,10 +618,10 @@ TEST_F(FunctionKeys, ModeKeysLogTheirNameAndKeepThePanelShown) {
     Shared& s = sh();
     s.stato = StatoTasti::Ric;
     s.ritorno_cal = 1;
-    premi(2);
+    premi(fz::Cal);
     EXPECT_EQ(s.ritorno_cal, 0);
-    premi(0);
-    premi(1);
+    premi(fz::Tri);
+    premi(fz::Fin);
     EXPECT_EQ(f->testi(), (Testi{"CAL", "TRI", "FIN"}));
     EXPECT_TRUE(f->c("Frame1").visible());
 }
@@ -641,10 +644,10 @@ TEST_F(FunctionKeys, KeyKLogsAndRecords) {
 TEST_F(FunctionKeys, KeySoundUnlessSilent) {
     Shared& s = sh();
     s.modo_suono = 1;
-    premi(55);
+    premi(fz::Compatta);
     EXPECT_EQ(fakes.sound->played.size(), 1u);
     s.modo_suono = 0;
-    premi(55);
+    premi(fz::Compatta);
     EXPECT_EQ(fakes.sound->played.size(), 1u);
 }
 

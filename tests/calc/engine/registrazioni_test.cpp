@@ -1,16 +1,18 @@
-// The registries the window folders fill at start: every tool key of the main
-// window opens its own window through them, and a key takes one registration
-// only: a second one is refused at once, naming the key, and the first stays
-// in force.
+// The registries the window folders fill at start: every key of the table of
+// tool keys opens the window its row names, the start checks the table
+// against the folders' openers, and a key takes one registration only: a
+// second one is refused at once, naming the key, and the first stays in
+// force.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <typeinfo>
+#include <string_view>
 #include <vector>
 
 #include "calc/engine/form1.h"
@@ -20,6 +22,7 @@
 #include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/strumenti.h"
 #include "platform/runtime/errors.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
@@ -29,24 +32,11 @@ namespace {
 
 namespace fz = tasti::funzione;
 
-// Each tool key, on a fresh main window, loads and shows one window of its
-// own; the keys of the formula panel open the same window as the RPN panel's
-// keys of the same name, and no two other keys share a window.
-TEST(Registrazioni, EveryToolKeyOpensItsOwnWindow) {
-    struct Caso {
-        int tasto;
-        const char* finestra;  // keys naming the same window open the same one
-    };
-    const Caso casi[] = {
-        {fz::Misure, "misure"},           {fz::Conversioni, "conversioni"},
-        {fz::Equazioni, "equazioni"},     {fz::Sistemi, "sistemi"},
-        {fz::SistemiPannello, "sistemi"}, {fz::Triangoli, "triangoli"},
-        {fz::Vettori, "vettori"},         {fz::Matrici, "matrici"},
-        {fz::MatriciPannello, "matrici"},
-    };
-    std::vector<std::pair<std::string, std::string>> aperte;  // window, its type
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.tasto);
+// Each key of the table of tool keys, pressed on a fresh main window, loads
+// and shows one window: the one its row names.
+TEST(Registrazioni, EveryToolKeyOpensTheWindowItsRowNames) {
+    for (const strumenti::Strumento& riga : strumenti::kStrumenti) {
+        SCOPED_TRACE(riga.nome);
         // A first start in a fresh data folder.
         svc::Fakes fakes = svc::install_fakes();
         ui::app().reset();
@@ -55,24 +45,73 @@ TEST(Registrazioni, EveryToolKeyOpensItsOwnWindow) {
         Main();
         Form1& f = ui::app().form<Form1>();
         const std::vector<ui::Form*> prima = ui::app().loaded_forms();
-        registri::ApriStrumento apri = registri::strumento(c.tasto);
-        ASSERT_NE(apri, nullptr);
-        apri(f, std::nullopt);
+        ASSERT_EQ(registri::caricata(riga.finestra), nullptr);
+        f.command5_Click(riga.tasto);
         std::vector<ui::Form*> nuove;
         for (ui::Form* w : ui::app().loaded_forms())
             if (std::find(prima.begin(), prima.end(), w) == prima.end()) nuove.push_back(w);
         ASSERT_EQ(nuove.size(), 1u);
+        EXPECT_EQ(nuove[0], registri::caricata(riga.finestra)) << "not " << riga.finestra;
         EXPECT_TRUE(nuove[0]->visible());
-        aperte.emplace_back(c.finestra, typeid(*nuove[0]).name());
     }
     ui::app().reset();
-    for (const auto& [finestra, tipo] : aperte)
-        for (const auto& [altra, altro_tipo] : aperte)
-            EXPECT_EQ(finestra == altra, tipo == altro_tipo) << finestra << " / " << altra;
 
     // The other keys of the main window open no tool window.
     for (int tasto : {fz::Tri, fz::Memorie, fz::Registri, fz::Note, fz::Mem, fz::Costanti})
         EXPECT_EQ(registri::strumento(tasto), nullptr) << tasto;
+}
+
+// The start's check of the table of tool keys against the folders' openers:
+// a row deleted, doubled, without an opener or naming a window no folder
+// registered stops the start, naming the key.
+TEST(Registrazioni, TheToolKeysTableIsCheckedAgainstTheOpeners) {
+    const std::vector<strumenti::Strumento> tabella(std::begin(strumenti::kStrumenti),
+                                                    std::end(strumenti::kStrumenti));
+    EXPECT_NO_THROW(registri::verifica_strumenti(tabella));
+    auto senza = [&](std::string_view nome) {
+        std::vector<strumenti::Strumento> t;
+        for (const strumenti::Strumento& s : tabella)
+            if (s.nome != nome) t.push_back(s);
+        return t;
+    };
+    auto riga = [&](std::string_view nome) {
+        return *std::find_if(tabella.begin(), tabella.end(),
+                             [&](const strumenti::Strumento& s) { return s.nome == nome; });
+    };
+    std::vector<strumenti::Strumento> doppia = tabella;
+    doppia.push_back(riga("Sistemi"));
+    std::vector<strumenti::Strumento> stesso_tasto = tabella;
+    stesso_tasto.push_back(riga("Vettori"));
+    stesso_tasto.back().nome = "Vettori2";
+    std::vector<strumenti::Strumento> senza_apertura = tabella;
+    senza_apertura.push_back(riga("Misure"));
+    senza_apertura.back().nome = "Prova";
+    senza_apertura.back().tasto = fz::Note;
+    std::vector<strumenti::Strumento> finestra_ignota = tabella;
+    for (strumenti::Strumento& s : finestra_ignota)
+        if (std::string_view(s.nome) == "Triangoli") s.finestra = "Form99";
+    struct Caso {
+        std::vector<strumenti::Strumento> tabella;
+        const char* messaggio;
+    };
+    const Caso casi[] = {
+        {senza("Misure"), "the tool key Misure has an opener but no row in the table of tool keys"},
+        {senza("MatriciPannello"),
+         "the tool key MatriciPannello has an opener but no row in the table of tool keys"},
+        {doppia, "the tool key Sistemi has two rows in the table of tool keys"},
+        {stesso_tasto, "the tool key Vettori2 has two rows in the table of tool keys"},
+        {senza_apertura, "the tool key Prova has no opener"},
+        {finestra_ignota,
+         "the tool key Triangoli opens the window \"Form99\", which no folder registered"},
+    };
+    for (const Caso& c : casi) {
+        try {
+            registri::verifica_strumenti(c.tabella);
+            ADD_FAILURE() << "accepted: " << c.messaggio;
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.messaggio);
+        }
+    }
 }
 
 void apri_nulla(Form1&, const std::optional<ui::Corner>&) {}
@@ -104,10 +143,10 @@ TEST(Registrazioni, ASecondRegistrationOfAKeyIsRefusedNamingIt) {
         const char* messaggio;
     };
     const Caso casi[] = {
-        {[] { registri::registra_strumento(fz::Misure, &apri_nulla); },
-         "the tool window of key 3 is registered twice"},
-        {[] { registri::registra_strumento(fz::Sistemi, &apri_nulla); },
-         "the tool window of key 6 is registered twice"},
+        {[] { registri::registra_strumento("Misure", &apri_nulla); },
+         "the opener of tool key Misure is registered twice"},
+        {[] { registri::registra_strumento("Sistemi", &apri_nulla); },
+         "the opener of tool key Sistemi is registered twice"},
         {[] {
              registri::registra_finestra("Tape", {&carica_nulla, &caricata_nulla});
          },

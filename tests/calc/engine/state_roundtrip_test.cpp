@@ -199,7 +199,8 @@ TEST_F(StateRoundTrip, StatesReachedByKeysLoadAgain) {
 TEST_F(StateRoundTrip, RandomSessionsLoadAgainAsTheyWereLeft) {
     std::mt19937 caso(20261214);
     const char* modi[] = {"RPN", "TRI", "CAL", "FIN"};
-    static const int kIndice[] = {0, 0, 2, 1};
+    static const int kIndice[] = {0, tasti::funzione::Tri, tasti::funzione::Cal,
+                                  tasti::funzione::Fin};  // RPN: none
     const int kSessioni = 2000;
     int complete = 0;
     for (int n = 0; n < kSessioni && !HasFailure(); ++n) {
@@ -207,7 +208,7 @@ TEST_F(StateRoundTrip, RandomSessionsLoadAgainAsTheyWereLeft) {
         std::string sequenza = std::string(modi[modo]) + ": ";
         bool finita = sessione(
             [&](Form1& f) {
-                if (modo > 0) premi(f, "command5", kIndice[modo]);
+                if (modo > 0) premi(f, tasti::kFunzioni, kIndice[modo]);
                 std::vector<ui::Control*> elenco = tasti(f);
                 std::uniform_int_distribution<std::size_t> scelta(0, elenco.size() - 1);
                 std::uniform_int_distribution<int> quanti(1, 40);

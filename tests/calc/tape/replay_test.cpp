@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/registra_tape.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
@@ -120,6 +124,77 @@ TEST(Replay, ListingTextsComeFromTheFirstRowThatHasOne) {
     EXPECT_EQ(t.esegui(voce), EsitoReplay::eseguita);
     static constexpr RigaReplay vuota[] = {{"form40.x"}};
     EXPECT_THROW(t.registra("form40", vuota), rt::RuntimeError);
+}
+
+// A row registered twice would run every replayed line twice: it is refused,
+// naming it, whether it comes again in a later registration or twice in one,
+// and none of the refused rows is added. A second row of one name with its
+// own handler, the same row in another chain or with the other comparison
+// are rows of their own. The start's real table refuses a folder's rows
+// registered again, and a second window of a chain.
+TEST(Replay, ARowRegisteredTwiceIsRefusedNamingIt) {
+    registro_chiamate.clear();
+    TabellaReplay t;
+    static constexpr GestoreReplay uno = [](LineaReplay&) { registro_chiamate.push_back("one"); };
+    static constexpr GestoreReplay due = [](LineaReplay&) { registro_chiamate.push_back("two"); };
+    static constexpr ElencoReplay elenco = [](const LineaReplay&) { return std::string("list"); };
+    static constexpr RigaReplay righe[] = {
+        {"command5_click", uno},
+        {"form36.val", uno, Confronto::inizio},
+        {"form36.esci", nullptr, Confronto::nome, elenco},
+    };
+    t.registra("", std::span(righe).first(1));
+    t.registra("form36", std::span(righe).subspan(1));
+    static constexpr RigaReplay altre[] = {
+        {"command5_click", due},  // a second row of its own
+        {"command5_click", uno, Confronto::inizio},
+        {"form36.esci", uno},
+    };
+    t.registra("", std::span(altre).first(2));
+    t.registra("form36", std::span(altre).subspan(2));
+    t.registra("form6", std::span(righe).subspan(1, 1));
+
+    static constexpr RigaReplay due_volte[] = {{"x", uno}, {"x", uno}};
+    static constexpr RigaReplay nuova_e_doppia[] = {{"y", uno}, {"command5_click", due}};
+    struct Caso {
+        std::string_view catena;
+        std::span<const RigaReplay> righe;
+        const char* messaggio;
+    };
+    const Caso casi[] = {
+        {"", std::span(righe).first(1), "the replay row \"command5_click\" is registered twice"},
+        {"form36", std::span(righe).subspan(1),
+         "the replay row \"form36.val\" is registered twice"},
+        {"form36", std::span(righe).subspan(2),
+         "the replay row \"form36.esci\" is registered twice"},
+        {"", due_volte, "the replay row \"x\" is registered twice"},
+        {"", nuova_e_doppia, "the replay row \"command5_click\" is registered twice"},
+    };
+    for (const Caso& c : casi) {
+        try {
+            t.registra(c.catena, c.righe);
+            ADD_FAILURE() << "accepted: " << c.messaggio;
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.messaggio);
+        }
+    }
+    // Each line runs each of its rows once; the refused rows were not added.
+    LineaProva tasto("command5_click(3)");
+    EXPECT_EQ(t.esegui(tasto), EsitoReplay::eseguita);
+    EXPECT_EQ(registro_chiamate, (std::vector<std::string>{"one", "two"}));
+    EXPECT_FALSE(t.conosce("x"));
+    EXPECT_FALSE(t.conosce("y"));
+
+    t.registra_finestra("form36", {});
+    EXPECT_THROW(t.registra_finestra("form36", {}), std::logic_error);
+    EXPECT_EQ(t.finestre().size(), 1u);
+
+    try {
+        registra_replay_principale(tabella_replay());
+        ADD_FAILURE() << "the main window's rows were registered twice";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the replay row \"command1_click\" is registered twice");
+    }
 }
 
 TEST(Replay, WindowWithoutRowsIsMissingNotIgnored) {

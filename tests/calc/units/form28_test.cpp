@@ -99,7 +99,7 @@ class Misure : public ::testing::Test {
     }
     // The key "M&is" of the main window.
     Form28& apri() {
-        f1->c("command5", 3).click();
+        f1->c(tasti::kFunzioni, tasti::funzione::Misure).click();
         Form28* f = ui::app().loaded_form<Form28>();
         EXPECT_NE(f, nullptr);
         return *f;
@@ -1179,8 +1179,8 @@ TEST_F(Misure, RecordedProgramRunsOnTheHiddenWindow) {
 }
 
 TEST_F(Misure, MemRefreshesTheRegistersAndMemoriesWindows) {
-    f1->c("command5", 8).click();  // registers window
-    f1->c("command5", 7).click();  // memories window
+    f1->c(tasti::kFunzioni, tasti::funzione::Registri).click();
+    f1->c(tasti::kFunzioni, tasti::funzione::Memorie).click();
     ASSERT_EQ(sh().finestra_registri, 1);
     ASSERT_EQ(sh().finestra_memorie, 1);
     Form28& f = apri();

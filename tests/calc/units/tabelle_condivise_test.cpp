@@ -19,6 +19,7 @@
 #include <string>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/tape/tape_file.h"
@@ -120,7 +121,7 @@ const CasoLettura kCasiLettura[] = {
          return t.tabella();
      },
      [](TabelleCondivise&) -> ui::Form& {
-         ui::app().loaded_form<Form1>()->c("command5", 3).click();
+         ui::app().loaded_form<Form1>()->c(tasti::kFunzioni, tasti::funzione::Misure).click();
          Form28& m = *ui::app().loaded_form<Form28>();
          m.c("allarga").click();  // unfolds
          m.c("allarga").click();  // folds and chooses the table

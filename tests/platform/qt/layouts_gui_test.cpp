@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "platform/qt/qt_app.h"
@@ -55,11 +56,11 @@ TEST_F(Layouts, CompactSizeLeavesTheDisplayBand) {
     QWidget* window = view_->window_for(*form_);
     ASSERT_NE(window, nullptr);
     int whole = window->height();
-    press(55);
+    press(calc::tasti::funzione::Compatta);
     EXPECT_EQ(form_->height(), 1600);
     EXPECT_LT(window->height(), whole);
     EXPECT_TRUE(qtv::save_screenshot(*form_, artifacts() + "/qt_layout_compact.png"));
-    press(55);
+    press(calc::tasti::funzione::Compatta);
     EXPECT_EQ(form_->height(), 6870);
 }
 

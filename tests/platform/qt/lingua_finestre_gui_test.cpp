@@ -14,9 +14,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/complexvec/form31.h"
@@ -29,8 +32,10 @@
 #include "calc/engine/form32.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/strumenti.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
@@ -147,7 +152,13 @@ class LinguaFinestre : public guitest::QtTest {
 
     // The user opens the windows by the main window's keys and menus.
     void apri_tutte() {
-        for (int tasto : {3, 4, 5, 6, 23, 57, 58, 47, 8, 7, 9})
+        // Each window of the table of tool keys once, by its first key.
+        std::set<std::string_view> aperte;
+        for (const calc::strumenti::Strumento& s : calc::strumenti::kStrumenti)
+            if (aperte.insert(s.finestra).second)
+                ui::app().dispatch([&] { form_->command5_Click(s.tasto); });
+        namespace fz = calc::tasti::funzione;
+        for (int tasto : {fz::Costanti, fz::Registri, fz::Memorie, fz::Note})
             ui::app().dispatch([&] { form_->command5_Click(tasto); });
         for (const char* voce : {"Registratore", "tasti", "cal"})
             ui::app().dispatch([&] { form_->c(voce).click(); });
@@ -188,6 +199,13 @@ TEST_F(LinguaFinestre, ChangeReachesEveryOpenWindowAtOnce) {
         apri_tutte();
         for (const Aperta& a : aperte())
             ASSERT_NE(a.forma(), nullptr) << a.nome << " did not open";
+        // Every window of the table of tool keys is among them.
+        for (const calc::strumenti::Strumento& s : calc::strumenti::kStrumenti) {
+            ui::Form* f = calc::registri::caricata(s.finestra);
+            EXPECT_TRUE(f && std::any_of(aperte().begin(), aperte().end(),
+                                         [&](const Aperta& a) { return a.forma() == f; }))
+                << s.finestra << " is not compared";
+        }
         scegli(l);
         const auto visti = testi();
 

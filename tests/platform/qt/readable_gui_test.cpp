@@ -30,6 +30,7 @@
 #include "calc/engine/form27.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/form32.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/formula/form33.h"
 #include "calc/formula/form34.h"
@@ -58,6 +59,7 @@
 namespace {
 
 using guitest::artifacts;
+namespace fz = calc::tasti::funzione;
 
 // The height in pixels of the ink of a capital H drawn in the font: the rows
 // where some pixel is at least half covered.
@@ -195,16 +197,16 @@ TEST_P(ReadableGui, EveryCaptionOfEveryWindowReads) {
              t.c("prog").click();
              return t;
          }},
-        key<calc::Form18>("memories", 7),
-        key<calc::Form2>("registers", 8),
-        key<calc::Form3>("notes", 9),
-        key<calc::Form28>("measures", 3),
-        key<calc::Form30>("equations", 5),
-        key<calc::Form6>("systems", 6),
-        key<calc::Form5>("matrices", 48),
-        key<calc::Form29>("triangles", 23),
-        key<calc::Form31>("complex", 4),
-        key<calc::Form36>("vectors", 57),
+        key<calc::Form18>("memories", fz::Memorie),
+        key<calc::Form2>("registers", fz::Registri),
+        key<calc::Form3>("notes", fz::Note),
+        key<calc::Form28>("measures", fz::Misure),
+        key<calc::Form30>("equations", fz::Equazioni),
+        key<calc::Form6>("systems", fz::Sistemi),
+        key<calc::Form5>("matrices", fz::MatriciPannello),
+        key<calc::Form29>("triangles", fz::Triangoli),
+        key<calc::Form31>("complex", fz::Conversioni),
+        key<calc::Form36>("vectors", fz::Vettori),
         plain<calc::Form40>("form40"),
         plain<calc::Form9>("form9"),
         plain<calc::Form10>("form10"),

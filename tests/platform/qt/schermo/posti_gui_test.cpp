@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/units/form28.h"
 #include "calc/units/form9.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using guitest::artifacts;
+namespace fz = calc::tasti::funzione;
 
 class PostiGui : public guitest::CalcGuiTest {
   protected:
@@ -61,10 +63,12 @@ struct Apertura {
     const char* voce;  // one of its menus
 };
 constexpr Apertura kAperture[] = {
-    {"measures", 3, nullptr},      {"complex", 4, nullptr},    {"equations", 5, nullptr},
-    {"systems", 6, nullptr},       {"triangles", 23, nullptr}, {"vectors", 57, nullptr},
-    {"matrices", 58, nullptr},     {"constants", 47, nullptr}, {"registers", 8, nullptr},
-    {"memories", 7, nullptr},      {"notes", 9, nullptr},      {"calendar", 0, "cal"},
+    {"measures", fz::Misure, nullptr},     {"complex", fz::Conversioni, nullptr},
+    {"equations", fz::Equazioni, nullptr}, {"systems", fz::Sistemi, nullptr},
+    {"triangles", fz::Triangoli, nullptr}, {"vectors", fz::Vettori, nullptr},
+    {"matrices", fz::Matrici, nullptr},    {"constants", fz::Costanti, nullptr},
+    {"registers", fz::Registri, nullptr},  {"memories", fz::Memorie, nullptr},
+    {"notes", fz::Note, nullptr},          {"calendar", 0, "cal"},
     {"keyboard card", 0, "tasti"},
 };
 
@@ -101,7 +105,7 @@ TEST_F(PostiGui, FirstStartWindowsCoverNoOtherWindow) {
 TEST_F(PostiGui, StoredPlaceIsUsed) {
     fakes_.store->save("Quorvant", "posizione", "MI_vert", "600");
     fakes_.store->save("Quorvant", "posizione", "MI_orr", "4800");
-    premi(3);
+    premi(fz::Misure);
     auto* misure = ui::app().loaded_form<calc::Form28>();
     ASSERT_NE(misure, nullptr);
     EXPECT_EQ(misure->top(), 600);
@@ -110,7 +114,7 @@ TEST_F(PostiGui, StoredPlaceIsUsed) {
 }
 
 TEST_F(PostiGui, CurrencyStripClosesWithTheMeasuresWindow) {
-    premi(3);
+    premi(fz::Misure);
     auto* misure = ui::app().loaded_form<calc::Form28>();
     ASSERT_NE(misure, nullptr);
     // With the table shown, the currencies category opens the question
