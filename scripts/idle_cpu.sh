@@ -15,10 +15,13 @@
 #       "python3 scripts/appuntamento_avanti.py 3" minimized
 # The program "reference" is a plain Qt window that ticks the monitor's three
 # labels every 250 ms (scripts/idle_reference.cpp, built here),
-# "reference-1s" the same window ticking once a second, "bare" the same
-# window with nothing ticking, the yardstick of a hidden monitor:
+# "reference-1s" the same window ticking once a second, "reference-title" the
+# same window minimized with only its title counting down once a second,
+# "bare" the same window with nothing ticking, the yardstick of a hidden
+# monitor:
 #   scripts/idle_cpu.sh reference 60
 #   scripts/idle_cpu.sh reference-1s 60
+#   scripts/idle_cpu.sh reference-title 60
 #   scripts/idle_cpu.sh bare 60
 # With IDLE_SYSCALLS=1 the window is measured under strace instead (its CPU
 # figures then count the tracing too): the calls the program made in it, the
@@ -30,9 +33,11 @@ window=${2:-60}
 prepare=${3:-}
 state=${4:-shown}
 args=()
-if [ "$exe" = reference ] || [ "$exe" = reference-1s ] || [ "$exe" = bare ]; then
+if [ "$exe" = reference ] || [ "$exe" = reference-1s ] || [ "$exe" = reference-title ] ||
+    [ "$exe" = bare ]; then
     [ "$exe" = bare ] && args=(bare)
     [ "$exe" = reference-1s ] && args=(second)
+    [ "$exe" = reference-title ] && args=(title)
     exe=build/idle_reference
     if [ ! -x "$exe" ] || [ scripts/idle_reference.cpp -nt "$exe" ]; then
         # shellcheck disable=SC2046
