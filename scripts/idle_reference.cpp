@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     QTimer title;
     QObject::connect(&title, &QTimer::timeout, [&] {
         const int left = static_cast<int>(QDateTime::currentDateTime().secsTo(due) % 86400);
-        window.setWindowTitle(QString::asprintf("%02d:%02d:%02d", left / 3600, left / 60 % 60,
-                                                left % 60));
+        window.setWindowTitle(
+            QString::asprintf("%02d:%02d:%02d", left / 3600, left / 60 % 60, left % 60));
     });
     if (argc < 2) {
         tick.start(250);

@@ -403,8 +403,7 @@ int Tempallo::prossimo_tick() {
         ms = std::min<std::int64_t>(
             ms, resto > 0 ? static_cast<std::int64_t>(std::ceil(resto)) + 1 : kTickNascosto);
     }
-    if (visible() && window_state == 1 && mancanti_->visible() && p.attivo != 0 &&
-        !s.file.vecchio)
+    if (visible() && window_state == 1 && mancanti_->visible() && p.attivo != 0 && !s.file.vecchio)
         ms = std::min(ms, ms_al_cambio_mancanti(p.scadenza, adesso));
     return static_cast<int>(std::clamp<std::int64_t>(ms, 1, kAttesaMassima));
 }

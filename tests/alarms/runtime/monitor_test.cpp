@@ -380,11 +380,10 @@ TEST_F(Monitor, AStoppedWatchStartsAgainWhenTheFileGetsAnAppointment) {
         std::function<void()> set;       // the change that sets the appointment
     };
     const Case cases[] = {
-        {"older format, then converted", [&] { write_file(rt::Bytes(154 * 366, 1)); },
-         older_format,
+        {"older format, then converted", [&] { write_file(rt::Bytes(154 * 366, 1)); }, older_format,
          [] {
-             EXPECT_EQ(alarms::esegui_conversione(alarms::Conversione::SorgenteB).rfind(
-                           "Conversione eseguita", 0),
+             EXPECT_EQ(alarms::esegui_conversione(alarms::Conversione::SorgenteB)
+                           .rfind("Conversione eseguita", 0),
                        0u);
          }},
         {"removed, then written anew", [&] { save_slot1(now_ + 1); },

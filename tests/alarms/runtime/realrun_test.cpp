@@ -340,7 +340,6 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     EXPECT_EQ(::kill(tempallo_, 0), 0);  // the monitor itself goes on
 }
 
-
 // A file of the older format (154-byte records), in English, whose slot 1 is
 // due at `due` (seconds since the epoch, on the local clock's day).
 void write_older_file(const std::string& path, double due) {
