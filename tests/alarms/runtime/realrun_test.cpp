@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/alarms/editor/editor_fixture.h"
@@ -367,8 +368,13 @@ double seconds_now() {
 
 // The user meets a monitor that says its file has the older format, closes
 // the message, runs radurove and answers YES: the monitor, never started
-// again, rings the converted appointment at its due time.
-TEST_F(RealRun, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
+// again, rings the converted appointment at its due time. Its window shown,
+// or hidden as its icon (where the desktop has no notification area, the
+// icon's stand-in window shows).
+class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
+    const bool as_icon = GetParam();
     const std::string suite = QUORVANT_SUITE_DIR;
     const std::string tempallo = suite + "/Tempallo", radurove = suite + "/radurove";
     std::optional<std::string> xvfb = on_path("Xvfb");
@@ -382,13 +388,16 @@ TEST_F(RealRun, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
     ASSERT_TRUE(display.ok());
     const std::string file = data_ + "/Tempallo.dat";
     write_older_file(file, seconds_now() + 3600);
+    if (as_icon)
+        ASSERT_TRUE(rt::write_file_atomic(data_ + "/store.txt",
+                                          std::string("Tempallo\\posizione\\IconTray=True\n")));
     const std::vector<std::string> env = program_environment(display_name);
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, env, log_);
     ASSERT_GT(tempallo_, 0);
 
     // The monitor's message first, closed as its close box closes it; then
-    // the monitor's window.
+    // the monitor's window, or the icon's stand-in.
     auto deadline = Clock::now() + std::chrono::seconds(20);
     int monitor_windows = 0;
     while (monitor_windows < 2) {
@@ -398,6 +407,9 @@ TEST_F(RealRun, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
         if (++monitor_windows == 1) display.ask_to_close(mapped->first);
     }
 
+    // The user takes a moment: the monitor's first look at the file, a
+    // quarter of a second after its start, has stopped its watch by then.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     // The user runs radurove on the file, its appointment now due ten
     // seconds ahead (still the older format: the monitor stays stopped).
     const double due = seconds_now() + 10;
@@ -451,10 +463,17 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     GTEST_SKIP() << "built without the X client library";
 }
 
-TEST_F(RealRun, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
+class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
     GTEST_SKIP() << "built without the X client library";
 }
 
 #endif
+
+INSTANTIATE_TEST_SUITE_P(ShownOrAsIcon, RealRunOlderFile, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AsIcon" : "Shown");
+                         });
 
 }  // namespace
