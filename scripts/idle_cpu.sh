@@ -9,12 +9,23 @@
 # last argument before the program starts, e.g.
 #   scripts/idle_cpu.sh build/bin/Tempallo/Tempallo 60 "python3 scripts/appuntamento_avanti.py"
 # The state, for the alarm monitor: "shown" (default), "hidden" (living as its
-# icon) or "minimized". The program "reference" is a plain Qt window that
-# ticks the monitor's three labels (scripts/idle_reference.cpp, built here),
+# icon) or "minimized". A minimized monitor counting down in its caption, the
+# appointment three hours ahead:
+#   scripts/idle_cpu.sh build/bin/Tempallo/Tempallo 60 \
+#       "python3 scripts/appuntamento_avanti.py 3" minimized
+# The program "reference" is a plain Qt window that ticks the monitor's three
+# labels every 250 ms (scripts/idle_reference.cpp, built here),
+# "reference-1s" the same window ticking once a second, "reference-title" the
+# same window minimized with only its title counting down once a second,
 # "bare" the same window with nothing ticking, the yardstick of a hidden
 # monitor:
 #   scripts/idle_cpu.sh reference 60
+#   scripts/idle_cpu.sh reference-1s 60
+#   scripts/idle_cpu.sh reference-title 60
 #   scripts/idle_cpu.sh bare 60
+# With IDLE_SYSCALLS=1 the window is measured under strace instead (its CPU
+# figures then count the tracing too): the calls the program made in it, the
+# fsyncs and renames first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/bin/quorvant}
@@ -22,8 +33,11 @@ window=${2:-60}
 prepare=${3:-}
 state=${4:-shown}
 args=()
-if [ "$exe" = reference ] || [ "$exe" = bare ]; then
+if [ "$exe" = reference ] || [ "$exe" = reference-1s ] || [ "$exe" = reference-title ] ||
+    [ "$exe" = bare ]; then
     [ "$exe" = bare ] && args=(bare)
+    [ "$exe" = reference-1s ] && args=(second)
+    [ "$exe" = reference-title ] && args=(title)
     exe=build/idle_reference
     if [ ! -x "$exe" ] || [ scripts/idle_reference.cpp -nt "$exe" ]; then
         # shellcheck disable=SC2046
@@ -95,10 +109,27 @@ run_ns() {
 
 sleep "$settle"
 kill -0 "$pid" || { echo "$exe ended before the measurement" >&2; exit 1; }
+trace=""
+if [ -n "${IDLE_SYSCALLS:-}" ]; then
+    trace="$data/syscalls.txt"
+    strace -f -c -o "$trace" -p "$pid" 2>/dev/null &
+    strace_pid=$!
+    sleep 1  # attached
+fi
 start_ticks=$(ticks)
 start_run=$(run_ns)
 start_ns=$(date +%s%N)
 sleep "$window"
+if [ -n "$trace" ]; then
+    kill -INT "$strace_pid" 2>/dev/null || true
+    wait "$strace_pid" 2>/dev/null || true
+    echo "system calls in the window (strace -f -c):"
+    for call in fsync fdatasync rename renameat renameat2 openat; do
+        n=$(awk -v c="$call" '$NF == c { print $4 }' "$trace")
+        echo "  $call: ${n:-0}"
+    done
+    cat "$trace"
+fi
 end_ticks=$(ticks)
 end_run=$(run_ns)
 end_ns=$(date +%s%N)

@@ -1,8 +1,12 @@
 // The yardsticks of scripts/idle_cpu.sh: a plain Qt window that ticks what the
 // alarm monitor shows (the clock, the time left and the due time in three
 // bordered labels, every 250 ms, each label set only when its text changes);
-// with the argument "bare", the same window with nothing ticking, which is
-// what a monitor nobody sees should cost.
+// with the argument "second", the same window ticking once a second, what a
+// minimized monitor counting down in its caption should cost at most; with
+// "title", the same window minimized, its title counting down once a second
+// and nothing else, what such a countdown costs on its own; with "bare", the
+// same window with nothing ticking, which is what a monitor nobody sees
+// should cost.
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
@@ -32,7 +36,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i)
             if (labels[i]->text() != texts[i]) labels[i]->setText(texts[i]);
     });
-    if (argc < 2 || std::strcmp(argv[1], "bare") != 0) tick.start(250);
+    QTimer title;
+    QObject::connect(&title, &QTimer::timeout, [&] {
+        const int left = static_cast<int>(QDateTime::currentDateTime().secsTo(due) % 86400);
+        window.setWindowTitle(
+            QString::asprintf("%02d:%02d:%02d", left / 3600, left / 60 % 60, left % 60));
+    });
+    if (argc < 2) {
+        tick.start(250);
+    } else if (std::strcmp(argv[1], "second") == 0) {
+        tick.start(1000);
+    } else if (std::strcmp(argv[1], "title") == 0) {
+        title.start(1000);
+        window.showMinimized();
+        return app.exec();
+    }
     window.show();
     return app.exec();
 }

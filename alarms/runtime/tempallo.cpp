@@ -110,6 +110,18 @@ Tempallo* finestra() {
     return ui::app().loaded_form<Tempallo>();
 }
 
+// Whether the file as last read keeps the watch running: a current file
+// whose slot 1 holds a time, or whose header says an appointment is set.
+// The header copy's flag is set as the watch reads it.
+bool impostato(Osservato& o) {
+    Testata& t = o.testata;
+    if (o.vecchio) t.rizedez_impostato = 0;
+    const Appuntamento& q = o.primo_rizedez;
+    if (!o.vecchio && (q.scadenza != 0 || q.minuti != 0 || q.secondi != 0))
+        t.rizedez_impostato = -1;
+    return t.rizedez_impostato != 0;
+}
+
 // The file watch tells the monitor of each change of the appointment file,
 // on the loop as an event of its own.
 void osserva_file() {
@@ -229,11 +241,14 @@ void Tempallo::aggiorna_caption() {
         cap = c("mancanti").caption();
     }
     set_caption(cap);
-    Stato& s = st();
-    if (s.caption_salvata != cap) {
-        s.caption_salvata = cap;
-        salva("nome", cap);
-    }
+    // Minimized or restored since the caption was last stored: a countdown
+    // in the caption of a minimized window is kept in memory only.
+    if (st().nome_minimizzata != (window_state == 1)) salva_nome();
+}
+
+void Tempallo::salva_nome() {
+    st().nome_minimizzata = window_state == 1;
+    salva("nome", caption());
 }
 
 void Tempallo::Form_Load() {
@@ -331,12 +346,7 @@ void Tempallo::controlla_rizedez() {
         return;
     }
     rileggi(false);
-    Testata& t = s.file.testata;
-    if (s.file.vecchio) t.rizedez_impostato = 0;
-    const Appuntamento& q = s.file.primo_rizedez;
-    if (!s.file.vecchio && (q.scadenza != 0 || q.minuti != 0 || q.secondi != 0))
-        t.rizedez_impostato = -1;
-    if (t.rizedez_impostato == 0) {
+    if (!impostato(s.file)) {
         c("Timer1").set_enabled(false);
         etichette_vuote();
         return;
@@ -352,15 +362,18 @@ void Tempallo::etichette(bool tutte) {
         if (etichetta.caption() != v) etichetta.set_caption(v);
         etichetta.set_visible(true);
     };
+    // A slot 1 that is not in use is due at no time: no due time and no time
+    // left, the clock alone.
+    const bool in_uso = q.attivo != 0;
     // A window nobody sees is not redrawn: hidden, its labels wait; minimized,
     // only the time left goes on, as its caption.
     const bool vista = visible() && window_state != 1;
     if (vista || tutte) {
-        metti(*fissato_, testo_ora(q.scadenza, l));
+        metti(*fissato_, in_uso ? testo_ora(q.scadenza, l) : std::string());
         metti(*orologio_, testo_ora(adesso, l));
     }
     if (vista || tutte || (visible() && window_state == 1))
-        metti(*mancanti_, testo_mancanti(q.scadenza, adesso, testo(135)));
+        metti(*mancanti_, in_uso ? testo_mancanti(q.scadenza, adesso, testo(135)) : std::string());
 }
 
 void Tempallo::timer1_Timer() {
@@ -390,7 +403,7 @@ int Tempallo::prossimo_tick() {
         ms = std::min<std::int64_t>(
             ms, resto > 0 ? static_cast<std::int64_t>(std::ceil(resto)) + 1 : kTickNascosto);
     }
-    if (visible() && window_state == 1 && mancanti_->visible())
+    if (visible() && window_state == 1 && mancanti_->visible() && p.attivo != 0 && !s.file.vecchio)
         ms = std::min(ms, ms_al_cambio_mancanti(p.scadenza, adesso));
     return static_cast<int>(std::clamp<std::int64_t>(ms, 1, kAttesaMassima));
 }
@@ -408,11 +421,35 @@ void Tempallo::punta() {
 }
 
 void Tempallo::file_cambiato() {
-    // Shown, the next tick reads the file anyway; during a wait the end of
-    // the wait reads it; a stopped watch stays stopped.
-    if (!timer1_->enabled() || st().attesa == Stato::Attesa::Rizedez) return;
+    // During the alarm's wait the end of the wait reads the file; shown, the
+    // next tick reads it anyway.
+    if (st().attesa == Stato::Attesa::Rizedez) return;
+    if (!timer1_->enabled()) return riprendi();
     if (visible() && window_state != 1) return;
     controlla_rizedez();
+    aggiorna_caption();
+    punta();
+}
+
+void Tempallo::riprendi() {
+    Stato& s = st();
+    // A file converted, written anew, or given its first appointment by an
+    // editor the monitor did not start.
+    rileggi(false);
+    if (!impostato(s.file)) return;
+    // The file's language and key click, as the start takes them.
+    ling1();
+    suite().suono_tasti = s.file.testata.suono_tasti;
+    s.caricamento = -1;  // the box shows the file's choice: nothing written
+    c("Check1").set_value(s.file.testata.suono_tasti != 0 ? 1 : 0);
+    s.caricamento = 0;
+    timer1_->set_interval(kTick);
+    timer1_->set_enabled(true);
+    controlla_rizedez();
+    if (!timer1_->enabled() || s.attesa == Stato::Attesa::Rizedez) return;
+    // Every label from the slot just read: a window shown again later finds
+    // them filled.
+    etichette(true);
     aggiorna_caption();
     punta();
 }
@@ -671,6 +708,7 @@ void Tempallo::Form_Unload(int& cancel) {
     salva("pic", testo_bool(s.compatta != 0));
     salva("running", "no");
     salva("Windowstate", "1");
+    salva_nome();
     ui::app().mouse_pointer = 0;
     CampiMonitor campi;
     campi.lingua = s.file.testata.lingua;
@@ -765,7 +803,7 @@ void Main() {
     f.c("Check2").set_value(f.c("mnu_start").checked() ? 1 : 0);
     s.caricamento = 0;
     const Appuntamento& p = s.file.primo_rizedez;
-    if (p.scadenza != 0)
+    if (p.attivo != 0)
         f.c("mancanti").set_caption(testo_mancanti(p.scadenza, adesso_ole(), testo(135)));
     f.set_caption("Tempallo");
     f.set_height(s.compatta ? kAltezzaCompatta : kAltezza + f.frame_height());

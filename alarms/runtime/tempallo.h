@@ -31,7 +31,9 @@ struct Stato {
     std::int16_t compatta = 0, icona_attiva = 0, caricamento = 0, uscita = 0;
     enum class Attesa { Nessuna, Rizedez, Editor } attesa = Attesa::Nessuna;
     int pid = 0;
-    std::string caption_salvata;
+    // Whether the caption last stored under `nome` was a minimized window's
+    // (nothing yet: this run stored none).
+    std::optional<bool> nome_minimizzata;
     ui::UnloadMode modo_chiusura = ui::UnloadMode::Code;
 };
 Stato& st();
@@ -74,7 +76,13 @@ class Tempallo : public ui::Form {
 
   private:
     void aggiorna_caption();
+    // The caption under the key `nome`: stored when the window is minimized,
+    // restored or closed, never on the ticks that change it in between.
+    void salva_nome();
     void rileggi(bool forza);
+    // A stopped watch starts again, as a start of the monitor would, when the
+    // file as it is now is current and has an appointment set.
+    void riprendi();
     void avvia_rizedez();
     void fine_attesa_rizedez();
     void etichette_vuote();

@@ -94,6 +94,43 @@ TEST_F(RuntimeGui, MonitorFullCompactAndStandIn) {
     }
 }
 
+// The user minimizes and restores the monitor's window through the window
+// system: minimized, the caption shows the time left at once and is stored;
+// restored, the labels are up to date at once and the caption "Tempallo" is
+// stored. The countdown in between stores nothing.
+TEST_F(RuntimeGui, MinimizedAndRestoredByTheUser) {
+    double now = ole_da_data(2026, 3, 2) + 0.5;
+    save("en", now + 7200.2 / 86400);  // 2 h 0.2 s ahead
+    ui::app().dispatch([] { alarms::mon::Main(); });
+    auto* f = ui::app().loaded_form<alarms::mon::Tempallo>();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    QWidget* window = view_->window_for(*f);
+    ASSERT_NE(window, nullptr);
+    auto nome = [&] { return fakes_.store->get("Tempallo", "posizione", "nome", "?"); };
+
+    window->setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_EQ(f->window_state, 1);
+    EXPECT_EQ(f->caption(), "02:00:00");
+    EXPECT_EQ(nome(), "02:00:00");
+    EXPECT_EQ(fakes_.store->get("Tempallo", "posizione", "running", "?"), "no");
+
+    fakes_.store->save("Tempallo", "posizione", "nome", "untouched");
+    ui::app().advance(30000);
+    EXPECT_EQ(f->caption(), "01:59:30");
+    EXPECT_EQ(nome(), "untouched");
+
+    window->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(f->window_state, 0);
+    EXPECT_EQ(f->caption(), "Tempallo");
+    EXPECT_EQ(nome(), "Tempallo");
+    EXPECT_EQ(f->c("orologio").caption(), "12:00:30 PM");
+    EXPECT_EQ(f->c("mancanti").caption(), "01:59:30");
+    EXPECT_EQ(f->c("Timer1").interval(), 250);
+}
+
 // Qt's notification-area icon, on a desktop that claims to have a
 // notification area.
 struct TrayHere : qtv::QtTray {

@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "alarms/model/richiamo.h"
+#include "alarms/runtime/regole.h"
 #include "alarms/runtime/tempallo.h"
+#include "alarms/upgrade/radurovemento.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
@@ -348,6 +350,177 @@ TEST_F(Monitor, MinimizedItWakesWhenTheCaptionChanges) {
         if (c.caption != "-") EXPECT_EQ(f->caption(), c.caption);
     }
     EXPECT_EQ(started("rizedez"), 1);
+}
+
+// A watch that stopped (a file of the older format, the file removed, nothing
+// set) starts again when a change of the file leaves it current with an
+// appointment: in the file's language, with its labels and caption, and the
+// appointment rings at its due time. A change that leaves nothing set keeps
+// it stopped, and the older format is told once.
+TEST_F(Monitor, AStoppedWatchStartsAgainWhenTheFileGetsAnAppointment) {
+    double t0 = 0;  // the start of each run
+    // The appointment every run ends with, in German, due 30 s after the start.
+    auto appointment = [&] { save_slot1(t0 + 30.0 / 86400, "de"); };
+    // The same appointment in a file of 154-byte records, the older format.
+    auto older_format = [&] {
+        edtest::Bytes b(154 * 367);
+        b.text(66, "de", 66);
+        b.i16(132, 365);
+        const std::size_t slot1 = 2 * 154;
+        b.f64(slot1 + 6, t0 + 30.0 / 86400);
+        b.f64(slot1 + 14, t0 + 30.0 / 86400);
+        b.i16(slot1 + 22, -1);
+        b.text(slot1 + 28, "x", 120);
+        write_file(b.b);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> start_on;  // the file the monitor starts on
+        std::function<void()> stop;      // a change told that leaves nothing set
+        std::function<void()> set;       // the change that sets the appointment
+    };
+    const Case cases[] = {
+        {"older format, then converted", [&] { write_file(rt::Bytes(154 * 366, 1)); }, older_format,
+         [] {
+             EXPECT_EQ(alarms::esegui_conversione(alarms::Conversione::SorgenteB)
+                           .rfind("Conversione eseguita", 0),
+                       0u);
+         }},
+        {"removed, then written anew", [&] { save_slot1(now_ + 1); },
+         [&] { rt::remove_file(data_path()); }, appointment},
+        {"nothing set, then an editor started elsewhere", [&] { save_slot1(now_ + 1); },
+         [&] { save_slot1(0); }, appointment},
+    };
+    enum class Window { Shown, Minimized, Icon };
+    fakes_.dialogs->default_answer = 1;
+    for (const Case& c : cases) {
+        for (Window w : {Window::Shown, Window::Minimized, Window::Icon}) {
+            SCOPED_TRACE(std::string(c.what) + " / window " + std::to_string(static_cast<int>(w)));
+            ui::app().reset();
+            mon::reset();
+            fakes_.store->save("Tempallo", "posizione", "Windowstate",
+                               w == Window::Minimized ? "1" : "0");
+            fakes_.store->save("Tempallo", "posizione", "IconTray",
+                               w == Window::Icon ? "True" : "False");
+            const std::size_t said = fakes_.dialogs->shown.size();
+            const int rang = started("rizedez");
+            t0 = alarms::adesso_ole();
+            const std::int64_t start = ticks();
+            c.start_on();
+            mon::Tempallo* f = start_monitor();
+            ASSERT_NE(f, nullptr);
+            ui::app().advance(250);
+            c.stop();
+            ASSERT_TRUE(fakes_.watch->change(data_path()));
+            ui::app().advance(1000);
+            ASSERT_FALSE(f->c("Timer1").enabled());
+            EXPECT_FALSE(f->c("mancanti").visible());
+            EXPECT_LE(fakes_.dialogs->shown.size(), said + 1);
+
+            c.set();
+            ASSERT_TRUE(fakes_.watch->change(data_path()));
+            EXPECT_TRUE(f->c("Timer1").enabled());
+            EXPECT_EQ(f->c("inserisci").caption(), "Wecker stellen");
+            EXPECT_EQ(f->c("esci").caption(), "EXIT");
+            EXPECT_EQ(f->c("Label2").caption(), "Ton");
+            EXPECT_EQ(f->c("mancanti").caption(), "00:00:29");  // 28.75 s left
+            EXPECT_FALSE(f->c("fissato").caption().empty());
+            EXPECT_EQ(f->caption(), w == Window::Minimized ? "00:00:29" : "Tempallo");
+            if (w == Window::Shown) EXPECT_TRUE(f->c("mancanti").visible());
+
+            ui::app().advance(start + 29700 - ticks());
+            EXPECT_EQ(started("rizedez"), rang);
+            ui::app().advance(600);
+            EXPECT_EQ(started("rizedez"), rang + 1);
+            EXPECT_EQ(fakes_.dialogs->shown.size() - said,
+                      std::string(c.what).rfind("older", 0) == 0 ? 1u : 0u);
+        }
+    }
+}
+
+// After the alarm window handled the last appointment (it fired, was snoozed
+// once, fired again and was closed), the file's header still says an
+// appointment is set: the watch goes on with the clock, and neither the due
+// time nor the time left shows anything.
+TEST_F(Monitor, WithNoAppointmentDueTheTimeLeftShowsNothing) {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    t.testata.rizedez_impostato = -1;  // as the editor saves it
+    t.allarmi[1].scadenza = t.allarmi[1].data = now_ - 1.0 / 86400;
+    t.allarmi[1].attivo = -1;
+    t.allarmi[1].testo = "tea";
+    ASSERT_TRUE(alarms::ordina_salva(t));
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    ASSERT_EQ(started("rizedez"), 1);
+    // The alarm window: snoozed by a minute, then "no".
+    auto handled = [&](const std::function<void(alarms::Tabella&)>& answer) {
+        alarms::Tabella on_file = alarms::leggi_tabella(file()).tabella;
+        answer(on_file);
+        ASSERT_TRUE(alarms::ordina_salva(on_file));
+        fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no");
+    };
+    handled([&](alarms::Tabella& x) {
+        alarms::proroga_primo(x, alarms::kMinuti, 1, alarms::adesso_ole());
+    });
+    ui::app().advance(500);
+    EXPECT_EQ(f->c("mancanti").caption(), "00:00:58");  // due at 59 s, 0.75 s gone
+    ui::app().advance(60000);
+    ASSERT_EQ(started("rizedez"), 2);
+    handled([](alarms::Tabella& x) { alarms::rimuovi_primo(x); });  // EXIT
+    ui::app().advance(500);
+    EXPECT_TRUE(f->c("Timer1").enabled());
+    EXPECT_EQ(f->c("mancanti").caption(), "");
+    EXPECT_EQ(f->c("fissato").caption(), "");
+    EXPECT_EQ(f->c("orologio").caption(), "12:01:01 PM");
+    f->window_state = 1;
+    ui::app().advance(250);
+    EXPECT_EQ(f->caption(), "-");
+    EXPECT_EQ(started("rizedez"), 2);
+}
+
+// Minimized with less than a day left, the caption counts down every second
+// in memory: the key `nome` is stored when the window is minimized, restored
+// and closed, and the minute between writes nothing at all.
+TEST_F(Monitor, TheCountdownOfAMinimizedWindowStaysInMemory) {
+    class CountingStore : public svc::FakeStore {
+      public:
+        void save(const std::string& app, const std::string& section, const std::string& key,
+                  const std::string& value) override {
+            saved.push_back(key + "=" + value);
+            FakeStore::save(app, section, key, value);
+        }
+        std::vector<std::string> saved;
+    };
+    auto store = std::make_shared<CountingStore>();
+    svc::get().store = store;
+    save_slot1(now_ + 7200.2 / 86400);
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    store->saved.clear();
+    f->window_state = 1;  // the user minimizes it
+    ui::app().advance(250);
+    EXPECT_EQ(f->caption(), "02:00:00");
+    EXPECT_THAT(store->saved, ElementsAre("nome=02:00:00"));
+    store->saved.clear();
+    ui::app().advance(60000);
+    EXPECT_EQ(f->caption(), "01:59:00");
+    EXPECT_THAT(store->saved, ElementsAre());
+    f->window_state = 0;  // restored
+    ui::app().advance(1000);
+    EXPECT_EQ(f->caption(), "Tempallo");
+    EXPECT_THAT(store->saved, ElementsAre("nome=Tempallo"));
+    store->saved.clear();
+    f->window_state = 1;
+    ui::app().advance(250);
+    f->close_box();
+    EXPECT_TRUE(ui::app().ended());
+    // 7200.2 s - 61.75 s
+    EXPECT_EQ(store->saved.front(), "nome=01:58:58");
+    EXPECT_EQ(store->saved.back(), "nome=01:58:58");
 }
 
 // Without a notification area, every way of hiding the restored window

@@ -2,7 +2,9 @@
 // appointment the editor saved a few seconds ahead, starts the alarm window,
 // whose window shows the appointment; ending the alarm window by its process
 // id releases the monitor, which then starts it again for the appointment
-// still due. Skipped where Xvfb or the X client library is missing.
+// still due. A monitor started on a file of the older format rings the
+// appointment that radurove's conversion gives it, at its due time. Skipped
+// where Xvfb or the X client library is missing.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,18 +12,22 @@
 
 #include <QImage>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #endif
 
 namespace {
@@ -61,16 +67,34 @@ class RealRun : public edtest::EditorTest {
         // their pid still names the program.
         for (pid_t pid : {rizedez_, rizedez2_})
             if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
-        for (pid_t pid : {tempallo_, xvfb_})
+        for (pid_t pid : {tempallo_, radurove_, xvfb_})
             if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {tempallo_, xvfb_})
+        for (pid_t pid : {tempallo_, radurove_, xvfb_})
             if (pid > 0) ::waitpid(pid, nullptr, 0);
         std::error_code ec;
         if (!home_.empty()) fs::remove_all(home_, ec);
         EditorTest::TearDown();
     }
-    pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1;
-    std::string home_;
+    // A fresh user (home, data and settings in one new folder) and an X
+    // server on a display number of its own choosing: the display's name, ""
+    // when the server did not start.
+    std::string fresh_user_on_x(const std::string& xvfb) {
+        char pattern[] = "/tmp/quorvant-realrun-XXXXXX";
+        if (!::mkdtemp(pattern)) return "";
+        home_ = pattern;
+        data_ = home_ + "/data/quorvant";
+        fs::create_directories(data_);
+        log_ = home_ + "/programs.log";
+        const std::string number = processo_reale::start_xvfb(xvfb, log_, xvfb_);
+        return number.empty() ? "" : ":" + number;
+    }
+    std::vector<std::string> program_environment(const std::string& display_name) const {
+        return environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb", "HOME=" + home_,
+                            "XDG_DATA_HOME=" + home_ + "/data",
+                            "XDG_CONFIG_HOME=" + home_ + "/config", "XDG_RUNTIME_DIR=" + home_});
+    }
+    pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1;
+    std::string home_, data_, log_;
     const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
 };
 
@@ -84,11 +108,9 @@ class Display {
         conn_ = xcb_connect(name.c_str(), nullptr);
         if (xcb_connection_has_error(conn_)) return;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
-        const char pid_name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, sizeof pid_name - 1, pid_name), nullptr);
-        if (atom) pid_atom_ = atom->atom;
-        std::free(atom);
+        pid_atom_ = atom("_NET_WM_PID");
+        protocols_ = atom("WM_PROTOCOLS");
+        delete_ = atom("WM_DELETE_WINDOW");
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(conn_);
@@ -96,7 +118,9 @@ class Display {
     ~Display() {
         if (conn_) xcb_disconnect(conn_);
     }
-    bool ok() const { return conn_ && !xcb_connection_has_error(conn_) && pid_atom_ != 0; }
+    bool ok() const {
+        return conn_ && !xcb_connection_has_error(conn_) && pid_atom_ != 0 && delete_ != 0;
+    }
 
     // The next window mapped before the deadline, with its owner's pid.
     std::optional<std::pair<xcb_window_t, pid_t>> next_mapped(Clock::time_point deadline) {
@@ -155,10 +179,78 @@ class Display {
     }
     xcb_window_t root() const { return root_; }
 
+    // The close request a window manager sends for the close box.
+    void ask_to_close(xcb_window_t w) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = w;
+        m.type = protocols_;
+        m.data.data32[0] = delete_;
+        m.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        xcb_flush(conn_);
+    }
+
+    // A click of the left button at (x, y) inside window `w`, made by the
+    // server's input test extension as a real pointer would; false when the
+    // server lacks the extension.
+    bool click(xcb_window_t w, int x, int y) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xtest_);
+        if (!ext || !ext->present) return false;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            conn_,
+            xcb_translate_coordinates(conn_, w, root_, static_cast<std::int16_t>(x),
+                                      static_cast<std::int16_t>(y)),
+            nullptr);
+        if (!at) return false;
+        const std::int16_t rx = at->dst_x, ry = at->dst_y;
+        std::free(at);
+        constexpr std::uint8_t kMotion = 6, kPress = 4, kRelease = 5;
+        fake_input(kMotion, 0, rx, ry);
+        fake_input(kPress, 1, rx, ry);
+        fake_input(kRelease, 1, rx, ry);
+        return xcb_flush(conn_) > 0;
+    }
+
   private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    // The extension's FakeInput request (number 2), 36 bytes.
+    void fake_input(std::uint8_t type, std::uint8_t detail, std::int16_t x, std::int16_t y) {
+        struct Request {
+            std::uint8_t major, minor;
+            std::uint16_t length;
+            std::uint8_t type, detail, pad0[2];
+            std::uint32_t time;
+            xcb_window_t root;
+            std::uint8_t pad1[8];
+            std::int16_t x, y;
+            std::uint8_t pad2[7], device;
+        } r{};
+        static_assert(sizeof(Request) == 36);
+        r.type = type;
+        r.detail = detail;
+        r.root = root_;
+        r.x = x;
+        r.y = y;
+        iovec parts[4] = {};
+        parts[2].iov_base = &r;
+        parts[2].iov_len = sizeof r;
+        const xcb_protocol_request_t request{1, &xtest_, 2, 1};
+        xcb_send_request(conn_, 0, parts + 2, &request);
+    }
+
     xcb_connection_t* conn_ = nullptr;
     xcb_window_t root_ = 0;
-    xcb_atom_t pid_atom_ = 0;
+    xcb_atom_t pid_atom_ = 0, protocols_ = 0, delete_ = 0;
+    static inline xcb_extension_t xtest_{"XTEST", 0};
 };
 
 // The alarm window's message box has a light cyan background.
@@ -181,19 +273,11 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     ASSERT_EQ(::access(tempallo.c_str(), X_OK), 0) << tempallo;
     ASSERT_EQ(::access(rizedez.c_str(), X_OK), 0) << rizedez;
 
-    // A fresh user: home, data and settings in one new folder.
-    char pattern[] = "/tmp/quorvant-realrun-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    const std::string data = home_ + "/data/quorvant";
-    fs::create_directories(data);
-    const std::string log = home_ + "/programs.log";
-
-    // An X server on a display number of its own choosing.
-    const std::string number = processo_reale::start_xvfb(*xvfb, log, xvfb_);
+    const std::string display_name = fresh_user_on_x(*xvfb);
     ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    const std::string display_name = ":" + number;
+    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
+    const std::string& data = data_;
+    const std::string& log = log_;
     Display display(display_name);
     ASSERT_TRUE(display.ok());
 
@@ -211,10 +295,7 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     ui::app().reset();
     fs::copy_file(data_path(), data + "/Tempallo.dat");
 
-    const std::vector<std::string> env =
-        environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb", "HOME=" + home_,
-                     "XDG_DATA_HOME=" + home_ + "/data", "XDG_CONFIG_HOME=" + home_ + "/config",
-                     "XDG_RUNTIME_DIR=" + home_});
+    const std::vector<std::string> env = program_environment(display_name);
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, env, log);
     ASSERT_GT(tempallo_, 0);
@@ -260,12 +341,139 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     EXPECT_EQ(::kill(tempallo_, 0), 0);  // the monitor itself goes on
 }
 
+// A file of the older format (154-byte records), in English, whose slot 1 is
+// due at `due` (seconds since the epoch, on the local clock's day).
+void write_older_file(const std::string& path, double due) {
+    std::time_t whole = static_cast<std::time_t>(due);
+    std::tm local{};
+    ::localtime_r(&whole, &local);
+    const double ole = (due + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+    edtest::Bytes b(154 * 367);
+    b.text(66, "en", 66);
+    b.i16(132, 365);
+    const std::size_t slot1 = 2 * 154;
+    b.f64(slot1 + 6, ole);
+    b.f64(slot1 + 14, ole);
+    b.i16(slot1 + 22, -1);
+    b.text(slot1 + 28, "Real run: converted", 120);
+    const std::string part = path + ".part";
+    ASSERT_TRUE(rt::write_file_atomic(part, b.b));
+    ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0);
+}
+
+double seconds_now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The user meets a monitor that says its file has the older format, closes
+// the message, runs radurove and answers YES: the monitor, never started
+// again, rings the converted appointment at its due time. Its window shown,
+// or hidden as its icon (where the desktop has no notification area, the
+// icon's stand-in window shows).
+class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
+    const bool as_icon = GetParam();
+    const std::string suite = QUORVANT_SUITE_DIR;
+    const std::string tempallo = suite + "/Tempallo", radurove = suite + "/radurove";
+    std::optional<std::string> xvfb = on_path("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    for (const std::string& p : {tempallo, radurove, rizedez_path_})
+        ASSERT_EQ(::access(p.c_str(), X_OK), 0) << p;
+    const std::string display_name = fresh_user_on_x(*xvfb);
+    ASSERT_GT(xvfb_, 0);
+    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
+    Display display(display_name);
+    ASSERT_TRUE(display.ok());
+    const std::string file = data_ + "/Tempallo.dat";
+    write_older_file(file, seconds_now() + 3600);
+    if (as_icon)
+        ASSERT_TRUE(rt::write_file_atomic(data_ + "/store.txt",
+                                          std::string("Tempallo\\posizione\\IconTray=True\n")));
+    const std::vector<std::string> env = program_environment(display_name);
+    ::chmod(home_.c_str(), 0700);
+    tempallo_ = spawn({tempallo}, env, log_);
+    ASSERT_GT(tempallo_, 0);
+
+    // The monitor's message first, closed as its close box closes it; then
+    // the monitor's window, or the icon's stand-in.
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    int monitor_windows = 0;
+    while (monitor_windows < 2) {
+        auto mapped = display.next_mapped(deadline);
+        ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
+        if (mapped->second != tempallo_) continue;
+        if (++monitor_windows == 1) display.ask_to_close(mapped->first);
+    }
+
+    // The user takes a moment: the monitor's first look at the file, a
+    // quarter of a second after its start, has stopped its watch by then.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The user runs radurove on the file, its appointment now due ten
+    // seconds ahead (still the older format: the monitor stays stopped).
+    const double due = seconds_now() + 10;
+    write_older_file(file, due);
+    radurove_ = spawn({radurove}, env, log_);
+    ASSERT_GT(radurove_, 0);
+    deadline = Clock::now() + std::chrono::seconds(20);
+    int radurove_windows = 0;
+    double converted = 0;
+    while (radurove_windows < 2) {
+        auto mapped = display.next_mapped(deadline);
+        ASSERT_TRUE(mapped) << "radurove did not ask and answer in time; see " << log_;
+        if (mapped->second != radurove_) continue;
+        if (++radurove_windows == 1) {
+            // YES, in the middle of the button (480, 1920 twips, 852 x 372).
+            ASSERT_TRUE(display.click(mapped->first, (480 + 426) / 15, (1920 + 186) / 15))
+                << "the X server has no input test extension";
+        } else {
+            converted = seconds_now();  // its message: the conversion is done
+            display.ask_to_close(mapped->first);
+        }
+    }
+    EXPECT_LT(converted, due) << "the conversion ended after the due time";
+    auto bytes = rt::read_file(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), alarms::kLunghezzaFile);
+    EXPECT_TRUE(fs::exists(data_ + "/Tempallo.bkp"));
+
+    // The alarm window of a process the monitor started.
+    deadline = Clock::now() + std::chrono::seconds(30);
+    double rang = 0;
+    while (rizedez_ <= 0) {
+        auto mapped = display.next_mapped(deadline);
+        ASSERT_TRUE(mapped) << "the converted appointment never rang; see " << log_;
+        if (mapped->second > 0 && mapped->second != tempallo_ && mapped->second != radurove_ &&
+            exe_of(mapped->second) == rizedez_path_) {
+            rang = seconds_now();
+            rizedez_ = mapped->second;
+        }
+    }
+    EXPECT_GE(rang, due);
+    EXPECT_LE(rang, due + 5);
+    std::printf("converted %.2f s before the due time; the alarm window mapped %.2f s after it\n",
+                due - converted, rang - due);
+    EXPECT_EQ(::kill(tempallo_, 0), 0);
+}
+
 #else
 
 TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     GTEST_SKIP() << "built without the X client library";
 }
 
+class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
 #endif
+
+INSTANTIATE_TEST_SUITE_P(ShownOrAsIcon, RealRunOlderFile, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AsIcon" : "Shown");
+                         });
 
 }  // namespace
