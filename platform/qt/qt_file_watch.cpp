@@ -11,8 +11,10 @@ namespace qtv {
 namespace {
 
 // The watcher drops a file that was renamed over or removed, and does not see
-// one that comes later: the file's folder is watched beside it, for files put
-// in place through a rename and files created anew.
+// one that comes later: while a watched file is missing its folder is watched
+// instead, for a file put in place through a rename or created anew. While
+// the file is there the folder is not watched, so the folder's other files
+// (the settings store a program writes itself) wake nobody.
 QString folder_of(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).absolutePath();
 }
@@ -20,10 +22,15 @@ QString folder_of(const std::string& path) {
 }  // namespace
 
 QtFileWatch::QtFileWatch() {
-    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged,
-                     [this](const QString& path) { changed(path.toStdString()); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString& path) {
+        ++wakes_;
+        changed(path.toStdString());
+    });
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
-                     [this](const QString& folder) { folder_changed(folder); });
+                     [this](const QString& folder) {
+                         ++wakes_;
+                         folder_changed(folder);
+                     });
 }
 
 QtFileWatch::State QtFileWatch::state_of(const std::string& path) {
@@ -40,9 +47,7 @@ QtFileWatch::State QtFileWatch::state_of(const std::string& path) {
 }
 
 bool QtFileWatch::watch(const std::string& path, std::function<void()> on_change) {
-    const QString folder = folder_of(path);
-    if (!QFileInfo(folder).isDir()) return false;
-    if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
+    if (!QFileInfo(folder_of(path)).isDir()) return false;
     watched_[path] = Watched{state_of(path), std::move(on_change)};
     rewatch(path);
     return true;
@@ -51,12 +56,9 @@ bool QtFileWatch::watch(const std::string& path, std::function<void()> on_change
 void QtFileWatch::unwatch(const std::string& path) {
     auto it = watched_.find(path);
     if (it == watched_.end()) return;
-    const QString folder = folder_of(path);
     watched_.erase(it);
     watcher_.removePath(QString::fromStdString(path));
-    for (const auto& [other, w] : watched_)
-        if (folder_of(other) == folder) return;
-    watcher_.removePath(folder);
+    update_folders();
 }
 
 void QtFileWatch::rewatch(const std::string& path) {
@@ -64,14 +66,35 @@ void QtFileWatch::rewatch(const std::string& path) {
     // Bound again to the file now at the path (a new one after a rename).
     watcher_.removePath(p);
     if (QFileInfo::exists(p)) watcher_.addPath(p);
+    if (update_folders() && QFileInfo::exists(p) && !watcher_.files().contains(p)) {
+        // Made in the moment before its folder was watched: no event will
+        // tell of it, so it is looked at now.
+        changed(path);
+    }
+}
+
+bool QtFileWatch::update_folders() {
+    const QStringList files = watcher_.files();
+    QStringList wanted;
+    for (const auto& [path, w] : watched_)
+        if (!files.contains(QString::fromStdString(path))) wanted.append(folder_of(path));
+    bool added = false;
+    for (const QString& folder : watcher_.directories())
+        if (!wanted.contains(folder)) watcher_.removePath(folder);
+    for (const QString& folder : wanted)
+        if (!watcher_.directories().contains(folder) && QFileInfo(folder).isDir())
+            added = watcher_.addPath(folder) || added;
+    return added;
 }
 
 void QtFileWatch::changed(const std::string& path) {
     auto it = watched_.find(path);
     if (it == watched_.end()) return;
     rewatch(path);
-    // Told only when the file is another than last time: the folder's other
-    // files and a touch that changes nothing call nobody.
+    it = watched_.find(path);
+    if (it == watched_.end()) return;
+    // Told only when the file is another than last time: a touch that
+    // changes nothing calls nobody.
     const State now = state_of(path);
     if (now == it->second.state) return;
     it->second.state = now;

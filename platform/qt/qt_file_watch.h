@@ -14,6 +14,8 @@ class QtFileWatch : public svc::FileWatch {
     QtFileWatch();
     bool watch(const std::string& path, std::function<void()> on_change) override;
     void unwatch(const std::string& path) override;
+    // How often the watcher has woken the program, for the tests.
+    int wakes() const { return wakes_; }
 
   private:
     // What tells one state of a file from another: present, the file itself
@@ -32,11 +34,15 @@ class QtFileWatch : public svc::FileWatch {
     // The watcher lost a file that was replaced or removed: watch whatever
     // is at the path now.
     void rewatch(const std::string& path);
+    // Watches the folder of each watched file that is missing, and no other
+    // folder; true when a folder was added.
+    bool update_folders();
     void changed(const std::string& path);
     void folder_changed(const QString& folder);
 
     QFileSystemWatcher watcher_;
     std::map<std::string, Watched> watched_;
+    int wakes_ = 0;
 };
 
 }  // namespace qtv

@@ -96,4 +96,45 @@ TEST_F(QtFileWatchTest, EachChangeOfTheFileIsToldOnce) {
     EXPECT_EQ(calls_, expected + 1);  // the other file's change alone
 }
 
+TEST_F(QtFileWatchTest, TheFoldersOtherFilesWakeNothingWhileTheFileIsThere) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string file = folder + "/Tempallo.dat";
+    const std::string other = folder + "/store.txt";
+    write(file, "1");
+    qtv::QtFileWatch watch;
+    ASSERT_TRUE(watch.watch(file, [this] { on_change(); }));
+    const auto store_writes = [&] {
+        for (int i = 0; i < 5; ++i) {
+            write(other + ".tmp", std::to_string(i));
+            ::rename((other + ".tmp").c_str(), other.c_str());
+        }
+    };
+    // The store written as a program writes it, then the file: the events
+    // come in the order they happened, so once the file's change is told any
+    // wake of the store's writes has come too.
+    store_writes();
+    write(file, "2", std::ios::app);
+    wait_for_call();
+    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(watch.wakes(), 1);
+
+    // Missing, the file is waited for in its folder: made anew, it is told,
+    // and from then on the store wakes nothing again.
+    ::remove(file.c_str());
+    wait_for_call();
+    EXPECT_EQ(calls_, 2);
+    write(file + ".tmp", "3");
+    ::rename((file + ".tmp").c_str(), file.c_str());
+    wait_for_call();
+    EXPECT_EQ(calls_, 3);
+    const int wakes = watch.wakes();
+    store_writes();
+    write(file, "4", std::ios::app);
+    wait_for_call();
+    EXPECT_EQ(calls_, 4);
+    EXPECT_EQ(watch.wakes(), wakes + 1);
+}
+
 }  // namespace
