@@ -1614,8 +1614,10 @@ int QtView::screen_height() {
 // frame), so the frame reaches the window's size and its margins from there.
 // A window about to be shown for the first time is made now, so that its
 // size (its menu bar's rows with it) is known; until the window manager has
-// framed it, it takes the margins of a framed window. The offscreen platform
-// draws no frames: the margins it tells are made up.
+// framed it, it takes the margins of a framed window. Where no window is
+// framed, nothing frames them: the window takes its own size, without the
+// frame its outer size counts. The offscreen platform draws no frames: the
+// margins it tells are made up.
 std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::nullopt;
     if (form.border_style == 0 || !form.loaded()) return std::nullopt;
@@ -1639,7 +1641,6 @@ std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
                 (!same || other->border_style == form.border_style) &&
                 !(m = margins_of(*ow)).isNull())
                 break;
-    if (m.isNull()) return std::nullopt;
     const QSize size = w.top->size();
     return ui::Area{form.left(), form.top(), (size.width() + m.left() + m.right()) * kTwipsPerPixel,
                     (size.height() + m.top() + m.bottom()) * kTwipsPerPixel};
