@@ -1647,13 +1647,16 @@ std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
 }
 
 QPoint QtView::inside_screen(const Window& w) const {
-    const ui::Form& f = *w.form;
     const QScreen* screen = w.top->screen();
     if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
     const QRect bounds = screen->geometry();
     const QRect frame = w.top->frameGeometry();
-    const QRect outer(frame.topLeft(), QSize(to_px(f.width()), to_px(f.height())));
-    if (!bounds.contains(outer) || bounds.contains(frame)) return {};
+    // The place was chosen with the frame as far as it could be told: a
+    // sizable window's frame may have a grip that no other framed window
+    // showed. A window that lies inside the screen itself stays inside with
+    // its frame; one put partly off the screen is left there.
+    const QRect alone(frame.topLeft(), w.top->size());
+    if (!bounds.contains(alone) || bounds.contains(frame)) return {};
     QPoint by;
     if (frame.right() > bounds.right()) by.rx() = bounds.right() - frame.right();
     if (frame.bottom() > bounds.bottom()) by.ry() = bounds.bottom() - frame.bottom();
