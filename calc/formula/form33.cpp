@@ -13,6 +13,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -111,8 +112,10 @@ void Form33::apri(bool derivata) {
     Form1& f = principale();
     Form33& w = ui::app().form<Form33>();
     g_derivata = derivata;
+    // Beside the main window and the open windows, off the formula panel's
+    // keys. Open already, it stays where it is.
+    if (!w.visible()) ui::place_beside(w, f);
     if (derivata) {
-        w.move(f.left() + 2000, f.top() + 2600, w.width(), w.height());
         for (const char* nome : {"Label1", "Label2", "coeff_a", "coeff_b", "delta", "scelta"})
             w.c(nome).set_visible(false);
         w.c("Label6").set_visible(true);
@@ -120,7 +123,6 @@ void Form33::apri(bool derivata) {
         w.c("intervallo").set_text("0.0001");
     } else {
         // Opened for a derivative before: the integral's controls come back.
-        w.move(f.left() + 2240, f.top() + 2880, w.width(), w.height());
         for (const char* nome : {"Label1", "Label2", "coeff_a", "coeff_b", "scelta"})
             w.c(nome).set_visible(true);
         w.c("Label6").set_visible(false);

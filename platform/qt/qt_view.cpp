@@ -1688,8 +1688,10 @@ int QtView::screen_height() {
 // frame), so the frame reaches the window's size and its margins from there.
 // A window about to be shown for the first time is made now, so that its
 // size (its menu bar's rows with it) is known; until the window manager has
-// framed it, it takes the margins of a framed window. The offscreen platform
-// draws no frames: the margins it tells are made up.
+// framed it, it takes the margins of a framed window. Where no window is
+// framed, nothing frames them: the window takes its own size, without the
+// frame its outer size counts. The offscreen platform draws no frames: the
+// margins it tells are made up.
 std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return std::nullopt;
     if (form.border_style == 0 || !form.loaded()) return std::nullopt;
@@ -1713,20 +1715,22 @@ std::optional<ui::Area> QtView::framed_area(const ui::Form& form) {
                 (!same || other->border_style == form.border_style) &&
                 !(m = margins_of(*ow)).isNull())
                 break;
-    if (m.isNull()) return std::nullopt;
     const QSize size = w.top->size();
     return ui::Area{form.left(), form.top(), (size.width() + m.left() + m.right()) * kTwipsPerPixel,
                     (size.height() + m.top() + m.bottom()) * kTwipsPerPixel};
 }
 
 QPoint QtView::inside_screen(const Window& w) const {
-    const ui::Form& f = *w.form;
     const QScreen* screen = w.top->screen();
     if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
     const QRect bounds = screen->geometry();
     const QRect frame = w.top->frameGeometry();
-    const QRect outer(frame.topLeft(), QSize(to_px(f.width()), to_px(f.height())));
-    if (!bounds.contains(outer) || bounds.contains(frame)) return {};
+    // The place was chosen with the frame as far as it could be told: a
+    // sizable window's frame may have a grip that no other framed window
+    // showed. A window that lies inside the screen itself stays inside with
+    // its frame; one put partly off the screen is left there.
+    const QRect alone(frame.topLeft(), w.top->size());
+    if (!bounds.contains(alone) || bounds.contains(frame)) return {};
     QPoint by;
     if (frame.right() > bounds.right()) by.rx() = bounds.right() - frame.right();
     if (frame.bottom() > bounds.bottom()) by.ry() = bounds.bottom() - frame.bottom();

@@ -89,7 +89,7 @@ class QtView : public QObject, public ui::View {
     bool mouse_event(Mirror& m, QObject* watched, QEvent* event);
     bool live(const ui::Form* form) const;
     // How far a window just framed by a window manager moves so that its
-    // frame lies inside the screen, where its outer size did.
+    // frame lies inside the screen, where the window itself does.
     QPoint inside_screen(const Window& w) const;
     void connect_signals(Window& w, Mirror& m);
 

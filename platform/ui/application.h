@@ -35,8 +35,9 @@ class View {
     virtual int screen_height() = 0;
     // The place `form` takes on screen with the frame that a window manager
     // draws around it (title bar and borders), in twips; for a window not yet
-    // framed, the frame it will have as far as the view can tell. Nothing
-    // where no window manager frames the windows.
+    // framed, the frame it will have as far as the view can tell; where no
+    // window manager frames the windows, the window alone. Nothing where the
+    // view cannot tell: the form's outer size counts then.
     virtual std::optional<Area> framed_area(const Form& form) { return std::nullopt; }
     virtual void quit() = 0;
     // The queue, a timer or the forms to free changed: the loop should wake

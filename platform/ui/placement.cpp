@@ -86,36 +86,80 @@ std::optional<Corner> free_place(int width, int height, const Area& anchor,
     return best;
 }
 
-Area area_of(const Form& form) {
-    Area a{form.left(), form.top(), form.width(), form.height()};
-    if (View* v = app().view())
-        if (const auto framed = v->framed_area(form)) {
-            const int right = std::max(a.right(), framed->right());
-            const int bottom = std::max(a.bottom(), framed->bottom());
-            a.left = std::min(a.left, framed->left);
-            a.top = std::min(a.top, framed->top);
-            a.width = right - a.left;
-            a.height = bottom - a.top;
+Corner least_covered(int width, int height, const Area& anchor, const std::vector<Area>& taken,
+                     const Area& screen, int gap) {
+    std::vector<Area> all = taken;
+    all.push_back(anchor);
+    // The covered area changes its slope only where an edge of the window
+    // meets an edge of a rectangle or of the screen: the least covered place
+    // has its corner at such edges. The places beside each rectangle, `gap`
+    // away, and a step off its corner either way join them.
+    const int step = std::max(gap, 1) * 3;
+    std::vector<int> xs{screen.left, screen.right() - width};
+    std::vector<int> ys{screen.top, screen.bottom() - height};
+    for (const Area& r : all) {
+        xs.insert(xs.end(), {r.left, r.right(), r.left - width, r.right() - width, r.right() + gap,
+                             r.left - width - gap, r.left + step, r.left - step});
+        ys.insert(ys.end(), {r.top, r.bottom(), r.top - height, r.bottom() - height,
+                             r.bottom() + gap, r.top - height - gap, r.top + step, r.top - step});
+    }
+    // Inside the screen; a window larger than the screen at its left or top.
+    auto into = [](std::vector<int>& v, int low, int high) {
+        for (int& p : v)
+            p = std::clamp(p, low, std::max(low, high));
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    into(xs, screen.left, screen.right() - width);
+    into(ys, screen.top, screen.bottom() - height);
+    auto covered = [](const Area& a, const Area& b) -> long long {
+        const long long w = std::min(a.right(), b.right()) - std::max(a.left, b.left);
+        const long long h = std::min(a.bottom(), b.bottom()) - std::max(a.top, b.top);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    std::optional<Corner> best;
+    std::tuple<long long, long long, int, int, int> best_key{};
+    for (int x : xs)
+        for (int y : ys) {
+            const Area a{x, y, width, height};
+            bool stacked = false;
+            long long others = 0;
+            for (const Area& r : all) {
+                // On another's corner, or so near it that the two look as one.
+                if (std::abs(r.left - x) < std::max(gap, 1) &&
+                    std::abs(r.top - y) < std::max(gap, 1))
+                    stacked = true;
+                if (&r != &all.back()) others += covered(a, r);
+            }
+            if (stacked) continue;
+            std::tuple<long long, long long, int, int, int> key{
+                covered(a, anchor), others, distance(a, anchor), std::abs(y - anchor.top),
+                std::abs(x - anchor.left)};
+            if (!best || key < best_key) {
+                best = Corner{x, y};
+                best_key = key;
+            }
         }
-    return a;
+    // A window as large as the screen, and one already there: no other place.
+    if (!best) return Corner{xs.front(), ys.front()};
+    return *best;
+}
+
+Area area_of(const Form& form) {
+    if (View* v = app().view())
+        if (const auto told = v->framed_area(form)) return *told;
+    return {form.left(), form.top(), form.width(), form.height()};
 }
 
 void place_beside(Form& form, const Form& anchor) {
     const Area screen = screen_area();
     const Area a = area_of(anchor);
     const Area own = area_of(form);
-    const int w = own.width, h = own.height;
-    if (auto p = free_place(w, h, a, shown_except(form), screen, kGap)) {
-        form.set_left(p->left);
-        form.set_top(p->top);
-        return;
-    }
-    int left = a.right() + kGap;
-    if (left + w > screen.right()) left = a.left - w - kGap;
-    left = std::clamp(left, screen.left, std::max(screen.left, screen.right() - w));
-    const int top = std::clamp(a.top, screen.top, std::max(screen.top, screen.bottom() - h));
-    form.set_left(left);
-    form.set_top(top);
+    const std::vector<Area> taken = shown_except(form);
+    const auto p = free_place(own.width, own.height, a, taken, screen, kGap);
+    const Corner c = p ? *p : least_covered(own.width, own.height, a, taken, screen, kGap);
+    form.set_left(c.left);
+    form.set_top(c.top);
 }
 
 bool place_covers_nothing(const Form& form, int left, int top, const Form* besides) {

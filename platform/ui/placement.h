@@ -31,14 +31,23 @@ struct Corner {
 std::optional<Corner> free_place(int width, int height, const Area& anchor,
                                  const std::vector<Area>& taken, const Area& screen, int gap);
 
-// The place a form covers on screen: its outer size, and where a window
-// manager frames its window, the frame as well (a frame taller than the
-// outer size, such as one around a menu bar of two rows, counts whole).
+// Where no place is free: the top-left corner, inside `screen` as far as the
+// window's size allows, of the place that covers least of the anchor, then
+// least of the `taken` places (each counted on its own, so that a place over
+// two windows costs both), never with its corner on the corner of the anchor
+// or of a taken place, nor nearer to it than `gap` both across and down.
+// Between places that cover alike, the one nearest the anchor wins, as for a
+// free place.
+Corner least_covered(int width, int height, const Area& anchor, const std::vector<Area>& taken,
+                     const Area& screen, int gap);
+
+// The place a form covers on screen: what the view tells of it (the window
+// with the frame a window manager draws around it, or the window alone
+// where nothing frames it), else its outer size.
 Area area_of(const Form& form);
 
 // Puts `form` in a free place beside `anchor` and the other shown forms,
-// inside the screen; where none is free, it goes level with the anchor's top
-// at its right, or at its left when that side has no room, inside the screen.
+// inside the screen; where none is free, in the least covered place.
 void place_beside(Form& form, const Form& anchor);
 
 // The place `form` would take covers no other shown form (`besides` aside),

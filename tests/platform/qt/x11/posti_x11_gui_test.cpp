@@ -1,13 +1,17 @@
 // Where the windows open on a first start, on a real X server (Xvfb), with a
-// window manager (openbox) that frames them and with none: every window the
-// main window opens covers, frame and all, neither the main window nor any
-// other open window, and lies inside the screen. The frames are read from the
-// X server itself: each window's outermost ancestor below the root.
+// window manager (openbox) that frames them and with none: on a screen with
+// room for them, every window the main window opens covers, frame and all,
+// neither the main window nor any other open window, and lies inside the
+// screen. On a screen too small for them all, a window covers nothing while
+// a free place is left, then covers as little of the main window as any
+// place would, and never lies on another window's corner. The frames are
+// read from the X server itself: each window's outermost ancestor below the
+// root.
 //
 // A test of PostiX11 starts the X server (and the window manager), then runs
 // this program again as a client of that display (the Qt platform is chosen
-// once per process); that run does the work in PostiX11Schermo. Skipped where
-// Xvfb or openbox is missing.
+// once per process); that run does the work of one test of PostiX11Schermo.
+// Skipped where Xvfb or openbox is missing.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +30,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +39,7 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
@@ -77,11 +83,11 @@ std::string riga_da(int fd, int ms) {
 // with it.
 class ServerX {
   public:
-    explicit ServerX(bool con_wm) {
+    ServerX(bool con_wm, const std::string& schermo) {
         int pronto[2];
         if (::pipe2(pronto, O_CLOEXEC) != 0) return;
         xvfb_ = avvia({"Xvfb", "-displayfd", std::to_string(pronto[1]), "-screen", "0",
-                       "1920x1080x24", "-nolisten", "tcp"},
+                       schermo + "x24", "-nolisten", "tcp"},
                       {}, pronto[1]);
         ::close(pronto[1]);
         const std::string numero = riga_da(pronto[0], 20000);
@@ -124,16 +130,18 @@ class ServerX {
     std::string display_, cartella_;
 };
 
-// Runs the work of PostiX11Schermo on a fresh display.
-void esegui_sul_display(bool con_wm) {
+// Runs the test `prova` of PostiX11Schermo on a fresh display of `schermo`
+// pixels (width x height).
+void esegui_sul_display(bool con_wm, const std::string& schermo, const std::string& prova) {
     if (!on_path("Xvfb") || (con_wm && !on_path("openbox")))
         GTEST_SKIP() << "Xvfb or openbox missing";
-    ServerX x(con_wm);
+    SCOPED_TRACE(schermo);
+    ServerX x(con_wm, schermo);
     ASSERT_FALSE(x.display().empty()) << "the X server or the window manager did not start";
     const std::string log =
         ::testing::TempDir() + "posti-x11-run-" + std::to_string(::getpid()) + ".log";
     std::remove(log.c_str());
-    const pid_t figlio = avvia({"/proc/self/exe", "--gtest_filter=PostiX11Schermo.*"},
+    const pid_t figlio = avvia({"/proc/self/exe", "--gtest_filter=PostiX11Schermo." + prova},
                                {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
                                 std::string(kFiglio) + "=" + (con_wm ? "wm" : "bare")},
                                -1, log);
@@ -148,15 +156,35 @@ void esegui_sul_display(bool con_wm) {
     EXPECT_NE(testo.find("[  PASSED  ] 1 test"), std::string::npos) << testo;
 }
 
+constexpr const char* kLargo = "1920x1080";
+// The screens too small for every window: at 1600x1200 and 1280x1024 the
+// last few find no free place, at 1366x768 and 1024x768 most of them. Where
+// nothing frames the windows, some free places at 1280x1024 and 1024x768 are
+// just large enough for a window without a frame.
+constexpr const char* kAffollati[] = {"1600x1200", "1280x1024", "1366x768", "1024x768"};
+
 TEST(PostiX11, WithAWindowManager) {
-    esegui_sul_display(true);
+    esegui_sul_display(true, kLargo, "FirstStartWindowsCoverNoOtherWindow");
 }
 
 TEST(PostiX11, WithoutAWindowManager) {
-    esegui_sul_display(false);
+    esegui_sul_display(false, kLargo, "FirstStartWindowsCoverNoOtherWindow");
+}
+
+TEST(PostiX11, CrowdedScreensWithAWindowManager) {
+    for (const char* schermo : kAffollati)
+        esegui_sul_display(true, schermo, "CrowdedScreenWindowsStayOffTheKeysAndEachOther");
+}
+
+TEST(PostiX11, CrowdedScreensWithoutAWindowManager) {
+    for (const char* schermo : kAffollati)
+        esegui_sul_display(false, schermo, "CrowdedScreenWindowsStayOffTheKeysAndEachOther");
 }
 
 // The run on the display ------------------------------------------------------
+
+// The room the program leaves between windows, in pixels.
+constexpr int kStacco = 8;
 
 const char* modo() {
     const char* m = std::getenv(kFiglio);
@@ -246,12 +274,15 @@ class SuEventoX : public QAbstractNativeEventFilter {
     std::function<void()> f_;
 };
 
+namespace fz = calc::tasti::funzione;
+
 // The keys and menus of the main window that open a window, a modal one
-// (the colours) aside.
+// (the colours) aside, and the key that shows the formula panel.
 struct Passo {
     const char* nome;
     int tasto;         // a key of the dispatcher, or
     const char* voce;  // a control or menu of the main window
+    bool apre = true;  // opens a window
 };
 
 struct Caso {
@@ -261,31 +292,62 @@ struct Caso {
 };
 
 const Passo kK{"constants (K)", 0, "Command6"};
-const Passo kMisure{"measures", 3, nullptr};
+const Passo kMisure{"measures", fz::Misure, nullptr};
 const Passo kTape{"Tape (R)", 0, "Registratore"};
+const Passo kFun{"the formula panel (FUN)", 0, "apri_f", false};
+const Passo kInt{"integral (int)", fz::Integrale, nullptr};
+const Passo kDer{"derivative (der)", fz::Derivata, nullptr};
+
+// Every window the main window's keys and menus open.
+const std::vector<Passo>& ogni_finestra() {
+    static const std::vector<Passo> p = {kMisure,
+                                         {"complex", fz::Conversioni, nullptr},
+                                         {"equations", fz::Equazioni, nullptr},
+                                         {"systems", fz::Sistemi, nullptr},
+                                         {"triangles", fz::Triangoli, nullptr},
+                                         {"vectors", fz::Vettori, nullptr},
+                                         {"matrices", fz::Matrici, nullptr},
+                                         {"constants", fz::Costanti, nullptr},
+                                         {"registers", fz::Registri, nullptr},
+                                         {"memories", fz::Memorie, nullptr},
+                                         {"notes", fz::Note, nullptr},
+                                         {"calendar", 0, "cal"},
+                                         {"keyboard card", 0, "tasti"}};
+    return p;
+}
 
 const std::vector<Caso>& casi() {
     static const std::vector<Caso> c = {
         {"the constants by K", "constants_k", {kK}},
         {"the Tape after the measures", "tape_after_measures", {kMisure, kTape}},
         {"the measures after the Tape", "measures_after_tape", {kTape, kMisure}},
-        {"every window the main window's keys and menus open, one after another",
-         "every_window",
-         {kMisure,
-          {"complex", 4, nullptr},
-          {"equations", 5, nullptr},
-          {"systems", 6, nullptr},
-          {"triangles", 23, nullptr},
-          {"vectors", 57, nullptr},
-          {"matrices", 58, nullptr},
-          {"constants", 47, nullptr},
-          {"registers", 8, nullptr},
-          {"memories", 7, nullptr},
-          {"notes", 9, nullptr},
-          {"calendar", 0, "cal"},
-          {"keyboard card", 0, "tasti"}}},
+        {"the integral window", "integral", {kFun, kInt}},
+        {"the derivative window", "derivative", {kFun, kDer}},
+        {"the integral window, then the panel's K, mat and sis",
+         "integral_then_panel_keys",
+         {kFun,
+          kInt,
+          {"constants (panel K)", fz::Costanti, nullptr},
+          {"matrices (panel mat)", fz::MatriciPannello, nullptr},
+          {"systems (panel sis)", fz::SistemiPannello, nullptr}}},
+        {"the graph window, then the integral window",
+         "graph_then_integral",
+         {kFun, {"graph (gra)", fz::Grafico, nullptr}, kInt}},
+        {"every window the main window's keys and menus open, one after another", "every_window",
+         ogni_finestra()},
     };
     return c;
+}
+
+// On a crowded screen: every window, the Tape, then the formula panel's
+// integral window.
+const std::vector<Passo>& affollato() {
+    static const std::vector<Passo> p = [] {
+        std::vector<Passo> v = ogni_finestra();
+        v.insert(v.end(), {kTape, kFun, kInt});
+        return v;
+    }();
+    return p;
 }
 
 class PostiX11Schermo : public guitest::CalcGuiTest {
@@ -397,9 +459,100 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
         EXPECT_TRUE(schermata.save(QString::fromStdString(file)));
     }
 
+    // The shown windows' places on screen, frames and all, the main
+    // window's first.
+    std::vector<std::pair<std::string, QRect>> posti() {
+        std::vector<std::pair<std::string, QRect>> v;
+        for (const auto& [nome, w] : finestre())
+            v.emplace_back(nome, x_.rettangolo(w));
+        std::stable_partition(v.begin(), v.end(),
+                              [&](const auto& p) { return p.first == form_->name(); });
+        return v;
+    }
+
     SchermoX x_;
     bool con_wm_ = false;
 };
+
+// The area two rectangles share.
+long long comune(const QRect& a, const QRect& b) {
+    const QRect c = a.intersected(b);
+    return c.isEmpty() ? 0 : static_cast<long long>(c.width()) * c.height();
+}
+
+// Corners nearer than the room left between windows, both across and down:
+// one window lies on the other.
+bool sopra(const QRect& a, const QRect& b) {
+    return std::abs(a.x() - b.x()) < kStacco && std::abs(a.y() - b.y()) < kStacco;
+}
+
+// Tried at every pixel of the screen: whether a window of `size` fits with
+// the room between windows kept from each of `altre`, and the least it must
+// cover of the main window `principale` off every window's corner.
+struct Posti {
+    bool libero = false;
+    long long minimo_principale = -1;
+};
+Posti ogni_posto(QSize size, const QRect& principale, const std::vector<QRect>& altre,
+                 const QRect& schermo) {
+    Posti r;
+    for (int y = schermo.top(); y + size.height() <= schermo.bottom() + 1; ++y)
+        for (int x = schermo.left(); x + size.width() <= schermo.right() + 1; ++x) {
+            const QRect a(QPoint(x, y), size);
+            const QRect tenuto =
+                a.adjusted(-(kStacco - 1), -(kStacco - 1), kStacco - 1, kStacco - 1);
+            bool libero = true;
+            bool su_un_angolo = false;
+            for (const QRect& o : altre) {
+                if (tenuto.intersects(o)) libero = false;
+                if (sopra(a, o)) su_un_angolo = true;
+            }
+            r.libero = r.libero || libero;
+            if (su_un_angolo) continue;
+            const long long c = comune(a, principale);
+            if (r.minimo_principale < 0 || c < r.minimo_principale) r.minimo_principale = c;
+        }
+    return r;
+}
+
+// On a screen too small for every window, the windows opened one after
+// another: each inside the screen; covering nothing while a free place was
+// left for it; covering of the main window no more than the least any place
+// off the other windows' corners would; on no other window's corner.
+TEST_F(PostiX11Schermo, CrowdedScreenWindowsStayOffTheKeysAndEachOther) {
+    nuovo_avvio();
+    const QRect schermo = QGuiApplication::primaryScreen()->geometry();
+    const std::string nome_schermo =
+        std::to_string(schermo.width()) + "x" + std::to_string(schermo.height());
+    for (const Passo& p : affollato()) {
+        SCOPED_TRACE(std::string("after ") + p.nome);
+        std::vector<QRect> prima;
+        for (const auto& [nome, r] : posti())
+            prima.push_back(r);
+        apri(p);
+        const auto dopo = posti();
+        if (!p.apre) continue;
+        ASSERT_EQ(dopo.size(), prima.size() + 1);
+        // The one that was not there before.
+        const auto nuova = std::find_if(dopo.begin(), dopo.end(), [&](const auto& d) {
+            return std::find(prima.begin(), prima.end(), d.second) == prima.end();
+        });
+        ASSERT_NE(nuova, dopo.end());
+        const QRect n = nuova->second;
+        SCOPED_TRACE(nuova->first + " at " + testo(n));
+        EXPECT_TRUE(schermo.contains(n)) << "leaves the screen";
+        const Posti atteso = ogni_posto(n.size(), prima.front(), prima, schermo);
+        for (const QRect& o : prima) {
+            if (atteso.libero) {
+                EXPECT_FALSE(n.intersects(o)) << "over " << testo(o);
+            }
+            EXPECT_FALSE(sopra(n, o)) << "on the corner of " << testo(o);
+        }
+        EXPECT_LE(comune(n, prima.front()), atteso.minimo_principale)
+            << "over more of the main window than it had to";
+    }
+    fotografa("crowded_" + nome_schermo);
+}
 
 TEST_F(PostiX11Schermo, FirstStartWindowsCoverNoOtherWindow) {
     for (const Caso& c : casi()) {
@@ -409,7 +562,7 @@ TEST_F(PostiX11Schermo, FirstStartWindowsCoverNoOtherWindow) {
         for (const Passo& p : c.passi) {
             apri(p);
             verifica(p.nome);
-            ++aperte;
+            if (p.apre) ++aperte;
         }
         std::string nomi;
         for (const auto& [nome, w] : finestre())
