@@ -148,7 +148,7 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     ASSERT_GT(xvfb_, 0);
     ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
     Schermo schermo(":" + numero);
-    ASSERT_TRUE(schermo.ok()) << "no X server with the input extension";
+    ASSERT_TRUE(schermo.con_input()) << "no X server with the input extension";
 
     calcolatrice_ =
         spawn({programma},
