@@ -39,11 +39,7 @@ std::string artifacts() {
     return d;
 }
 
-using processo_reale::Clock;
-using processo_reale::environment;
-using processo_reale::milliseconds_until;
-using processo_reale::on_path;
-using processo_reale::spawn;
+using namespace processo_reale;
 
 // The program a process runs, as a path without links ("" once it ended).
 std::string exe_of(pid_t pid) {

@@ -38,6 +38,7 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 #include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
@@ -48,11 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using processo_reale::Clock;
-using processo_reale::environment;
-using processo_reale::milliseconds_until;
-using processo_reale::on_path;
-using processo_reale::spawn;
+using namespace processo_reale;
 
 std::optional<rt::Bytes> byte_di(const std::string& percorso) {
     return rt::read_file(percorso);
@@ -77,13 +74,7 @@ class AvvioReale : public ::testing::Test {
     // use: loading at start and saving at exit ticked, "x*7" on level 0,
     // then OFF.
     void prepara(const std::string& dati) {
-        svc::Fakes fakes = svc::make_fakes();
-        fakes.paths = std::make_shared<svc::FakePaths>(dati);
-        fakes.dialogs->default_answer = 1;
-        svc::install(svc::fakes_registry(fakes));
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
+        calc::prova::avvio_pulito(dati);
         ui::app().dispatch([] { calc::Main(); });
         calc::Form1& f = ui::app().form<calc::Form1>();
         ui::app().dispatch([&] {
