@@ -61,10 +61,7 @@ class RealRun : public edtest::EditorTest {
         // their pid still names the program.
         for (pid_t pid : {rizedez_, rizedez2_})
             if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
-        for (pid_t pid : {tempallo_, radurove_, xvfb_})
-            if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {tempallo_, radurove_, xvfb_})
-            if (pid > 0) ::waitpid(pid, nullptr, 0);
+        end_children({tempallo_, radurove_, xvfb_});
         std::error_code ec;
         if (!home_.empty()) fs::remove_all(home_, ec);
         EditorTest::TearDown();
@@ -103,17 +100,16 @@ QImage grab(Schermo& display, xcb_window_t w) {
     if (!g) return {};
     int width = g->width, height = g->height;
     std::free(g);
-    xcb_get_image_reply_t* r =
-        xcb_get_image_reply(conn,
-                            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0,
-                                          static_cast<std::uint16_t>(width),
-                                          static_cast<std::uint16_t>(height), ~0u),
-                            nullptr);
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        conn,
+        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        nullptr);
     if (!r) return {};
     QImage image;
     if (xcb_get_image_data_length(r) >= width * height * 4)
-        image = QImage(xcb_get_image_data(r), width, height, width * 4, QImage::Format_RGB32)
-                    .copy();
+        image =
+            QImage(xcb_get_image_data(r), width, height, width * 4, QImage::Format_RGB32).copy();
     std::free(r);
     return image;
 }
@@ -202,8 +198,8 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     while (rizedez2_ <= 0) {
         auto mapped = display.prossima(release);
         ASSERT_TRUE(mapped) << "the monitor was not released; see " << log;
-        if (mapped->proprietario > 0 && mapped->proprietario != rizedez_ && mapped->proprietario != tempallo_ &&
-            exe_of(mapped->proprietario) == rizedez)
+        if (mapped->proprietario > 0 && mapped->proprietario != rizedez_ &&
+            mapped->proprietario != tempallo_ && exe_of(mapped->proprietario) == rizedez)
             rizedez2_ = mapped->proprietario;
     }
     EXPECT_EQ(::kill(tempallo_, 0), 0);  // the monitor itself goes on
@@ -312,8 +308,8 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     while (rizedez_ <= 0) {
         auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "the converted appointment never rang; see " << log_;
-        if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ && mapped->proprietario != radurove_ &&
-            exe_of(mapped->proprietario) == rizedez_path_) {
+        if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+            mapped->proprietario != radurove_ && exe_of(mapped->proprietario) == rizedez_path_) {
             rang = seconds_now();
             rizedez_ = mapped->proprietario;
         }

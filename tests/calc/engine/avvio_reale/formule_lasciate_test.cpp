@@ -58,10 +58,7 @@ std::optional<rt::Bytes> byte_di(const std::string& percorso) {
 class AvvioReale : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::waitpid(pid, nullptr, 0);
+        end_children({calcolatrice_, xvfb_});
         ui::app().reset();
         calc::file_tape().chiudi();
         calc::file_programmi().pra.chiudi();

@@ -77,10 +77,7 @@ void prepara(const std::string& dati) {
 class CorsaReale : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::waitpid(pid, nullptr, 0);
+        end_children({calcolatrice_, xvfb_});
         ui::app().reset();
         calc::file_tape().chiudi();
         calc::file_programmi().pra.chiudi();
