@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +95,14 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
     }
     if (out >= 0) ::close(out);
     return pid;
+}
+
+// Kills the children given (those > 0) and waits for their ends.
+inline void end_children(std::initializer_list<pid_t> children) {
+    for (pid_t pid : children)
+        if (pid > 0) ::kill(pid, SIGKILL);
+    for (pid_t pid : children)
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
 }
 
 // Starts the X server `xvfb` on a display number of its own choosing, told

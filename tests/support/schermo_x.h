@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,15 @@
 
 namespace schermo_x {
 
-// A connection to the X display `nome`; ok() once the display, its atoms and
-// its input extension are there.
+// A top-level window as it was mapped, with the process that owns it (-1
+// when it names none).
+struct Mappata {
+    xcb_window_t finestra;
+    pid_t proprietario;
+};
+
+// A connection to the X display `nome`; ok() once the display and its atoms
+// are there, con_input() once its input extension is there too.
 class Schermo {
   public:
     explicit Schermo(const std::string& nome) {
@@ -48,9 +57,12 @@ class Schermo {
         if (conn_) xcb_disconnect(conn_);
     }
     bool ok() const {
-        return conn_ && !xcb_connection_has_error(conn_) && pid_ && chiudi_ && ping_ && xtest_;
+        return conn_ && !xcb_connection_has_error(conn_) && pid_ && chiudi_ && ping_;
     }
+    bool con_input() const { return ok() && xtest_; }
     int fd() const { return xcb_get_file_descriptor(conn_); }
+    xcb_connection_t* connessione() const { return conn_; }
+    xcb_window_t radice() const { return radice_; }
 
     // The top-level windows of `pid` mapped since the last call, popups
     // (tooltips, menus) aside.
@@ -61,6 +73,25 @@ class Schermo {
             if (proprietario(w) == pid && !sopra(w)) v.push_back(w);
         mappate_.clear();
         return v;
+    }
+
+    // The next top-level window mapped, of any process, popups too, in the
+    // order they were mapped; waited for until `scadenza` (by default only
+    // one mapped already). None when it did not come or the display broke.
+    std::optional<Mappata> prossima(processo_reale::Clock::time_point scadenza = {}) {
+        for (;;) {
+            leggi_eventi();
+            if (!mappate_.empty()) {
+                const xcb_window_t w = mappate_.front();
+                mappate_.pop_front();
+                return Mappata{w, proprietario(w)};
+            }
+            if (xcb_connection_has_error(conn_)) return std::nullopt;
+            const int attesa = processo_reale::milliseconds_until(scadenza);
+            if (attesa <= 0) return std::nullopt;
+            pollfd p{fd(), POLLIN, 0};
+            ::poll(&p, 1, attesa);
+        }
     }
 
     // The window's client area on the screen: left, top, width, height.
@@ -76,12 +107,20 @@ class Schermo {
         return r;
     }
 
-    // A click of the left button at (x, y) of the screen.
-    void clic(int x, int y) {
+    // A click of the left button at (x, y) of the screen; false when the
+    // server lacks the input extension or the request did not go out.
+    bool clic(int x, int y) {
+        if (!xtest_) return false;
         finto(6, 0, x, y);  // motion, absolute
         finto(4, 1, 0, 0);  // button 1 down
         finto(5, 1, 0, 0);  // and up
-        xcb_flush(conn_);
+        return xcb_flush(conn_) > 0;
+    }
+    // A click at (x, y) of the client area of `w`; false also when the
+    // window's place is not known.
+    bool clic_in(xcb_window_t w, int x, int y) {
+        const std::array<int, 4> p = posto(w);
+        return p[2] > 0 && clic(p[0] + x, p[1] + y);
     }
 
     // Two pings of `w` in turn, each answered: the program has handled what
@@ -196,7 +235,7 @@ class Schermo {
     xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0, ping_ = 0;
     bool xtest_ = false;
     std::uint32_t pings_ = 0;
-    std::vector<xcb_window_t> mappate_;
+    std::deque<xcb_window_t> mappate_;
     std::vector<std::uint32_t> risposte_;
 };
 

@@ -25,9 +25,7 @@
 #include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
-#include <sys/uio.h>
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
+#include "tests/support/schermo_x.h"
 #endif
 
 namespace {
@@ -41,11 +39,7 @@ std::string artifacts() {
     return d;
 }
 
-using processo_reale::Clock;
-using processo_reale::environment;
-using processo_reale::milliseconds_until;
-using processo_reale::on_path;
-using processo_reale::spawn;
+using namespace processo_reale;
 
 // The program a process runs, as a path without links ("" once it ended).
 std::string exe_of(pid_t pid) {
@@ -67,10 +61,7 @@ class RealRun : public edtest::EditorTest {
         // their pid still names the program.
         for (pid_t pid : {rizedez_, rizedez2_})
             if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
-        for (pid_t pid : {tempallo_, radurove_, xvfb_})
-            if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {tempallo_, radurove_, xvfb_})
-            if (pid > 0) ::waitpid(pid, nullptr, 0);
+        end_children({tempallo_, radurove_, xvfb_});
         std::error_code ec;
         if (!home_.empty()) fs::remove_all(home_, ec);
         EditorTest::TearDown();
@@ -100,158 +91,28 @@ class RealRun : public edtest::EditorTest {
 
 #ifdef QUORVANT_HAVE_XCB
 
-// The X display the test watches: top-level windows as they are mapped, with
-// the process that owns each.
-class Display {
-  public:
-    explicit Display(const std::string& name) {
-        conn_ = xcb_connect(name.c_str(), nullptr);
-        if (xcb_connection_has_error(conn_)) return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
-        pid_atom_ = atom("_NET_WM_PID");
-        protocols_ = atom("WM_PROTOCOLS");
-        delete_ = atom("WM_DELETE_WINDOW");
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(conn_);
-    }
-    ~Display() {
-        if (conn_) xcb_disconnect(conn_);
-    }
-    bool ok() const {
-        return conn_ && !xcb_connection_has_error(conn_) && pid_atom_ != 0 && delete_ != 0;
-    }
+using schermo_x::Schermo;
 
-    // The next window mapped before the deadline, with its owner's pid.
-    std::optional<std::pair<xcb_window_t, pid_t>> next_mapped(Clock::time_point deadline) {
-        for (;;) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
-                bool map = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
-                xcb_window_t w = map ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
-                std::free(e);
-                if (map) return std::make_pair(w, owner(w));
-            }
-            if (xcb_connection_has_error(conn_)) return std::nullopt;
-            int wait = milliseconds_until(deadline);
-            if (wait == 0) return std::nullopt;
-            pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
-            ::poll(&p, 1, wait);
-        }
-    }
-
-    // Waits for the next event of the display or `ms`, whichever comes first;
-    // the events themselves stay queued for next_mapped.
-    void wait_a_little(int ms) {
-        pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
-        ::poll(&p, 1, ms);
-    }
-
-    pid_t owner(xcb_window_t w) {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            conn_, xcb_get_property(conn_, 0, w, pid_atom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        pid_t pid = -1;
-        if (r && xcb_get_property_value_length(r) == 4)
-            pid = static_cast<pid_t>(*static_cast<std::uint32_t*>(xcb_get_property_value(r)));
-        std::free(r);
-        return pid;
-    }
-
-    // The pixels of a window (or of the whole screen) as they are now.
-    QImage grab(xcb_window_t w) {
-        xcb_get_geometry_reply_t* g =
-            xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr);
-        if (!g) return {};
-        int width = g->width, height = g->height;
-        std::free(g);
-        xcb_get_image_reply_t* r =
-            xcb_get_image_reply(conn_,
-                                xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0,
-                                              static_cast<std::uint16_t>(width),
-                                              static_cast<std::uint16_t>(height), ~0u),
-                                nullptr);
-        if (!r) return {};
-        QImage image;
-        if (xcb_get_image_data_length(r) >= width * height * 4)
-            image = QImage(xcb_get_image_data(r), width, height, width * 4, QImage::Format_RGB32)
-                        .copy();
-        std::free(r);
-        return image;
-    }
-    xcb_window_t root() const { return root_; }
-
-    // The close request a window manager sends for the close box.
-    void ask_to_close(xcb_window_t w) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = w;
-        m.type = protocols_;
-        m.data.data32[0] = delete_;
-        m.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-        xcb_flush(conn_);
-    }
-
-    // A click of the left button at (x, y) inside window `w`, made by the
-    // server's input test extension as a real pointer would; false when the
-    // server lacks the extension.
-    bool click(xcb_window_t w, int x, int y) {
-        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xtest_);
-        if (!ext || !ext->present) return false;
-        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-            conn_,
-            xcb_translate_coordinates(conn_, w, root_, static_cast<std::int16_t>(x),
-                                      static_cast<std::int16_t>(y)),
-            nullptr);
-        if (!at) return false;
-        const std::int16_t rx = at->dst_x, ry = at->dst_y;
-        std::free(at);
-        constexpr std::uint8_t kMotion = 6, kPress = 4, kRelease = 5;
-        fake_input(kMotion, 0, rx, ry);
-        fake_input(kPress, 1, rx, ry);
-        fake_input(kRelease, 1, rx, ry);
-        return xcb_flush(conn_) > 0;
-    }
-
-  private:
-    xcb_atom_t atom(const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
-    // The extension's FakeInput request (number 2), 36 bytes.
-    void fake_input(std::uint8_t type, std::uint8_t detail, std::int16_t x, std::int16_t y) {
-        struct Request {
-            std::uint8_t major, minor;
-            std::uint16_t length;
-            std::uint8_t type, detail, pad0[2];
-            std::uint32_t time;
-            xcb_window_t root;
-            std::uint8_t pad1[8];
-            std::int16_t x, y;
-            std::uint8_t pad2[7], device;
-        } r{};
-        static_assert(sizeof(Request) == 36);
-        r.type = type;
-        r.detail = detail;
-        r.root = root_;
-        r.x = x;
-        r.y = y;
-        iovec parts[4] = {};
-        parts[2].iov_base = &r;
-        parts[2].iov_len = sizeof r;
-        const xcb_protocol_request_t request{1, &xtest_, 2, 1};
-        xcb_send_request(conn_, 0, parts + 2, &request);
-    }
-
-    xcb_connection_t* conn_ = nullptr;
-    xcb_window_t root_ = 0;
-    xcb_atom_t pid_atom_ = 0, protocols_ = 0, delete_ = 0;
-    static inline xcb_extension_t xtest_{"XTEST", 0};
-};
+// The pixels of a window (or of the whole screen) as they are now.
+QImage grab(Schermo& display, xcb_window_t w) {
+    xcb_connection_t* conn = display.connessione();
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, w), nullptr);
+    if (!g) return {};
+    int width = g->width, height = g->height;
+    std::free(g);
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        conn,
+        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        nullptr);
+    if (!r) return {};
+    QImage image;
+    if (xcb_get_image_data_length(r) >= width * height * 4)
+        image =
+            QImage(xcb_get_image_data(r), width, height, width * 4, QImage::Format_RGB32).copy();
+    std::free(r);
+    return image;
+}
 
 // The alarm window's message box has a light cyan background.
 bool shows_message_box(const QImage& image) {
@@ -278,7 +139,7 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
     const std::string& data = data_;
     const std::string& log = log_;
-    Display display(display_name);
+    Schermo display(display_name);
     ASSERT_TRUE(display.ok());
 
     // The editor saves an appointment four seconds ahead of the real clock.
@@ -305,26 +166,29 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     bool monitor_shown = false;
     xcb_window_t alarm = 0;
     while (!alarm) {
-        auto mapped = display.next_mapped(deadline);
+        auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "no alarm window in time; see " << log;
-        if (mapped->second == tempallo_) monitor_shown = true;
-        if (mapped->second > 0 && mapped->second != tempallo_ &&
-            exe_of(mapped->second) == rizedez) {
-            alarm = mapped->first;
-            rizedez_ = mapped->second;
+        if (mapped->proprietario == tempallo_) monitor_shown = true;
+        if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+            exe_of(mapped->proprietario) == rizedez) {
+            alarm = mapped->finestra;
+            rizedez_ = mapped->proprietario;
         }
     }
     EXPECT_TRUE(monitor_shown);
 
     // Its first paint: the message in its box.
-    QImage shot = display.grab(alarm);
+    QImage shot = grab(display, alarm);
     while (!shows_message_box(shot) && milliseconds_until(deadline) > 0) {
-        display.wait_a_little(std::min(50, milliseconds_until(deadline)));
-        shot = display.grab(alarm);
+        // The next event of the display or a moment, whichever comes first;
+        // the events themselves stay for display.prossima.
+        pollfd p{display.fd(), POLLIN, 0};
+        ::poll(&p, 1, std::min(50, milliseconds_until(deadline)));
+        shot = grab(display, alarm);
     }
     EXPECT_TRUE(shows_message_box(shot));
     EXPECT_TRUE(shot.save(QString::fromStdString(artifacts() + "/realrun_rizedez.png")));
-    EXPECT_TRUE(display.grab(display.root())
+    EXPECT_TRUE(grab(display, display.radice())
                     .save(QString::fromStdString(artifacts() + "/realrun_screen.png")));
 
     // Ending the alarm window by its process id releases the monitor: the
@@ -332,11 +196,11 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     ASSERT_EQ(::kill(rizedez_, SIGTERM), 0);
     const auto release = Clock::now() + std::chrono::seconds(10);
     while (rizedez2_ <= 0) {
-        auto mapped = display.next_mapped(release);
+        auto mapped = display.prossima(release);
         ASSERT_TRUE(mapped) << "the monitor was not released; see " << log;
-        if (mapped->second > 0 && mapped->second != rizedez_ && mapped->second != tempallo_ &&
-            exe_of(mapped->second) == rizedez)
-            rizedez2_ = mapped->second;
+        if (mapped->proprietario > 0 && mapped->proprietario != rizedez_ &&
+            mapped->proprietario != tempallo_ && exe_of(mapped->proprietario) == rizedez)
+            rizedez2_ = mapped->proprietario;
     }
     EXPECT_EQ(::kill(tempallo_, 0), 0);  // the monitor itself goes on
 }
@@ -384,7 +248,7 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     const std::string display_name = fresh_user_on_x(*xvfb);
     ASSERT_GT(xvfb_, 0);
     ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
-    Display display(display_name);
+    Schermo display(display_name);
     ASSERT_TRUE(display.ok());
     const std::string file = data_ + "/Tempallo.dat";
     write_older_file(file, seconds_now() + 3600);
@@ -401,10 +265,10 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     auto deadline = Clock::now() + std::chrono::seconds(20);
     int monitor_windows = 0;
     while (monitor_windows < 2) {
-        auto mapped = display.next_mapped(deadline);
+        auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
-        if (mapped->second != tempallo_) continue;
-        if (++monitor_windows == 1) display.ask_to_close(mapped->first);
+        if (mapped->proprietario != tempallo_) continue;
+        if (++monitor_windows == 1) display.chiedi_chiusura(mapped->finestra);
     }
 
     // The user takes a moment: the monitor's first look at the file, a
@@ -420,16 +284,16 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     int radurove_windows = 0;
     double converted = 0;
     while (radurove_windows < 2) {
-        auto mapped = display.next_mapped(deadline);
+        auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "radurove did not ask and answer in time; see " << log_;
-        if (mapped->second != radurove_) continue;
+        if (mapped->proprietario != radurove_) continue;
         if (++radurove_windows == 1) {
             // YES, in the middle of the button (480, 1920 twips, 852 x 372).
-            ASSERT_TRUE(display.click(mapped->first, (480 + 426) / 15, (1920 + 186) / 15))
-                << "the X server has no input test extension";
+            ASSERT_TRUE(display.con_input()) << "the X server has no input test extension";
+            ASSERT_TRUE(display.clic_in(mapped->finestra, (480 + 426) / 15, (1920 + 186) / 15));
         } else {
             converted = seconds_now();  // its message: the conversion is done
-            display.ask_to_close(mapped->first);
+            display.chiedi_chiusura(mapped->finestra);
         }
     }
     EXPECT_LT(converted, due) << "the conversion ended after the due time";
@@ -442,12 +306,12 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     deadline = Clock::now() + std::chrono::seconds(30);
     double rang = 0;
     while (rizedez_ <= 0) {
-        auto mapped = display.next_mapped(deadline);
+        auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "the converted appointment never rang; see " << log_;
-        if (mapped->second > 0 && mapped->second != tempallo_ && mapped->second != radurove_ &&
-            exe_of(mapped->second) == rizedez_path_) {
+        if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+            mapped->proprietario != radurove_ && exe_of(mapped->proprietario) == rizedez_path_) {
             rang = seconds_now();
-            rizedez_ = mapped->second;
+            rizedez_ = mapped->proprietario;
         }
     }
     EXPECT_GE(rang, due);

@@ -154,6 +154,12 @@ struct Caso {
 TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
     using P = Passo;
     const P corsa{P::corsa};
+    // prog.pra a folder, a run that fails on it, prog.pra put back; then `p`
+    // and a run.
+    const auto dopo_una_fallita = [&](P p) {
+        return std::vector<P>{
+            {P::guasto, "prog.pra"}, corsa, {P::guasto, "prog.pra", Guasto::rimesso}, p, corsa};
+    };
     const Caso casi[] = {
         {"prog.pra a folder", false, {{P::guasto, "prog.pra"}, corsa}, {kImprevisto}},
         {"prog.pra unreadable",
@@ -179,43 +185,23 @@ TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
         // window reads prog.prb, opened again then.
         {"prog.prb a folder at an error end",
          true,
-         {{P::guasto, "prog.pra"},
-          corsa,
-          {P::guasto, "prog.pra", Guasto::rimesso},
-          {P::guasto, "prog.prb"},
-          corsa},
+         dopo_una_fallita({P::guasto, "prog.prb"}),
          {kImprevisto, kImprevisto}},
         {"prog.prb unreadable at an error end",
          true,
-         {{P::guasto, "prog.pra"},
-          corsa,
-          {P::guasto, "prog.pra", Guasto::rimesso},
-          {P::guasto, "prog.prb", Guasto::illeggibile},
-          corsa},
+         dopo_una_fallita({P::guasto, "prog.prb", Guasto::illeggibile}),
          {kImprevisto, kImprevisto}},
         {"prog.prb missing at an error end",
          true,
-         {{P::guasto, "prog.pra"},
-          corsa,
-          {P::guasto, "prog.pra", Guasto::rimesso},
-          {P::guasto, "prog.prb", Guasto::manca},
-          corsa},
+         dopo_una_fallita({P::guasto, "prog.prb", Guasto::manca}),
          {kImprevisto}},
         {"prog.prb a folder mid-run",
          true,
-         {{P::guasto, "prog.pra"},
-          corsa,
-          {P::guasto, "prog.pra", Guasto::rimesso},
-          {P::guasto_in_corsa, "prog.prb"},
-          corsa},
+         dopo_una_fallita({P::guasto_in_corsa, "prog.prb"}),
          {kImprevisto, kImprevisto}},
         {"prog.prb cut short mid-run",
          true,
-         {{P::guasto, "prog.pra"},
-          corsa,
-          {P::guasto, "prog.pra", Guasto::rimesso},
-          {P::guasto_in_corsa, "prog.prb", Guasto::corto},
-          corsa},
+         dopo_una_fallita({P::guasto_in_corsa, "prog.prb", Guasto::corto}),
          {kImprevisto}},
         // The run reads the lines it took at its start.
         {"prog.pra cut short mid-run",

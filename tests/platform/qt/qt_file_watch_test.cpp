@@ -22,8 +22,24 @@ void write(const std::string& path, const std::string& text,
     std::ofstream(path, std::ios::binary | mode) << text;
 }
 
+// Written as the programs write: a temporary file renamed over the old.
+void replace(const std::string& path, const std::string& text) {
+    write(path + ".tmp", text);
+    ::rename((path + ".tmp").c_str(), path.c_str());
+}
+
 class QtFileWatchTest : public guitest::QtTest {
   protected:
+    // Tempallo.dat written in a fresh folder and watched; store.txt is the
+    // folder's other file.
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = dir_.path().toStdString();
+        file_ = folder_ + "/Tempallo.dat";
+        other_ = folder_ + "/store.txt";
+        write(file_, "1");
+        ASSERT_TRUE(watch_.watch(file_, [this] { on_change(); }));
+    }
     // Runs the loop until the watch has called once more (or a guard of a
     // few seconds runs out, so that a fault cannot hang the test).
     void wait_for_call() {
@@ -43,98 +59,73 @@ class QtFileWatchTest : public guitest::QtTest {
     }
     int calls_ = 0;
     std::function<void()> quit_;
+    QTemporaryDir dir_;
+    std::string folder_, file_, other_;
+    qtv::QtFileWatch watch_;
 };
 
 TEST_F(QtFileWatchTest, EachChangeOfTheFileIsToldOnce) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
-    const std::string file = folder + "/Tempallo.dat";
-    const std::string other = folder + "/store.txt";
-    write(file, "1");
-    qtv::QtFileWatch watch;
-    ASSERT_TRUE(watch.watch(file, [this] { on_change(); }));
-    EXPECT_FALSE(watch.watch(folder + "/missing/x.dat", [] {}));
+    EXPECT_FALSE(watch_.watch(folder_ + "/missing/x.dat", [] {}));
 
     struct Step {
         const char* what;
         std::function<void()> act;
     };
     const Step steps[] = {
-        {"written in place", [&] { write(file, "22", std::ios::app); }},
-        {"replaced through a rename",
-         [&] {
-             write(file + ".tmp", "333");
-             ::rename((file + ".tmp").c_str(), file.c_str());
-         }},
-        {"written in place after the rename", [&] { write(file, "4", std::ios::app); }},
-        {"removed", [&] { ::remove(file.c_str()); }},
-        {"made again",
-         [&] {
-             write(file + ".tmp", "5");
-             ::rename((file + ".tmp").c_str(), file.c_str());
-         }},
-        {"written in place once made again", [&] { write(file, "66", std::ios::app); }},
+        {"written in place", [&] { write(file_, "22", std::ios::app); }},
+        {"replaced through a rename", [&] { replace(file_, "333"); }},
+        {"written in place after the rename", [&] { write(file_, "4", std::ios::app); }},
+        {"removed", [&] { ::remove(file_.c_str()); }},
+        {"made again", [&] { replace(file_, "5"); }},
+        {"written in place once made again", [&] { write(file_, "66", std::ios::app); }},
     };
     int expected = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         // Another file of the folder is replaced first, as the settings store
         // writes: told to nobody, so the step's own change is the one call.
-        write(other + ".tmp", step.what);
-        ::rename((other + ".tmp").c_str(), other.c_str());
+        replace(other_, step.what);
         step.act();
         wait_for_call();
         EXPECT_EQ(calls_, ++expected);
     }
 
-    watch.unwatch(file);
-    write(file, "7", std::ios::app);
-    watch.watch(other, [this] { on_change(); });
-    write(other, "8", std::ios::app);
+    watch_.unwatch(file_);
+    write(file_, "7", std::ios::app);
+    watch_.watch(other_, [this] { on_change(); });
+    write(other_, "8", std::ios::app);
     wait_for_call();
     EXPECT_EQ(calls_, expected + 1);  // the other file's change alone
 }
 
 TEST_F(QtFileWatchTest, TheFoldersOtherFilesWakeNothingWhileTheFileIsThere) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
-    const std::string file = folder + "/Tempallo.dat";
-    const std::string other = folder + "/store.txt";
-    write(file, "1");
-    qtv::QtFileWatch watch;
-    ASSERT_TRUE(watch.watch(file, [this] { on_change(); }));
     const auto store_writes = [&] {
-        for (int i = 0; i < 5; ++i) {
-            write(other + ".tmp", std::to_string(i));
-            ::rename((other + ".tmp").c_str(), other.c_str());
-        }
+        for (int i = 0; i < 5; ++i)
+            replace(other_, std::to_string(i));
     };
     // The store written as a program writes it, then the file: the events
     // come in the order they happened, so once the file's change is told any
     // wake of the store's writes has come too.
     store_writes();
-    write(file, "2", std::ios::app);
+    write(file_, "2", std::ios::app);
     wait_for_call();
     EXPECT_EQ(calls_, 1);
-    EXPECT_EQ(watch.wakes(), 1);
+    EXPECT_EQ(watch_.wakes(), 1);
 
     // Missing, the file is waited for in its folder: made anew, it is told,
     // and from then on the store wakes nothing again.
-    ::remove(file.c_str());
+    ::remove(file_.c_str());
     wait_for_call();
     EXPECT_EQ(calls_, 2);
-    write(file + ".tmp", "3");
-    ::rename((file + ".tmp").c_str(), file.c_str());
+    replace(file_, "3");
     wait_for_call();
     EXPECT_EQ(calls_, 3);
-    const int wakes = watch.wakes();
+    const int wakes = watch_.wakes();
     store_writes();
-    write(file, "4", std::ios::app);
+    write(file_, "4", std::ios::app);
     wait_for_call();
     EXPECT_EQ(calls_, 4);
-    EXPECT_EQ(watch.wakes(), wakes + 1);
+    EXPECT_EQ(watch_.wakes(), wakes + 1);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,21 +38,18 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 #include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
-#include <xcb/xcb.h>
+#include "tests/support/schermo_x.h"
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using processo_reale::Clock;
-using processo_reale::environment;
-using processo_reale::milliseconds_until;
-using processo_reale::on_path;
-using processo_reale::spawn;
+using namespace processo_reale;
 
 std::optional<rt::Bytes> byte_di(const std::string& percorso) {
     return rt::read_file(percorso);
@@ -62,10 +58,7 @@ std::optional<rt::Bytes> byte_di(const std::string& percorso) {
 class AvvioReale : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::waitpid(pid, nullptr, 0);
+        end_children({calcolatrice_, xvfb_});
         ui::app().reset();
         calc::file_tape().chiudi();
         calc::file_programmi().pra.chiudi();
@@ -78,13 +71,7 @@ class AvvioReale : public ::testing::Test {
     // use: loading at start and saving at exit ticked, "x*7" on level 0,
     // then OFF.
     void prepara(const std::string& dati) {
-        svc::Fakes fakes = svc::make_fakes();
-        fakes.paths = std::make_shared<svc::FakePaths>(dati);
-        fakes.dialogs->default_answer = 1;
-        svc::install(svc::fakes_registry(fakes));
-        ui::app().reset();
-        calc::reset_shared();
-        calc::ripristina_file_stato();
+        calc::prova::avvio_pulito(dati);
         ui::app().dispatch([] { calc::Main(); });
         calc::Form1& f = ui::app().form<calc::Form1>();
         ui::app().dispatch([&] {
@@ -112,75 +99,7 @@ class AvvioReale : public ::testing::Test {
 
 #ifdef QUORVANT_HAVE_XCB
 
-// The X display: top-level windows as they are mapped, with the process
-// that owns each, and the close request a window manager sends.
-class Schermo {
-  public:
-    explicit Schermo(const std::string& nome) {
-        conn_ = xcb_connect(nome.c_str(), nullptr);
-        if (xcb_connection_has_error(conn_)) return;
-        radice_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
-        pid_ = atomo("_NET_WM_PID");
-        protocolli_ = atomo("WM_PROTOCOLS");
-        chiudi_ = atomo("WM_DELETE_WINDOW");
-        const std::uint32_t maschera = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(conn_, radice_, XCB_CW_EVENT_MASK, &maschera);
-        xcb_flush(conn_);
-    }
-    ~Schermo() {
-        if (conn_) xcb_disconnect(conn_);
-    }
-    bool ok() const { return conn_ && !xcb_connection_has_error(conn_) && pid_ && chiudi_; }
-    int fd() const { return xcb_get_file_descriptor(conn_); }
-
-    // The windows mapped since the last call, with their owners.
-    std::vector<std::pair<xcb_window_t, pid_t>> mappate() {
-        std::vector<std::pair<xcb_window_t, pid_t>> v;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
-            if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
-                xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
-                v.emplace_back(w, proprietario(w));
-            }
-            std::free(e);
-        }
-        return v;
-    }
-
-    void chiedi_chiusura(xcb_window_t w) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = w;
-        m.type = protocolli_;
-        m.data.data32[0] = chiudi_;
-        m.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(conn_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-        xcb_flush(conn_);
-    }
-
-  private:
-    xcb_atom_t atomo(const char* nome) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
-            nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
-    pid_t proprietario(xcb_window_t w) {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            conn_, xcb_get_property(conn_, 0, w, pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        pid_t pid = -1;
-        if (r && xcb_get_property_value_length(r) == 4)
-            pid = static_cast<pid_t>(*static_cast<std::uint32_t*>(xcb_get_property_value(r)));
-        std::free(r);
-        return pid;
-    }
-
-    xcb_connection_t* conn_ = nullptr;
-    xcb_window_t radice_ = 0;
-    xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0;
-};
+using schermo_x::Schermo;
 
 // The X server and the calculator run on it until it ends.
 class AvvioSuX : public AvvioReale {
@@ -224,9 +143,9 @@ class AvvioSuX : public AvvioReale {
         const auto scadenza = Clock::now() + std::chrono::seconds(60);
         bool finito = false;
         while (!finito) {
-            for (const auto& [finestra, proprietario] : schermo_->mappate())
-                if (proprietario == calcolatrice_) {
-                    schermo_->chiedi_chiusura(finestra);
+            while (const std::optional<schermo_x::Mappata> m = schermo_->prossima())
+                if (m->proprietario == calcolatrice_) {
+                    schermo_->chiedi_chiusura(m->finestra);
                     ++chiuse;
                 }
             pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine, POLLIN, 0}};

@@ -36,6 +36,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
 #include "tests/support/processo_reale.h"
 #include "tests/support/tasti_principale.h"
 
@@ -47,23 +48,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using processo_reale::Clock;
-using processo_reale::environment;
-using processo_reale::milliseconds_until;
-using processo_reale::on_path;
-using processo_reale::spawn;
+using namespace processo_reale;
 
 // A start of the calculator of this process on the data folder `dati`; a
 // step window shown modally is closed by its EXIT.
 void avvia_gemella(const std::string& dati) {
-    svc::Fakes fakes = svc::make_fakes();
-    fakes.paths = std::make_shared<svc::FakePaths>(dati);
-    fakes.dialogs->default_answer = 1;
-    svc::install(svc::fakes_registry(fakes));
-    ui::app().reset();
+    calc::prova::avvio_pulito(dati);
     ui::app().modal_script = [](ui::Form& form) { form.hide(); };
-    calc::reset_shared();
-    calc::ripristina_file_stato();
     ui::app().dispatch([] { calc::Main(); });
 }
 
@@ -86,10 +77,7 @@ void prepara(const std::string& dati) {
 class CorsaReale : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::kill(pid, SIGKILL);
-        for (pid_t pid : {calcolatrice_, xvfb_})
-            if (pid > 0) ::waitpid(pid, nullptr, 0);
+        end_children({calcolatrice_, xvfb_});
         ui::app().reset();
         calc::file_tape().chiudi();
         calc::file_programmi().pra.chiudi();
@@ -148,7 +136,7 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     ASSERT_GT(xvfb_, 0);
     ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
     Schermo schermo(":" + numero);
-    ASSERT_TRUE(schermo.ok()) << "no X server with the input extension";
+    ASSERT_TRUE(schermo.con_input()) << "no X server with the input extension";
 
     calcolatrice_ =
         spawn({programma},
