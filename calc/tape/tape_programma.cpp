@@ -464,13 +464,11 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
             ui::msgbox(testo(11502));
             s.esecuzione_in_corso = 0;
         }
-        if (!h) {
-            // Failed above.
-        } else if (*h != kNessunSottoprogramma) {
+        if (h && *h != kNessunSottoprogramma) {
             s.riga_avvio = static_cast<float>(*h + 2);
             s.avvio_da_riga = -1;
             esegui_MouseDown(ui::kLeftButton, 0, 0, 0);
-        } else {
+        } else if (h) {
             ui::msgbox(std::string(1, kLettere[static_cast<std::size_t>(lettera)]) + ": " +
                        testo(198));
             s.esecuzione_in_corso = 0;

@@ -1485,10 +1485,10 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
                 int state = s.testFlag(Qt::WindowMinimized)   ? 1
                             : s.testFlag(Qt::WindowMaximized) ? 2
                                                               : 0;
-                const bool by_user = w.form->window_state != state;
+                const bool from_outside = w.form->window_state != state;
                 w.form->window_state = state;
                 w.window_state = state;
-                if (by_user) {
+                if (from_outside) {
                     // Minimized, maximized or restored from outside: Resize
                     // runs, as it does for a change of size.
                     ui::Form* f = w.form;
