@@ -2,6 +2,11 @@
 // save dialogs.
 #include "calc/units/form9.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
@@ -83,6 +88,78 @@ void scrivi_caselle(ui::Form& f, const misure::Tabella& t) {
         f.c("Text2", r).set_text(t.nomi[r]);
         f.c("Text3", r).set_text(t.valori[r]);
     }
+}
+
+// `modello` with `%1` replaced by `a` and `%2` by `b`.
+std::string con(std::string modello, const std::string& a, const std::string& b = {}) {
+    for (const auto& [segno, testo] : {std::pair{"%1", &a}, std::pair{"%2", &b}}) {
+        const std::size_t p = modello.find(segno);
+        if (p != std::string::npos) modello.replace(p, 2, *testo);
+    }
+    return modello;
+}
+
+// A character and its code point: "Ω (U+03A9)".
+std::string lettera_e_codice(const std::string& lettera) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(lettera[i]); };
+    unsigned codice = b(0);
+    if (lettera.size() > 1) {
+        codice &= 0x3Fu >> (lettera.size() - 1);
+        for (std::size_t i = 1; i < lettera.size(); ++i)
+            codice = (codice << 6) | (b(i) & 0x3Fu);
+    }
+    char esadecimale[16];
+    std::snprintf(esadecimale, sizeof esadecimale, "U+%04X", codice);
+    return lettera + " (" + esadecimale + ")";
+}
+
+// Why the file would not keep a cell: its length, its characters.
+std::string perche(const misure::CellaNonTenuta& c) {
+    std::vector<std::string> motivi;
+    if (c.caratteri > 0)
+        motivi.push_back(
+            con(testo(18002), std::to_string(c.caratteri), std::to_string(misure::kRecordVmc)));
+    if (!c.lettere.empty()) {
+        std::string lettere;
+        for (const std::string& l : c.lettere)
+            lettere += (lettere.empty() ? "" : ", ") + lettera_e_codice(l);
+        motivi.push_back(con(testo(18003), lettere));
+    }
+    std::string testo_motivi;
+    for (const std::string& m : motivi)
+        testo_motivi += (testo_motivi.empty() ? "" : "; ") + m;
+    return testo_motivi;
+}
+
+// The boxes of a table window, when the file would keep every text as
+// typed. Otherwise nothing is saved: the window unfolds, a message names
+// each such cell by its row and column on screen (the name of a row left of
+// its rate) and says why, and the first of them takes the focus.
+bool testi_tenuti(ui::Form& f, Posto (*posto)(int), int altezza_aperta) {
+    std::vector<misure::CellaNonTenuta> celle = misure::celle_non_tenute(leggi_caselle(f));
+    if (celle.empty()) return true;
+    struct SulloSchermo {
+        int riga, colonna;
+    };
+    auto schermo = [&](const misure::CellaNonTenuta& c) {
+        const Posto p = posto(c.riga);
+        return SulloSchermo{p.linea + 1, p.colonna * 2 + (c.valore ? 2 : 1)};
+    };
+    std::stable_sort(celle.begin(), celle.end(), [&](const auto& a, const auto& b) {
+        const SulloSchermo x = schermo(a), y = schermo(b);
+        return std::pair(x.riga, x.colonna) < std::pair(y.riga, y.colonna);
+    });
+    std::string messaggio = testo(18000);
+    for (const misure::CellaNonTenuta& c : celle) {
+        const SulloSchermo s = schermo(c);
+        messaggio +=
+            "\n" + con(testo(18001), std::to_string(s.riga), std::to_string(s.colonna)) + perche(c);
+    }
+    messaggio += "\n" + testo(18004);
+    f.set_height(altezza_aperta);
+    ui::msgbox(messaggio, 48);
+    f.c(celle.front().valore ? "Text3" : "Text2", celle.front().riga).set_focus();
+    return false;
 }
 
 // Placed at the measures window's left and top.
@@ -185,10 +262,12 @@ void Form9::Command4_Click() {
 
 void Form9::command5_Click() {
     suono_tasto();
+    if (letta_ && !testi_tenuti(*this, posto_valuta, kAltezzaAperta)) return;
     std::optional<misure::Tabella> scritta;
     const misure::Tabella nuova = tabella();
     if (letta_ && intera_) {
-        if (misure::salva_tabella(misure::percorso_valute(), nuova)) scritta = nuova;
+        if (misure::salva_tabella(misure::percorso_valute(), nuova))
+            scritta = misure::come_nel_file(nuova);
     } else if (letta_) {
         scritta = misure::salva_modifiche(misure::percorso_valute(), *letta_, nuova);
     }
@@ -263,7 +342,7 @@ bool Form10::salva_file(const std::string& percorso) {
         if (origine_ && origine_->percorso == nativo && !intera_)
             scritta = misure::salva_modifiche(percorso, origine_->letta, nuova);
         else if (misure::salva_tabella(percorso, nuova))
-            scritta = nuova;
+            scritta = misure::come_nel_file(nuova);
     }
     if (!scritta) {
         ui::msgbox(testo(4025));
@@ -306,6 +385,7 @@ void Form10::Command1_Click(int index) {
             unload();
             break;
         case 2:
+            if (!testi_tenuti(*this, posto_utente, kAltezzaAperta)) break;
             if (auto percorso = scelta_file_tabella()(true)) salva_tabella_utente(*percorso);
             set_caption(sh().nome_tabella);
             set_height(kAltezzaChiusa);

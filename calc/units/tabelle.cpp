@@ -44,6 +44,45 @@ Tabella leggi_tabella(const rt::Bytes& bytes) {
     return t;
 }
 
+Tabella come_nel_file(const Tabella& t) {
+    return leggi_tabella(scrivi_tabella(t));
+}
+
+namespace {
+
+// What a record of the table file would lose of `testo`; nothing when it
+// keeps it all but the blanks around it.
+std::optional<CellaNonTenuta> non_tenuta(const std::string& testo) {
+    CellaNonTenuta c;
+    const std::size_t n = rt::utf8_length(rt::rtrim(testo));
+    if (n > kRecordVmc) c.caratteri = n;
+    for (std::size_t p = 0; p < testo.size();) {
+        const std::size_t k = std::max<std::size_t>(rt::utf8_char_size(testo, p), 1);
+        const std::string lettera = testo.substr(p, k);
+        p += k;
+        if (rt::cp1252_to_utf8(rt::utf8_to_cp1252(lettera)) == lettera) continue;
+        if (std::find(c.lettere.begin(), c.lettere.end(), lettera) == c.lettere.end())
+            c.lettere.push_back(lettera);
+    }
+    if (c.caratteri == 0 && c.lettere.empty()) return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+std::vector<CellaNonTenuta> celle_non_tenute(const Tabella& t) {
+    std::vector<CellaNonTenuta> celle;
+    for (bool valore : {false, true})
+        for (int r = 0; r < kRigheTabella; ++r) {
+            auto c = non_tenuta(valore ? t.valori[r] : t.nomi[r]);
+            if (!c) continue;
+            c->riga = r;
+            c->valore = valore;
+            celle.push_back(*c);
+        }
+    return celle;
+}
+
 std::optional<Tabella> carica_tabella(const std::string& percorso) {
     auto bytes = rt::read_existing(rt::native_path(percorso));
     if (!bytes) return std::nullopt;
@@ -80,8 +119,9 @@ std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabell
     auto bytes = rt::read_existing(nativo);
     if (!bytes) return std::nullopt;
     Tabella t = unisci(*bytes, letta, nuova);
-    if (!rt::write_file_atomic(nativo, scrivi_tabella(t))) return std::nullopt;
-    return t;
+    const rt::Bytes scritti = scrivi_tabella(t);
+    if (!rt::write_file_atomic(nativo, scritti)) return std::nullopt;
+    return leggi_tabella(scritti);
 }
 
 const Tabella& tabella_valute_predefinita() {

@@ -31,6 +31,27 @@ rt::Bytes scrivi_tabella(const Tabella& t);
 // of the bytes reads empty.
 Tabella leggi_tabella(const rt::Bytes& bytes);
 
+// `t` as the table file keeps it: written and read back (each text cut to a
+// record, its characters without a Windows-1252 byte as "?", the blanks
+// around it dropped).
+Tabella come_nel_file(const Tabella& t);
+
+// A cell whose text a record of the table file cannot hold as typed.
+struct CellaNonTenuta {
+    int riga = 0;         // 0 to 19
+    bool valore = false;  // the rate or factor; else the name
+    // The characters up to the last one that is not a blank, when there are
+    // more than a record holds; else 0.
+    std::size_t caratteri = 0;
+    // The characters without a Windows-1252 byte, each once, as they first
+    // stand in the text (UTF-8).
+    std::vector<std::string> lettere;
+};
+// The cells of `t` that the file would not keep as typed, names then rates,
+// row by row: exactly those whose text come_nel_file changes other than by
+// dropping the blanks around it.
+std::vector<CellaNonTenuta> celle_non_tenute(const Tabella& t);
+
 // The file at `percorso` (the program's path text); a missing file reads as
 // an empty table; nothing for a file that is there but cannot be read.
 std::optional<Tabella> carica_tabella(const std::string& percorso);
@@ -48,9 +69,9 @@ bool salva_tabella(const std::string& percorso, const Tabella& t);
 Tabella unisci(const rt::Bytes& file, const Tabella& letta, const Tabella& nuova);
 // Reads the file again and writes unisci(file, letta, nuova), the lock named
 // after the file held throughout, so that two calculators saving the same
-// table keep each other's changes. The table now in the file (as the
-// window is to show it); nothing, writing nothing, when an existing file
-// cannot be read or the write failed.
+// table keep each other's changes. The table as the file now holds it (as
+// the window is to show it); nothing, writing nothing, when an existing
+// file cannot be read or the write failed.
 std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabella& letta,
                                        const Tabella& nuova);
 

@@ -708,6 +708,21 @@ constexpr res_string_row rows[] = {
      "Vierfachspeicher: sie können Stack x, y, z und t aufnehmen",
      "Memorias cuádruples: pueden contener el stack x, y, z y t"},
     {17061, "Delimitatore di data", "Date delimiter", "Datumstrenner", "Delimitador de fecha"},
+    // 18000-18004: texts of the table windows that the table file cannot hold
+    {18000, "Il file non può contenere questi testi così come sono scritti:",
+     "The file cannot hold these texts as they are typed:",
+     "Die Datei kann diese Texte nicht so speichern, wie sie geschrieben sind:",
+     "El archivo no puede guardar estos textos tal como están escritos:"},
+    {18001, "riga %1, colonna %2: ", "row %1, column %2: ", "Zeile %1, Spalte %2: ",
+     "fila %1, columna %2: "},
+    {18002, "%1 caratteri, il massimo è %2", "%1 characters, it holds at most %2",
+     "%1 Zeichen, höchstens %2", "%1 caracteres, el máximo es %2"},
+    {18003, "il file non può contenere %1", "the file cannot hold %1",
+     "die Datei kann %1 nicht speichern", "el archivo no puede guardar %1"},
+    {18004, "Non è stato salvato nulla: correggi queste caselle e salva di nuovo.",
+     "Nothing was saved: correct these boxes and save again.",
+     "Nichts wurde gespeichert: korrigieren Sie diese Felder und speichern Sie erneut.",
+     "No se guardó nada: corrija estas casillas y guarde de nuevo."},
 };
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/units/costanti.h"
+#include "platform/runtime/numtext.h"
 
 namespace calc::misure {
 namespace {
@@ -108,6 +112,82 @@ TEST(Tabelle, ASaveTakesTheUsersCellsAndWhatTheFileStillHolds) {
         if (c.valori > 0) attesa.valori[0] = "100";
         EXPECT_EQ(scrivi_tabella(t), scrivi_tabella(attesa));
     }
+}
+
+// The cells a record cannot hold as typed, and why: too long up to the
+// last character that is not a blank, or characters without a Windows-1252
+// byte (each once, in the order they first stand). Blanks around a text are
+// no loss: the reader drops them.
+TEST(Tabelle, CellsTheFileCannotHoldAsTyped) {
+    struct Caso {
+        const char* testo;
+        std::size_t caratteri;             // 0: not too long
+        std::vector<std::string> lettere;  // without a Windows-1252 byte
+    };
+    const Caso casi[] = {
+        {"Lira italiana", 0, {}},
+        {" 1 000 ", 0, {}},
+        {"caf\u00E9 \u20AC \u0153", 0, {}},              // é, €, œ have bytes
+        {"1234567890123456789012345", 0, {}},            // 25: fits
+        {"1234567890123456789012345          ", 0, {}},  // blanks after it only
+        {"12345678901234567890123456", 26, {}},          // 26
+        {"  123456789012345678901234", 26, {}},          // leading blanks count
+        {"A name of thirty characters!!!", 30, {}},
+        {"\u03A9mega", 0, {"\u03A9"}},  // Ωmega
+        {"\u03A9\u0436\u03A9 1\u202F000 e\u0301", 0, {"\u03A9", "\u0436", "\u202F", "\u0301"}},
+        {"\U0001F600 \u03A9mega delle isole Salomone", 28, {"\U0001F600", "\u03A9"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo);
+        Tabella t;
+        t.valori[7] = c.testo;
+        const auto celle = celle_non_tenute(t);
+        if (c.caratteri == 0 && c.lettere.empty()) {
+            EXPECT_TRUE(celle.empty());
+            continue;
+        }
+        ASSERT_EQ(celle.size(), 1u);
+        EXPECT_EQ(celle[0].riga, 7);
+        EXPECT_TRUE(celle[0].valore);
+        EXPECT_EQ(celle[0].caratteri, c.caratteri);
+        EXPECT_EQ(celle[0].lettere, c.lettere);
+    }
+}
+
+// Over random texts, a cell is told exactly when the codec's own round trip
+// keeps something else than the text without its blanks around it; cells
+// come names first, then rates, row by row.
+TEST(Tabelle, CellsToldAreThoseTheCodecChanges) {
+    const std::vector<std::string> pezzi = {
+        " ", " ", "a", "Z", "7", ".", "\u00E9", "\u20AC", "\u03A9", "\u202F", "\U0001F600", "\t"};
+    std::mt19937 caso(471);
+    auto numero = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(caso); };
+    int detti = 0;
+    for (int giro = 0; giro < 400; ++giro) {
+        Tabella t;
+        for (int r = 0; r < kRigheTabella; ++r)
+            for (std::string* cella : {&t.nomi[r], &t.valori[r]}) {
+                const int lunghezza = numero(4) == 0 ? numero(40) : numero(8);
+                for (int k = 0; k < lunghezza; ++k)
+                    *cella +=
+                        pezzi[static_cast<std::size_t>(numero(static_cast<int>(pezzi.size())))];
+            }
+        const Tabella tenuta = leggi_tabella(scrivi_tabella(t));
+        ASSERT_EQ(scrivi_tabella(come_nel_file(tenuta)), scrivi_tabella(tenuta));
+        std::vector<std::pair<bool, int>> attese;
+        for (bool valore : {false, true})
+            for (int r = 0; r < kRigheTabella; ++r) {
+                const std::string& c = valore ? t.valori[r] : t.nomi[r];
+                const std::string& k = valore ? tenuta.valori[r] : tenuta.nomi[r];
+                if (k != rt::trim(c)) attese.emplace_back(valore, r);
+            }
+        std::vector<std::pair<bool, int>> dette;
+        for (const CellaNonTenuta& c : celle_non_tenute(t))
+            dette.emplace_back(c.valore, c.riga);
+        EXPECT_EQ(dette, attese) << "round " << giro;
+        detti += static_cast<int>(dette.size());
+    }
+    EXPECT_GT(detti, 0);
 }
 
 TEST(Tabelle, BuiltInCurrencyTableAsRestored) {
