@@ -155,6 +155,65 @@ TEST_F(MeasuresGui, CurrencyAndUserTablesAndTheTableList) {
     EXPECT_EQ(calc::sh().nome_tabella, "tessuti");
 }
 
+// A save of the table windows with texts their file cannot hold: the real
+// message box in the four languages, and the window left unfolded as the
+// user typed it.
+TEST_F(MeasuresGui, TextsATableFileCannotHoldAreToldInFourLanguages) {
+    struct Lingua {
+        const char* menu;
+        const char* testo;
+    };
+    const Lingua lingue[] = {
+        {"ita",
+         "Il file non pu\u00F2 contenere questi testi cos\u00EC come sono scritti:\n"
+         "riga 3, colonna 1: 30 caratteri, il massimo \u00E8 25\n"
+         "riga 6, colonna 3: il file non pu\u00F2 contenere \u03A9 (U+03A9)\n"
+         "Non \u00E8 stato salvato nulla: correggi queste caselle e salva di nuovo."},
+        {"eng",
+         "The file cannot hold these texts as they are typed:\n"
+         "row 3, column 1: 30 characters, it holds at most 25\n"
+         "row 6, column 3: the file cannot hold \u03A9 (U+03A9)\n"
+         "Nothing was saved: correct these boxes and save again."},
+        {"deu",
+         "Die Datei kann diese Texte nicht so speichern, wie sie geschrieben sind:\n"
+         "Zeile 3, Spalte 1: 30 Zeichen, h\u00F6chstens 25\n"
+         "Zeile 6, Spalte 3: die Datei kann \u03A9 (U+03A9) nicht speichern\n"
+         "Nichts wurde gespeichert: korrigieren Sie diese Felder und speichern Sie erneut."},
+        {"spa",
+         "El archivo no puede guardar estos textos tal como est\u00E1n escritos:\n"
+         "fila 3, columna 1: 30 caracteres, el m\u00E1ximo es 25\n"
+         "fila 6, columna 3: el archivo no puede guardar \u03A9 (U+03A9)\n"
+         "No se guard\u00F3 nada: corrija estas casillas y guarde de nuevo."},
+    };
+    for (const Lingua& l : lingue) {
+        SCOPED_TRACE(l.menu);
+        ui::app().dispatch([&] { form_->c(l.menu).click(); });
+        calc::Form28* f = apri();
+        ASSERT_NE(f, nullptr);
+        if (f->c("Check1").value() == 0) clic(*f, "Check1");
+        clic(*f, "Option3", 12);
+        auto* valute = ui::app().loaded_form<calc::Form9>();
+        ASSERT_NE(valute, nullptr);
+        clic(*valute, "Command1");
+        ui::app().dispatch([&] {
+            valute->c("Text2", 2).set_text("Dollaro delle isole Salomone!!");
+            valute->c("Text2", 12).set_text("\u03A9mega");
+            valute->c("Text3", 5).set_text(" 1 000 ");
+        });
+        ui::app().flush_views();
+        const std::string nome = std::string("qt_table_texts_not_kept_") + l.menu;
+        const std::string testo = guitest::messaggio_fotografato(
+            artifacts() + "/" + nome + ".png", [&] { clic(*valute, "Command5"); });
+        EXPECT_EQ(testo, l.testo);
+        ui::app().flush_views();
+        EXPECT_EQ(valute->c("Text2", 12).text(), "\u03A9mega");
+        EXPECT_TRUE(qtv::save_screenshot(*valute, artifacts() + "/" + nome + "_window.png"));
+        clic(*valute, "Command2");
+        ui::app().dispatch([&] { f->unload(); });
+        ui::app().do_events();
+    }
+}
+
 TEST_F(MeasuresGui, ConstantsList) {
     // The widths of the font on screen, as the program measures them.
     calc::misura_costanti() = [](const std::string& t) {
