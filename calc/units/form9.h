@@ -2,6 +2,10 @@
 // The currency table window (Form9) and the user-table window (Form10): a
 // question row that unfolds to twenty names and twenty rates or factors.
 // The measures window reads their boxes for its unit lists and conversions.
+// Their save keys write nothing while a box holds a text the table file
+// cannot keep as typed (misure::celle_non_tenute): the window stays unfolded
+// and a message names each such box by its row and column on screen, and
+// why. After a save the boxes show the texts as the file holds them.
 #include <functional>
 #include <optional>
 #include <string>
