@@ -120,6 +120,13 @@ def write_tree(root, files):
         (pathlib.Path(root) / path).write_text(text)
 
 
+def check_tree(files):
+    """The check's (faults, rows) on a scratch tree of `files`."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return cfl.check(root)
+
+
 class CheckFunctionLength(unittest.TestCase):
     def test_cases(self):
         for name, source, expected in CASES:
@@ -135,9 +142,7 @@ class CheckFunctionLength(unittest.TestCase):
             "platform/ui/h.h": "struct H {\n    void f() {\n" + body(149) + "    }\n};\n",
             "tests/lunghissima.cpp": "void t() {\n" + body(400) + "}\n",
         }
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, files)
-            faults, rows = cfl.check(root)
+        faults, rows = check_tree(files)
         self.assertEqual(faults, [
             "alarms/model/troppo.cpp:2: troppo is 151 lines long (at most 150)",
             "platform/ui/h.h:2: f is 151 lines long (at most 150)",
@@ -147,10 +152,7 @@ class CheckFunctionLength(unittest.TestCase):
     def test_shapes_that_hide_a_body_are_measured(self):
         for name, files, expected in SHAPES:
             with self.subTest(name):
-                with tempfile.TemporaryDirectory() as root:
-                    write_tree(root, files)
-                    faults, _ = cfl.check(root)
-                self.assertEqual(faults, expected)
+                self.assertEqual(check_tree(files)[0], expected)
 
     def test_an_include_in_a_body_that_cannot_be_read_is_a_fault(self):
         files = {
@@ -159,9 +161,7 @@ class CheckFunctionLength(unittest.TestCase):
             "calc/b/se_stesso.inc": "int x;\n#include \"se_stesso.inc\"\n",
             "calc/b/in_testa.cpp": "#include \"nessuno.h\"\nvoid f() {}\n",
         }
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, files)
-            faults, _ = cfl.check(root)
+        faults, _ = check_tree(files)
         self.assertEqual(faults, [
             "calc/b/manca.cpp:2: the file it includes here, nessuno.inc, is not found",
             "calc/b/se_stesso.cpp:2: se_stesso.inc includes itself",
@@ -174,9 +174,7 @@ class CheckFunctionLength(unittest.TestCase):
             "calc/engine/rami.cpp": "#if A\nvoid f() {\n#else\nvoid f(int) {\n#endif\n}\n",
             "calc/engine/commento.cpp": "void f() {}\n/* no end\n",
         }
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, files)
-            faults, _ = cfl.check(root)
+        faults, _ = check_tree(files)
         self.assertEqual(len(faults), 2, faults)
         self.assertTrue(faults[0].startswith("calc/engine/commento.cpp:2: a comment"), faults)
         self.assertTrue(faults[1].startswith("calc/engine/rami.cpp:the braces do not match"),
