@@ -149,7 +149,8 @@ void TabellaReplay::registra_seguito(std::string_view catena, std::string_view n
     const std::string riga(nome);
     auto it = d_->registrate.find({std::string(catena), riga});
     if (it == d_->registrate.end() || it->second.confronto != Confronto::nome)
-        throw std::logic_error("the replay row \"" + riga + "\" that a follow-up runs after is not registered");
+        throw std::logic_error("the replay row \"" + riga +
+                               "\" that a follow-up runs after is not registered");
     std::vector<GestoreReplay>& gestori = it->second.gestori;
     if (std::find(gestori.begin(), gestori.end(), seguito) != gestori.end())
         throw std::logic_error("the follow-up of the replay row \"" + riga +

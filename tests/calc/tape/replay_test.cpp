@@ -150,7 +150,8 @@ TEST(Replay, ANameRegisteredTwiceIsRefusedNamingIt) {
 
     static constexpr RigaReplay altro_gestore[] = {{"command5_click", due}};
     static constexpr RigaReplay altro_confronto[] = {{"command5_click", uno, Confronto::inizio}};
-    static constexpr RigaReplay solo_elenco[] = {{"command5_click", nullptr, Confronto::nome, elenco}};
+    static constexpr RigaReplay solo_elenco[] = {
+        {"command5_click", nullptr, Confronto::nome, elenco}};
     static constexpr RigaReplay gestore_su_elenco[] = {{"form36.esci", due}};
     static constexpr RigaReplay esatta_su_iniziale[] = {{"form36.val", due}};
     static constexpr RigaReplay due_volte[] = {{"x", uno}, {"x", due}};
@@ -187,8 +188,10 @@ TEST(Replay, ANameRegisteredTwiceIsRefusedNamingIt) {
         const char* messaggio;
     };
     const Seguito seguiti[] = {
-        {"", "command5_click", due, "the follow-up of the replay row \"command5_click\" is registered twice"},
-        {"", "command5_click", uno, "the follow-up of the replay row \"command5_click\" is registered twice"},
+        {"", "command5_click", due,
+         "the follow-up of the replay row \"command5_click\" is registered twice"},
+        {"", "command5_click", uno,
+         "the follow-up of the replay row \"command5_click\" is registered twice"},
         {"", "x", uno, "the replay row \"x\" that a follow-up runs after is not registered"},
         {"form36", "form36.val", due,
          "the replay row \"form36.val\" that a follow-up runs after is not registered"},
