@@ -15,8 +15,8 @@ inside a function counts as part of that function.
 A macro's text is measured as a source of its own: a function it defines
 counts its lines, and so does a braced body with a statement in it
 (`#define CORPO { ... }`). A file included inside a function, a class or a
-declaration under way (`#include "x.inc"` in a body) is read where it stands:
-its lines count in place of the include line.
+function's head waiting for its body (`#include "x.inc"` in a body) is read
+where it stands: its lines count in place of the include line.
 
 The sources are read as the compiler's first phases would: comments, string
 and character literals (raw strings too) and preprocessor lines are set aside
@@ -245,6 +245,13 @@ def _is_function(decl):
     return True, _name(decl, p, last)
 
 
+def _a_head(decl):
+    """Whether a declaration is a function's head waiting for its body: a
+    macro's call alone (`QV_RIGHE(a)`, no type before its name) is not."""
+    p = _parameter_list(decl) if decl else None
+    return p is not None and p >= 2 and _is_function(decl)[0]
+
+
 def _after_a_macro(decl):
     """The declarations that may follow a macro's call with no ';' after it
     (`QV_RIGHE(a)` then `void f() {`): the tails of `decl` after each
@@ -406,8 +413,7 @@ class _Scan:
             self.found.extend(inner.found)
             return
         m = INCLUDE.match(text)
-        inside = self.decl or any(kind != "ns" for kind, _ in self.stack)
-        if not m or not inside:
+        if not m or not (any(kind != "ns" for kind, _ in self.stack) or _a_head(self.decl)):
             return
         name = m.group(1)
         here = frames[-1].path

@@ -155,7 +155,10 @@ class CheckFunctionLength(unittest.TestCase):
                 self.assertEqual(check_tree(files)[0], expected)
 
     def test_an_include_in_a_body_that_cannot_be_read_is_a_fault(self):
+        # Outside a body (at the top, or after a macro's call with no ';')
+        # an include is a header's, read on its own or not at all.
         files = {
+            "calc/b/dopo_macro.cpp": "QV_RIGHE(a)\n#include \"nessuno.h\"\nvoid f() {}\n",
             "calc/b/manca.cpp": "void f() {\n#include \"nessuno.inc\"\n}\n",
             "calc/b/se_stesso.cpp": "void f() {\n#include \"se_stesso.inc\"\n}\n",
             "calc/b/se_stesso.inc": "int x;\n#include \"se_stesso.inc\"\n",
