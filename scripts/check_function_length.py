@@ -435,7 +435,7 @@ class _Scan:
         frames.append(_Frame(toks, found, v, line, _lines(included)))
 
     def step(self, tok):
-        t, line = tok[1], tok[2]
+        t = tok[1]
         scope = self.stack[-1][0] if self.stack else "ns"
         if scope in ("func", "block"):
             if t == "{":
