@@ -5,20 +5,31 @@ A function's length is counted from the first line of its declaration (its
 template header and attributes included) to the line of its closing brace,
 both included. Functions are the bodies defined at namespace or class scope:
 free functions, member functions (inline in a class or out of it),
-constructors with their initializer lists, operators, and lambdas stored in a
-variable at namespace scope. A lambda or local class inside a function counts
-as part of that function.
+constructors with their initializer lists, operators, functions whose name a
+macro makes (`void NOME(x)(int i) {`), and every lambda written outside a
+function: stored in a variable, passed to a call (`static const bool r =
+registra([] { ... });`) or held in a table. A lambda stored in a variable
+counts from its declaration, any other from its `[`. A lambda or local class
+inside a function counts as part of that function.
+
+A macro's text is measured as a source of its own: a function it defines
+counts its lines, and so does a braced body with a statement in it
+(`#define CORPO { ... }`). A file included inside a function, a class or a
+function's head waiting for its body (`#include "x.inc"` in a body) is read
+where it stands: its lines count in place of the include line.
 
 The sources are read as the compiler's first phases would: comments, string
 and character literals (raw strings too) and preprocessor lines are set aside
 before the braces are matched. A file whose braces do not match (for instance
-a brace inside one branch of an #if only) is reported as a fault, so the
-check never passes a file it could not read.
+a brace inside one branch of an #if only), or that includes inside a body a
+file that cannot be found, is reported as a fault, so the check never passes
+a file it could not read.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is
 any. With --list it prints every function's length instead, longest first.
 Usage: check_function_length.py [--list] [--limit N] [project root | files...]
 """
+import collections
 import os
 import re
 import sys
@@ -54,12 +65,14 @@ class Fault(Exception):
     pass
 
 
-def tokens(text):
-    """The tokens of a source as (kind, text, line): comments, literals and
-    preprocessor lines set aside; a literal becomes one token 'lit'."""
+def tokens(text, directives=True):
+    """The tokens of a source as (kind, text, line): comments and literals set
+    aside (a literal becomes one token 'lit'), a preprocessor line one token
+    'pp' with its text. Without `directives` (a macro's text) a '#' is an
+    operator wherever it stands."""
     out = []
     i, n, line = 0, len(text), 1
-    at_line_start = True
+    at_line_start = directives
     while i < n:
         c = text[i]
         if c == "\\" and text.startswith("\\\n", i):  # a line splice
@@ -96,6 +109,7 @@ def tokens(text):
                         j += 2 if text.startswith("\\\n", j) else 1
                     break
                 j += 1
+            out.append(("pp", text[i:j], line))
             line += text.count("\n", i, j)
             i = j
             continue
@@ -130,7 +144,7 @@ def tokens(text):
         kind = m.lastgroup
         if kind == "nl":
             line += 1
-            at_line_start = True
+            at_line_start = directives
         elif kind != "ws":
             out.append((kind, m.group(), line))
             at_line_start = False
@@ -158,10 +172,10 @@ def _parameter_list(decl):
     declaration, or None. It is the first top-level '(' after a name."""
     k = 0
     while k < len(decl):
-        kind, t, _ = decl[k]
+        t = decl[k][1]
         if t in ("[", "("):
             if t == "(" and k > 0:
-                pk, pt, _ = decl[k - 1]
+                pk, pt = decl[k - 1][:2]
                 # operator(), operator<<, operator const T&: the name ends at
                 # the operator.
                 is_operator = _operator_before(decl, k) is not None
@@ -198,7 +212,7 @@ def _is_function(decl):
             k += 1
             if depth <= 0:
                 break
-    words = [t for _, t, _ in decl[k:]]
+    words = [tok[1] for tok in decl[k:]]
     while words and words[0] in ("typedef", "inline", "static", "constexpr", "const"):
         words = words[1:]
     if words and words[0] in ("namespace", "extern"):
@@ -209,12 +223,12 @@ def _is_function(decl):
         return False, "enum"
     p = _parameter_list(decl)
     if p is None:
-        # A lambda stored in a variable: = [...](...) ... {
-        for j in range(len(decl) - 1):
-            if decl[j][1] == "=" and decl[j + 1][1] == "[":
-                return True, decl[j - 1][1] if j > 0 else "?"
         return False, "initializer"
     end = _skip_group(decl, p, "(", ")")
+    # A name that a macro makes: NOME(x)(int i), the parameters come last.
+    last = p
+    while end < len(decl) and decl[end][1] == "(":
+        last, end = end, _skip_group(decl, end, "(", ")")
     trailer = decl[end:]
     j = 0
     while j < len(trailer):
@@ -228,7 +242,31 @@ def _is_function(decl):
         if t in ("->", ":", "requires", "["):
             break
         return False, "initializer"
-    return True, _name(decl, p)
+    return True, _name(decl, p, last)
+
+
+def _a_head(decl):
+    """Whether a declaration is a function's head waiting for its body: a
+    macro's call alone (`QV_RIGHE(a)`, no type before its name) is not."""
+    p = _parameter_list(decl) if decl else None
+    return p is not None and p >= 2 and _is_function(decl)[0]
+
+
+def _after_a_macro(decl):
+    """The declarations that may follow a macro's call with no ';' after it
+    (`QV_RIGHE(a)` then `void f() {`): the tails of `decl` after each
+    top-level ')' that a name follows, before any '='."""
+    depth = 0
+    for k, tok in enumerate(decl):
+        t = tok[1]
+        if t in ("(", "["):
+            depth += 1
+        elif t in (")", "]"):
+            depth -= 1
+            if depth == 0 and t == ")" and k + 1 < len(decl) and decl[k + 1][0] == "id":
+                yield decl[k + 1:]
+        elif t == "=" and depth == 0:
+            return
 
 
 def _operator_before(decl, k):
@@ -246,100 +284,300 @@ def _operator_before(decl, k):
     return None
 
 
-def _name(decl, p):
-    """The function's name: the tokens before its parameter list."""
+def _name(decl, p, last=None):
+    """The function's name: the tokens before its parameter list (at `last`,
+    after the groups of a macro that makes the name)."""
     q = _operator_before(decl, p)
     if q is None:
         q = p - 1
         if decl[q][0] != "id":
             return "?"
-    while q >= 2 and decl[q - 1][1] == "::" and decl[q - 2][0] == "id":
-        q -= 2
+    while q >= 2:
+        if decl[q - 1][1] == "::" and decl[q - 2][0] == "id":
+            q -= 2  # A::f
+        elif q >= 3 and decl[q - 1][1] == decl[q - 2][1] == "#" and decl[q - 3][0] == "id":
+            q -= 3  # a##b, pasted in a macro
+        else:
+            break
     if q >= 1 and decl[q - 1][1] == "~":
         q -= 1
     name, before = "", None
-    for kind, t, _ in decl[q:p]:
+    for tok in decl[q:last if last is not None else p]:
+        kind, t = tok[:2]
         name += (" " if kind == before == "id" else "") + t
         before = kind
     return name
 
 
-def functions(text):
-    """(name, first line, last line) of each function of a source."""
-    toks = tokens(text)
-    # The open braces, each (kind, function): "ns" a namespace's, "class" a
-    # class's, "func" a function's body, "init" an initializer's or an enum's,
-    # "block" any brace inside a function.
-    stack = []
-    decl = []  # the tokens of the declaration under way at namespace/class scope
-    found = []
-    for tok in toks:
-        _, t, line = tok
-        scope = stack[-1][0] if stack else "ns"
-        in_decl_scope = scope in ("ns", "class")
-        if t == "{":
-            if not in_decl_scope:
-                stack.append(("block", None))
-                continue
-            if _open_parentheses(decl):
-                # A braced argument: f(x = {}) or g(T{1}).
-                stack.append(("init", None))
-                decl.append(tok)
-                continue
-            ok, what = _is_function(decl)
-            # A member's braced initializer in a constructor's list:
-            # ... ) : a_{x}, b_(y), base<T>{z} {
-            trailer_init = ok and decl[-1][1] not in (")", "}") and _initializer_list(decl)
-            if trailer_init:
-                stack.append(("init", None))
-            elif ok:
-                stack.append(("func", (what, decl[0][2])))
-            elif what == "namespace":
-                stack.append(("ns", None))
-                decl = []
-            elif what == "class":
-                stack.append(("class", None))
-                decl = []
-            else:
-                stack.append(("init", None))
-            continue
-        if t == "}":
-            if not stack:
-                raise Fault(f"{line}: a '}}' that closes nothing")
-            s, info = stack.pop()
-            if s == "func":
-                found.append((info[0], info[1], line))
-                decl = []
-            elif s in ("ns", "class"):
-                decl = []
-            elif s == "init":
-                # The declaration goes on: = {...}; or a constructor's list.
-                decl.append(tok)
-            continue
-        if not in_decl_scope:
-            continue
-        if t == ";":
-            decl = []
-            continue
-        if scope == "class" and t == ":" and len(decl) == 1 and decl[0][1] in (
-                "public", "private", "protected"):
-            decl = []
-            continue
-        decl.append(tok)
-    if stack:
-        raise Fault("the braces do not match: %d left open" % len(stack))
-    return found
+Function = collections.namedtuple("Function", "name first last length")
+
+INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
+DEFINE = re.compile(r"#\s*define\s+([A-Za-z_][A-Za-z_0-9]*)(\([^)]*\))?")
+# What stands before a '[' that subscripts rather than opens a lambda.
+NOT_BEFORE_A_LAMBDA = {")", "]", "}"}
+BEFORE_A_LAMBDA = {"return", "co_return", "co_yield", "throw", "case"}
 
 
-def _open_parentheses(decl):
-    """Whether a declaration has parentheses or brackets still open."""
-    depth = 0
-    for _, t, _ in decl:
+def functions(text, path=None, root=None):
+    """Each function of a source as Function(name, first line, last line,
+    length). `path` and `root` find the files it includes inside a body
+    (beside the source first, then from the root)."""
+    return _Scan(path, root).run(text)
+
+
+class _Frame:
+    """A source being read: its tokens, where its first line stands in the
+    text as the compiler reads it (`base`, 1-based), how many lines the files
+    it included added before the current token (`added`), and, for an
+    included file, the line of the include that all its tokens report."""
+
+    def __init__(self, toks, path, base, shown, lines):
+        self.toks, self.i, self.path = toks, 0, path
+        self.base, self.added, self.shown, self.lines = base, 0, shown, lines
+
+
+def _lines(text):
+    return text.count("\n") + (1 if text and not text.endswith("\n") else 0)
+
+
+class _Scan:
+    """Matches the braces of a source. Tokens carry (kind, text, line, v):
+    the line reported, and v, the line in the text as the compiler reads it
+    (included files in place), by which a length is measured."""
+
+    def __init__(self, path, root, macro=None):
+        self.path, self.root, self.macro = path, root, macro
+        # The open braces, each (kind, function): "ns" a namespace's, "class"
+        # a class's, "func" a function's body (or a lambda's), "init" an
+        # initializer's or an enum's, "block" any brace inside a function.
+        self.stack = []
+        self.found = []
+        self.included = set()  # the files read in place, by their real paths
+        self.reset()
+
+    def reset(self):
+        # The declaration under way at namespace or class scope, its
+        # initializers' tokens included; the depth of its parentheses and
+        # brackets, and the '['s that may open a lambda, with that depth.
+        self.decl, self.depth, self.lambdas = [], 0, []
+
+    def add(self, tok):
+        t = tok[1]
+        if t == "[":
+            prev = self.decl[-1] if self.decl else None
+            if prev is not None and prev[1] == "[":
+                if self.lambdas and self.lambdas[-1][0] == len(self.decl) - 1:
+                    self.lambdas.pop()  # [[an attribute]]
+            elif prev is None or not (prev[1] in NOT_BEFORE_A_LAMBDA or (
+                    prev[0] in ("id", "lit", "num") and prev[1] not in BEFORE_A_LAMBDA)):
+                self.lambdas.append((len(self.decl), self.depth))
         if t in ("(", "["):
-            depth += 1
+            self.depth += 1
         elif t in (")", "]"):
-            depth -= 1
-    return depth > 0
+            self.depth -= 1
+        self.decl.append(tok)
+
+    def run(self, text):
+        frames = [_Frame(tokens(text), self.path, 1, None, _lines(text))]
+        while frames:
+            f = frames[-1]
+            if f.i == len(f.toks):
+                frames.pop()
+                if frames:
+                    frames[-1].added += f.lines + f.added - 1
+                continue
+            kind, t, line = f.toks[f.i]
+            f.i += 1
+            tok = (kind, t, f.shown or line, f.base + line - 1 + f.added)
+            if kind == "pp":
+                self.directive(tok, frames)
+            else:
+                self.step(tok)
+        if self.stack:
+            raise Fault("the braces do not match: %d left open" % len(self.stack))
+        return self.found
+
+    def directive(self, tok, frames):
+        _, text, line, v = tok
+        m = DEFINE.match(text)
+        if m:
+            # The macro's text as a source of its own, on the lines it spans.
+            body = text[m.end():].replace("\\\n", " \n")
+            head = text[:m.end()].count("\n")
+            inner = _Scan(self.path, self.root, macro=m.group(1))
+            try:
+                for tk in tokens("\n" * head + body, directives=False):
+                    inner.step((tk[0], tk[1], line + tk[2] - 1, v + tk[2] - 1))
+            except Fault:
+                return  # a macro that opens or closes a brace for its callers
+            self.found.extend(inner.found)
+            return
+        m = INCLUDE.match(text)
+        if not m or not (any(kind != "ns" for kind, _ in self.stack) or _a_head(self.decl)):
+            return
+        name = m.group(1)
+        here = frames[-1].path
+        candidates = [os.path.join(os.path.dirname(here), name)] if here else []
+        if self.root:
+            candidates.append(os.path.join(self.root, name))
+        found = next((c for c in candidates if os.path.isfile(c)), None)
+        if found is None:
+            raise Fault(f"{line}: the file it includes here, {name}, is not found")
+        if any(os.path.samefile(found, fr.path) for fr in frames if fr.path):
+            raise Fault(f"{line}: {name} includes itself")
+        with open(found, encoding="utf-8", errors="surrogateescape") as fh:
+            included = fh.read()
+        try:
+            toks = tokens(included)
+        except Fault as e:
+            raise Fault(f"{line}: in {name}: {e}") from None
+        self.included.add(os.path.realpath(found))
+        frames.append(_Frame(toks, found, v, line, _lines(included)))
+
+    def step(self, tok):
+        t = tok[1]
+        scope = self.stack[-1][0] if self.stack else "ns"
+        if scope in ("func", "block"):
+            if t == "{":
+                self.stack.append(("block", None))
+            elif t == "}":
+                self.close(tok)
+            elif t == ";":
+                for kind, info in self.stack:
+                    if kind == "func":
+                        info["statement"] = True
+            return
+        if t == "{":
+            self.open(tok, scope)
+        elif t == "}":
+            self.close(tok)
+        elif t == ";" and scope != "init":
+            self.reset()
+        elif scope == "class" and t == ":" and len(self.decl) == 1 and self.decl[0][1] in (
+                "public", "private", "protected"):
+            self.reset()
+        else:
+            self.add(tok)
+
+    def open(self, tok, scope):
+        decl = self.decl
+        if self.lambdas:
+            k, depth = self.lambdas[-1]
+            state = _lambda_body(decl[k:])
+            if state == "no":
+                self.lambdas.pop()
+            elif state == "yes":
+                self.lambdas.pop()
+                if scope != "init" and depth == 0 and k >= 2 and decl[k - 1][1] == "=":
+                    info = {"name": decl[k - 2][1], "first": decl[0]}  # auto h = [] {
+                else:
+                    info = {"name": _lambda_name(decl), "first": decl[k]}
+                self.stack.append(("func", info))
+                self.decl.append(tok)
+                return
+        if scope == "init" or self.depth > 0:
+            # A braced argument or initializer: f(x = {}), g(T{1}), = {{1}}.
+            self.stack.append(("init", None))
+            self.decl.append(tok)
+            return
+        if self.macro is not None and not decl:
+            # A body that a macro's text holds: it counts when it has a statement.
+            self.stack.append(("func", {"name": f"the body of macro {self.macro}",
+                                        "first": tok, "statement": False}))
+            return
+        ok, what = _is_function(decl)
+        if not ok and what == "initializer":
+            for rest in _after_a_macro(decl):
+                ok, what = _is_function(rest)
+                if ok or what != "initializer":
+                    decl = rest
+                    break
+        # A member's braced initializer in a constructor's list:
+        # ... ) : a_{x}, b_(y), base<T>{z} {
+        trailer_init = ok and decl[-1][1] not in (")", "}") and _initializer_list(decl)
+        if trailer_init:
+            self.stack.append(("init", None))
+        elif ok:
+            name = what if self.macro is None else f"{what} (macro {self.macro})"
+            self.stack.append(("func", {"name": name, "first": decl[0], "whole": True}))
+        elif what in ("namespace", "class"):
+            self.stack.append(("ns" if what == "namespace" else "class", None))
+            self.reset()
+        else:
+            self.stack.append(("init", None))
+
+    def close(self, tok):
+        if not self.stack:
+            raise Fault(f"{tok[2]}: a '}}' that closes nothing")
+        kind, info = self.stack.pop()
+        if kind == "func":
+            if info.get("statement", True):
+                first = info["first"]
+                self.found.append(Function(info["name"], first[2], tok[2], tok[3] - first[3] + 1))
+            if info.get("whole"):
+                self.reset()
+            else:
+                self.decl.append(tok)  # a lambda: the declaration goes on
+        elif kind in ("ns", "class"):
+            self.reset()
+        elif kind == "init":
+            # The declaration goes on: = {...}; or a constructor's list.
+            self.decl.append(tok)
+
+
+def _lambda_body(tail):
+    """Whether a '{' after `tail`, which begins at a '[' that may open a
+    lambda, opens its body: "yes", "no", or "not yet" (a group still open)."""
+    n = len(tail)
+    j = _skip_group(tail, 0, "[", "]")
+    if tail[j - 1][1] != "]" or sum(1 if x[1] in "([" else -1 if x[1] in ")]" else 0
+                                    for x in tail) > 0:
+        return "not yet"
+    if j < n and tail[j][1] == "<":
+        depth = 0
+        while j < n:
+            depth += {"<": 1, ">": -1, ">>": -2}.get(tail[j][1], 0)
+            j += 1
+            if depth <= 0:
+                break
+    if j < n and tail[j][1] == "(":
+        j = _skip_group(tail, j, "(", ")")
+    while j < n:
+        t = tail[j][1]
+        if t in ("noexcept", "throw") and j + 1 < n and tail[j + 1][1] == "(":
+            j = _skip_group(tail, j + 1, "(", ")")
+        elif t in ("mutable", "constexpr", "consteval", "static", "noexcept"):
+            j += 1
+        elif t == "[" and j + 1 < n and tail[j + 1][1] == "[":
+            j = _skip_group(tail, j, "[", "]")
+        elif t in ("->", "requires"):
+            depth = 0
+            for x in tail[j + 1:]:
+                depth += 1 if x[1] in "([" else -1 if x[1] in ")]" else 0
+                if depth == 0 and x[1] in ("{", "}", ";", "="):
+                    return "no"
+            return "yes"
+        else:
+            return "no"
+    return "yes"
+
+
+def _lambda_name(decl):
+    """A lambda's name: "lambda in" the name the declaration gives (the
+    variable, or the table) or, lacking one, the function it is passed to."""
+    depth = 0
+    for k, tok in enumerate(decl):
+        t = tok[1]
+        depth += 1 if t in ("(", "[") else -1 if t in (")", "]") else 0
+        if t == "=" and depth == 0:
+            ids = [x[1] for x in decl[:k] if x[0] == "id"]
+            if ids:
+                return "lambda in " + ids[-1]
+            break
+    for k in range(1, len(decl)):
+        if decl[k][1] == "(" and decl[k - 1][0] == "id" and decl[k - 1][1] not in NOT_A_NAME:
+            return "lambda in " + decl[k - 1][1]
+    return "lambda"
 
 
 def _initializer_list(decl):
@@ -347,7 +585,7 @@ def _initializer_list(decl):
     p = _parameter_list(decl)
     if p is None:
         return False
-    return any(t == ":" for _, t, _ in decl[_skip_group(decl, p, "(", ")"):])
+    return any(tok[1] == ":" for tok in decl[_skip_group(decl, p, "(", ")"):])
 
 
 def sources(root):
@@ -362,22 +600,31 @@ def sources(root):
 def check(root, limit=LIMIT, paths=None):
     """(faults, rows): a fault per function over `limit` lines and per file
     the check cannot read; a row (length, path, first line, name) per
-    function."""
-    faults, rows = [], []
+    function. A file that a source includes inside a body or a declaration
+    is measured there, not on its own (it may hold a part of a body only)."""
+    per_file, read_in_place = [], set()
     for path in paths or list(sources(root)):
-        rel = os.path.relpath(path, root)
+        faults, rows = [], []
+        scan = _Scan(path, root)
         try:
             with open(path, encoding="utf-8", errors="surrogateescape") as f:
                 text = f.read()
-            for name, first, last in functions(text):
-                length = last - first + 1
-                rows.append((length, rel, first, name))
+            for name, first, _, length in scan.run(text):
+                rows.append((length, first, name))
                 if length > limit:
-                    faults.append(f"{rel}:{first}: {name} is {length} lines long "
-                                  f"(at most {limit})")
+                    faults.append(f"{first}: {name} is {length} lines long (at most {limit})")
         except Fault as e:
-            faults.append(f"{rel}:{e}")
-    return faults, rows
+            faults.append(str(e))
+        read_in_place |= scan.included
+        per_file.append((path, faults, rows))
+    all_faults, all_rows = [], []
+    for path, faults, rows in per_file:
+        if os.path.realpath(path) in read_in_place:
+            continue
+        rel = os.path.relpath(path, root)
+        all_faults += [f"{rel}:{f}" for f in faults]
+        all_rows += [(length, rel, first, name) for length, first, name in rows]
+    return all_faults, all_rows
 
 
 def main(argv):

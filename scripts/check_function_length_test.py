@@ -38,12 +38,19 @@ CASES = [
      "    int d = 1'000'000;\n"
      "    return 0;\n}\n",
      [("f", 4, 11)]),
-    ("tables and enums are not functions; a lambda in a variable is",
+    ("tables and enums are not functions; a lambda in a variable or a table is",
      "const int t[] = {\n    1,\n    2,\n};\n"
      "enum X { a, b };\n"
      "const Row rows[] = {{\"a\", [](int) { return 1; }}};\n"
      "auto h = [](int x) {\n    return x;\n};\n",
-     [("h", 7, 9)]),
+     [("lambda in rows", 6, 6), ("h", 7, 9)]),
+    ("subscripts, attributes, a data macro and a macro with an open brace are not bodies",
+     "int a[2] = {1, 2};\n"
+     "[[nodiscard]] int f(int v[[maybe_unused]]) {\n    return a[0];\n}\n"
+     "#define TABELLA {1, 2, \\\n    3}\n"
+     "#define APRI namespace q {\n"
+     "auto g = [x = a[1]](int (&b)[2]) mutable -> int {\n    return b[x];\n};\n",
+     [("f", 2, 4), ("g", 8, 10)]),
     ("operators, a destructor and a lambda inside a function",
      "bool operator==(const A& a, const A& b) {\n    return true;\n}\n"
      "struct F {\n    int operator()(int x) const {\n        return x;\n    }\n"
@@ -61,17 +68,70 @@ CASES = [
 ]
 
 
+SPLICE = "\\\n"
+
+
+def over(path, name, line=1):
+    return [f"{path}:{line}: {name} is 151 lines long (at most 150)"]
+
+
+# Functions of 151 lines as the compiler reads them, in shapes that a check
+# reading declarations alone would not see: (name, files, faults expected).
+SHAPES = [
+    ("a lambda passed to a call outside any function",
+     {"calc/a/chiamata.cpp": "static const bool r = registra([] {\n" + body(149) + "});\n"},
+     over("calc/a/chiamata.cpp", "lambda in r")),
+    ("a lambda in a table",
+     {"calc/a/tabella.cpp": "const Riga righe[] = {\n    {\"x\",\n     [](Linea& l) {\n"
+      + body(149) + "     }},\n};\n"},
+     over("calc/a/tabella.cpp", "lambda in righe", 3)),
+    ("a function a macro defines",
+     {"calc/a/macro.h": "#define GESTORE(n) void n##_click(int i) { " + SPLICE
+      + body(149).replace("\n", SPLICE) + "}\n"},
+     over("calc/a/macro.h", "n##_click (macro GESTORE)")),
+    ("a body a macro defines",
+     {"calc/a/corpo.h": "#define CORPO { " + SPLICE + body(149).replace("\n", SPLICE) + "}\n"},
+     over("calc/a/corpo.h", "the body of macro CORPO")),
+    ("a name a macro makes",
+     {"calc/a/nome.cpp": "void NOME(click)(int i) {\n" + body(149) + "}\n"},
+     over("calc/a/nome.cpp", "NOME(click)")),
+    ("a function after a macro's call with no ';'",
+     {"calc/a/dopo.cpp": "QV_RIGHE(a)\nvoid f() {\n" + body(149) + "}\n"},
+     over("calc/a/dopo.cpp", "f", 2)),
+    ("a body an include pulls in: its lines count in place of the include",
+     {"calc/a/incluso.cpp": "void g() {\n#include \"corpo.inc\"\n}\n",
+      "calc/a/corpo.inc": body(149)},
+     over("calc/a/incluso.cpp", "g")),
+    ("a body split over nested includes, found from the root",
+     {"calc/a/dentro.cpp": "void h()\n#include \"calc/a/parti/testa.inc\"\n",
+      "calc/a/parti/testa.inc": "{\n#include \"resto.inc\"\n",
+      "calc/a/parti/resto.inc": body(148) + "}\n"},
+     over("calc/a/dentro.cpp", "h")),
+    ("an included body of 150 lines passes",
+     {"calc/a/giusto.cpp": "void k() {\n#include \"corto.inc\"\n}\n",
+      "calc/a/corto.inc": body(148)},
+     []),
+]
+
+
 def write_tree(root, files):
     for path, text in files.items():
         (pathlib.Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
         (pathlib.Path(root) / path).write_text(text)
 
 
+def check_tree(files):
+    """The check's (faults, rows) on a scratch tree of `files`."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return cfl.check(root)
+
+
 class CheckFunctionLength(unittest.TestCase):
     def test_cases(self):
         for name, source, expected in CASES:
             with self.subTest(name):
-                self.assertEqual(cfl.functions(source), expected)
+                self.assertEqual([f[:3] for f in cfl.functions(source)], expected)
 
     def test_the_limit_on_a_tree(self):
         # 150 lines from signature to closing brace pass, 151 do not; only
@@ -82,14 +142,33 @@ class CheckFunctionLength(unittest.TestCase):
             "platform/ui/h.h": "struct H {\n    void f() {\n" + body(149) + "    }\n};\n",
             "tests/lunghissima.cpp": "void t() {\n" + body(400) + "}\n",
         }
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, files)
-            faults, rows = cfl.check(root)
+        faults, rows = check_tree(files)
         self.assertEqual(faults, [
             "alarms/model/troppo.cpp:2: troppo is 151 lines long (at most 150)",
             "platform/ui/h.h:2: f is 151 lines long (at most 150)",
         ])
         self.assertEqual(sorted(r[3] for r in rows), ["f", "lunga", "troppo"])
+
+    def test_shapes_that_hide_a_body_are_measured(self):
+        for name, files, expected in SHAPES:
+            with self.subTest(name):
+                self.assertEqual(check_tree(files)[0], expected)
+
+    def test_an_include_in_a_body_that_cannot_be_read_is_a_fault(self):
+        # Outside a body (at the top, or after a macro's call with no ';')
+        # an include is a header's, read on its own or not at all.
+        files = {
+            "calc/b/dopo_macro.cpp": "QV_RIGHE(a)\n#include \"nessuno.h\"\nvoid f() {}\n",
+            "calc/b/manca.cpp": "void f() {\n#include \"nessuno.inc\"\n}\n",
+            "calc/b/se_stesso.cpp": "void f() {\n#include \"se_stesso.inc\"\n}\n",
+            "calc/b/se_stesso.inc": "int x;\n#include \"se_stesso.inc\"\n",
+            "calc/b/in_testa.cpp": "#include \"nessuno.h\"\nvoid f() {}\n",
+        }
+        faults, _ = check_tree(files)
+        self.assertEqual(faults, [
+            "calc/b/manca.cpp:2: the file it includes here, nessuno.inc, is not found",
+            "calc/b/se_stesso.cpp:2: se_stesso.inc includes itself",
+        ])
 
     def test_a_file_it_cannot_read_is_a_fault(self):
         # Braces that match only with one branch of an #if, and an unended
@@ -98,9 +177,7 @@ class CheckFunctionLength(unittest.TestCase):
             "calc/engine/rami.cpp": "#if A\nvoid f() {\n#else\nvoid f(int) {\n#endif\n}\n",
             "calc/engine/commento.cpp": "void f() {}\n/* no end\n",
         }
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, files)
-            faults, _ = cfl.check(root)
+        faults, _ = check_tree(files)
         self.assertEqual(len(faults), 2, faults)
         self.assertTrue(faults[0].startswith("calc/engine/commento.cpp:2: a comment"), faults)
         self.assertTrue(faults[1].startswith("calc/engine/rami.cpp:the braces do not match"),

@@ -1,6 +1,6 @@
 // Replay rows of the complex-number window Form31 ("form31") and the vector window Form36
-// ("form36", plus a second main-chain "command5_click" row for what follows key 57). The program
-// runner calls this once, before the first line it replays.
+// ("form36", plus a follow-up of the main window's "command5_click" row for what follows
+// key 57). The program runner calls this once, before the first line it replays.
 #include <string>
 
 #include "calc/complexvec/form31.h"
@@ -208,16 +208,14 @@ constexpr RigaReplay kRigheVe[] = {
 };
 
 // After the main window's key 57 the vector window comes back to its vector
-// keys when its key 14 is captioned as the quaternion key.
-constexpr RigaReplay kRighePrincipale[] = {
-    {"command5_click",
-     [](LineaReplay& l) {
-         if (l.indice() != 57) return;
-         Form36* f = ui::app().loaded_form<Form36>();
-         if (f && f->c(tasti_vettori::kTasti, tasti_vettori::Vettori).caption() == testo(204))
-             f->Command1_Click(tasti_vettori::Vettori);
-     }},
-};
+// keys when its key 14 is captioned as the quaternion key: a follow-up of the
+// main window's "command5_click" row.
+void dopo_tasto_funzione(LineaReplay& l) {
+    if (l.indice() != 57) return;
+    Form36* f = ui::app().loaded_form<Form36>();
+    if (f && f->c(tasti_vettori::kTasti, tasti_vettori::Vettori).caption() == testo(204))
+        f->Command1_Click(tasti_vettori::Vettori);
+}
 
 void griglia_cv(GrigliaPasso& g) {
     Form31& f = finestra_cv();
@@ -255,7 +253,7 @@ void griglia_ve(GrigliaPasso& g) {
 void registra_replay_complessi(TabellaReplay& t) {
     t.registra("form31", kRigheCv);
     t.registra("form36", kRigheVe);
-    t.registra("", kRighePrincipale);
+    t.registra_seguito("", "command5_click", dopo_tasto_funzione);
     FinestraReplay cv_finestra;
     cv_finestra.caricata = [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form31>()); };
     cv_finestra.carica = []() -> ui::Form& { return finestra_cv(); };

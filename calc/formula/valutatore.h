@@ -47,8 +47,9 @@ struct Esito {
     bool ok() const { return tipo == Tipo::valore; }
 };
 
-// Error codes of the reduction beyond the Parts' own: a missing operand or
-// operator (text 4030), unbalanced brackets (4031, 4032, 4033).
+// Error codes of the reduction for a formula it cannot read, beside those of
+// its arithmetic (1, 2, 14, 15, 20, 21): a missing operand or operator (text
+// 4030), unbalanced brackets (4031, 4032, 4033).
 constexpr int kMancaOperatore = 30;
 constexpr int kParentesiErrata = 31;
 constexpr int kTroppeAperte = 32;

@@ -7,7 +7,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -77,32 +76,42 @@ const std::string& LineaReplay::pezzi(int n) {
 
 struct TabellaReplay::Dati {
     struct Catena {
+        // By whole name: the row's handler (nullptr for a row that only
+        // lists), then its follow-ups.
         std::unordered_map<std::string, std::vector<GestoreReplay>> esatte;
         std::unordered_map<std::string, ElencoReplay> elenchi;
         std::vector<RigaReplay> iniziali;
         bool vuota() const { return esatte.empty() && iniziali.empty(); }
     };
     std::unordered_map<std::string, Catena> catene;
-    // Rows registered and not yet indexed: the index is built when the
-    // first line is replayed or listed, not at every start.
-    std::vector<std::pair<std::string, std::vector<RigaReplay>>> in_attesa;
+    // Rows and follow-ups registered and not yet indexed: the index is built
+    // when the first line is replayed or listed, not at every start.
+    struct InAttesa {
+        std::string catena;
+        std::vector<RigaReplay> righe;
+        std::string seguito_di;  // a follow-up (righe empty): the row it follows
+        GestoreReplay seguito = nullptr;
+    };
+    std::vector<InAttesa> in_attesa;
     std::vector<Voce> finestre;
-    // What each registered row does, by chain, name and comparison: a second
-    // row that runs the same handler (or, listing only, lists through the
-    // same function) is refused.
-    std::map<std::tuple<std::string, std::string, Confronto>,
-             std::vector<std::pair<GestoreReplay, ElencoReplay>>>
-        registrate;
+    // Every name registered, by chain: how its row compares, and what runs
+    // for it (the row's handler, then its follow-ups).
+    struct Registrata {
+        Confronto confronto;
+        std::vector<GestoreReplay> gestori;
+    };
+    std::map<std::pair<std::string, std::string>, Registrata> registrate;
 
     const std::unordered_map<std::string, Catena>& indice() {
-        for (auto& [catena, righe] : in_attesa) {
-            Catena& c = catene[catena];
-            for (const RigaReplay& r : righe) {
+        for (InAttesa& a : in_attesa) {
+            Catena& c = catene[a.catena];
+            if (a.seguito != nullptr) c.esatte[a.seguito_di].push_back(a.seguito);
+            for (const RigaReplay& r : a.righe) {
                 if (r.confronto == Confronto::inizio) {
                     c.iniziali.push_back(r);
                 } else {
                     c.esatte[r.nome].push_back(r.gestore);
-                    if (r.elenco != nullptr && !c.elenchi.count(r.nome)) c.elenchi[r.nome] = r.elenco;
+                    if (r.elenco != nullptr) c.elenchi[r.nome] = r.elenco;
                 }
             }
         }
@@ -118,29 +127,36 @@ void TabellaReplay::registra(std::string_view catena, std::span<const RigaReplay
     if (!catena_valida(catena)) rt::raise(5);
     for (const RigaReplay& r : righe)
         if (r.nome == nullptr || (r.gestore == nullptr && r.elenco == nullptr)) rt::raise(5);
-    // A row registered twice would run its handler twice at every replayed
-    // line: a programming error that stops the start, naming the row. The
-    // rows are checked before any of them is added.
-    auto azione = [](const RigaReplay& r) {
-        return std::pair{r.gestore, r.gestore != nullptr ? nullptr : r.elenco};
-    };
+    // A name registered twice in a chain would run its line twice, or run a
+    // handler the line was not recorded for: a programming error that stops
+    // the start, naming the row. The rows are checked before any is added.
     for (std::size_t i = 0; i < righe.size(); ++i) {
-        const RigaReplay& r = righe[i];
-        auto gia = d_->registrate.find({std::string(catena), r.nome, r.confronto});
-        bool doppia =
-            gia != d_->registrate.end() &&
-            std::find(gia->second.begin(), gia->second.end(), azione(r)) != gia->second.end();
+        bool doppia = d_->registrate.count({std::string(catena), righe[i].nome}) > 0;
         for (std::size_t j = 0; j < i && !doppia; ++j)
-            doppia = std::string_view(righe[j].nome) == r.nome &&
-                     righe[j].confronto == r.confronto && azione(righe[j]) == azione(r);
+            doppia = std::string_view(righe[j].nome) == righe[i].nome;
         if (doppia)
-            throw std::logic_error("the replay row \"" + std::string(r.nome) +
+            throw std::logic_error("the replay row \"" + std::string(righe[i].nome) +
                                    "\" is registered twice");
     }
     for (const RigaReplay& r : righe)
-        d_->registrate[{std::string(catena), r.nome, r.confronto}].push_back(azione(r));
-    d_->in_attesa.emplace_back(std::string(catena),
-                               std::vector<RigaReplay>(righe.begin(), righe.end()));
+        d_->registrate[{std::string(catena), r.nome}] = {r.confronto, {r.gestore}};
+    d_->in_attesa.push_back({std::string(catena), {righe.begin(), righe.end()}, {}, nullptr});
+}
+
+void TabellaReplay::registra_seguito(std::string_view catena, std::string_view nome,
+                                     GestoreReplay seguito) {
+    if (!catena_valida(catena) || seguito == nullptr) rt::raise(5);
+    const std::string riga(nome);
+    auto it = d_->registrate.find({std::string(catena), riga});
+    if (it == d_->registrate.end() || it->second.confronto != Confronto::nome)
+        throw std::logic_error("the replay row \"" + riga +
+                               "\" that a follow-up runs after is not registered");
+    std::vector<GestoreReplay>& gestori = it->second.gestori;
+    if (std::find(gestori.begin(), gestori.end(), seguito) != gestori.end())
+        throw std::logic_error("the follow-up of the replay row \"" + riga +
+                               "\" is registered twice");
+    gestori.push_back(seguito);
+    d_->in_attesa.push_back({std::string(catena), {}, riga, seguito});
 }
 
 void TabellaReplay::registra_finestra(std::string_view catena, const FinestraReplay& finestra) {

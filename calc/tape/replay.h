@@ -82,16 +82,16 @@ using ElencoReplay = std::string (*)(const LineaReplay&);
 
 // One row: the recorded name, what replaying it does and, for tool-window
 // lines, the listing text the program view shows for it (read from the
-// window's captions at the moment the line is stored). Several rows may carry
-// the same name: they run in the order they were registered (a window that
-// must act after a main-window key registers a second row for it); the
-// listing comes from the first row that has one. A row may list without
+// window's captions at the moment the line is stored). A row may list without
 // replaying (gestore nullptr) or replay without listing (elenco nullptr: the
 // raw line is its listing).
-// A row registered twice (a second row of its chain with the same name,
-// comparison and handler, or, listing only, the same listing) would run every
-// replayed line twice: registra refuses it with std::logic_error naming it, a
-// programming error that stops the start. So does a second window of a chain.
+// A name is registered once in its chain, whatever its handler, listing or
+// comparison: a second row of that name (in a later registration or in the
+// same one) would run its line twice, or run another handler beside the one
+// the line was recorded for. registra refuses it with std::logic_error naming
+// it, a programming error that stops the start. So does a second window of a
+// chain. A window that must act after another window's line adds a follow-up
+// to that line's row (registra_seguito).
 struct RigaReplay {
     const char* nome;
     GestoreReplay gestore = nullptr;
@@ -150,6 +150,13 @@ class TabellaReplay {
     // "form29", "form28", "form30", "form34", "form7", "form37", "form39",
     // "form40" or "form31". Any other key is a programming fault (error 5).
     void registra(std::string_view catena, std::span<const RigaReplay> righe);
+    // A follow-up of the row `nome` (compared by the whole name) of a chain:
+    // it runs after the row's handler, and after the follow-ups added before
+    // it (the vector window comes back to its vector keys after the main
+    // window's key 57). The row must be registered already; a follow-up added
+    // twice, or one that is the row's own handler, is refused like a doubled
+    // row, with std::logic_error naming the row.
+    void registra_seguito(std::string_view catena, std::string_view nome, GestoreReplay seguito);
     // The runner's hooks for a tool window (same chain keys, not "").
     void registra_finestra(std::string_view catena, const FinestraReplay& finestra);
 

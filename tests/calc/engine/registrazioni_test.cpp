@@ -78,18 +78,21 @@ TEST(Registrazioni, TheToolKeysTableIsCheckedAgainstTheOpeners) {
         return *std::find_if(tabella.begin(), tabella.end(),
                              [&](const strumenti::Strumento& s) { return s.nome == nome; });
     };
+    // The made-up names hold "<" and ">", which no key or window name can hold
+    // (a key is named by its identifier in calc/engine/logica/tasti.h, a
+    // window by its class), so no key or window added later takes them.
     std::vector<strumenti::Strumento> doppia = tabella;
     doppia.push_back(riga("Sistemi"));
     std::vector<strumenti::Strumento> stesso_tasto = tabella;
     stesso_tasto.push_back(riga("Vettori"));
-    stesso_tasto.back().nome = "Vettori2";
+    stesso_tasto.back().nome = "<vettori bis>";
     std::vector<strumenti::Strumento> senza_apertura = tabella;
     senza_apertura.push_back(riga("Misure"));
-    senza_apertura.back().nome = "Prova";
+    senza_apertura.back().nome = "<prova>";
     senza_apertura.back().tasto = fz::Note;
     std::vector<strumenti::Strumento> finestra_ignota = tabella;
     for (strumenti::Strumento& s : finestra_ignota)
-        if (std::string_view(s.nome) == "Triangoli") s.finestra = "Form99";
+        if (std::string_view(s.nome) == "Triangoli") s.finestra = "<nessuna finestra>";
     struct Caso {
         std::vector<strumenti::Strumento> tabella;
         const char* messaggio;
@@ -99,10 +102,11 @@ TEST(Registrazioni, TheToolKeysTableIsCheckedAgainstTheOpeners) {
         {senza("MatriciPannello"),
          "the tool key MatriciPannello has an opener but no row in the table of tool keys"},
         {doppia, "the tool key Sistemi has two rows in the table of tool keys"},
-        {stesso_tasto, "the tool key Vettori2 has two rows in the table of tool keys"},
-        {senza_apertura, "the tool key Prova has no opener"},
+        {stesso_tasto, "the tool key <vettori bis> has two rows in the table of tool keys"},
+        {senza_apertura, "the tool key <prova> has no opener"},
         {finestra_ignota,
-         "the tool key Triangoli opens the window \"Form99\", which no folder registered"},
+         "the tool key Triangoli opens the window \"<nessuna finestra>\", which no folder "
+         "registered"},
     };
     for (const Caso& c : casi) {
         try {
@@ -185,12 +189,12 @@ TEST(Registrazioni, ASecondRegistrationOfAKeyIsRefusedNamingIt) {
     ui::app().reset();
 }
 
-// A window name no folder registered: asking whether it is loaded answers
-// nothing, loading it is a run-time error 5.
+// A window name no folder registered (nor can: no class is named so): asking
+// whether it is loaded answers nothing, loading it is a run-time error 5.
 TEST(Registrazioni, AnUnknownWindowNameLoadsNothing) {
-    EXPECT_EQ(registri::caricata("Form99"), nullptr);
+    EXPECT_EQ(registri::caricata("<nessuna finestra>"), nullptr);
     try {
-        registri::carica("Form99");
+        registri::carica("<nessuna finestra>");
         ADD_FAILURE() << "loaded";
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.number(), 5);

@@ -1,5 +1,5 @@
 // The replay table: which chain a line name goes to, rows by full name and by
-// beginning, several rows for one name, continuation pieces, bracket values,
+// beginning, a row's follow-ups, continuation pieces, bracket values,
 // and a window without rows reported as missing.
 #include "calc/tape/replay.h"
 
@@ -81,11 +81,12 @@ TEST(Replay, RowsRunByFullNameCaseRespectedThenByBeginning) {
     TabellaReplay t;
     static constexpr RigaReplay righe[] = {
         {"form36.vettx", [](LineaReplay& l) { registro_chiamate.push_back("x " + l.argomento); }},
-        {"form36.vettx", [](LineaReplay&) { registro_chiamate.push_back("second"); }},
         {"form36.val", [](LineaReplay& l) { registro_chiamate.push_back("val " + l.nome); },
          Confronto::inizio},
     };
     t.registra("form36", righe);
+    t.registra_seguito("form36", "form36.vettx",
+                       [](LineaReplay&) { registro_chiamate.push_back("second"); });
 
     LineaProva a("form36.vettx(2.5)");
     EXPECT_EQ(t.esegui(a), EsitoReplay::eseguita);
@@ -106,11 +107,10 @@ TEST(Replay, RowsRunByFullNameCaseRespectedThenByBeginning) {
     EXPECT_FALSE(t.conosce("Form36.vettx"));
 }
 
-TEST(Replay, ListingTextsComeFromTheFirstRowThatHasOne) {
+TEST(Replay, ListingTextsComeFromTheRows) {
     TabellaReplay t;
     static constexpr RigaReplay righe[] = {
-        {"form40.esci", [](LineaReplay&) {}},
-        {"form40.esci", nullptr, Confronto::nome,
+        {"form40.esci", [](LineaReplay&) {}, Confronto::nome,
          [](const LineaReplay&) { return std::string("Esci K"); }},
         {"form40.list1_click", nullptr, Confronto::nome,
          [](const LineaReplay& l) { return "item " + l.argomento; }},
@@ -126,13 +126,14 @@ TEST(Replay, ListingTextsComeFromTheFirstRowThatHasOne) {
     EXPECT_THROW(t.registra("form40", vuota), rt::RuntimeError);
 }
 
-// A row registered twice would run every replayed line twice: it is refused,
-// naming it, whether it comes again in a later registration or twice in one,
-// and none of the refused rows is added. A second row of one name with its
-// own handler, the same row in another chain or with the other comparison
-// are rows of their own. The start's real table refuses a folder's rows
-// registered again, and a second window of a chain.
-TEST(Replay, ARowRegisteredTwiceIsRefusedNamingIt) {
+// A name is registered once in its chain, whatever its handler, listing or
+// comparison: a second row of it is refused, naming it, whether it comes in a
+// later registration or twice in one, and none of the refused rows is added.
+// The same name in another chain is a row of its own. A window that acts
+// after another's line adds a follow-up, once, to a row that is there. The
+// start's real table refuses a folder's rows registered again, and a second
+// window of a chain.
+TEST(Replay, ANameRegisteredTwiceIsRefusedNamingIt) {
     registro_chiamate.clear();
     TabellaReplay t;
     static constexpr GestoreReplay uno = [](LineaReplay&) { registro_chiamate.push_back("one"); };
@@ -145,16 +146,15 @@ TEST(Replay, ARowRegisteredTwiceIsRefusedNamingIt) {
     };
     t.registra("", std::span(righe).first(1));
     t.registra("form36", std::span(righe).subspan(1));
-    static constexpr RigaReplay altre[] = {
-        {"command5_click", due},  // a second row of its own
-        {"command5_click", uno, Confronto::inizio},
-        {"form36.esci", uno},
-    };
-    t.registra("", std::span(altre).first(2));
-    t.registra("form36", std::span(altre).subspan(2));
     t.registra("form6", std::span(righe).subspan(1, 1));
 
-    static constexpr RigaReplay due_volte[] = {{"x", uno}, {"x", uno}};
+    static constexpr RigaReplay altro_gestore[] = {{"command5_click", due}};
+    static constexpr RigaReplay altro_confronto[] = {{"command5_click", uno, Confronto::inizio}};
+    static constexpr RigaReplay solo_elenco[] = {
+        {"command5_click", nullptr, Confronto::nome, elenco}};
+    static constexpr RigaReplay gestore_su_elenco[] = {{"form36.esci", due}};
+    static constexpr RigaReplay esatta_su_iniziale[] = {{"form36.val", due}};
+    static constexpr RigaReplay due_volte[] = {{"x", uno}, {"x", due}};
     static constexpr RigaReplay nuova_e_doppia[] = {{"y", uno}, {"command5_click", due}};
     struct Caso {
         std::string_view catena;
@@ -163,10 +163,11 @@ TEST(Replay, ARowRegisteredTwiceIsRefusedNamingIt) {
     };
     const Caso casi[] = {
         {"", std::span(righe).first(1), "the replay row \"command5_click\" is registered twice"},
-        {"form36", std::span(righe).subspan(1),
-         "the replay row \"form36.val\" is registered twice"},
-        {"form36", std::span(righe).subspan(2),
-         "the replay row \"form36.esci\" is registered twice"},
+        {"", altro_gestore, "the replay row \"command5_click\" is registered twice"},
+        {"", altro_confronto, "the replay row \"command5_click\" is registered twice"},
+        {"", solo_elenco, "the replay row \"command5_click\" is registered twice"},
+        {"form36", gestore_su_elenco, "the replay row \"form36.esci\" is registered twice"},
+        {"form36", esatta_su_iniziale, "the replay row \"form36.val\" is registered twice"},
         {"", due_volte, "the replay row \"x\" is registered twice"},
         {"", nuova_e_doppia, "the replay row \"command5_click\" is registered twice"},
     };
@@ -178,6 +179,34 @@ TEST(Replay, ARowRegisteredTwiceIsRefusedNamingIt) {
             EXPECT_EQ(std::string(e.what()), c.messaggio);
         }
     }
+
+    t.registra_seguito("", "command5_click", due);
+    struct Seguito {
+        std::string_view catena;
+        std::string_view nome;
+        GestoreReplay gestore;
+        const char* messaggio;
+    };
+    const Seguito seguiti[] = {
+        {"", "command5_click", due,
+         "the follow-up of the replay row \"command5_click\" is registered twice"},
+        {"", "command5_click", uno,
+         "the follow-up of the replay row \"command5_click\" is registered twice"},
+        {"", "x", uno, "the replay row \"x\" that a follow-up runs after is not registered"},
+        {"form36", "form36.val", due,
+         "the replay row \"form36.val\" that a follow-up runs after is not registered"},
+        {"form6", "command5_click", due,
+         "the replay row \"command5_click\" that a follow-up runs after is not registered"},
+    };
+    for (const Seguito& s : seguiti) {
+        try {
+            t.registra_seguito(s.catena, s.nome, s.gestore);
+            ADD_FAILURE() << "accepted: " << s.messaggio;
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), s.messaggio);
+        }
+    }
+
     // Each line runs each of its rows once; the refused rows were not added.
     LineaProva tasto("command5_click(3)");
     EXPECT_EQ(t.esegui(tasto), EsitoReplay::eseguita);
