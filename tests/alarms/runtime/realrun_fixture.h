@@ -66,9 +66,10 @@ class RealRun : public edtest::EditorTest {
         return number.empty() ? "" : ":" + number;
     }
     std::vector<std::string> program_environment(const std::string& display_name) const {
-        return processo_reale::environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb", "HOME=" + home_,
-                            "XDG_DATA_HOME=" + home_ + "/data",
-                            "XDG_CONFIG_HOME=" + home_ + "/config", "XDG_RUNTIME_DIR=" + home_});
+        return processo_reale::environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb",
+                                            "HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/data",
+                                            "XDG_CONFIG_HOME=" + home_ + "/config",
+                                            "XDG_RUNTIME_DIR=" + home_});
     }
     pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1;
     std::string home_, data_, log_;

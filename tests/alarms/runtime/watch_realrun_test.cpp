@@ -123,8 +123,8 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
     ASSERT_LT(back + 1, due) << "the machine was too slow for the due time chosen";
 
     // The alarm window of a process the monitor started.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int>(
-                                             (due - seconds_now() + 15) * 1000));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(
+                                             static_cast<int>((due - seconds_now() + 15) * 1000));
     double rang = 0;
     while (rizedez_ <= 0) {
         auto mapped = display.prossima(deadline);
@@ -137,8 +137,9 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
     }
     EXPECT_GE(rang, due);
     EXPECT_LE(rang, due + 15);
-    std::printf("the folder back %.2f s before the due time; the alarm window mapped %.2f s after it\n",
-                due - back, rang - due);
+    std::printf(
+        "the folder back %.2f s before the due time; the alarm window mapped %.2f s after it\n",
+        due - back, rang - due);
     EXPECT_EQ(::kill(tempallo_, 0), 0);
 }
 
@@ -150,15 +151,17 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
 
 #endif
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, RealRunFolder,
-    ::testing::Values(Round{Way::kRenamedBack, false}, Round{Way::kRenamedBack, true},
-                      Round{Way::kRemovedAndMadeAgain, false},
-                      Round{Way::kRemovedAndMadeAgain, true},
-                      Round{Way::kRemovedAndMadeAgain, true, true}),
-    [](const ::testing::TestParamInfo<Round>& info) {
-        return std::string(info.param.way == Way::kRenamedBack ? "Renamed" : "Remade") +
-               (info.param.as_icon ? "AsIcon" : "Shown") + (info.param.stopped ? "Stopped" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Ways, RealRunFolder,
+                         ::testing::Values(Round{Way::kRenamedBack, false},
+                                           Round{Way::kRenamedBack, true},
+                                           Round{Way::kRemovedAndMadeAgain, false},
+                                           Round{Way::kRemovedAndMadeAgain, true},
+                                           Round{Way::kRemovedAndMadeAgain, true, true}),
+                         [](const ::testing::TestParamInfo<Round>& info) {
+                             return std::string(info.param.way == Way::kRenamedBack ? "Renamed"
+                                                                                    : "Remade") +
+                                    (info.param.as_icon ? "AsIcon" : "Shown") +
+                                    (info.param.stopped ? "Stopped" : "");
+                         });
 
 }  // namespace

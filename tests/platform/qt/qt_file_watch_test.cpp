@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -174,8 +175,8 @@ TEST_F(QtFileWatchTest, AFolderOnTheFilesWayThatGoesAndComesBackIsFollowed) {
          Way::kRenamedBack},
         {"the folder two above removed and made again", "mm/data/a/b", "mm/data/a",
          Way::kMadeAgain},
-        {"the file removed, then the folder two above, and made again", "ff/data/a/b",
-         "ff/data/a", Way::kFileFirstThenMadeAgain},
+        {"the file removed, then the folder two above, and made again", "ff/data/a/b", "ff/data/a",
+         Way::kFileFirstThenMadeAgain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +188,7 @@ TEST_F(QtFileWatchTest, AFolderOnTheFilesWayThatGoesAndComesBackIsFollowed) {
         ASSERT_GE(lock, 0);
         ASSERT_TRUE(watch_.watch(file, [this] { on_change(); }));
         int expected = calls_;
+        const int wakes_before = watch_.wakes();
 
         if (c.way == Way::kRenamedBackAtOnce) {
             // Both renames come to the watch at one look: the file is as it
@@ -224,6 +226,7 @@ TEST_F(QtFileWatchTest, AFolderOnTheFilesWayThatGoesAndComesBackIsFollowed) {
         }
         wait_for_call();
         EXPECT_EQ(calls_, ++expected) << "the file's coming back was not told";
+        std::printf("%s: gone and back in %d wakes\n", c.what, watch_.wakes() - wakes_before);
 
         QCoreApplication::processEvents();  // the ends of the watches it no longer needs
         const int wakes = watch_.wakes();
