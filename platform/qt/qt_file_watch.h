@@ -51,9 +51,11 @@ class QtFileWatch : public svc::FileWatch {
     // The kernel has notices: they are read, the watches set anew, and each
     // file that changed (or whose folder went) is told.
     void woken();
-    // The watched paths at or under `path`.
+    // The watched paths below the folder `path`.
     std::set<std::string> under(const std::string& path) const;
-    void tell(const std::set<std::string>& moved);
+    // Calls the watcher of each file another than last time, or back after
+    // one of the folders `gone` went.
+    void tell(const std::set<std::string>& gone);
 
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
