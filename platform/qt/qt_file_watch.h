@@ -1,8 +1,11 @@
 #pragma once
-// The file watch on Qt's file system watcher (inotify on Linux).
-#include <QFileSystemWatcher>
+// The file watch on the kernel's file notices (inotify), read on Qt's loop.
+#include <QSocketNotifier>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "platform/services/services.h"
@@ -12,6 +15,9 @@ namespace qtv {
 class QtFileWatch : public svc::FileWatch {
   public:
     QtFileWatch();
+    ~QtFileWatch() override;
+    QtFileWatch(const QtFileWatch&) = delete;
+    QtFileWatch& operator=(const QtFileWatch&) = delete;
     bool watch(const std::string& path, std::function<void()> on_change) override;
     void unwatch(const std::string& path) override;
     // How often the watcher has woken the program, for the tests.
@@ -30,18 +36,31 @@ class QtFileWatch : public svc::FileWatch {
         State state;
         std::function<void()> on_change;
     };
+    // A watch the kernel holds: its descriptor and what it was asked to tell.
+    struct Held {
+        int wd = -1;
+        std::uint32_t mask = 0;
+    };
     static State state_of(const std::string& path);
-    // The watcher lost a file that was replaced or removed: watch whatever
-    // is at the path now.
-    void rewatch(const std::string& path);
-    // Watches the folder of each watched file that is missing, and no other
-    // folder; true when a folder was added.
-    bool update_folders();
-    void changed(const std::string& path);
-    void folder_changed(const QString& folder);
+    // What must be watched for the watched files as they are on disk now:
+    // each path with the notices wanted of it.
+    std::map<std::string, std::uint32_t> wanted() const;
+    // Brings the kernel's watches to what is wanted, again until what is
+    // wanted no longer changes while they are set.
+    void settle();
+    // The kernel has notices: they are read, the watches set anew, and each
+    // file that changed (or whose folder went) is told.
+    void woken();
+    // The watched paths below the folder `path`.
+    std::set<std::string> under(const std::string& path) const;
+    // Calls the watcher of each file another than last time, or back after
+    // one of the folders `gone` went.
+    void tell(const std::set<std::string>& gone);
 
-    QFileSystemWatcher watcher_;
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
     std::map<std::string, Watched> watched_;
+    std::map<std::string, Held> held_;
     int wakes_ = 0;
 };
 

@@ -200,9 +200,9 @@ class Tray {
 class FileWatch {
   public:
     virtual ~FileWatch() = default;
-    // Watches the file at `path` and calls `on_change` after each change of
-    // it; a new watch of the same path takes the place of the old one. False
-    // when it cannot be watched (its folder is missing).
+    // Watches the file at `path` and calls `on_change` after each change of it, also when a folder
+    // on its way goes and comes back with it; a new watch of the same path takes the place of the
+    // old one. False when it cannot be watched (its folder is missing when the watch starts).
     virtual bool watch(const std::string& path, std::function<void()> on_change) = 0;
     virtual void unwatch(const std::string& path) = 0;
 };

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/runtime/realrun_fixture.h"
 #include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
@@ -31,63 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string artifacts() {
-    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
-    fs::create_directories(d);
-    return d;
-}
-
 using namespace processo_reale;
-
-// The program a process runs, as a path without links ("" once it ended).
-std::string exe_of(pid_t pid) {
-    std::error_code ec;
-    fs::path p = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-    return ec ? std::string() : p.string();
-}
-
-std::string without_links(const std::string& path) {
-    std::error_code ec;
-    fs::path p = fs::canonical(path, ec);
-    return ec ? path : p.string();
-}
-
-class RealRun : public edtest::EditorTest {
-  protected:
-    void TearDown() override {
-        // The alarm windows are the monitor's children: killed only while
-        // their pid still names the program.
-        for (pid_t pid : {rizedez_, rizedez2_})
-            if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
-        end_children({tempallo_, radurove_, xvfb_});
-        std::error_code ec;
-        if (!home_.empty()) fs::remove_all(home_, ec);
-        EditorTest::TearDown();
-    }
-    // A fresh user (home, data and settings in one new folder) and an X
-    // server on a display number of its own choosing: the display's name, ""
-    // when the server did not start.
-    std::string fresh_user_on_x(const std::string& xvfb) {
-        char pattern[] = "/tmp/quorvant-realrun-XXXXXX";
-        if (!::mkdtemp(pattern)) return "";
-        home_ = pattern;
-        data_ = home_ + "/data/quorvant";
-        fs::create_directories(data_);
-        log_ = home_ + "/programs.log";
-        const std::string number = processo_reale::start_xvfb(xvfb, log_, xvfb_);
-        return number.empty() ? "" : ":" + number;
-    }
-    std::vector<std::string> program_environment(const std::string& display_name) const {
-        return environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb", "HOME=" + home_,
-                            "XDG_DATA_HOME=" + home_ + "/data",
-                            "XDG_CONFIG_HOME=" + home_ + "/config", "XDG_RUNTIME_DIR=" + home_});
-    }
-    pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1;
-    std::string home_, data_, log_;
-    const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
-};
+using namespace realrun;
 
 #ifdef QUORVANT_HAVE_XCB
 
@@ -223,11 +168,6 @@ void write_older_file(const std::string& path, double due) {
     const std::string part = path + ".part";
     ASSERT_TRUE(rt::write_file_atomic(part, b.b));
     ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0);
-}
-
-double seconds_now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 // The user meets a monitor that says its file has the older format, closes

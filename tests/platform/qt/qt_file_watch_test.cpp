@@ -1,14 +1,21 @@
 // The file watch on Qt's loop: every way a program changes a file is told
-// once, also after the file was replaced or removed and made again; the
-// folder's other files and a file left as it was tell nothing.
+// once, also after the file was replaced or removed and made again, and
+// after its folder, or one above it, went and came back; the folder's other
+// files and a file left as it was tell nothing.
 #include "platform/qt/qt_file_watch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -52,6 +59,17 @@ class QtFileWatchTest : public guitest::QtTest {
         guard.start(5000);
         if (calls_ == before) loop.exec();
         quit_ = nullptr;
+    }
+    // Runs the loop until the watch has woken once more (or the guard runs
+    // out).
+    void wait_for_wake() {
+        const int before = watch_.wakes();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer guard;
+        guard.start(100);
+        while (watch_.wakes() == before && !clock.hasExpired(5000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     void on_change() {
         ++calls_;
@@ -126,6 +144,101 @@ TEST_F(QtFileWatchTest, TheFoldersOtherFilesWakeNothingWhileTheFileIsThere) {
     wait_for_call();
     EXPECT_EQ(calls_, 4);
     EXPECT_EQ(watch_.wakes(), wakes + 1);
+}
+
+// The file's folder, or the one two above it, goes while the file is
+// watched: renamed away and back with the file untouched, or removed and made
+// again a folder at a time before the file is written into it; removed at
+// once, or the file first and the folder after the watch has looked. A file
+// of the folder stays open meanwhile, as the programs' lock files do: the
+// kernel tells a folder's own removal only once nothing in it is open. Its
+// going is told, and so is its coming back, and from then on the file is
+// watched as before: its own changes told, the folder's other files waking
+// nothing.
+TEST_F(QtFileWatchTest, AFolderOnTheFilesWayThatGoesAndComesBackIsFollowed) {
+    namespace fs = std::filesystem;
+    enum class Way { kRenamedBack, kRenamedBackAtOnce, kMadeAgain, kFileFirstThenMadeAgain };
+    struct Case {
+        const char* what;
+        const char* below;  // the watched file's folders under the test's own
+        const char* going;  // the folder that goes
+        Way way;
+    };
+    const Case cases[] = {
+        {"its folder renamed away and back", "r/data", "r/data", Way::kRenamedBack},
+        {"its folder renamed away and back before the watch looks", "q/data", "q/data",
+         Way::kRenamedBackAtOnce},
+        {"its folder removed and made again", "m/data", "m/data", Way::kMadeAgain},
+        {"its file removed, then its folder, and made again", "f/data", "f/data",
+         Way::kFileFirstThenMadeAgain},
+        {"the folder two above renamed away and back", "rr/data/a/b", "rr/data/a",
+         Way::kRenamedBack},
+        {"the folder two above removed and made again", "mm/data/a/b", "mm/data/a",
+         Way::kMadeAgain},
+        {"the file removed, then the folder two above, and made again", "ff/data/a/b", "ff/data/a",
+         Way::kFileFirstThenMadeAgain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = folder_ + "/" + c.below, going = folder_ + "/" + c.going;
+        const std::string file = folder + "/Tempallo.dat", other = folder + "/store.txt";
+        fs::create_directories(folder);
+        write(file, "1");
+        const int lock = ::open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_TRUE(watch_.watch(file, [this] { on_change(); }));
+        int expected = calls_;
+        const int wakes_before = watch_.wakes();
+
+        if (c.way == Way::kRenamedBackAtOnce) {
+            // Both renames come to the watch at one look: the file is as it
+            // was, yet it was gone in between.
+            fs::rename(going, going + ".away");
+            fs::rename(going + ".away", going);
+        } else {
+            if (c.way == Way::kRenamedBack) {
+                fs::rename(going, going + ".away");
+            } else if (c.way == Way::kMadeAgain) {
+                fs::remove_all(going);
+            } else {
+                ::remove(file.c_str());
+            }
+            wait_for_call();
+            EXPECT_EQ(calls_, ++expected) << "the file's going was not told";
+            if (c.way == Way::kFileFirstThenMadeAgain) {
+                fs::remove_all(going);
+                wait_for_wake();
+            }
+            if (c.way == Way::kRenamedBack) {
+                fs::rename(going + ".away", going);
+            } else {
+                // Each folder made is a step down for the watch.
+                fs::path made = going;
+                fs::create_directory(made);
+                wait_for_wake();
+                for (const fs::path& part : fs::path(folder).lexically_relative(going)) {
+                    if (part == ".") break;
+                    fs::create_directory(made /= part);
+                    wait_for_wake();
+                }
+                replace(file, "22");
+            }
+        }
+        wait_for_call();
+        EXPECT_EQ(calls_, ++expected) << "the file's coming back was not told";
+        std::printf("%s: gone and back in %d wakes\n", c.what, watch_.wakes() - wakes_before);
+
+        QCoreApplication::processEvents();  // the ends of the watches it no longer needs
+        const int wakes = watch_.wakes();
+        for (int i = 0; i < 5; ++i)
+            replace(other, std::to_string(i));
+        write(file, "4", std::ios::app);
+        wait_for_call();
+        EXPECT_EQ(calls_, ++expected) << "the file came back unwatched";
+        EXPECT_EQ(watch_.wakes(), wakes + 1) << "the folder's other files woke the watch";
+        watch_.unwatch(file);
+        ::close(lock);
+    }
 }
 
 }  // namespace
