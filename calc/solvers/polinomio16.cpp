@@ -888,7 +888,7 @@ void Polinomio16::anticipa() {
     std::vector<Anticipato> passi;
     while (true) {
         const Passo p = copia.prossimo_iterato();
-        passi.push_back({p, std::make_shared<const Polinomio16>(copia)});
+        passi.push_back({p, std::make_shared<Polinomio16>(copia)});
         if (p.esito != Esito::radice) break;
     }
     const Esito fine = passi.back().passo.esito;
@@ -906,13 +906,15 @@ void Polinomio16::anticipa() {
 
 // The next step computed ahead, with the state it left.
 Polinomio16::Passo Polinomio16::ripeti() {
-    const Anticipato primo = anticipati_.front();
-    std::vector<Anticipato> resto(anticipati_.begin() + 1, anticipati_.end());
+    std::vector<Anticipato> resto = std::move(anticipati_);
+    const Passo passo = resto.front().passo;
+    std::shared_ptr<Polinomio16> dopo = std::move(resto.front().dopo);
+    resto.erase(resto.begin());
     Agganci agganci = std::move(agganci_);
-    *this = *primo.dopo;
+    *this = std::move(*dopo);
     agganci_ = std::move(agganci);
     anticipati_ = std::move(resto);
-    return primo.passo;
+    return passo;
 }
 
 }  // namespace calc::equazioni

@@ -174,7 +174,7 @@ class Polinomio16 {
     // The steps of a run computed ahead, each with the state it leaves.
     struct Anticipato {
         Passo passo;
-        std::shared_ptr<const Polinomio16> dopo;
+        std::shared_ptr<Polinomio16> dopo;
     };
     std::vector<Anticipato> anticipati_;
 };
