@@ -742,7 +742,7 @@ constexpr L kInsieme = 1e-7L;
 // overflows or underflows on the way.
 bool regge_come_insieme(const std::array<double, 17>& a, int n,
                         const std::vector<std::complex<double>>& radici) {
-    if (static_cast<int>(radici.size()) != n || n == 0) return n == 0;
+    if (static_cast<int>(radici.size()) != n || n == 0) return n == 0 && radici.empty();
     L somma_esponenti = 0;
     int non_nulle = 0;
     for (std::complex<double> x : radici)
