@@ -167,6 +167,7 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         // A typed root is divided out as it is; what remains to solve is the
         // quotient it leaves, and later roots are checked against that.
         Radice x = candidata((*data)[0], (*data)[1], -1, true);
+        anticipati_.clear();
         Passo r = dividi(x);
         riferimento_ = a_;
         grado_riferimento_ = grado_;
@@ -174,6 +175,12 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         riserva_.clear();
         return r;
     }
+    if (anticipati_.empty() && riserva_.empty()) anticipa();
+    if (!anticipati_.empty()) return ripeti();
+    return da_riserva();
+}
+
+Polinomio16::Passo Polinomio16::prossimo_iterato() {
     if (!riserva_.empty()) return da_riserva();
     Passo trovato = cerca();
     if (trovato.esito == Esito::interrotto) return trovato;
@@ -437,13 +444,103 @@ Polinomio16::Passo Polinomio16::dividi(Radice x) {
 
 namespace {
 
+// P(x) / P'(x) for b_0 + ... + b_m x^m, and the backward error at x; for
+// |x| > 1 through the reversed polynomial in 1/x, so no power of a large x
+// overflows.
+CL correzione(const std::vector<L>& b, CL x, L& errore) {
+    const int m = static_cast<int>(b.size()) - 1;
+    CL p = 0, d = 0;
+    L scala = 0;
+    if (std::abs(x) <= 1) {
+        const L r = std::abs(x);
+        for (int k = m; k >= 0; --k) {
+            d = d * x + p;
+            p = p * x + b[static_cast<std::size_t>(k)];
+            scala = scala * r + std::fabs(b[static_cast<std::size_t>(k)]);
+        }
+        errore = std::abs(p) / scala;
+        return p / d;
+    }
+    const CL w = L(1) / x;
+    const L r = std::abs(w);
+    for (int k = 0; k <= m; ++k) {
+        d = d * w + p;
+        p = p * w + b[static_cast<std::size_t>(k)];
+        scala = scala * r + std::fabs(b[static_cast<std::size_t>(k)]);
+    }
+    errore = std::abs(p) / scala;
+    // P(x) = x^m q(w), P'(x) = x^(m-1) (m q(w) - w q'(w)).
+    return x * p / (static_cast<L>(m) * p - w * d);
+}
+
+// A value carried as an unevaluated sum hi + lo of two extended doubles:
+// about twice their digits, so that the polynomial's value near a cluster of
+// roots is not lost in the rounding of its terms.
+struct Doppio {
+    L hi = 0, lo = 0;
+};
+
+Doppio somma_esatta(L a, L b) {
+    const L s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+
+Doppio normale(L hi, L lo) {
+    const L s = hi + lo;
+    return {s, lo - (s - hi)};
+}
+
+// a * b exactly, by splitting each factor in halves of 32 bits.
+Doppio prodotto_esatto(L a, L b) {
+    constexpr L kTaglio = 4294967297.0L;  // 2^32 + 1
+    const L p = a * b;
+    const L ca = kTaglio * a, cb = kTaglio * b;
+    const L ah = ca - (ca - a), al = a - ah, bh = cb - (cb - b), bl = b - bh;
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+Doppio operator+(Doppio x, Doppio y) {
+    const Doppio s = somma_esatta(x.hi, y.hi);
+    return normale(s.hi, s.lo + x.lo + y.lo);
+}
+
+Doppio operator*(Doppio x, L y) {
+    const Doppio p = prodotto_esatto(x.hi, y);
+    return normale(p.hi, p.lo + x.lo * y);
+}
+
+Doppio operator-(Doppio x) { return {-x.hi, -x.lo}; }
+
+// As correzione(), with P evaluated in twice the digits.
+CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
+    const int m = static_cast<int>(b.size()) - 1;
+    const bool inversa = std::abs(x) > 1;
+    const CL v = inversa ? L(1) / x : x;
+    const L r = std::abs(v);
+    Doppio p_re, p_im;
+    CL p = 0, d = 0;
+    L scala = 0;
+    for (int i = 0; i <= m; ++i) {
+        const L c = b[static_cast<std::size_t>(inversa ? i : m - i)];
+        d = d * v + p;
+        const Doppio re = p_re * v.real() + -(p_im * v.imag()) + Doppio{c, 0};
+        p_im = p_re * v.imag() + p_im * v.real();
+        p_re = re;
+        p = CL(p_re.hi, p_im.hi);
+        scala = scala * r + std::fabs(c);
+    }
+    errore = std::abs(p) / scala;
+    if (!inversa) return p / d;
+    return x * p / (static_cast<L>(m) * p - v * d);
+}
+
 // All roots of a_0 + ... + a_n x^n (a_n not 0), zero roots exactly, the
 // others by simultaneous Newton corrections (each root's step divided by
 // 1 - N sum 1 / (z_i - z_j), so that the roots repel one another) in extended
 // precision, from start points on the circles that the coefficients' sizes
 // give (the upper convex hull of (k, log |a_k|)). Empty when a root is not
 // finite.
-std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n) {
+std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool scalata = false) {
     std::vector<CL> radici;
     int zeri = 0;
     while (zeri < n && a[static_cast<std::size_t>(zeri)] == 0)
@@ -451,9 +548,16 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n) {
     radici.assign(static_cast<std::size_t>(zeri), CL(0));
     const int m = n - zeri;
     if (m == 0) return radici;
+    // Scaled, the roots are those of x = 2^s y, s chosen so that the
+    // geometric mean of the |y| is near 1: the powers of the search stay far
+    // from the ends of the range however large or small the roots.
+    const L primo = a[static_cast<std::size_t>(zeri)], ultimo = a[static_cast<std::size_t>(n)];
+    const int s = scalata ? static_cast<int>(std::lround(
+                                (std::log2(std::fabs(primo)) - std::log2(std::fabs(ultimo))) / m))
+                          : 0;
     std::vector<L> b(static_cast<std::size_t>(m + 1));
     for (int k = 0; k <= m; ++k)
-        b[static_cast<std::size_t>(k)] = a[static_cast<std::size_t>(k + zeri)];
+        b[static_cast<std::size_t>(k)] = std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
     // Start points.
     std::vector<int> involucro;
     auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
@@ -477,31 +581,8 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n) {
         for (int t = 0; t < j - i; ++t)
             z.push_back(std::polar(raggio, due_pi * t / (j - i) + due_pi * i / m + 0.4L));
     }
-    // P(z) / P'(z) and the backward error at z; for |z| > 1 through the
-    // reversed polynomial in 1/z, so no power of a large z overflows.
     auto newton = [&](CL x, L& errore) {
-        CL p = 0, d = 0;
-        L scala = 0;
-        if (std::abs(x) <= 1) {
-            const L r = std::abs(x);
-            for (int k = m; k >= 0; --k) {
-                d = d * x + p;
-                p = p * x + b[static_cast<std::size_t>(k)];
-                scala = scala * r + std::fabs(b[static_cast<std::size_t>(k)]);
-            }
-            errore = std::abs(p) / scala;
-            return p / d;
-        }
-        const CL w = L(1) / x;
-        const L r = std::abs(w);
-        for (int k = 0; k <= m; ++k) {
-            d = d * w + p;
-            p = p * w + b[static_cast<std::size_t>(k)];
-            scala = scala * r + std::fabs(b[static_cast<std::size_t>(k)]);
-        }
-        errore = std::abs(p) / scala;
-        // P(x) = x^m q(w), P'(x) = x^(m-1) (m q(w) - w q'(w)).
-        return x * p / (static_cast<L>(m) * p - w * d);
+        return scalata ? correzione_fine(b, x, errore) : correzione(b, x, errore);
     };
     const L limite = 8 * m * std::numeric_limits<L>::epsilon();
     std::vector<bool> fermi(static_cast<std::size_t>(m), false);
@@ -512,7 +593,9 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n) {
             CL& x = z[static_cast<std::size_t>(i)];
             L errore = 0;
             const CL q = newton(x, errore);
-            if (errore <= limite) {
+            // Scaled, a root goes on until its step ends: in a cluster a
+            // point has a small backward error well before it is the root.
+            if (errore <= limite && (!scalata || errore == 0)) {
                 fermi[static_cast<std::size_t>(i)] = true;
                 continue;
             }
@@ -531,7 +614,8 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n) {
         }
         if (tutti) break;
     }
-    radici.insert(radici.end(), z.begin(), z.end());
+    for (const CL& y : z)
+        radici.emplace_back(std::ldexp(y.real(), s), std::ldexp(y.imag(), s));
     return radici;
 }
 
@@ -638,6 +722,199 @@ Polinomio16::Passo Polinomio16::da_riserva() {
         a_[k] = static_cast<double>(c[k].real());
     r.esito = grado_ == 0 ? Esito::completo : Esito::radice;
     return r;
+}
+
+
+namespace {
+
+// How far the polynomial that a set of roots rebuilds may stand from the
+// one typed: each coefficient within this part of the size of the products
+// that make it. Far above the rounding of roots found to the last bit, far
+// below the change a root lost or replaced by another makes.
+constexpr L kInsieme = 1e-7L;
+
+// Whether e * prod (x - x_i) over the roots (pairs as two) rebuilds a_0 ..
+// a_n. Each coefficient is compared against the elementary symmetric sum of
+// the |x_i| of its order, a root counted at least as large as the rounding
+// of the smallest double allows, so that a root shown as a subnormal or as
+// 0 is held to what a double can hold of it. Computed for y = x / 2^s, s
+// chosen so that the |y_i| have a geometric mean near 1: no product
+// overflows or underflows on the way.
+bool regge_come_insieme(const std::array<double, 17>& a, int n,
+                        const std::vector<std::complex<double>>& radici) {
+    if (static_cast<int>(radici.size()) != n || n == 0) return n == 0 && radici.empty();
+    L somma_esponenti = 0;
+    int non_nulle = 0;
+    for (std::complex<double> x : radici)
+        if (x != std::complex<double>()) {
+            somma_esponenti += std::log2(static_cast<L>(std::abs(x)));
+            ++non_nulle;
+        }
+    const int s = non_nulle ? static_cast<int>(std::lround(somma_esponenti / non_nulle)) : 0;
+    const L minimo = std::ldexp(1.0L, -1074 - s) / kInsieme;
+    std::vector<CL> c{CL(1)};
+    std::vector<L> grandezza{1};
+    for (std::complex<double> x : radici) {
+        const CL y(std::ldexp(L(x.real()), -s), std::ldexp(L(x.imag()), -s));
+        const L modulo = std::abs(y) + minimo;
+        c.push_back(0);
+        grandezza.push_back(0);
+        for (std::size_t i = c.size() - 1; i > 0; --i) {
+            c[i] = c[i - 1] - y * c[i];
+            grandezza[i] = grandezza[i - 1] + modulo * grandezza[i];
+        }
+        c[0] = -y * c[0];
+        grandezza[0] = modulo * grandezza[0];
+    }
+    const L guida = a[static_cast<std::size_t>(n)];
+    for (int k = 0; k <= n; ++k) {
+        const L atteso = std::ldexp(L(a[static_cast<std::size_t>(k)]) / guida, s * (k - n));
+        const std::size_t i = static_cast<std::size_t>(k);
+        const L scala = std::max(grandezza[i], std::fabs(atteso));
+        const L scarto = std::abs(c[i] - atteso);
+        if (!(scarto <= kInsieme * scala) || !std::isfinite(scala)) return false;
+    }
+    return true;
+}
+
+// The roots found all at once as real roots and conjugate pairs: a root is
+// real when the mirror image of it lies nearer to it than to any other root;
+// otherwise it is paired with the root nearest its mirror image.
+struct Gruppo {
+    CL x;  // the upper point of a pair
+    bool coppia = false;
+};
+
+std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
+    std::vector<Gruppo> gruppi;
+    std::vector<bool> usata(z.size(), false);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (usata[i]) continue;
+        usata[i] = true;
+        const CL specchio = std::conj(z[i]);
+        std::size_t vicina = z.size();
+        for (std::size_t j = 0; j < z.size(); ++j)
+            if (!usata[j] && (vicina == z.size() ||
+                              std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
+                vicina = j;
+        if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
+            gruppi.push_back({CL(z[i].real(), 0), false});
+            continue;
+        }
+        usata[vicina] = true;
+        const CL media = (z[i] + std::conj(z[vicina])) / L(2);
+        gruppi.push_back({CL(media.real(), std::fabs(media.imag())), true});
+    }
+    return gruppi;
+}
+
+// Newton's steps on the polynomial as typed, each kept only when it lowers
+// the backward error and stays within half the distance to the nearest
+// other root (a step that leaves for a neighbour's place is no polish).
+void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
+    for (std::size_t i = 0; i < gruppi.size(); ++i) {
+        L distanza = std::numeric_limits<L>::infinity();
+        for (std::size_t j = 0; j < gruppi.size(); ++j) {
+            if (j != i) distanza = std::min(distanza, std::abs(gruppi[j].x - gruppi[i].x));
+            if (gruppi[j].coppia)
+                distanza = std::min(distanza, std::abs(std::conj(gruppi[j].x) - gruppi[i].x));
+        }
+        for (int passo = 0; passo < 4; ++passo) {
+            L prima = 0, dopo = 0;
+            const CL x = gruppi[i].x;
+            const CL h = correzione_fine(b, x, prima);
+            const CL y = gruppi[i].coppia ? x - h : CL(x.real() - h.real(), 0);
+            if (!std::isfinite(y.real()) || !std::isfinite(y.imag())) break;
+            if (std::abs(y - x) >= distanza / 2) break;
+            correzione_fine(b, y, dopo);
+            if (!(dopo < prima)) break;
+            gruppi[i].x = y;
+        }
+    }
+}
+
+}  // namespace
+
+// The whole set of roots of the polynomial every root is checked against,
+// found all at once (scaled), polished on that polynomial, and shown as
+// doubles: 0 as often as it is a root first, then the others smallest
+// first, then the roots too small for a double, as 0. Taken only when the
+// set rebuilds the polynomial; polished roots only when they do.
+bool Polinomio16::da_radici_stabili() {
+    if (!mostrate_.empty() || grado_ != grado_riferimento_) return false;
+    const int n = grado_riferimento_;
+    std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
+    if (static_cast<int>(tutte.size()) != n) return false;
+    const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+    std::vector<L> b;
+    for (int k = static_cast<int>(zeri); k <= n; ++k)
+        b.push_back(riferimento_[static_cast<std::size_t>(k)]);
+    std::vector<CL> altre(tutte.begin() + zeri, tutte.end());
+    std::vector<Gruppo> grezze = in_coppie(altre);
+    std::vector<Gruppo> rifinite = grezze;
+    rifinisci(b, rifinite);
+    for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze}) {
+        std::vector<Radice> radici(static_cast<std::size_t>(zeri)), svanite;
+        std::vector<std::complex<double>> punti(static_cast<std::size_t>(zeri));
+        for (const Gruppo& g : *gruppi) {
+            // A part below the smallest double is 0 (never -0).
+            const double re = static_cast<double>(g.x.real()) + 0.0;
+            const double im = static_cast<double>(g.x.imag()) + 0.0;
+            std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
+            if (g.coppia && im != 0) {
+                dove.push_back({re, im, true});
+                punti.emplace_back(re, im);
+                punti.emplace_back(re, -im);
+            } else {
+                for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
+                    dove.push_back({re, 0, false});
+                    punti.emplace_back(re, 0);
+                }
+            }
+        }
+        if (!regge_come_insieme(riferimento_, n, punti)) continue;
+        std::stable_sort(radici.begin() + zeri, radici.end(), [](const Radice& x, const Radice& y) {
+            return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+        });
+        radici.insert(radici.end(), svanite.begin(), svanite.end());
+        riserva_ = radici;
+        return true;
+    }
+    return false;
+}
+
+void Polinomio16::anticipa() {
+    Polinomio16 copia = *this;
+    std::vector<Anticipato> passi;
+    while (true) {
+        const Passo p = copia.prossimo_iterato();
+        passi.push_back({p, std::make_shared<Polinomio16>(copia)});
+        if (p.esito != Esito::radice) break;
+    }
+    const Esito fine = passi.back().passo.esito;
+    if (fine == Esito::interrotto) {
+        anticipati_ = std::move(passi);
+        return;
+    }
+    if (fine == Esito::completo &&
+        regge_come_insieme(copia.riferimento_, copia.grado_riferimento_, copia.mostrate_)) {
+        anticipati_ = std::move(passi);
+        return;
+    }
+    if (!da_radici_stabili()) anticipati_ = std::move(passi);
+}
+
+// The next step computed ahead, with the state it left.
+Polinomio16::Passo Polinomio16::ripeti() {
+    std::vector<Anticipato> resto = std::move(anticipati_);
+    const Passo passo = resto.front().passo;
+    std::shared_ptr<Polinomio16> dopo = std::move(resto.front().dopo);
+    resto.erase(resto.begin());
+    Agganci agganci = std::move(agganci_);
+    *this = std::move(*dopo);
+    agganci_ = std::move(agganci);
+    anticipati_ = std::move(resto);
+    return passo;
 }
 
 }  // namespace calc::equazioni

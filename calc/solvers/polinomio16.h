@@ -17,11 +17,21 @@
 // large or very small coefficients; where the point the iteration accepts
 // fails that check, or the iteration gives up, the remaining roots are
 // computed all at once from the typed polynomial (simultaneous Newton
-// corrections in extended precision) and each is checked the same way. A
-// root that still fails is not reported: the run ends as not found.
+// corrections in extended precision) and each is checked the same way.
+//
+// A run is computed ahead to its end and then reported step by step, so that
+// its roots are checked as a set first: the product of their factors must
+// rebuild the polynomial within rounding. When the iteration refuses, or its
+// roots fail that check (a cluster's root lost and a point of another shown
+// in its place), the whole set comes instead from the simultaneous
+// corrections, scaled by a power of two, with the polynomial evaluated in
+// twice the extended digits and the roots polished by Newton's steps on the
+// typed coefficients. A root a double holds only as a subnormal is shown as
+// such, and a root below the smallest double as 0.
 #include <array>
 #include <complex>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +117,16 @@ class Polinomio16 {
 
   private:
     int livello() const;
+    // The next step as the iteration (and the roots it finds all at once
+    // when it stalls) gives it.
+    Passo prossimo_iterato();
+    // Runs the iteration on a copy to the end of the run and keeps its steps
+    // to give them one by one; when the run refuses, or the roots it shows
+    // do not rebuild the polynomial as a set, the whole set is taken from
+    // the roots found all at once from the polynomial instead.
+    void anticipa();
+    Passo ripeti();
+    bool da_radici_stabili();
     // One point of a run's result: a real root, or a conjugate pair re +- i im.
     struct Radice {
         double re = 0, im = 0;
@@ -151,6 +171,12 @@ class Polinomio16 {
     double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
     int livello_ = 0;  // the level when no hook gives it
+    // The steps of a run computed ahead, each with the state it leaves.
+    struct Anticipato {
+        Passo passo;
+        std::shared_ptr<Polinomio16> dopo;
+    };
+    std::vector<Anticipato> anticipati_;
 };
 
 }  // namespace calc::equazioni

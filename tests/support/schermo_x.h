@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -123,6 +124,60 @@ class Schermo {
         return p[2] > 0 && clic(p[0] + x, p[1] + y);
     }
 
+    // `testo` typed on the keyboard, key by key, with Shift held for a
+    // character on its key's shifted level; "\b" is BackSpace and "\x7f"
+    // Delete. False when a character has no key or the server lacks the
+    // input extension.
+    bool digita(const std::string& testo) {
+        if (!xtest_) return false;
+        const xcb_setup_t* s = xcb_get_setup(conn_);
+        const int quanti = s->max_keycode - s->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* m = xcb_get_keyboard_mapping_reply(
+            conn_, xcb_get_keyboard_mapping(conn_, s->min_keycode, static_cast<std::uint8_t>(quanti)),
+            nullptr);
+        if (!m) return false;
+        const xcb_keysym_t* simboli = xcb_get_keyboard_mapping_keysyms(m);
+        const int per_tasto = m->keysyms_per_keycode;
+        // The key and level of a keysym (Latin-1 characters are their own).
+        auto trova = [&](xcb_keysym_t k, std::uint8_t& tasto, bool& su) {
+            for (int i = 0; i < quanti; ++i)
+                for (int l = 0; l < std::min(per_tasto, 2); ++l)
+                    if (simboli[i * per_tasto + l] == k) {
+                        tasto = static_cast<std::uint8_t>(s->min_keycode + i);
+                        su = l == 1;
+                        return true;
+                    }
+            return false;
+        };
+        std::uint8_t maiuscole = 0;
+        bool su = false;
+        bool ok = trova(0xFFE1, maiuscole, su);  // Shift_L
+        for (char ch : testo) {
+            std::uint8_t tasto = 0;
+            const unsigned char c = static_cast<unsigned char>(ch);
+            const xcb_keysym_t simbolo = c == '\b' ? 0xFF08 : c == 0x7F ? 0xFFFF : c;
+            if (!ok || !trova(simbolo, tasto, su)) {
+                ok = false;
+                break;
+            }
+            if (su) finto(2, maiuscole, 0, 0);  // key down
+            finto(2, tasto, 0, 0);
+            finto(3, tasto, 0, 0);  // key up
+            if (su) finto(3, maiuscole, 0, 0);
+        }
+        std::free(m);
+        return xcb_flush(conn_) > 0 && ok;
+    }
+
+    // Whether `w` is still mapped (false once it is unmapped or destroyed).
+    bool mappata(xcb_window_t w) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, w), nullptr);
+        const bool si = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return si;
+    }
+
     // Two pings of `w` in turn, each answered: the program has handled what
     // came before. False when no answer came by `scadenza`.
     bool attendi(xcb_window_t w, processo_reale::Clock::time_point scadenza) {
@@ -178,7 +233,7 @@ class Schermo {
             ::poll(&p, 1, attesa);
         }
     }
-    // The input extension's fake input: a motion, a button down or up.
+    // The input extension's fake input: a key or button down or up, a motion.
     void finto(std::uint8_t tipo, std::uint8_t dettaglio, int x, int y) {
         struct Richiesta {
             std::uint8_t major, minor;

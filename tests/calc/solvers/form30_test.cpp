@@ -485,6 +485,45 @@ TEST_F(Form30Test, ATinyRootBesideZeroIsShownAsItIs) {
     EXPECT_EQ(re, (std::vector<std::string>{"0.00", "1.00E-18"}));
 }
 
+TEST_F(Form30Test, ClusteredAndVanishingRootsAreAllShown) {
+    // Typed into the boxes as a user types them: eight real roots in two
+    // clusters, then 1e20 x^2 + 1e-300 x, whose second root is a subnormal.
+    f->show();
+    f->c("sup").click();
+    auto scrivi_polinomio = [&](const std::vector<const char*>& a) {
+        fakes.dialogs->answers = {1};
+        f->c("canc_m").click();
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            scrivi("Text6", a[k], static_cast<int>(k));
+            f->c("Text6", static_cast<int>(k) + 1).set_focus();
+        }
+        fakes.dialogs->shown.clear();
+        f->c("run").click();
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        EXPECT_FALSE(f->c("Text7", 0).visible());
+        EXPECT_TRUE(f->c("run").enabled());
+    };
+    scrivi_polinomio({"0.5389815576581334", "10.884112932148883", "79.88652988981411",
+                      "238.99757620386757", "160.6559087287847", "-281.40502154205205",
+                      "110.01790442000001", "-17.441200000000002", "1"});
+    // The true roots at two decimals.
+    std::vector<std::string> righe;
+    for (int k = 1; k <= 8; ++k) {
+        EXPECT_TRUE(f->c("Text7", k).visible()) << k;
+        EXPECT_FALSE(f->c("Text8", k).visible()) << k;
+        righe.push_back(f->c("Text7", k).text());
+    }
+    std::sort(righe.begin(), righe.end());
+    EXPECT_EQ(righe, (std::vector<std::string>{"-0.19", "-0.19", "-0.19", "-0.19", "4.00", "4.01",
+                                               "5.09", "5.10"}));
+    scrivi_polinomio({"0", "1E-300", "1E20"});
+    EXPECT_EQ(f->c("Text7", 2).text(), "0.00");
+    EXPECT_EQ(f->c("Text7", 1).text(), "-1.00E-320");
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_FALSE(f->c("Text8", k).visible()) << k;
+    EXPECT_FALSE(f->c("Text7", 3).visible());
+}
+
 TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
     f->show();
     f->c("sup").click();
@@ -547,17 +586,14 @@ TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     EXPECT_FALSE(f->c("Text7", 2).visible());
     EXPECT_TRUE(f->c("run").enabled());
     EXPECT_EQ(f->c("Precisione").text(), "0");
-    // 1e-300 + 1e300 x: its root -1e-600 is below the smallest double and the
-    // point the search stops at is no root: the run ends with its message
-    // and shows no root.
+    // 1e-300 + 1e300 x: its root -1e-600 is below the smallest double; the
+    // point the search stops at is no root, and the root is shown as 0.
     f->coefficienti = {};
     f->coefficienti[0] = 1e-300;
     f->coefficienti[1] = 1e300;
-    fakes.dialogs->answers = {1};
     f->c("run").click();
-    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
-    EXPECT_EQ(fakes.dialogs->shown[0], "Nessuna radice trovata.");
-    EXPECT_FALSE(f->c("Text7", 1).visible());
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_EQ(f->c("Text7", 1).text(), "0.00");
     EXPECT_TRUE(f->c("run").enabled());
     EXPECT_EQ(f->c("Precisione").text(), "0");
     // x^2 - 3,000,000 is solved: both roots shown, no message.
@@ -565,7 +601,7 @@ TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     f->coefficienti[0] = -3e6;
     f->coefficienti[2] = 1;
     f->c("run").click();
-    EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
     std::vector<std::string> righe = {f->c("Text7", 2).text(), f->c("Text7", 1).text()};
     std::sort(righe.begin(), righe.end());
     EXPECT_EQ(righe, (std::vector<std::string>{rt::trim(rt::format(-std::sqrt(3e6), "#,##0.00")),

@@ -37,6 +37,7 @@ std::array<double, 17> da_radici(const std::vector<C>& radici, double scala = 1)
 
 struct Esecuzione {
     std::vector<C> radici;  // each complex root as found (re + i im, and its conjugate)
+    std::vector<std::array<double, 3>> righe;  // row, real and imaginary part as shown
     Polinomio16::Esito fine = Polinomio16::Esito::radice;
     int livello = 0;
 };
@@ -58,6 +59,7 @@ Esecuzione esegui(const std::array<double, 17>& a, Polinomio16::Agganci agganci 
         if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
             e.radici.emplace_back(r.re, r.im);
             if (r.complessa) e.radici.emplace_back(r.re, -r.im);
+            e.righe.push_back({static_cast<double>(r.riga), r.re, r.im});
         }
         if (r.esito != Polinomio16::Esito::radice) {
             e.fine = r.esito;
@@ -300,19 +302,90 @@ TEST(Polinomio16, EverySearchEndsWithinItsBudget) {
     }
 }
 
-TEST(Polinomio16, NoDoubleIsARootNoRootIsShown) {
-    // 1e-300 + 1e300 x: its root -1e-600 lies below the smallest double. The
-    // search ends at once near 0, which is no root (P(0) = a0): nothing is
-    // shown and the run ends as not found.
-    std::array<double, 17> a{};
-    a[0] = 1e-300;
-    a[1] = 1e300;
-    Esecuzione e = esegui(a);
-    EXPECT_EQ(e.fine, Polinomio16::Esito::non_trovata);
-    EXPECT_TRUE(e.radici.empty());
+using verifica::errore_all_indietro;
+
+TEST(Polinomio16, RootsNearOrBelowTheSmallestDouble) {
+    // A root a double holds only as a subnormal is shown as that subnormal; a
+    // root below the smallest double is shown as 0 in its own row, after the
+    // others; 0 as often as it is a root comes first.
+    struct Caso {
+        std::vector<double> a;  // a0, a1, ...
+        std::vector<std::array<double, 3>> righe;
+    };
+    const Caso casi[] = {
+        // 1e-300 + 1e300 x: -1e-600.
+        {{1e-300, 1e300}, {{1, 0, 0}}},
+        // 1e-300 x + 1e20 x^2: 0 and -1e-320.
+        {{0, 1e-300, 1e20}, {{2, 0, 0}, {1, -1e-320, 0}}},
+        // 1e-170 x^2 + 1e170 x^3 + x^4: 0, 0, -1e170 and about -1e-340.
+        {{0, 0, 1e-170, 1e170, 1}, {{4, 0, 0}, {3, 0, 0}, {2, -1e170, 0}, {1, 0, 0}}},
+        // The smallest normal double times x, plus 1e10 x^2.
+        {{0, 2.2250738585072014e-308, 1e10}, {{2, 0, 0}, {1, -2.2250738585072014e-318, 0}}},
+    };
+    for (const Caso& c : casi) {
+        std::array<double, 17> a{};
+        std::copy(c.a.begin(), c.a.end(), a.begin());
+        SCOPED_TRACE(testing::PrintToString(c.a));
+        Esecuzione e = esegui(a);
+        EXPECT_EQ(e.fine, Polinomio16::Esito::completo);
+        EXPECT_EQ(e.righe, c.righe);
+        for (const auto& r : e.righe)
+            EXPECT_FALSE(std::signbit(r[1]) && r[1] == 0) << "-0 in row " << r[0];
+    }
+    // The subnormals above are the doubles nearest to -a1 / a2.
+    EXPECT_EQ(static_cast<double>(-static_cast<long double>(1e-300) / 1e20L), -1e-320);
+    EXPECT_EQ(static_cast<double>(-static_cast<long double>(2.2250738585072014e-308) / 1e10L),
+              -2.2250738585072014e-318);
 }
 
-using verifica::errore_all_indietro;
+TEST(Polinomio16, ClusteredRootsAreAllShown) {
+    // Roots in clusters: the search alone ends as not found after three rows
+    // of the first, and shows a point beside the cluster of -0.0335 for one
+    // of its roots in the others (each point passing the one-root check).
+    // Every root is shown, each within `tolleranza` of its own true root,
+    // each a root of the polynomial as typed.
+    struct Caso {
+        std::vector<double> a;
+        std::vector<C> vere;
+        double tolleranza;
+    };
+    const Caso casi[] = {
+        {{0.5389815576581334, 10.884112932148883, 79.88652988981411, 238.99757620386757,
+          160.6559087287847, -281.40502154205205, 110.01790442000001, -17.441200000000002, 1},
+         {-0.189901431, -0.189898555, -0.189700016, -0.189299998, 3.996, 4.006, 5.094, 5.104},
+         1e-9},
+        {{0.00036661750239612645, 0.043534135686487889, 1.9412217869080406, 38.603670107893272,
+          291.81475586175435, 70.453464011173637, 5.1447354781001788, 1},
+         {-0.033494, -0.033776, -0.033865, -0.033891, -4.244572, C(-0.3825687391, 8.147155704),
+          C(-0.3825687391, -8.147155704)},
+         1e-8},
+        {{1.9563931115841884e-08, 2.7952578511670157e-06, 0.00016352673833463518,
+          0.0050345383743987896, 0.08754338961198023, 0.8658245867515254, 4.7518325999254492,
+          13.097208542695638, 8.2524398854838026, 5.5213785473006096, 1},
+         {-0.033494, -0.033776, -0.033865, -0.033891, -4.244572, -0.07446150762,
+          C(-0.1030580332, 0.09635449734), C(-0.1030580332, -0.09635449734),
+          C(-0.4306014866, 1.486482696), C(-0.4306014866, -1.486482696)},
+         1e-8},
+    };
+    for (const Caso& c : casi) {
+        std::array<double, 17> a{};
+        std::copy(c.a.begin(), c.a.end(), a.begin());
+        SCOPED_TRACE(testing::PrintToString(c.a));
+        Esecuzione e = esegui(a);
+        EXPECT_EQ(e.fine, Polinomio16::Esito::completo);
+        confronta(c.vere, e.radici, c.tolleranza);
+        for (C x : e.radici)
+            EXPECT_LT(errore_all_indietro(a, x), 1e-14L) << x;
+        // One row for each real root, two for a pair, from the degree down.
+        int riga = static_cast<int>(c.a.size()) - 1;
+        for (const auto& r : e.righe) {
+            EXPECT_EQ(r[0], riga);
+            riga -= r[2] == 0 ? 1 : 2;
+        }
+        EXPECT_EQ(riga, 0);
+    }
+}
+
 
 TEST(Polinomio16, WideScaleRootsAreRootsOfThePolynomialAsTyped) {
     // Each shown root is checked against the typed coefficients; a point

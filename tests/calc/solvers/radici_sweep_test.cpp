@@ -313,5 +313,70 @@ TEST(RadiciSweep, ZeroRootsDegree4To16) {
     EXPECT_EQ(rifiuti, 0);
 }
 
+// Polynomials of degree 4 to 16 built from roots in clusters: each cluster
+// has 1 to 4 roots (real, or conjugate pairs) within 1 % of its centre, at
+// sizes from 0.03 to 30. The roots shown are each a root of the typed
+// polynomial and rebuild it, and rebuild as well the polynomial of the true
+// roots that the typed one rounds.
+TEST(RadiciSweep, ClusteredRootsDegree4To16) {
+    std::mt19937 g(4747);
+    auto reale = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+    auto intero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
+    Esito e;
+    int rifiuti = 0;
+    L peggiore_vere = 0;
+    for (int i = 0; i < 1250; ++i) {
+        const int n = 4 + i % 13;
+        std::vector<CL> vere;
+        while (static_cast<int>(vere.size()) < n) {
+            const int resto = n - static_cast<int>(vere.size());
+            const double modulo = std::pow(10.0, reale(-1.5, 1.5));
+            const bool coppie = resto >= 2 && intero(0, 2) == 0;
+            const int quante = intero(1, std::min(4, coppie ? resto / 2 : resto));
+            const CL centro = coppie ? std::polar<L>(modulo, reale(0.2, 2.9))
+                                     : CL(intero(0, 1) ? modulo : -modulo);
+            for (int k = 0; k < quante; ++k) {
+                const CL z = centro + CL(reale(-0.005, 0.005) * modulo,
+                                         coppie ? reale(-0.005, 0.005) * modulo : 0);
+                vere.push_back(z);
+                if (coppie) vere.push_back(std::conj(z));
+            }
+        }
+        const double guida = (intero(0, 1) ? 1 : -1) * reale(1, 10) * std::pow(10.0, intero(-3, 3));
+        std::vector<CL> c{CL(guida)};
+        for (CL z : vere) {
+            std::vector<CL> nc(c.size() + 1, 0);
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                nc[k + 1] += c[k];
+                nc[k] -= z * c[k];
+            }
+            c = nc;
+        }
+        Poli a;
+        std::vector<L> esatti;
+        for (const CL& x : c) {
+            a.push_back(static_cast<double>(x.real()));
+            esatti.push_back(x.real());
+        }
+        const Corsa corsa = corsa_iterativa(a);
+        verifica_iterativa(a, corsa, e, rifiuti);
+        if (!corsa.completa) continue;
+        const auto [p, m] = verifica::prodotto_dei_fattori(guida, corsa.radici);
+        L peggiore = 0;
+        for (std::size_t k = 0; k < esatti.size(); ++k)
+            peggiore = std::max(peggiore, std::abs(p[k] - CL(esatti[k])) /
+                                              std::max(m[k], std::fabs(esatti[k])));
+        peggiore_vere = std::max(peggiore_vere, peggiore);
+        if (peggiore >= kInsieme && ++e.falliti <= 5)
+            ADD_FAILURE() << testo(a) << "\n  true roots " << testing::PrintToString(vere)
+                          << "\n  shown " << testing::PrintToString(corsa.radici);
+    }
+    EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
+                            << static_cast<double>(e.peggiore_radice) << ", worst set "
+                            << static_cast<double>(e.peggiore_insieme) << ", against the true roots "
+                            << static_cast<double>(peggiore_vere);
+    EXPECT_EQ(rifiuti, 0);
+}
+
 }  // namespace
 }  // namespace calc::equazioni
