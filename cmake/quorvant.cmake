@@ -84,3 +84,131 @@ function(quorvant_tests name)
       "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots")
   endif()
 endfunction()
+
+# quorvant_layer(folder [USES folders...]): a row of the layer table
+# (cmake/layers.cmake): the folders below `folder` that its code may use.
+function(quorvant_layer folder)
+  cmake_parse_arguments(QL "" "" "USES" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QUORVANT_LAYERS ${folder})
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  set_property(GLOBAL PROPERTY QUORVANT_LAYER_USES_${id} ${QL_USES})
+endfunction()
+
+# quorvant_build_dirs(out dir): `dir` and every folder below it that the build
+# reads (add_subdirectory), in the order it reads them.
+function(quorvant_build_dirs out dir)
+  set(all ${dir})
+  get_directory_property(subs DIRECTORY ${dir} SUBDIRECTORIES)
+  foreach(s ${subs})
+    quorvant_build_dirs(more ${s})
+    list(APPEND all ${more})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# quorvant_layer_closure(out folder): every folder that `folder` may use,
+# directly or through the folders it uses.
+function(quorvant_layer_closure out folder)
+  string(MAKE_C_IDENTIFIER "${folder}" id)
+  get_property(todo GLOBAL PROPERTY QUORVANT_LAYER_USES_${id})
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo f)
+    if(NOT f IN_LIST seen)
+      list(APPEND seen ${f})
+      string(MAKE_C_IDENTIFIER "${f}" fid)
+      get_property(uses GLOBAL PROPERTY QUORVANT_LAYER_USES_${fid})
+      list(APPEND todo ${uses})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# quorvant_layer_probes(): the build's own check of the layers, in every
+# configuration it builds. Every library that a folder's CMake makes (static,
+# object, shared, module or interface) belongs to that folder's layer:
+# - none of them may link a project library outside its layer's closure, not
+#   even behind a generator expression (an error when configuring, by name);
+# - one probe per layer folder, layer_probe_<folder>: a main() that does
+#   nothing, linked with every object of the folder's libraries and of the
+#   libraries of the folders it may use, and their outside libraries (Qt ...),
+#   nothing else. A strong use of anything above the folder has no
+#   definition there, and the probe fails to link, naming the symbol and the
+#   object that uses it. It links whole objects, so code that no program
+#   calls is held to the rule too, as is code compiled in one configuration
+#   only.
+function(quorvant_layer_probes)
+  get_property(layers GLOBAL PROPERTY QUORVANT_LAYERS)
+  quorvant_build_dirs(dirs ${PROJECT_SOURCE_DIR})
+  set(project_libs "")
+  foreach(d ${dirs})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${d})
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    get_directory_property(targets DIRECTORY ${d} BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "_LIBRARY$")
+        continue()
+      endif()
+      list(APPEND project_libs ${t})
+      set(folder_of_${t} ${folder})
+      if(folder IN_LIST layers)
+        list(APPEND libs_${id} ${t})
+      elseif(NOT folder MATCHES "^(apps|tests|bench|fuzz|scripts)(/|$)")
+        message(SEND_ERROR "${folder}/CMakeLists.txt: the library ${t} is in a folder outside the layer "
+                           "table (cmake/layers.cmake)")
+      endif()
+    endforeach()
+  endforeach()
+  set(main ${PROJECT_BINARY_DIR}/layer_probe_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+  foreach(folder ${layers})
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    if(NOT libs_${id})
+      continue()
+    endif()
+    quorvant_layer_closure(below ${folder})
+    set(allowed ${libs_${id}})
+    foreach(f ${below})
+      string(MAKE_C_IDENTIFIER "${f}" fid)
+      list(APPEND allowed ${libs_${fid}})
+    endforeach()
+    set(objects "")
+    set(outside "")
+    foreach(lib ${allowed})
+      get_target_property(type ${lib} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        list(APPEND objects $<TARGET_OBJECTS:${lib}>)
+      endif()
+      set(links "")
+      foreach(p LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(l ${lib} ${p})
+        if(l)
+          list(APPEND links ${l})
+        endif()
+      endforeach()
+      foreach(entry ${links})
+        string(REGEX MATCHALL "[A-Za-z0-9_.+-]+" words "${entry}")
+        set(ours FALSE)
+        foreach(w ${words})
+          if(w IN_LIST project_libs)
+            set(ours TRUE)
+            if(NOT w IN_LIST allowed AND lib IN_LIST libs_${id})
+              string(REPLACE ";" ", " shown "${below}")
+              message(SEND_ERROR "${folder}/CMakeLists.txt: ${lib} links ${w} (${folder_of_${w}}), "
+                                 "outside its layer: ${folder} may use only ${shown} (cmake/layers.cmake)")
+            endif()
+          endif()
+        endforeach()
+        if(NOT ours)
+          list(APPEND outside "${entry}")
+        endif()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES outside)
+    add_executable(layer_probe_${id} ${main} ${objects})
+    target_link_libraries(layer_probe_${id} PRIVATE ${outside})
+    # Only the link matters: leaving the debug information out makes it fast.
+    target_link_options(layer_probe_${id} PRIVATE LINKER:-S)
+  endforeach()
+endfunction()
