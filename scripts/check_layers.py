@@ -166,6 +166,11 @@ OPENED = re.compile(rb"^\.+ (.+?)\r?$", re.M)
 # A #line directive or a GNU line marker (# 12 "file"), also spelled %:, in a
 # logical line without comments.
 LINE_DIRECTIVE = re.compile(r"^[ \t]*(?:#|%:)[ \t]*(?:line\b|\d)")
+# The flags that bear on where the preprocessor finds its files, and those of
+# them whose value may be the next word.
+SOURCE_FLAG = re.compile(r"^(-I|-i|--sysroot|-nostd|--include)")
+SOURCE_FLAG_WITH_VALUE = {"-I", "-iquote", "-isystem", "-idirafter", "-include", "-imacros",
+                          "-isysroot", "--sysroot", "-iprefix", "-iwithprefix", "-iwithprefixbefore"}
 INCLUDE_DIR = re.compile(r"^(-iquote|-isystem|-idirafter|-I)(.*)$")
 # Folders that no include rule binds (and that may use the fakes): the
 # compiler need not read their translation units.
@@ -217,6 +222,20 @@ class Command:
                 state = False
         return state
 
+    def source_flags(self):
+        """The words of the command that bear on where the preprocessor finds
+        its files: include folders, forced headers, the system root; a folder
+        of the build folder stands as the same folder of any other. (A
+        definition bears only through a conditional or a computed include,
+        which branches() looks for.)"""
+        words, it = [], iter(self.args)
+        for a in it:
+            if SOURCE_FLAG.match(a):
+                words.append(a)
+                if a in SOURCE_FLAG_WITH_VALUE:
+                    words.append(next(it, ""))
+        return [w.replace(self.directory, "<build>") for w in words]
+
     def turned(self):
         """The same command with NDEBUG turned round: the other half of the
         asserts' branches."""
@@ -241,6 +260,12 @@ class Command:
         return read_includes(b"\n" + run.stdout + b"\n", self, path, wanted), headers, None
 
 
+class Found(list):
+    """The includes of a preprocessed text; through_outside tells whether a
+    file outside the project (a system header) included one of the project's."""
+    through_outside = False
+
+
 def read_includes(out, command, main, wanted=lambda path: True):
     """(includer, line, header) of every include that a preprocessed text
     shows, as absolute paths. The line markers tell which file the compiler
@@ -250,7 +275,7 @@ def read_includes(out, command, main, wanted=lambda path: True):
     include made by a file that wanted() refuses (a system header) counts for
     the nearest wanted file below it, at the line where that one included the
     chain."""
-    found = []
+    found = Found()
     stack = []  # the files entered, as the markers name them
     via = []  # for each of them, (includer, line) that the include entering it counts for
     base_line, base_pos = 0, 0
@@ -295,6 +320,8 @@ def read_includes(out, command, main, wanted=lambda path: True):
             at = pending[1:3] if pending else who(0)
             if at and not pseudo(name):
                 found.append((*at, name))
+                if not wanted(owner(stack[-1])) and wanted(name):
+                    found.through_outside = True
             pending = None
             stack.append(name)
             via.append(at)
@@ -332,13 +359,17 @@ def logical_lines(path):
     return first_line, logical
 
 
+# A directive that can take one path or another: a conditional, or an
+# include whose header a macro names.
+BRANCH = re.compile(r'^[ \t]*(?:#|%:)[ \t]*(?:if|ifdef|ifndef|elif|elifdef|elifndef|else'
+                    r'|(?:include_next|import|include)(?!\w)[ \t]*[^"<\s])', re.M)
+
+
 @functools.lru_cache(maxsize=None)
-def tells_ndebug(path):
-    """Whether a file could read NDEBUG: it names it (also split by a line
-    splice), or pastes tokens, which could make the name."""
-    with open(path, "rb") as f:
-        text = f.read().replace(b"\\\n", b"").replace(b"\\\r\n", b"")
-    return b"NDEBUG" in text or b"##" in text
+def branches(path):
+    """Whether the preprocessor may take another path through a file in
+    another configuration: it has a conditional, or a computed include."""
+    return BRANCH.search(logical_lines(path)[1]) is not None
 
 
 def line_directives(path):
@@ -435,21 +466,28 @@ class Project:
                     self.includes[rel].add((line, target))
 
     def read_all(self, pool, runs, read, opened):
-        """Preprocesses each (command, file); then, for both halves of the
-        asserts' branches, once more with NDEBUG turned round each file that
-        no command read both with and without it, where a file it reads
-        could tell them apart (it names NDEBUG, or pastes tokens)."""
-        states, seen = {}, {}
+        """Preprocesses each file with the first of its commands (runs:
+        (command, file), the build folders in their order); then with each
+        other one, and with NDEBUG turned round when no command reads the
+        file the other way, wherever the outcome could differ: the commands
+        differ in where they find files, a file read has a conditional or a
+        computed include, or a system header included one of the project's. Otherwise every configuration takes the same path
+        through the project's files, and the first reading holds for all."""
+        commands = {}
         for c, path in runs:
-            states.setdefault(path, set()).add(c.ndebug())
+            commands.setdefault(path, []).append(c)
         wanted = self.project_path
-        for (c, path), result in zip(runs, pool.map(lambda r: r[0].preprocess(r[1], wanted), runs)):
-            seen.setdefault(path, set()).update(self.take(c, path, result, read, opened))
-        turned = []
-        for c, path in runs:
-            if len(states[path]) == 1 and any(map(tells_ndebug, seen.pop(path, ()))):
-                turned.append((c.turned(), path))
-        for (c, path), result in zip(turned, pool.map(lambda r: r[0].preprocess(r[1], wanted), turned)):
+        first = [(cs[0], path) for path, cs in commands.items()]
+        varies = {}
+        for (c, path), result in zip(first, pool.map(lambda r: r[0].preprocess(r[1], wanted), first)):
+            mine = self.take(c, path, result, read, opened)
+            varies[path] = result[0] is None or result[0].through_outside or any(map(branches, mine))
+        more = []
+        for path, (c, *others) in commands.items():
+            more += [(o, path) for o in others if varies[path] or o.source_flags() != c.source_flags()]
+            if varies[path] and len({o.ndebug() for o in [c, *others]}) == 1:
+                more.append((c.turned(), path))
+        for (c, path), result in zip(more, pool.map(lambda r: r[0].preprocess(r[1], wanted), more)):
             self.take(c, path, result, read, opened)
 
     def take(self, command, path, result, read, opened):
@@ -533,7 +571,7 @@ class Project:
 def check_includes(project, files, faults):
     for path in files:
         if SOURCE.search(path) and own_folder(path) is None and "/" in path:
-            faults.append((path, 0, "folder not in the layer table of scripts/check_layers.py"))
+            faults.append((path, 0, "folder not in the layer table (cmake/layers.cmake)"))
     for real, found in sorted(project.includes.items()):
         for path in project.names(real):
             check_file_includes(project, path, found, faults)
