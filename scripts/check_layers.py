@@ -22,8 +22,11 @@ The includes are the ones the compiler reads, in every configuration that is
 built: each translation unit of each build folder's compile_commands.json
 (--build, once for each build folder: CI gives its gcc build and its clang
 Debug build) is preprocessed (-E -dI -H) with its own compiler, include paths,
-definitions and forced includes; a file that no build folder reads both with
-and without NDEBUG is read once more with it turned round. The line markers
+definitions and forced includes. A file is read with the first build
+folder's command, and again with each other one and, when no command reads
+it the other way, with NDEBUG turned round, wherever the outcome could
+differ: a file it reads has a conditional or a computed include, or the
+commands look for files in other places. The line markers
 of the output tell which file includes which, at which line. So an include
 through a macro, split by a line splice or a comment, from a .inc file,
 through an added include path or a header generated into the build folder

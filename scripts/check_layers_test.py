@@ -290,18 +290,23 @@ class CheckLayers(unittest.TestCase):
 
     def test_every_build_folder_is_read(self):
         """An include that only the clang build compiles fails when both
-        build folders are read, as CI reads them."""
+        build folders are read, as CI gives them."""
         clang = shutil.which("clang++-14") or shutil.which("clang++")
         if clang is None or "clang" in os.path.basename(compiler()):
             self.skipTest("no second compiler")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {**BASE, "calc/tape/x.cpp": '#ifdef __clang__\n#include "calc/formula/f.h"\n#endif\n'})
-            builds = [configure(root), configure(root, folder="build-asan", cxx=clang)]
-            self.assertEqual(check_layers.check(root, builds[:1]), [])
-            found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, builds)]
-            self.assertEqual(found, ['calc/tape/x.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")',
-                                     "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
-                                     "declare q_formula"])
+            gcc, asan = configure(root), configure(root, folder="build-asan", cxx=clang)
+            run = subprocess.run([sys.executable, script, "--build", gcc, root], capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, ""))
+            run = subprocess.run([sys.executable, script, "--build", gcc, "--build", asan, root],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout,
+                             'calc/tape/x.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")\n'
+                             "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
+                             "declare q_formula\n")
 
     def test_a_system_header_includes_for_its_includer(self):
         """A header outside the project that includes an upper folder's
