@@ -534,6 +534,16 @@ PROBE_CASES = [
       "calc/tape/t2.cpp": CALLS_FORMULA},
      "RelWithDebInfo", ["layer_probe_calc_tape"],
      "configure: calc/tape/CMakeLists.txt: q_tape links q_formula_parti (calc/formula), outside its layer"),
+    ("an upper folder's objects given to a lower library as sources",
+     {"calc/formula/CMakeLists.txt":
+          "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
+      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
+      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
+                             "target_sources(q_engine PRIVATE $<TARGET_OBJECTS:q_formula_parti>)\n",
+      "calc/engine/e2.cpp": CALLS_FORMULA},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     "configure: calc/engine/CMakeLists.txt: q_engine takes the objects of q_formula_parti (calc/formula), "
+     "outside its layer"),
     ("a second library of a lower folder whose code calls upwards",
      {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
                                     "add_library(q_engine_extra STATIC extra.cc)\n",
