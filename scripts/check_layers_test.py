@@ -273,6 +273,12 @@ def configure(root, flags=None, folder="build", cxx=None):
     return build
 
 
+def tape_includes_formula(where):
+    """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
+    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
+            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
+
+
 class CheckLayers(unittest.TestCase):
     def setUp(self):
         if compiler() is None:
@@ -303,10 +309,7 @@ class CheckLayers(unittest.TestCase):
             run = subprocess.run([sys.executable, script, "--build", gcc, "--build", asan, root],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
-            self.assertEqual(run.stdout,
-                             'calc/tape/x.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")\n'
-                             "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
-                             "declare q_formula\n")
+            self.assertEqual(run.stdout, "".join(f + "\n" for f in tape_includes_formula("calc/tape/x.cpp:2")))
 
     def test_a_system_header_includes_for_its_includer(self):
         """A header outside the project that includes an upper folder's
@@ -316,9 +319,7 @@ class CheckLayers(unittest.TestCase):
             write_tree(root, {**BASE, "calc/tape/x.cpp": "#include <vector>\n#include <wrap.h>\n"})
             build = configure(root, {"calc/tape/x.cpp": ["-isystem", system]})
             found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
-            self.assertEqual(found, ['calc/tape/x.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")',
-                                     "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
-                                     "declare q_formula"])
+            self.assertEqual(found, tape_includes_formula("calc/tape/x.cpp:2"))
 
     def test_build_folders_are_not_sources(self):
         with tempfile.TemporaryDirectory() as root:
@@ -343,10 +344,7 @@ class CheckLayers(unittest.TestCase):
             run = subprocess.run([sys.executable, script, "--build", os.path.join(root, "build"), root],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
-            self.assertEqual(run.stdout,
-                             'calc/tape/m.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")\n'
-                             "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
-                             "declare q_formula\n")
+            self.assertEqual(run.stdout, "".join(f + "\n" for f in tape_includes_formula("calc/tape/m.cpp:2")))
 
 
 # The link-level rule: small libraries built with the compiler, in the
