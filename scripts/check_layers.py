@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the project's folders look down only.
 
-Every folder of the sources may include only the folders below it:
+Every folder of the sources may include only the folders below it, as the
+layer table cmake/layers.cmake says (the build reads it too, for its link
+probes):
 
   platform/runtime < platform/services < platform/ui < platform/qt
   platform/qt/print (the printing module, on Qt alone) < platform/qt
@@ -14,21 +16,36 @@ The calculator and the alarms never include platform/qt (the only place that
 knows Qt); the four subsystem folders never include one another, nor do the
 three alarm programs' folders. tests/, bench/, fuzz/, apps/ and scripts/ may
 include anything. A folder with sources that is not in the table is an error, so a new
-folder has to find its place here.
+folder has to find its place there.
 
-The includes are the ones the compiler reads: each translation unit of the
-build folder's compile_commands.json is preprocessed (-E -dI) with its own
-include paths, definitions and forced includes, and the line markers of the
-output tell which file includes which, at which line. So an include through a
-macro, split by a line splice or a comment, from a .inc file, through an
-added include path or a header generated into the build folder counts where
-it leads; an include in a branch the compiler skips (#if 0) is none. A file
-generated into the build folder is the folder's that the build folder mirrors
-there. A source that no translation unit reads is preprocessed alone, with
-the flags of its folder's. An __has_include of a header counts as an include
-of it: the compiler's output does not show them, so they are read from the
-directives. A file the compiler cannot preprocess is an error. The
-translation units of tests/, bench/ and fuzz/, which no rule binds, are not read.
+The includes are the ones the compiler reads, in every configuration that is
+built: each translation unit of each build folder's compile_commands.json
+(--build, once for each build folder: CI gives its gcc build and its clang
+Debug build) is preprocessed (-E -dI -H) with its own compiler, include paths,
+definitions and forced includes. A file is read with the first build
+folder's command, and again with each other one and, when no command reads
+it the other way, with NDEBUG turned round, wherever the outcome could
+differ: a file it reads has a conditional or a computed include, or the
+commands look for files in other places. The line markers
+of the output tell which file includes which, at which line. So an include
+through a macro, split by a line splice or a comment, from a .inc file,
+through an added include path or a header generated into the build folder
+counts where it leads, as does one in a branch of one configuration only
+(#ifndef NDEBUG, #ifdef __clang__); an include in a branch the compiler skips
+in every configuration (#if 0) is none. The line markers are the compiler's
+own only while no file writes one: a #line directive or a line marker
+(# 12 "file") in any project file the compiler reads (-H lists them, by
+their real paths) is an error, since it would charge what follows to another
+file. An include made by a file outside the project (a system header) counts
+for the project file that included that one. A file is judged where it
+really lies and, when it is reached through a link, where the link lies too.
+A file generated into a build folder is the folder's that the build folder
+mirrors there. A source that no translation unit reads is preprocessed
+alone, with the flags of its folder's. An __has_include of a header counts as
+an include of it: the compiler's output does not show them, so they are read
+from the directives. A file the compiler cannot preprocess is an error. The
+translation units of tests/, bench/ and fuzz/, which no rule binds, are not
+read.
 
 Besides the includes:
 - each library (quorvant_library in a folder's CMakeLists.txt) declares in its
@@ -54,11 +71,12 @@ function of an upper folder declared by hand below and called there.
 scripts/test.sh runs it after the build.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is any.
-Usage: check_layers.py [--build <build folder>] [project root]
+Usage: check_layers.py [--build <build folder>]... [project root]
        check_layers.py --link <build folder> [project root]
 (project root: the folder above this script; build folder: build/ in it, configured)
 """
 import concurrent.futures
+import copy
 import functools
 import json
 import os
@@ -67,29 +85,19 @@ import shlex
 import subprocess
 import sys
 
-PLATFORM = ["platform/runtime", "platform/services", "platform/ui"]
-ENGINE = ["calc/engine", "calc/engine/logica"]
+# The layer table, which the build reads too (its link probes): folder -> the
+# folders its files may include (besides itself).
+LAYERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "layers.cmake")
+LAYER_ROW = re.compile(r"^quorvant_layer\(\s*([^\s)]+)([^)]*)\)", re.M)
 
-# Folder -> the folders its files may include (besides itself).
-ALLOWED = {
-    "platform/runtime": [],
-    "platform/services": ["platform/runtime"],
-    "platform/services/fakes": ["platform/runtime", "platform/services"],
-    "platform/ui": ["platform/runtime", "platform/services"],
-    "platform/qt": PLATFORM + ["platform/qt/print"],
-    "platform/qt/print": [],
-    "calc/engine/logica": ["platform/runtime"],
-    "calc/engine": PLATFORM + ENGINE,
-    "calc/tape": PLATFORM + ENGINE,
-    "calc/formula": PLATFORM + ENGINE + ["calc/tape"],
-    "calc/solvers": PLATFORM + ENGINE + ["calc/tape"],
-    "calc/complexvec": PLATFORM + ENGINE + ["calc/tape"],
-    "calc/units": PLATFORM + ENGINE + ["calc/tape"],
-    "alarms/model": PLATFORM + ["calc/engine/logica"],
-    "alarms/editor": PLATFORM + ENGINE + ["alarms/model"],
-    "alarms/runtime": PLATFORM + ENGINE + ["alarms/model"],
-    "alarms/upgrade": PLATFORM + ENGINE + ["alarms/model"],
-}
+
+def read_layers(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return {m.group(1): m.group(2).replace("USES", "").split() for m in LAYER_ROW.finditer(text)}
+
+
+ALLOWED = read_layers(LAYERS)
 
 # Folders whose files may include anything (scripts/ holds yardstick programs
 # of its scripts).
@@ -156,6 +164,16 @@ HAS_INCLUDE = re.compile(r'__has_include(?:_next)?\s*\(\s*(?:<([^>\n]*)>|"([^"\n
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)[ \t]+(<[^>\n]*>|"[^"\n]*")[ \t]*$', re.M)
 # A literal stays, a comment goes (its lines kept).
 COMMENT = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|/\*.*?\*/|//[^\n]*', re.S)
+# A header that -H shows opened: its depth in dots, and its path.
+OPENED = re.compile(rb"^\.+ (.+?)\r?$", re.M)
+# A #line directive or a GNU line marker (# 12 "file"), also spelled %:, in a
+# logical line without comments.
+LINE_DIRECTIVE = re.compile(r"^[ \t]*(?:#|%:)[ \t]*(?:line\b|\d)")
+# The flags that bear on where the preprocessor finds its files, and those of
+# them whose value may be the next word.
+SOURCE_FLAG = re.compile(r"^(-I|-i|--sysroot|-nostd|--include)")
+SOURCE_FLAG_WITH_VALUE = {"-I", "-iquote", "-isystem", "-idirafter", "-include", "-imacros",
+                          "-isysroot", "--sysroot", "-iprefix", "-iwithprefix", "-iwithprefixbefore"}
 INCLUDE_DIR = re.compile(r"^(-iquote|-isystem|-idirafter|-I)(.*)$")
 # Folders that no include rule binds (and that may use the fakes): the
 # compiler need not read their translation units.
@@ -197,17 +215,58 @@ class Command:
                 return p
         return None
 
+    def ndebug(self):
+        """Whether the command defines NDEBUG (the last word on it wins)."""
+        state = False
+        for a in self.args:
+            if a == "-DNDEBUG" or a.startswith("-DNDEBUG="):
+                state = True
+            elif a == "-UNDEBUG":
+                state = False
+        return state
+
+    def source_flags(self):
+        """The words of the command that bear on where the preprocessor finds
+        its files: include folders, forced headers, the system root; a folder
+        of the build folder stands as the same folder of any other. (A
+        definition bears only through a conditional or a computed include,
+        which branches() looks for.)"""
+        words, it = [], iter(self.args)
+        for a in it:
+            if SOURCE_FLAG.match(a):
+                words.append(a)
+                if a in SOURCE_FLAG_WITH_VALUE:
+                    words.append(next(it, ""))
+        return [w.replace(self.directory, "<build>") for w in words]
+
+    def turned(self):
+        """The same command with NDEBUG turned round: the other half of the
+        asserts' branches."""
+        other = copy.copy(self)
+        other.args = self.args + (["-UNDEBUG"] if self.ndebug() else ["-DNDEBUG"])
+        return other
+
     def preprocess(self, path, wanted):
-        """(includes of the file and of what it reads, None), or (None, the
-        compiler's complaint). Only the includes of files that wanted(path)
-        accepts are looked for."""
+        """(includes of the file and of what it reads, the headers it reads,
+        None), or (None, None, the compiler's complaint). Only the includes of
+        files that wanted(path) accepts are looked for; the headers are the
+        ones -H lists, by the paths the compiler opened, whatever a line
+        marker says."""
         lang = [] if path == self.file else ["-x", "c++"]
-        run = subprocess.run(self.args + ["-E", "-dI"] + lang + [path], cwd=self.directory,
+        run = subprocess.run(self.args + ["-E", "-dI", "-H"] + lang + [path], cwd=self.directory,
                              capture_output=True)
         if run.returncode != 0:
             errors = [ln for ln in run.stderr.decode(errors="replace").splitlines() if "error" in ln]
-            return None, (errors or [f"exit status {run.returncode}"])[0]
-        return read_includes(b"\n" + run.stdout + b"\n", self, path, wanted), None
+            return None, None, (errors or [f"exit status {run.returncode}"])[0]
+        headers = [os.path.normpath(os.path.join(self.directory, m.group(1).decode(errors="replace")))
+                   for m in OPENED.finditer(run.stderr)]
+        return read_includes(b"\n" + run.stdout + b"\n", self, path, wanted), headers, None
+
+
+class Found(list):
+    """The includes of a preprocessed text; through_outside tells whether a
+    file outside the project (a system header) included one of the project's."""
+    through_outside = False
 
 
 def read_includes(out, command, main, wanted=lambda path: True):
@@ -215,11 +274,15 @@ def read_includes(out, command, main, wanted=lambda path: True):
     shows, as absolute paths. The line markers tell which file the compiler
     enters from where; the directives that -dI repeats also show the includes
     that a guard or #pragma once skipped, found again along the include path.
-    A header forced with -include counts for the main file, at line 0."""
-    found = []
+    A header forced with -include counts for the main file, at line 0. An
+    include made by a file that wanted() refuses (a system header) counts for
+    the nearest wanted file below it, at the line where that one included the
+    chain."""
+    found = Found()
     stack = []  # the files entered, as the markers name them
+    via = []  # for each of them, (includer, line) that the include entering it counts for
     base_line, base_pos = 0, 0
-    pending = None  # (includer, line, name, quoted): a directive not yet entered
+    pending = None  # (folder to search from, includer, line, name, quoted): a directive not yet entered
 
     def pseudo(name):  # <built-in>, <command-line>: what the command line adds
         return name.startswith("<") and name.endswith(">")
@@ -227,11 +290,19 @@ def read_includes(out, command, main, wanted=lambda path: True):
     def owner(name):
         return main if pseudo(name) else name
 
+    def who(line):
+        """(includer, line) that an include made here counts for, or None."""
+        if not stack:
+            return None
+        if wanted(owner(stack[-1])):
+            return owner(stack[-1]), 0 if pseudo(stack[-1]) else line
+        return via[-1]
+
     def settle():
         nonlocal pending
         if pending:
-            includer, line, name, quoted = pending
-            target = command.search(includer, name, quoted)
+            here, includer, line, name, quoted = pending
+            target = command.search(here, name, quoted)
             if target:
                 found.append((includer, line, target))
             pending = None
@@ -240,46 +311,46 @@ def read_includes(out, command, main, wanted=lambda path: True):
         line = base_line + out.count(b"\n", base_pos, m.start())
         if m.group(1) is None:  # a directive
             settle()
-            if stack and wanted(owner(stack[-1])):
-                pending = (owner(stack[-1]), 0 if pseudo(stack[-1]) else line,
-                           m.group(5).decode(errors="replace"), m.group(4) == b'"')
+            at = who(line)
+            if at:
+                pending = (owner(stack[-1]), *at, m.group(5).decode(errors="replace"), m.group(4) == b'"')
             continue
         name = m.group(2).decode(errors="replace")
         if not pseudo(name):
             name = os.path.normpath(os.path.join(command.directory, name))
         flags = m.group(3).split()
         if b"1" in flags:  # entering a file
-            if pending and not pseudo(name):
-                found.append((pending[0], pending[1], name))
-            elif stack and not pseudo(name) and wanted(owner(stack[-1])):
-                found.append((owner(stack[-1]), 0, name))
+            at = pending[1:3] if pending else who(0)
+            if at and not pseudo(name):
+                found.append((*at, name))
+                if not wanted(owner(stack[-1])) and wanted(name):
+                    found.through_outside = True
             pending = None
             stack.append(name)
+            via.append(at)
         else:
             if not (pending and not flags and stack and stack[-1] == name):
                 settle()
             if b"2" in flags:  # back in the includer
                 while len(stack) > 1 and stack[-1] != name:
                     stack.pop()
+                    via.pop()
             if stack:
                 stack[-1] = name
             else:
                 stack.append(name)
+                via.append(None)
         base_line, base_pos = int(m.group(1)), m.end()
     settle()
     return found
 
 
-def has_includes(path, command):
-    """(line, header) of each __has_include in a file's directives, with line
-    splices joined and comments gone; a macro as the name counts where a
-    #define of the file or of the command line leads. The header is an
-    absolute path, or the name as written when no file answers it."""
+def logical_lines(path):
+    """The logical lines of a file, line splices joined and comments gone
+    (a literal stays), with the line each begins on."""
     with open(path, encoding="utf-8", errors="replace") as f:
         raw = f.read()
-    if "__has_include" not in raw.replace("\\\n", ""):
-        return []
-    first_line, text = [], []  # the logical lines, and where each begins
+    first_line, text = [], []
     for n, part in enumerate(raw.split("\n"), 1):
         if text and text[-1].endswith("\\"):
             text[-1] = text[-1][:-1] + part
@@ -288,6 +359,37 @@ def has_includes(path, command):
             text.append(part)
     logical = COMMENT.sub(lambda m: m.group() if m.group()[0] in "\"'" else
                           " " + "\n" * m.group().count("\n"), "\n".join(text))
+    return first_line, logical
+
+
+# A directive that can take one path or another: a conditional, or an
+# include whose header a macro names.
+BRANCH = re.compile(r'^[ \t]*(?:#|%:)[ \t]*(?:if|ifdef|ifndef|elif|elifdef|elifndef|else'
+                    r'|(?:include_next|import|include)(?!\w)[ \t]*[^"<\s])', re.M)
+
+
+@functools.lru_cache(maxsize=None)
+def branches(path):
+    """Whether the preprocessor may take another path through a file in
+    another configuration: it has a conditional, or a computed include."""
+    return BRANCH.search(logical_lines(path)[1]) is not None
+
+
+def line_directives(path):
+    """The lines of a file's #line directives and line markers."""
+    first_line, logical = logical_lines(path)
+    return [first_line[n] for n, line in enumerate(logical.split("\n")) if LINE_DIRECTIVE.match(line)]
+
+
+def has_includes(path, command):
+    """(line, header) of each __has_include in a file's directives, with line
+    splices joined and comments gone; a macro as the name counts where a
+    #define of the file or of the command line leads. The header is an
+    absolute path, or the name as written when no file answers it."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        if "__has_include" not in f.read().replace("\\\n", ""):
+            return []
+    first_line, logical = logical_lines(path)
     macros = {m.group(1): m.group(2) for m in DEFINE.finditer(logical)}
     for a in command.args:
         if a.startswith("-D") and "=" in a:
@@ -309,17 +411,21 @@ def has_includes(path, command):
 
 class Project:
     """The project's files as the compiler reads them: for each file of the
-    sources or of the build folder, (line, header) of its includes, both
+    sources or of a build folder, (line, header) of its includes, both
     project-relative paths ("build/..." for a generated file)."""
 
-    def __init__(self, root, build, files):
+    def __init__(self, root, builds, files):
         self.root = os.path.realpath(root)
-        self.build = os.path.realpath(build)
+        self.given_root = os.path.normpath(os.path.abspath(root))
+        self.builds = [os.path.realpath(b) for b in builds]
         self.includes = {}  # file -> {(line, header)}
         self.commands = {}  # file -> the command it was first read with
+        self.aliases = {}  # file -> the other paths (links) it was read by
         self.faults = []
-        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-            commands = [Command(e) for e in json.load(f)]
+        commands = []
+        for build in builds:
+            with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+                commands += [Command(e) for e in json.load(f)]
         runs, read = [], set()
         for c in commands:
             rel = self.project_path(c.file)
@@ -333,11 +439,10 @@ class Project:
             by_folder.setdefault(os.path.dirname(c.file), c)
             by_folder.setdefault(self.folder(self.project_path(c.file)), c)
         widest = max((c for c, _ in runs), key=lambda c: len(c.dirs), default=None)
+        opened = set()  # the project's files the compiler really opened
         jobs = os.cpu_count() or 1
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            wanted = self.project_path
-            for (c, path), (found, error) in zip(runs, pool.map(lambda r: r[0].preprocess(r[1], wanted), runs)):
-                self.take(c, path, found, error, read)
+            self.read_all(pool, runs, read, opened)
             alone = []
             for rel in files:
                 path = os.path.join(self.root, rel)
@@ -345,8 +450,12 @@ class Project:
                     c = by_folder.get(os.path.dirname(path)) or by_folder.get(own_folder(rel)) or widest
                     if c is not None:
                         alone.append((c, path))
-            for (c, path), (found, error) in zip(alone, pool.map(lambda r: r[0].preprocess(r[1], wanted), alone)):
-                self.take(c, path, found, error, read)
+            self.read_all(pool, alone, read, opened)
+        for path in sorted(opened):
+            for n in line_directives(path):
+                self.faults.append((self.project_path(path), n,
+                                    "a #line directive or line marker: it would charge the includes after it "
+                                    "to another file; none is allowed"))
         for rel in sorted(self.includes):
             c = self.commands[rel]
             if not os.path.isfile(os.path.join(self.root, rel)):
@@ -359,71 +468,135 @@ class Project:
                 if target is not None:
                     self.includes[rel].add((line, target))
 
-    def take(self, command, path, found, error, read):
+    def read_all(self, pool, runs, read, opened):
+        """Preprocesses each file with the first of its commands (runs:
+        (command, file), the build folders in their order); then with each
+        other one, and with NDEBUG turned round when no command reads the
+        file the other way, wherever the outcome could differ: the commands
+        differ in where they find files, a file read has a conditional or a
+        computed include, or a system header included one of the project's. Otherwise every configuration takes the same path
+        through the project's files, and the first reading holds for all."""
+        commands = {}
+        for c, path in runs:
+            commands.setdefault(path, []).append(c)
+        wanted = self.project_path
+        first = [(cs[0], path) for path, cs in commands.items()]
+        varies = {}
+        for (c, path), result in zip(first, pool.map(lambda r: r[0].preprocess(r[1], wanted), first)):
+            mine = self.take(c, path, result, read, opened)
+            varies[path] = result[0] is None or result[0].through_outside or any(map(branches, mine))
+        more = []
+        for path, (c, *others) in commands.items():
+            more += [(o, path) for o in others if varies[path] or o.source_flags() != c.source_flags()]
+            if varies[path] and len({o.ndebug() for o in [c, *others]}) == 1:
+                more.append((c.turned(), path))
+        for (c, path), result in zip(more, pool.map(lambda r: r[0].preprocess(r[1], wanted), more)):
+            self.take(c, path, result, read, opened)
+
+    def take(self, command, path, result, read, opened):
+        """Notes what one preprocessing found; returns the project's files it opened."""
+        found, headers, error = result
         rel = self.project_path(path)
         read.add(os.path.realpath(path))
         if error is not None:
-            self.faults.append((rel, 0, f"the compiler cannot read it: {error.split('error: ', 1)[-1]}"))
-            return
+            fault = (rel, 0, f"the compiler cannot read it: {error.split('error: ', 1)[-1]}")
+            if fault not in self.faults:
+                self.faults.append(fault)
+            return set()
+        mine = {os.path.realpath(p) for p in [path] + headers
+                if self.project_path(p) is not None and os.path.isfile(p)}
+        opened.update(mine)
         self.includes.setdefault(rel, set())
         self.commands.setdefault(rel, command)
+        self.alias(path)
         for includer, line, header in found:
             read.add(os.path.realpath(includer))
             read.add(os.path.realpath(header))
             src, dst = self.project_path(includer), self.project_path(header)
             if src is None:
                 continue
+            self.alias(includer)
             self.includes.setdefault(src, set())
             self.commands.setdefault(src, command)
             if dst is not None:
                 self.includes[src].add((line, dst))
                 self.includes.setdefault(dst, set())
                 self.commands.setdefault(dst, command)
+                self.alias(header)
+        return mine
+
+    def alias(self, path):
+        """Notes the path a file was read by when it is a link elsewhere."""
+        named = self.named_path(path)
+        real = self.project_path(path)
+        if named is not None and named != real:
+            self.aliases.setdefault(real, set()).add(named)
+
+    @functools.lru_cache(maxsize=None)
+    def named_path(self, path):
+        """A file's path from the project root as it was named, links kept, or
+        None outside the project."""
+        p = os.path.normpath(path)
+        for top in (self.given_root, self.root):
+            if p.startswith(top + os.sep):
+                return os.path.relpath(p, top).replace(os.sep, "/")
+        return None
 
     @functools.lru_cache(maxsize=None)
     def project_path(self, path):
         """A file's path from the project root, or None for one outside the
-        sources and the build folder (the system's)."""
+        sources and the build folders (the system's). A link that leads out of
+        the project stands where it lies."""
         p = os.path.realpath(path)
-        for top in (self.build, self.root):
+        for top in self.builds + [self.root]:
             if p == top or p.startswith(top + os.sep):
                 return os.path.relpath(p, self.root).replace(os.sep, "/")
-        return None
+        return self.named_path(path)
 
     def source_path(self, rel):
-        """Where a file stands among the sources: a file generated into the
+        """Where a file stands among the sources: a file generated into a
         build folder stands where the build folder mirrors (build/calc/tape/x.h
         is calc/tape's)."""
         p = os.path.join(self.root, rel)
-        if p.startswith(self.build + os.sep):
-            return os.path.relpath(p, self.build).replace(os.sep, "/")
+        for build in self.builds:
+            if p.startswith(build + os.sep):
+                return os.path.relpath(p, build).replace(os.sep, "/")
         return rel
 
     def folder(self, rel):
         return own_folder(self.source_path(rel))
 
+    def names(self, rel):
+        """The paths a file is judged by: where it lies, and its links."""
+        return [rel] + sorted(self.aliases.get(rel, ()))
+
 
 def check_includes(project, files, faults):
     for path in files:
         if SOURCE.search(path) and own_folder(path) is None and "/" in path:
-            faults.append((path, 0, "folder not in the layer table of scripts/check_layers.py"))
-    for path, found in sorted(project.includes.items()):
-        src = project.folder(path)
-        if src is None:
+            faults.append((path, 0, "folder not in the layer table (cmake/layers.cmake)"))
+    for real, found in sorted(project.includes.items()):
+        for path in project.names(real):
+            check_file_includes(project, path, found, faults)
+
+
+def check_file_includes(project, path, found, faults):
+    src = project.folder(path)
+    if src is None:
+        return
+    for n, header in sorted(found):
+        inc = project.source_path(header)
+        if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
+            faults.append((path, n, f'includes the test fakes "{header}"'))
             continue
-        for n, header in sorted(found):
-            inc = project.source_path(header)
-            if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
-                faults.append((path, n, f'includes the test fakes "{header}"'))
-                continue
-            if src in UNRESTRICTED:
-                continue
-            dst = own_folder(inc)
-            if dst == src:
-                continue
-            if dst is None or dst not in ALLOWED[src]:
-                where = dst if dst else os.path.dirname(inc)
-                faults.append((path, n, f'{src} may not include {where} ("{header}")'))
+        if src in UNRESTRICTED:
+            continue
+        dst = own_folder(inc)
+        if dst == src:
+            continue
+        if dst is None or dst not in ALLOWED[src]:
+            where = dst if dst else os.path.dirname(inc)
+            faults.append((path, n, f'{src} may not include {where} ("{header}")'))
 
 
 def in_folders(path, folders):
@@ -484,8 +657,8 @@ def check_deps(root, files, project, faults):
     library_of = {folder: name for name, (folder, _, _, _) in libs.items()}
     for name, (folder, cmake, line, deps) in sorted(libs.items()):
         needed = set()
-        for path, found in project.includes.items():
-            if os.path.dirname(project.source_path(path)) != folder:
+        for real, found in project.includes.items():
+            if all(os.path.dirname(project.source_path(p)) != folder for p in project.names(real)):
                 continue
             for _, header in found:
                 d = os.path.dirname(project.source_path(header))
@@ -553,11 +726,11 @@ def check_link_groups(root, files, faults):
                     faults.append((path, n, "links with a LINK_GROUP"))
 
 
-def check(root, build):
+def check(root, builds):
     """The faults of the sources; the includes as the compiler reads them
-    with the compile commands of the (configured) build folder."""
+    with the compile commands of the (configured) build folders."""
     files = list(walk(root))
-    project = Project(root, build, files)
+    project = Project(root, [builds] if isinstance(builds, str) else builds, files)
     faults = list(project.faults)
     check_includes(project, files, faults)
     check_deps(root, files, project, faults)
@@ -688,19 +861,21 @@ def main(argv):
         faults = check_link(os.path.abspath(root), build)
     else:
         args = argv[1:]
-        build = None
-        if args[:1] == ["--build"]:
+        builds = []
+        while args[:1] == ["--build"]:
             if len(args) < 2:
-                print("usage: check_layers.py [--build <build folder>] [project root]", file=sys.stderr)
+                print("usage: check_layers.py [--build <build folder>]... [project root]", file=sys.stderr)
                 return 2
-            build, args = os.path.abspath(args[1]), args[2:]
+            builds.append(os.path.abspath(args[1]))
+            args = args[2:]
         root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-        build = build or os.path.join(root, "build")
-        if not os.path.isfile(os.path.join(build, "compile_commands.json")):
-            print(f"check_layers: no {os.path.join(build, 'compile_commands.json')}: configure first "
-                  f"(cmake -S . -B build -G Ninja)", file=sys.stderr)
-            return 2
-        faults = check(root, build)
+        builds = builds or [os.path.join(root, "build")]
+        for build in builds:
+            if not os.path.isfile(os.path.join(build, "compile_commands.json")):
+                print(f"check_layers: no {os.path.join(build, 'compile_commands.json')}: configure first "
+                      f"(cmake -S . -B build -G Ninja)", file=sys.stderr)
+                return 2
+        faults = check(root, builds)
     for path, line, message in faults:
         print(f"{path}:{line}: {message}")
     if faults:

@@ -13,6 +13,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 
+class Link(str):
+    """A file of a tree that is a symbolic link to the path it holds."""
+
+
 # A tree whose layers hold: every case adds or replaces files in it.
 BASE = {
     "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n",
@@ -203,6 +207,31 @@ CASES = [
      {"calc/engine/solo.h": '#define QUALE "calc/tape/tape.h"\n#include QUALE\n'},
      ["calc/engine/solo.h:2: calc/engine may not include calc/tape",
       "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+    # Every configuration counts, and an include is charged to the file that holds it.
+    ("an include that only a build without NDEBUG reads, and one only a build with it",
+     {"calc/tape/x.cpp": '#ifndef NDEBUG\n#include "calc/formula/f.h"\n#endif\n',
+      "calc/tape/y.cpp": '#if defined(ND\\\nEBUG)\n#include "calc/formula/f.h"\n#endif\n'},
+     ["calc/tape/x.cpp:2: calc/tape may not include calc/formula",
+      "calc/tape/y.cpp:3: calc/tape may not include calc/formula",
+      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     {"calc/tape/x.cpp": ["-DNDEBUG"]}),
+    ("a #line directive or a line marker, which would charge what follows to another file",
+     {"calc/tape/x.cpp": '#line 1 "apps/x.cpp"\n#include "calc/formula/f.h"\n#include "x.h"\n',
+      "calc/tape/x.h": '#pragma once\n#/**/li\\\nne 1 "/usr/include/stdio.h"\n#include "calc/formula/f.h"\n',
+      "calc/tape/y.cpp": '# 1 "apps/y.cpp" 1\n#include "calc/formula/f.h"\n',
+      "calc/tape/z.cpp": '%:line 7\n// #line 1 "apps/z.cpp" in a comment is none\nconst char* s = "#line";\n'},
+     ["calc/tape/x.cpp:1: a #line directive or line marker",
+      "calc/tape/x.h:2: a #line directive or line marker",
+      "calc/tape/y.cpp:1: a #line directive or line marker",
+      "calc/tape/y.cpp:0: calc/tape may not include apps",
+      "calc/tape/z.cpp:1: a #line directive or line marker"]),
+    ("a source linked from an upper folder's file, and a header linked to one",
+     {"apps/z.cpp": '#include "calc/tape/tape.h"\n', "calc/engine/z.cpp": Link("../../apps/z.cpp"),
+      "calc/engine/f.h": Link("../formula/f.h"), "calc/engine/y.cpp": '#include "calc/engine/f.h"\n'},
+     ["calc/engine/z.cpp:1: calc/engine may not include calc/tape",
+      "calc/engine/y.cpp:1: calc/engine may not include calc/formula",
+      "calc/engine/CMakeLists.txt:1: q_engine includes calc/formula but does not declare q_formula",
+      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
     ("a source the compiler cannot read",
      {"calc/tape/x.cpp": '#include "calc/tape/nessuno.h"\n'},
      ["calc/tape/x.cpp:0: the compiler cannot read it"]),
@@ -212,6 +241,9 @@ CASES = [
 def write_tree(root, files):
     for path, text in files.items():
         os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+        if isinstance(text, Link):
+            os.symlink(text, os.path.join(root, path))
+            continue
         with open(os.path.join(root, path), "w") as f:
             f.write(text)
 
@@ -223,22 +255,28 @@ def compiler():
     return None
 
 
-def configure(root, flags=None):
-    """build/compile_commands.json as CMake writes it: one command for each
+def configure(root, flags=None, folder="build", cxx=None):
+    """<folder>/compile_commands.json as CMake writes it: one command for each
     .cpp of the tree, with the project root as include path, and a case's
     own flags ("{root}" stands for the tree) added to a file's."""
-    build = os.path.join(root, "build")
+    build = os.path.join(root, folder)
     os.makedirs(build, exist_ok=True)
     entries = []
     for path in check_layers.walk(root):
         if path.endswith(".cpp"):
             extra = [a.replace("{root}", root) for a in (flags or {}).get(path, [])]
             obj = path.replace("/", "_") + ".o"
-            args = [compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
+            args = [cxx or compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
             entries.append({"directory": build, "command": shlex.join(args), "file": os.path.join(root, path)})
     with open(os.path.join(build, "compile_commands.json"), "w") as f:
         json.dump(entries, f)
     return build
+
+
+def tape_includes_formula(where):
+    """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
+    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
+            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
 
 
 class CheckLayers(unittest.TestCase):
@@ -255,6 +293,33 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
+
+    def test_every_build_folder_is_read(self):
+        """An include that only the clang build compiles fails when both
+        build folders are read, as CI gives them."""
+        clang = shutil.which("clang++-14") or shutil.which("clang++")
+        if clang is None or "clang" in os.path.basename(compiler()):
+            self.skipTest("no second compiler")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**BASE, "calc/tape/x.cpp": '#ifdef __clang__\n#include "calc/formula/f.h"\n#endif\n'})
+            gcc, asan = configure(root), configure(root, folder="build-asan", cxx=clang)
+            run = subprocess.run([sys.executable, script, "--build", gcc, root], capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, ""))
+            run = subprocess.run([sys.executable, script, "--build", gcc, "--build", asan, root],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout, "".join(f + "\n" for f in tape_includes_formula("calc/tape/x.cpp:2")))
+
+    def test_a_system_header_includes_for_its_includer(self):
+        """A header outside the project that includes an upper folder's
+        charges the include to the project file that included it."""
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as system:
+            write_tree(system, {"wrap.h": "#pragma once\n#include <calc/formula/f.h>\n"})
+            write_tree(root, {**BASE, "calc/tape/x.cpp": "#include <vector>\n#include <wrap.h>\n"})
+            build = configure(root, {"calc/tape/x.cpp": ["-isystem", system]})
+            found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+            self.assertEqual(found, tape_includes_formula("calc/tape/x.cpp:2"))
 
     def test_build_folders_are_not_sources(self):
         with tempfile.TemporaryDirectory() as root:
@@ -279,10 +344,7 @@ class CheckLayers(unittest.TestCase):
             run = subprocess.run([sys.executable, script, "--build", os.path.join(root, "build"), root],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
-            self.assertEqual(run.stdout,
-                             'calc/tape/m.cpp:2: calc/tape may not include calc/formula ("calc/formula/f.h")\n'
-                             "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not "
-                             "declare q_formula\n")
+            self.assertEqual(run.stdout, "".join(f + "\n" for f in tape_includes_formula("calc/tape/m.cpp:2")))
 
 
 # The link-level rule: small libraries built with the compiler, in the
@@ -429,6 +491,113 @@ class CheckLink(unittest.TestCase):
                              "(apps), which it does not declare\n"
                              "calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape "
                              "(calc/tape), which it does not declare\n")
+
+# The build's own rule: a small CMake project with the project's own CMake
+# code (cmake/), built with only the link probes a case needs.
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+PROBE_TREE = {
+    "CMakeLists.txt":
+        "cmake_minimum_required(VERSION 3.22)\nproject(Prova CXX)\n"
+        "include(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
+        "foreach(d platform/runtime calc/engine calc/tape calc/formula apps)\n  add_subdirectory(${d})\nendforeach()\n"
+        "quorvant_layer_probes()\n",
+    "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n",
+    "platform/runtime/r.cpp": LINK_SOURCES[("platform/runtime", "q_runtime")],
+    "calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n",
+    "calc/engine/e.cpp": "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
+    "calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n",
+    "calc/tape/t.cpp": LINK_SOURCES[("calc/tape", "q_tape")],
+    "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n",
+    "calc/formula/f.cpp":
+        "namespace calc::tape { int scrivi(int); }\n"
+        "namespace calc::formula { int valuta(int x) { return tape::scrivi(x); } }\n",
+    "apps/CMakeLists.txt": "add_library(q_calc STATIC a.cpp)\ntarget_link_libraries(q_calc PUBLIC q_formula)\n",
+    "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
+}
+CALLS_FORMULA = "namespace calc::formula { int valuta(int); }\nint prova() { return calc::formula::valuta(1); }\n"
+
+# (name, files added or replaced, configuration, probes built, what the build
+# says: "configure: ..." when configuring fails, or the failing probe and the
+# symbol it misses; None when it passes).
+PROBE_CASES = [
+    ("layers that hold, in every folder's probe", {}, "Debug",
+     ["layer_probe_platform_runtime", "layer_probe_calc_engine", "layer_probe_calc_tape",
+      "layer_probe_calc_formula"], None),
+    ("an object library of an upper folder linked into a lower one",
+     {"calc/formula/CMakeLists.txt":
+          "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
+      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
+      "calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
+                                  "target_link_libraries(q_tape PRIVATE q_formula_parti)\n",
+      "calc/tape/t2.cpp": CALLS_FORMULA},
+     "RelWithDebInfo", ["layer_probe_calc_tape"],
+     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula_parti (calc/formula), outside its layer"),
+    ("an upper folder's objects given to a lower library as sources",
+     {"calc/formula/CMakeLists.txt":
+          "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
+      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
+      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
+                             "target_sources(q_engine PRIVATE $<TARGET_OBJECTS:q_formula_parti>)\n",
+      "calc/engine/e2.cpp": CALLS_FORMULA},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     "configure: calc/engine/CMakeLists.txt: q_engine takes the objects of q_formula_parti (calc/formula), "
+     "outside its layer"),
+    ("a second library of a lower folder whose code calls upwards",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
+                                    "add_library(q_engine_extra STATIC extra.cc)\n",
+      "calc/engine/extra.cc": CALLS_FORMULA},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "calc::formula::valuta(int)")),
+    ("a call made in Debug only, with its link in Debug only",
+     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
+                                  "target_link_libraries(q_tape PRIVATE $<$<CONFIG:Debug>:q_formula>)\n",
+      "calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
+     "Debug", ["layer_probe_calc_tape"],
+     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula (calc/formula), outside its layer"),
+    ("a call made in Debug only, linked through the programs",
+     {"calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
+     "Debug", ["layer_probe_calc_tape"], ("layer_probe_calc_tape", "calc::formula::valuta(int)")),
+]
+
+
+class LayerProbes(unittest.TestCase):
+    def run_case(self, case):
+        name, files, config, probes, expected = case
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**PROBE_TREE, **files})
+            os.makedirs(os.path.join(root, "cmake"))
+            for f in ("quorvant.cmake", "layers.cmake"):
+                shutil.copy(os.path.join(ROOT, "cmake", f), os.path.join(root, "cmake", f))
+            build = os.path.join(root, "build")
+            run = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={config}"],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                return "configure: " + " ".join((run.stdout + run.stderr).split())
+            run = subprocess.run(["cmake", "--build", build, "--target", *probes], capture_output=True, text=True)
+            if run.returncode != 0:
+                return run.stdout + run.stderr
+            return None
+
+    def test_cases(self):
+        if not shutil.which("cmake") or not shutil.which("ninja") or compiler() is None:
+            self.skipTest("no cmake, ninja or C++ compiler")
+        with concurrent.futures.ThreadPoolExecutor(len(PROBE_CASES)) as pool:
+            results = list(pool.map(self.run_case, PROBE_CASES))
+        for case, said in zip(PROBE_CASES, results):
+            name, expected = case[0], case[4]
+            with self.subTest(name):
+                if expected is None:
+                    self.assertIsNone(said)
+                elif isinstance(expected, str):
+                    self.assertIsNotNone(said)
+                    self.assertTrue(said.startswith("configure: "), said)
+                    self.assertEqual(said.count(expected.split(": ", 1)[1]), 1, said)
+                else:
+                    probe, symbol = expected
+                    self.assertIsNotNone(said)
+                    self.assertIn(f"FAILED: {probe}", said)
+                    self.assertIn(f"undefined reference to `{symbol}'", said)
+
 
 if __name__ == "__main__":
     unittest.main()

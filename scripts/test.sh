@@ -12,9 +12,18 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# The includes as the compiler reads them: each translation unit preprocessed
-# with its own command from build/compile_commands.json, before anything is built.
-python3 scripts/check_layers.py --build build
+# The sanitizer build uses clang, so the project is known to build with both
+# compilers. It also builds the fuzz targets (fuzz/), and its tests replay
+# their seeds and crash reproducers. It is configured here, so that the layer
+# check reads its commands too.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=ON -DQUORVANT_FUZZ=ON \
+    -DQUORVANT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+# The includes as the compiler reads them, in both configurations: each
+# translation unit preprocessed with its own command from each build folder's
+# compile_commands.json, before anything is built. Each build then links one
+# probe per layer folder (cmake/quorvant.cmake), which holds the same rule on
+# the code itself.
+python3 scripts/check_layers.py --build build --build build-asan
 # No function in calc/, alarms/ or platform/ runs over 150 lines.
 python3 scripts/check_function_length.py
 cmake --build build -j "$jobs"
@@ -22,11 +31,6 @@ cmake --build build -j "$jobs"
 python3 scripts/check_layers.py --link build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The sanitizer build uses clang, so the project is known to build with both
-# compilers. It also builds the fuzz targets (fuzz/), and its tests replay
-# their seeds and crash reproducers.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=ON -DQUORVANT_FUZZ=ON \
-    -DQUORVANT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
