@@ -88,8 +88,7 @@ class Uscita : public ::testing::Test {
         });
         scrivi_formula(f, 0, "x*7");
         esci(f);
-        ASSERT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 10) +
-                                                      "\r\n");
+        ASSERT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 10) + "\r\n");
         ASSERT_TRUE(rt::remove_file(fakes.paths->program_folder() + "/quorvant.mcd"));
         Form1& g = avvia();
         ASSERT_EQ(detti().at(0), kStatoMancante);

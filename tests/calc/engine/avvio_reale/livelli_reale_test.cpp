@@ -277,9 +277,9 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
             ASSERT_EQ(::chmod(formule.c_str(), 0600), 0);
             EXPECT_EQ(testo(rt::read_file(formule)), testo(prima));
         } else {
-            EXPECT_EQ(testo(rt::read_file(formule)),
-                      livello("x*7") + ripeti(livello(), 4) + livello("A*A") +
-                          ripeti(livello(), 5) + "\r\n");
+            EXPECT_EQ(testo(rt::read_file(formule)), livello("x*7") + ripeti(livello(), 4) +
+                                                         livello("A*A") + ripeti(livello(), 5) +
+                                                         "\r\n");
         }
         chiudi_gemella();
     }

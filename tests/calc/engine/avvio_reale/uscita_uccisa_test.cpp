@@ -145,17 +145,17 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
     // the main window answers, then killed `attesa` later (none: left to
     // end). The time from the click to the end of the program, or to the
     // kill; whether the program had ended by itself.
-    auto corsa = [&](std::optional<std::chrono::microseconds> attesa, bool& finito)
-        -> std::chrono::microseconds {
+    auto corsa = [&](std::optional<std::chrono::microseconds> attesa,
+                     bool& finito) -> std::chrono::microseconds {
         std::error_code ec;
         fs::remove_all(dati, ec);
         fs::copy(pronta, dati, fs::copy_options::recursive);
-        calcolatrice_ = spawn(
-            {programma}, environment({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb",
-                                      "HOME=" + casa_, "XDG_DATA_HOME=" + dati,
-                                      "XDG_CONFIG_HOME=" + casa_ + "/config",
-                                      "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-            log);
+        calcolatrice_ =
+            spawn({programma},
+                  environment({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
+                               "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
+                               "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
+                  log);
         EXPECT_GT(calcolatrice_, 0);
         const auto scadenza = Clock::now() + std::chrono::seconds(40);
         xcb_window_t principale = 0;
@@ -190,7 +190,8 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
                 ::kill(calcolatrice_, SIGKILL);
             }
         }
-        const auto durata = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clic);
+        const auto durata =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clic);
         ::close(fine);
         int stato = 0;
         ::waitpid(calcolatrice_, &stato, 0);
@@ -223,12 +224,12 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
         else
             ++strappati;
         EXPECT_TRUE(dopo == vecchio || dopo == nuovo)
-            << "kill " << i << " after " << attesa.count() << " us: "
-            << (dopo ? std::to_string(dopo->size()) + " bytes" : "no file");
+            << "kill " << i << " after " << attesa.count()
+            << " us: " << (dopo ? std::to_string(dopo->size()) + " bytes" : "no file");
     }
     std::cout << "OFF took " << durata.count() << " us; seed " << seme << "; kills " << n
-              << ", old " << vecchi << ", new " << nuovi << " (ended before the kill "
-              << finiti << "), torn " << strappati << std::endl;
+              << ", old " << vecchi << ", new " << nuovi << " (ended before the kill " << finiti
+              << "), torn " << strappati << std::endl;
     EXPECT_EQ(strappati, 0);
     std::error_code ec;
     if (!::testing::Test::HasFailure()) fs::remove(log, ec);
