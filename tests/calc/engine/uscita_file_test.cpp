@@ -7,12 +7,14 @@
 //   windows wrote.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
@@ -101,6 +103,41 @@ class Uscita : public ::testing::Test {
     std::vector<std::string>& detti() { return fakes.dialogs->shown; }
     svc::Fakes fakes;
 };
+
+// The exit's line made of the run's own levels and the file's others: a
+// kept level comes back to the byte (escapes too), a level the file does not
+// reach is the run's, and a file that is not there gives every level of the
+// run.
+TEST(UscitaFormule, OwnLevelsFromTheRunTheOthersFromTheFile) {
+    Shared s;
+    for (int j = 0; j < 11; ++j)
+        s.formule[j] = "S" + std::to_string(j);
+    std::array<bool, 11> propri{};
+    propri[1] = propri[5] = true;
+    const std::string escape = "p\\#q\\|r" + std::string("##|#|#|#|#|#|#|#|@");
+    struct Caso {
+        const char* nome;
+        std::string file;
+        std::string atteso;
+    } casi[] = {
+        {"two levels in the file", livello("a") + livello("b") + "\r\n",
+         livello("a") + livello("S1") + livello("S2") + livello("S3") + livello("S4") +
+             livello("S5") + livello("S6") + livello("S7") + livello("S8") + livello("S9") +
+             livello("S10")},
+        {"a kept level with escapes", escape + "\r\n",
+         escape + livello("S1") + livello("S2") + livello("S3") + livello("S4") + livello("S5") +
+             livello("S6") + livello("S7") + livello("S8") + livello("S9") + livello("S10")},
+        {"no file", "",
+         livello("S0") + livello("S1") + livello("S2") + livello("S3") + livello("S4") +
+             livello("S5") + livello("S6") + livello("S7") + livello("S8") + livello("S9") +
+             livello("S10")},
+    };
+    for (const Caso& c : casi) {
+        const rt::Bytes file(c.file.begin(), c.file.end());
+        EXPECT_EQ(testo(formule_file::contenuto_unito(file, s, propri)), c.atteso + "\r\n")
+            << c.nome;
+    }
+}
 
 // The run after those puts a formula on a level, or loads a formula file
 // into one: its exit writes that level and keeps "x*7" on level 0.
