@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,15 +268,16 @@ TEST_F(Uscita, OneExitReplacesTheSettingsFileOnce) {
         ASSERT_NE(ui::app().loaded_form<Tape>(), nullptr);
         const auto prima = rt::read_file(impostazioni());
         ASSERT_TRUE(prima);
-        int sostituzioni = 0;
+        auto sostituzioni = std::make_shared<int>(0);
         const std::string nativo = impostazioni();
-        rt::file_faults().rename_fails = [&](const std::string& p) {
-            if (p == nativo) ++sostituzioni;
+        rt::file_faults().rename_fails = [sostituzioni, nativo](const std::string& p) {
+            if (p == nativo) ++*sostituzioni;
             return false;
         };
         ui::app().dispatch([&] { c.chiudi(f); });
+        rt::file_faults() = {};
         EXPECT_TRUE(ui::app().ended());
-        EXPECT_EQ(sostituzioni, 1);
+        EXPECT_EQ(*sostituzioni, 1);
         EXPECT_TRUE(detti().empty()) << detti().front();
 
         rt::RecordBuffer attesi(impostazioni::kLunghezzaRecord, *prima);
