@@ -578,9 +578,13 @@ void Form1::inizializzazione() {
 void Form1::off_Click() {
     suono_tasto();
     auto& a = ui::app();
+    // The settings records of every window closed from here on go into the
+    // file at once, at the end of the main window's unload.
+    impostazioni::raccogli_uscita();
     scarica_dalla_piu_recente(nullptr);
     // The main window loaded first is never reached above: unload it now.
     if (!a.ended() && loaded()) unload();
+    if (!impostazioni::scrivi_raccolti()) ui::msgbox(testo(4025));
 }
 
 void Form1::Fine_Click() {
@@ -615,7 +619,10 @@ void Form1::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
 
     // Each step is tried even when an earlier one failed; every failure is
-    // shown, and the program ends in any case.
+    // shown, and the program ends in any case. The settings records of the
+    // exit, this window's and those of the windows it closes, replace the
+    // settings file once, at the end.
+    impostazioni::raccogli_uscita();
     passo_uscita([&] {
         for (const char* nome : {"prog.rg2", "prog.rg3"}) {
             s.percorso_file = cartella_programma_con_separatore() + nome;
@@ -667,6 +674,7 @@ void Form1::Form_Unload(int& /*cancel*/) {
             return true;
         });
     }
+    passo_uscita([] { return impostazioni::scrivi_raccolti(); });
     a.mouse_pointer = 0;
     a.end();
 }

@@ -1,8 +1,10 @@
 #include "calc/engine/formulas_file.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
+#include "calc/engine/blocco_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
@@ -21,10 +23,10 @@ bool& letto() {
     return fatto;
 }
 
-// The run's formulas when its start ended without reading the file.
-std::optional<std::string>& all_avvio() {
-    static std::optional<std::string> formule;
-    return formule;
+// The run's levels when its start ended without reading the file.
+std::optional<Livelli>& all_avvio() {
+    static std::optional<Livelli> noti;
+    return noti;
 }
 
 // A file is at the path, or something that cannot even be read as one.
@@ -70,12 +72,31 @@ void nuovo_avvio() {
 
 void fine_avvio() {
     if (letto()) return;
-    all_avvio() = componi(sh());
+    all_avvio() = livelli(sh());
 }
 
-bool invariato() {
-    return !letto() && all_avvio() && *all_avvio() == componi(sh()) &&
-           qualcosa_al_percorso(rt::native_path(percorso()));
+bool salva_uscita() {
+    const std::string nativo = rt::native_path(percorso());
+    // The levels this run may write: all of them when it read the file at
+    // start, else those it changed since.
+    const bool tutti = letto() || !all_avvio();
+    std::array<bool, 11> propri{};
+    bool cambiato = tutti;
+    if (!tutti) {
+        const Livelli ora = livelli(sh());
+        for (std::size_t j = 0; j < propri.size(); ++j)
+            cambiato |= propri[j] = ora[j] != (*all_avvio())[j];
+    }
+    if (!cambiato && qualcosa_al_percorso(nativo)) return true;
+
+    const auto tenuto = tieni_file(nativo);
+    std::optional<rt::Bytes> vecchi = rt::read_existing(nativo);
+    if (!vecchi) {
+        da_lasciare() = true;
+        return false;
+    }
+    return rt::write_file_atomic(nativo,
+                                 tutti ? contenuto(sh()) : contenuto_unito(*vecchi, sh(), propri));
 }
 
 }  // namespace calc::formule_file

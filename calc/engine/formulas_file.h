@@ -32,14 +32,19 @@ void salvato_dall_utente(const std::string& nativo);
 void nuovo_avvio();
 
 // The start has ended. When it did not read the formulas file (loading at
-// start off, or stopped before the file), the formulas the run holds now are
-// noted: while they stay the same (no formula entered, changed or loaded
-// since), the run has nothing of the file's to write, and the exit leaves a
-// file found at its path as it is (invariato). A run with no file there
-// writes one, as the next start that loads needs it.
+// start off, or stopped before the file), each level's formulas as they are
+// now are noted: a level that stays so (no formula entered, changed or
+// loaded into it since) is none of this run's, and the exit keeps what the
+// file holds there.
 void fine_avvio();
-// True when the exit leaves the file as it is because the run neither read
-// it nor changed its formulas (see fine_avvio); nothing is said then.
-bool invariato();
+
+// The exit's write, under the file's lock. A run that read the file at start
+// writes every level. Otherwise the file is read again and only the levels
+// the run changed replace its own; when there are none, a file found there
+// is left as it is (a run with no file there writes one, as the next start
+// that loads needs it). A file that is there but cannot be read is not
+// written over, nor is it by this run until the user saves into it on
+// purpose: false then, as for a failed write.
+bool salva_uscita();
 
 }  // namespace calc::formule_file

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
@@ -41,9 +42,28 @@ bool scrivi_file(const rt::RecordBuffer& file) {
     return rt::write_file_atomic(rt::native_path(percorso()), file.bytes());
 }
 
+// The exit's copy of the file while it gathers its records; `file` holds
+// nothing until the first write.
+struct Raccolta {
+    bool attiva = false;
+    std::optional<rt::RecordBuffer> file;
+};
+
+Raccolta& raccolta() {
+    static Raccolta r;
+    return r;
+}
+
 template <class F>
 bool aggiorna(F&& scrivi) {
     if (protetto()) return false;
+    Raccolta& r = raccolta();
+    if (r.attiva) {
+        if (!r.file) r.file = leggi_file();
+        if (!r.file) return false;
+        scrivi(*r.file);
+        return true;
+    }
     auto file = leggi_file();
     if (!file) return false;
     scrivi(*file);
@@ -60,6 +80,7 @@ bool crea() {
 void carica() {
     const std::string nativo = rt::native_path(percorso());
     protetto() = false;
+    raccolta() = Raccolta{};
     auto bytes = rt::read_file(nativo);
     if (!bytes && rt::file_exists(nativo)) {
         // Unreadable: the defaults for this run, and the file stays as it is.
@@ -84,6 +105,16 @@ bool salva_colori_finestre() {
         for (int r = kColoriFinestre; r <= kColoriFinestre + 23; ++r)
             scrivi_record(file, sh(), r);
     });
+}
+
+void raccogli_uscita() {
+    raccolta().attiva = true;
+}
+
+bool scrivi_raccolti() {
+    Raccolta r = std::exchange(raccolta(), Raccolta{});
+    if (!r.file) return true;
+    return scrivi_file(*r.file);
 }
 
 }  // namespace impostazioni

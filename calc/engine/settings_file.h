@@ -29,6 +29,14 @@ bool salva_record(int record);
 // The tool windows' colour records 2537 to 2560 at once.
 bool salva_colori_finestre();
 
+// The exit gathers its records: from raccogli_uscita() on (a second call
+// changes nothing), the writes above go into one copy of the file, read at
+// the first of them, and scrivi_raccolti() replaces the file with it once, so that a program killed
+// during the exit leaves the old file or the new one. scrivi_raccolti() is
+// false when that write failed; true when nothing was gathered.
+void raccogli_uscita();
+bool scrivi_raccolti();
+
 }  // namespace impostazioni
 
 // impostazioni_iniziali: first-run values into the shared state and the file.

@@ -43,10 +43,7 @@ bool scrivi_file_formule() {
         ui::msgbox(testo_file_lasciato(rt::native_path(formule_file::percorso())), 48);
         return true;
     }
-    // Nor does a run that never read the file write the formulas it started
-    // with over the user's.
-    if (formule_file::invariato()) return true;
-    return formule_file::salva();
+    return formule_file::salva_uscita();
 }
 
 namespace {

@@ -110,17 +110,8 @@ void leggi_registri(std::string_view coda, Shared& s, int livello) {
 
 std::string componi(const Shared& s) {
     std::string riga;
-    for (int j = 0; j < kLivelli; ++j) {
-        aggiungi(riga, s.formule[j]);
-        riga += '#';
-        for (int k = 0; k < kRegistri; ++k) {
-            aggiungi(riga, s.caselle[j][k]);
-            riga += '#';
-            aggiungi(riga, s.registri_inferiori[j][k]);
-            riga += '|';
-        }
-        riga += '@';
-    }
+    for (int j = 0; j < kLivelli; ++j)
+        riga += componi_livello(s, j);
     return riga;
 }
 
@@ -159,9 +150,34 @@ std::vector<std::string_view> dividi_livelli(std::string_view testo) {
     return pezzi;
 }
 
-rt::Bytes contenuto(const Shared& s) {
-    std::string riga = rt::utf8_to_cp1252(componi(s)) + "\r\n";
+namespace {
+
+rt::Bytes in_file(const std::string& riga_utf8) {
+    std::string riga = rt::utf8_to_cp1252(riga_utf8) + "\r\n";
     return rt::Bytes(riga.begin(), riga.end());
+}
+
+}  // namespace
+
+rt::Bytes contenuto(const Shared& s) {
+    return in_file(componi(s));
+}
+
+Livelli livelli(const Shared& s) {
+    Livelli l;
+    for (int j = 0; j < kLivelli; ++j)
+        l[j] = componi_livello(s, j);
+    return l;
+}
+
+rt::Bytes contenuto_unito(const rt::Bytes& file, const Shared& s,
+                          const std::array<bool, 11>& propri) {
+    Shared dal_file = s;
+    leggi_contenuto(file, dal_file);
+    std::string riga;
+    for (int j = 0; j < kLivelli; ++j)
+        riga += componi_livello(propri[j] ? s : dal_file, j);
+    return in_file(riga);
 }
 
 void leggi(std::string_view testo, Shared& s) {

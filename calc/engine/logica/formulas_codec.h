@@ -11,6 +11,7 @@
 // "\n"), so every text comes back unchanged; a file whose texts hold none of
 // them has exactly the plain layout. On reading, "\" before any other
 // character stands for itself.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,15 @@ namespace formule_file {
 std::string componi(const Shared& s);
 // The whole file: the line in Windows-1252 and CR LF.
 rt::Bytes contenuto(const Shared& s);
+
+// Each level's items as componi_livello gives them (levels 0 to 10).
+using Livelli = std::array<std::string, 11>;
+Livelli livelli(const Shared& s);
+// The whole file made of the levels of `s` marked in `propri` and, for the
+// others, of the levels that the file `file` holds, read by its own rules
+// (a level the file does not reach is taken from `s`).
+rt::Bytes contenuto_unito(const rt::Bytes& file, const Shared& s,
+                          const std::array<bool, 11>& propri);
 
 // Reads a line (UTF-8; line breaks of the file are dropped first) into
 // formule, caselle and registri_inferiori. Levels and registers the text

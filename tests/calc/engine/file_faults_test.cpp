@@ -183,7 +183,7 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
 // The user's formula "x*7" is saved at exit with loading and saving on; the
 // state file then goes, so the next start unticks loading, and its exit
 // keeps the formulas file and says so. The run after it does not load the
-// formulas either: what its exit writes depends on what it did. A run that
+// formulas either: its exit writes only the levels it changed. A run that
 // neither read the file nor had a formula entered, changed or loaded leaves
 // it byte for byte, and a later start that loads finds "x*7" again.
 TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
@@ -193,20 +193,22 @@ TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
         std::function<void(Form1&, const std::string&)> fatto;
         const char* livello_0;  // level 0 of the file after it
         const char* livello_3;
+        bool intatto;  // the file keeps every byte
     } casi[] = {
-        {"nothing done", [](Form1&, const std::string&) {}, "x*7", ""},
-        {"a number keyed", [](Form1& f, const std::string&) { f.Command1_Click(4); }, "x*7", ""},
+        {"nothing done", [](Form1&, const std::string&) {}, "x*7", "", true},
+        {"a number keyed", [](Form1& f, const std::string&) { f.Command1_Click(4); }, "x*7", "",
+         true},
         {"a formula entered",
          [](Form1& f, const std::string&) {
              f.c("display").set_text("y+1");
              f.display_LostFocus();
          },
-         "y+1", ""},
+         "y+1", "", false},
         {"a register box entered",
-         [](Form1& f, const std::string&) { f.c("val_x", 2).set_text("5"); }, "", ""},
+         [](Form1& f, const std::string&) { f.c("val_x", 2).set_text("5"); }, "", "", false},
         {"a formula loaded",
          [](Form1&, const std::string& salvate) { ASSERT_TRUE(file_formule::carica(salvate, 3)); },
-         "", "z-2"},
+         "x*7", "z-2", false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -243,9 +245,7 @@ TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
         ASSERT_TRUE(formule_file::carica());
         EXPECT_EQ(sh().formule[0], c.livello_0);
         EXPECT_EQ(sh().formule[3], c.livello_3);
-        if (std::string(c.livello_0) == "x*7") {
-            EXPECT_EQ(rt::read_file(formule), prima);
-        }
+        if (c.intatto) EXPECT_EQ(rt::read_file(formule), prima);
 
         // Loading at start ticked again: what the file holds comes back.
         Form1& h = avvia();
@@ -260,7 +260,7 @@ TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
 
 // Loading at start off from the first run on: the first exit writes the
 // formulas file, as a later start that loads needs one; a run that then
-// changes nothing leaves it, one that enters a formula writes it.
+// changes nothing leaves it, one that enters a formula writes its level.
 TEST_F(FileFaults, WithoutLoadingAtStartTheFormulasFileIsWrittenOnlyWhenThereIsSomethingNew) {
     const std::string formule = fakes.paths->windows_folder() + "/quorvant.fml";
     Form1& f = avvia();
@@ -276,12 +276,14 @@ TEST_F(FileFaults, WithoutLoadingAtStartTheFormulasFileIsWrittenOnlyWhenThereIsS
     esci(avvia());
     EXPECT_EQ(rt::read_file(formule), (rt::Bytes{'q', '#', '@', '\r', '\n'}));
 
+    // A run that enters a formula on level 5 writes that level; level 0
+    // keeps what the file holds.
     Form1& g = avvia();
     sh().formule[5] = "w^2";
     esci(g);
     ASSERT_TRUE(formule_file::carica());
     EXPECT_EQ(sh().formule[5], "w^2");
-    EXPECT_EQ(sh().formule[0], "");
+    EXPECT_EQ(sh().formule[0], "q");
     EXPECT_TRUE(detti().empty()) << detti().front();
 }
 
