@@ -221,13 +221,13 @@ TEST_F(DialoghiGui, AnAmpersandInAFolderNameShowsAsTyped) {
     ASSERT_NE(form_, nullptr);
     // The menu's text in Qt: its key mark, then the path, each "&" of it
     // doubled (Qt's literal "&").
-    auto voce_directory = [&]() -> QString {
+    auto voce_directory = [&]() -> std::string {
         for (QAction* a : view_->window_for(*form_)->findChildren<QAction*>())
-            if (a->text().startsWith(QStringLiteral("Directo"))) return a->text();
+            if (a->text().startsWith(QStringLiteral("Directo"))) return a->text().toStdString();
         return {};
     };
     auto in_qt = [](std::string testo) {
-        return QString::fromStdString(testo).replace(u'&', QStringLiteral("&&"));
+        return QString::fromStdString(testo).replace(u'&', QStringLiteral("&&")).toStdString();
     };
     const std::string stato = calc::percorso_stato_principale();
     ASSERT_NE(stato.find("/R&D/"), std::string::npos);
@@ -245,8 +245,8 @@ TEST_F(DialoghiGui, AnAmpersandInAFolderNameShowsAsTyped) {
         ASSERT_TRUE(clic_riga(a->c("File1"), "formule.fml"));
         auto* etichetta = qobject_cast<QLabel*>(qtv::widget_for(a->c("Label1")));
         ASSERT_NE(etichetta, nullptr);
-        EXPECT_EQ(etichetta->text().remove(u'\r').remove(u'\n'),
-                  QString::fromStdString(cartella + "/sub/formule.fml"));
+        EXPECT_EQ(etichetta->text().remove(u'\r').remove(u'\n').toStdString(),
+                  cartella + "/sub/formule.fml");
         EXPECT_TRUE(qtv::save_screenshot(*a, artifacts() + "/dialog_form7_ampersand" + sfx));
         ui::app().dispatch([&] { a->unload(); });
 
@@ -255,7 +255,7 @@ TEST_F(DialoghiGui, AnAmpersandInAFolderNameShowsAsTyped) {
         ASSERT_TRUE(clic_riga(d->c("Dir1"), "sub"));
         etichetta = qobject_cast<QLabel*>(qtv::widget_for(d->c("Label1")));
         ASSERT_NE(etichetta, nullptr);
-        EXPECT_EQ(etichetta->text(), QString::fromStdString(cartella + "/sub/"));
+        EXPECT_EQ(etichetta->text().toStdString(), cartella + "/sub/");
         EXPECT_TRUE(qtv::save_screenshot(*d, artifacts() + "/dialog_form8_ampersand" + sfx));
         clic(d->c("ok"));
         EXPECT_FALSE(ui::app().is_loaded<calc::Form8>());

@@ -854,10 +854,9 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
         {"&", 0, "&", "&&"},
     };
     for (const Caso& c : casi) {
-        EXPECT_EQ(qtv::label_text(c.caption, {}, c.typed_from), QString::fromUtf8(c.label))
-            << c.caption;
-        EXPECT_EQ(qtv::display_text(c.caption, {}, c.typed_from), QString::fromUtf8(c.key))
-            << c.caption;
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(qtv::label_text(c.caption, {}, c.typed_from).toStdString(), c.label);
+        EXPECT_EQ(qtv::display_text(c.caption, {}, c.typed_from).toStdString(), c.key);
     }
     EXPECT_EQ(qtv::display_text("\xC3\xA1", {"Wingdings", 8.4}), QString(QChar(0x2191)));
     EXPECT_EQ(qtv::display_text("\xC3\xA1", {"MS Sans Serif", 8}), QString(QChar(0x00E1)));
