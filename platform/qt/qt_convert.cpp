@@ -342,6 +342,10 @@ QString qt_file_name(const std::string& path) {
 }
 
 bool open_for_reading(QFile& file, const std::string& path) {
+    if (path.starts_with(":/")) {
+        file.setFileName(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly);
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;

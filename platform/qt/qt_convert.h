@@ -61,7 +61,8 @@ QString label_text(const std::string& caption, const ui::Font& font,
 QString qt_file_name(const std::string& path);
 
 // Opens `file` for reading on the file at `path`, named by its bytes as they
-// are (Qt's own names lose the bytes of a name that is not UTF-8).
+// are (Qt's own names lose the bytes of a name that is not UTF-8); a Qt
+// resource (":/...") by its name.
 bool open_for_reading(QFile& file, const std::string& path);
 
 // Key code of a key event (0 for keys without one) and the shift state.
