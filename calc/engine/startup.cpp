@@ -97,9 +97,9 @@ void mostra_finestra_principale(const std::string& percorso_stato, bool protetti
     passo([&] {
         Form1& f = a.form<Form1>();
         ui::Control& dirsal = f.c("dirsal");
-        // Shown with the platform's separator; the exit reads it back as the
-        // state file's path.
-        dirsal.set_caption(dirsal.caption() + ": " + rt::native_path(percorso_stato));
+        // Shown with the platform's separator, its "&" as typed; the exit
+        // reads it back as the state file's path.
+        dirsal.set_caption(dirsal.caption() + ": ", rt::native_path(percorso_stato));
     });
     passo([&] {
         Form1& f = a.form<Form1>();

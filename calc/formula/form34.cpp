@@ -16,6 +16,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -221,12 +222,18 @@ void Form34::apri() {
     Form1& f = principale();
     sh().conta_grafico = 0;
     Form34& w = ui::app().form<Form34>();
+    // Right of the main window, or left of it where the screen ends, a little
+    // below its top; where that place would cover an open window (the main
+    // window's frame too), beside the main window and the open windows.
     const int destra = f.left() + f.width();
-    if (ui::app().screen_width() - destra > w.width())
-        w.set_left(destra);
-    else
-        w.set_left(f.left() - w.width());
-    w.set_top(f.top() + 1740);
+    const int left = ui::app().screen_width() - destra > w.width() ? destra : f.left() - w.width();
+    const int top = f.top() + 1740;
+    if (ui::place_covers_nothing(w, left, top)) {
+        w.set_left(left);
+        w.set_top(top);
+    } else {
+        ui::place_beside(w, f);
+    }
     w.c("contat").set_text("1");
     w.show();
 }

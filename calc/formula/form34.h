@@ -86,8 +86,8 @@ class Form34 : public ui::Form {
     void casella_GotFocus(const std::string& nome);
     void casella_LostFocus(const std::string& nome);
 
-    // The formula panel's graph key: loads the window beside the main window
-    // with the counter at "1" and shows it.
+    // The formula panel's graph key: loads the window beside the main window,
+    // clear of the other open windows, with the counter at "1" and shows it.
     static void apri();
 
     // The printed page's hooks, set to the plot's printed page on the

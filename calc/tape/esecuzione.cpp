@@ -4,7 +4,9 @@
 #include "calc/tape/esecuzione.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
@@ -96,6 +98,24 @@ std::string testo_errore_programma(std::int16_t codice) {
     const std::string& voce =
         codice == kErroreFinestraMancante ? testo(11503) : testo(4000 + codice);
     return testo(4000) + ": " + voce;
+}
+
+std::string testo_corsa_fallita(const std::exception& errore) {
+    const auto* file = dynamic_cast<const ProgrammaIlleggibile*>(&errore);
+    if (file == nullptr) return testo(11502);
+    // The system's reason, in the language in use where the texts name it.
+    struct Motivo {
+        int errore;
+        int testo;
+    };
+    static constexpr Motivo kMotivi[] = {
+        {0, 11522},       {EACCES, 11521}, {EPERM, 11521},  {ENOENT, 11512},
+        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518}, {EISDIR, 11528},
+    };
+    std::string motivo = std::strerror(file->errore());
+    for (const Motivo& m : kMotivi)
+        if (m.errore == file->errore()) motivo = testo(m.testo);
+    return testo(11502) + "\r\n" + testo(11527) + "\r\n" + file->percorso() + "\r\n" + motivo;
 }
 
 // The run ----------------------------------------------------------------------------
@@ -584,15 +604,15 @@ bool Tape::corsa_completa() {
     // failed one: one message, and the calculator as the Stop end leaves it.
     try {
         return corsa();
-    } catch (const std::exception&) {
-        corsa_fallita();
+    } catch (const std::exception& e) {
+        corsa_fallita(e);
         return false;
     }
 }
 
-void Tape::corsa_fallita() {
+void Tape::corsa_fallita(const std::exception& errore) {
     Shared& s = sh();
-    ui::msgbox(testo(11502));
+    ui::msgbox(testo_corsa_fallita(errore));
     inizio();
     s.vista_programma = -1;
     layout_normale(*this);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the program runner shared with the step window and the editor.
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ class Tape;
 // The step window's error line for errore_programma: "Errore: " and the
 // error's text.
 std::string testo_errore_programma(std::int16_t codice);
+
+// The message of a run that failed on `errore`: text 11502 and, for a
+// program file that could not be read, that file's path and the reason, in
+// the language in use.
+std::string testo_corsa_fallita(const std::exception& errore);
 
 // Fills and shows the step window modally for the line at pointer p; with
 // `errore` it also shows the error line.

@@ -78,7 +78,7 @@ void Form37::File_Click() {
     const int i = f.list_index();
     if (i < 0 || i >= f.list_count()) return;
     s.testo_lungo = dialoghi::unisci(f.path, f.list(i));
-    c("label1").set_caption(dialoghi::didascalia(s.testo_lungo));
+    c("label1").set_caption("", dialoghi::didascalia(s.testo_lungo));
     dialoghi::registra_percorso("form37.file", s.testo_lungo);
     dialoghi::percorso_sul_tape(s.testo_lungo);
 }

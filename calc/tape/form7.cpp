@@ -116,7 +116,7 @@ void Form7::File1_Click() {
     const int i = f.list_index();
     if (i < 0 || i >= f.list_count()) return;
     s.testo_lungo = dialoghi::unisci(f.path, f.list(i));
-    c("Label1").set_caption(dialoghi::didascalia(s.testo_lungo));
+    c("Label1").set_caption("", dialoghi::didascalia(s.testo_lungo));
     dialoghi::percorso_sul_tape(s.testo_lungo);
     dialoghi::registra_percorso("form7.file1", s.testo_lungo);
 }

@@ -54,7 +54,7 @@ std::optional<std::string>& scelta() {
 
 void dopo_cartella(ui::Form& f) {
     ui::Control& file = f.c("File1");
-    f.c("Label1").set_caption(dialoghi::unisci(file.path, ""));
+    f.c("Label1").set_caption("", dialoghi::unisci(file.path, ""));
 }
 
 // A level box read as a whole number; nothing below 0.
@@ -152,7 +152,7 @@ void Form8::File1_Click() {
     const int i = f.list_index();
     if (i < 0 || i >= f.list_count()) return;
     c("Text1").set_text(f.list(i));
-    c("Label1").set_caption(dialoghi::unisci(f.path, ""));
+    c("Label1").set_caption("", dialoghi::unisci(f.path, ""));
     dialoghi::percorso_sul_tape(dialoghi::unisci(f.path, f.list(i)));
 }
 
@@ -324,7 +324,7 @@ void Form8::ok_Click() {
         unload();
         return;
     }
-    if (Form1* f = principale_caricata()) f->c("dirsal").set_caption("Directory: " + percorso);
+    if (Form1* f = principale_caricata()) f->c("dirsal").set_caption("Directory: ", percorso);
     unload();
 }
 

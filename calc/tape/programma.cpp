@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "calc/engine/blocco_file.h"
 #include "platform/runtime/codepage.h"
@@ -30,6 +31,9 @@ std::string in_record(std::string_view testo) {
 
 }  // namespace
 
+ProgrammaIlleggibile::ProgrammaIlleggibile(std::string percorso, int errore)
+    : rt::RuntimeError(rt::kPathFileAccess), percorso_(std::move(percorso)), errore_(errore) {}
+
 FileProgramma::~FileProgramma() {
     chiudi();
 }
@@ -46,13 +50,15 @@ void FileProgramma::apri(const std::string& percorso) {
     percorso_ = percorso;
     if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
         rt::file_exists(percorso))
-        rt::raise(rt::kPathFileAccess);
+        throw ProgrammaIlleggibile(percorso, EACCES);
     fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) rt::raise(rt::kPathFileAccess);
+    if (fd_ < 0) throw ProgrammaIlleggibile(percorso, errno);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool letto = ::fstat(fd_, &st) == 0;
+    if (!letto || !S_ISREG(st.st_mode)) {
+        const int errore = letto ? 0 : errno;
         chiudi();
-        rt::raise(rt::kPathFileAccess);
+        throw ProgrammaIlleggibile(percorso, errore);
     }
     std::string tutto(static_cast<std::size_t>(st.st_size), ' ');
     std::size_t letti = 0;
@@ -63,8 +69,9 @@ void FileProgramma::apri(const std::string& percorso) {
         if (n < 0) {
             // Read whole or not at all: a program taken in part would be
             // written back in part.
+            const int errore = errno;
             chiudi();
-            rt::raise(rt::kPathFileAccess);
+            throw ProgrammaIlleggibile(percorso, errore);
         }
         if (n == 0) break;
         letti += static_cast<std::size_t>(n);

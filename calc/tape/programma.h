@@ -19,9 +19,24 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/errors.h"
 #include "platform/services/services.h"
 
 namespace calc {
+
+// A program file that could not be opened or read whole: error 75, with the
+// file's path and the system's error number (0 for a path that holds no
+// ordinary file).
+class ProgrammaIlleggibile : public rt::RuntimeError {
+  public:
+    ProgrammaIlleggibile(std::string percorso, int errore);
+    const std::string& percorso() const { return percorso_; }
+    int errore() const { return errore_; }
+
+  private:
+    std::string percorso_;
+    int errore_;
+};
 
 class FileProgramma {
   public:
@@ -33,8 +48,8 @@ class FileProgramma {
     FileProgramma& operator=(const FileProgramma&) = delete;
 
     // Opens (creating when missing) the file at the native path `percorso`,
-    // closing the one open before, and reads it whole. Raises error 75 when
-    // it cannot (nothing is then open).
+    // closing the one open before, and reads it whole. Raises
+    // ProgrammaIlleggibile when it cannot (nothing is then open).
     void apri(const std::string& percorso);
     void chiudi();
     bool aperto() const { return fd_ >= 0; }
@@ -57,7 +72,7 @@ class FileProgramma {
     void tronca(std::int64_t record);
     // Another process changed the file since this one last read or wrote
     // it (or put another file at its path): it is opened again and true
-    // returned. Error 75 when it cannot be opened again.
+    // returned. ProgrammaIlleggibile when it cannot be opened again.
     bool riapri_se_cambiato();
 
   private:
@@ -89,7 +104,8 @@ inline constexpr float kMassimoLinee = 32750;
 struct FileProgrammi {
     FileProgramma pra, prb;
     // Opens both files (native paths) or neither: an edit must never change
-    // one of the pair and not the other. Error 75 when one cannot be opened.
+    // one of the pair and not the other. ProgrammaIlleggibile when one cannot
+    // be opened.
     void apri(const std::string& percorso_pra, const std::string& percorso_prb);
 };
 FileProgrammi& file_programmi();

@@ -5,6 +5,7 @@
 // the main window's key "R" shows it in the tape view.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,7 +188,7 @@ class Tape : public ui::Form {
     bool corsa_completa();
     // The run itself, and the end of a run that failed on an error.
     bool corsa();
-    void corsa_fallita();
+    void corsa_fallita(const std::exception& errore);
     void fine_corsa_normale(bool marcatore);
     void fine_corsa_stop();
     void registra_chiamata();

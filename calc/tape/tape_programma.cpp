@@ -8,6 +8,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/form39.h"
@@ -459,9 +460,9 @@ void Tape::Command4_MouseDown(int index, int, int, double, double) {
                 h = intestazione(file_programmi().pra, lettera + 2,
                                  static_cast<std::int64_t>(s.numero_linee));
             });
-        } catch (const rt::RuntimeError&) {
+        } catch (const rt::RuntimeError& e) {
             // The program files cannot be read: the run fails before it starts.
-            ui::msgbox(testo(11502));
+            ui::msgbox(testo_corsa_fallita(e));
             s.esecuzione_in_corso = 0;
         }
         if (h && *h != kNessunSottoprogramma) {

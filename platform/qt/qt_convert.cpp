@@ -1,10 +1,13 @@
 // Conversions between the forms runtime and Qt.
 #include "platform/qt/qt_convert.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -13,6 +16,7 @@
 #include <optional>
 
 #include "platform/runtime/files.h"
+#include "platform/services/posix.h"
 
 namespace qtv {
 
@@ -273,11 +277,10 @@ QString fixed_family_at(const std::string& choice_file) {
 QString fixed_family() {
     static const QString family = [] {
         // Measuring loads fonts that the windows may not use: the choice is
-        // made once and remembered in the user's cache folder.
-        const QString cache =
-            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        return fixed_family_at(cache.isEmpty() ? std::string()
-                                               : cache.toStdString() + "/quorvant/fixed-font");
+        // made once and remembered in the user's cache folder, named by the
+        // environment's bytes as they are.
+        const std::string cache = svc::user_cache_folder(svc::current_user_env());
+        return fixed_family_at(cache.empty() ? std::string() : cache + "/fixed-font");
     }();
     return family;
 }
@@ -303,8 +306,14 @@ QFont to_qfont(const ui::Font& font) {
     return f;
 }
 
-QString display_text(const std::string& caption, const ui::Font& font) {
-    QString s = QString::fromStdString(caption);
+QString display_text(const std::string& caption, const ui::Font& font, std::size_t typed_from) {
+    QString s;
+    if (typed_from < caption.size()) {
+        s = QString::fromStdString(caption.substr(0, typed_from)) +
+            QString::fromStdString(caption.substr(typed_from)).replace(u'&', QStringLiteral("&&"));
+    } else {
+        s = QString::fromStdString(caption);
+    }
     if (lower(font.name) == "wingdings") {
         for (QChar& ch : s)
             for (const Symbol& sym : kWingdings)
@@ -313,8 +322,8 @@ QString display_text(const std::string& caption, const ui::Font& font) {
     return s;
 }
 
-QString label_text(const std::string& caption, const ui::Font& font) {
-    QString s = display_text(caption, font);
+QString label_text(const std::string& caption, const ui::Font& font, std::size_t typed_from) {
+    QString s = display_text(caption, font, typed_from);
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -325,6 +334,23 @@ QString label_text(const std::string& caption, const ui::Font& font) {
         out += s[i];
     }
     return out;
+}
+
+QString qt_file_name(const std::string& path) {
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    return QFile::encodeName(name).toStdString() == path ? name : QString();
+}
+
+bool open_for_reading(QFile& file, const std::string& path) {
+    if (path.starts_with(":/")) {
+        file.setFileName(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
 }
 
 int key_code(int qt_key, Qt::KeyboardModifiers modifiers) {

@@ -2,6 +2,7 @@
 // Conversions between the forms runtime and Qt: colours, fonts, captions,
 // key codes, mouse buttons and text positions.
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QString>
 #include <Qt>
@@ -46,9 +47,23 @@ double text_width_twips(const ui::Font& font, const std::string& text);
 
 // The text a caption shows in `font`: symbol fonts show their arrows as the
 // Unicode arrows.
-QString display_text(const std::string& caption, const ui::Font& font);
-// The caption of a label: "&x" shows as "x", "&&" as "&".
-QString label_text(const std::string& caption, const ui::Font& font);
+// From `typed_from` on the caption was typed or is a path: each "&" there is
+// a plain "&" (doubled for Qt, which takes a single one as a key mark).
+QString display_text(const std::string& caption, const ui::Font& font,
+                     std::size_t typed_from = std::string::npos);
+// The caption of a label: "&x" shows as "x", "&&" as "&"; after
+// `typed_from`, "&" as "&".
+QString label_text(const std::string& caption, const ui::Font& font,
+                   std::size_t typed_from = std::string::npos);
+
+// A path as Qt's file classes take it; empty when Qt cannot keep its bytes
+// (a name that is not UTF-8), so that nothing is made at another path.
+QString qt_file_name(const std::string& path);
+
+// Opens `file` for reading on the file at `path`, named by its bytes as they
+// are (Qt's own names lose the bytes of a name that is not UTF-8); a Qt
+// resource (":/...") by its name.
+bool open_for_reading(QFile& file, const std::string& path);
 
 // Key code of a key event (0 for keys without one) and the shift state.
 int key_code(int qt_key, Qt::KeyboardModifiers modifiers);

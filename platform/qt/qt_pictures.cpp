@@ -1,8 +1,11 @@
 #include "platform/qt/qt_pictures.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <fstream>
 
+#include "platform/qt/qt_convert.h"
 #include "platform/runtime/picture_header.h"
 
 namespace qtv {
@@ -15,7 +18,11 @@ std::optional<svc::PictureSize> QtPictures::size(const std::string& path) {
         if (!file) return std::nullopt;
         if (auto s = rt::picture_header_size(file)) return svc::PictureSize{s->width, s->height};
     }
-    QImageReader reader(QString::fromStdString(path));
+    // Opened by the bytes of its path, whatever their encoding.
+    QFile file;
+    if (!open_for_reading(file, path)) return std::nullopt;
+    QImageReader reader(&file,
+                        QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1());
     if (!reader.canRead()) return std::nullopt;
     QSize s = reader.size();
     if (!s.isValid()) {

@@ -2,9 +2,9 @@
 #include "platform/qt/qt_printer.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,12 +15,23 @@
 #include <utility>
 
 #include "platform/qt/print/print_module.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/runtime/files.h"
 #include "platform/services/real.h"
 #include "platform/services/services.h"
 
 namespace qtv {
 
 struct QtPrinter::Job {
+    Job() = default;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    ~Job() {
+        if (painter.isActive()) painter.end();
+        printer.reset();
+        if (fd >= 0) ::close(fd);
+    }
+    int fd = -1;  // the PDF file, where Qt writes it through its descriptor
     std::unique_ptr<QPagedPaintDevice> printer;  // null when no printer could be made
     QPainter painter;
     svc::PrintOutcome outcome;
@@ -88,11 +99,12 @@ std::string QtPrinter::free_pdf_path(const std::string& folder, const std::strin
     QString name = QString::fromStdString(title).trimmed();
     name.replace('/', '_');
     if (name.isEmpty() || name.startsWith('.')) name.prepend("Print");
-    const QString base = QString::fromStdString(folder) + "/" + name;
-    QString path = base + ".pdf";
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = base + QString(" (%1).pdf").arg(n);
-    return path.toStdString();
+    // The folder's bytes as they are: a name that is not UTF-8 stays itself.
+    const std::string base = folder + "/" + name.toStdString();
+    std::string path = base + ".pdf";
+    for (int n = 2; ::access(path.c_str(), F_OK) == 0; ++n)
+        path = base + " (" + std::to_string(n) + ").pdf";
+    return path;
 }
 
 void QtPrinter::begin_document(const std::string& title) {
@@ -111,10 +123,19 @@ void QtPrinter::begin_document(const std::string& title) {
         }
     }
     std::string folder = svc::get().paths->documents_folder();
-    QDir().mkpath(QString::fromStdString(folder));
+    rt::make_folders(folder);
     std::string path = free_pdf_path(folder, title);
     // Without the module nothing prints: the document ends as failed.
-    if (module.open_pdf) job_->printer.reset(module.open_pdf(name, QString::fromStdString(path)));
+    if (module.open_pdf) {
+        QString target = qt_file_name(path);
+        if (target.isEmpty()) {
+            // A path Qt cannot name (bytes that are not UTF-8): the file is
+            // made here and Qt writes it through its descriptor.
+            job_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (job_->fd >= 0) target = QStringLiteral("/proc/self/fd/%1").arg(job_->fd);
+        }
+        if (!target.isEmpty()) job_->printer.reset(module.open_pdf(name, target));
+    }
     job_->outcome = {path, true};
 }
 

@@ -185,6 +185,7 @@ struct QtView::Mirror {
     QFont line_font;
     double line_height = -1;
     std::string caption, text, tooltip, picture;
+    std::size_t typed_from = std::string::npos;  // of the caption
     std::vector<std::string> items;
     std::pair<int, int> selection{0, 0};
     int value = 0, list_index = -1;
@@ -764,7 +765,7 @@ int text_room(QtView::Mirror& m) {
 QString shown_text(const QtView::Mirror& m) {
     const ui::Control& c = *m.control;
     if (m.kind == ui::Kind::TextBox) return qt_text(c.text());
-    QString t = display_text(c.caption(), c.font());
+    QString t = display_text(c.caption(), c.font(), c.typed_from());
     // The "&" of an access key takes no room; "&&" shows one "&".
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     t.remove(QLatin1Char('&'));
@@ -918,9 +919,11 @@ void QtView::fit_text(Mirror& m, bool font_reset) {
     if (m.shortened && !shortened) {
         // The whole caption fits again (a new caption or a larger control).
         m.shortened = false;
-        show_caption(m, m.kind == ui::Kind::Label
-                            ? label_text(m.control->caption(), m.control->font())
-                            : display_text(m.control->caption(), m.control->font()));
+        show_caption(
+            m,
+            m.kind == ui::Kind::Label
+                ? label_text(m.control->caption(), m.control->font(), m.control->typed_from())
+                : display_text(m.control->caption(), m.control->font(), m.control->typed_from()));
     }
     if (box) set_tight(*box, tight);
     if (font_reset || wd->font() != f) wd->setFont(f);
@@ -961,7 +964,7 @@ bool update_items(W* w, QtView::Mirror& m, const ui::Control& c, const Changes& 
 // A label: its text, alignment, background and border.
 void update_label(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* l = static_cast<QLabel*>(m.widget);
-    if (ch.caption) l->setText(label_text(c.caption(), c.font()));
+    if (ch.caption) l->setText(label_text(c.caption(), c.font(), c.typed_from()));
     if (differs(m.alignment, c.alignment(), ch.all))
         l->setAlignment(horizontal(c.alignment()) | Qt::AlignTop);
     if (differs(m.transparent, c.transparent, ch.all) || ch.colors) {
@@ -978,7 +981,7 @@ void update_label(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
 // again when the button moves.
 void update_button(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* b = static_cast<ModelButton*>(m.widget);
-    if (ch.caption) b->setText(display_text(c.caption(), c.font()));
+    if (ch.caption) b->setText(display_text(c.caption(), c.font(), c.typed_from()));
     if (differs(m.graphical, c.graphical(), ch.all) || ch.colors) {
         b->graphical = c.graphical();
         b->face = to_qcolor(c.back_color());
@@ -1033,7 +1036,7 @@ void update_text_box(QtView::Mirror& m, const ui::Control& c, const Changes& ch)
 // A check box or an option button: its text and its value.
 void update_check(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* b = static_cast<QAbstractButton*>(m.widget);
-    if (ch.caption) b->setText(display_text(c.caption(), c.font()));
+    if (ch.caption) b->setText(display_text(c.caption(), c.font(), c.typed_from()));
     if (differs(m.value, c.value(), ch.all)) {
         if (auto* cb = qobject_cast<QCheckBox*>(b)) {
             cb->setTristate(c.value() == 2);
@@ -1094,7 +1097,7 @@ void update_combo(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
 // A frame: its title and colours.
 void update_frame(QtView::Mirror& m, const ui::Control& c, const Changes& ch) {
     auto* g = static_cast<QGroupBox*>(m.widget);
-    if (ch.caption) g->setTitle(display_text(c.caption(), c.font()));
+    if (ch.caption) g->setTitle(display_text(c.caption(), c.font(), c.typed_from()));
     if (ch.colors) {
         g->setAutoFillBackground(true);
         set_colors(g, c, QPalette::Window, QPalette::WindowText);
@@ -1139,7 +1142,7 @@ void update_menu(QtView::Window& w, QtView::Mirror& m, const ui::Control& c, con
     if (ch.caption) {
         // A separator is drawn as a line, never as its "-".
         a->setSeparator(c.separator());
-        a->setText(c.separator() ? QString() : display_text(c.caption(), c.font()));
+        a->setText(c.separator() ? QString() : display_text(c.caption(), c.font(), c.typed_from()));
         if (!c.container()) w.menus_changed = true;
     }
     if (differs(m.checked, c.checked(), ch.all)) {
@@ -1173,6 +1176,7 @@ void QtView::update_mirror(Window& w, Mirror& m) {
     bool colors = differs(m.back, c.back_color(), all);
     colors = differs(m.fore, c.fore_color(), all) || colors;
     bool caption = differs(m.caption, c.caption(), all) || font_changed;
+    caption = differs(m.typed_from, c.typed_from(), all) || caption;
     const Changes ch{all, moved, colors, caption};
     switch (m.kind) {
         case ui::Kind::Label:

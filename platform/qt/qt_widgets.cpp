@@ -197,23 +197,34 @@ Scale scale_of(const ui::Control& control, QSize inner) {
     return s;
 }
 
+// A cache key that keeps the path's bytes one for one.
+static QString picture_key(const char* kind, const std::string& path) {
+    return QLatin1String(kind) +
+           QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
+}
+
 QPixmap load_picture(const std::string& path) {
     if (path.empty()) return {};
-    QString key = QStringLiteral("qtv:") + QString::fromStdString(path);
+    const QString key = picture_key("qtv:", path);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
-    const QString file = QString::fromStdString(path);
+    // The file is opened by the bytes of its path, whatever their encoding.
+    QFile file;
+    if (!open_for_reading(file, path)) return {};
     // A format the library reads itself, named by the file's suffix, is read
     // without asking each image plugin whether it knows the format (that
     // loads them all); a file whose suffix is wrong is read as before.
-    const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+    const QByteArray suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
     static const QList<QByteArray> built_in = {"bmp", "png", "xpm", "xbm", "ppm", "pgm", "pbm"};
     if (built_in.contains(suffix)) {
-        QImageReader reader(file, suffix);
+        QImageReader reader(&file, suffix);
         reader.setAutoDetectImageFormat(false);
         pm = QPixmap::fromImage(reader.read());
     }
-    if (pm.isNull()) pm.load(file);
+    if (pm.isNull() && file.seek(0)) {
+        QImageReader reader(&file, suffix);
+        pm = QPixmap::fromImage(reader.read());
+    }
     if (!pm.isNull()) QPixmapCache::insert(key, pm);
     return pm;
 }
@@ -223,7 +234,7 @@ namespace {
 // A sprite: the picture with the colour of its top-left pixel transparent,
 // unless the file brings its own transparency.
 QPixmap load_sprite(const std::string& path) {
-    QString key = QStringLiteral("qtv-sprite:") + QString::fromStdString(path);
+    const QString key = picture_key("qtv-sprite:", path);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
     pm = load_picture(path);

@@ -42,6 +42,7 @@ class FileStore : public SettingsStore {
 // password entry by current_user_env().
 struct UserEnv {
     std::string xdg_data_home;      // $XDG_DATA_HOME
+    std::string xdg_cache_home;     // $XDG_CACHE_HOME
     std::string xdg_documents_dir;  // $XDG_DOCUMENTS_DIR
     std::string home;               // $HOME
     std::string passwd_home;        // home folder of the password entry
@@ -54,6 +55,10 @@ UserEnv current_user_env();
 // with home from $HOME or else the password entry (relative values are
 // ignored). Empty when none of them is usable.
 std::string preferred_user_folder(const UserEnv& env);
+// The per-user cache folder of the program: $XDG_CACHE_HOME/quorvant, else
+// <home>/.cache/quorvant, home as above; the bytes of the environment as they
+// are, whatever their encoding. Empty when none is usable.
+std::string user_cache_folder(const UserEnv& env);
 // The last resort: <temp_base>/quorvant-<uid>.
 std::string fallback_user_folder(const UserEnv& env);
 

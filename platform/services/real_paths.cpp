@@ -44,6 +44,15 @@ std::string home_of(const UserEnv& env) {
     return {};
 }
 
+// The program's folder in the XDG base folder `xdg` when that is absolute,
+// else in <home>/<under_home>; empty without a home.
+std::string folder_of_kind(const std::string& xdg, const char* under_home, const UserEnv& env) {
+    if (is_absolute(xdg)) return joined(xdg, kFolderName);
+    std::string home = home_of(env);
+    if (home.empty()) return {};
+    return joined(home, std::string(under_home) + kFolderName);
+}
+
 bool is_writable_folder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
@@ -84,6 +93,7 @@ std::string make_fallback_folder(const UserEnv& env) {
 UserEnv current_user_env() {
     UserEnv env;
     env.xdg_data_home = env_text("XDG_DATA_HOME");
+    env.xdg_cache_home = env_text("XDG_CACHE_HOME");
     env.xdg_documents_dir = env_text("XDG_DOCUMENTS_DIR");
     env.home = env_text("HOME");
     env.uid = static_cast<unsigned>(::getuid());
@@ -98,10 +108,11 @@ UserEnv current_user_env() {
 }
 
 std::string preferred_user_folder(const UserEnv& env) {
-    if (is_absolute(env.xdg_data_home)) return joined(env.xdg_data_home, kFolderName);
-    std::string home = home_of(env);
-    if (home.empty()) return {};
-    return joined(home, std::string(".local/share/") + kFolderName);
+    return folder_of_kind(env.xdg_data_home, ".local/share/", env);
+}
+
+std::string user_cache_folder(const UserEnv& env) {
+    return folder_of_kind(env.xdg_cache_home, ".cache/", env);
 }
 
 std::string fallback_user_folder(const UserEnv& env) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/errors.h"
 #include "platform/ui/application.h"
@@ -152,10 +153,20 @@ void Control::move(int left, int top, int width, int height) {
 // Texts ---------------------------------------------------------------------
 
 void Control::set_caption(const std::string& v) {
-    if (v == caption_) return;
-    caption_ = v;
+    put_caption(v, std::string::npos);
+}
+
+void Control::set_caption(const std::string& marked, const std::string& typed) {
+    put_caption(marked + typed, marked.size());
+}
+
+void Control::put_caption(std::string v, std::size_t typed_from) {
+    if (v == caption_ && typed_from == typed_from_) return;
+    const bool changed = v != caption_;
+    caption_ = std::move(v);
+    typed_from_ = typed_from;
     touch();
-    if (kind_ == Kind::Label) fire(on_change);
+    if (changed && kind_ == Kind::Label) fire(on_change);
 }
 
 const std::string& Control::text() const {

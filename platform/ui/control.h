@@ -7,6 +7,7 @@
 // synchronously, and only when the value changes: a label's caption or a text
 // box's text -> Change; an option set true, a check box value, a list or combo
 // index -> Click; a scroll bar value -> Change.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,11 @@ class Control {
     // "&" marks the access key; "&&" is a literal "&". A label fires Change.
     const std::string& caption() const { return caption_; }
     void set_caption(const std::string& v);
+    // A caption whose second part was typed by the user or is a path: its
+    // "&" marks nothing and shows as typed. caption() is the two joined.
+    void set_caption(const std::string& marked, const std::string& typed);
+    // Where the typed part of the caption begins; npos when it has none.
+    std::size_t typed_from() const { return typed_from_; }
     // Text of text boxes and combo boxes (fires Change); of a list box, the
     // selected item.
     const std::string& text() const;
@@ -280,6 +286,7 @@ class Control {
 
   protected:
     void touch();
+    void put_caption(std::string v, std::size_t typed_from);
     void fire(const std::function<void()>& handler);
 
     // The body of a user's click, run inside a dispatch.
@@ -302,6 +309,7 @@ class Control {
     Control* container_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::string caption_, text_;
+    std::size_t typed_from_ = std::string::npos;
     bool visible_ = true, enabled_ = true;
     std::int32_t back_color_ = 0xF0F0F0 & 0xFFFFFF, fore_color_ = 0;
     Font font_;

@@ -455,9 +455,10 @@ constexpr SegnoMarcato kSegni[] = {
 
 // The key code that a caption marks with "&" ("&&" is a literal "&"): a
 // letter as its upper case, a digit as itself, a sign as the code of its
-// key; 0 when it marks none.
-static int access_letter(const std::string& caption) {
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+// key; 0 when it marks none. Only the part before `typed_from` marks.
+static int access_letter(const std::string& caption, std::size_t typed_from) {
+    const std::size_t end = std::min(caption.size(), typed_from);
+    for (std::size_t i = 0; i + 1 < end; ++i) {
         if (caption[i] != '&') continue;
         if (caption[i + 1] == '&') {
             ++i;
@@ -481,7 +482,7 @@ Control* Form::access_key_target(int key_code) const {
         if (kind != Kind::Button && kind != Kind::CheckBox && kind != Kind::Option &&
             kind != Kind::Label)
             continue;
-        if (access_letter(c->caption_) != key_code) continue;
+        if (access_letter(c->caption_, c->typed_from_) != key_code) continue;
         if (!c->shown() || !c->effectively_enabled()) continue;
         return c.get();
     }

@@ -422,6 +422,11 @@ constexpr res_string_row rows[] = {
     {11525, "Valore di proprietà non valido", "Invalid property value",
      "Unzulässiger Eigenschaftswert", "Valor de propiedad no válido"},
     {11526, "Immagine non valida", "Invalid picture", "Ungültiges Bild", "Imagen no válida"},
+    // 11527-11528: a program file that a run could not read
+    {11527, "Impossibile leggere il file del programma:", "The program file could not be read:",
+     "Die Programmdatei konnte nicht gelesen werden:", "No se pudo leer el archivo del programa:"},
+    {11528, "Al suo posto c'è una cartella", "A folder stands in its place",
+     "An seiner Stelle steht ein Ordner", "En su lugar hay una carpeta"},
     // 13000-13162: measures window units and number bases
     {13000, "Line", "Line", "Linie", "Línea"},
     {13001, "Pollice", "Inch", "Zoll", "Pulgada"},

@@ -1,9 +1,12 @@
 // Where the integral and derivative window opens: beside the main window and
 // the open windows, off the formula panel's keys, inside the screen; opened
-// again while open, it stays where it is.
+// again while open, it stays where it is. Where the graph window opens: right
+// of the main window, a little below its top, while that place is free; else
+// beside the main window and the open windows.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/tasti.h"
@@ -77,6 +80,45 @@ TEST_F(PostoIntegrale, OpenAlreadyItStaysWhereItIs) {
     f->command5_Click(fz::Integrale);
     EXPECT_EQ(w.left(), 900);
     EXPECT_EQ(w.top(), 12000);
+}
+
+TEST_F(PostoIntegrale, TheGraphWindowOpensClearOfTheOpenWindows) {
+    struct Caso {
+        const char* cosa;
+        std::vector<int> prima;  // the keys pressed before gra
+    } casi[] = {
+        {"gra alone", {}},
+        {"int, then gra", {fz::Integrale}},
+        {"int and K, then gra", {fz::Integrale, fz::Costanti}},
+        {"der and K, then gra", {fz::Derivata, fz::Costanti}},
+    };
+    const ui::Area schermo{0, 0, ui::app().screen_width(), ui::app().screen_height()};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        const std::vector<ui::Form*> aperte = ui::app().loaded_forms();
+        for (ui::Form* w : aperte)
+            if (w != f && w->visible()) w->unload();
+        for (int tasto : c.prima)
+            f->command5_Click(tasto);
+        f->command5_Click(fz::Grafico);
+        Form34* g = ui::app().loaded_form<Form34>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(g->visible());
+        const ui::Area a = area(*g);
+        for (ui::Form* w : ui::app().loaded_forms())
+            if (w != g && w->visible())
+                EXPECT_FALSE(ui::overlaps(a, area(*w)))
+                    << testo(a) << " over " << w->name() << " " << testo(area(*w));
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right() <= schermo.right() &&
+                    a.bottom() <= schermo.bottom())
+            << testo(a);
+        // With nothing else open, the place beside the main window's right
+        // edge, 1740 twips below its top.
+        if (c.prima.empty()) {
+            EXPECT_EQ(a.left, f->left() + f->width());
+            EXPECT_EQ(a.top, f->top() + 1740);
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // A run whose program files cannot be read, whatever the moment, ends as a
-// failed run: one message, the running label gone, every key enabled again,
-// the running flag cleared. The calculator then takes digits, ENT and + and
-// its OFF saves the state that the next start shows. Every case starts as a
-// user does: a fresh data folder, saving at exit and loading at start on, a
-// program recorded with the keys R, PRO, Scrivi, 3 (and Return), Scrivi. A
-// file made unreadable loses its read right and is named to the file layer's
-// fault hook as well, which stops a reader that runs as the superuser.
+// failed run: one message that names the file and why, the running label
+// gone, every key enabled again, the running flag cleared. The calculator then takes digits, ENT
+// and + and its OFF saves the state that the next start shows. Every case starts as a user does: a
+// fresh data folder, saving at exit and loading at start on, a program recorded with the keys R,
+// PRO, Scrivi, 3 (and Return), Scrivi. A file made unreadable loses its read right and is named to
+// the file layer's fault hook as well, which stops a reader that runs as the superuser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -36,6 +35,8 @@ namespace fs = std::filesystem;
 namespace tp = tasti_programma;
 
 constexpr const char* kImprevisto = "Errore imprevisto. ";
+constexpr const char* kCartella = "Al suo posto c'\u00e8 una cartella";
+constexpr const char* kNegato = "Autorizzazione negata";
 
 // What is done to a program file.
 enum class Guasto { cartella, illeggibile, manca, corto, rimesso };
@@ -144,11 +145,17 @@ struct Passo {
     Guasto come = Guasto::cartella;
 };
 
+// A failed run's message: the file it names and the reason it gives.
+struct Messaggio {
+    const char* file;
+    const char* motivo;
+};
+
 struct Caso {
     const char* nome;
     bool con_errore;  // the program's second line is Return: an error end
     std::vector<Passo> passi;
-    std::vector<std::string> messaggi;
+    std::vector<Messaggio> messaggi;
 };
 
 TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
@@ -161,48 +168,48 @@ TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
             {P::guasto, "prog.pra"}, corsa, {P::guasto, "prog.pra", Guasto::rimesso}, p, corsa};
     };
     const Caso casi[] = {
-        {"prog.pra a folder", false, {{P::guasto, "prog.pra"}, corsa}, {kImprevisto}},
+        {"prog.pra a folder", false, {{P::guasto, "prog.pra"}, corsa}, {{"prog.pra", kCartella}}},
         {"prog.pra unreadable",
          false,
          {{P::guasto, "prog.pra", Guasto::illeggibile}, corsa},
-         {kImprevisto}},
+         {{"prog.pra", kNegato}}},
         // A missing program file is an empty program.
         {"prog.pra missing", false, {{P::guasto, "prog.pra", Guasto::manca}, corsa}, {}},
         {"prog.pra cut short", false, {{P::guasto, "prog.pra", Guasto::corto}, corsa}, {}},
         {"prog.pra a folder, put back, run again",
          false,
          {{P::guasto, "prog.pra"}, corsa, {P::guasto, "prog.pra", Guasto::rimesso}, corsa},
-         {kImprevisto}},
+         {{"prog.pra", kCartella}}},
         {"prog.pra a folder, then the key A",
          false,
          {{P::guasto, "prog.pra"}, corsa, {P::tasto_a}},
-         {kImprevisto, kImprevisto}},
+         {{"prog.pra", kCartella}, {"prog.pra", kCartella}}},
         {"prog.pra unreadable, then the key A",
          false,
          {{P::guasto, "prog.pra", Guasto::illeggibile}, corsa, {P::tasto_a}},
-         {kImprevisto, kImprevisto}},
+         {{"prog.pra", kNegato}, {"prog.pra", kNegato}}},
         // The program files closed by a failed run: the error end's step
         // window reads prog.prb, opened again then.
         {"prog.prb a folder at an error end",
          true,
          dopo_una_fallita({P::guasto, "prog.prb"}),
-         {kImprevisto, kImprevisto}},
+         {{"prog.pra", kCartella}, {"prog.prb", kCartella}}},
         {"prog.prb unreadable at an error end",
          true,
          dopo_una_fallita({P::guasto, "prog.prb", Guasto::illeggibile}),
-         {kImprevisto, kImprevisto}},
+         {{"prog.pra", kCartella}, {"prog.prb", kNegato}}},
         {"prog.prb missing at an error end",
          true,
          dopo_una_fallita({P::guasto, "prog.prb", Guasto::manca}),
-         {kImprevisto}},
+         {{"prog.pra", kCartella}}},
         {"prog.prb a folder mid-run",
          true,
          dopo_una_fallita({P::guasto_in_corsa, "prog.prb"}),
-         {kImprevisto, kImprevisto}},
+         {{"prog.pra", kCartella}, {"prog.prb", kCartella}}},
         {"prog.prb cut short mid-run",
          true,
          dopo_una_fallita({P::guasto_in_corsa, "prog.prb", Guasto::corto}),
-         {kImprevisto}},
+         {{"prog.pra", kCartella}}},
         // The run reads the lines it took at its start.
         {"prog.pra cut short mid-run",
          true,
@@ -237,7 +244,13 @@ TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
                     break;
             }
         }
-        EXPECT_EQ(fakes.dialogs->shown, c.messaggi);
+        // The Parts' text, then which file could not be read and why.
+        std::vector<std::string> attesi;
+        for (const Messaggio& m : c.messaggi)
+            attesi.push_back(std::string(kImprevisto) +
+                             "\r\nImpossibile leggere il file del programma:\r\n" +
+                             percorso(m.file) + "\r\n" + m.motivo);
+        EXPECT_EQ(fakes.dialogs->shown, attesi);
 
         Shared& s = sh();
         EXPECT_EQ(s.esecuzione_in_corso, 0);

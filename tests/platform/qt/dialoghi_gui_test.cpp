@@ -2,8 +2,12 @@
 // a new folder and loaded back by clicks on the real lists and keys; the
 // open, save and state-file dialogs are saved as screenshots in the four
 // languages.
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "calc/engine/common.h"
@@ -18,6 +22,7 @@
 #include "gui_fixture.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
+#include "platform/services/fakes/fakes.h"
 
 namespace {
 
@@ -50,6 +55,35 @@ class DialoghiGui : public guitest::CalcGuiTest {
     }
     // Clicks here leave Qt's pending events for the test to run.
     void clic(ui::Control& c) { guitest::clic(c, {.eventi = false}); }
+    // The texts of language `l`, as its menu sets them.
+    static void lingua(const char* l) {
+        ui::app().dispatch([&] {
+            calc::sh().lingua = l;
+            calc::sh().offset_lingua = calc::offset_di_lingua(l);
+        });
+    }
+    // The open dialog as the formula panel's load key opens it.
+    static calc::Form7& apri_formule() {
+        calc::Form7* a = nullptr;
+        ui::app().dispatch([&] {
+            a = &ui::app().form<calc::Form7>();
+            a->modello("*.fml");
+            a->modo_formule();
+            a->show();
+        });
+        return *a;
+    }
+    // The save dialog as the menu Directory opens it, a name typed.
+    static calc::Form8& apri_directory(const std::string& nome) {
+        calc::Form8* d = nullptr;
+        ui::app().dispatch([&] {
+            d = &ui::app().form<calc::Form8>();
+            d->modo_directory();
+            d->c("Text1").set_text(nome);
+            d->show();
+        });
+        return *d;
+    }
     std::string file(const std::string& p) {
         auto b = rt::read_file(p);
         return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
@@ -125,19 +159,10 @@ TEST_F(DialoghiGui, DialogsInEachLanguage) {
     const char* lingue[] = {"it", "en", "de", "es"};
     for (const char* l : lingue) {
         SCOPED_TRACE(l);
-        ui::app().dispatch([&] {
-            calc::sh().lingua = l;
-            calc::sh().offset_lingua = calc::offset_di_lingua(l);
-        });
+        lingua(l);
         const std::string sfx = std::string("_") + l + ".png";
 
-        calc::Form7* a = nullptr;
-        ui::app().dispatch([&] {
-            a = &ui::app().form<calc::Form7>();
-            a->modello("*.fml");
-            a->modo_formule();
-            a->show();
-        });
+        calc::Form7* a = &apri_formule();
         ASSERT_TRUE(clic_riga(a->c("File1"), "formule.fml"));
         EXPECT_EQ(a->c("carica").caption(), calc::testo(8500));
         EXPECT_TRUE(qtv::save_screenshot(*a, artifacts() + "/dialog_form7" + sfx));
@@ -153,12 +178,7 @@ TEST_F(DialoghiGui, DialogsInEachLanguage) {
         ui::app().flush_views();
         EXPECT_TRUE(qtv::save_screenshot(*s, artifacts() + "/dialog_form8_file" + sfx));
         ui::app().dispatch([&] { s->unload(); });
-        ui::app().dispatch([&] {
-            s = &ui::app().form<calc::Form8>();
-            s->modo_directory();
-            s->c("Text1").set_text("quorvant");
-            s->show();
-        });
+        s = &apri_directory("quorvant");
         ui::app().flush_views();
         EXPECT_TRUE(qtv::save_screenshot(*s, artifacts() + "/dialog_form8_directory" + sfx));
         ui::app().dispatch([&] { s->unload(); });
@@ -182,6 +202,67 @@ TEST_F(DialoghiGui, DialogsInEachLanguage) {
         EXPECT_TRUE(d->c("salva").enabled());
         EXPECT_TRUE(qtv::save_screenshot(*d, artifacts() + "/dialog_form38" + sfx));
         ui::app().dispatch([&] { d->unload(); });
+    }
+}
+
+// The data folder's path holds an "&": the labels of the dialogs that show
+// a path, and the menu Directory that shows the state file's, show it as
+// typed, while the menu keeps its own key mark. The files are written where
+// the path says.
+TEST_F(DialoghiGui, AnAmpersandInAFolderNameShowsAsTyped) {
+    auto paths = std::make_shared<svc::FakePaths>(fakes_.paths->root + "/R&D");
+    paths->owns_root = true;
+    svc::get().paths = paths;
+    const std::string cartella = paths->program_folder();
+    ASSERT_NE(cartella.find("/R&D/"), std::string::npos);
+    std::filesystem::create_directory(cartella + "/sub");
+    rt::write_file_atomic(cartella + "/sub/formule.fml", std::string("1"));
+    start();
+    ASSERT_NE(form_, nullptr);
+    // The menu's text in Qt: its key mark, then the path, each "&" of it
+    // doubled (Qt's literal "&").
+    auto voce_directory = [&]() -> std::string {
+        for (QAction* a : view_->window_for(*form_)->findChildren<QAction*>())
+            if (a->text().startsWith(QStringLiteral("Directo"))) return a->text().toStdString();
+        return {};
+    };
+    auto in_qt = [](std::string testo) {
+        return QString::fromStdString(testo).replace(u'&', QStringLiteral("&&")).toStdString();
+    };
+    const std::string stato = calc::percorso_stato_principale();
+    ASSERT_NE(stato.find("/R&D/"), std::string::npos);
+    EXPECT_EQ(form_->c("dirsal").caption(), "Directo&y: " + stato);
+    ui::app().flush_views();
+    EXPECT_EQ(voce_directory(), "Directo&y: " + in_qt(stato));
+
+    const char* lingue[] = {"it", "en", "de", "es"};
+    for (const char* l : lingue) {
+        SCOPED_TRACE(l);
+        lingua(l);
+        const std::string sfx = std::string("_") + l + ".png";
+        calc::Form7* a = &apri_formule();
+        ASSERT_TRUE(clic_riga(a->c("Dir1"), "sub"));
+        ASSERT_TRUE(clic_riga(a->c("File1"), "formule.fml"));
+        auto* etichetta = qobject_cast<QLabel*>(qtv::widget_for(a->c("Label1")));
+        ASSERT_NE(etichetta, nullptr);
+        EXPECT_EQ(etichetta->text().remove(u'\r').remove(u'\n').toStdString(),
+                  cartella + "/sub/formule.fml");
+        EXPECT_TRUE(qtv::save_screenshot(*a, artifacts() + "/dialog_form7_ampersand" + sfx));
+        ui::app().dispatch([&] { a->unload(); });
+
+        // The menu Directory: the folder chosen, a name, O.K.
+        calc::Form8* d = &apri_directory(std::string("stato_") + l);
+        ASSERT_TRUE(clic_riga(d->c("Dir1"), "sub"));
+        etichetta = qobject_cast<QLabel*>(qtv::widget_for(d->c("Label1")));
+        ASSERT_NE(etichetta, nullptr);
+        EXPECT_EQ(etichetta->text().toStdString(), cartella + "/sub/");
+        EXPECT_TRUE(qtv::save_screenshot(*d, artifacts() + "/dialog_form8_ampersand" + sfx));
+        clic(d->c("ok"));
+        EXPECT_FALSE(ui::app().is_loaded<calc::Form8>());
+        const std::string scelto = cartella + "/sub/stato_" + l + ".mcd";
+        EXPECT_EQ(calc::percorso_stato_principale(), scelto);
+        ui::app().flush_views();
+        EXPECT_EQ(voce_directory(), "Directory: " + in_qt(scelto));
     }
 }
 

@@ -2,13 +2,18 @@
 // random sizes that Qt itself writes in each format it can write.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "platform/qt/qt_pictures.h"
+#include "platform/qt/qt_widgets.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/picture_header.h"
 #include "tests/platform/qt/qt_fixture.h"
 
@@ -48,6 +53,41 @@ TEST_F(PictureSize, HeadersAgreeWithQtsReader) {
                 << path.toStdString();
         }
     }
+}
+
+// A picture in a folder whose name is not UTF-8: read by the bytes of its
+// path, as shown and as measured, in a format the header reader knows and in
+// one only Qt reads.
+TEST_F(PictureSize, AFolderNamedInBytesThatAreNotUtf8) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/foto\xFF\xFE";
+    ASSERT_TRUE(rt::make_folders(folder));
+    qtv::QtPictures pictures;
+    for (const char* format : {"png", "ppm"}) {
+        QImage image(37, 21, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, format));
+        const std::string path = folder + "/p." + format;
+        ASSERT_TRUE(rt::write_file_atomic(path, bytes.toStdString()));
+        SCOPED_TRACE(format);
+        EXPECT_EQ(pictures.size(path), (svc::PictureSize{37, 21}));
+        const QPixmap shown = qtv::load_picture(path);
+        EXPECT_EQ(shown.size(), QSize(37, 21));
+        EXPECT_EQ(shown.toImage().pixelColor(5, 5), QColor(Qt::red));
+    }
+    // Nothing was made beside the folder under another name.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path().toStdString())) {
+        EXPECT_EQ(e.path().string(), folder);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    // Removed by its bytes: Qt's own removal cannot name it.
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

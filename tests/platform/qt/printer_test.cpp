@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/qt/qt_printer.h"
+#include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "tests/platform/qt/pdf_text.h"
 #include "tests/platform/qt/qt_fixture.h"
@@ -98,6 +101,32 @@ TEST_F(QtPrinterTest, ASheetHoldsWhatTheDocumentAsksFor) {
     std::string text = pdf_text(pdf);
     EXPECT_NE(text.find("riga 89"), std::string::npos);
     EXPECT_NE(text.find("z89"), std::string::npos);
+}
+
+// Documents in a folder whose name is not UTF-8: the PDF is written there,
+// under the very bytes of the folder's name, and the printer names that file.
+TEST_F(QtPrinterTest, AFolderNamedInBytesThatAreNotUtf8) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString() + "/r\xFF\xFE";
+    auto paths = std::make_shared<svc::FakePaths>(root);
+    svc::get().paths = paths;
+    qtv::QtPrinter printer(false);
+    printer.begin_document("Quorvant");
+    printer.print_line({{At::Column, 1, "Stack x"}});
+    const svc::PrintOutcome outcome = printer.end_document();
+    EXPECT_TRUE(outcome.to_file);
+    EXPECT_EQ(outcome.destination, root + "/documents/Quorvant.pdf");
+    const auto bytes = rt::read_file(root + "/documents/Quorvant.pdf");
+    ASSERT_TRUE(bytes.has_value());
+    const QByteArray pdf(reinterpret_cast<const char*>(bytes->data()),
+                         static_cast<qsizetype>(bytes->size()));
+    EXPECT_EQ(pdf_text(pdf), "Stack x");
+    // Nothing was made beside the folder under another name.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path().toStdString()))
+        EXPECT_EQ(e.path().string(), root);
+    // Removed by its bytes: Qt's own removal cannot name it.
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // writing mode, run with the Run key, the program view and the step window
 // saved as screenshots in each language.
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "gui_fixture.h"
+#include "platform/runtime/files.h"
 
 namespace {
 
@@ -149,6 +151,55 @@ TEST_F(ProgramGui, RecordRunAndStepInEachLanguage) {
     // Back to the tape view.
     click(t.c("prog"));
     EXPECT_EQ(s.vista_programma, 0);
+}
+
+// A run whose program file cannot be read: the unexpected-error box names
+// the file and the reason, all of it in the window's language, on the real
+// message box.
+TEST_F(ProgramGui, AFailedRunNamesTheFileAndWhyInEachLanguage) {
+    start();
+    ASSERT_NE(form_, nullptr);
+    calc::Form1& f = *form_;
+    click(f.c("Registratore"));
+    calc::Tape& t = ui::app().form<calc::Tape>();
+    click(t.c("prog"));
+    click(t.c("inizia"));
+    click(f.c(calc::tasti::kCifre, 3));
+    click(t.c("inizia"));
+    ASSERT_EQ(calc::sh().numero_linee, 1);
+    // A folder where the program's lines should be.
+    const std::string pra = rt::native_path(calc::percorso_programma("prog.pra"));
+    std::filesystem::remove(pra);
+    std::filesystem::create_directory(pra);
+
+    const struct {
+        const char* code;
+        const char* menu;
+        std::string atteso;
+    } lingue[] = {
+        {"it", "ita",
+         "Errore imprevisto. \nImpossibile leggere il file del programma:\n" + pra +
+             "\nAl suo posto c'\u00e8 una cartella"},
+        {"en", "eng",
+         "Unforeseen error. \nThe program file could not be read:\n" + pra +
+             "\nA folder stands in its place"},
+        {"de", "deu",
+         "Unvorhergesehene Fehler. \nDie Programmdatei konnte nicht gelesen werden:\n" + pra +
+             "\nAn seiner Stelle steht ein Ordner"},
+        {"es", "spa",
+         "Error imprevisto.\nNo se pudo leer el archivo del programa:\n" + pra +
+             "\nEn su lugar hay una carpeta"},
+    };
+    for (const auto& l : lingue) {
+        SCOPED_TRACE(l.code);
+        f.c(l.menu).click();
+        const std::string testo =
+            guitest::messaggio_fotografato(artifacts() + "/failed_run_" + l.code + ".png",
+                                           [&] { mouse_click(qtv::widget_for(t.c("esegui"))); });
+        EXPECT_EQ(testo, l.atteso);
+        EXPECT_EQ(calc::sh().esecuzione_in_corso, 0);
+        EXPECT_TRUE(t.c("esegui").enabled());
+    }
 }
 
 }  // namespace

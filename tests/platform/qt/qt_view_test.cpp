@@ -4,6 +4,8 @@
 #include "platform/qt/qt_view.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,9 +39,11 @@
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -833,6 +838,26 @@ TEST_F(QtViewTest, ColoursFontsAndCaptions) {
     EXPECT_DOUBLE_EQ(qtv::to_qfont({"Arial", 9.6}).pointSizeF(), 9.6);
     EXPECT_EQ(qtv::label_text("&Amm", {}), "Amm");
     EXPECT_EQ(qtv::label_text("a && b", {}), "a & b");
+    // From the typed part on, "&" is itself: a label shows it, a key or a
+    // menu takes it doubled (Qt's literal "&"); the designed part keeps its
+    // mark.
+    struct Caso {
+        const char* caption;
+        std::size_t typed_from;
+        const char* label;
+        const char* key;
+    };
+    const Caso casi[] = {
+        {"/home/R&D/", 0, "/home/R&D/", "/home/R&&D/"},
+        {"Directo&y: /a&b&&c", 11, "Directoy: /a&b&&c", "Directo&y: /a&&b&&&&c"},
+        {"&Salva", std::string::npos, "Salva", "&Salva"},
+        {"&", 0, "&", "&&"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(qtv::label_text(c.caption, {}, c.typed_from).toStdString(), c.label);
+        EXPECT_EQ(qtv::display_text(c.caption, {}, c.typed_from).toStdString(), c.key);
+    }
     EXPECT_EQ(qtv::display_text("\xC3\xA1", {"Wingdings", 8.4}), QString(QChar(0x2191)));
     EXPECT_EQ(qtv::display_text("\xC3\xA1", {"MS Sans Serif", 8}), QString(QChar(0x00E1)));
 }
@@ -911,6 +936,50 @@ TEST_F(QtViewTest, FixedFamilyIsRememberedUntilTheFontsChange) {
         const std::string after((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(after, k.after);
     }
+}
+
+// A home named in bytes that are not UTF-8, with no XDG_CACHE_HOME: a fresh
+// program (this one again, running the test after this one alone) keeps its
+// fixed-font choice in that home's own cache folder, and makes no folder
+// beside the home under another name.
+TEST_F(QtViewTest, AHomeNamedInBytesThatAreNotUtf8KeepsThemForTheFontCache) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("home-bytes-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const std::string home = (root / "h\xFF\xFEme").string();
+    ASSERT_TRUE(std::filesystem::create_directories(home));
+    const std::string log = (root / "run.log").string();
+    const pid_t child = processo_reale::spawn(
+        {"/proc/self/exe", "--gtest_filter=FontCacheRun.ChoosesTheFixedFamily"},
+        processo_reale::environment({"HOME=" + home, "XDG_CACHE_HOME=", "QUORVANT_FONT_CACHE_RUN=1",
+                                     "QT_QPA_PLATFORM=offscreen"}),
+        log);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto out = rt::read_file(log);
+    const std::string text = out ? std::string(out->begin(), out->end()) : "";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::is_regular_file(home + "/.cache/quorvant/fixed-font"));
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        made.push_back(e.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"h\xFF\xFEme", "run.log"}));
+    std::filesystem::remove_all(root);
+}
+
+// The run of the test above, in its own process: a Qt application made here
+// (not the test program's, which brings a cache folder of its own), then the
+// fixed family chosen.
+TEST(FontCacheRun, ChoosesTheFixedFamily) {
+    if (std::getenv("QUORVANT_FONT_CACHE_RUN") == nullptr)
+        GTEST_SKIP() << "runs in the process that the test above starts";
+    static int argc = 1;
+    static char name[] = "test_qt";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    EXPECT_FALSE(qtv::fixed_family().isEmpty());
 }
 
 TEST_F(QtViewTest, WakesOnlyWhenATimerIsDueOrAnEventWaits) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/services/fakes/fakes.h"
@@ -43,29 +44,39 @@ mode_t mode_of(const std::string& path) {
 
 // ---- paths
 
+// The data and the cache folders alike, each from its XDG variable: the
+// environment's bytes as they are, a home named in bytes that are not UTF-8
+// being that home.
 TEST(UserFolder, ChosenFromXdgThenHomeThenThePasswordEntry) {
     struct Case {
-        const char* xdg;
-        const char* home;
+        std::string xdg;
+        std::string home;
         const char* passwd;
-        const char* expected;
+        std::string expected;
+        std::string cache;
     };
     const Case cases[] = {
-        {"/data", "/home/u", "/home/p", "/data/quorvant"},
-        {"/data/", "/home/u", "/home/p", "/data/quorvant"},
-        {"relative", "/home/u", "/home/p", "/home/u/.local/share/quorvant"},
-        {"", "/home/u", "/home/p", "/home/u/.local/share/quorvant"},
-        {"", "", "/home/p", "/home/p/.local/share/quorvant"},
-        {"", "not/absolute", "/home/p", "/home/p/.local/share/quorvant"},
-        {"", "/", "", "/.local/share/quorvant"},
-        {"", "", "", ""},
+        {"/data", "/home/u", "/home/p", "/data/quorvant", "/data/quorvant"},
+        {"/data/", "/home/u", "/home/p", "/data/quorvant", "/data/quorvant"},
+        {"relative", "/home/u", "/home/p", "/home/u/.local/share/quorvant",
+         "/home/u/.cache/quorvant"},
+        {"", "/home/u", "/home/p", "/home/u/.local/share/quorvant", "/home/u/.cache/quorvant"},
+        {"", "", "/home/p", "/home/p/.local/share/quorvant", "/home/p/.cache/quorvant"},
+        {"", "not/absolute", "/home/p", "/home/p/.local/share/quorvant", "/home/p/.cache/quorvant"},
+        {"", "/", "", "/.local/share/quorvant", "/.cache/quorvant"},
+        {"", "/home/h\xFF\xFEme", "", "/home/h\xFF\xFEme/.local/share/quorvant",
+         "/home/h\xFF\xFEme/.cache/quorvant"},
+        {"/d\351ta", "/home/u", "", "/d\351ta/quorvant", "/d\351ta/quorvant"},
+        {"", "", "", "", ""},
     };
     for (const Case& c : cases) {
         svc::UserEnv env;
         env.xdg_data_home = c.xdg;
+        env.xdg_cache_home = c.xdg;
         env.home = c.home;
         env.passwd_home = c.passwd;
         EXPECT_EQ(svc::preferred_user_folder(env), c.expected) << c.xdg << "|" << c.home;
+        EXPECT_EQ(svc::user_cache_folder(env), c.cache) << c.xdg << "|" << c.home;
     }
     svc::UserEnv env;
     env.uid = 1234;

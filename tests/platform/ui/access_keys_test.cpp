@@ -68,4 +68,28 @@ TEST_F(AccessKeys, AltWithAMarkedLetterPressesItsControl) {
     EXPECT_EQ(f->premuti.size(), 4u);
 }
 
+// A caption whose second part was typed or is a path: an "&" there marks
+// nothing, while the first part's mark still does; the same text set again
+// as a designed caption marks again.
+TEST_F(AccessKeys, AnAmpersandInTheTypedPartMarksNothing) {
+    ui::Control& salva = f->c("salva");
+    salva.set_caption("", "/home/R&D/&Prova");
+    for (char lettera : {'D', 'P', 'S'})
+        alt(lettera);
+    EXPECT_TRUE(f->premuti.empty());
+    EXPECT_EQ(salva.caption(), "/home/R&D/&Prova");
+    EXPECT_EQ(salva.typed_from(), 0u);
+
+    salva.set_caption("&Salva: ", "R&D");
+    EXPECT_EQ(salva.typed_from(), 8u);
+    alt('D');
+    alt('S');
+    EXPECT_EQ(f->premuti, std::vector<std::string>{"salva"});
+
+    salva.set_caption("R&D");
+    EXPECT_EQ(salva.typed_from(), std::string::npos);
+    alt('D');
+    EXPECT_EQ(f->premuti, (std::vector<std::string>{"salva", "salva"}));
+}
+
 }  // namespace

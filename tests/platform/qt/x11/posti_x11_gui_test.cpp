@@ -297,6 +297,8 @@ const Passo kTape{"Tape (R)", 0, "Registratore"};
 const Passo kFun{"the formula panel (FUN)", 0, "apri_f", false};
 const Passo kInt{"integral (int)", fz::Integrale, nullptr};
 const Passo kDer{"derivative (der)", fz::Derivata, nullptr};
+const Passo kGra{"graph (gra)", fz::Grafico, nullptr};
+const Passo kKPannello{"constants (panel K)", fz::Costanti, nullptr};
 
 // Every window the main window's keys and menus open.
 const std::vector<Passo>& ogni_finestra() {
@@ -327,12 +329,13 @@ const std::vector<Caso>& casi() {
          "integral_then_panel_keys",
          {kFun,
           kInt,
-          {"constants (panel K)", fz::Costanti, nullptr},
+          kKPannello,
           {"matrices (panel mat)", fz::MatriciPannello, nullptr},
           {"systems (panel sis)", fz::SistemiPannello, nullptr}}},
-        {"the graph window, then the integral window",
-         "graph_then_integral",
-         {kFun, {"graph (gra)", fz::Grafico, nullptr}, kInt}},
+        {"the graph window, then the integral window", "graph_then_integral", {kFun, kGra, kInt}},
+        {"the integral and constants windows, then the graph window",
+         "integral_constants_then_graph",
+         {kFun, kInt, kKPannello, kGra}},
         {"every window the main window's keys and menus open, one after another", "every_window",
          ogni_finestra()},
     };
@@ -340,11 +343,11 @@ const std::vector<Caso>& casi() {
 }
 
 // On a crowded screen: every window, the Tape, then the formula panel's
-// integral window.
+// integral and graph windows.
 const std::vector<Passo>& affollato() {
     static const std::vector<Passo> p = [] {
         std::vector<Passo> v = ogni_finestra();
-        v.insert(v.end(), {kTape, kFun, kInt});
+        v.insert(v.end(), {kTape, kFun, kInt, kGra});
         return v;
     }();
     return p;
