@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -92,14 +91,6 @@ class MonitorFile : public edtest::EditorTest {
     }
     // A file of the older format (154-byte records).
     static rt::Bytes older_file(std::uint8_t fill = 1) { return rt::Bytes(154 * 366, fill); }
-    // The file as one written an hour ago.
-    void backdate() {
-        timeval t[2];
-        ::gettimeofday(&t[0], nullptr);
-        t[0].tv_sec -= 3600;
-        t[1] = t[0];
-        ASSERT_EQ(::utimes(data_path().c_str(), t), 0);
-    }
     mon::Tempallo* start_monitor(bool as_icon = false) {
         fakes_.store->save("Tempallo", "posizione", "IconTray", as_icon ? "True" : "False");
         ui::app().dispatch([] { mon::Main(); });
@@ -294,7 +285,7 @@ TEST_F(MonitorFile, AFileWrittenInPartsIsNoOlderFileAndEachOlderFileIsToldOnce) 
 // it rings at its due time, the message still open.
 TEST_F(MonitorFile, AMessageLeftOpenHoldsBackNoAlarm) {
     write_file(older_file());
-    backdate();
+    edtest::backdate(data_path());
     int rang_while_open = -1;
     // The user converts the file (due 30 s later) and waits past the due time.
     auto while_the_message_waits = [&] {

@@ -2,7 +2,6 @@
 // waits, the record-1 writes, the icon and its stand-in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -389,11 +388,7 @@ TEST_F(Monitor, AStoppedWatchStartsAgainWhenTheFileGetsAnAppointment) {
          [&] {
              // Written long ago: told at the start.
              write_file(rt::Bytes(154 * 366, 1));
-             timeval t[2];
-             ::gettimeofday(&t[0], nullptr);
-             t[0].tv_sec -= 3600;
-             t[1] = t[0];
-             ASSERT_EQ(::utimes(data_path().c_str(), t), 0);
+             edtest::backdate(data_path());
          },
          older_format,
          [] {

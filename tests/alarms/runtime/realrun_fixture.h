@@ -1,0 +1,126 @@
+#pragma once
+// What the real-program tests of the suite share: a fresh user with an X
+// server of its own, the suite's programs started in it and ended after the
+// test, and the appointment files they are given.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "alarms/model/appuntamento.h"
+#include "platform/runtime/files.h"
+#include "tests/alarms/editor/editor_fixture.h"
+#include "tests/support/processo_reale.h"
+
+namespace realrun {
+
+namespace fs = std::filesystem;
+
+inline std::string artifacts() {
+    const char* dir = std::getenv("QUORVANT_ARTIFACTS");
+    std::string d = dir && *dir ? dir : ".";
+    fs::create_directories(d);
+    return d;
+}
+
+using namespace processo_reale;
+
+// The program a process runs, as a path without links ("" once it ended).
+inline std::string exe_of(pid_t pid) {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
+inline std::string without_links(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::canonical(path, ec);
+    return ec ? path : p.string();
+}
+
+class RealRun : public edtest::EditorTest {
+  protected:
+    void TearDown() override {
+        // The alarm windows are the monitor's children: killed only while
+        // their pid still names the program.
+        for (pid_t pid : {rizedez_, rizedez2_})
+            if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
+        end_children({tempallo_, radurove_, xvfb_});
+        std::error_code ec;
+        if (!home_.empty()) fs::remove_all(home_, ec);
+        EditorTest::TearDown();
+    }
+    // A fresh user (home, data and settings in one new folder) and an X
+    // server on a display number of its own choosing: the display's name, ""
+    // when the server did not start.
+    std::string fresh_user_on_x(const std::string& xvfb) {
+        char pattern[] = "/tmp/quorvant-realrun-XXXXXX";
+        if (!::mkdtemp(pattern)) return "";
+        home_ = pattern;
+        data_ = home_ + "/data/quorvant";
+        fs::create_directories(data_);
+        log_ = home_ + "/programs.log";
+        const std::string number = processo_reale::start_xvfb(xvfb, log_, xvfb_);
+        return number.empty() ? "" : ":" + number;
+    }
+    std::vector<std::string> program_environment(const std::string& display_name) const {
+        return environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb", "HOME=" + home_,
+                            "XDG_DATA_HOME=" + home_ + "/data",
+                            "XDG_CONFIG_HOME=" + home_ + "/config", "XDG_RUNTIME_DIR=" + home_});
+    }
+    pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1;
+    std::string home_, data_, log_;
+    const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
+};
+
+// A time in seconds since the epoch as a date of the appointment file (days
+// since 30 December 1899, on the local clock).
+inline double ole_locale(double seconds) {
+    std::time_t whole = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    ::localtime_r(&whole, &local);
+    return (seconds + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+}
+
+// A file of the older format (154-byte records), in English, whose slot 1 is
+// due at `due` (seconds since the epoch, on the local clock's day); put in
+// place by a rename, as written now or, `long_ago`, an hour ago.
+inline void write_older_file(const std::string& path, double due, bool long_ago = false) {
+    const double ole = ole_locale(due);
+    edtest::Bytes b(154 * 367);
+    b.text(66, "en", 66);
+    b.i16(132, 365);
+    const std::size_t slot1 = 2 * 154;
+    b.f64(slot1 + 6, ole);
+    b.f64(slot1 + 14, ole);
+    b.i16(slot1 + 22, -1);
+    b.text(slot1 + 28, "Real run: converted", 120);
+    const std::string part = path + ".part";
+    ASSERT_TRUE(rt::write_file_atomic(part, b.b));
+    if (long_ago) edtest::backdate(part);
+    ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0);
+}
+
+// The bytes of a current file, in English, whose slot 1 is due at `due`
+// (seconds since the epoch) with the text `testo`.
+inline rt::Bytes current_file(double due, const std::string& testo) {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    t.allarmi[1].scadenza = t.allarmi[1].data = ole_locale(due);
+    t.allarmi[1].attivo = -1;
+    t.allarmi[1].testo = testo;
+    return alarms::bytes_tabella(t);
+}
+
+inline double seconds_now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace realrun
