@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
         alarms::imposta_osservatore(qtv::raise_on_request);
         // A run-time error is told in a box nobody waits for: the watch and
         // the alarms go on while it is open.
-        ui::app().error_reporter = [](const std::exception& error) { ui::notice(error.what(), 16); };
+        ui::app().error_reporter = [](const std::exception& error) {
+            ui::notice(error.what(), 16);
+        };
         alarms::mon::Main();
     });
 }

@@ -452,8 +452,7 @@ void Tempallo::controlla_rizedez() {
     // The other programs are asked about only when slot 1 is due. Nothing is
     // started on a file that cannot be read: the alarm window could not
     // read it either.
-    bool dovuto =
-        !s.illeggibile && !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
+    bool dovuto = !s.illeggibile && !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
     if (dovuto && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
         !in_esecuzione(kRizedez)) {
         avvia_rizedez();

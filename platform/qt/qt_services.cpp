@@ -114,8 +114,8 @@ void QtDialogs::notice(const std::string& text, int icon, const std::string& tit
     // No nested loop: the program's timers and watches go on as the box waits.
     // A window of its own, so that a window that hides meanwhile (for its
     // icon) takes no message with it.
-    auto* box = new QMessageBox(icon_of(icon), title_or_app(title), box_text(text),
-                                QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(icon_of(icon), title_or_app(title), box_text(text), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

@@ -243,13 +243,16 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
         const char* lingua;
         const char* text;
     } runs[] = {
-        {"it", "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
-               "non sar\u00E0 di nuovo leggibile."},
+        {"it",
+         "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
+         "non sar\u00E0 di nuovo leggibile."},
         {"en", "Tempallo.dat cannot be read: no alarm will ring until the file can be read again."},
-        {"de", "Tempallo.dat kann nicht gelesen werden: kein Alarm ert\u00F6nt, bis die Datei "
-               "wieder lesbar ist."},
-        {"es", "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 hasta que el archivo se "
-               "pueda leer de nuevo."},
+        {"de",
+         "Tempallo.dat kann nicht gelesen werden: kein Alarm ert\u00F6nt, bis die Datei "
+         "wieder lesbar ist."},
+        {"es",
+         "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 hasta que el archivo se "
+         "pueda leer de nuevo."},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.lingua);

@@ -104,9 +104,7 @@ class MonitorFile : public edtest::EditorTest {
         return n;
     }
     // rizedez ends, having read nothing: it says "no".
-    void rizedez_ends() {
-        fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no");
-    }
+    void rizedez_ends() { fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no"); }
     int said(const std::string& text) const {
         int n = 0;
         for (const std::string& s : fakes_.dialogs->notices)
@@ -153,7 +151,8 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
     };
     for (const Kind& k : kinds) {
         for (bool tell : {true, false}) {
-            SCOPED_TRACE(std::string(k.name) + (tell ? ", told, shown" : ", not told, as its icon"));
+            SCOPED_TRACE(std::string(k.name) +
+                         (tell ? ", told, shown" : ", not told, as its icon"));
             ui::app().reset();
             mon::reset();
             fakes_.dialogs->notices.clear();
@@ -202,9 +201,10 @@ TEST_F(MonitorFile, StartedOnAnUnreadableFileItWaitsForItsRights) {
     ASSERT_NE(f, nullptr);
     ui::app().advance(10000);
     EXPECT_EQ(started_rizedez(), 0);
-    EXPECT_EQ(fakes_.dialogs->notices,
-              std::vector<std::string>{"Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
-                                       "finch\u00E9 il file non sar\u00E0 di nuovo leggibile."});
+    EXPECT_EQ(
+        fakes_.dialogs->notices,
+        std::vector<std::string>{"Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
+                                 "finch\u00E9 il file non sar\u00E0 di nuovo leggibile."});
 
     // The rights come back: the file's content and time stay as they were.
     rt::file_faults().unreadable = nullptr;

@@ -37,8 +37,8 @@ class RealRunFile : public RealRun {
         fs::create_directories(dir);
         fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
         starts_ = home_ + "/rizedez.starts";
-        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_
-                                        << "'\nexec '" << rizedez_path_ << "' \"$@\"\n";
+        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_ << "'\nexec '"
+                                        << rizedez_path_ << "' \"$@\"\n";
         ::chmod((dir + "/rizedez").c_str(), 0755);
         return dir + "/Tempallo";
     }

@@ -148,7 +148,6 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     EXPECT_EQ(::kill(tempallo_, 0), 0);  // the monitor itself goes on
 }
 
-
 // The user meets a monitor that says its file has the older format, closes
 // the message (or leaves it open), runs radurove and answers YES: the
 // monitor, never started again, rings the converted appointment at its due
