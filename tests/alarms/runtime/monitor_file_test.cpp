@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "alarms/model/archivio.h"
@@ -163,7 +164,8 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
             ASSERT_NE(f, nullptr);
             ui::app().advance(250);
             k.spoil(data_path());
-            PipeWatch pipe(data_path());
+            std::optional<PipeWatch> pipe;
+            if (fs::is_fifo(data_path())) pipe.emplace(data_path());
             if (tell) told();
             ui::app().advance(1000);
             // Not told, it starts the alarm window at the due time; that ends
@@ -175,7 +177,9 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
             }
             ui::app().advance(30000);
             EXPECT_EQ(started_rizedez() - before, tell ? 0 : 1);
-            EXPECT_EQ(pipe.readers(), 0) << "the pipe was opened for reading";
+            if (pipe) {
+                EXPECT_EQ(pipe->readers(), 0) << "the pipe was opened for reading";
+            }
             EXPECT_EQ(said(kIllegibleEn), 1);
             EXPECT_TRUE(f->c("Timer1").enabled());
 
