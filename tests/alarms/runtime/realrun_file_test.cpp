@@ -75,7 +75,7 @@ TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRing
     ASSERT_TRUE(display.ok());
     const std::string tempallo = counted_suite();
     const std::string file = data_ + "/Tempallo.dat", kept = data_ + "/kept.dat";
-    const double due = seconds_now() + 12;
+    const double due = seconds_now() + 20;
     ASSERT_TRUE(rt::write_file_atomic(file, current_file(due, "Real run: folder")));
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, program_environment(display_name), log_);
