@@ -48,9 +48,9 @@ Testata testata_nuova() {
 }
 
 Lettura carica_tabella() {
-    std::string p = percorso_dati();
-    Lettura l = !rt::file_exists(p) && !rt::folder_exists(p) ? leggi_tabella(rt::Bytes{})
-                                                             : leggi_tabella(rt::read_file(p));
+    // Nothing at the path reads as empty; anything there that is not an
+    // ordinary file that can be read (a folder, a pipe) as unreadable.
+    Lettura l = leggi_tabella(rt::read_existing(percorso_dati()));
     if (l.stato == StatoFile::Vuoto) l.tabella.testata = testata_nuova();
     return l;
 }

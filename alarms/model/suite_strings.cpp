@@ -72,6 +72,13 @@ constexpr Riga kTesti[] = {
            "The appointments were not saved on closing.",
            "Die Termine wurden beim Schlie\u00DFen nicht gespeichert.",
            "Las citas no se guardaron al cerrar."}},
+    {190, {"Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
+           "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.",
+           "Tempallo.dat cannot be read: no alarm will ring until the file can be read again.",
+           "Tempallo.dat kann nicht gelesen werden: kein Alarm ert\u00F6nt, "
+           "bis die Datei wieder lesbar ist.",
+           "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 "
+           "hasta que el archivo se pueda leer de nuevo."}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

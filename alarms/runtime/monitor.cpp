@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
 #include "alarms/model/archivio.h"
@@ -21,6 +22,7 @@ std::optional<FirmaFile> firma_file(const std::string& path) {
     f.inode = static_cast<std::uint64_t>(st.st_ino);
     f.dimensione = static_cast<std::uint64_t>(st.st_size);
     f.modifica_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.stato_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return f;
 }
 
@@ -41,8 +43,25 @@ Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezz
     return o;
 }
 
+std::int64_t ms_da_modifica(const FirmaFile& firma) {
+    const auto adesso = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return (static_cast<std::int64_t>(adesso) - firma.modifica_ns) / 1000000;
+}
+
 std::optional<Osservato> leggi_inizio(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (rt::file_faults().unreadable && rt::file_faults().unreadable(path)) return std::nullopt;
+    // Anything but an ordinary file (a folder, a pipe) is refused unopened;
+    // one put in its place in the meantime never holds the open up, and is
+    // refused after it.
+    struct stat prima {};
+    if (::stat(path.c_str(), &prima) != 0) {
+        if (errno == ENOENT) return Osservato{};
+        return std::nullopt;
+    }
+    if (!S_ISREG(prima.st_mode)) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return Osservato{};
         return std::nullopt;

@@ -11,13 +11,17 @@
 
 namespace alarms {
 
-// Identity, size and time of a file: a change of any means new content.
+// Identity, size and times of a file: a change of any means new content,
+// or new rights to read it (the time of its last change of status).
 struct FirmaFile {
     std::uint64_t dispositivo = 0, inode = 0, dimensione = 0;
-    std::int64_t modifica_ns = 0;
+    std::int64_t modifica_ns = 0, stato_ns = 0;
     bool operator==(const FirmaFile&) const = default;
 };
 std::optional<FirmaFile> firma_file(const std::string& path);
+// Milliseconds since the file was last written, on the system's clock
+// (negative for a time ahead of it).
+std::int64_t ms_da_modifica(const FirmaFile& firma);
 
 struct Osservato {
     Testata testata;
@@ -28,7 +32,8 @@ struct Osservato {
 // file reads as nothing set.
 Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezza);
 // Reads records 1 and 3 of the file, read-only; nothing when it cannot be
-// read (the caller keeps what it had).
+// read (no rights, a folder, a pipe or anything but an ordinary file: the
+// caller keeps what it had). A pipe is never waited on.
 std::optional<Osservato> leggi_inizio(const std::string& path);
 
 // The monitor's header fields into record 1 of the file, under the suite's

@@ -32,6 +32,10 @@ constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
 // aimed at again after that long, so a clock that was set or a machine that
 // slept is caught up with); without a file watch, the look at the file.
 constexpr int kTick = 250, kAttesaMassima = 60000, kTickNascosto = 1000;  // ms
+// How long a file of an older length must keep still before it is taken for
+// an older file: another program may be writing it slowly, in parts with
+// pauses between them.
+constexpr int kQuiete = 5000;  // ms
 constexpr const char* kMessaggioVecchio =
     "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
     "Tempallo.dat has an older format: convert it with radurove.";
@@ -58,6 +62,7 @@ const ui::ControlSpec kLayout[] = {
     {Kind::Picture, "IconInTray", -1, "", 2040, 2160, 372, 372, ""},
     {Kind::Timer, "Timer1", -1, "", 0, 0, 0, 0, ""},
     {Kind::Timer, "TimerAttesa", -1, "", 0, 0, 0, 0, ""},
+    {Kind::Timer, "TimerQuiete", -1, "", 0, 0, 0, 0, ""},
     {Kind::Menu, "mMenu", -1, "", 0, 0, 0, 0, "Menu", sp::Hidden},
     {Kind::Menu, "mnu_open", -1, "mMenu", 0, 0, 0, 0, "Tempallo"},
     {Kind::Menu, "mnu_setup", -1, "mMenu", 0, 0, 0, 0, "Set Up"},
@@ -110,6 +115,42 @@ Tempallo* finestra() {
     return ui::app().loaded_form<Tempallo>();
 }
 
+// The monitor's messages wait for their OK on their own: the watch, the due
+// test and the alarm window go on meanwhile.
+void avvisa(const std::string& testo_avviso) {
+    ui::notice(testo_avviso, 48, "Tempallo");
+}
+
+// Told once for each older file that takes the place of a current or
+// missing one.
+void dici_vecchio(Stato& s) {
+    if (s.detto_vecchio) return;
+    s.detto_vecchio = true;
+    avvisa(kMessaggioVecchio);
+}
+
+// Told once each time the file turns unreadable, in the language last read.
+void dici_illeggibile(Stato& s) {
+    s.illeggibile = true;
+    if (s.detto_illeggibile) return;
+    s.detto_illeggibile = true;
+    avvisa(testo(190));
+}
+
+// The quiet time of a file of an older length, counted from its last write.
+void arma_quiete(ui::Control& timer, const FirmaFile& firma) {
+    const std::int64_t resto = kQuiete - ms_da_modifica(firma);
+    timer.set_enabled(false);
+    timer.set_interval(static_cast<int>(std::clamp<std::int64_t>(resto, 1, kQuiete)));
+    timer.set_enabled(true);
+}
+
+// Whether a file of an older length has stopped changing: it kept still
+// through its quiet time, or was last written longer ago than that.
+bool fermo(const Stato& s, const FirmaFile& firma) {
+    return (s.quieto && *s.quieto == firma) || ms_da_modifica(firma) >= kQuiete;
+}
+
 // Whether the file as last read keeps the watch running: a current file
 // whose slot 1 holds a time, or whose header says an appointment is set.
 // The header copy's flag is set as the watch reads it.
@@ -138,6 +179,25 @@ void osserva_file() {
     } catch (const std::exception&) {
         s.osservato = false;
     }
+}
+
+// The file as the monitor finds it at its start. One of an older length
+// written a moment ago may still be being written: judged after its quiet
+// time.
+void leggi_avvio(Stato& s) {
+    const std::string p = dati();
+    auto firma = firma_file(p);
+    auto letto = leggi_inizio(p);
+    if (!letto) {
+        s.illeggibile = true;
+        return;
+    }
+    if (letto->vecchio && firma && !fermo(s, *firma)) {
+        s.in_prova = firma;
+        return;
+    }
+    s.file = *letto;
+    s.firma = firma;
 }
 
 }  // namespace
@@ -211,6 +271,10 @@ Tempallo::Tempallo() : ui::Form("Tempallo") {
     ta.set_interval(250);
     ta.set_enabled(false);
     ta.on_timer = [this] { attesa_Timer(); };
+    ui::Control& tq = c("TimerQuiete");
+    tq.set_interval(kQuiete);
+    tq.set_enabled(false);
+    tq.on_timer = [this] { quiete_Timer(); };
     c("piccolo").on_click = [this] { piccolo_Click(); };
     c("guida").on_click = [this] { guida_Click(); };
     c("italiano").on_click = [this] { lingua_Click("it"); };
@@ -281,21 +345,64 @@ void Tempallo::rileggi(bool forza) {
     // the path found first.
     if (s.percorso.empty()) s.percorso = dati();
     auto firma = firma_file(s.percorso);
-    if (!forza && firma && s.firma && *firma == *s.firma) return;
     if (!firma) {
         // A missing file reads as empty.
         s.file = Osservato{};
         s.firma.reset();
+        s.in_prova.reset();
+        s.illeggibile = s.detto_illeggibile = s.detto_vecchio = false;
         return;
     }
-    auto letto = leggi_inizio(s.percorso);
-    if (!letto) return;  // unreadable: the last state stays
-    s.file = *letto;
-    s.firma = firma;
-    if (s.file.vecchio && !s.detto_vecchio) {
-        s.detto_vecchio = true;
-        messaggio(kMessaggioVecchio, 48, "Tempallo");
+    // An unreadable file is tried again each time: rights given back change
+    // none of its signature.
+    if (!forza && !s.illeggibile) {
+        if (s.firma && *firma == *s.firma) return;
+        if (s.in_prova && *firma == *s.in_prova) return;  // still in its quiet time
     }
+    auto letto = leggi_inizio(s.percorso);
+    if (!letto) return illeggibile();
+    s.illeggibile = s.detto_illeggibile = false;
+    if (letto->vecchio && !fermo(s, *firma)) {
+        // Perhaps a file half written: judged when it has kept still.
+        s.in_prova = firma;
+        arma_quiete(c("TimerQuiete"), *firma);
+        return;
+    }
+    prendi(*letto, *firma);
+}
+
+void Tempallo::prendi(const Osservato& letto, const FirmaFile& firma) {
+    Stato& s = st();
+    s.file = letto;
+    s.firma = firma;
+    s.in_prova.reset();
+    s.quieto.reset();
+    c("TimerQuiete").set_enabled(false);
+    if (s.file.vecchio) {
+        dici_vecchio(s);
+    } else {
+        s.detto_vecchio = false;
+    }
+}
+
+void Tempallo::illeggibile() {
+    // The last state stays; a file of an older length waits no more.
+    Stato& s = st();
+    s.in_prova.reset();
+    c("TimerQuiete").set_enabled(false);
+    dici_illeggibile(s);
+}
+
+void Tempallo::quiete_Timer() {
+    Stato& s = st();
+    c("TimerQuiete").set_enabled(false);
+    if (!s.in_prova) return;
+    auto firma = firma_file(s.percorso);
+    if (firma && *firma == *s.in_prova) {
+        s.quieto = firma;  // kept still: its length is what it is
+        s.in_prova.reset();
+    }
+    file_cambiato();
 }
 
 void Tempallo::etichette_vuote() {
@@ -319,7 +426,7 @@ void Tempallo::avvia_rizedez() {
             store().save("Tempallo\\rizedez", kSezione, "running", "no");
         } catch (...) {
         }
-        messaggio("Impossibile avviare rizedez.\nrizedez could not be started.", 48, "Tempallo");
+        avvisa("Impossibile avviare rizedez.\nrizedez could not be started.");
         c("Timer1").set_enabled(false);
         etichette_vuote();
         return;
@@ -337,15 +444,21 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         return;
     }
+    // A file that could not be read is looked at first: readable again, its
+    // appointment rings at once when due.
+    const bool riletto = s.illeggibile;
+    if (riletto) rileggi(false);
     const Appuntamento& p = s.file.primo_rizedez;
-    // The other programs are asked about only when slot 1 is due.
-    bool dovuto = !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
+    // The other programs are asked about only when slot 1 is due. Nothing is
+    // started on a file that cannot be read: the alarm window could not
+    // read it either.
+    bool dovuto = !s.illeggibile && !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
     if (dovuto && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
         !in_esecuzione(kRizedez)) {
         avvia_rizedez();
         return;
     }
-    rileggi(false);
+    if (!riletto) rileggi(false);
     if (!impostato(s.file)) {
         c("Timer1").set_enabled(false);
         etichette_vuote();
@@ -396,7 +509,9 @@ int Tempallo::prossimo_tick() {
     const double adesso = adesso_ole();
     std::int64_t ms = s.osservato ? kAttesaMassima : kTickNascosto;
     const Appuntamento& p = s.file.primo_rizedez;
-    if (p.attivo != 0 && !s.file.vecchio) {
+    // A file that cannot be read is looked at again when the watch tells of
+    // a change of it (its rights given back), not at the due time.
+    if (p.attivo != 0 && !s.file.vecchio && !(s.illeggibile && s.osservato)) {
         const double resto = (p.scadenza - adesso) * 86400000.0;
         // Due but not started (another program holds the file): looked at
         // again each second, as the wait for that program.
@@ -510,8 +625,7 @@ void Tempallo::inserisci_Click() {
             store().save("Tempallo\\scheduler", kSezione, "stp", "0");
         } catch (...) {
         }
-        messaggio("Impossibile avviare scheduler.\nscheduler could not be started.", 48,
-                  "Tempallo");
+        avvisa("Impossibile avviare scheduler.\nscheduler could not be started.");
         return;
     }
     ui::app().mouse_pointer = 11;
@@ -763,27 +877,24 @@ void Main() {
     }
     ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
-    passo([&] {
-        auto letto = leggi_inizio(dati());
-        if (letto) s.file = *letto;
-        s.firma = firma_file(dati());
-    });
-    if (s.file.vecchio) {
-        s.detto_vecchio = true;
-        messaggio(kMessaggioVecchio, 48, "Tempallo");
-    }
+    passo([&] { leggi_avvio(s); });
     passo([&] {
         CampiMonitor campi;
         campi.numero_allarmi = true;
-        if (s.file.vecchio || !scrivi_campi_monitor(dati(), campi)) return;
+        if (s.file.vecchio || s.illeggibile || !scrivi_campi_monitor(dati(), campi)) return;
         // The header as written: a new file has just got its language.
         if (auto letto = leggi_inizio(dati())) s.file = *letto;
         s.firma = firma_file(dati());
     });
-    imposta_lingua(s.file.testata.lingua);
+    // A file that cannot be read has no language of its own: the one a new
+    // file would get.
+    imposta_lingua(s.illeggibile ? lingua_iniziale() : s.file.testata.lingua);
     suite().suono_tasti = s.file.testata.suono_tasti;
     osserva_file();
     Tempallo& f = a.form<Tempallo>();
+    if (s.illeggibile) dici_illeggibile(s);
+    if (s.file.vecchio) dici_vecchio(s);
+    if (s.in_prova) arma_quiete(f.c("TimerQuiete"), *s.in_prova);
     passo([&] {
         double v = valore_testo(store().get(kApp, kSezione, "verticale", "45"));
         double o = valore_testo(store().get(kApp, kSezione, "orrizzontale", "45"));

@@ -27,7 +27,16 @@ struct Stato {
     std::optional<FirmaFile> firma;  // of the file last read
     std::string percorso;            // of the file the ticks watch, found once
     bool osservato = false;          // the file watch tells its changes
+    // The older format was told for the older file now in place: told again
+    // only for another that comes after a current or missing one.
     bool detto_vecchio = false;
+    // The file is there but cannot be read: the last state stays, nothing
+    // is started, and the user is told once.
+    bool illeggibile = false, detto_illeggibile = false;
+    // A length of an older format is believed only once the file has stopped
+    // changing: the file of such a length still waiting for its quiet time,
+    // and the one that kept still through it.
+    std::optional<FirmaFile> in_prova, quieto;
     std::int16_t compatta = 0, icona_attiva = 0, caricamento = 0, uscita = 0;
     enum class Attesa { Nessuna, Rizedez, Editor } attesa = Attesa::Nessuna;
     int pid = 0;
@@ -50,6 +59,8 @@ class Tempallo : public ui::Form {
     void timer1_Timer();
     void controlla_rizedez();
     void attesa_Timer();  // checks the wait for rizedez or the editor
+    // The quiet time of a file of an older length has passed.
+    void quiete_Timer();
     // The file watch told of a change of the appointment file.
     void file_cambiato();
     void inserisci_Click();
@@ -79,7 +90,12 @@ class Tempallo : public ui::Form {
     // The caption under the key `nome`: stored when the window is minimized,
     // restored or closed, never on the ticks that change it in between.
     void salva_nome();
+    // The file again when it changed (`forza`: in any case). A missing file
+    // reads as nothing set; one that cannot be read keeps the last state.
     void rileggi(bool forza);
+    // Takes what was read from a file of this signature.
+    void prendi(const Osservato& letto, const FirmaFile& firma);
+    void illeggibile();
     // A stopped watch starts again, as a start of the monitor would, when the
     // file as it is now is current and has an appointment set.
     void riprendi();

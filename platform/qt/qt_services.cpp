@@ -70,6 +70,14 @@ QString title_or_app(const std::string& title) {
     return QString::fromStdString(title.empty() ? ui::app_title() : title);
 }
 
+// Line ends of the program's texts: "\r\n", or a carriage return alone.
+QString box_text(const std::string& text) {
+    QString testo = QString::fromStdString(text);
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return testo;
+}
+
 }  // namespace
 
 std::string QtClipboard::text() {
@@ -81,11 +89,7 @@ void QtClipboard::set_text(const std::string& text) {
 }
 
 int QtDialogs::message(const std::string& text, int buttons, const std::string& title) {
-    // Line ends of the program's texts: "\r\n", or a carriage return alone.
-    QString testo = QString::fromStdString(text);
-    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(icon_of(buttons), title_or_app(title), testo, QMessageBox::NoButton,
+    QMessageBox box(icon_of(buttons), title_or_app(title), box_text(text), QMessageBox::NoButton,
                     dialog_parent());
     const auto& set = button_set(buttons & 0x0F);
     std::vector<QAbstractButton*> made;
@@ -104,6 +108,17 @@ int QtDialogs::message(const std::string& text, int buttons, const std::string& 
     for (const Answer& a : set)
         if (a.answer == 2) return 2;
     return set.back().answer;
+}
+
+void QtDialogs::notice(const std::string& text, int icon, const std::string& title) {
+    // No nested loop: the program's timers and watches go on as the box waits.
+    // A window of its own, so that a window that hides meanwhile (for its
+    // icon) takes no message with it.
+    auto* box =
+        new QMessageBox(icon_of(icon), title_or_app(title), box_text(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 std::optional<std::string> QtDialogs::input(const std::string& prompt, const std::string& title,

@@ -17,6 +17,8 @@ class QtClipboard : public svc::Clipboard {
 class QtDialogs : public svc::Dialogs {
   public:
     int message(const std::string& text, int buttons = 0, const std::string& title = {}) override;
+    // A box that is not modal: shown, and left to the user; it goes when closed.
+    void notice(const std::string& text, int icon = 0, const std::string& title = {}) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& initial) override;
 };

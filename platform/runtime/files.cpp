@@ -121,7 +121,8 @@ bool write_at(int fd, const std::string& path, const void* data, std::size_t siz
 std::optional<Bytes> read_file(const std::string& path) {
     tidy_folder_once(folder_of(path));
     if (file_faults().unreadable && file_faults().unreadable(path)) return std::nullopt;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits in the open: a pipe or a device at the path is refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -140,6 +140,13 @@ class Dialogs {
     // Nothing when the user cancels.
     virtual std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                              const std::string& initial) = 0;
+    // A message with an OK button alone that nobody waits for: it returns at
+    // once and the box stays until the user closes it, while the program
+    // goes on. `icon` is one of the icon flags. Where no such box can be
+    // shown, it is shown as `message` shows it.
+    virtual void notice(const std::string& text, int icon = 0, const std::string& title = {}) {
+        message(text, icon & 0x70, title);
+    }
 };
 
 // Named locks shared by the programs of one user, kept in the per-user folder.

@@ -369,6 +369,11 @@ int msgbox(const std::string& text, int buttons, const std::string& title) {
     return svc::get().dialogs->message(text, buttons, title.empty() ? app_title() : title);
 }
 
+void notice(const std::string& text, int icon, const std::string& title) {
+    app().flush_views();
+    svc::get().dialogs->notice(text, icon, title.empty() ? app_title() : title);
+}
+
 std::optional<std::string> inputbox(const std::string& prompt, const std::string& title,
                                     const std::string& initial) {
     app().flush_views();

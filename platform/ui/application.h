@@ -170,6 +170,8 @@ inline Application& app() {
 // Message box and input box through the Dialogs service. Title defaults to
 // the application's title.
 int msgbox(const std::string& text, int buttons = 0, const std::string& title = {});
+// A message with OK alone that the program does not wait for (Dialogs::notice).
+void notice(const std::string& text, int icon = 0, const std::string& title = {});
 std::optional<std::string> inputbox(const std::string& prompt, const std::string& title = {},
                                     const std::string& initial = {});
 void set_app_title(const std::string& title);

@@ -122,6 +122,7 @@ float FakeRandom::next() {
 
 int FakeDialogs::message(const std::string& text, int buttons, const std::string& title) {
     shown.push_back(text);
+    if (while_open) while_open(text);
     if (!answers.empty()) {
         int answer = answers.front();
         answers.pop_front();
@@ -129,6 +130,11 @@ int FakeDialogs::message(const std::string& text, int buttons, const std::string
     }
     if (default_answer) return *default_answer;
     throw std::logic_error("unexpected message box: " + text);
+}
+
+void FakeDialogs::notice(const std::string& text, int, const std::string&) {
+    shown.push_back(text);
+    notices.push_back(text);
 }
 
 std::optional<std::string> FakeDialogs::input(const std::string& prompt, const std::string& title,

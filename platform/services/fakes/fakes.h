@@ -173,10 +173,16 @@ class FakeDialogs : public Dialogs {
     int message(const std::string& text, int buttons = 0, const std::string& title = {}) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& initial) override;
+    // Recorded in `shown` and `notices`; the box stays open: nothing waits.
+    void notice(const std::string& text, int icon = 0, const std::string& title = {}) override;
     std::deque<int> answers;
     std::deque<std::optional<std::string>> inputs;
     std::optional<int> default_answer;
-    std::vector<std::string> shown;  // texts of every message and prompt, in order
+    std::vector<std::string> shown;    // texts of every message and prompt, in order
+    std::vector<std::string> notices;  // texts of the messages nobody waits for
+    // Runs inside `message` before it answers: what happens while the box
+    // waits for its answer and its caller waits for the box.
+    std::function<void(const std::string& text)> while_open;
 };
 
 // Locks of this process in memory; `others` names the locks that another

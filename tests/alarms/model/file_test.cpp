@@ -1,8 +1,11 @@
 // The appointment file: records against bytes written by hand, the table's
 // reads of every length, the sort, and the whole-file writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 #include <utility>
@@ -408,6 +411,24 @@ TEST_F(FileWrites, AnOlderFormatIsNeverWrittenOver) {
     EXPECT_FALSE(alarms::scrivi_slot(t, 1));
     EXPECT_FALSE(alarms::imposta_numero_allarmi());
     EXPECT_EQ(file(), old);
+}
+
+// Something in the file's place that is not an ordinary file (a folder, a
+// pipe) reads as unreadable, never as an empty table, and is not written over.
+TEST_F(FileWrites, AFolderOrAPipeInItsPlaceIsUnreadable) {
+    const std::function<void(const std::string&)> makes[] = {
+        [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
+        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+    };
+    for (const auto& make : makes) {
+        std::filesystem::remove(data_path());
+        make(data_path());
+        EXPECT_EQ(alarms::carica_tabella().stato, alarms::StatoFile::Illeggibile);
+        Tabella t;
+        t.testata.numero_allarmi = 365;
+        EXPECT_FALSE(alarms::ordina_salva(t));
+        EXPECT_FALSE(rt::file_exists(data_path()));
+    }
 }
 
 TEST_F(FileWrites, SlotCountGoesToOffset132AndNothingElseMoves) {

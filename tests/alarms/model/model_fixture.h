@@ -4,6 +4,7 @@
 // hand-made bytes of appointment records.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <csignal>
 #include <cstdint>
@@ -79,6 +80,16 @@ class FileSizeLimit {
 
 inline double seconds_of(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
     return (alarms::ole_da_data(y, m, d) - 25569.0) * 86400.0 + hh * 3600 + mm * 60 + ss;
+}
+
+// The file at `path` as one written an hour ago (no program is writing it
+// any more).
+inline void backdate(const std::string& path) {
+    timeval t[2];
+    ::gettimeofday(&t[0], nullptr);
+    t[0].tv_sec -= 3600;
+    t[1] = t[0];
+    ASSERT_EQ(::utimes(path.c_str(), t), 0);
 }
 
 // A fresh data folder with the monitor's program file in it, the suite's

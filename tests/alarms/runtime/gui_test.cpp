@@ -3,12 +3,14 @@
 // the icon, the alarm window maximized and normal; Qt's notification-area
 // icon and its messages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include "alarms/runtime/tempallo.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_pictures.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
@@ -228,6 +231,56 @@ TEST_F(RuntimeGui, AlarmWindowMaximizedAndNormal) {
         EXPECT_TRUE(qtv::save_screenshot(*f, name));
         EXPECT_EQ(guitest::cut_texts(view_->window_for(*f)), std::vector<std::string>{}) << name;
         f->c("Command1").click();
+    }
+}
+
+// The monitor's file turns into a folder: its message, in the file's
+// language, in a box of its own that does not hold the monitor's loop.
+TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    const double now = ole_da_data(2026, 3, 2) + 0.5;
+    const struct {
+        const char* lingua;
+        const char* text;
+    } runs[] = {
+        {"it",
+         "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
+         "non sar\u00E0 di nuovo leggibile."},
+        {"en", "Tempallo.dat cannot be read: no alarm will ring until the file can be read again."},
+        {"de",
+         "Tempallo.dat kann nicht gelesen werden: kein Alarm ert\u00F6nt, bis die Datei "
+         "wieder lesbar ist."},
+        {"es",
+         "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 hasta que el archivo se "
+         "pueda leer de nuevo."},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.lingua);
+        ui::app().reset();
+        alarms::mon::reset();
+        save(r.lingua, now + 1.0 / 24);
+        ui::app().dispatch([] { alarms::mon::Main(); });
+        ASSERT_NE(ui::app().loaded_form<alarms::mon::Tempallo>(), nullptr);
+        ASSERT_TRUE(rt::remove_file(data_path()));
+        ASSERT_TRUE(rt::make_folders(data_path()));
+        ASSERT_TRUE(fakes_.watch->change(data_path()));
+        ui::app().advance(300);  // the next tick of the shown window
+        QApplication::processEvents();
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                boxes.push_back(box);
+        ASSERT_EQ(boxes.size(), 1u);
+        QMessageBox* box = boxes.front();
+        EXPECT_EQ(box->text().toStdString(), r.text);
+        EXPECT_EQ(box->windowTitle().toStdString(), "Tempallo");
+        EXPECT_FALSE(box->isModal());
+        EXPECT_EQ(guitest::cut_texts(box), std::vector<std::string>{});
+        EXPECT_TRUE(box->grab().save(
+            QString::fromStdString(artifacts() + "/tempallo_unreadable_" + r.lingua + ".png")));
+        box->close();
+        QApplication::processEvents();
+        ASSERT_TRUE(rt::remove_file(data_path()) || ::rmdir(data_path().c_str()) == 0);
     }
 }
 

@@ -207,12 +207,16 @@ TEST_F(Monitor, RecordOneWritesChangeOnlyTheirOwnFields) {
     EXPECT_EQ(file(), expected.b);
 }
 
+// A file of an older length written a moment ago may still be being written:
+// it is told once it has kept still for five seconds.
 TEST_F(Monitor, AnOlderFormatCountsAsNothingSetAndIsSaidOnce) {
     write_file(rt::Bytes(154 * 366, 1));
     fakes_.dialogs->answers = {1};
     mon::Tempallo* f = start_monitor();
     ASSERT_NE(f, nullptr);
     ui::app().advance(1000);
+    EXPECT_EQ(fakes_.dialogs->shown.size(), 0u);
+    ui::app().advance(5000);
     EXPECT_EQ(started("rizedez"), 0);
     EXPECT_EQ(fakes_.dialogs->shown.size(), 1u);
     EXPECT_EQ(file(), rt::Bytes(154 * 366, 1));
@@ -380,7 +384,13 @@ TEST_F(Monitor, AStoppedWatchStartsAgainWhenTheFileGetsAnAppointment) {
         std::function<void()> set;       // the change that sets the appointment
     };
     const Case cases[] = {
-        {"older format, then converted", [&] { write_file(rt::Bytes(154 * 366, 1)); }, older_format,
+        {"older format, then converted",
+         [&] {
+             // Written long ago: told at the start.
+             write_file(rt::Bytes(154 * 366, 1));
+             edtest::backdate(data_path());
+         },
+         older_format,
          [] {
              EXPECT_EQ(alarms::esegui_conversione(alarms::Conversione::SorgenteB)
                            .rfind("Conversione eseguita", 0),

@@ -5,14 +5,18 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "alarms/model/appuntamento.h"
+#include "platform/runtime/files.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/support/processo_reale.h"
 
@@ -26,6 +30,8 @@ inline std::string artifacts() {
     fs::create_directories(d);
     return d;
 }
+
+using namespace processo_reale;
 
 // The program a process runs, as a path without links ("" once it ended).
 inline std::string exe_of(pid_t pid) {
@@ -75,6 +81,46 @@ class RealRun : public edtest::EditorTest {
     std::string home_, data_, log_;
     const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
 };
+
+// A time in seconds since the epoch as a date of the appointment file (days
+// since 30 December 1899, on the local clock).
+inline double ole_locale(double seconds) {
+    std::time_t whole = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    ::localtime_r(&whole, &local);
+    return (seconds + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+}
+
+// A file of the older format (154-byte records), in English, whose slot 1 is
+// due at `due` (seconds since the epoch, on the local clock's day); put in
+// place by a rename, as written now or, `long_ago`, an hour ago.
+inline void write_older_file(const std::string& path, double due, bool long_ago = false) {
+    const double ole = ole_locale(due);
+    edtest::Bytes b(154 * 367);
+    b.text(66, "en", 66);
+    b.i16(132, 365);
+    const std::size_t slot1 = 2 * 154;
+    b.f64(slot1 + 6, ole);
+    b.f64(slot1 + 14, ole);
+    b.i16(slot1 + 22, -1);
+    b.text(slot1 + 28, "Real run: converted", 120);
+    const std::string part = path + ".part";
+    ASSERT_TRUE(rt::write_file_atomic(part, b.b));
+    if (long_ago) edtest::backdate(part);
+    ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0);
+}
+
+// The bytes of a current file, in English, whose slot 1 is due at `due`
+// (seconds since the epoch) with the text `testo`.
+inline rt::Bytes current_file(double due, const std::string& testo) {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    t.allarmi[1].scadenza = t.allarmi[1].data = ole_locale(due);
+    t.allarmi[1].attivo = -1;
+    t.allarmi[1].testo = testo;
+    return alarms::bytes_tabella(t);
+}
 
 inline double seconds_now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())

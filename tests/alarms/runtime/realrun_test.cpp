@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "tests/alarms/runtime/realrun_fixture.h"
-#include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
 #include "tests/support/schermo_x.h"
@@ -30,7 +29,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace processo_reale;
 using namespace realrun;
 
@@ -150,35 +148,18 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     EXPECT_EQ(::kill(tempallo_, 0), 0);  // the monitor itself goes on
 }
 
-// A file of the older format (154-byte records), in English, whose slot 1 is
-// due at `due` (seconds since the epoch, on the local clock's day).
-void write_older_file(const std::string& path, double due) {
-    std::time_t whole = static_cast<std::time_t>(due);
-    std::tm local{};
-    ::localtime_r(&whole, &local);
-    const double ole = (due + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
-    edtest::Bytes b(154 * 367);
-    b.text(66, "en", 66);
-    b.i16(132, 365);
-    const std::size_t slot1 = 2 * 154;
-    b.f64(slot1 + 6, ole);
-    b.f64(slot1 + 14, ole);
-    b.i16(slot1 + 22, -1);
-    b.text(slot1 + 28, "Real run: converted", 120);
-    const std::string part = path + ".part";
-    ASSERT_TRUE(rt::write_file_atomic(part, b.b));
-    ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0);
-}
-
 // The user meets a monitor that says its file has the older format, closes
-// the message, runs radurove and answers YES: the monitor, never started
-// again, rings the converted appointment at its due time. Its window shown,
-// or hidden as its icon (where the desktop has no notification area, the
-// icon's stand-in window shows).
-class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<bool> {};
+// the message (or leaves it open), runs radurove and answers YES: the
+// monitor, never started again, rings the converted appointment at its due
+// time. Its window shown, or hidden as its icon (where the desktop has no
+// notification area, the icon's stand-in window shows).
+struct OlderFileRun {
+    bool as_icon, message_left_open;
+};
+class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<OlderFileRun> {};
 
 TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
-    const bool as_icon = GetParam();
+    const bool as_icon = GetParam().as_icon;
     const std::string suite = QUORVANT_SUITE_DIR;
     const std::string tempallo = suite + "/Tempallo", radurove = suite + "/radurove";
     std::optional<std::string> xvfb = on_path("Xvfb");
@@ -191,7 +172,7 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     Schermo display(display_name);
     ASSERT_TRUE(display.ok());
     const std::string file = data_ + "/Tempallo.dat";
-    write_older_file(file, seconds_now() + 3600);
+    write_older_file(file, seconds_now() + 3600, true);
     if (as_icon)
         ASSERT_TRUE(rt::write_file_atomic(data_ + "/store.txt",
                                           std::string("Tempallo\\posizione\\IconTray=True\n")));
@@ -200,15 +181,16 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     tempallo_ = spawn({tempallo}, env, log_);
     ASSERT_GT(tempallo_, 0);
 
-    // The monitor's message first, closed as its close box closes it; then
-    // the monitor's window, or the icon's stand-in.
+    // The monitor's message first, closed as its close box closes it or
+    // left open; then the monitor's window, or the icon's stand-in.
     auto deadline = Clock::now() + std::chrono::seconds(20);
     int monitor_windows = 0;
     while (monitor_windows < 2) {
         auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
         if (mapped->proprietario != tempallo_) continue;
-        if (++monitor_windows == 1) display.chiedi_chiusura(mapped->finestra);
+        if (++monitor_windows == 1 && !GetParam().message_left_open)
+            display.chiedi_chiusura(mapped->finestra);
     }
 
     // The user takes a moment: the monitor's first look at the file, a
@@ -255,7 +237,7 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
         }
     }
     EXPECT_GE(rang, due);
-    EXPECT_LE(rang, due + 5);
+    EXPECT_LE(rang, due + (GetParam().message_left_open ? 15 : 5));
     std::printf("converted %.2f s before the due time; the alarm window mapped %.2f s after it\n",
                 due - converted, rang - due);
     EXPECT_EQ(::kill(tempallo_, 0), 0);
@@ -267,7 +249,10 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     GTEST_SKIP() << "built without the X client library";
 }
 
-class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<bool> {};
+struct OlderFileRun {
+    bool as_icon, message_left_open;
+};
+class RealRunOlderFile : public RealRun, public ::testing::WithParamInterface<OlderFileRun> {};
 
 TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsDueTime) {
     GTEST_SKIP() << "built without the X client library";
@@ -275,9 +260,12 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
 
 #endif
 
-INSTANTIATE_TEST_SUITE_P(ShownOrAsIcon, RealRunOlderFile, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "AsIcon" : "Shown");
+INSTANTIATE_TEST_SUITE_P(ShownOrAsIcon, RealRunOlderFile,
+                         ::testing::Values(OlderFileRun{false, false}, OlderFileRun{true, false},
+                                           OlderFileRun{false, true}),
+                         [](const ::testing::TestParamInfo<OlderFileRun>& info) {
+                             return std::string(info.param.as_icon ? "AsIcon" : "Shown") +
+                                    (info.param.message_left_open ? "MessageLeftOpen" : "");
                          });
 
 }  // namespace

@@ -53,6 +53,23 @@ TEST_F(Files, WriteThenReadBack) {
     EXPECT_FALSE(rt::read_file(dir_));
 }
 
+// A pipe with nobody writing to it is refused at once, never waited on. The
+// reads run in a child that an alarm ends should they wait.
+TEST_F(Files, APipeIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        const bool refused = !rt::read_file(path("pipe")) && !rt::read_existing(path("pipe"));
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read waited on the pipe";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(Files, ReplacementKeepsThePermissions) {
     ASSERT_TRUE(rt::write_file_atomic(path("p"), std::string_view("1")));
     ::chmod(path("p").c_str(), 0640);

@@ -1,0 +1,192 @@
+// The real monitor on a real X display (Xvfb), its appointment file spoiled
+// as other programs spoil it: replaced by a folder before the due time, the
+// monitor says so in one message and starts the alarm window at most once,
+// then rings as soon as the file is back; rewritten in place in two parts
+// with a pause, it shows no message and rings the new appointment. Skipped
+// where Xvfb or the X client library is missing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/alarms/runtime/realrun_fixture.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
+
+namespace {
+
+using namespace processo_reale;
+using namespace realrun;
+
+class RealRunFile : public RealRun {
+  protected:
+    // The monitor copied into a folder of its own, beside a rizedez that
+    // notes each of its starts in `starts_` and then runs the real one: the
+    // monitor starts the rizedez of its own folder.
+    std::string counted_suite() {
+        const std::string dir = home_ + "/suite";
+        fs::create_directories(dir);
+        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
+        starts_ = home_ + "/rizedez.starts";
+        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_ << "'\nexec '"
+                                        << rizedez_path_ << "' \"$@\"\n";
+        ::chmod((dir + "/rizedez").c_str(), 0755);
+        return dir + "/Tempallo";
+    }
+    int rizedez_starts() const {
+        std::ifstream in(starts_);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            ++n;
+        return n;
+    }
+    std::string starts_;
+};
+
+#ifdef QUORVANT_HAVE_XCB
+
+using schermo_x::Schermo;
+
+// What the display mapped until `deadline`: the monitor's windows counted,
+// and the time the first alarm window of a process it started mapped (0 for
+// none).
+struct Seen {
+    int monitor_windows = 0;
+    double alarm = 0;
+};
+
+TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRings) {
+    std::optional<std::string> xvfb = on_path("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const std::string display_name = fresh_user_on_x(*xvfb);
+    ASSERT_GT(xvfb_, 0);
+    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
+    Schermo display(display_name);
+    ASSERT_TRUE(display.ok());
+    const std::string tempallo = counted_suite();
+    const std::string file = data_ + "/Tempallo.dat", kept = data_ + "/kept.dat";
+    const double due = seconds_now() + 20;
+    ASSERT_TRUE(rt::write_file_atomic(file, current_file(due, "Real run: folder")));
+    ::chmod(home_.c_str(), 0700);
+    tempallo_ = spawn({tempallo}, program_environment(display_name), log_);
+    ASSERT_GT(tempallo_, 0);
+
+    auto watch_until = [&](Clock::time_point deadline, bool stop_at_alarm) {
+        Seen seen;
+        while (auto mapped = display.prossima(deadline)) {
+            if (mapped->proprietario == tempallo_) ++seen.monitor_windows;
+            if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+                exe_of(mapped->proprietario) == rizedez_path_ && seen.alarm == 0) {
+                seen.alarm = seconds_now();
+                rizedez_ = mapped->proprietario;
+                if (stop_at_alarm) break;
+            }
+        }
+        return seen;
+    };
+    // The monitor's window; then the file goes, a folder in its place.
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (true) {
+        auto mapped = display.prossima(deadline);
+        ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
+        if (mapped->proprietario == tempallo_) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its first look at the file
+    ASSERT_EQ(std::rename(file.c_str(), kept.c_str()), 0);
+    ASSERT_TRUE(fs::create_directory(file));
+    ASSERT_LT(seconds_now(), due) << "the monitor took too long to start";
+
+    // 30 s: the due time passes.
+    const Seen meanwhile = watch_until(Clock::now() + std::chrono::seconds(30), false);
+    const int starts = rizedez_starts();
+    std::printf("rizedez started %d times in 30 s with its file a folder\n", starts);
+    EXPECT_LE(starts, 1);
+    EXPECT_EQ(meanwhile.monitor_windows, 1) << "one message";
+    EXPECT_EQ(meanwhile.alarm, 0);
+
+    // The file is put back: the appointment, overdue, rings at once.
+    ASSERT_TRUE(fs::remove(file));
+    ASSERT_EQ(std::rename(kept.c_str(), file.c_str()), 0);
+    const double back = seconds_now();
+    const Seen after = watch_until(Clock::now() + std::chrono::seconds(15), true);
+    ASSERT_GT(after.alarm, 0) << "the appointment never rang; see " << log_;
+    EXPECT_LE(after.alarm - back, 10);
+    std::printf("the alarm window mapped %.2f s after the file was back\n", after.alarm - back);
+    EXPECT_EQ(::kill(tempallo_, 0), 0);
+}
+
+TEST_F(RealRunFile, AFileWrittenInTwoPartsShowsNoMessageAndItsAppointmentRings) {
+    const std::string tempallo = std::string(QUORVANT_SUITE_DIR) + "/Tempallo";
+    std::optional<std::string> xvfb = on_path("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string display_name = fresh_user_on_x(*xvfb);
+    ASSERT_GT(xvfb_, 0);
+    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
+    Schermo display(display_name);
+    ASSERT_TRUE(display.ok());
+    const std::string file = data_ + "/Tempallo.dat";
+    ASSERT_TRUE(rt::write_file_atomic(file, current_file(seconds_now() + 3600, "Real run: later")));
+    ::chmod(home_.c_str(), 0700);
+    tempallo_ = spawn({tempallo}, program_environment(display_name), log_);
+    ASSERT_GT(tempallo_, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (true) {
+        auto mapped = display.prossima(deadline);
+        ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
+        if (mapped->proprietario == tempallo_) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // Another program rewrites the file in place: 64 KiB, a pause of 3 s,
+    // the rest.
+    const double due = seconds_now() + 10;
+    const rt::Bytes next = current_file(due, "Real run: two parts");
+    int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, next.data(), 65536), 65536);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto rest = static_cast<ssize_t>(next.size() - 65536);
+    ASSERT_EQ(::write(fd, next.data() + 65536, static_cast<std::size_t>(rest)), rest);
+    ::close(fd);
+
+    int messages = 0;
+    double rang = 0;
+    deadline = Clock::now() + std::chrono::seconds(25);
+    while (auto mapped = display.prossima(deadline)) {
+        if (mapped->proprietario == tempallo_) ++messages;
+        if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+            exe_of(mapped->proprietario) == rizedez_path_) {
+            rang = seconds_now();
+            rizedez_ = mapped->proprietario;
+            break;
+        }
+    }
+    EXPECT_EQ(messages, 0);
+    ASSERT_GT(rang, 0) << "the new appointment never rang; see " << log_;
+    EXPECT_GE(rang, due);
+    EXPECT_LE(rang, due + 5);
+}
+
+#else
+
+TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRings) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+TEST_F(RealRunFile, AFileWrittenInTwoPartsShowsNoMessageAndItsAppointmentRings) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+}  // namespace
