@@ -125,14 +125,29 @@ void QtFileWatch::settle() {
         const auto want = wanted();
         std::map<std::string, Held> now;
         std::map<int, std::uint32_t> asked;  // one watch for two paths of one folder
-        for (const auto& [path, mask] : want) {
+        // A file that is there but may not be watched (the kernel asks for
+        // the right to read it, and its owner took that away) is watched
+        // through its folder: its rights given back, or the file written,
+        // replaced or removed, wake the watch there.
+        std::map<std::string, std::uint32_t> through_folder;
+        const auto add = [&](const std::string& path, std::uint32_t mask) {
             const int wd = ::inotify_add_watch(fd_, path.c_str(), mask);
-            if (wd < 0) continue;
+            if (wd < 0) return false;
             std::uint32_t& all = asked[wd];
             if (all != 0 && (all | mask) != mask)
                 ::inotify_add_watch(fd_, path.c_str(), all | mask);
             all |= mask;
             now[path] = Held{wd, mask};
+            return true;
+        };
+        for (const auto& [path, mask] : want)
+            if (!add(path, mask) && mask == kFile) {
+                const std::string folder = fs::path(path).parent_path().string();
+                through_folder[folder] |= kContent | kGoing | IN_MODIFY | IN_CLOSE_WRITE;
+            }
+        for (const auto& [folder, mask] : through_folder) {
+            const auto it = want.find(folder);
+            add(folder, mask | (it == want.end() ? 0 : it->second));
         }
         for (const auto& [path, held] : held_)
             if (!asked.count(held.wd)) ::inotify_rm_watch(fd_, held.wd);

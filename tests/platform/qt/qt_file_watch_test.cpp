@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -239,6 +241,61 @@ TEST_F(QtFileWatchTest, AFolderOnTheFilesWayThatGoesAndComesBackIsFollowed) {
         watch_.unwatch(file);
         ::close(lock);
     }
+}
+
+// The kernel lets a user watch only a file they may read. A file whose owner
+// took the right away is watched through its folder, so that the right given
+// back is told at once, and the file is watched itself again from then on.
+// Root may read any file, so the case runs as an ordinary user ("nobody"
+// when the test runs as root), in a child of its own.
+TEST_F(QtFileWatchTest, AFileItsUserMayNotReadIsToldWhenTheRightComesBack) {
+    const std::string folder = folder_ + "/own", file = folder + "/Tempallo.dat";
+    std::filesystem::create_directory(folder);
+    write(file, "1");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(folder_.c_str(), 0711), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        int calls = 0;
+        QEventLoop* loop = nullptr;
+        qtv::QtFileWatch watch;
+        if (!watch.watch(file, [&] {
+                ++calls;
+                if (loop) loop->quit();
+            }))
+            ::_exit(11);
+        // Exits with the step whose call did not come (or came twice).
+        const auto step = [&](int code, const std::function<void()>& act) {
+            act();
+            if (calls < code) {
+                QEventLoop l;
+                loop = &l;
+                QTimer::singleShot(5000, &l, &QEventLoop::quit);
+                l.exec();
+                loop = nullptr;
+            }
+            if (calls != code) ::_exit(code);
+        };
+        step(1, [&] { ::chmod(file.c_str(), 0); });
+        if (::access(file.c_str(), R_OK) == 0) ::_exit(12);  // may read it all the same
+        step(2, [&] { ::chmod(file.c_str(), 0644); });
+        step(3, [&] { write(file, "2", std::ios::app); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    if (code == 12) GTEST_SKIP() << "this user may read a file without the right to";
+    const char* what[] = {"", "the right taken away", "the right given back",
+                          "the file written once readable again"};
+    EXPECT_EQ(code, 0) << (code >= 1 && code <= 3 ? what[code] : "the child could not start")
+                       << " was not told";
 }
 
 }  // namespace
