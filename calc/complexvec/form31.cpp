@@ -471,8 +471,8 @@ void Form31::mostra() {
     c("ips").set_caption(formatta(st.parte_immaginaria));
     const bool dms = c("Check1").value() != 0;
     if (polare()) {
-        c("ics").set_caption("", rt::ltrim(c("reale").text()));
-        c("ips").set_caption("", rt::ltrim(c("immaginario").text()));
+        c("ics").set_caption(rt::ltrim(c("reale").text()));
+        c("ips").set_caption(rt::ltrim(c("immaginario").text()));
         c("ics").set_visible(true);
         c("ips").set_visible(true);
         c("vettore").set_visible(true);
@@ -486,8 +486,8 @@ void Form31::mostra() {
         c("ips").set_visible(false);
         c("reale").set_visible(true);
         c("immaginario").set_visible(true);
-        c("vet").set_caption("", c("vettore").text());
-        c("ang").set_caption("", c("angolo").text());
+        c("vet").set_caption(c("vettore").text());
+        c("ang").set_caption(c("angolo").text());
         c("vet").set_visible(true);
         c("ang").set_visible(!dms);
         c("vettore").set_visible(false);

@@ -462,7 +462,7 @@ void Form30::run_Click() {
     if (in_corsa_) return;
     suono();
     c("Label49").set_visible(false);
-    c("Label48").set_caption("", c("Precisione").text());
+    c("Label48").set_caption(c("Precisione").text());
     c("scomponi").set_visible(false);
     fuoco_se_libero(c("Text6", 0));
     interrotto = 0;
@@ -592,7 +592,7 @@ void Form30::scomponi_Click() {
     suono();
     scomposizione = -1;
     c("scomponi").set_visible(false);
-    c("Label48").set_caption("", c("Precisione").text());
+    c("Label48").set_caption(c("Precisione").text());
     run_Click();
 }
 
