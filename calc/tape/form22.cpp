@@ -194,9 +194,10 @@ void mostra_passo(Tape& tape, std::int64_t p, bool errore) {
 
     const std::int64_t l = p - 2;
     const auto n = static_cast<std::int64_t>(s.numero_linee);
-    f.c("Label3").set_caption(l > 0 && l - 1 < n ? riga_elenco(l - 1) : "");
-    f.c("Label4").set_caption(l >= 0 ? riga_elenco(l) : "");
-    f.c("Label5").set_caption(l + 1 < n && l >= -1 ? riga_elenco(l + 1) : "");
+    // Program lines, their "&" as typed.
+    f.c("Label3").set_caption("", l > 0 && l - 1 < n ? riga_elenco(l - 1) : "");
+    f.c("Label4").set_caption("", l >= 0 ? riga_elenco(l) : "");
+    f.c("Label5").set_caption("", l + 1 < n && l >= -1 ? riga_elenco(l + 1) : "");
 
     tape.nome_linea = a.nome;
     s.argomento_linea = a.argomento;

@@ -539,9 +539,11 @@ void Tape::righe_tape(std::int64_t valore) {
             continue;
         }
         auto parti = parti_linea(*linea);
-        c("Label9", i).set_caption(parti[0]);
+        // A tape line keeps the names the user gave (units, constants):
+        // its "&" shows as typed.
+        c("Label9", i).set_caption("", parti[0]);
         for (int k = 0; k < 3; ++k)
-            c(kColonneValori[k], i).set_caption(parti[k + 1]);
+            c(kColonneValori[k], i).set_caption("", parti[k + 1]);
         c("Label7", i).set_caption(std::to_string(pagina_record(record)));
     }
 }

@@ -153,7 +153,7 @@ void Tape::prog_in() {
                 riga = ">" + std::to_string(k) + ")";
             }
         }
-        c("Label9", i).set_caption(riga);
+        c("Label9", i).set_caption("", riga);
     }
 }
 

@@ -307,7 +307,8 @@ void Form28::scegli_unita(bool da) {
     const int posizione = lista.list_index();
     if (posizione < 0) return;
     const std::string nome = lista.list(posizione);
-    c(da ? "Label3" : "Label4").set_caption(nome);
+    // A unit's name, its "&" as typed (the user's table and currencies).
+    c(da ? "Label3" : "Label4").set_caption("", nome);
     c("Num_a").set_caption("");
     if (da) {
         const Tipo tipo = tipo_da();
@@ -512,7 +513,7 @@ void Form28::incolla() {
     const std::string testo_appunti = svc::get().clipboard->text();
     if (testo_appunti.empty()) return;
     if (tipo_da() != Tipo::altro) {
-        c("num_da").set_caption(testo_appunti);
+        c("num_da").set_caption("", testo_appunti);
         valore_a = 0;
         c("Num_a").set_caption("");
         return;
@@ -830,8 +831,8 @@ void Form28::scambia() {
             mis2.set_list_index(da);
         else
             Mis2_Click();
-        c("Label3").set_caption(mis1.list(a));
-        c("Label4").set_caption(mis2.list(da));
+        c("Label3").set_caption("", mis1.list(a));
+        c("Label4").set_caption("", mis2.list(da));
     };
     if (categoria() != misure::kNumeri) {
         valore_a = 0;
@@ -851,14 +852,14 @@ void Form28::scambia() {
     switch (percorso) {
         case kDecimale * 3 + kBinario:
         case kDecimale * 3 + kEsadecimale:
-            box_da.set_caption(box_a.caption());
+            box_da.set_caption("", box_a.caption());
             valore_a = valore_da;
             valore_da = 0;
             break;
         case kEsadecimale * 3 + kBinario:
         case kBinario * 3 + kEsadecimale:
         case kBinario * 3 + kDecimale:
-            box_da.set_caption(box_a.caption());
+            box_da.set_caption("", box_a.caption());
             break;
         default:
             break;
@@ -871,7 +872,7 @@ void Form28::scambia() {
         case kEsadecimale * 3 + kDecimale:
             valore_da = valore_a;
             valore_a = 0;
-            box_a.set_caption(box_da.caption());
+            box_a.set_caption("", box_da.caption());
             formatta1_mis();
             break;
         case kEsadecimale * 3 + kBinario:

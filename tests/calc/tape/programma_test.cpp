@@ -378,6 +378,48 @@ TEST_F(Programmi, ProgramErrorsStopTheRunInTheStepWindow) {
     }
 }
 
+// A label name the user typed, "Label R&D": its "&" shows as typed, and
+// marks no access key, in the program view and in the step window.
+TEST_F(Programmi, ATypedLabelNameShowsItsAmpersandAsTyped) {
+    pro();
+    scrivi();
+    ui::app().modal_script = [](ui::Form& form) {
+        form.c("Text1").set_text("Label R&D");
+        form.c("Command1").click();
+    };
+    t->c("command4", tasti_programma::Etichetta).click();
+    ui::app().modal_script = nullptr;
+    scrivi();
+    ASSERT_EQ(rt::trim(file_programmi().pra.leggi(32)), "Label R&D");
+
+    struct Visto {
+        const char* dove;
+        std::string didascalia;
+        std::size_t digitata_da;
+    };
+    std::vector<Visto> visti;
+    for (int i = 0; i < Tape::kRighe; ++i) {
+        const ui::Control& riga = t->c("Label9", i);
+        if (!rt::trim(riga.caption()).empty())
+            visti.push_back({"the program view", riga.caption(), riga.typed_from()});
+    }
+    t->c(tasti_programma::kTasti, tasti_programma::Passo).click();
+    ui::app().modal_script = [&](ui::Form& form) {
+        const ui::Control& riga = form.c("Label4");
+        visti.push_back({"the step window", riga.caption(), riga.typed_from()});
+        form.c("Command1").click();
+    };
+    esegui();
+    ui::app().modal_script = nullptr;
+
+    ASSERT_EQ(visti.size(), 2u);
+    for (const Visto& v : visti) {
+        SCOPED_TRACE(v.dove);
+        EXPECT_EQ(rt::rtrim(v.didascalia), " 0) - Label R&D");
+        EXPECT_LE(v.digitata_da, v.didascalia.find('&'));
+    }
+}
+
 TEST_F(Programmi, StepModeShowsEachLineWithItsNeighboursAndMemory) {
     registra({"command1_click(2)", "if stacx > stacy(A)", "Go To(B)", "Xfor(1)"});
     sh().memorie[18] = 7;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1040,6 +1041,117 @@ TEST_F(Misure, UserTableOpenAndSaveThroughTheDialogs) {
     fakes.dialogs->answers = {1};
     u->c("carica").click();
     EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+}
+
+// A caption as the window shows it: in the designed part "&" marks the
+// access key and is not shown ("&&" shows one "&"); the typed part shows as
+// it is.
+std::string mostrata(const ui::Control& c) {
+    const std::string& t = c.caption();
+    const std::size_t marcata = std::min(t.size(), c.typed_from());
+    std::string out;
+    for (std::size_t i = 0; i < marcata; ++i) {
+        if (t[i] != '&') {
+            out += t[i];
+        } else if (i + 1 < marcata) {
+            out += t[++i];
+        }
+    }
+    return out + t.substr(marcata);
+}
+
+// Names typed into the user's table and the currency table, and a pasted
+// number, show their "&" wherever the measures window and the tape show
+// them, and mark no access key there.
+TEST_F(Misure, TypedNamesShowTheirAmpersandAsTyped) {
+    struct Caso {
+        const char* dove;
+        std::function<void(Form28&)> passi;
+        std::function<ui::Control&(Form28&)> controllo;
+        std::string mostrato;
+    };
+    auto utente = [this](const char* a, const char* b) {
+        return [this, a, b](Form28& f) {
+            categoria(f, 13);  // the user's table
+            Form10& t = ui::app().form<Form10>();
+            t.c("Text2", 0).set_text(a);
+            t.c("Text3", 0).set_text("1");
+            t.c("Text2", 1).set_text(b);
+            t.c("Text3", 1).set_text("1000");
+        };
+    };
+    auto riga_tape = [](Form28&) -> ui::Control& {
+        Tape& t = ui::app().form<Tape>();
+        t.righe_tape(0);
+        for (int i = 0; i < Tape::kRighe; ++i)
+            if (t.c("Label9", i).caption().find("R&D") != std::string::npos)
+                return t.c("Label9", i);
+        return t.c("Label9", 0);
+    };
+    const Caso casi[] = {
+        {"a unit of the user's table, to convert from",
+         [&](Form28& f) {
+             utente("R&D", "B")(f);
+             scegli(f, "Mis1", 0);
+         },
+         [](Form28& f) -> ui::Control& { return f.c("Label3"); },
+         "R&D"},
+        {"a currency, to convert to",
+         [&](Form28& f) {
+             categoria(f, 12);  // currencies
+             ui::app().form<Form9>().c("Text2", 3).set_text("Smith && Co &");
+             scegli(f, "Mis2", 3);
+         },
+         [](Form28& f) -> ui::Control& { return f.c("Label4"); },
+         "Smith && Co &"},
+        {"the units swapped by x-y, from",
+         [&](Form28& f) {
+             utente("R&D", "&Kilo")(f);
+             scegli(f, "Mis1", 0);
+             scegli(f, "Mis2", 1);
+             premi(f, "2 calcola x-y");
+         },
+         [](Form28& f) -> ui::Control& { return f.c("Label3"); },
+         "&Kilo"},
+        {"the units swapped by x-y, to",
+         [&](Form28& f) {
+             utente("R&D", "&Kilo")(f);
+             scegli(f, "Mis1", 0);
+             scegli(f, "Mis2", 1);
+             premi(f, "2 calcola x-y");
+         },
+         [](Form28& f) -> ui::Control& { return f.c("Label4"); },
+         "R&D"},
+        {"a text pasted into the hexadecimal box",
+         [&](Form28& f) {
+             categoria(f, 11);  // number bases
+             scegli(f, "Mis1", 1);
+             fakes.clipboard->content = "A&B";
+             premi(f, "incolla");
+         },
+         [](Form28& f) -> ui::Control& { return f.c("num_da"); },
+         "A&B"},
+        {"the unit's name on the tape",
+         [&](Form28& f) {
+             tape_acceso();
+             utente("R&D", "B")(f);
+             scegli(f, "Mis1", 0);
+         },
+         riga_tape,
+         "R&D"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.dove);
+        avvia();
+        Form28& f = apri();
+        c.passi(f);
+        const ui::Control& controllo = c.controllo(f);
+        EXPECT_EQ(rt::trim(mostrata(controllo)), c.mostrato);
+        // The typed part holds every "&": none marks a key.
+        EXPECT_LE(controllo.typed_from(), controllo.caption().find('&'));
+        premi(f, "esci");
+        ui::app().reset();
+    }
 }
 
 TEST_F(Misure, ConstantsListAddChangeCopyAndReplay) {

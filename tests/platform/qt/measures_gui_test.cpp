@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <string>
+#include <utility>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/tasti.h"
@@ -153,6 +154,40 @@ TEST_F(MeasuresGui, CurrencyAndUserTablesAndTheTableList) {
     lista->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ui::app().flush_views();
     EXPECT_EQ(calc::sh().nome_tabella, "tessuti");
+}
+
+// A unit of the user's table named "R&D", typed in the table window and
+// chosen in both real lists: the labels show the "&", and the window shows
+// them whole in the four languages.
+TEST_F(MeasuresGui, AUserUnitNamedWithAnAmpersandShowsIt) {
+    for (const char* menu : {"ita", "eng", "deu", "spa"}) {
+        SCOPED_TRACE(menu);
+        ui::app().dispatch([&] { form_->c(menu).click(); });
+        calc::Form28* f = apri();
+        ASSERT_NE(f, nullptr);
+        if (f->c("Check1").value() == 0) clic(*f, "Check1");
+        clic(*f, "Option3", 13);
+        auto* utente = ui::app().loaded_form<calc::Form10>();
+        ASSERT_NE(utente, nullptr);
+        ui::app().dispatch([&] {
+            utente->c("Text2", 0).set_text("R&D");
+            utente->c("Text3", 0).set_text("1");
+            utente->c("Text2", 1).set_text("Smith && Co");
+            utente->c("Text3", 1).set_text("1000");
+        });
+        scegli(*f, "Mis1", 0);
+        scegli(*f, "Mis2", 1);
+        for (const auto& [etichetta, mostrato] :
+             {std::pair{"Label3", "R&D"}, std::pair{"Label4", "Smith && Co"}}) {
+            auto* l = qobject_cast<QLabel*>(qtv::widget_for(f->c(etichetta)));
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->text().toStdString(), mostrato);
+        }
+        EXPECT_TRUE(
+            qtv::save_screenshot(*f, artifacts() + "/qt_measures_user_unit_" + menu + ".png"));
+        ui::app().dispatch([&] { f->unload(); });
+        ui::app().do_events();
+    }
 }
 
 // A save of the table windows with texts their file cannot hold: the real

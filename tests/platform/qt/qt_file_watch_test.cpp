@@ -118,6 +118,35 @@ TEST_F(QtFileWatchTest, EachChangeOfTheFileIsToldOnce) {
     EXPECT_EQ(calls_, expected + 1);  // the other file's change alone
 }
 
+// A folder whose name is no valid UTF-8: the watch goes by the path's bytes,
+// so a change of the file in it is told, and so are its removal and its
+// coming back.
+TEST_F(QtFileWatchTest, AFileInAFolderNamedByBytesThatAreNoUtf8IsWatched) {
+    const std::string folder = folder_ + "/dati\xff\xfe\xc3(";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/Tempallo.dat";
+    write(file, "1");
+    ASSERT_TRUE(watch_.watch(file, [this] { on_change(); }));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"written in place", [&] { write(file, "22", std::ios::app); }},
+        {"removed", [&] { ::remove(file.c_str()); }},
+        {"written again", [&] { replace(file, "333"); }},
+        {"written in place once written again", [&] { write(file, "4", std::ios::app); }},
+    };
+    int expected = calls_;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        wait_for_call();
+        EXPECT_EQ(calls_, ++expected);
+    }
+    watch_.unwatch(file);
+}
+
 TEST_F(QtFileWatchTest, TheFoldersOtherFilesWakeNothingWhileTheFileIsThere) {
     const auto store_writes = [&] {
         for (int i = 0; i < 5; ++i)
