@@ -177,6 +177,25 @@ class CalcolatriceSuX : public ::testing::Test {
         }
     }
 
+    // Its first window, the main window, once it has handled what came
+    // before.
+    void attendi_principale(processo_reale::Clock::time_point scadenza) {
+        principale_ = nuova_finestra(scadenza);
+        ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
+        ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    }
+
+    // Control `c` of the twin's form `forma` clicked in both programs, the
+    // real one showing that form as window `w`; the real one has handled it
+    // once its main window answers.
+    void clicca(xcb_window_t w, ui::Form& forma, ui::Control& c,
+                processo_reale::Clock::time_point scadenza) {
+        const auto [x, y] = centro(*schermo_, w, forma, c);
+        schermo_->clic(x, y);
+        ui::app().dispatch([&] { c.click(); });
+        ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << c.name() << "; see " << log_;
+    }
+
     // Whether the calculator ended by `scadenza`.
     bool finito(processo_reale::Clock::time_point scadenza) {
         pollfd p{fine_, POLLIN, 0};
@@ -209,6 +228,7 @@ class CalcolatriceSuX : public ::testing::Test {
     std::string casa_, log_, numero_;
     pid_t calcolatrice_ = -1, xvfb_ = -1;
     int fine_ = -1;
+    xcb_window_t principale_ = 0;
     std::unique_ptr<schermo_x::Schermo> schermo_;
 };
 

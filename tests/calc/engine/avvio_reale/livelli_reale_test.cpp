@@ -122,15 +122,11 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         calc::Form1& f = ui::app().form<calc::Form1>();
         scadenza = Clock::now() + std::chrono::seconds(60);
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
-        const xcb_window_t principale = prossima(scadenza);
+        const xcb_window_t principale = principale_ = prossima(scadenza);
         ASSERT_NE(principale, 0u) << "no main window; see " << log_;
         ASSERT_TRUE(schermo_->attendi(principale, scadenza));
         auto premi = [&](const char* nome, int indice) {
-            ui::Control& k = f.c(nome, indice);
-            const auto [x, y] = centro(*schermo_, principale, f, k);
-            schermo_->clic(x, y);
-            ui::app().dispatch([&] { k.click(); });
-            ASSERT_TRUE(schermo_->attendi(principale, scadenza)) << nome << "; see " << log_;
+            clicca(principale, f, f.c(nome, indice), scadenza);
         };
         namespace fz = calc::tasti::funzione;
         // fun; five levels up; A X A; one up and back, which keeps the text.

@@ -66,11 +66,10 @@ TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     prepara(gemella);
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
     const auto scadenza = Clock::now() + std::chrono::seconds(120);
+    ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+    const xcb_window_t principale = principale_;
     schermo_x::Schermo& schermo = *schermo_;
     const std::string& log = log_;
-    const xcb_window_t principale = nuova_finestra(scadenza);
-    ASSERT_NE(principale, 0u) << "no main window; see " << log;
-    ASSERT_TRUE(schermo.attendi(principale, scadenza));
 
     avvia_gemella(gemella);
     // The state file of the real program: the twin's, in the real data folder.
@@ -79,10 +78,7 @@ TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     stato = dati + stato.substr(gemella.size());
     calc::Form1& f = ui::app().form<calc::Form1>();
     auto premi = [&](xcb_window_t w, ui::Form& forma, ui::Control& c) {
-        const auto [x, y] = centro(schermo, w, forma, c);
-        schermo.clic(x, y);
-        ui::app().dispatch([&] { c.click(); });
-        ASSERT_TRUE(schermo.attendi(principale, scadenza)) << c.name() << "; see " << log;
+        clicca(w, forma, c, scadenza);
     };
 
     // EQ, then "superiore".

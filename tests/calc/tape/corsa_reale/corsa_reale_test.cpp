@@ -63,21 +63,17 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     prepara(gemella);
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
     const auto scadenza = Clock::now() + std::chrono::seconds(90);
+    ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+    const xcb_window_t principale = principale_;
     schermo_x::Schermo& schermo = *schermo_;
     const std::string& log = log_;
-    const xcb_window_t principale = nuova_finestra(scadenza);
-    ASSERT_NE(principale, 0u) << "no main window; see " << log;
-    ASSERT_TRUE(schermo.attendi(principale, scadenza));
 
     avvia_gemella(gemella);
     calc::Form1& f = ui::app().form<calc::Form1>();
     // A key of the twin clicked in both programs; the real one has handled it
     // once it answers.
     auto premi = [&](xcb_window_t w, ui::Form& forma, ui::Control& c) {
-        const auto [x, y] = centro(schermo, w, forma, c);
-        schermo.clic(x, y);
-        ui::app().dispatch([&] { c.click(); });
-        ASSERT_TRUE(schermo.attendi(principale, scadenza)) << c.name() << "; see " << log;
+        clicca(w, forma, c, scadenza);
     };
     auto tasto = [&](const char* etichetta) {
         const calc::prova::Tasto& k = calc::prova::tasti_principale().at(etichetta);
