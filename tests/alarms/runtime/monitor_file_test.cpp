@@ -21,6 +21,7 @@
 #include "alarms/upgrade/radurovemento.h"
 #include "platform/runtime/files.h"
 #include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/runtime/monitor_fixture.h"
 
 namespace {
 
@@ -62,13 +63,10 @@ class PipeWatch {
     std::thread thread_;
 };
 
-class MonitorFile : public edtest::EditorTest {
+class MonitorFile : public montest::MonitorTest {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        mon::reset();
-        ui::app().error_reporter = [this](const std::exception& e) { errors_.push_back(e.what()); };
-        fakes_.processes->require_existing_file = false;
+        MonitorTest::SetUp();
         // A message the monitor waits on holds back every alarm.
         fakes_.dialogs->while_open = [](const std::string& text) {
             ADD_FAILURE() << "the monitor waits for the OK of: " << text;
@@ -77,8 +75,7 @@ class MonitorFile : public edtest::EditorTest {
     }
     void TearDown() override {
         rt::file_faults().unreadable = nullptr;
-        EXPECT_TRUE(errors_.empty()) << errors_.front();
-        EditorTest::TearDown();
+        MonitorTest::TearDown();
     }
     // A current file, in English, whose slot 1 is due `secondi` from now.
     rt::Bytes current_file(double secondi) {
@@ -112,7 +109,6 @@ class MonitorFile : public edtest::EditorTest {
             if (s == text) ++n;
         return n;
     }
-    std::vector<std::string> errors_;
 };
 
 // The file turns unreadable before its appointment falls due: the monitor

@@ -14,6 +14,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/runtime/monitor_fixture.h"
 
 namespace {
 
@@ -25,18 +26,11 @@ using ::testing::Le;
 using ::testing::SizeIs;
 namespace mon = alarms::mon;
 
-class Monitor : public edtest::EditorTest {
+class Monitor : public montest::MonitorTest {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        mon::reset();
-        ui::app().error_reporter = [this](const std::exception& e) { errors_.push_back(e.what()); };
-        fakes_.processes->require_existing_file = false;
+        MonitorTest::SetUp();
         now_ = ole_da_data(2026, 3, 2) + 0.5;
-    }
-    void TearDown() override {
-        EXPECT_TRUE(errors_.empty()) << errors_.front();
-        EditorTest::TearDown();
     }
     void save_slot1(double due, const char* lingua = "en") {
         alarms::Tabella t;
@@ -79,7 +73,6 @@ class Monitor : public edtest::EditorTest {
         return wakes;
     }
     double now_ = 0;
-    std::vector<std::string> errors_;
 };
 
 TEST_F(Monitor, ShowsDueTimeClockAndTimeLeft) {

@@ -68,17 +68,14 @@ TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRing
     std::optional<std::string> xvfb = on_path("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
-    const std::string display_name = fresh_user_on_x(*xvfb);
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
-    Schermo display(display_name);
-    ASSERT_TRUE(display.ok());
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
+    Schermo& display = *display_;
     const std::string tempallo = counted_suite();
     const std::string file = data_ + "/Tempallo.dat", kept = data_ + "/kept.dat";
     const double due = seconds_now() + 20;
     ASSERT_TRUE(rt::write_file_atomic(file, current_file(due, "Real run: folder")));
     ::chmod(home_.c_str(), 0700);
-    tempallo_ = spawn({tempallo}, program_environment(display_name), log_);
+    tempallo_ = spawn({tempallo}, program_environment(display_name_), log_);
     ASSERT_GT(tempallo_, 0);
 
     auto watch_until = [&](Clock::time_point deadline, bool stop_at_alarm) {
@@ -129,15 +126,12 @@ TEST_F(RealRunFile, AFileWrittenInTwoPartsShowsNoMessageAndItsAppointmentRings) 
     const std::string tempallo = std::string(QUORVANT_SUITE_DIR) + "/Tempallo";
     std::optional<std::string> xvfb = on_path("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-    const std::string display_name = fresh_user_on_x(*xvfb);
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
-    Schermo display(display_name);
-    ASSERT_TRUE(display.ok());
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
+    Schermo& display = *display_;
     const std::string file = data_ + "/Tempallo.dat";
     ASSERT_TRUE(rt::write_file_atomic(file, current_file(seconds_now() + 3600, "Real run: later")));
     ::chmod(home_.c_str(), 0700);
-    tempallo_ = spawn({tempallo}, program_environment(display_name), log_);
+    tempallo_ = spawn({tempallo}, program_environment(display_name_), log_);
     ASSERT_GT(tempallo_, 0);
     auto deadline = Clock::now() + std::chrono::seconds(20);
     while (true) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "platform/runtime/files.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/support/processo_reale.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
 
 namespace realrun {
 
@@ -49,6 +54,9 @@ inline std::string without_links(const std::string& path) {
 class RealRun : public edtest::EditorTest {
   protected:
     void TearDown() override {
+#ifdef QUORVANT_HAVE_XCB
+        display_.reset();
+#endif
         // The alarm windows are the monitor's children: killed only while
         // their pid still names the program.
         for (pid_t pid : {rizedez_, rizedez2_})
@@ -71,6 +79,19 @@ class RealRun : public edtest::EditorTest {
         const std::string number = processo_reale::start_xvfb(xvfb, log_, xvfb_);
         return number.empty() ? "" : ":" + number;
     }
+#ifdef QUORVANT_HAVE_XCB
+    // The same, and the display of that server connected as `display_`
+    // (named `display_name_`).
+    void fresh_user_on_display(const std::string& xvfb) {
+        display_name_ = fresh_user_on_x(xvfb);
+        ASSERT_GT(xvfb_, 0);
+        ASSERT_FALSE(display_name_.empty()) << "Xvfb did not start";
+        display_ = std::make_unique<schermo_x::Schermo>(display_name_);
+        ASSERT_TRUE(display_->ok());
+    }
+    std::unique_ptr<schermo_x::Schermo> display_;
+    std::string display_name_;
+#endif
     std::vector<std::string> program_environment(const std::string& display_name) const {
         return processo_reale::environment({"DISPLAY=" + display_name, "QT_QPA_PLATFORM=xcb",
                                             "HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/data",

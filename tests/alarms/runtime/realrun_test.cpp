@@ -77,13 +77,10 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     ASSERT_EQ(::access(tempallo.c_str(), X_OK), 0) << tempallo;
     ASSERT_EQ(::access(rizedez.c_str(), X_OK), 0) << rizedez;
 
-    const std::string display_name = fresh_user_on_x(*xvfb);
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
     const std::string& data = data_;
     const std::string& log = log_;
-    Schermo display(display_name);
-    ASSERT_TRUE(display.ok());
+    Schermo& display = *display_;
 
     // The editor saves an appointment four seconds ahead of the real clock.
     std::time_t now = std::time(nullptr);
@@ -99,7 +96,7 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     ui::app().reset();
     fs::copy_file(data_path(), data + "/Tempallo.dat");
 
-    const std::vector<std::string> env = program_environment(display_name);
+    const std::vector<std::string> env = program_environment(display_name_);
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, env, log);
     ASSERT_GT(tempallo_, 0);
@@ -166,17 +163,14 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
     for (const std::string& p : {tempallo, radurove, rizedez_path_})
         ASSERT_EQ(::access(p.c_str(), X_OK), 0) << p;
-    const std::string display_name = fresh_user_on_x(*xvfb);
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
-    Schermo display(display_name);
-    ASSERT_TRUE(display.ok());
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
+    Schermo& display = *display_;
     const std::string file = data_ + "/Tempallo.dat";
     write_older_file(file, seconds_now() + 3600, true);
     if (as_icon)
         ASSERT_TRUE(rt::write_file_atomic(data_ + "/store.txt",
                                           std::string("Tempallo\\posizione\\IconTray=True\n")));
-    const std::vector<std::string> env = program_environment(display_name);
+    const std::vector<std::string> env = program_environment(display_name_);
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, env, log_);
     ASSERT_GT(tempallo_, 0);

@@ -73,11 +73,8 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
     for (const std::string& p : {tempallo, rizedez_path_})
         ASSERT_EQ(::access(p.c_str(), X_OK), 0) << p;
-    const std::string display_name = fresh_user_on_x(*xvfb);
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(display_name.empty()) << "Xvfb did not start";
-    Schermo display(display_name);
-    ASSERT_TRUE(display.ok());
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
+    Schermo& display = *display_;
 
     // Slot 1 due some seconds after the folder is back, with room for a slow
     // start of the monitor on a busy machine.
@@ -93,7 +90,7 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
                                           std::string("Tempallo\\posizione\\IconTray=True\n")));
     }
     ::chmod(home_.c_str(), 0700);
-    tempallo_ = spawn({tempallo}, program_environment(display_name), log_);
+    tempallo_ = spawn({tempallo}, program_environment(display_name_), log_);
     ASSERT_GT(tempallo_, 0);
 
     // The monitor's window, or the icon's stand-in where the desktop has no

@@ -19,6 +19,7 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/support/avvio_pulito.h"
+#include "tests/support/calcolatrice_prova.h"
 
 namespace calc {
 namespace {
@@ -105,24 +106,8 @@ TEST(AlbumRules, SlideStepsIntervalsAndTheirEntries) {
 
 // The window -----------------------------------------------------------------
 
-class Album : public ::testing::Test {
+class Album : public prova::AvvioCalcolatrice {
   protected:
-    void SetUp() override { fakes = prova::avvio_pulito(); }
-    void TearDown() override {
-        ui::app().reset();
-        file_tape().chiudi();
-        stato_tape() = StatoTape{};
-    }
-    Form1& avvia() {
-        ui::app().reset();
-        file_tape().chiudi();
-        reset_shared();
-        ui::app().dispatch([] { Main(); });
-        return ui::app().form<Form1>();
-    }
-    void esci(Form1& f) {
-        ui::app().dispatch([&] { f.off_Click(); });
-    }
     // Writes photo `file` into folder `cartella`; a readable one loads as a picture.
     std::string foto(int cartella, const std::string& file, bool leggibile = true) {
         std::string dir = fakes.paths->program_folder() + "/foto" + std::to_string(cartella);
@@ -146,7 +131,6 @@ class Album : public ::testing::Test {
         ui::app().dispatch([&] { f.risultat_DblClick(); });
     }
     std::string immagine(Form1& f) { return f.c("Image1").picture(); }
-    svc::Fakes fakes;
 };
 
 TEST_F(Album, OpeningCountsTheFolderAndStepsThroughItsPhotos) {

@@ -28,29 +28,13 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/support/avvio_pulito.h"
+#include "tests/support/calcolatrice_prova.h"
 
 namespace calc {
 namespace {
 
-class FileFaults : public ::testing::Test {
+class FileFaults : public prova::AvvioCalcolatrice {
   public:
-    void SetUp() override { fakes = prova::avvio_pulito(); }
-    void TearDown() override {
-        rt::file_faults() = {};
-        ui::app().reset();
-        file_tape().chiudi();
-        stato_tape() = StatoTape{};
-    }
-    Form1& avvia() {
-        ui::app().reset();
-        file_tape().chiudi();
-        reset_shared();
-        ui::app().dispatch([] { Main(); });
-        return ui::app().form<Form1>();
-    }
-    void esci(Form1& f) {
-        ui::app().dispatch([&] { f.off_Click(); });
-    }
     std::string impostazioni() { return fakes.paths->windows_folder() + "/zi98d.dmc"; }
     std::string stato() { return fakes.paths->program_folder() + "/quorvant.mcd"; }
     void illeggibili(std::set<std::string> percorsi) {
@@ -59,7 +43,6 @@ class FileFaults : public ::testing::Test {
         };
     }
     std::vector<std::string>& detti() { return fakes.dialogs->shown; }
-    svc::Fakes fakes;
 };
 
 TEST_F(FileFaults, AnUnreadableSettingsFileIsNeverReplaced) {

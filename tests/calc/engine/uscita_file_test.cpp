@@ -26,6 +26,7 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/support/avvio_pulito.h"
+#include "tests/support/calcolatrice_prova.h"
 
 namespace calc {
 namespace {
@@ -34,42 +35,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNonApribile = "Impossibile aprire il file!";
 
-// A level of the formulas file with formula `f` and empty boxes, written out
-// by hand: the formula, "#", eight empty pairs "#|", "@".
-std::string livello(const std::string& f = "") {
-    return f + "##|#|#|#|#|#|#|#|@";
-}
+using prova::livello;
+using prova::ripeti;
+using prova::testo;
 
-std::string ripeti(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
-std::string testo(const std::optional<rt::Bytes>& b) {
-    return b ? std::string(b->begin(), b->end()) : "(none)";
-}
-
-class Uscita : public ::testing::Test {
+class Uscita : public prova::AvvioCalcolatrice {
   public:
-    void SetUp() override { fakes = prova::avvio_pulito(); }
-    void TearDown() override {
-        rt::file_faults() = {};
-        ui::app().reset();
-        file_tape().chiudi();
-        stato_tape() = StatoTape{};
-    }
-    Form1& avvia() {
-        ui::app().reset();
-        file_tape().chiudi();
-        reset_shared();
-        ui::app().dispatch([] { Main(); });
-        return ui::app().form<Form1>();
-    }
-    void esci(Form1& f) {
-        ui::app().dispatch([&] { f.off_Click(); });
-    }
     // The formula `f` typed on level `n` of the formula panel.
     void scrivi_formula(Form1& f, int n, const std::string& formula) {
         ui::app().dispatch([&] {
@@ -102,7 +73,6 @@ class Uscita : public ::testing::Test {
     std::string formule() { return fakes.paths->windows_folder() + "/quorvant.fml"; }
     std::string impostazioni() { return fakes.paths->windows_folder() + "/zi98d.dmc"; }
     std::vector<std::string>& detti() { return fakes.dialogs->shown; }
-    svc::Fakes fakes;
 };
 
 // The exit's line made of the run's own levels and the file's others: a

@@ -32,35 +32,21 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/real.h"
 #include "platform/ui/application.h"
+#include "tests/calc/units/tabelle_prova.h"
 #include "tests/support/avvio_pulito.h"
 
 namespace calc {
 namespace {
 
+using prova::mostrata;
+
 const std::string kNonApre = "Impossibile aprire il file!";
 
-class TabelleCondivise : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fakes = prova::avvio_pulito();
-        ui::app().dispatch([] { Main(); });
-        ASSERT_NE(ui::app().loaded_form<Form1>(), nullptr);
-        fakes.dialogs->shown.clear();
-    }
-    void TearDown() override {
-        rt::file_faults() = {};
-        ui::app().reset();
-        file_tape().chiudi();
-        scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
-    }
-
+class TabelleCondivise : public prova::TabelleProva {
   public:
-    std::string cambi() { return fakes.paths->windows_folder() + "/cambi.vmc"; }
-    std::string tabella() { return fakes.paths->program_folder() + "/pesi.vmc"; }
     void illeggibile(const std::string& percorso) {
         rt::file_faults().unreadable = [percorso](const std::string& p) { return p == percorso; };
     }
-    std::vector<std::string>& detti() { return fakes.dialogs->shown; }
 
     // Saves the currency window's boxes with its key "salva".
     void salva_valute(Form9& w) { w.c("Command5").click(); }
@@ -83,7 +69,6 @@ class TabelleCondivise : public ::testing::Test {
         ASSERT_TRUE(rt::file_exists(tabella()));
     }
 
-    svc::Fakes fakes;
 };
 
 // A window whose table file could not be read at its load: the message once,
@@ -257,16 +242,6 @@ void scrivi_fuori(const std::string& percorso, const rt::Bytes& bytes) {
     f.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(f.good()) << percorso;
-}
-
-// The table the window's boxes show.
-misure::Tabella mostrata(ui::Form& f) {
-    misure::Tabella t;
-    for (int r = 0; r < misure::kRigheTabella; ++r) {
-        t.nomi[r] = f.c("Text2", r).text();
-        t.valori[r] = f.c("Text3", r).text();
-    }
-    return t;
 }
 
 // The two windows of the tables, each with its file, opened on a table

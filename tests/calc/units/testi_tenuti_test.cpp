@@ -23,29 +23,16 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "tests/calc/units/tabelle_prova.h"
 #include "tests/support/avvio_pulito.h"
 
 namespace calc {
 namespace {
 
-class TestiTenuti : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fakes = prova::avvio_pulito();
-        ui::app().dispatch([] { Main(); });
-        ASSERT_NE(ui::app().loaded_form<Form1>(), nullptr);
-        fakes.dialogs->shown.clear();
-    }
-    void TearDown() override {
-        ui::app().reset();
-        file_tape().chiudi();
-        scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
-    }
+using prova::mostrata;
 
+class TestiTenuti : public prova::TabelleProva {
   public:
-    std::string cambi() { return fakes.paths->windows_folder() + "/cambi.vmc"; }
-    std::string tabella() { return fakes.paths->program_folder() + "/pesi.vmc"; }
-    std::vector<std::string>& detti() { return fakes.dialogs->shown; }
     // The messages shown, without the question whether to replace the user
     // table, which its save asks.
     std::vector<std::string> avvisi() {
@@ -55,7 +42,6 @@ class TestiTenuti : public ::testing::Test {
         return a;
     }
 
-    svc::Fakes fakes;
     int scelte = 0;  // the times the save dialog was shown
 };
 
@@ -64,16 +50,6 @@ std::string record(const std::string& ascii) {
     std::string r = ascii;
     r.resize(25, ' ');
     return r;
-}
-
-// The boxes of a window.
-misure::Tabella mostrata(ui::Form& f) {
-    misure::Tabella t;
-    for (int r = 0; r < misure::kRigheTabella; ++r) {
-        t.nomi[r] = f.c("Text2", r).text();
-        t.valori[r] = f.c("Text3", r).text();
-    }
-    return t;
 }
 
 // Each of the two windows: its file, the window opened unfolded on a table

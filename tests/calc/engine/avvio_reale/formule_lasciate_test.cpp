@@ -16,114 +16,46 @@
 // Skipped where Xvfb or the X client library is missing.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/startup.h"
-#include "calc/tape/programma.h"
-#include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
-#include "platform/ui/application.h"
-#include "tests/support/avvio_pulito.h"
-#include "tests/support/processo_reale.h"
-
-#ifdef QUORVANT_HAVE_XCB
-#include "tests/support/schermo_x.h"
-#endif
+#include "tests/support/calcolatrice_x.h"
 
 namespace {
+
+#ifdef QUORVANT_HAVE_XCB
 
 namespace fs = std::filesystem;
 
 using namespace processo_reale;
+using namespace calc::prova;
 
 std::optional<rt::Bytes> byte_di(const std::string& percorso) {
     return rt::read_file(percorso);
 }
 
-class AvvioReale : public ::testing::Test {
+// The X server and the calculator run on it until it ends.
+class AvvioSuX : public CalcolatriceSuX {
   protected:
-    void TearDown() override {
-        end_children({calcolatrice_, xvfb_});
-        ui::app().reset();
-        calc::file_tape().chiudi();
-        calc::file_programmi().pra.chiudi();
-        calc::file_programmi().prb.chiudi();
-        std::error_code ec;
-        if (!casa_.empty()) fs::remove_all(casa_, ec);
-    }
+    void SetUp() override { avvia_x("avvio", "1024x768x24", false); }
 
     // The calculator of this process, on the data folder the program will
     // use: loading at start and saving at exit ticked, "x*7" on level 0,
     // then OFF.
     void prepara(const std::string& dati) {
-        calc::prova::avvio_pulito(dati);
-        ui::app().dispatch([] { calc::Main(); });
-        calc::Form1& f = ui::app().form<calc::Form1>();
-        ui::app().dispatch([&] {
-            f.uscita_Click();
-            f.apertura_Click();
-        });
-        calc::sh().formule[0] = "x*7";
-        ui::app().dispatch([&] { f.off_Click(); });
-        ui::app().reset();
-        calc::file_tape().chiudi();
+        avvia_gemella(dati);
+        spunta_e_spegni("x*7");
+        chiudi_gemella();
         svc::install_fakes();
-    }
-
-    // A fresh folder for the test's files.
-    void nuova_casa() {
-        char modello[] = "/tmp/quorvant-avvio-XXXXXX";
-        ASSERT_NE(::mkdtemp(modello), nullptr);
-        casa_ = modello;
-        log_ = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
-    }
-
-    pid_t calcolatrice_ = -1, xvfb_ = -1;
-    std::string casa_, log_;
-};
-
-#ifdef QUORVANT_HAVE_XCB
-
-using schermo_x::Schermo;
-
-// The X server and the calculator run on it until it ends.
-class AvvioSuX : public AvvioReale {
-  protected:
-    void SetUp() override {
-        std::optional<std::string> xvfb = on_path("Xvfb");
-        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_EQ(::access(programma_.c_str(), X_OK), 0) << programma_;
-        ASSERT_NO_FATAL_FAILURE(nuova_casa());
-        fs::create_directories(casa_ + "/run");
-        ::chmod(casa_.c_str(), 0700);
-        ::chmod((casa_ + "/run").c_str(), 0700);
-        // An X server on a display number of its own choosing.
-        numero_ = processo_reale::start_xvfb(*xvfb, log_, xvfb_);
-        ASSERT_GT(xvfb_, 0);
-        ASSERT_FALSE(numero_.empty()) << "Xvfb did not start";
-        schermo_ = std::make_unique<Schermo>(":" + numero_);
-        ASSERT_TRUE(schermo_->ok());
-    }
-    void TearDown() override {
-        schermo_.reset();
-        AvvioReale::TearDown();
-        std::error_code ec;
-        if (!::testing::Test::HasFailure()) fs::remove(log_, ec);
     }
 
     // The calculator started with `casa` as HOME and `dati` as XDG_DATA_HOME,
@@ -131,15 +63,7 @@ class AvvioSuX : public AvvioReale {
     // close, until it ends. The windows it mapped.
     void corsa(const std::string& casa, const std::string& dati, int utente, int& chiuse) {
         chiuse = 0;
-        calcolatrice_ =
-            spawn({programma_},
-                  environment({"DISPLAY=:" + numero_, "QT_QPA_PLATFORM=xcb", "HOME=" + casa,
-                               "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa + "/.config",
-                               "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-                  log_, {.user = utente});
-        ASSERT_GT(calcolatrice_, 0);
-        const int fine = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
-        ASSERT_GE(fine, 0);
+        ASSERT_NO_FATAL_FAILURE(avvia(dati, utente, casa, casa + "/.config"));
         const auto scadenza = Clock::now() + std::chrono::seconds(60);
         bool finito = false;
         while (!finito) {
@@ -148,23 +72,15 @@ class AvvioSuX : public AvvioReale {
                     schermo_->chiedi_chiusura(m->finestra);
                     ++chiuse;
                 }
-            pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine, POLLIN, 0}};
+            pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine_, POLLIN, 0}};
             const int attesa = milliseconds_until(scadenza);
-            if (attesa <= 0) ::close(fine);
             ASSERT_GT(attesa, 0) << "the calculator did not end; see " << log_;
             ::poll(p, 2, attesa);
             finito = (p[1].revents & POLLIN) != 0;
         }
-        ::close(fine);
-        int stato = 0;
-        ASSERT_EQ(::waitpid(calcolatrice_, &stato, 0), calcolatrice_);
-        calcolatrice_ = -1;
+        const int stato = raccogli();
         EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
     }
-
-    const std::string programma_ = QUORVANT_PROGRAMMA;
-    std::string numero_;
-    std::unique_ptr<Schermo> schermo_;
 };
 
 TEST_F(AvvioSuX, AnUnreadableFormulasFileIsLeftByteForByteAtExit) {
@@ -256,7 +172,7 @@ TEST_F(AvvioSuX, AHomeOfAnyNameHoldsEveryFile) {
 
 #else
 
-TEST_F(AvvioReale, OnAnXServer) {
+TEST(AvvioReale, OnAnXServer) {
     GTEST_SKIP() << "built without the X client library";
 }
 

@@ -18,131 +18,38 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/startup.h"
-#include "calc/tape/programma.h"
-#include "calc/tape/tape.h"
-#include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
-#include "tests/support/avvio_pulito.h"
-#include "tests/support/processo_reale.h"
-
-#ifdef QUORVANT_HAVE_XCB
-#include "tests/support/schermo_x.h"
-#endif
+#include "tests/support/calcolatrice_prova.h"
+#include "tests/support/calcolatrice_x.h"
 
 namespace {
+
+#ifdef QUORVANT_HAVE_XCB
 
 namespace fs = std::filesystem;
 
 using namespace processo_reale;
+using namespace calc::prova;
 
-// A level of the formulas file with formula `f` and empty boxes, written out
-// by hand.
-std::string livello(const std::string& f = "") {
-    return f + "##|#|#|#|#|#|#|#|@";
-}
-
-std::string ripeti(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
-std::string testo(const std::optional<rt::Bytes>& b) {
-    return b ? std::string(b->begin(), b->end()) : "(none)";
-}
-
-class LivelliReale : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        end_children({calcolatrice_, xvfb_});
-        chiudi_gemella();
-        svc::install_fakes();
-        std::error_code ec;
-        if (!casa_.empty()) fs::remove_all(casa_, ec);
-    }
-    void chiudi_gemella() {
-        ui::app().reset();
-        calc::file_tape().chiudi();
-        calc::file_programmi().pra.chiudi();
-        calc::file_programmi().prb.chiudi();
-        calc::stato_tape() = calc::StatoTape{};
-    }
-    // The calculator of this process started on `dati`.
-    void avvia_gemella(const std::string& dati) {
-        chiudi_gemella();
-        calc::prova::avvio_pulito(dati);
-        ui::app().dispatch([] { calc::Main(); });
-    }
-
-    pid_t calcolatrice_ = -1, xvfb_ = -1;
-    std::string casa_;
-};
-
-#ifdef QUORVANT_HAVE_XCB
-
-using schermo_x::Schermo;
-
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / double(ui::Application::kTwipsPerPixel)));
-}
-
-class LivelliSuX : public LivelliReale {
+class LivelliSuX : public CalcolatriceSuX {
   protected:
     void SetUp() override {
-        std::optional<std::string> xvfb = on_path("Xvfb");
-        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_EQ(::access(programma_.c_str(), X_OK), 0) << programma_;
-        char modello[] = "/tmp/quorvant-livelli-XXXXXX";
-        ASSERT_NE(::mkdtemp(modello), nullptr);
-        casa_ = modello;
+        ASSERT_NO_FATAL_FAILURE(avvia_x("livelli"));
         ::chmod(casa_.c_str(), 0755);
-        log_ = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
-        fs::create_directories(casa_ + "/config");
-        fs::create_directories(casa_ + "/run");
-        ::chmod((casa_ + "/run").c_str(), 0700);
-        numero_ = start_xvfb(*xvfb, log_, xvfb_, "1920x1080x24");
-        ASSERT_GT(xvfb_, 0);
-        ASSERT_FALSE(numero_.empty()) << "Xvfb did not start";
-        schermo_ = std::make_unique<Schermo>(":" + numero_);
-        ASSERT_TRUE(schermo_->con_input()) << "no X server with the input extension";
-    }
-    void TearDown() override {
-        schermo_.reset();
-        LivelliReale::TearDown();
-        std::error_code ec;
-        if (!::testing::Test::HasFailure()) fs::remove(log_, ec);
     }
 
-    void avvia(const std::string& dati, int utente) {
-        calcolatrice_ =
-            spawn({programma_},
-                  environment({"DISPLAY=:" + numero_, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
-                               "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
-                               "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-                  log_, {.user = utente});
-        ASSERT_GT(calcolatrice_, 0);
-        fine_ = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
-        ASSERT_GE(fine_, 0);
-    }
     // The next window the program maps (a message too), 0 when it ends or
     // time runs out.
     xcb_window_t prossima(Clock::time_point scadenza) {
@@ -166,29 +73,10 @@ class LivelliSuX : public LivelliReale {
         const bool finito = ::poll(&p, 1, 0) == 1;
         EXPECT_TRUE(finito) << "the calculator did not end; see " << log_;
         if (!finito) ::kill(calcolatrice_, SIGKILL);
-        int stato = 0;
-        EXPECT_EQ(::waitpid(calcolatrice_, &stato, 0), calcolatrice_);
+        const int stato = raccogli();
         EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
-        calcolatrice_ = -1;
-        ::close(fine_);
         return chiuse;
     }
-    // The centre of control `c` of the twin's form `f` on the screen, where
-    // the real program shows that form as window `w`.
-    std::pair<int, int> centro(xcb_window_t w, const ui::Form& f, const ui::Control& c) {
-        const std::array<int, 4> finestra = schermo_->posto(w);
-        int cx = px(c.left() + c.width() / 2), cy = px(c.top() + c.height() / 2);
-        for (const ui::Control* k = c.container(); k != nullptr; k = k->container()) {
-            cx += px(k->left());
-            cy += px(k->top());
-        }
-        return {finestra[0] + cx, finestra[1] + finestra[3] - px(f.client_height()) + cy};
-    }
-
-    const std::string programma_ = QUORVANT_PROGRAMMA;
-    std::string numero_, log_;
-    std::unique_ptr<Schermo> schermo_;
-    int fine_ = -1;
 };
 
 TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
@@ -201,16 +89,8 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         const std::string dati = casa_ + "/" + (c.illeggibile ? "b" : "a");
         const std::string formule = dati + "/quorvant/windows/quorvant.fml";
         // x*7 on level 0, loading and saving on, OFF; the state file goes.
-        avvia_gemella(dati);
-        {
-            calc::Form1& f = ui::app().form<calc::Form1>();
-            ui::app().dispatch([&] {
-                f.uscita_Click();
-                f.apertura_Click();
-            });
-            calc::sh().formule[0] = "x*7";
-            ui::app().dispatch([&] { f.off_Click(); });
-        }
+        riavvia_gemella(dati);
+        spunta_e_spegni("x*7");
         chiudi_gemella();
         ASSERT_TRUE(rt::remove_file(dati + "/quorvant/quorvant.mcd"));
 
@@ -238,19 +118,15 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         const std::string copia = casa_ + "/gemella-" + (c.illeggibile ? "b" : "a");
         fs::copy(dati, copia, fs::copy_options::recursive);
         ::chmod((copia + "/quorvant/windows/quorvant.fml").c_str(), 0600);
-        avvia_gemella(copia);
+        riavvia_gemella(copia);
         calc::Form1& f = ui::app().form<calc::Form1>();
         scadenza = Clock::now() + std::chrono::seconds(60);
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
-        const xcb_window_t principale = prossima(scadenza);
+        const xcb_window_t principale = principale_ = prossima(scadenza);
         ASSERT_NE(principale, 0u) << "no main window; see " << log_;
         ASSERT_TRUE(schermo_->attendi(principale, scadenza));
         auto premi = [&](const char* nome, int indice) {
-            ui::Control& k = f.c(nome, indice);
-            const auto [x, y] = centro(principale, f, k);
-            schermo_->clic(x, y);
-            ui::app().dispatch([&] { k.click(); });
-            ASSERT_TRUE(schermo_->attendi(principale, scadenza)) << nome << "; see " << log_;
+            clicca(principale, f, f.c(nome, indice), scadenza);
         };
         namespace fz = calc::tasti::funzione;
         // fun; five levels up; A X A; one up and back, which keeps the text.
@@ -267,7 +143,7 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         // Back to the RPN panel, where OFF is.
         ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::Rpn));
         {
-            const auto [x, y] = centro(principale, f, f.c("off"));
+            const auto [x, y] = centro(*schermo_, principale, f, f.c("off"));
             schermo_->clic(x, y);
         }
         // Unreadable: the exit's message "Impossibile aprire il file!".
@@ -287,7 +163,7 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
 
 #else
 
-TEST_F(LivelliReale, OnAnXServer) {
+TEST(LivelliReale, OnAnXServer) {
     GTEST_SKIP() << "built without the X client library";
 }
 

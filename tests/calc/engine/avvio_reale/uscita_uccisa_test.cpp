@@ -13,13 +13,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -27,64 +23,28 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
-#include "calc/engine/startup.h"
-#include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
-#include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
-#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
-#include "tests/support/avvio_pulito.h"
-#include "tests/support/processo_reale.h"
-
-#ifdef QUORVANT_HAVE_XCB
-#include "tests/support/schermo_x.h"
-#endif
+#include "tests/support/calcolatrice_x.h"
 
 namespace {
+
+#ifdef QUORVANT_HAVE_XCB
 
 namespace fs = std::filesystem;
 
 using namespace processo_reale;
+using namespace calc::prova;
 
-class UscitaUccisa : public ::testing::Test {
+class UscitaUccisa : public CalcolatriceSuX {
   protected:
-    void TearDown() override {
-        end_children({calcolatrice_, xvfb_});
-        chiudi_gemella();
-        svc::install_fakes();
-        std::error_code ec;
-        if (!casa_.empty()) fs::remove_all(casa_, ec);
-    }
-    void chiudi_gemella() {
-        ui::app().reset();
-        calc::file_tape().chiudi();
-        calc::file_programmi().pra.chiudi();
-        calc::file_programmi().prb.chiudi();
-        calc::stato_tape() = calc::StatoTape{};
-    }
-    // The calculator of this process started on `dati`.
-    void avvia_gemella(const std::string& dati) {
-        chiudi_gemella();
-        calc::prova::avvio_pulito(dati);
-        ui::app().dispatch([] { calc::Main(); });
-    }
-
-    pid_t calcolatrice_ = -1, xvfb_ = -1;
-    std::string casa_;
+    void SetUp() override { avvia_x("uccisa"); }
 };
-
-#ifdef QUORVANT_HAVE_XCB
-
-using schermo_x::Schermo;
-
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / double(ui::Application::kTwipsPerPixel)));
-}
 
 int uccisioni() {
     const char* n = std::getenv("QUORVANT_UCCISIONI");
@@ -93,53 +53,24 @@ int uccisioni() {
 }
 
 TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
-    const std::string programma = QUORVANT_PROGRAMMA;
-    std::optional<std::string> xvfb = on_path("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(::access(programma.c_str(), X_OK), 0) << programma;
-
-    char modello[] = "/tmp/quorvant-uccisa-XXXXXX";
-    ASSERT_NE(::mkdtemp(modello), nullptr);
-    casa_ = modello;
     const std::string pronta = casa_ + "/pronta", dati = casa_ + "/data",
                       gemella = casa_ + "/gemella";
-    const std::string log = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
-    fs::create_directories(casa_ + "/config");
-    fs::create_directories(casa_ + "/run");
-    ::chmod((casa_ + "/run").c_str(), 0700);
 
     // The prepared folder: saving at exit and loading at start ticked, OFF.
-    avvia_gemella(pronta);
-    {
-        calc::Form1& f = ui::app().form<calc::Form1>();
-        ui::app().dispatch([&] {
-            f.uscita_Click();
-            f.apertura_Click();
-        });
-        ui::app().dispatch([&] { f.off_Click(); });
-    }
+    riavvia_gemella(pronta);
+    spunta_e_spegni();
     const std::string impostazioni = "/quorvant/windows/zi98d.dmc";
     const std::optional<rt::Bytes> vecchio = rt::read_file(pronta + impostazioni);
     ASSERT_TRUE(vecchio);
     // A twin on a copy of it, started as the real program starts: the place
     // of OFF in the main window.
     fs::copy(pronta, gemella, fs::copy_options::recursive);
-    avvia_gemella(gemella);
+    riavvia_gemella(gemella);
     calc::Form1& f = ui::app().form<calc::Form1>();
-    const ui::Control& off = f.c("off");
-    int off_x = px(off.left() + off.width() / 2), off_y = px(off.top() + off.height() / 2);
-    for (const ui::Control* k = off.container(); k != nullptr; k = k->container()) {
-        off_x += px(k->left());
-        off_y += px(k->top());
-    }
-    // The client area lies at the bottom of the window, below the menu bar.
-    const int off_y_dal_fondo = px(f.client_height()) - off_y;
-
-    const std::string numero = start_xvfb(*xvfb, log, xvfb_, "1920x1080x24");
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
-    Schermo schermo(":" + numero);
-    ASSERT_TRUE(schermo.con_input()) << "no X server with the input extension";
+    const std::pair<int, int> off = centro_dal_fondo(f, f.c("off"));
+    const int off_x = off.first, off_y_dal_fondo = off.second;
+    schermo_x::Schermo& schermo = *schermo_;
+    const std::string& log = log_;
 
     // One run from a copy of the prepared folder: started, OFF clicked once
     // the main window answers, then killed `attesa` later (none: left to
@@ -150,32 +81,15 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
         std::error_code ec;
         fs::remove_all(dati, ec);
         fs::copy(pronta, dati, fs::copy_options::recursive);
-        calcolatrice_ =
-            spawn({programma},
-                  environment({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
-                               "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
-                               "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-                  log);
-        EXPECT_GT(calcolatrice_, 0);
+        avvia(dati);
         const auto scadenza = Clock::now() + std::chrono::seconds(40);
-        xcb_window_t principale = 0;
-        while (principale == 0 && milliseconds_until(scadenza) > 0) {
-            std::vector<xcb_window_t> v = schermo.mappate(calcolatrice_);
-            if (!v.empty()) {
-                principale = v.front();
-                break;
-            }
-            pollfd p{schermo.fd(), POLLIN, 0};
-            ::poll(&p, 1, milliseconds_until(scadenza));
-        }
+        const xcb_window_t principale = nuova_finestra(scadenza);
         EXPECT_NE(principale, 0u) << "no main window; see " << log;
         EXPECT_TRUE(schermo.attendi(principale, scadenza)) << log;
-        const int fine = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
-        EXPECT_GE(fine, 0);
         const std::array<int, 4> posto = schermo.posto(principale);
         schermo.clic(posto[0] + off_x, posto[1] + posto[3] - off_y_dal_fondo);
         const auto clic = Clock::now();
-        pollfd p{fine, POLLIN, 0};
+        pollfd p{fine_, POLLIN, 0};
         if (attesa) {
             std::this_thread::sleep_for(*attesa);
             finito = ::poll(&p, 1, 0) == 1;
@@ -192,10 +106,7 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
         }
         const auto durata =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clic);
-        ::close(fine);
-        int stato = 0;
-        ::waitpid(calcolatrice_, &stato, 0);
-        calcolatrice_ = -1;
+        raccogli();
         return durata;
     };
 
@@ -231,13 +142,11 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
               << ", old " << vecchi << ", new " << nuovi << " (ended before the kill " << finiti
               << "), torn " << strappati << std::endl;
     EXPECT_EQ(strappati, 0);
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove(log, ec);
 }
 
 #else
 
-TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
+TEST(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
     GTEST_SKIP() << "built without the X client library";
 }
 

@@ -12,17 +12,11 @@
 // on a data folder of its own and given the same clicks. Skipped where Xvfb
 // or the X client library is missing.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,89 +26,30 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/solvers/form30.h"
-#include "calc/tape/programma.h"
-#include "calc/tape/tape.h"
-#include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
-#include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
-#include "tests/support/avvio_pulito.h"
-#include "tests/support/processo_reale.h"
-
-#ifdef QUORVANT_HAVE_XCB
-#include "tests/support/schermo_x.h"
-#endif
+#include "tests/support/calcolatrice_x.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using namespace processo_reale;
+using namespace calc::prova;
 
-// A start of the calculator of this process on the data folder `dati`.
-void avvia_gemella(const std::string& dati) {
-    calc::prova::avvio_pulito(dati);
-    ui::app().dispatch([] { calc::Main(); });
-}
-
-void chiudi_gemella() {
-    ui::app().reset();
-    calc::file_tape().chiudi();
-    calc::file_programmi().pra.chiudi();
-    calc::file_programmi().prb.chiudi();
-}
+#ifdef QUORVANT_HAVE_XCB
 
 // The first start on `dati`, with saving at exit and loading at start
 // switched on, then OFF, as a user prepares it.
 void prepara(const std::string& dati) {
     avvia_gemella(dati);
-    calc::Form1& f = ui::app().form<calc::Form1>();
-    ui::app().dispatch([&] {
-        f.uscita_Click();
-        f.apertura_Click();
-    });
-    ui::app().dispatch([&] { f.off_Click(); });
+    spunta_e_spegni();
     chiudi_gemella();
 }
 
-class EquazioniReale : public ::testing::Test {
+class EquazioniReale : public CalcolatriceSuX {
   protected:
-    void TearDown() override {
-        end_children({calcolatrice_, xvfb_});
-        chiudi_gemella();
-        calc::stato_tape() = calc::StatoTape{};
-        svc::install_fakes();
-        std::error_code ec;
-        if (!casa_.empty()) fs::remove_all(casa_, ec);
-    }
-
-    pid_t calcolatrice_ = -1, xvfb_ = -1;
-    std::string casa_;
+    void SetUp() override { avvia_x("equazioni"); }
 };
-
-#ifdef QUORVANT_HAVE_XCB
-
-using schermo_x::Schermo;
-
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / double(ui::Application::kTwipsPerPixel)));
-}
-
-// The centre of control `c` of the twin's form `f`, on the screen where the
-// real program shows that form as X window `w`: the client area lies below
-// the menu bar, at the bottom of the window.
-std::pair<int, int> centro(Schermo& schermo, xcb_window_t w, const ui::Form& f,
-                           const ui::Control& c) {
-    const std::array<int, 4> finestra = schermo.posto(w);
-    int cx = px(c.left() + c.width() / 2), cy = px(c.top() + c.height() / 2);
-    for (const ui::Control* k = c.container(); k != nullptr; k = k->container()) {
-        cx += px(k->left());
-        cy += px(k->top());
-    }
-    return {finestra[0] + cx, finestra[1] + finestra[3] - px(f.client_height()) + cy};
-}
-
 
 // The text of 25-byte record `n` of the state file, trimmed.
 std::string record(const rt::Bytes& file, int n) {
@@ -126,51 +61,15 @@ std::string record(const rt::Bytes& file, int n) {
 constexpr int kText7 = 2230, kText8 = 2247;
 
 TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
-    const std::string programma = QUORVANT_PROGRAMMA;
-    std::optional<std::string> xvfb = on_path("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_EQ(::access(programma.c_str(), X_OK), 0) << programma;
-
-    char modello[] = "/tmp/quorvant-equazioni-XXXXXX";
-    ASSERT_NE(::mkdtemp(modello), nullptr);
-    casa_ = modello;
     const std::string dati = casa_ + "/data", gemella = casa_ + "/gemella";
     prepara(dati);
     prepara(gemella);
-    fs::create_directories(casa_ + "/config");
-    fs::create_directories(casa_ + "/run");
-    ::chmod((casa_ + "/run").c_str(), 0700);
-    const std::string log = casa_ + "/../" + fs::path(casa_).filename().string() + ".log";
-
-    const std::string numero = processo_reale::start_xvfb(*xvfb, log, xvfb_, "1920x1080x24");
-    ASSERT_GT(xvfb_, 0);
-    ASSERT_FALSE(numero.empty()) << "Xvfb did not start";
-    Schermo schermo(":" + numero);
-    ASSERT_TRUE(schermo.con_input()) << "no X server with the input extension";
-
-    calcolatrice_ =
-        spawn({programma},
-              environment({"DISPLAY=:" + numero, "QT_QPA_PLATFORM=xcb", "HOME=" + casa_,
-                           "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + casa_ + "/config",
-                           "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-              log);
-    ASSERT_GT(calcolatrice_, 0);
+    ASSERT_NO_FATAL_FAILURE(avvia(dati));
     const auto scadenza = Clock::now() + std::chrono::seconds(120);
-
-    // The next window the program maps.
-    auto nuova_finestra = [&]() -> xcb_window_t {
-        for (;;) {
-            std::vector<xcb_window_t> v = schermo.mappate(calcolatrice_);
-            if (!v.empty()) return v.front();
-            pollfd p{schermo.fd(), POLLIN, 0};
-            const int attesa = milliseconds_until(scadenza);
-            if (attesa <= 0) return 0;
-            ::poll(&p, 1, attesa);
-        }
-    };
-    const xcb_window_t principale = nuova_finestra();
-    ASSERT_NE(principale, 0u) << "no main window; see " << log;
-    ASSERT_TRUE(schermo.attendi(principale, scadenza));
+    ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+    const xcb_window_t principale = principale_;
+    schermo_x::Schermo& schermo = *schermo_;
+    const std::string& log = log_;
 
     avvia_gemella(gemella);
     // The state file of the real program: the twin's, in the real data folder.
@@ -179,10 +78,7 @@ TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     stato = dati + stato.substr(gemella.size());
     calc::Form1& f = ui::app().form<calc::Form1>();
     auto premi = [&](xcb_window_t w, ui::Form& forma, ui::Control& c) {
-        const auto [x, y] = centro(schermo, w, forma, c);
-        schermo.clic(x, y);
-        ui::app().dispatch([&] { c.click(); });
-        ASSERT_TRUE(schermo.attendi(principale, scadenza)) << c.name() << "; see " << log;
+        clicca(w, forma, c, scadenza);
     };
 
     // EQ, then "superiore".
@@ -190,7 +86,7 @@ TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     calc::Form30* f30 = nullptr;
     auto apri = [&] {
         premi(principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Equazioni));
-        eq = nuova_finestra();
+        eq = nuova_finestra(scadenza);
         ASSERT_NE(eq, 0u) << "no equation window; see " << log;
         ASSERT_TRUE(schermo.attendi(eq, scadenza));
         f30 = &ui::app().form<calc::Form30>();
@@ -258,27 +154,12 @@ TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     EXPECT_EQ(record(*file, kText8 + 1), "");
 
     // OFF ends the program.
-    const int fine = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
-    ASSERT_GE(fine, 0);
-    {
-        const auto [x, y] = centro(schermo, principale, f, f.c("off"));
-        schermo.clic(x, y);
-    }
-    pollfd p{fine, POLLIN, 0};
-    ::poll(&p, 1, milliseconds_until(scadenza));
-    ::close(fine);
-    ASSERT_TRUE(p.revents & POLLIN) << "OFF did not end the calculator; see " << log;
-    int esito = 0;
-    ASSERT_EQ(::waitpid(calcolatrice_, &esito, 0), calcolatrice_);
-    calcolatrice_ = -1;
-    EXPECT_TRUE(WIFEXITED(esito) && WEXITSTATUS(esito) == 0) << esito << "; see " << log;
-    std::error_code ec;
-    fs::remove(log, ec);
+    ASSERT_NO_FATAL_FAILURE(spegni(principale, f, scadenza));
 }
 
 #else
 
-TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
+TEST(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     GTEST_SKIP() << "built without the X client library";
 }
 

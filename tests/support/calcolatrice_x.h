@@ -1,0 +1,237 @@
+#pragma once
+// The built calculator on an X server of the test's own (Xvfb, no window
+// manager), in a fresh home, and its twin: the calculator of this process,
+// started headless on a data folder of its own, whose controls give the
+// places where the real program is clicked.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "platform/services/fakes/fakes.h"
+#include "platform/ui/application.h"
+#include "tests/support/avvio_pulito.h"
+#include "tests/support/processo_reale.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
+
+namespace calc::prova {
+
+// The twin closed: no window, the files of the Tape and of the programs shut.
+inline void chiudi_gemella() {
+    ui::app().reset();
+    calc::file_tape().chiudi();
+    calc::file_programmi().pra.chiudi();
+    calc::file_programmi().prb.chiudi();
+}
+
+// The calculator of this process started on the data folder `dati`.
+inline void avvia_gemella(const std::string& dati) {
+    avvio_pulito(dati);
+    ui::app().dispatch([] { calc::Main(); });
+}
+
+// The same after the twin of a former start is closed and the Tape's state
+// is as a program starts with it.
+inline void riavvia_gemella(const std::string& dati) {
+    chiudi_gemella();
+    calc::stato_tape() = calc::StatoTape{};
+    avvia_gemella(dati);
+}
+
+// In the main window of the calculator of this process, as a user prepares
+// a data folder: saving at exit and loading at start ticked, `formula` (if
+// any) put on level 0, then OFF.
+inline void spunta_e_spegni(const char* formula = nullptr) {
+    calc::Form1& f = ui::app().form<calc::Form1>();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    if (formula) calc::sh().formule[0] = formula;
+    ui::app().dispatch([&] { f.off_Click(); });
+}
+
+#ifdef QUORVANT_HAVE_XCB
+
+inline int px(int twips) {
+    return static_cast<int>(std::lround(twips / double(ui::Application::kTwipsPerPixel)));
+}
+
+// The centre of control `c` of form `f` in its client area, in pixels: from
+// the left, and from the bottom (the client area lies at the bottom of the
+// window, below the menu bar).
+inline std::pair<int, int> centro_dal_fondo(const ui::Form& f, const ui::Control& c) {
+    int cx = px(c.left() + c.width() / 2), cy = px(c.top() + c.height() / 2);
+    for (const ui::Control* k = c.container(); k != nullptr; k = k->container()) {
+        cx += px(k->left());
+        cy += px(k->top());
+    }
+    return {cx, px(f.client_height()) - cy};
+}
+
+// The centre of control `c` of the twin's form `f` on the screen, where the
+// real program shows that form as X window `w`.
+inline std::pair<int, int> centro(schermo_x::Schermo& schermo, xcb_window_t w, const ui::Form& f,
+                                  const ui::Control& c) {
+    const std::array<int, 4> finestra = schermo.posto(w);
+    const auto [x, dal_fondo] = centro_dal_fondo(f, c);
+    return {finestra[0] + x, finestra[1] + finestra[3] - dal_fondo};
+}
+
+// A fresh home in /tmp with its log beside it, an X server with a screen of
+// its own, and the calculator started there; everything ended and removed
+// after the test (the log kept when the test failed).
+class CalcolatriceSuX : public ::testing::Test {
+  protected:
+    // The home "/tmp/quorvant-`nome`-XXXXXX" with config/ and run/ in it,
+    // Xvfb with the screen `schermo`, the display it serves (with the input
+    // extension when `input`). Skips the test where Xvfb is missing.
+    void avvia_x(const std::string& nome, const std::string& schermo = "1920x1080x24",
+                 bool input = true) {
+        std::optional<std::string> xvfb = processo_reale::on_path("Xvfb");
+        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_EQ(::access(programma_.c_str(), X_OK), 0) << programma_;
+        std::string modello = "/tmp/quorvant-" + nome + "-XXXXXX";
+        ASSERT_NE(::mkdtemp(modello.data()), nullptr);
+        casa_ = modello;
+        log_ = casa_ + "/../" + std::filesystem::path(casa_).filename().string() + ".log";
+        std::filesystem::create_directories(casa_ + "/config");
+        std::filesystem::create_directories(casa_ + "/run");
+        ::chmod((casa_ + "/run").c_str(), 0700);
+        numero_ = processo_reale::start_xvfb(*xvfb, log_, xvfb_, schermo);
+        ASSERT_GT(xvfb_, 0);
+        ASSERT_FALSE(numero_.empty()) << "Xvfb did not start";
+        schermo_ = std::make_unique<schermo_x::Schermo>(":" + numero_);
+        if (input)
+            ASSERT_TRUE(schermo_->con_input()) << "no X server with the input extension";
+        else
+            ASSERT_TRUE(schermo_->ok());
+    }
+
+    void TearDown() override {
+        schermo_.reset();
+        processo_reale::end_children({calcolatrice_, xvfb_});
+        if (fine_ >= 0) ::close(fine_);
+        chiudi_gemella();
+        calc::stato_tape() = calc::StatoTape{};
+        svc::install_fakes();
+        std::error_code ec;
+        if (!casa_.empty()) {
+            std::filesystem::remove_all(casa_, ec);
+            if (!HasFailure()) std::filesystem::remove(log_, ec);
+        }
+    }
+
+    // The calculator started on the display with `dati` as XDG_DATA_HOME,
+    // `casa` as HOME (by default the test's home) and `config` as
+    // XDG_CONFIG_HOME (by default config/ of the test's home), as `utente`
+    // (-1: this test's user); `fine_` tells when it ends.
+    void avvia(const std::string& dati, int utente = -1, std::string casa = "",
+               std::string config = "") {
+        if (casa.empty()) casa = casa_;
+        if (config.empty()) config = casa_ + "/config";
+        calcolatrice_ = processo_reale::spawn(
+            {programma_},
+            processo_reale::environment({"DISPLAY=:" + numero_, "QT_QPA_PLATFORM=xcb",
+                                         "HOME=" + casa, "XDG_DATA_HOME=" + dati,
+                                         "XDG_CONFIG_HOME=" + config,
+                                         "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
+            log_, {.user = utente});
+        ASSERT_GT(calcolatrice_, 0);
+        if (fine_ >= 0) ::close(fine_);
+        fine_ = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
+        ASSERT_GE(fine_, 0);
+    }
+
+    // The next top-level window the calculator maps, 0 when none came by
+    // `scadenza`.
+    xcb_window_t nuova_finestra(processo_reale::Clock::time_point scadenza) {
+        for (;;) {
+            std::vector<xcb_window_t> v = schermo_->mappate(calcolatrice_);
+            if (!v.empty()) return v.front();
+            pollfd p{schermo_->fd(), POLLIN, 0};
+            const int attesa = processo_reale::milliseconds_until(scadenza);
+            if (attesa <= 0) return 0;
+            ::poll(&p, 1, attesa);
+        }
+    }
+
+    // Its first window, the main window, once it has handled what came
+    // before.
+    void attendi_principale(processo_reale::Clock::time_point scadenza) {
+        principale_ = nuova_finestra(scadenza);
+        ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
+        ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    }
+
+    // Control `c` of the twin's form `forma` clicked in both programs, the
+    // real one showing that form as window `w`; the real one has handled it
+    // once its main window answers.
+    void clicca(xcb_window_t w, ui::Form& forma, ui::Control& c,
+                processo_reale::Clock::time_point scadenza) {
+        const auto [x, y] = centro(*schermo_, w, forma, c);
+        schermo_->clic(x, y);
+        ui::app().dispatch([&] { c.click(); });
+        ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << c.name() << "; see " << log_;
+    }
+
+    // Whether the calculator ended by `scadenza`.
+    bool finito(processo_reale::Clock::time_point scadenza) {
+        pollfd p{fine_, POLLIN, 0};
+        ::poll(&p, 1, processo_reale::milliseconds_until(scadenza));
+        return (p.revents & POLLIN) != 0;
+    }
+
+    // The calculator's end waited for; its status.
+    int raccogli() {
+        int stato = 0;
+        EXPECT_EQ(::waitpid(calcolatrice_, &stato, 0), calcolatrice_);
+        calcolatrice_ = -1;
+        ::close(fine_);
+        fine_ = -1;
+        return stato;
+    }
+
+    // OFF of the twin's main window `f` clicked in the real one,
+    // `principale`: the calculator ends by `scadenza`, and well.
+    void spegni(xcb_window_t principale, calc::Form1& f,
+                processo_reale::Clock::time_point scadenza) {
+        const auto [x, y] = centro(*schermo_, principale, f, f.c("off"));
+        schermo_->clic(x, y);
+        ASSERT_TRUE(finito(scadenza)) << "OFF did not end the calculator; see " << log_;
+        const int stato = raccogli();
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
+    }
+
+    const std::string programma_ = QUORVANT_PROGRAMMA;
+    std::string casa_, log_, numero_;
+    pid_t calcolatrice_ = -1, xvfb_ = -1;
+    int fine_ = -1;
+    xcb_window_t principale_ = 0;
+    std::unique_ptr<schermo_x::Schermo> schermo_;
+};
+
+#endif
+
+}  // namespace calc::prova
