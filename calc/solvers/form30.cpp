@@ -473,8 +473,12 @@ void Form30::run_Click() {
         coefficienti[k + 17] = coefficienti[k];
         a[k] = coefficienti[k];
         c("Text6", k).locked = true;
-        c("Text7", k).set_visible(false);
-        c("Text8", k).set_visible(false);
+        // The rows of an earlier run go, texts and all: the state records
+        // keep a hidden box's text, and a load shows every box that has one.
+        for (const char* colonna : {"Text7", "Text8"}) {
+            c(colonna, k).set_visible(false);
+            c(colonna, k).set_text("");
+        }
     }
     in_corsa_ = true;
     if (!risolutore.inizia(a, scomposizione == -1)) {

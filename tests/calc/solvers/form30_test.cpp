@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -564,6 +565,103 @@ TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
     EXPECT_EQ(f->coefficienti[0], -6);
     EXPECT_EQ(f->coefficienti[3], 1);
 }
+
+// A run stopped with "break" and the runs after it. The first polynomial is
+// (x - 1)(x - 2)(x - 3), its roots in rows 3, 2 and 1 (smallest first); the
+// second, 1 + x^2, has +-i in rows 2 and 1 and nothing in row 3.
+enum class Secondo {
+    nessuno,    // the same polynomial run again
+    dopo_canc,  // "canc" (OK), then 1 + x^2 typed
+    sopra,      // 1 + x^2 typed over the boxes, 0 in a3
+};
+
+struct RunDopoBreak {
+    int scom;  // "scom" presses before "break": one, or a whole run and one more
+    Secondo secondo;
+    bool a_passi;  // the next run step by step to its end rather than at once
+};
+
+void PrintTo(const RunDopoBreak& c, std::ostream* os) {
+    const char* secondo[] = {"", ", canc, 1 + x^2", ", 1 + x^2 typed over"};
+    *os << "scom x" << c.scom << ", break" << secondo[static_cast<int>(c.secondo)]
+        << (c.a_passi ? ", scom to the end" : ", run");
+}
+
+class Form30DopoBreak : public Form30Test, public ::testing::WithParamInterface<RunDopoBreak> {
+  protected:
+    // The panel's boxes typed as a user types them, each left for the next.
+    void polinomio(const std::vector<const char*>& a) {
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            scrivi("Text6", a[k], static_cast<int>(k));
+            f->c("Text6", static_cast<int>(k) + 1).set_focus();
+        }
+    }
+    // Every row the panel shows: "row re|im text".
+    std::vector<std::string> righe() {
+        std::vector<std::string> v;
+        for (int k = 0; k <= 16; ++k) {
+            if (f->c("Text7", k).visible())
+                v.push_back(std::to_string(k) + " re " + f->c("Text7", k).text());
+            if (f->c("Text8", k).visible())
+                v.push_back(std::to_string(k) + " im " + f->c("Text8", k).text());
+        }
+        return v;
+    }
+};
+
+TEST_P(Form30DopoBreak, EveryRunShowsThePolynomialTypedWhenItStarts) {
+    const RunDopoBreak caso = GetParam();
+    // The window keeps its records through a close and an open.
+    const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
+    f1->c("dirsal").set_caption("Directory: " + percorso);
+    f1->c("apertura").set_checked(true);
+    f1->c("uscita").set_checked(true);
+    f->show();
+    f->c("sup").click();
+    polinomio({"-6", "11", "-6", "1"});
+    for (int k = 0; k < caso.scom; ++k)
+        f->c("scomponi").click();
+    ASSERT_EQ(f->scomposizione_sospesa, -1);
+    f->c("break").click();
+    ASSERT_TRUE(f->c("run").enabled());
+    std::vector<std::string> attese = {"1 re 3.00", "2 re 2.00", "3 re 1.00"};
+    if (caso.secondo != Secondo::nessuno) {
+        if (caso.secondo == Secondo::dopo_canc) {
+            fakes.dialogs->answers = {1};
+            f->c("canc_m").click();
+        }
+        polinomio({"1", "0", "1", "0"});
+        attese = {"1 im -1.00", "2 im 1.00"};
+    }
+    fakes.dialogs->shown.clear();
+    if (caso.a_passi) {
+        f->c("scomponi").click();
+        for (int passi = 1; f->scomposizione_sospesa == -1 && passi <= 3; ++passi)
+            f->c("scomponi").click();
+        EXPECT_EQ(f->scomposizione_sospesa, 0);
+    } else {
+        f->c("run").click();
+    }
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_EQ(righe(), attese);
+    // So does the run after it, and the window closed and opened again.
+    f->c("run").click();
+    EXPECT_EQ(righe(), attese);
+    ASSERT_TRUE(f->unload());
+    f = &ui::app().form<Form30>();
+    EXPECT_EQ(righe(), attese);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Varianti, Form30DopoBreak, ::testing::ValuesIn([] {
+        std::vector<RunDopoBreak> v;
+        for (int scom : {1, 4})
+            for (Secondo secondo : {Secondo::nessuno, Secondo::dopo_canc, Secondo::sopra})
+                for (bool a_passi : {false, true})
+                    v.push_back({scom, secondo, a_passi});
+        return v;
+    }()));
 
 TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     f->c("sup").click();
