@@ -512,9 +512,7 @@ Doppio operator*(Doppio x, L y) {
     return normale(p.hi, p.lo + x.lo * y);
 }
 
-Doppio operator-(Doppio x) {
-    return {-x.hi, -x.lo};
-}
+Doppio operator-(Doppio x) { return {-x.hi, -x.lo}; }
 
 // As correzione(), with P evaluated in twice the digits.
 CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
@@ -562,8 +560,7 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool sca
                           : 0;
     std::vector<L> b(static_cast<std::size_t>(m + 1));
     for (int k = 0; k <= m; ++k)
-        b[static_cast<std::size_t>(k)] =
-            std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
+        b[static_cast<std::size_t>(k)] = std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
     // Start points.
     std::vector<int> involucro;
     auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
@@ -730,6 +727,7 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     return r;
 }
 
+
 namespace {
 
 // How far the polynomial that a set of roots rebuilds may stand from the
@@ -799,8 +797,8 @@ std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
         const CL specchio = std::conj(z[i]);
         std::size_t vicina = z.size();
         for (std::size_t j = 0; j < z.size(); ++j)
-            if (!usata[j] &&
-                (vicina == z.size() || std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
+            if (!usata[j] && (vicina == z.size() ||
+                              std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
                 vicina = j;
         if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
             gruppi.push_back({CL(z[i].real(), 0), false});
