@@ -482,7 +482,8 @@ void Form30::run_Click() {
     }
     in_corsa_ = true;
     if (!risolutore.inizia(a, scomposizione == -1)) {
-        pulizia();
+        // A stopped step-by-step run keeps the precision level.
+        pulizia(!(scomposizione == -1 && risolutore.interrotto()));
         return;
     }
     cerca();
@@ -502,7 +503,7 @@ void Form30::cerca() {
         if (!loaded()) return;
         switch (p.esito) {
             case Esito::interrotto:
-                pulizia();
+                pulizia(scomposizione != -1);
                 return;
             case Esito::non_trovata:
                 ui::msgbox(equazioni::messaggio_non_trovata(sh().lingua));
@@ -522,6 +523,12 @@ void Form30::cerca() {
             return;
         }
         if (scomposizione == -1) {
+            // "break" pressed while the step was searched for: the run ends
+            // with the roots found before it, and waits for nothing.
+            if (interrotto == -1) {
+                pulizia(false);
+                return;
+            }
             scomposizione_sospesa = -1;
             const int grado = risolutore.grado();
             for (int k = 0; k <= grado; ++k) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -662,6 +663,67 @@ INSTANTIATE_TEST_SUITE_P(
                     v.push_back({scom, secondo, a_passi});
         return v;
     }()));
+
+// "break" pressed at any turn of the event loop a step-by-step run gives,
+// from the search for the degree to the wait after the first root: the run
+// ends there (nothing waits for "scom"), the precision level stays, and the
+// run after it shows every root of the polynomial.
+TEST_F(Form30Test, BreakAtAnyTurnOfAStepByStepRunEndsIt) {
+    f->show();
+    f->c("sup").click();
+    auto cubica = [&] {
+        f->coefficienti = {};
+        const double a[] = {-6, 11, -6, 1};
+        for (int k = 0; k < 4; ++k)
+            f->coefficienti[k] = a[k];
+    };
+    // The event loop's turns counted from "scom": an event that posts itself
+    // again at each turn until `al` is reached, then presses "break" (a
+    // negative `al` only counts, until the next count starts).
+    int turni = 0, conteggio = 0;
+    std::function<void(int, int)> conta = [&](int al, int mio) {
+        if (mio != conteggio) return;
+        if (turni++ == al) {
+            f->c("break").click();
+            return;
+        }
+        ui::app().post([&conta, al, mio] { conta(al, mio); });
+    };
+    auto conta_da_ora = [&](int al) {
+        turni = 0;
+        const int mio = ++conteggio;
+        ui::app().post([&conta, al, mio] { conta(al, mio); });
+    };
+    cubica();
+    conta_da_ora(-1);
+    f->c("scomponi").click();
+    const int tutti = turni;
+    ASSERT_EQ(f->scomposizione_sospesa, -1);
+    f->c("break").click();
+
+    for (int al = 0; al <= tutti; ++al) {
+        SCOPED_TRACE(al);
+        cubica();
+        conta_da_ora(al);
+        f->c("Precisione").user_select(1);
+        f->c("scomponi").click();
+        // A break still to come is pressed while the run waits.
+        while (turni <= al)
+            ui::app().do_events();
+        EXPECT_EQ(f->scomposizione_sospesa, 0);
+        EXPECT_TRUE(f->c("run").enabled());
+        EXPECT_FALSE(f->c("Text6", 0).locked);
+        EXPECT_EQ(f->c("Precisione").text(), "1");
+        f->c("run").click();
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        std::vector<std::string> righe;
+        for (int k = 0; k <= 16; ++k)
+            if (f->c("Text7", k).visible() || f->c("Text8", k).visible())
+                righe.push_back(std::to_string(k) + " " + f->c("Text7", k).text() + " " +
+                                f->c("Text8", k).text());
+        EXPECT_EQ(righe, (std::vector<std::string>{"1 3.00 ", "2 2.00 ", "3 1.00 "}));
+    }
+}
 
 TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
     f->c("sup").click();
