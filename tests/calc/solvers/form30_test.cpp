@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -723,6 +724,62 @@ TEST_F(Form30Test, BreakAtAnyTurnOfAStepByStepRunEndsIt) {
                                 f->c("Text8", k).text());
         EXPECT_EQ(righe, (std::vector<std::string>{"1 3.00 ", "2 2.00 ", "3 1.00 "}));
     }
+}
+
+// Random polynomials, each run at once by a window of its own, then by a
+// window that first ran another polynomial step by step for a few roots and
+// stopped it: the run at once, and the run step by step to its end, show the
+// same rows, to fourteen decimals, as the window of its own.
+TEST_F(Form30Test, AStoppedRunChangesNoRowOfTheNextOne) {
+    sh().decimali = 14;
+    sh().formato_sci = -1;
+    std::mt19937 gen(51);
+    std::uniform_int_distribution<int> grado(2, 9), cifra(-9, 9);
+    auto polinomio = [&] {
+        std::array<double, 34> a{};
+        const int n = grado(gen);
+        for (int k = 0; k <= n; ++k)
+            a[static_cast<std::size_t>(k)] = cifra(gen) + cifra(gen) / 8.0;
+        if (a[static_cast<std::size_t>(n)] == 0) a[static_cast<std::size_t>(n)] = 1;
+        return a;
+    };
+    auto righe = [&] {
+        std::vector<std::string> v;
+        for (int k = 0; k <= 16; ++k)
+            if (f->c("Text7", k).visible() || f->c("Text8", k).visible())
+                v.push_back(std::to_string(k) + " " + f->c("Text7", k).text() + " " +
+                            f->c("Text8", k).text());
+        return v;
+    };
+    auto nuova_finestra = [&] {
+        ASSERT_TRUE(f->unload());
+        f = &ui::app().form<Form30>();
+        f->c("sup").click();
+    };
+    for (int caso = 0; caso < 40; ++caso) {
+        SCOPED_TRACE(caso);
+        const std::array<double, 34> p = polinomio(), prima = polinomio();
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        f->coefficienti = p;
+        f->c("run").click();
+        const std::vector<std::string> attese = righe();
+        ASSERT_FALSE(attese.empty());
+
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        f->coefficienti = prima;
+        const int passi = 1 + static_cast<int>(gen() % 3);
+        for (int k = 0; k < passi; ++k)
+            f->c("scomponi").click();
+        f->c("break").click();
+        f->coefficienti = p;
+        f->c("run").click();
+        EXPECT_EQ(righe(), attese);
+        f->c("scomponi").click();
+        for (int k = 0; f->scomposizione_sospesa == -1 && k < 16; ++k)
+            f->c("scomponi").click();
+        EXPECT_EQ(righe(), attese);
+    }
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
 }
 
 TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
