@@ -473,12 +473,17 @@ void Form30::run_Click() {
         coefficienti[k + 17] = coefficienti[k];
         a[k] = coefficienti[k];
         c("Text6", k).locked = true;
-        c("Text7", k).set_visible(false);
-        c("Text8", k).set_visible(false);
+        // The rows of an earlier run go, texts and all: the state records
+        // keep a hidden box's text, and a load shows every box that has one.
+        for (const char* colonna : {"Text7", "Text8"}) {
+            c(colonna, k).set_visible(false);
+            c(colonna, k).set_text("");
+        }
     }
     in_corsa_ = true;
     if (!risolutore.inizia(a, scomposizione == -1)) {
-        pulizia();
+        // A stopped step-by-step run keeps the precision level.
+        pulizia(!(scomposizione == -1 && risolutore.interrotto()));
         return;
     }
     cerca();
@@ -498,7 +503,7 @@ void Form30::cerca() {
         if (!loaded()) return;
         switch (p.esito) {
             case Esito::interrotto:
-                pulizia();
+                pulizia(scomposizione != -1);
                 return;
             case Esito::non_trovata:
                 ui::msgbox(equazioni::messaggio_non_trovata(sh().lingua));
@@ -518,6 +523,12 @@ void Form30::cerca() {
             return;
         }
         if (scomposizione == -1) {
+            // "break" pressed while the step was searched for: the run ends
+            // with the roots found before it, and waits for nothing.
+            if (interrotto == -1) {
+                pulizia(false);
+                return;
+            }
             scomposizione_sospesa = -1;
             const int grado = risolutore.grado();
             for (int k = 0; k <= grado; ++k) {

@@ -134,6 +134,9 @@ void Polinomio16::ricomincia(double re, double im) {
 }
 
 bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
+    // The steps an earlier run computed ahead and never gave (a step-by-step
+    // run stopped while it waited) belong to that run's polynomial.
+    anticipati_.clear();
     a_ = a;
     a0_iniziale_ = a[0];
     prodotto_fattori_ = 1;

@@ -80,7 +80,8 @@ class Polinomio16 {
 
     explicit Polinomio16(Agganci agganci = {});
 
-    // Starts a run on a0..a16. Returns false when there is nothing to solve
+    // Starts a run on a0..a16; nothing of an earlier run, finished or
+    // stopped, is carried into it. Returns false when there is nothing to solve
     // (degree 0 or every coefficient 0). A stop requested while the degree
     // is found also returns false, with interrotto() set.
     bool inizia(const std::array<double, 17>& a, bool scomposizione);

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -563,6 +566,220 @@ TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
     EXPECT_EQ(f->c("Precisione").text(), "2");
     EXPECT_EQ(f->coefficienti[0], -6);
     EXPECT_EQ(f->coefficienti[3], 1);
+}
+
+// A run stopped with "break" and the runs after it. The first polynomial is
+// (x - 1)(x - 2)(x - 3), its roots in rows 3, 2 and 1 (smallest first); the
+// second, 1 + x^2, has +-i in rows 2 and 1 and nothing in row 3.
+enum class Secondo {
+    nessuno,    // the same polynomial run again
+    dopo_canc,  // "canc" (OK), then 1 + x^2 typed
+    sopra,      // 1 + x^2 typed over the boxes, 0 in a3
+};
+
+struct RunDopoBreak {
+    int scom;  // "scom" presses before "break": one, or a whole run and one more
+    Secondo secondo;
+    bool a_passi;  // the next run step by step to its end rather than at once
+};
+
+void PrintTo(const RunDopoBreak& c, std::ostream* os) {
+    const char* secondo[] = {"", ", canc, 1 + x^2", ", 1 + x^2 typed over"};
+    *os << "scom x" << c.scom << ", break" << secondo[static_cast<int>(c.secondo)]
+        << (c.a_passi ? ", scom to the end" : ", run");
+}
+
+class Form30DopoBreak : public Form30Test, public ::testing::WithParamInterface<RunDopoBreak> {
+  protected:
+    // The panel's boxes typed as a user types them, each left for the next.
+    void polinomio(const std::vector<const char*>& a) {
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            scrivi("Text6", a[k], static_cast<int>(k));
+            f->c("Text6", static_cast<int>(k) + 1).set_focus();
+        }
+    }
+    // Every row the panel shows: "row re|im text".
+    std::vector<std::string> righe() {
+        std::vector<std::string> v;
+        for (int k = 0; k <= 16; ++k) {
+            if (f->c("Text7", k).visible())
+                v.push_back(std::to_string(k) + " re " + f->c("Text7", k).text());
+            if (f->c("Text8", k).visible())
+                v.push_back(std::to_string(k) + " im " + f->c("Text8", k).text());
+        }
+        return v;
+    }
+};
+
+TEST_P(Form30DopoBreak, EveryRunShowsThePolynomialTypedWhenItStarts) {
+    const RunDopoBreak caso = GetParam();
+    // The window keeps its records through a close and an open.
+    const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
+    f1->c("dirsal").set_caption("Directory: " + percorso);
+    f1->c("apertura").set_checked(true);
+    f1->c("uscita").set_checked(true);
+    f->show();
+    f->c("sup").click();
+    polinomio({"-6", "11", "-6", "1"});
+    for (int k = 0; k < caso.scom; ++k)
+        f->c("scomponi").click();
+    ASSERT_EQ(f->scomposizione_sospesa, -1);
+    f->c("break").click();
+    ASSERT_TRUE(f->c("run").enabled());
+    std::vector<std::string> attese = {"1 re 3.00", "2 re 2.00", "3 re 1.00"};
+    if (caso.secondo != Secondo::nessuno) {
+        if (caso.secondo == Secondo::dopo_canc) {
+            fakes.dialogs->answers = {1};
+            f->c("canc_m").click();
+        }
+        polinomio({"1", "0", "1", "0"});
+        attese = {"1 im -1.00", "2 im 1.00"};
+    }
+    fakes.dialogs->shown.clear();
+    if (caso.a_passi) {
+        f->c("scomponi").click();
+        for (int passi = 1; f->scomposizione_sospesa == -1 && passi <= 3; ++passi)
+            f->c("scomponi").click();
+        EXPECT_EQ(f->scomposizione_sospesa, 0);
+    } else {
+        f->c("run").click();
+    }
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_TRUE(f->c("run").enabled());
+    EXPECT_EQ(righe(), attese);
+    // So does the run after it, and the window closed and opened again.
+    f->c("run").click();
+    EXPECT_EQ(righe(), attese);
+    ASSERT_TRUE(f->unload());
+    f = &ui::app().form<Form30>();
+    EXPECT_EQ(righe(), attese);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Varianti, Form30DopoBreak, ::testing::ValuesIn([] {
+        std::vector<RunDopoBreak> v;
+        for (int scom : {1, 4})
+            for (Secondo secondo : {Secondo::nessuno, Secondo::dopo_canc, Secondo::sopra})
+                for (bool a_passi : {false, true})
+                    v.push_back({scom, secondo, a_passi});
+        return v;
+    }()));
+
+// "break" pressed at any turn of the event loop a step-by-step run gives,
+// from the search for the degree to the wait after the first root: the run
+// ends there (nothing waits for "scom"), the precision level stays, and the
+// run after it shows every root of the polynomial.
+TEST_F(Form30Test, BreakAtAnyTurnOfAStepByStepRunEndsIt) {
+    f->show();
+    f->c("sup").click();
+    auto cubica = [&] {
+        f->coefficienti = {};
+        const double a[] = {-6, 11, -6, 1};
+        for (int k = 0; k < 4; ++k)
+            f->coefficienti[k] = a[k];
+    };
+    // The event loop's turns counted from "scom": an event that posts itself
+    // again at each turn until `al` is reached, then presses "break" (a
+    // negative `al` only counts, until the next count starts).
+    int turni = 0, conteggio = 0;
+    std::function<void(int, int)> conta = [&](int al, int mio) {
+        if (mio != conteggio) return;
+        if (turni++ == al) {
+            f->c("break").click();
+            return;
+        }
+        ui::app().post([&conta, al, mio] { conta(al, mio); });
+    };
+    auto conta_da_ora = [&](int al) {
+        turni = 0;
+        const int mio = ++conteggio;
+        ui::app().post([&conta, al, mio] { conta(al, mio); });
+    };
+    cubica();
+    conta_da_ora(-1);
+    f->c("scomponi").click();
+    const int tutti = turni;
+    ASSERT_EQ(f->scomposizione_sospesa, -1);
+    f->c("break").click();
+
+    for (int al = 0; al <= tutti; ++al) {
+        SCOPED_TRACE(al);
+        cubica();
+        conta_da_ora(al);
+        f->c("Precisione").user_select(1);
+        f->c("scomponi").click();
+        // A break still to come is pressed while the run waits.
+        while (turni <= al)
+            ui::app().do_events();
+        EXPECT_EQ(f->scomposizione_sospesa, 0);
+        EXPECT_TRUE(f->c("run").enabled());
+        EXPECT_FALSE(f->c("Text6", 0).locked);
+        EXPECT_EQ(f->c("Precisione").text(), "1");
+        f->c("run").click();
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        std::vector<std::string> righe;
+        for (int k = 0; k <= 16; ++k)
+            if (f->c("Text7", k).visible() || f->c("Text8", k).visible())
+                righe.push_back(std::to_string(k) + " " + f->c("Text7", k).text() + " " +
+                                f->c("Text8", k).text());
+        EXPECT_EQ(righe, (std::vector<std::string>{"1 3.00 ", "2 2.00 ", "3 1.00 "}));
+    }
+}
+
+// Random polynomials, each run at once by a window of its own, then by a
+// window that first ran another polynomial step by step for a few roots and
+// stopped it: the run at once, and the run step by step to its end, show the
+// same rows, to fourteen decimals, as the window of its own.
+TEST_F(Form30Test, AStoppedRunChangesNoRowOfTheNextOne) {
+    sh().decimali = 14;
+    sh().formato_sci = -1;
+    std::mt19937 gen(51);
+    std::uniform_int_distribution<int> grado(2, 9), cifra(-9, 9);
+    auto polinomio = [&] {
+        std::array<double, 34> a{};
+        const int n = grado(gen);
+        for (int k = 0; k <= n; ++k)
+            a[static_cast<std::size_t>(k)] = cifra(gen) + cifra(gen) / 8.0;
+        if (a[static_cast<std::size_t>(n)] == 0) a[static_cast<std::size_t>(n)] = 1;
+        return a;
+    };
+    auto righe = [&] {
+        std::vector<std::string> v;
+        for (int k = 0; k <= 16; ++k)
+            if (f->c("Text7", k).visible() || f->c("Text8", k).visible())
+                v.push_back(std::to_string(k) + " " + f->c("Text7", k).text() + " " +
+                            f->c("Text8", k).text());
+        return v;
+    };
+    auto nuova_finestra = [&] {
+        ASSERT_TRUE(f->unload());
+        f = &ui::app().form<Form30>();
+        f->c("sup").click();
+    };
+    for (int caso = 0; caso < 40; ++caso) {
+        SCOPED_TRACE(caso);
+        const std::array<double, 34> p = polinomio(), prima = polinomio();
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        f->coefficienti = p;
+        f->c("run").click();
+        const std::vector<std::string> attese = righe();
+        ASSERT_FALSE(attese.empty());
+
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        f->coefficienti = prima;
+        const int passi = 1 + static_cast<int>(gen() % 3);
+        for (int k = 0; k < passi; ++k)
+            f->c("scomponi").click();
+        f->c("break").click();
+        f->coefficienti = p;
+        f->c("run").click();
+        EXPECT_EQ(righe(), attese);
+        f->c("scomponi").click();
+        for (int k = 0; f->scomposizione_sospesa == -1 && k < 16; ++k)
+            f->c("scomponi").click();
+        EXPECT_EQ(righe(), attese);
+    }
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
 }
 
 TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
