@@ -1,10 +1,16 @@
 // The main window's tape: the hooks through which every window writes its
 // lines, the tape file opened at load, the key "R" and the menu "Tape On/Off".
+// A tape file the load cannot open is said once, and the run then goes on
+// without a tape, leaving the file as it is.
+#include <errno.h>
+
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/form8.h"
 #include "calc/tape/lato_tape.h"
@@ -49,11 +55,37 @@ TapeFile& file_aperto() {
 
 }  // namespace
 
+std::string testo_tape_illeggibile(const std::string& percorso, int errore) {
+    // The system's reason, in the language in use where the texts name it.
+    struct Motivo {
+        int errore;
+        int testo;
+    };
+    static constexpr Motivo kMotivi[] = {
+        {0, 11561},       {EACCES, 11521}, {EPERM, 11521},  {ENOENT, 11512},
+        {ENOTDIR, 11523}, {EIO, 11515},    {EISDIR, 11528},
+    };
+    // Said as the main window loads, before its language routine: the
+    // language is the one the settings hold.
+    const std::int32_t lingua = offset_di_lingua(sh().lingua);
+    std::string motivo = std::strerror(errore);
+    for (const Motivo& m : kMotivi)
+        if (m.errore == errore) motivo = res_string(m.testo + lingua);
+    return res_string(11560 + lingua) + "\r\n" + percorso + "\r\n" + motivo;
+}
+
 void LatoTapeFinestra::apri_tape() {
     Shared& s = sh();
     s.percorso_file = percorso_tape();
     TapeFile& file = file_tape();
-    file.apri(rt::native_path(s.percorso_file));
+    file.riammetti();
+    try {
+        file.apri(rt::native_path(s.percorso_file));
+    } catch (const TapeIlleggibile& e) {
+        // Said once; the run goes on with an empty tape that writes nothing.
+        file.escludi(e.errore());
+        ui::msgbox(testo_tape_illeggibile(e.percorso(), e.errore()), 48);
+    }
     s.linee_tape = static_cast<float>(file.conteggio());
     s.pagina_tape = static_cast<std::int16_t>(file.conteggio() / 32767);
     s.linea_tape = file.leggi(1).value_or(std::string());
@@ -79,8 +111,10 @@ void LatoTapeFinestra::formatta2() {
 void LatoTapeFinestra::tape_1() {
     Shared& s = sh();
     // A tape that cannot be written never stops the calculation: the error
-    // shows once, and the tape pauses until a line is written again.
+    // shows once, and the tape pauses until a line is written again. A file
+    // the load could not open was said at the start and is left alone.
     TapeFile& file = file_tape();
+    if (file.escluso()) return;
     try {
         file_aperto().aggiungi(s.linea_tape.str());
     } catch (const std::runtime_error& errore) {
@@ -100,7 +134,7 @@ void LatoTapeFinestra::tape_1() {
 }
 
 void LatoTapeFinestra::tape_2() {
-    if (sh().esecuzione_in_corso == -1) return;
+    if (sh().esecuzione_in_corso == -1 || file_tape().escluso()) return;
     file_aperto();
     ui::app().form<Tape>().barra_dopo_scrittura();
 }
@@ -119,7 +153,7 @@ void LatoTapeFinestra::registratore_Click() {
     } else {
         s.vista_programma = 0;
         s.percorso_file = percorso_tape();
-        if (rt::file_exists(rt::native_path(s.percorso_file))) {
+        if (!file_tape().escluso() && rt::file_exists(rt::native_path(s.percorso_file))) {
             file_aperto();
             tape.barra_dopo_scrittura();
             tape.trasforma();

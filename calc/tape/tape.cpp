@@ -623,7 +623,7 @@ void Tape::mostra() {
     ui::Control& barra = c("VScroll1");
     if (barra.max == 0) barra.max = 15;
     TapeFile& file = file_tape();
-    if (!file.aperto()) {
+    if (!file.aperto() && !file.escluso()) {
         // The tape file was closed meanwhile: open it again and go on.
         file.apri(rt::native_path(percorso_tape()));
         s.linee_tape = static_cast<float>(file.conteggio());

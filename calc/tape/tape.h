@@ -28,6 +28,11 @@ StatoTape& stato_tape();
 // The tape file's path as the program writes it ("...\tape.rg1").
 std::string percorso_tape();
 
+// The message of a tape file that the load could not open: the file's path
+// (native) and the reason for TapeIlleggibile's `errore`, in the language in
+// use, after the note that the run does not write the tape.
+std::string testo_tape_illeggibile(const std::string& percorso, int errore);
+
 class Tape : public ui::Form {
   public:
     Tape();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "calc/tape/tape_line.h"
 #include "platform/runtime/codepage.h"
@@ -71,12 +72,31 @@ std::string record_nuovo(std::int64_t n, bool spazio_iniziale) {
     return record;
 }
 
+// TapeIlleggibile's number for what `st` describes when it is no ordinary
+// file.
+int errore_tipo(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
+// Whether an ordinary file is at `percorso`; TapeIlleggibile when something
+// is there that cannot be opened as one, told by its type before any open,
+// so that a pipe or a device is never opened at all.
 bool esiste(const std::string& percorso) {
     struct stat st {};
-    return ::stat(percorso.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(percorso.c_str(), &st) != 0) {
+        if (errno == ENOENT) return false;
+        throw TapeIlleggibile(percorso, errno);
+    }
+    if (!S_ISREG(st.st_mode)) throw TapeIlleggibile(percorso, errore_tipo(st));
+    if (auto& illeggibile = rt::file_faults().unreadable; illeggibile && illeggibile(percorso))
+        throw TapeIlleggibile(percorso, EACCES);
+    return true;
 }
 
 }  // namespace
+
+TapeIlleggibile::TapeIlleggibile(std::string percorso, int errore)
+    : rt::RuntimeError(rt::kPathFileAccess), percorso_(std::move(percorso)), errore_(errore) {}
 
 std::string testo_conteggio(std::int64_t n, bool spazio_iniziale) {
     return (spazio_iniziale ? " " : "") + std::to_string(n);
@@ -100,15 +120,20 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
     if (!esito.esisteva && !rt::write_file_atomic(percorso, record_nuovo(1, false))) {
         rt::raise(rt::kPathFileAccess);
     }
-    fd_ = ::open(percorso.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) rt::raise(rt::kPathFileAccess);
-    if (!esito.esisteva) return esito;
-
+    // Never waits in the open: something put in the file's place since the
+    // look above is refused by its type below.
+    fd_ = ::open(percorso.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw TapeIlleggibile(percorso, errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         chiudi();
         rt::raise(rt::kPathFileAccess);
     }
+    if (!S_ISREG(st.st_mode)) {
+        chiudi();
+        throw TapeIlleggibile(percorso, errore_tipo(st));
+    }
+    if (!esito.esisteva) return esito;
     const std::int64_t dimensione = st.st_size;
     const std::int64_t record_presenti = (dimensione + kRec - 1) / kRec;
     const bool ultimo_corto = dimensione % kRec != 0;
@@ -215,7 +240,14 @@ std::optional<std::string> TapeFile::leggi(std::int64_t numero) const {
     return rt::cp1252_to_utf8(record);
 }
 
+void TapeFile::escludi(int errore) {
+    chiudi();
+    escluso_ = true;
+    errore_esclusione_ = errore;
+}
+
 void TapeFile::cancella() {
+    if (escluso_) return;
     const std::string percorso = percorso_;
     chiudi();
     if (!rt::write_file_atomic(percorso, record_nuovo(1, true))) {

@@ -8,14 +8,32 @@
 // the records it touches: a new line first, then the count in record 1, so
 // the file is whole whenever the program stops. Opening checks the count
 // against the records really there and repairs the file to the lines it
-// holds; a short or garbled file never costs a line.
+// holds; a short or garbled file never costs a line. Something at the path
+// that cannot be opened as an ordinary file (no rights, a folder, a pipe) is
+// refused before anything is read or written, and never waited on.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/errors.h"
+
 namespace calc {
+
+// A tape file that is there but cannot be opened: error 75, with the file's
+// path and the system's error number (EISDIR for a folder in its place, 0
+// for something else that is no ordinary file, such as a pipe).
+class TapeIlleggibile : public rt::RuntimeError {
+  public:
+    TapeIlleggibile(std::string percorso, int errore);
+    const std::string& percorso() const { return percorso_; }
+    int errore() const { return errore_; }
+
+  private:
+    std::string percorso_;
+    int errore_;
+};
 
 class TapeFile {
   public:
@@ -31,11 +49,21 @@ class TapeFile {
         bool riparato = false;  // its count or last record had to be mended
     };
     // Opens the file at `percorso` (a native path), closing the one open
-    // before. A missing file is created with the count "1". Raises run-time
-    // error 75 when the file cannot be opened or created.
+    // before. A missing file is created with the count "1". Raises
+    // TapeIlleggibile when something is there that cannot be opened, run-time
+    // error 75 when a missing file cannot be created.
     Apertura apri(const std::string& percorso);
     void chiudi();
     bool aperto() const { return fd_ >= 0; }
+
+    // A file the start could not open is left alone for the rest of the run:
+    // it stays closed, so no line is written (aggiungi raises error 52) and
+    // cancella writes nothing. `errore` is TapeIlleggibile's. The next start
+    // tries again.
+    void escludi(int errore);
+    void riammetti() { escluso_ = false; }
+    bool escluso() const { return escluso_; }
+    int errore_esclusione() const { return errore_esclusione_; }
     const std::string& percorso() const { return percorso_; }
 
     // The count N (lines + 1) and the number of lines.
@@ -61,6 +89,7 @@ class TapeFile {
     std::optional<std::string> leggi(std::int64_t numero) const;
 
     // Empties the tape: the file is replaced by one holding the count " 1".
+    // Nothing is written while the file is left alone (escluso).
     void cancella();
 
     // Removes the newest line when it is exactly the blank separator line:
@@ -79,6 +108,8 @@ class TapeFile {
     std::string percorso_;
     std::int64_t conteggio_ = 1;
     bool pausa_ = false;
+    bool escluso_ = false;
+    int errore_esclusione_ = 0;
 };
 
 // The tape file of the run, open from the main window's load to the end.

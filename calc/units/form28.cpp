@@ -264,8 +264,8 @@ void Form28::Option3_Click(int index) {
     c(tm::kFunzioni, tm::funzione::Ric).set_visible(true);
     c(tm::kFunzioni, tm::funzione::Mem).set_visible(true);
     if (c("Check1").value() != 0) {
-        if (index == misure::kValute) ui::app().form<Form9>().show();
-        if (index == misure::kAltro) ui::app().form<Form10>().show();
+        if (index == misure::kValute) ui::app().form<Form9>().apri();
+        if (index == misure::kAltro) ui::app().form<Form10>().apri();
     }
     s.testo_tape = senza_accelerazione(c("Option3", index).caption());
     formatta2_mi();
@@ -365,8 +365,8 @@ void Form28::tipo_click() {
 void Form28::Check1_Click() {
     if (c("Check1").value() == 0) return;
     const int cat = categoria();
-    if (cat == misure::kValute) ui::app().form<Form9>().show();
-    if (cat == misure::kAltro) ui::app().form<Form10>().show();
+    if (cat == misure::kValute) ui::app().form<Form9>().apri();
+    if (cat == misure::kAltro) ui::app().form<Form10>().apri();
 }
 
 // Keypad ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 
@@ -162,12 +163,16 @@ bool testi_tenuti(ui::Form& f, Posto (*posto)(int), int altezza_aperta) {
     return false;
 }
 
-// Placed at the measures window's left and top.
-void sulla_finestra_misure(ui::Form& f) {
-    if (auto* m = ui::app().loaded_form<Form28>()) {
-        f.set_left(m->left());
-        f.set_top(m->top());
+// Shows a table window. One not shown yet first takes a free place beside
+// the measures window and the other shown windows, as the tool windows do;
+// one shown already stays where the user has it.
+void mostra_accanto(ui::Form& f) {
+    if (!f.visible()) {
+        const ui::Form* accanto = ui::app().loaded_form<Form28>();
+        if (accanto == nullptr) accanto = principale_caricata();
+        if (accanto != nullptr) ui::place_beside(f, *accanto);
     }
+    f.show();
 }
 
 void riga_tape(const std::string& testo_operazione) {
@@ -208,7 +213,6 @@ Form9::Form9() : ui::Form("Form9") {
 }
 
 void Form9::Form_Load() {
-    sulla_finestra_misure(*this);
     ling9();
     letta_ = misure::carica_tabella(misure::percorso_valute());
     if (!letta_) {
@@ -217,6 +221,10 @@ void Form9::Form_Load() {
         return;
     }
     mostra(*letta_);
+}
+
+void Form9::apri() {
+    mostra_accanto(*this);
 }
 
 void Form9::Form_Activate() {
@@ -301,7 +309,6 @@ Form10::Form10() : ui::Form("Form10") {
 
 void Form10::Form_Load() {
     Shared& s = sh();
-    sulla_finestra_misure(*this);
     ling10();
     const misure::TabellaInUso t = misure::carica_zid();
     s.nome_tabella = t.nome;
@@ -350,6 +357,10 @@ bool Form10::salva_file(const std::string& percorso) {
     }
     adotta(percorso, *scritta);
     return true;
+}
+
+void Form10::apri() {
+    mostra_accanto(*this);
 }
 
 void Form10::Form_Activate() {

@@ -5,7 +5,8 @@
 // Their save keys write nothing while a box holds a text the table file
 // cannot keep as typed (misure::celle_non_tenute): the window stays unfolded
 // and a message names each such box by its row and column on screen, and
-// why. After a save the boxes show the texts as the file holds them.
+// why. After a save the boxes show the texts as the file holds them. They
+// open in a free place beside the measures window and the other windows.
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ namespace calc {
 class Form9 : public ui::Form {
   public:
     Form9();
+    // Shows the window; hidden, it first takes a free place beside the
+    // measures window and the other shown windows.
+    void apri();
     void Form_Load() override;
     void Form_Activate() override;
     void ling9();
@@ -47,6 +51,8 @@ class Form9 : public ui::Form {
 class Form10 : public ui::Form {
   public:
     Form10();
+    // Shows the window as Form9::apri does.
+    void apri();
     void Form_Load() override;
     void Form_Activate() override;
     void ling10();

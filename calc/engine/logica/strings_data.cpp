@@ -427,6 +427,16 @@ constexpr res_string_row rows[] = {
      "Die Programmdatei konnte nicht gelesen werden:", "No se pudo leer el archivo del programa:"},
     {11528, "Al suo posto c'è una cartella", "A folder stands in its place",
      "An seiner Stelle steht ein Ordner", "En su lugar hay una carpeta"},
+    // 11560-11561: a tape file that the start could not open
+    {11560,
+     "Impossibile leggere o scrivere il file del tape; in questa sessione il tape non "
+     "viene scritto:",
+     "The tape file cannot be read or written; this session does not write the tape:",
+     "Die Tape-Datei kann nicht gelesen oder geschrieben werden; in dieser Sitzung wird das "
+     "Tape nicht geschrieben:",
+     "No se puede leer ni escribir el archivo del tape; en esta sesión no se escribe el tape:"},
+    {11561, "Non è un file ordinario", "It is not an ordinary file",
+     "Es ist keine gewöhnliche Datei", "No es un archivo ordinario"},
     // 13000-13162: measures window units and number bases
     {13000, "Line", "Line", "Linie", "Línea"},
     {13001, "Pollice", "Inch", "Zoll", "Pulgada"},

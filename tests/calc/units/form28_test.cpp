@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "platform/ui/placement.h"
 
 namespace calc {
 namespace {
@@ -875,7 +877,6 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->visible());
     EXPECT_EQ(v->client_height(), Form9::kClientePiegato);
-    EXPECT_EQ(v->left(), f.left());
     EXPECT_EQ(v->c("Text2", 0).text(), "");  // no file yet: empty rows
     EXPECT_FALSE(rt::file_exists(cambi));    // and none is created
     v->c("Command1").click();
@@ -921,6 +922,44 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     premi(f, "esci");
     ui::app().do_events();
     EXPECT_EQ(ui::app().loaded_form<Form9>(), nullptr);
+}
+
+// The currency and user-table windows open as the tool windows do: beside
+// the measures window, across no more than a small gap, covering no shown
+// window. Shown already, a table window stays where the user put it.
+TEST_F(Misure, TableWindowsOpenBesideTheMeasuresWindowCoveringNone) {
+    struct Caso {
+        int categoria;
+        ui::Form* (*finestra)();
+    };
+    const Caso casi[] = {
+        {12, [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form9>()); }},
+        {13, [] { return static_cast<ui::Form*>(ui::app().loaded_form<Form10>()); }},
+    };
+    Form28& f = apri();
+    f.c("Check1").click();
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.categoria);
+        categoria(f, caso.categoria);
+        ui::Form* t = caso.finestra();
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->visible());
+        const ui::Area a = ui::area_of(*t);
+        for (ui::Form* altra : ui::app().loaded_forms())
+            if (altra != t && altra->visible())
+                EXPECT_FALSE(ui::overlaps(a, ui::area_of(*altra))) << altra->caption();
+        const ui::Area m = ui::area_of(f);
+        const int distanza = std::max(
+            {m.left - a.right(), a.left - m.right(), m.top - a.bottom(), a.top - m.bottom()});
+        EXPECT_GE(distanza, 0);
+        EXPECT_LE(distanza, 16 * ui::Application::kTwipsPerPixel);
+
+        t->move(a.left + 300, a.top + 150, t->width(), t->height());
+        categoria(f, 0);
+        categoria(f, caso.categoria);
+        EXPECT_EQ(t->left(), a.left + 300);
+        EXPECT_EQ(t->top(), a.top + 150);
+    }
 }
 
 TEST_F(Misure, UserTablesThroughTheTableList) {

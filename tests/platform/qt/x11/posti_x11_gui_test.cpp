@@ -1,10 +1,11 @@
 // Where the windows open on a first start, on a real X server (Xvfb), with a
 // window manager (openbox) that frames them and with none: on a screen with
-// room for them, every window the main window opens covers, frame and all,
-// neither the main window nor any other open window, and lies inside the
-// screen. On a screen too small for them all, a window covers nothing while
-// a free place is left, then covers as little of the main window as any
-// place would, and never lies on another window's corner. The frames are
+// room for them, every window the main window opens (and the table windows
+// the measures window opens) covers, frame and all, neither the main window
+// nor any other open window, and lies inside the screen. On a screen too
+// small for them all, a window covers nothing while a free place is left,
+// then covers as little of the main window as any place would, and never
+// lies on another window's corner. The frames are
 // read from the X server itself: each window's outermost ancestor below the
 // root.
 //
@@ -41,6 +42,8 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/tape/tape.h"
+#include "calc/units/form28.h"
+#include "calc/units/unita.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
@@ -277,12 +280,15 @@ class SuEventoX : public QAbstractNativeEventFilter {
 namespace fz = calc::tasti::funzione;
 
 // The keys and menus of the main window that open a window, a modal one
-// (the colours) aside, and the key that shows the formula panel.
+// (the colours) aside, and the key that shows the formula panel; and the
+// measures window's table categories, which open the table windows.
 struct Passo {
     const char* nome;
-    int tasto;         // a key of the dispatcher, or
-    const char* voce;  // a control or menu of the main window
-    bool apre = true;  // opens a window
+    int tasto;           // a key of the dispatcher, or
+    const char* voce;    // a control or menu of the main window
+    bool apre = true;    // opens a window
+    int categoria = -1;  // or this category of the open measures window,
+                         // with its box "Cambia" ticked
 };
 
 struct Caso {
@@ -299,6 +305,8 @@ const Passo kInt{"integral (int)", fz::Integrale, nullptr};
 const Passo kDer{"derivative (der)", fz::Derivata, nullptr};
 const Passo kGra{"graph (gra)", fz::Grafico, nullptr};
 const Passo kKPannello{"constants (panel K)", fz::Costanti, nullptr};
+const Passo kValute{"currency table", 0, nullptr, true, calc::misure::kValute};
+const Passo kAltro{"user table", 0, nullptr, true, calc::misure::kAltro};
 
 // Every window the main window's keys and menus open.
 const std::vector<Passo>& ogni_finestra() {
@@ -333,6 +341,9 @@ const std::vector<Caso>& casi() {
           {"matrices (panel mat)", fz::MatriciPannello, nullptr},
           {"systems (panel sis)", fz::SistemiPannello, nullptr}}},
         {"the graph window, then the integral window", "graph_then_integral", {kFun, kGra, kInt}},
+        {"the measures window's currency and user tables",
+         "measures_tables",
+         {kMisure, kValute, kAltro}},
         {"the integral and constants windows, then the graph window",
          "integral_constants_then_graph",
          {kFun, kInt, kKPannello, kGra}},
@@ -374,10 +385,15 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
     }
     void apri(const Passo& p) {
         ui::app().dispatch([&] {
-            if (p.voce)
+            if (p.categoria >= 0) {
+                calc::Form28& misure = ui::app().form<calc::Form28>();
+                if (misure.c("Check1").value() == 0) misure.c("Check1").click();
+                misure.c("Option3", p.categoria).click();
+            } else if (p.voce) {
                 form_->c(p.voce).click();
-            else
+            } else {
                 form_->command5_Click(p.tasto);
+            }
         });
         ui::app().flush_views();
         aspetta_schermo();
