@@ -75,6 +75,7 @@ Usage: check_layers.py [--build <build folder>]... [project root]
        check_layers.py --link <build folder> [project root]
 (project root: the folder above this script; build folder: build/ in it, configured)
 """
+import bisect
 import concurrent.futures
 import copy
 import functools
@@ -85,19 +86,21 @@ import shlex
 import subprocess
 import sys
 
-# The layer table, which the build reads too (its link probes): folder -> the
-# folders its files may include (besides itself).
+# The layer table, which the build reads too (its link probes): folder -> all
+# that its files may use besides itself (folders, and outside packages such as
+# Qt6), as CMake reads the table: the table run as a script prints it.
 LAYERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "layers.cmake")
-LAYER_ROW = re.compile(r"^quorvant_layer\(\s*([^\s)]+)([^)]*)\)", re.M)
+LAYER_ROW = re.compile(r"^layer ([^\s:]+):(.*)$", re.M)
 
 
 def read_layers(path):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    return {m.group(1): m.group(2).replace("USES", "").split() for m in LAYER_ROW.finditer(text)}
+    run = subprocess.run(["cmake", "-P", path], capture_output=True, text=True, check=True)
+    return {m.group(1): m.group(2).split() for m in LAYER_ROW.finditer(run.stdout + run.stderr)}
 
 
 ALLOWED = read_layers(LAYERS)
+# The outside packages that the table names (what only some folders may use).
+PACKAGES = {u for uses in ALLOWED.values() for u in uses if u not in ALLOWED}
 
 # Folders whose files may include anything (scripts/ holds yardstick programs
 # of its scripts).
@@ -109,10 +112,9 @@ FAKE_USERS = ["tests", "bench", "fuzz", FAKES]
 # The names the fakes define: their types and the functions that make them.
 FAKE_NAME = re.compile(r"\b(Fake[A-Z]\w*|Fakes|install_fakes|make_fakes|fakes_registry)\b")
 
-SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+SOURCE = re.compile(r"\.(h|hh|hpp|hxx|cpp|cc|cxx)$")
 LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
 LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
-SOURCES = re.compile(r"target_sources\s*\(([^)]*)\)", re.S)
 
 
 def skipped_dir(rel):
@@ -162,8 +164,14 @@ MARKER = re.compile(rb'\n# (\d+) "((?:[^"\\\n]|\\.)*)"((?: \d)*)(?=\n)'
                     rb'|\n#(?:include|include_next|import) ([<"])([^\n]*?)[>"](?: /\*[^\n]*\*/)?(?=\n)')
 HAS_INCLUDE = re.compile(r'__has_include(?:_next)?\s*\(\s*(?:<([^>\n]*)>|"([^"\n]*)"|([A-Za-z_]\w*))\s*\)')
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)[ \t]+(<[^>\n]*>|"[^"\n]*")[ \t]*$', re.M)
-# A literal stays, a comment goes (its lines kept).
-COMMENT = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|/\*.*?\*/|//[^\n]*', re.S)
+# A literal stays, a comment goes (its lines kept); a raw string stays
+# without its text, which may hold lines that look like directives.
+COMMENT = re.compile(r'(?<!\w)(?:u8|[uUL])?R"([^()\\ \t\n]{0,16})\(.*?\)\1"'
+                     r'|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|/\*.*?\*/|//[^\n]*', re.S)
+# The literals of the preprocessor's output (which holds no comment): a
+# directive or line marker inside a raw string is text, not one.
+LITERAL = re.compile(rb'(?<!\w)(?:u8|[uUL])?R"([^()\\ \t\n]{0,16})\(.*?\)\1"'
+                     rb'|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|(?<!\w)\.?\d(?:[eEpP][+-]|[\w.\'])*', re.S)
 # A header that -H shows opened: its depth in dots, and its path.
 OPENED = re.compile(rb"^\.+ (.+?)\r?$", re.M)
 # A #line directive or a GNU line marker (# 12 "file"), also spelled %:, in a
@@ -187,11 +195,13 @@ class Command:
         self.directory = entry["directory"]
         self.file = os.path.normpath(os.path.join(self.directory, entry["file"]))
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        self.args, self.quote_dirs, self.dirs = [], [], []
+        self.args, self.quote_dirs, self.dirs, self.output = [], [], [], None
         it = iter(args)
         for a in it:
             if a in ("-o", "-MF", "-MT", "-MQ"):
-                next(it, None)
+                value = next(it, None)
+                if a == "-o" and value:
+                    self.output = os.path.normpath(os.path.join(self.directory, value))
             elif a in ("-c", "-MD", "-MMD") or a.startswith("-o") or (
                     not a.startswith("-") and os.path.normpath(os.path.join(self.directory, a)) == self.file):
                 continue
@@ -307,7 +317,17 @@ def read_includes(out, command, main, wanted=lambda path: True):
                 found.append((includer, line, target))
             pending = None
 
+    raw = [(m.start(), m.end()) for m in LITERAL.finditer(out) if m.group(1) is not None] \
+        if b'R"' in out else []
+    raw_starts = [r[0] for r in raw]
+
+    def in_raw_string(pos):
+        k = bisect.bisect_right(raw_starts, pos) - 1
+        return k >= 0 and raw[k][1] > pos
+
     for m in MARKER.finditer(out):
+        if raw and in_raw_string(m.start()):
+            continue
         line = base_line + out.count(b"\n", base_pos, m.start())
         if m.group(1) is None:  # a directive
             settle()
@@ -357,8 +377,13 @@ def logical_lines(path):
         else:
             first_line.append(n)
             text.append(part)
-    logical = COMMENT.sub(lambda m: m.group() if m.group()[0] in "\"'" else
-                          " " + "\n" * m.group().count("\n"), "\n".join(text))
+    def blank(m):
+        t = m.group()
+        if t[0] in "\"'":
+            return t
+        return ('""' if m.group(1) is not None else " ") + "\n" * t.count("\n")
+
+    logical = COMMENT.sub(blank, "\n".join(text))
     return first_line, logical
 
 
@@ -409,15 +434,108 @@ def has_includes(path, command):
     return found
 
 
-class Project:
-    """The project's files as the compiler reads them: for each file of the
-    sources or of a build folder, (line, header) of its includes, both
-    project-relative paths ("build/..." for a generated file)."""
+def read_layer_files(build):
+    """What the build says of the files outside the sources (layer_files_*.txt,
+    written when configuring): real path -> ("library" or "package", target,
+    its folder or package) of each archive, and package -> its include folders."""
+    files, include_dirs = {}, {}  # file -> (kind, target, folder or package)
+    for name in sorted(os.listdir(build)) if os.path.isdir(build) else []:
+        if not (name.startswith("layer_files_") and name.endswith(".txt")):
+            continue
+        with open(os.path.join(build, name), encoding="utf-8") as f:
+            for line in f:
+                kind, target, owner, paths = (line.rstrip("\n").split("\t") + ["", "", "", ""])[:4]
+                for path in filter(os.path.isabs, paths.split(";")):
+                    if kind == "include":
+                        include_dirs.setdefault(owner, set()).add(os.path.realpath(path))
+                    else:
+                        files[os.path.realpath(path)] = (kind, target, owner)
+    return files, include_dirs
 
-    def __init__(self, root, builds, files):
+
+class Tree:
+    """Where the files of the sources and of the build folders lie."""
+
+    def __init__(self, root, builds):
         self.root = os.path.realpath(root)
         self.given_root = os.path.normpath(os.path.abspath(root))
         self.builds = [os.path.realpath(b) for b in builds]
+        self.package_dirs = {}
+        for build in self.builds:
+            for package, dirs in read_layer_files(build)[1].items():
+                self.package_dirs.setdefault(package, set()).update(dirs)
+
+    @functools.lru_cache(maxsize=None)
+    def package_of(self, path):
+        """The outside package (of the layer table) whose headers hold a file, or None."""
+        p = os.path.realpath(path)
+        for package, dirs in self.package_dirs.items():
+            if package in PACKAGES and any(p.startswith(d + os.sep) for d in dirs):
+                return package
+        return None
+
+    def places(self, path):
+        """The folders a file is judged by: the one where it really lies (a
+        file generated into a build folder lies where the build folder
+        mirrors) and, when it is named through a link, the link's. None
+        stands for a place outside the layer table."""
+        real, named = self.project_path(path), self.named_path(path)
+        return {self.folder(p) if p is not None else None for p in {real, named or real}}
+
+    def target_of(self, output):
+        """(folder whose CMake declares the target, target) of an object file
+        that CMake compiles into a build folder, or None."""
+        for build in self.builds:
+            if output.startswith(build + os.sep):
+                rel = os.path.relpath(output, build).replace(os.sep, "/")
+                head, sep, tail = ("/" + rel).partition("/CMakeFiles/")
+                if sep and tail.split("/", 1)[0].endswith(".dir"):
+                    return head.strip("/"), tail.split("/", 1)[0][:-4]
+        return None
+
+    @functools.lru_cache(maxsize=None)
+    def named_path(self, path):
+        """A file's path from the project root as it was named, links kept, or
+        None outside the project."""
+        p = os.path.normpath(path)
+        for top in (self.given_root, self.root):
+            if p.startswith(top + os.sep):
+                return os.path.relpath(p, top).replace(os.sep, "/")
+        return None
+
+    @functools.lru_cache(maxsize=None)
+    def project_path(self, path):
+        """A file's path from the project root, or None for one outside the
+        sources and the build folders (the system's). A link that leads out of
+        the project stands where it lies."""
+        p = os.path.realpath(path)
+        for top in self.builds + [self.root]:
+            if p == top or p.startswith(top + os.sep):
+                return os.path.relpath(p, self.root).replace(os.sep, "/")
+        return self.named_path(path)
+
+    def source_path(self, rel):
+        """Where a file stands among the sources: a file generated into a
+        build folder stands where the build folder mirrors (build/calc/tape/x.h
+        is calc/tape's)."""
+        p = os.path.join(self.root, rel)
+        for build in self.builds:
+            if p.startswith(build + os.sep):
+                return os.path.relpath(p, build).replace(os.sep, "/")
+        return rel
+
+    def folder(self, rel):
+        return own_folder(self.source_path(rel))
+
+
+class Project(Tree):
+    """The project's files as the compiler reads them: for each file of the
+    sources or of a build folder, (line, header) of its includes, both
+    project-relative paths ("build/..." for a generated file), or the
+    absolute path of an outside package's header."""
+
+    def __init__(self, root, builds, files):
+        super().__init__(root, builds)
         self.includes = {}  # file -> {(line, header)}
         self.commands = {}  # file -> the command it was first read with
         self.aliases = {}  # file -> the other paths (links) it was read by
@@ -426,6 +544,7 @@ class Project:
         for build in builds:
             with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
                 commands += [Command(e) for e in json.load(f)]
+        self.check_placement(commands)
         runs, read = [], set()
         for c in commands:
             rel = self.project_path(c.file)
@@ -467,6 +586,22 @@ class Project:
                     target = None
                 if target is not None:
                     self.includes[rel].add((line, target))
+
+    def check_placement(self, commands):
+        """Each source a library of a layer folder compiles lies (really, and
+        where it is named) in that folder or one it may use, whatever way it
+        came into the library."""
+        for c in commands:
+            target = self.target_of(c.output) if c.output else None
+            if target is None or target[0] not in ALLOWED:
+                continue
+            folder, name = target
+            for place in sorted(self.places(c.file), key=str):
+                if place != folder and place not in ALLOWED[folder]:
+                    fault = (self.named_path(c.file) or c.file, 0,
+                             f"{name} ({folder}) compiles it, but it lies in {place or 'no layer folder'}")
+                    if fault not in self.faults:
+                        self.faults.append(fault)
 
     def read_all(self, pool, runs, read, opened):
         """Preprocesses each file with the first of its commands (runs:
@@ -523,6 +658,8 @@ class Project:
                 self.includes.setdefault(dst, set())
                 self.commands.setdefault(dst, command)
                 self.alias(header)
+            elif self.package_dirs and self.package_of(header):
+                self.includes[src].add((line, os.path.realpath(header)))
         return mine
 
     def alias(self, path):
@@ -531,40 +668,6 @@ class Project:
         real = self.project_path(path)
         if named is not None and named != real:
             self.aliases.setdefault(real, set()).add(named)
-
-    @functools.lru_cache(maxsize=None)
-    def named_path(self, path):
-        """A file's path from the project root as it was named, links kept, or
-        None outside the project."""
-        p = os.path.normpath(path)
-        for top in (self.given_root, self.root):
-            if p.startswith(top + os.sep):
-                return os.path.relpath(p, top).replace(os.sep, "/")
-        return None
-
-    @functools.lru_cache(maxsize=None)
-    def project_path(self, path):
-        """A file's path from the project root, or None for one outside the
-        sources and the build folders (the system's). A link that leads out of
-        the project stands where it lies."""
-        p = os.path.realpath(path)
-        for top in self.builds + [self.root]:
-            if p == top or p.startswith(top + os.sep):
-                return os.path.relpath(p, self.root).replace(os.sep, "/")
-        return self.named_path(path)
-
-    def source_path(self, rel):
-        """Where a file stands among the sources: a file generated into a
-        build folder stands where the build folder mirrors (build/calc/tape/x.h
-        is calc/tape's)."""
-        p = os.path.join(self.root, rel)
-        for build in self.builds:
-            if p.startswith(build + os.sep):
-                return os.path.relpath(p, build).replace(os.sep, "/")
-        return rel
-
-    def folder(self, rel):
-        return own_folder(self.source_path(rel))
 
     def names(self, rel):
         """The paths a file is judged by: where it lies, and its links."""
@@ -584,7 +687,14 @@ def check_file_includes(project, path, found, faults):
     src = project.folder(path)
     if src is None:
         return
+    said = set()
     for n, header in sorted(found):
+        if os.path.isabs(header):  # an outside package's header
+            package = project.package_of(header)
+            if src not in UNRESTRICTED and package not in ALLOWED[src] and (n, package) not in said:
+                said.add((n, package))
+                faults.append((path, n, f'{src} may not use {package} ("{header}")'))
+            continue
         inc = project.source_path(header)
         if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
             faults.append((path, n, f'includes the test fakes "{header}"'))
@@ -700,22 +810,6 @@ def check_links(root, files, faults):
                     faults.append((path, line, f"{target} links {lib} outside its DEPS"))
 
 
-def check_sources(root, files, faults):
-    """A library is built from its own folder's files alone: a source added
-    to it from elsewhere (an upper folder's, say) would be checked against
-    that folder's rules and define its functions inside the library, out of
-    sight of both the include rules and the link rule."""
-    libs = libraries(root, files)
-    for path in cmake_files(files):
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            text = f.read()
-        for m in SOURCES.finditer(text):
-            args = m.group(1).split()
-            if args and args[0] in libs:
-                line = text.count("\n", 0, m.start()) + 1
-                faults.append((path, line, f"{args[0]} takes sources besides its folder's own"))
-
-
 def check_link_groups(root, files, faults):
     for path in files:
         if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
@@ -735,7 +829,6 @@ def check(root, builds):
     check_includes(project, files, faults)
     check_deps(root, files, project, faults)
     check_links(root, files, faults)
-    check_sources(root, files, faults)
     check_link_groups(root, files, faults)
     check_fake_names(root, files, faults)
     check_fake_links(root, files, faults)
@@ -851,14 +944,76 @@ def check_link(root, build):
     return faults
 
 
+def check_probe(root, folder, layer_files, command):
+    """The faults of a layer probe's link command, as CMake wrote it (run
+    from the build folder): each archive on it that a project library or an
+    outside package of the layer table makes, and each object by the folder
+    its source lies in, belongs to the probe's folder or to one it may use.
+    CMake has already resolved every way of naming a library (an alias, a
+    generator expression, a path) to its file."""
+    build = os.path.dirname(os.path.abspath(layer_files))
+    tree = Tree(root, [build])
+    files = read_layer_files(build)[0]
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        compiled = {c.output: c.file for c in map(Command, json.load(f)) if c.output}
+    allowed = {folder, *ALLOWED[folder]}
+    words, faults = [], []
+    for a in command:
+        if a.startswith("@") and os.path.isfile(a[1:]):
+            with open(a[1:], encoding="utf-8") as f:
+                words += shlex.split(f.read())
+        else:
+            words.append(a)
+    search = [w[2:] for w in words if w.startswith("-L") and len(w) > 2]
+    for w in words:
+        if w.startswith("-l") and len(w) > 2:
+            found = [os.path.join(d, f"lib{w[2:]}{ext}") for d in search for ext in (".so", ".a")]
+            w = next((p for p in found if os.path.isfile(p)), w)
+        path = os.path.normpath(os.path.abspath(w))
+        if w.startswith("-") or not os.path.isfile(path):
+            continue
+        real = os.path.realpath(path)
+        if real in files:
+            kind, target, owner = files[real]
+            if owner not in allowed and (kind == "library" or owner in PACKAGES):
+                faults.append(f"links {target} ({owner or 'the top folder'})")
+        elif path in compiled or real in compiled:
+            where = tree.target_of(path)
+            if where and where[1].startswith("layer_probe_"):
+                continue
+            for place in sorted(tree.places(compiled.get(path) or compiled[real]), key=str):
+                if place not in allowed:
+                    source = tree.named_path(compiled.get(path) or compiled[real])
+                    faults.append(f"links the object of {source} ({where[1] if where else path}), which lies in "
+                                  f"{place or 'no layer folder'}")
+        elif tree.project_path(real) is not None:
+            faults.append(f"links {tree.project_path(real)}, which no library of the project makes")
+    return [f"{folder}/CMakeLists.txt: layer_probe of {folder} {f}, outside its layer: {folder} may use only "
+            f"{', '.join(ALLOWED[folder]) or 'itself'} (cmake/layers.cmake)" for f in dict.fromkeys(faults)]
+
+
 def main(argv):
+    if len(argv) > 4 and argv[1] == "--probe" and argv[4] == "--":
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+        faults = check_probe(os.path.abspath(root), argv[2], argv[3], argv[5:])
+        for f in faults:
+            print(f, file=sys.stderr)
+        if faults:
+            return 1
+        os.execvp(argv[5], argv[5:])
+
     if len(argv) > 1 and argv[1] == "--link":
-        if len(argv) < 3:
-            print("usage: check_layers.py --link <build folder> [project root]", file=sys.stderr)
+        args, builds = argv[1:], []
+        while args[:1] == ["--link"] and len(args) > 1:
+            builds.append(os.path.abspath(args[1]))
+            args = args[2:]
+        if not builds or len(args) > 1:
+            print("usage: check_layers.py --link <build folder>... [project root]", file=sys.stderr)
             return 2
-        build = os.path.abspath(argv[2])
-        root = argv[3] if len(argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-        faults = check_link(os.path.abspath(root), build)
+        root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+        faults = []
+        for build in builds:
+            faults += [f for f in check_link(os.path.abspath(root), build) if f not in faults]
     else:
         args = argv[1:]
         builds = []

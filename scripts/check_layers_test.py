@@ -50,6 +50,12 @@ BASE = {
     "apps/r.cpp": '#include "calc/formula/f.h"\n',
 }
 
+def tape_includes_formula(where):
+    """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
+    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
+            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
+
+
 # (name, files added or replaced, faults expected as "path:line: beginning of message").
 CASES = [
     ("layers that hold", {}, []),
@@ -149,12 +155,6 @@ CASES = [
           "quorvant_library(q_tape DEPS q_engine q_ui)\n"
           "target_link_libraries(q_tape PUBLIC q_engine Qt6::Core ${CMAKE_DL_LIBS})\n"},
      []),
-    ("a library given an upper folder's source besides its own",
-     {"calc/tape/CMakeLists.txt":
-          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
-          "target_sources(q_tape\n  PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f.cpp)\n",
-      "fuzz/CMakeLists.txt": "add_executable(fuzz_x x.cpp)\ntarget_sources(fuzz_x PRIVATE modo.cpp)\n"},
-     ["calc/tape/CMakeLists.txt:2: q_tape takes sources besides its folder's own"]),
     ("a link group with rescan",
      {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
      ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),
@@ -229,12 +229,41 @@ CASES = [
      {"apps/z.cpp": '#include "calc/tape/tape.h"\n', "calc/engine/z.cpp": Link("../../apps/z.cpp"),
       "calc/engine/f.h": Link("../formula/f.h"), "calc/engine/y.cpp": '#include "calc/engine/f.h"\n'},
      ["calc/engine/z.cpp:1: calc/engine may not include calc/tape",
+      "calc/engine/z.cpp:0: q_engine (calc/engine) compiles it, but it lies in apps",
       "calc/engine/y.cpp:1: calc/engine may not include calc/formula",
       "calc/engine/CMakeLists.txt:1: q_engine includes calc/formula but does not declare q_formula",
       "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+    ("lines in a raw string that look like directives are text",
+     {"calc/tape/r.cpp":
+          'const char* s = R"x(\n#line 1 "apps/x.cpp"\n#include "calc/formula/f.h"\n# 1 "apps/y.cpp" 1\n'
+          '  #if 0\n)x";\nconst char* t = u8R"(\n%:line 3\n)"; const char* u = "R\\"(";\n'
+          '#include "calc/formula/f.h"\n'},
+     tape_includes_formula("calc/tape/r.cpp:10")),
     ("a source the compiler cannot read",
      {"calc/tape/x.cpp": '#include "calc/tape/nessuno.h"\n'},
      ["calc/tape/x.cpp:0: the compiler cannot read it"]),
+]
+
+
+# A source of an upper folder compiled into a lower library, however it got
+# there (target_sources, INTERFACE_SOURCES, a second add_library, a link):
+# (name, files added or replaced, (file, object) compiled besides, faults expected).
+PLACEMENT_CASES = [
+    ("an upper folder's source given to a lower library",
+     {}, [("calc/formula/f.cpp", "calc/tape/CMakeFiles/q_tape.dir/__/formula/f.cpp.o")],
+     ["calc/formula/f.cpp:0: q_tape (calc/tape) compiles it, but it lies in calc/formula"]),
+    ("an upper folder's source in a second library of a lower folder",
+     {}, [("calc/formula/f.cpp", "calc/engine/CMakeFiles/q_engine_extra.dir/__/formula/f.cpp.o")],
+     ["calc/formula/f.cpp:0: q_engine_extra (calc/engine) compiles it, but it lies in calc/formula"]),
+    ("a lower folder's source that links to an upper folder's",
+     {"calc/formula/g.cpp": "int g;\n", "calc/engine/g.cpp": Link("../formula/g.cpp")}, [],
+     ["calc/engine/g.cpp:0: q_engine (calc/engine) compiles it, but it lies in calc/formula"]),
+    ("a lower folder's source and a generated one in a library, and an upper one in a program",
+     {"build/calc/tape/gen.cpp": "int g;\n"},
+     [("calc/engine/logica/l.cpp", "calc/tape/CMakeFiles/q_tape.dir/__/engine/logica/l.cpp.o"),
+      ("build/calc/tape/gen.cpp", "calc/tape/CMakeFiles/q_tape.dir/gen.cpp.o"),
+      ("calc/formula/f.cpp", "apps/CMakeFiles/quorvant.dir/__/calc/formula/f.cpp.o")],
+     []),
 ]
 
 
@@ -255,28 +284,30 @@ def compiler():
     return None
 
 
-def configure(root, flags=None, folder="build", cxx=None):
+def configure(root, flags=None, folder="build", cxx=None, compiled=()):
     """<folder>/compile_commands.json as CMake writes it: one command for each
     .cpp of the tree, with the project root as include path, and a case's
-    own flags ("{root}" stands for the tree) added to a file's."""
+    own flags ("{root}" stands for the tree) added to a file's. A file of a
+    folder with a library is compiled into it (<folder>/CMakeFiles/<library>.dir/);
+    `compiled` adds (file, object) commands."""
     build = os.path.join(root, folder)
     os.makedirs(build, exist_ok=True)
-    entries = []
-    for path in check_layers.walk(root):
+    files = list(check_layers.walk(root))
+    library_of = {f: name for name, (f, _, _, _) in check_layers.libraries(root, files).items()}
+    objects = []
+    for path in files:
         if path.endswith(".cpp"):
-            extra = [a.replace("{root}", root) for a in (flags or {}).get(path, [])]
-            obj = path.replace("/", "_") + ".o"
-            args = [cxx or compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
-            entries.append({"directory": build, "command": shlex.join(args), "file": os.path.join(root, path)})
+            d, base = os.path.split(path)
+            lib = library_of.get(d)
+            objects.append((path, f"{d}/CMakeFiles/{lib}.dir/{base}.o" if lib else path.replace("/", "_") + ".o"))
+    entries = []
+    for path, obj in objects + list(compiled):
+        extra = [a.replace("{root}", root) for a in (flags or {}).get(path, [])]
+        args = [cxx or compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
+        entries.append({"directory": build, "command": shlex.join(args), "file": os.path.join(root, path)})
     with open(os.path.join(build, "compile_commands.json"), "w") as f:
         json.dump(entries, f)
     return build
-
-
-def tape_includes_formula(where):
-    """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
-    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
-            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
 
 
 class CheckLayers(unittest.TestCase):
@@ -293,6 +324,38 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
+
+    def test_each_source_is_judged_where_it_lies(self):
+        for name, files, compiled, expected in PLACEMENT_CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, {**BASE, "calc/engine/logica/l.cpp": "int l;\n", **files})
+                build = configure(root, compiled=compiled)
+                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+                self.assertEqual(found, expected)
+
+    def test_qt_is_the_qt_layers_alone(self):
+        """A header of an outside package counts as a use of it: only the
+        folders whose row names the package may include one, also through
+        another header of it."""
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as system:
+            write_tree(system, {"qt6/QtCore/qstring.h": "#pragma once\n#include <QtCore/qglobal.h>\n",
+                                "qt6/QtCore/qglobal.h": "#pragma once\n", "qt6/QtCore/QString": "#include \"qstring.h\"\n",
+                                "altro/altro.h": "#pragma once\n"})
+            write_tree(root, {**BASE,
+                              "platform/runtime/testo.cpp": "#include <altro.h>\n#include <QString>\n",
+                              "platform/runtime/testo.h": "#pragma once\n#include <QtCore/qglobal.h>\n",
+                              "platform/qt/qt_testo.cpp": "#include <QString>\n",
+                              "tests/t2.cpp": "#include <QString>\n"})
+            qt = ["-isystem", f"{system}/qt6", "-isystem", f"{system}/qt6/QtCore", "-isystem", f"{system}/altro"]
+            build = configure(root, {p: qt for p in ("platform/runtime/testo.cpp", "platform/qt/qt_testo.cpp",
+                                                     "tests/t2.cpp")})
+            with open(os.path.join(build, "layer_files_Debug.txt"), "w") as f:
+                f.write(f"include\tQt6::Core\tQt6\t{system}/qt6/QtCore;{system}/qt6\n"
+                        f"include\tAltro::altro\tAltro\t{system}/altro\n")
+            found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+            self.assertEqual(found, [
+                f'platform/runtime/testo.cpp:2: platform/runtime may not use Qt6 ("{system}/qt6/QtCore/QString")',
+                f'platform/runtime/testo.h:2: platform/runtime may not use Qt6 ("{system}/qt6/QtCore/qglobal.h")'])
 
     def test_every_build_folder_is_read(self):
         """An include that only the clang build compiles fails when both
