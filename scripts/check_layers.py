@@ -978,12 +978,12 @@ def check_probe(root, folder, layer_files, command):
             if owner not in allowed and (kind == "library" or owner in PACKAGES):
                 faults.append(f"links {target} ({owner or 'the top folder'})")
         elif path in compiled or real in compiled:
-            where = tree.target_of(path)
-            if where and where[1].startswith("layer_probe_"):
-                continue
-            for place in sorted(tree.places(compiled.get(path) or compiled[real]), key=str):
+            where, source = tree.target_of(path), compiled.get(path) or compiled[real]
+            if source == os.path.join(build, "layer_probe_main.cpp"):
+                continue  # the probe's own main()
+            for place in sorted(tree.places(source), key=str):
                 if place not in allowed:
-                    source = tree.named_path(compiled.get(path) or compiled[real])
+                    source = tree.named_path(source)
                     faults.append(f"links the object of {source} ({where[1] if where else path}), which lies in "
                                   f"{place or 'no layer folder'}")
         elif tree.project_path(real) is not None:

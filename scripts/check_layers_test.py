@@ -494,13 +494,13 @@ LINK_CASES = [
 
 
 class CheckLink(unittest.TestCase):
-    def build(self, root, sources):
+    def build(self, root, sources, build="build"):
         cxx = compiler()
         if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
             self.skipTest("no C++ compiler, nm or ar")
         def one(item):
             (folder, name, *c), text = item
-            out = os.path.join(root, "build", folder)
+            out = os.path.join(root, build, folder)
             os.makedirs(out, exist_ok=True)
             src = os.path.join(out, name + (".c" if c else ".cpp"))
             with open(src, "w") as f:
@@ -555,6 +555,24 @@ class CheckLink(unittest.TestCase):
                              "calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape "
                              "(calc/tape), which it does not declare\n")
 
+    def test_every_build_folder_is_read(self):
+        """A call upwards that only the Debug build compiles fails when both
+        build folders are read, as CI gives them."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, BASE)
+            self.build(root, LINK_SOURCES)
+            self.build(root, {**LINK_SOURCES, **LINK_CASES[1][1]}, "build-asan")
+            gcc, asan = os.path.join(root, "build"), os.path.join(root, "build-asan")
+            run = subprocess.run([sys.executable, script, "--link", gcc, root], capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, ""))
+            run = subprocess.run([sys.executable, script, "--link", gcc, "--link", asan, root],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout, "calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of "
+                                         "q_formula (calc/formula), which it does not declare\n")
+
+
 # The build's own rule: a small CMake project with the project's own CMake
 # code (cmake/), built with only the link probes a case needs.
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -579,9 +597,25 @@ PROBE_TREE = {
 }
 CALLS_FORMULA = "namespace calc::formula { int valuta(int); }\nint prova() { return calc::formula::valuta(1); }\n"
 
-# (name, files added or replaced, configuration, probes built, what the build
+
+
+def debug_link(entry):
+    """The tape's files for a call made in Debug only, linked by `entry`."""
+    return {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
+                                        f"target_link_libraries(q_tape PRIVATE {entry})\n",
+            "calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"}
+
+
+# A function of the formulas that calls nothing above the engine, and the
+# engine's call of it.
+UPPER_SOURCE = {
+    "calc/formula/f2.cpp": "namespace calc::formula { int doppio(int x) { return 2 * x; } }\n",
+    "calc/engine/e2.cpp": "namespace calc::formula { int doppio(int); }\nint prova() { return calc::formula::doppio(1); }\n",
+}
+
+# (name, files added or replaced, configuration, targets built in turn, what the build
 # says: "configure: ..." when configuring fails, or the failing probe and the
-# symbol it misses; None when it passes).
+# symbol it misses, or what the probe's link says; None when it passes).
 PROBE_CASES = [
     ("layers that hold, in every folder's probe", {}, "Debug",
      ["layer_probe_platform_runtime", "layer_probe_calc_engine", "layer_probe_calc_tape",
@@ -620,6 +654,57 @@ PROBE_CASES = [
     ("a call made in Debug only, linked through the programs",
      {"calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
      "Debug", ["layer_probe_calc_tape"], ("layer_probe_calc_tape", "calc::formula::valuta(int)")),
+    # A link in Debug only, by any name for the upper library.
+    ("a call made in Debug only, with its link through an alias in Debug only",
+     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
+                                     "add_library(quorvant::formula ALIAS q_formula)\n",
+      **debug_link("$<$<CONFIG:Debug>:quorvant::formula>")},
+     "Debug", ["layer_probe_calc_tape"],
+     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula (calc/formula), outside its layer"),
+    ("a call made in Debug only, with its link through the archive of an alias in Debug only",
+     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
+                                     "add_library(q_formula_parti STATIC parti.cc)\n"
+                                     "add_library(quorvant::parti ALIAS q_formula_parti)\n",
+      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
+      **debug_link("$<$<CONFIG:Debug>:$<TARGET_FILE:quorvant::parti>>")},
+     "Debug", ["q_formula_parti", "layer_probe_calc_tape"],
+     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula_parti (calc/formula), outside its layer"),
+    ("a call made in Debug only, with its link by the archive's path in Debug only",
+     debug_link("$<$<CONFIG:Debug>:${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a>"),
+     "Debug", ["q_formula", "layer_probe_calc_tape"],
+     ("layer_probe_calc_tape", "layer_probe of calc/tape links q_formula (calc/formula), outside its layer")),
+    ("a call made in Debug only, with its link by a name a generator expression builds",
+     debug_link("q_$<IF:$<CONFIG:Debug>,formula,engine>"),
+     "Debug", ["layer_probe_calc_tape"],
+     ("layer_probe_calc_tape", "layer_probe of calc/tape links q_formula (calc/formula), outside its layer")),
+    ("Qt used and linked in platform/runtime",
+     {"CMakeLists.txt": PROBE_TREE["CMakeLists.txt"].replace(
+         "include(cmake/quorvant.cmake)", "find_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)"),
+      "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n"
+                                         "target_link_libraries(q_runtime PRIVATE Qt6::Core)\n",
+      "platform/runtime/r2.cpp": "#include <QString>\nint lunghezza() { return QString(\"abc\").size(); }\n"},
+     "RelWithDebInfo", ["layer_probe_platform_runtime"],
+     ("layer_probe_platform_runtime", "layer_probe of platform/runtime links Qt6::Core (Qt6), outside its layer")),
+    # An upper folder's source compiled into a lower library, however it got there.
+    ("an upper folder's source that a lower library takes through INTERFACE_SOURCES",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
+                                    "add_library(q_engine_fonti INTERFACE)\n"
+                                    "target_sources(q_engine_fonti INTERFACE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n"
+                                    "target_link_libraries(q_engine PRIVATE q_engine_fonti)\n",
+      **UPPER_SOURCE},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "links the object of calc/formula/f2.cpp (q_engine), which lies in calc/formula")),
+    ("an upper folder's source in a second library of a lower folder",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
+                                    "add_library(q_engine_extra STATIC ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n",
+      **UPPER_SOURCE},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "links the object of calc/formula/f2.cpp (q_engine_extra), which lies in "
+                                 "calc/formula")),
+    ("an upper folder's source linked into a lower folder",
+     {"calc/engine/f2.cpp": Link("../formula/f2.cpp"), **UPPER_SOURCE},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "links the object of calc/engine/f2.cpp (q_engine), which lies in calc/formula")),
 ]
 
 
@@ -629,16 +714,18 @@ class LayerProbes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {**PROBE_TREE, **files})
             os.makedirs(os.path.join(root, "cmake"))
-            for f in ("quorvant.cmake", "layers.cmake"):
-                shutil.copy(os.path.join(ROOT, "cmake", f), os.path.join(root, "cmake", f))
+            os.makedirs(os.path.join(root, "scripts"))
+            for f in ("cmake/quorvant.cmake", "cmake/layers.cmake", "scripts/check_layers.py"):
+                shutil.copy(os.path.join(ROOT, f), os.path.join(root, f))
             build = os.path.join(root, "build")
             run = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={config}"],
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 return "configure: " + " ".join((run.stdout + run.stderr).split())
-            run = subprocess.run(["cmake", "--build", build, "--target", *probes], capture_output=True, text=True)
-            if run.returncode != 0:
-                return run.stdout + run.stderr
+            for target in probes:
+                run = subprocess.run(["cmake", "--build", build, "--target", target], capture_output=True, text=True)
+                if run.returncode != 0:
+                    return run.stdout + run.stderr
             return None
 
     def test_cases(self):
@@ -656,10 +743,11 @@ class LayerProbes(unittest.TestCase):
                     self.assertTrue(said.startswith("configure: "), said)
                     self.assertEqual(said.count(expected.split(": ", 1)[1]), 1, said)
                 else:
-                    probe, symbol = expected
+                    probe, what = expected
                     self.assertIsNotNone(said)
                     self.assertIn(f"FAILED: {probe}", said)
-                    self.assertIn(f"undefined reference to `{symbol}'", said)
+                    self.assertIn(what if what.startswith("layer_probe of") or "links the object" in what
+                                  else f"undefined reference to `{what}'", said)
 
 
 if __name__ == "__main__":
