@@ -3,7 +3,8 @@
 
 A function's length is counted from the first line of its declaration (its
 template header and attributes included) to the line of its closing brace,
-both included. Functions are the bodies defined at namespace or class scope:
+both included; a function-try-block's to the closing brace of its last
+handler. Functions are the bodies defined at namespace or class scope:
 free functions, member functions (inline in a class or out of it),
 constructors with their initializer lists, operators, functions whose name a
 macro makes (`void NOME(x)(int i) {`), and every lambda written outside a
@@ -15,14 +16,17 @@ inside a function counts as part of that function.
 A macro's text is measured as a source of its own: a function it defines
 counts its lines, and so does a braced body with a statement in it
 (`#define CORPO { ... }`). A file included inside a function, a class or a
-function's head waiting for its body (`#include "x.inc"` in a body) is read
-where it stands: its lines count in place of the include line.
+function's head waiting for its body (`#include "x.inc"` in a body, or
+`#include <calc/x.inc>`, or `#include NOME` with NOME a macro the file defines
+as one of those) is read where it stands: its lines count in place of the
+include line. The sources read are .cpp, .cc, .cxx, .h, .hh, .hpp, .hxx and
+the fragments (.inc, .ipp, .tpp).
 
 The sources are read as the compiler's first phases would: comments, string
 and character literals (raw strings too) and preprocessor lines are set aside
 before the braces are matched. A file whose braces do not match (for instance
 a brace inside one branch of an #if only), or that includes inside a body a
-file that cannot be found, is reported as a fault, so the check never passes
+file that cannot be found or a name the check cannot follow, is reported as a fault, so the check never passes
 a file it could not read.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is

@@ -2,8 +2,9 @@
 """Checks that the project's folders look down only.
 
 Every folder of the sources may include only the folders below it, as the
-layer table cmake/layers.cmake says (the build reads it too, for its link
-probes):
+layer table cmake/layers.cmake says. The build reads the table for its link
+probes, and this check reads it the same way: it runs the table as a CMake
+script, which prints each folder with all it may use:
 
   platform/runtime < platform/services < platform/ui < platform/qt
   platform/qt/print (the printing module, on Qt alone) < platform/qt
@@ -12,11 +13,15 @@ probes):
   alarms/model (on calc/engine/logica and platform/) < alarms/{editor, runtime,
   upgrade} (on calc/engine and platform/)
 
-The calculator and the alarms never include platform/qt (the only place that
-knows Qt); the four subsystem folders never include one another, nor do the
-three alarm programs' folders. tests/, bench/, fuzz/, apps/ and scripts/ may
-include anything. A folder with sources that is not in the table is an error, so a new
-folder has to find its place there.
+The calculator and the alarms never include platform/qt; the four subsystem
+folders never include one another, nor do the three alarm programs' folders.
+A row may also name an outside package: Qt6 is platform/qt's and
+platform/qt/print's alone, so a header of Qt (one under the include folders
+of a Qt6:: target, as the build folder's layer_files_<config>.txt lists them)
+included anywhere else is an error, also through another header. tests/,
+bench/, fuzz/, apps/ and scripts/ may include anything. A folder with sources
+that is not in the table is an error, so a new folder has to find its place
+there.
 
 The includes are the ones the compiler reads, in every configuration that is
 built: each translation unit of each build folder's compile_commands.json
@@ -36,7 +41,8 @@ in every configuration (#if 0) is none. The line markers are the compiler's
 own only while no file writes one: a #line directive or a line marker
 (# 12 "file") in any project file the compiler reads (-H lists them, by
 their real paths) is an error, since it would charge what follows to another
-file. An include made by a file outside the project (a system header) counts
+file; lines inside a raw string literal are text, in the sources and in the
+compiler's output alike. An include made by a file outside the project (a system header) counts
 for the project file that included that one. A file is judged where it
 really lies and, when it is reached through a link, where the link lies too.
 A file generated into a build folder is the folder's that the build folder
@@ -52,8 +58,11 @@ Besides the includes:
   DEPS exactly the project libraries whose folders its files include, and
   none from a folder it may not include; no target_link_libraries links it
   to a project library outside its DEPS;
-- no target_sources adds a file to a library (quorvant_library builds it from
-  its own folder's files);
+- each source that a library of a layer folder compiles (the object's path
+  in the build folder names the library and the folder that declares it)
+  lies in that folder or one it may use: really and where it is named, so
+  an upper folder's source that comes in by target_sources, INTERFACE_SOURCES,
+  a second add_library or a symbolic link is an error;
 - no CMake file links with a LINK_GROUP (a rescan hides a cycle);
 - the test fakes (platform/services/fakes/, library q_services_fakes) stay
   out of production: no source outside tests/, bench/, fuzz/ and the fakes'
@@ -68,11 +77,20 @@ the static libraries the build made, only by the ones its DEPS reach. A weak
 definition (inline functions, template instances) counts as a definer when no
 library defines the symbol strongly. This catches what no include shows: a
 function of an upper folder declared by hand below and called there.
-scripts/test.sh runs it after the build.
+scripts/test.sh runs it after both builds, on both build folders (--link,
+once for each), so code compiled in one configuration only is read too.
+
+With --probe, the build links each layer probe through this check
+(cmake/quorvant.cmake): it reads the link command as CMake wrote it, with
+every alias, generator expression and path already resolved to a file, and
+refuses an archive of a project library or of an outside package of the
+table, or an object whose source lies (really or by its name) in a folder,
+that the probe's folder may not use; otherwise it runs the command.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is any.
 Usage: check_layers.py [--build <build folder>]... [project root]
-       check_layers.py --link <build folder> [project root]
+       check_layers.py --link <build folder>... [project root]
+       check_layers.py --probe <folder> <build folder>/layer_files_<config>.txt -- <link command>
 (project root: the folder above this script; build folder: build/ in it, configured)
 """
 import bisect
