@@ -333,6 +333,21 @@ class CheckLayers(unittest.TestCase):
                 found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
                 self.assertEqual(found, expected)
 
+    def test_the_table_reads_as_the_build_reads_it(self):
+        """A row gives what it names and, through the folders it names, what
+        they may use, as the build takes it; a row the build skips is none."""
+        with open(check_layers.LAYERS, encoding="utf-8") as f:
+            real = f.read()
+        head, tail = real.index("quorvant_layer(platform/runtime)"), real.index("if(CMAKE_SCRIPT_MODE_FILE)\n  # Run")
+        rows = ("quorvant_layer(a)\nquorvant_layer(b USES a)\n"
+                "quorvant_layer(c\n               USES b Qt6) # not a comment's\n"
+                "# quorvant_layer(d USES c)\nif(FALSE)\n  quorvant_layer(e USES c)\nendif()\n")
+        with tempfile.TemporaryDirectory() as root:
+            table = os.path.join(root, "layers.cmake")
+            with open(table, "w", encoding="utf-8") as f:
+                f.write(real[:head] + rows + real[tail:])
+            self.assertEqual(check_layers.read_layers(table), {"a": [], "b": ["a"], "c": ["b", "Qt6", "a"]})
+
     def test_qt_is_the_qt_layers_alone(self):
         """A header of an outside package counts as a use of it: only the
         folders whose row names the package may include one, also through
