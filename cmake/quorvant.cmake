@@ -113,12 +113,15 @@ endfunction()
 # - each probe links through scripts/check_layers.py --probe, which reads the
 #   link command as CMake wrote it for this configuration (aliases, generator
 #   expressions and paths already resolved to files): every archive on it
-#   that a project library or an outside package makes (layer_files.txt,
+#   that a project library or an outside package makes (layer_files_<config>.txt,
 #   written here) and every object, by the folder its source really lies in,
 #   must be the probe's folder's or one it may use, or the link stops, naming
 #   it.
 function(quorvant_layer_probes)
-  find_program(QUORVANT_PYTHON NAMES python3 REQUIRED)
+  find_program(QUORVANT_PYTHON3 python3 REQUIRED)
+  # The interpreter itself, not a wrapper that picks it: each probe's link starts it.
+  execute_process(COMMAND ${QUORVANT_PYTHON3} -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   get_property(layers GLOBAL PROPERTY QUORVANT_LAYERS)
   quorvant_build_dirs(dirs ${PROJECT_SOURCE_DIR})
   set(project_libs "")
@@ -238,7 +241,7 @@ function(quorvant_layer_probes)
     set_property(TARGET layer_probe_${id} PROPERTY EXPORT_COMPILE_COMMANDS ON)
     target_link_libraries(layer_probe_${id} PRIVATE ${outside})
     set_target_properties(layer_probe_${id} PROPERTIES RULE_LAUNCH_LINK
-      "${QUORVANT_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py --probe ${folder} ${PROJECT_BINARY_DIR}/layer_files_${CMAKE_BUILD_TYPE}.txt --")
+      "${python} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py --probe ${folder} ${PROJECT_BINARY_DIR}/layer_files_${CMAKE_BUILD_TYPE}.txt --")
     # Only the link matters: leaving the debug information out makes it fast.
     target_link_options(layer_probe_${id} PRIVATE LINKER:-S)
   endforeach()

@@ -962,6 +962,10 @@ def check_link(root, build):
     return faults
 
 
+# The object that a plain compile command writes.
+OUTPUT = re.compile(r"(?:^|\s)-o\s+([^\s'\"\\]+)(?=\s|$)")
+
+
 def check_probe(root, folder, layer_files, command):
     """The faults of a layer probe's link command, as CMake wrote it (run
     from the build folder): each archive on it that a project library or an
@@ -972,8 +976,14 @@ def check_probe(root, folder, layer_files, command):
     build = os.path.dirname(os.path.abspath(layer_files))
     tree = Tree(root, [build])
     files = read_layer_files(build)[0]
+    compiled = {}  # object -> source
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        compiled = {c.output: c.file for c in map(Command, json.load(f)) if c.output}
+        for e in json.load(f):
+            out = OUTPUT.search(e.get("command", "")) if "arguments" not in e else None
+            c = Command(e) if out is None else None
+            obj = c.output if c else os.path.normpath(os.path.join(e["directory"], out.group(1)))
+            if obj:
+                compiled[obj] = os.path.normpath(os.path.join(e["directory"], e["file"]))
     allowed = {folder, *ALLOWED[folder]}
     words, faults = [], []
     for a in command:
@@ -983,7 +993,9 @@ def check_probe(root, folder, layer_files, command):
         else:
             words.append(a)
     search = [w[2:] for w in words if w.startswith("-L") and len(w) > 2]
-    for w in words:
+    for k, w in enumerate(words):
+        if k > 0 and words[k - 1] == "-o":
+            continue  # what the link makes
         if w.startswith("-l") and len(w) > 2:
             found = [os.path.join(d, f"lib{w[2:]}{ext}") for d in search for ext in (".so", ".a")]
             w = next((p for p in found if os.path.isfile(p)), w)
