@@ -85,15 +85,6 @@ function(quorvant_tests name)
   endif()
 endfunction()
 
-# quorvant_layer(folder [USES folders...]): a row of the layer table
-# (cmake/layers.cmake): the folders below `folder` that its code may use.
-function(quorvant_layer folder)
-  cmake_parse_arguments(QL "" "" "USES" ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY QUORVANT_LAYERS ${folder})
-  string(MAKE_C_IDENTIFIER "${folder}" id)
-  set_property(GLOBAL PROPERTY QUORVANT_LAYER_USES_${id} ${QL_USES})
-endfunction()
-
 # quorvant_build_dirs(out dir): `dir` and every folder below it that the build
 # reads (add_subdirectory), in the order it reads them.
 function(quorvant_build_dirs out dir)
@@ -106,29 +97,11 @@ function(quorvant_build_dirs out dir)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# quorvant_layer_closure(out folder): every folder that `folder` may use,
-# directly or through the folders it uses.
-function(quorvant_layer_closure out folder)
-  string(MAKE_C_IDENTIFIER "${folder}" id)
-  get_property(todo GLOBAL PROPERTY QUORVANT_LAYER_USES_${id})
-  set(seen "")
-  while(todo)
-    list(POP_FRONT todo f)
-    if(NOT f IN_LIST seen)
-      list(APPEND seen ${f})
-      string(MAKE_C_IDENTIFIER "${f}" fid)
-      get_property(uses GLOBAL PROPERTY QUORVANT_LAYER_USES_${fid})
-      list(APPEND todo ${uses})
-    endif()
-  endwhile()
-  set(${out} ${seen} PARENT_SCOPE)
-endfunction()
-
-# quorvant_layer_probes(): the build's own check of the layers, in every
+# quorvant_layer_probes(): the build's own check of the layers, in the
 # configuration it builds. Every library that a folder's CMake makes (static,
 # object, shared, module or interface) belongs to that folder's layer:
-# - none of them may link a project library outside its layer's closure, not
-#   even behind a generator expression (an error when configuring, by name);
+# - none of them may link a project library outside its layer's closure, by
+#   its name or an alias of it (an error when configuring, by name);
 # - one probe per layer folder, layer_probe_<folder>: a main() that does
 #   nothing, linked with every object of the folder's libraries and of the
 #   libraries of the folders it may use, and their outside libraries (Qt ...),
@@ -137,14 +110,29 @@ endfunction()
 #   object that uses it. It links whole objects, so code that no program
 #   calls is held to the rule too, as is code compiled in one configuration
 #   only.
+# - each probe links through scripts/check_layers.py --probe, which reads the
+#   link command as CMake wrote it for this configuration (aliases, generator
+#   expressions and paths already resolved to files): every archive on it
+#   that a project library or an outside package makes (layer_files_<config>.txt,
+#   written here) and every object, by the folder its source really lies in,
+#   must be the probe's folder's or one it may use, or the link stops, naming
+#   it.
 function(quorvant_layer_probes)
+  find_program(QUORVANT_PYTHON3 python3 REQUIRED)
+  # The interpreter itself, not a wrapper that picks it: each probe's link starts it.
+  execute_process(COMMAND ${QUORVANT_PYTHON3} -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   get_property(layers GLOBAL PROPERTY QUORVANT_LAYERS)
   quorvant_build_dirs(dirs ${PROJECT_SOURCE_DIR})
   set(project_libs "")
+  set(imported "")
+  set(files "")
   foreach(d ${dirs})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${d})
     string(MAKE_C_IDENTIFIER "${folder}" id)
     get_directory_property(targets DIRECTORY ${d} BUILDSYSTEM_TARGETS)
+    get_directory_property(more DIRECTORY ${d} IMPORTED_TARGETS)
+    list(APPEND imported ${more})
     foreach(t ${targets})
       get_target_property(type ${t} TYPE)
       if(NOT type MATCHES "_LIBRARY$")
@@ -152,6 +140,9 @@ function(quorvant_layer_probes)
       endif()
       list(APPEND project_libs ${t})
       set(folder_of_${t} ${folder})
+      if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
+        string(APPEND files "library\t${t}\t${folder}\t$<TARGET_FILE:${t}>\n")
+      endif()
       if(folder IN_LIST layers)
         list(APPEND libs_${id} ${t})
       elseif(NOT folder MATCHES "^(apps|tests|bench|fuzz|scripts)(/|$)")
@@ -160,6 +151,23 @@ function(quorvant_layer_probes)
       endif()
     endforeach()
   endforeach()
+  # The files of the outside packages that the table names (Qt6::Core is Qt6's).
+  list(REMOVE_DUPLICATES imported)
+  foreach(t ${imported})
+    string(REGEX REPLACE "::.*" "" package "${t}")
+    get_target_property(type ${t} TYPE)
+    if(NOT t MATCHES "::" OR NOT type MATCHES "^(STATIC|SHARED|UNKNOWN)_LIBRARY$")
+      continue()
+    endif()
+    # Its own include folders, not those of what it links.
+    get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+    string(APPEND files "package\t${t}\t${package}\t$<TARGET_FILE:${t}>\n"
+                        "include\t${t}\t${package}\t${dirs}\n")
+  endforeach()
+  # The probes read where each object's source lies from compile_commands.json.
+  set_property(TARGET ${project_libs} PROPERTY EXPORT_COMPILE_COMMANDS ON)
+  set(map ${PROJECT_BINARY_DIR}/layer_files_$<CONFIG>.txt)
+  file(GENERATE OUTPUT ${map} CONTENT "${files}")
   set(main ${PROJECT_BINARY_DIR}/layer_probe_main.cpp)
   file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
   foreach(folder ${layers})
@@ -188,34 +196,39 @@ function(quorvant_layer_probes)
           list(APPEND links ${l})
         endif()
       endforeach()
-      foreach(entry ${links})
-        string(REGEX MATCHALL "[A-Za-z0-9_.+-]+" words "${entry}")
+      # Another library's objects given as sources are a link too.
+      set(sourced "")
+      foreach(p SOURCES INTERFACE_SOURCES)
+        get_target_property(l ${lib} ${p})
+        string(REGEX MATCHALL "TARGET_OBJECTS:[^>]+" used "${l}")
+        list(TRANSFORM used REPLACE "^TARGET_OBJECTS:" "")
+        list(APPEND sourced ${used})
+      endforeach()
+      foreach(entry ${links} ${sourced})
+        string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" words "${entry}")
         set(ours FALSE)
         foreach(w ${words})
+          if(TARGET "${w}")
+            get_target_property(real "${w}" ALIASED_TARGET)
+            if(real)
+              set(w ${real})
+            endif()
+          endif()
           if(w IN_LIST project_libs)
             set(ours TRUE)
             if(NOT w IN_LIST allowed AND lib IN_LIST libs_${id})
-              list(APPEND wrong "${lib} links ${w} (${folder_of_${w}})")
+              if(entry IN_LIST sourced)
+                list(APPEND wrong "${lib} takes the objects of ${w} (${folder_of_${w}})")
+              else()
+                list(APPEND wrong "${lib} links ${w} (${folder_of_${w}})")
+              endif()
             endif()
           endif()
         endforeach()
-        if(NOT ours)
+        if(NOT ours AND NOT entry IN_LIST sourced)
           list(APPEND outside "${entry}")
         endif()
       endforeach()
-      # Another library's objects given as sources are a link too.
-      if(lib IN_LIST libs_${id})
-        foreach(p SOURCES INTERFACE_SOURCES)
-          get_target_property(l ${lib} ${p})
-          string(REGEX MATCHALL "TARGET_OBJECTS:[A-Za-z0-9_.+-]+" used "${l}")
-          foreach(u ${used})
-            string(REPLACE "TARGET_OBJECTS:" "" w "${u}")
-            if(w IN_LIST project_libs AND NOT w IN_LIST allowed)
-              list(APPEND wrong "${lib} takes the objects of ${w} (${folder_of_${w}})")
-            endif()
-          endforeach()
-        endforeach()
-      endif()
     endforeach()
     list(REMOVE_DUPLICATES outside)
     list(REMOVE_DUPLICATES wrong)
@@ -225,7 +238,10 @@ function(quorvant_layer_probes)
                          "${shown} (cmake/layers.cmake)")
     endforeach()
     add_executable(layer_probe_${id} ${main} ${objects})
+    set_property(TARGET layer_probe_${id} PROPERTY EXPORT_COMPILE_COMMANDS ON)
     target_link_libraries(layer_probe_${id} PRIVATE ${outside})
+    set_target_properties(layer_probe_${id} PROPERTIES RULE_LAUNCH_LINK
+      "${python} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py --probe ${folder} ${PROJECT_BINARY_DIR}/layer_files_${CMAKE_BUILD_TYPE}.txt --")
     # Only the link matters: leaving the debug information out makes it fast.
     target_link_options(layer_probe_${id} PRIVATE LINKER:-S)
   endforeach()

@@ -3,7 +3,8 @@
 
 A function's length is counted from the first line of its declaration (its
 template header and attributes included) to the line of its closing brace,
-both included. Functions are the bodies defined at namespace or class scope:
+both included; a function-try-block's to the closing brace of its last
+handler. Functions are the bodies defined at namespace or class scope:
 free functions, member functions (inline in a class or out of it),
 constructors with their initializer lists, operators, functions whose name a
 macro makes (`void NOME(x)(int i) {`), and every lambda written outside a
@@ -15,14 +16,17 @@ inside a function counts as part of that function.
 A macro's text is measured as a source of its own: a function it defines
 counts its lines, and so does a braced body with a statement in it
 (`#define CORPO { ... }`). A file included inside a function, a class or a
-function's head waiting for its body (`#include "x.inc"` in a body) is read
-where it stands: its lines count in place of the include line.
+function's head waiting for its body (`#include "x.inc"` in a body, or
+`#include <calc/x.inc>`, or `#include NOME` with NOME a macro the file defines
+as one of those) is read where it stands: its lines count in place of the
+include line. The sources read are .cpp, .cc, .cxx, .h, .hh, .hpp, .hxx and
+the fragments (.inc, .ipp, .tpp).
 
 The sources are read as the compiler's first phases would: comments, string
 and character literals (raw strings too) and preprocessor lines are set aside
 before the braces are matched. A file whose braces do not match (for instance
 a brace inside one branch of an #if only), or that includes inside a body a
-file that cannot be found, is reported as a fault, so the check never passes
+file that cannot be found or a name the check cannot follow, is reported as a fault, so the check never passes
 a file it could not read.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is
@@ -35,7 +39,7 @@ import re
 import sys
 
 FOLDERS = ["calc", "alarms", "platform"]
-SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".inc", ".ipp", ".tpp")
+SUFFIXES = (".cpp", ".cc", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inc", ".ipp", ".tpp")
 LIMIT = 150
 
 # Keywords that may stand just before a parenthesis without naming a function.
@@ -311,7 +315,8 @@ def _name(decl, p, last=None):
 
 Function = collections.namedtuple("Function", "name first last length")
 
-INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r"#\s*include\b\s*(.*)", re.S)
+PP_COMMENT = re.compile(r"/\*.*?\*/|//.*", re.S)
 DEFINE = re.compile(r"#\s*define\s+([A-Za-z_][A-Za-z_0-9]*)(\([^)]*\))?")
 # What stands before a '[' that subscripts rather than opens a lambda.
 NOT_BEFORE_A_LAMBDA = {")", "]", "}"}
@@ -352,6 +357,11 @@ class _Scan:
         # initializer's or an enum's, "block" any brace inside a function.
         self.stack = []
         self.found = []
+        self.macros = {}  # the object-like macros defined so far: name -> text
+        # A function whose body was a try-block: (its info, the brace that
+        # closed the block) while its handlers may follow, and whether a
+        # handler's head (catch (...)) is under way.
+        self.handlers, self.in_handler = None, False
         self.included = set()  # the files read in place, by their real paths
         self.reset()
 
@@ -393,6 +403,8 @@ class _Scan:
                 self.directive(tok, frames)
             else:
                 self.step(tok)
+        if self.handlers:
+            self.finish(*self.handlers)
         if self.stack:
             raise Fault("the braces do not match: %d left open" % len(self.stack))
         return self.found
@@ -400,6 +412,8 @@ class _Scan:
     def directive(self, tok, frames):
         _, text, line, v = tok
         m = DEFINE.match(text)
+        if m and m.group(2) is None:
+            self.macros[m.group(1)] = PP_COMMENT.sub(" ", text[m.end():].replace("\\\n", "")).strip()
         if m:
             # The macro's text as a source of its own, on the lines it spans.
             body = text[m.end():].replace("\\\n", " \n")
@@ -415,9 +429,17 @@ class _Scan:
         m = INCLUDE.match(text)
         if not m or not (any(kind != "ns" for kind, _ in self.stack) or _a_head(self.decl)):
             return
-        name = m.group(1)
+        # The header's name, through the macros that spell it.
+        spelled, seen = PP_COMMENT.sub(" ", m.group(1).replace("\\\n", "")).strip(), set()
+        while re.fullmatch(r"[A-Za-z_]\w*", spelled) and spelled not in seen:
+            seen.add(spelled)
+            spelled = self.macros.get(spelled, spelled)
+        named = re.fullmatch(r'"([^"]+)"|<([^>]+)>', spelled)
+        if not named:
+            raise Fault(f"{line}: an include the check cannot follow: {spelled}")
+        name = named.group(1) or named.group(2)
         here = frames[-1].path
-        candidates = [os.path.join(os.path.dirname(here), name)] if here else []
+        candidates = [os.path.join(os.path.dirname(here), name)] if here and named.group(1) else []
         if self.root:
             candidates.append(os.path.join(self.root, name))
         found = next((c for c in candidates if os.path.isfile(c)), None)
@@ -436,6 +458,18 @@ class _Scan:
 
     def step(self, tok):
         t = tok[1]
+        if self.handlers is not None:
+            # After a function's try-block: its handlers belong to it.
+            if t == "catch" and not self.in_handler:
+                self.in_handler = True
+                return
+            if self.in_handler:
+                if t == "{":
+                    self.stack.append(("func", self.handlers[0]))
+                    self.handlers, self.in_handler = None, False
+                return
+            self.finish(*self.handlers)
+            self.handlers = None
         scope = self.stack[-1][0] if self.stack else "ns"
         if scope in ("func", "block"):
             if t == "{":
@@ -499,7 +533,8 @@ class _Scan:
             self.stack.append(("init", None))
         elif ok:
             name = what if self.macro is None else f"{what} (macro {self.macro})"
-            self.stack.append(("func", {"name": name, "first": decl[0], "whole": True}))
+            self.stack.append(("func", {"name": name, "first": decl[0], "whole": True,
+                                        "try": any(x[1] == "try" for x in decl)}))
         elif what in ("namespace", "class"):
             self.stack.append(("ns" if what == "namespace" else "class", None))
             self.reset()
@@ -510,19 +545,26 @@ class _Scan:
         if not self.stack:
             raise Fault(f"{tok[2]}: a '}}' that closes nothing")
         kind, info = self.stack.pop()
-        if kind == "func":
-            if info.get("statement", True):
-                first = info["first"]
-                self.found.append(Function(info["name"], first[2], tok[2], tok[3] - first[3] + 1))
-            if info.get("whole"):
-                self.reset()
-            else:
-                self.decl.append(tok)  # a lambda: the declaration goes on
+        if kind == "func" and info.get("try"):
+            self.handlers = (info, tok)  # its handlers may follow
+        elif kind == "func":
+            self.finish(info, tok)
         elif kind in ("ns", "class"):
             self.reset()
         elif kind == "init":
             # The declaration goes on: = {...}; or a constructor's list.
             self.decl.append(tok)
+
+
+    def finish(self, info, tok):
+        """A function (or a lambda) whose last brace is `tok`."""
+        if info.get("statement", True):
+            first = info["first"]
+            self.found.append(Function(info["name"], first[2], tok[2], tok[3] - first[3] + 1))
+        if info.get("whole"):
+            self.reset()
+        else:
+            self.decl.append(tok)  # a lambda: the declaration goes on
 
 
 def _lambda_body(tail):

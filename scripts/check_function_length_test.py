@@ -61,6 +61,10 @@ CASES = [
      "struct T {\n    T& operator=(const T& o) {\n        return *this;\n    }\n"
      "    operator const char*() const { return p; }\n};\n",
      [("f", 1, 3), ("operator=", 5, 7), ("operator const char*", 8, 8)]),
+    ("a function-try-block ends with its last handler",
+     "int f() try {\n    go();\n} catch (const E& e) {\n    return 1;\n} catch (...) {\n    return 2;\n}\n"
+     "struct S {\n    S() try : a_{1} {\n    } catch (...) {\n    }\n    int a_;\n};\nint g() { return 0; }\n",
+     [("f", 1, 7), ("S", 9, 11), ("g", 14, 14)]),
     ("a trailing return type and attributes",
      "[[nodiscard]] auto f(int x) -> int {\n    return x;\n}\n"
      "extern \"C\" {\nint g() {\n    return 1;\n}\n}\n",
@@ -107,6 +111,27 @@ SHAPES = [
       "calc/a/parti/testa.inc": "{\n#include \"resto.inc\"\n",
       "calc/a/parti/resto.inc": body(148) + "}\n"},
      over("calc/a/dentro.cpp", "h")),
+    ("a function-try-block: its handlers are part of the function",
+     {"calc/a/prova.cpp": "int f(int x) try {\n" + body(70) + "    return x;\n} catch (const Errore& e) {\n"
+      + body(74) + "    return 0;\n} catch (...) {\n    return 1;\n}\nint g() { return 2; }\n"},
+     over("calc/a/prova.cpp", "f")),
+    ("a constructor's function-try-block, with its initializer list",
+     {"calc/a/costruttore.cpp": "A::A(int x) try : a_(x), b_{x} {\n" + body(70) + "} catch (...) {\n"
+      + body(78) + "}\n"},
+     over("calc/a/costruttore.cpp", "A::A")),
+    ("a body an include through a macro pulls in",
+     {"calc/a/macro_incluso.cpp": "#define CORPO_INC \"corpo.inc\"  // the body\n"
+      "#define ALTRO CORPO_INC\nvoid g() {\n#include ALTRO\n}\n",
+      "calc/a/corpo.inc": body(149)},
+     over("calc/a/macro_incluso.cpp", "g", 3)),
+    ("a body an include in angle brackets pulls in, from the root",
+     {"calc/a/angolo.cpp": "void g() {\n#include <calc/a/corpo.inc>\n}\n", "calc/a/corpo.inc": body(149)},
+     over("calc/a/angolo.cpp", "g")),
+    ("headers and sources by every name they go by",
+     {"calc/a/lunga.hh": "inline void f() {\n" + body(149) + "}\n",
+      "calc/a/lunga.hxx": "inline void f() {\n" + body(149) + "}\n",
+      "calc/a/lunga.cxx": "void f() {\n" + body(149) + "}\n"},
+     over("calc/a/lunga.cxx", "f") + over("calc/a/lunga.hh", "f") + over("calc/a/lunga.hxx", "f")),
     ("an included body of 150 lines passes",
      {"calc/a/giusto.cpp": "void k() {\n#include \"corto.inc\"\n}\n",
       "calc/a/corto.inc": body(148)},
@@ -163,9 +188,11 @@ class CheckFunctionLength(unittest.TestCase):
             "calc/b/se_stesso.cpp": "void f() {\n#include \"se_stesso.inc\"\n}\n",
             "calc/b/se_stesso.inc": "int x;\n#include \"se_stesso.inc\"\n",
             "calc/b/in_testa.cpp": "#include \"nessuno.h\"\nvoid f() {}\n",
+            "calc/b/ignota.cpp": "void f() {\n#include IGNOTA\n}\n",
         }
         faults, _ = check_tree(files)
         self.assertEqual(faults, [
+            "calc/b/ignota.cpp:2: an include the check cannot follow: IGNOTA",
             "calc/b/manca.cpp:2: the file it includes here, nessuno.inc, is not found",
             "calc/b/se_stesso.cpp:2: se_stesso.inc includes itself",
         ])

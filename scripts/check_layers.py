@@ -2,8 +2,9 @@
 """Checks that the project's folders look down only.
 
 Every folder of the sources may include only the folders below it, as the
-layer table cmake/layers.cmake says (the build reads it too, for its link
-probes):
+layer table cmake/layers.cmake says. The build reads the table for its link
+probes, and this check reads it the same way: it runs the table as a CMake
+script, which prints each folder with all it may use:
 
   platform/runtime < platform/services < platform/ui < platform/qt
   platform/qt/print (the printing module, on Qt alone) < platform/qt
@@ -12,11 +13,15 @@ probes):
   alarms/model (on calc/engine/logica and platform/) < alarms/{editor, runtime,
   upgrade} (on calc/engine and platform/)
 
-The calculator and the alarms never include platform/qt (the only place that
-knows Qt); the four subsystem folders never include one another, nor do the
-three alarm programs' folders. tests/, bench/, fuzz/, apps/ and scripts/ may
-include anything. A folder with sources that is not in the table is an error, so a new
-folder has to find its place there.
+The calculator and the alarms never include platform/qt; the four subsystem
+folders never include one another, nor do the three alarm programs' folders.
+A row may also name an outside package: Qt6 is platform/qt's and
+platform/qt/print's alone, so a header of Qt (one under the include folders
+of a Qt6:: target, as the build folder's layer_files_<config>.txt lists them)
+included anywhere else is an error, also through another header. tests/,
+bench/, fuzz/, apps/ and scripts/ may include anything. A folder with sources
+that is not in the table is an error, so a new folder has to find its place
+there.
 
 The includes are the ones the compiler reads, in every configuration that is
 built: each translation unit of each build folder's compile_commands.json
@@ -36,7 +41,8 @@ in every configuration (#if 0) is none. The line markers are the compiler's
 own only while no file writes one: a #line directive or a line marker
 (# 12 "file") in any project file the compiler reads (-H lists them, by
 their real paths) is an error, since it would charge what follows to another
-file. An include made by a file outside the project (a system header) counts
+file; lines inside a raw string literal are text, in the sources and in the
+compiler's output alike. An include made by a file outside the project (a system header) counts
 for the project file that included that one. A file is judged where it
 really lies and, when it is reached through a link, where the link lies too.
 A file generated into a build folder is the folder's that the build folder
@@ -52,8 +58,11 @@ Besides the includes:
   DEPS exactly the project libraries whose folders its files include, and
   none from a folder it may not include; no target_link_libraries links it
   to a project library outside its DEPS;
-- no target_sources adds a file to a library (quorvant_library builds it from
-  its own folder's files);
+- each source that a library of a layer folder compiles (the object's path
+  in the build folder names the library and the folder that declares it)
+  lies in that folder or one it may use: really and where it is named, so
+  an upper folder's source that comes in by target_sources, INTERFACE_SOURCES,
+  a second add_library or a symbolic link is an error;
 - no CMake file links with a LINK_GROUP (a rescan hides a cycle);
 - the test fakes (platform/services/fakes/, library q_services_fakes) stay
   out of production: no source outside tests/, bench/, fuzz/ and the fakes'
@@ -68,13 +77,23 @@ the static libraries the build made, only by the ones its DEPS reach. A weak
 definition (inline functions, template instances) counts as a definer when no
 library defines the symbol strongly. This catches what no include shows: a
 function of an upper folder declared by hand below and called there.
-scripts/test.sh runs it after the build.
+scripts/test.sh runs it after both builds, on both build folders (--link,
+once for each), so code compiled in one configuration only is read too.
+
+With --probe, the build links each layer probe through this check
+(cmake/quorvant.cmake): it reads the link command as CMake wrote it, with
+every alias, generator expression and path already resolved to a file, and
+refuses an archive of a project library or of an outside package of the
+table, or an object whose source lies (really or by its name) in a folder,
+that the probe's folder may not use; otherwise it runs the command.
 
 Prints one line per fault, "path:line: message", and exits 1 when there is any.
 Usage: check_layers.py [--build <build folder>]... [project root]
-       check_layers.py --link <build folder> [project root]
+       check_layers.py --link <build folder>... [project root]
+       check_layers.py --probe <folder> <build folder>/layer_files_<config>.txt -- <link command>
 (project root: the folder above this script; build folder: build/ in it, configured)
 """
+import bisect
 import concurrent.futures
 import copy
 import functools
@@ -85,19 +104,21 @@ import shlex
 import subprocess
 import sys
 
-# The layer table, which the build reads too (its link probes): folder -> the
-# folders its files may include (besides itself).
+# The layer table, which the build reads too (its link probes): folder -> all
+# that its files may use besides itself (folders, and outside packages such as
+# Qt6), as CMake reads the table: the table run as a script prints it.
 LAYERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "layers.cmake")
-LAYER_ROW = re.compile(r"^quorvant_layer\(\s*([^\s)]+)([^)]*)\)", re.M)
+LAYER_ROW = re.compile(r"^layer ([^\s:]+):(.*)$", re.M)
 
 
 def read_layers(path):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    return {m.group(1): m.group(2).replace("USES", "").split() for m in LAYER_ROW.finditer(text)}
+    run = subprocess.run(["cmake", "-P", path], capture_output=True, text=True, check=True)
+    return {m.group(1): m.group(2).split() for m in LAYER_ROW.finditer(run.stdout + run.stderr)}
 
 
 ALLOWED = read_layers(LAYERS)
+# The outside packages that the table names (what only some folders may use).
+PACKAGES = {u for uses in ALLOWED.values() for u in uses if u not in ALLOWED}
 
 # Folders whose files may include anything (scripts/ holds yardstick programs
 # of its scripts).
@@ -109,10 +130,9 @@ FAKE_USERS = ["tests", "bench", "fuzz", FAKES]
 # The names the fakes define: their types and the functions that make them.
 FAKE_NAME = re.compile(r"\b(Fake[A-Z]\w*|Fakes|install_fakes|make_fakes|fakes_registry)\b")
 
-SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+SOURCE = re.compile(r"\.(h|hh|hpp|hxx|cpp|cc|cxx)$")
 LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
 LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
-SOURCES = re.compile(r"target_sources\s*\(([^)]*)\)", re.S)
 
 
 def skipped_dir(rel):
@@ -162,8 +182,14 @@ MARKER = re.compile(rb'\n# (\d+) "((?:[^"\\\n]|\\.)*)"((?: \d)*)(?=\n)'
                     rb'|\n#(?:include|include_next|import) ([<"])([^\n]*?)[>"](?: /\*[^\n]*\*/)?(?=\n)')
 HAS_INCLUDE = re.compile(r'__has_include(?:_next)?\s*\(\s*(?:<([^>\n]*)>|"([^"\n]*)"|([A-Za-z_]\w*))\s*\)')
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)[ \t]+(<[^>\n]*>|"[^"\n]*")[ \t]*$', re.M)
-# A literal stays, a comment goes (its lines kept).
-COMMENT = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|/\*.*?\*/|//[^\n]*', re.S)
+# A literal stays, a comment goes (its lines kept); a raw string stays
+# without its text, which may hold lines that look like directives.
+COMMENT = re.compile(r'(?<!\w)(?:u8|[uUL])?R"([^()\\ \t\n]{0,16})\(.*?\)\1"'
+                     r'|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|/\*.*?\*/|//[^\n]*', re.S)
+# The literals of the preprocessor's output (which holds no comment): a
+# directive or line marker inside a raw string is text, not one.
+LITERAL = re.compile(rb'(?<!\w)(?:u8|[uUL])?R"([^()\\ \t\n]{0,16})\(.*?\)\1"'
+                     rb'|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|(?<!\w)\.?\d(?:[eEpP][+-]|[\w.\'])*', re.S)
 # A header that -H shows opened: its depth in dots, and its path.
 OPENED = re.compile(rb"^\.+ (.+?)\r?$", re.M)
 # A #line directive or a GNU line marker (# 12 "file"), also spelled %:, in a
@@ -187,11 +213,13 @@ class Command:
         self.directory = entry["directory"]
         self.file = os.path.normpath(os.path.join(self.directory, entry["file"]))
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        self.args, self.quote_dirs, self.dirs = [], [], []
+        self.args, self.quote_dirs, self.dirs, self.output = [], [], [], None
         it = iter(args)
         for a in it:
             if a in ("-o", "-MF", "-MT", "-MQ"):
-                next(it, None)
+                value = next(it, None)
+                if a == "-o" and value:
+                    self.output = os.path.normpath(os.path.join(self.directory, value))
             elif a in ("-c", "-MD", "-MMD") or a.startswith("-o") or (
                     not a.startswith("-") and os.path.normpath(os.path.join(self.directory, a)) == self.file):
                 continue
@@ -307,7 +335,17 @@ def read_includes(out, command, main, wanted=lambda path: True):
                 found.append((includer, line, target))
             pending = None
 
+    raw = [(m.start(), m.end()) for m in LITERAL.finditer(out) if m.group(1) is not None] \
+        if b'R"' in out else []
+    raw_starts = [r[0] for r in raw]
+
+    def in_raw_string(pos):
+        k = bisect.bisect_right(raw_starts, pos) - 1
+        return k >= 0 and raw[k][1] > pos
+
     for m in MARKER.finditer(out):
+        if raw and in_raw_string(m.start()):
+            continue
         line = base_line + out.count(b"\n", base_pos, m.start())
         if m.group(1) is None:  # a directive
             settle()
@@ -357,8 +395,13 @@ def logical_lines(path):
         else:
             first_line.append(n)
             text.append(part)
-    logical = COMMENT.sub(lambda m: m.group() if m.group()[0] in "\"'" else
-                          " " + "\n" * m.group().count("\n"), "\n".join(text))
+    def blank(m):
+        t = m.group()
+        if t[0] in "\"'":
+            return t
+        return ('""' if m.group(1) is not None else " ") + "\n" * t.count("\n")
+
+    logical = COMMENT.sub(blank, "\n".join(text))
     return first_line, logical
 
 
@@ -409,15 +452,108 @@ def has_includes(path, command):
     return found
 
 
-class Project:
-    """The project's files as the compiler reads them: for each file of the
-    sources or of a build folder, (line, header) of its includes, both
-    project-relative paths ("build/..." for a generated file)."""
+def read_layer_files(build):
+    """What the build says of the files outside the sources (layer_files_*.txt,
+    written when configuring): real path -> ("library" or "package", target,
+    its folder or package) of each archive, and package -> its include folders."""
+    files, include_dirs = {}, {}  # file -> (kind, target, folder or package)
+    for name in sorted(os.listdir(build)) if os.path.isdir(build) else []:
+        if not (name.startswith("layer_files_") and name.endswith(".txt")):
+            continue
+        with open(os.path.join(build, name), encoding="utf-8") as f:
+            for line in f:
+                kind, target, owner, paths = (line.rstrip("\n").split("\t") + ["", "", "", ""])[:4]
+                for path in filter(os.path.isabs, paths.split(";")):
+                    if kind == "include":
+                        include_dirs.setdefault(owner, set()).add(os.path.realpath(path))
+                    else:
+                        files[os.path.realpath(path)] = (kind, target, owner)
+    return files, include_dirs
 
-    def __init__(self, root, builds, files):
+
+class Tree:
+    """Where the files of the sources and of the build folders lie."""
+
+    def __init__(self, root, builds):
         self.root = os.path.realpath(root)
         self.given_root = os.path.normpath(os.path.abspath(root))
         self.builds = [os.path.realpath(b) for b in builds]
+        self.package_dirs = {}
+        for build in self.builds:
+            for package, dirs in read_layer_files(build)[1].items():
+                self.package_dirs.setdefault(package, set()).update(dirs)
+
+    @functools.lru_cache(maxsize=None)
+    def package_of(self, path):
+        """The outside package (of the layer table) whose headers hold a file, or None."""
+        p = os.path.realpath(path)
+        for package, dirs in self.package_dirs.items():
+            if package in PACKAGES and any(p.startswith(d + os.sep) for d in dirs):
+                return package
+        return None
+
+    def places(self, path):
+        """The folders a file is judged by: the one where it really lies (a
+        file generated into a build folder lies where the build folder
+        mirrors) and, when it is named through a link, the link's. None
+        stands for a place outside the layer table."""
+        real, named = self.project_path(path), self.named_path(path)
+        return {self.folder(p) if p is not None else None for p in {real, named or real}}
+
+    def target_of(self, output):
+        """(folder whose CMake declares the target, target) of an object file
+        that CMake compiles into a build folder, or None."""
+        for build in self.builds:
+            if output.startswith(build + os.sep):
+                rel = os.path.relpath(output, build).replace(os.sep, "/")
+                head, sep, tail = ("/" + rel).partition("/CMakeFiles/")
+                if sep and tail.split("/", 1)[0].endswith(".dir"):
+                    return head.strip("/"), tail.split("/", 1)[0][:-4]
+        return None
+
+    @functools.lru_cache(maxsize=None)
+    def named_path(self, path):
+        """A file's path from the project root as it was named, links kept, or
+        None outside the project."""
+        p = os.path.normpath(path)
+        for top in (self.given_root, self.root):
+            if p.startswith(top + os.sep):
+                return os.path.relpath(p, top).replace(os.sep, "/")
+        return None
+
+    @functools.lru_cache(maxsize=None)
+    def project_path(self, path):
+        """A file's path from the project root, or None for one outside the
+        sources and the build folders (the system's). A link that leads out of
+        the project stands where it lies."""
+        p = os.path.realpath(path)
+        for top in self.builds + [self.root]:
+            if p == top or p.startswith(top + os.sep):
+                return os.path.relpath(p, self.root).replace(os.sep, "/")
+        return self.named_path(path)
+
+    def source_path(self, rel):
+        """Where a file stands among the sources: a file generated into a
+        build folder stands where the build folder mirrors (build/calc/tape/x.h
+        is calc/tape's)."""
+        p = os.path.join(self.root, rel)
+        for build in self.builds:
+            if p.startswith(build + os.sep):
+                return os.path.relpath(p, build).replace(os.sep, "/")
+        return rel
+
+    def folder(self, rel):
+        return own_folder(self.source_path(rel))
+
+
+class Project(Tree):
+    """The project's files as the compiler reads them: for each file of the
+    sources or of a build folder, (line, header) of its includes, both
+    project-relative paths ("build/..." for a generated file), or the
+    absolute path of an outside package's header."""
+
+    def __init__(self, root, builds, files):
+        super().__init__(root, builds)
         self.includes = {}  # file -> {(line, header)}
         self.commands = {}  # file -> the command it was first read with
         self.aliases = {}  # file -> the other paths (links) it was read by
@@ -426,6 +562,7 @@ class Project:
         for build in builds:
             with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
                 commands += [Command(e) for e in json.load(f)]
+        self.check_placement(commands)
         runs, read = [], set()
         for c in commands:
             rel = self.project_path(c.file)
@@ -467,6 +604,22 @@ class Project:
                     target = None
                 if target is not None:
                     self.includes[rel].add((line, target))
+
+    def check_placement(self, commands):
+        """Each source a library of a layer folder compiles lies (really, and
+        where it is named) in that folder or one it may use, whatever way it
+        came into the library."""
+        for c in commands:
+            target = self.target_of(c.output) if c.output else None
+            if target is None or target[0] not in ALLOWED:
+                continue
+            folder, name = target
+            for place in sorted(self.places(c.file), key=str):
+                if place != folder and place not in ALLOWED[folder]:
+                    fault = (self.named_path(c.file) or c.file, 0,
+                             f"{name} ({folder}) compiles it, but it lies in {place or 'no layer folder'}")
+                    if fault not in self.faults:
+                        self.faults.append(fault)
 
     def read_all(self, pool, runs, read, opened):
         """Preprocesses each file with the first of its commands (runs:
@@ -523,6 +676,8 @@ class Project:
                 self.includes.setdefault(dst, set())
                 self.commands.setdefault(dst, command)
                 self.alias(header)
+            elif self.package_dirs and self.package_of(header):
+                self.includes[src].add((line, os.path.realpath(header)))
         return mine
 
     def alias(self, path):
@@ -531,40 +686,6 @@ class Project:
         real = self.project_path(path)
         if named is not None and named != real:
             self.aliases.setdefault(real, set()).add(named)
-
-    @functools.lru_cache(maxsize=None)
-    def named_path(self, path):
-        """A file's path from the project root as it was named, links kept, or
-        None outside the project."""
-        p = os.path.normpath(path)
-        for top in (self.given_root, self.root):
-            if p.startswith(top + os.sep):
-                return os.path.relpath(p, top).replace(os.sep, "/")
-        return None
-
-    @functools.lru_cache(maxsize=None)
-    def project_path(self, path):
-        """A file's path from the project root, or None for one outside the
-        sources and the build folders (the system's). A link that leads out of
-        the project stands where it lies."""
-        p = os.path.realpath(path)
-        for top in self.builds + [self.root]:
-            if p == top or p.startswith(top + os.sep):
-                return os.path.relpath(p, self.root).replace(os.sep, "/")
-        return self.named_path(path)
-
-    def source_path(self, rel):
-        """Where a file stands among the sources: a file generated into a
-        build folder stands where the build folder mirrors (build/calc/tape/x.h
-        is calc/tape's)."""
-        p = os.path.join(self.root, rel)
-        for build in self.builds:
-            if p.startswith(build + os.sep):
-                return os.path.relpath(p, build).replace(os.sep, "/")
-        return rel
-
-    def folder(self, rel):
-        return own_folder(self.source_path(rel))
 
     def names(self, rel):
         """The paths a file is judged by: where it lies, and its links."""
@@ -584,7 +705,14 @@ def check_file_includes(project, path, found, faults):
     src = project.folder(path)
     if src is None:
         return
+    said = set()
     for n, header in sorted(found):
+        if os.path.isabs(header):  # an outside package's header
+            package = project.package_of(header)
+            if src not in UNRESTRICTED and package not in ALLOWED[src] and (n, package) not in said:
+                said.add((n, package))
+                faults.append((path, n, f'{src} may not use {package} ("{header}")'))
+            continue
         inc = project.source_path(header)
         if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
             faults.append((path, n, f'includes the test fakes "{header}"'))
@@ -700,22 +828,6 @@ def check_links(root, files, faults):
                     faults.append((path, line, f"{target} links {lib} outside its DEPS"))
 
 
-def check_sources(root, files, faults):
-    """A library is built from its own folder's files alone: a source added
-    to it from elsewhere (an upper folder's, say) would be checked against
-    that folder's rules and define its functions inside the library, out of
-    sight of both the include rules and the link rule."""
-    libs = libraries(root, files)
-    for path in cmake_files(files):
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            text = f.read()
-        for m in SOURCES.finditer(text):
-            args = m.group(1).split()
-            if args and args[0] in libs:
-                line = text.count("\n", 0, m.start()) + 1
-                faults.append((path, line, f"{args[0]} takes sources besides its folder's own"))
-
-
 def check_link_groups(root, files, faults):
     for path in files:
         if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
@@ -735,7 +847,6 @@ def check(root, builds):
     check_includes(project, files, faults)
     check_deps(root, files, project, faults)
     check_links(root, files, faults)
-    check_sources(root, files, faults)
     check_link_groups(root, files, faults)
     check_fake_names(root, files, faults)
     check_fake_links(root, files, faults)
@@ -851,14 +962,88 @@ def check_link(root, build):
     return faults
 
 
+# The object that a plain compile command writes.
+OUTPUT = re.compile(r"(?:^|\s)-o\s+([^\s'\"\\]+)(?=\s|$)")
+
+
+def check_probe(root, folder, layer_files, command):
+    """The faults of a layer probe's link command, as CMake wrote it (run
+    from the build folder): each archive on it that a project library or an
+    outside package of the layer table makes, and each object by the folder
+    its source lies in, belongs to the probe's folder or to one it may use.
+    CMake has already resolved every way of naming a library (an alias, a
+    generator expression, a path) to its file."""
+    build = os.path.dirname(os.path.abspath(layer_files))
+    tree = Tree(root, [build])
+    files = read_layer_files(build)[0]
+    compiled = {}  # object -> source
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        for e in json.load(f):
+            out = OUTPUT.search(e.get("command", "")) if "arguments" not in e else None
+            c = Command(e) if out is None else None
+            obj = c.output if c else os.path.normpath(os.path.join(e["directory"], out.group(1)))
+            if obj:
+                compiled[obj] = os.path.normpath(os.path.join(e["directory"], e["file"]))
+    allowed = {folder, *ALLOWED[folder]}
+    words, faults = [], []
+    for a in command:
+        if a.startswith("@") and os.path.isfile(a[1:]):
+            with open(a[1:], encoding="utf-8") as f:
+                words += shlex.split(f.read())
+        else:
+            words.append(a)
+    search = [w[2:] for w in words if w.startswith("-L") and len(w) > 2]
+    for k, w in enumerate(words):
+        if k > 0 and words[k - 1] == "-o":
+            continue  # what the link makes
+        if w.startswith("-l") and len(w) > 2:
+            found = [os.path.join(d, f"lib{w[2:]}{ext}") for d in search for ext in (".so", ".a")]
+            w = next((p for p in found if os.path.isfile(p)), w)
+        path = os.path.normpath(os.path.abspath(w))
+        if w.startswith("-") or not os.path.isfile(path):
+            continue
+        real = os.path.realpath(path)
+        if real in files:
+            kind, target, owner = files[real]
+            if owner not in allowed and (kind == "library" or owner in PACKAGES):
+                faults.append(f"links {target} ({owner or 'the top folder'})")
+        elif path in compiled or real in compiled:
+            where, source = tree.target_of(path), compiled.get(path) or compiled[real]
+            if source == os.path.join(build, "layer_probe_main.cpp"):
+                continue  # the probe's own main()
+            for place in sorted(tree.places(source), key=str):
+                if place not in allowed:
+                    source = tree.named_path(source)
+                    faults.append(f"links the object of {source} ({where[1] if where else path}), which lies in "
+                                  f"{place or 'no layer folder'}")
+        elif tree.project_path(real) is not None:
+            faults.append(f"links {tree.project_path(real)}, which no library of the project makes")
+    return [f"{folder}/CMakeLists.txt: layer_probe of {folder} {f}, outside its layer: {folder} may use only "
+            f"{', '.join(ALLOWED[folder]) or 'itself'} (cmake/layers.cmake)" for f in dict.fromkeys(faults)]
+
+
 def main(argv):
+    if len(argv) > 4 and argv[1] == "--probe" and argv[4] == "--":
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+        faults = check_probe(os.path.abspath(root), argv[2], argv[3], argv[5:])
+        for f in faults:
+            print(f, file=sys.stderr)
+        if faults:
+            return 1
+        os.execvp(argv[5], argv[5:])
+
     if len(argv) > 1 and argv[1] == "--link":
-        if len(argv) < 3:
-            print("usage: check_layers.py --link <build folder> [project root]", file=sys.stderr)
+        args, builds = argv[1:], []
+        while args[:1] == ["--link"] and len(args) > 1:
+            builds.append(os.path.abspath(args[1]))
+            args = args[2:]
+        if not builds or len(args) > 1:
+            print("usage: check_layers.py --link <build folder>... [project root]", file=sys.stderr)
             return 2
-        build = os.path.abspath(argv[2])
-        root = argv[3] if len(argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-        faults = check_link(os.path.abspath(root), build)
+        root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+        faults = []
+        for build in builds:
+            faults += [f for f in check_link(os.path.abspath(root), build) if f not in faults]
     else:
         args = argv[1:]
         builds = []

@@ -50,6 +50,12 @@ BASE = {
     "apps/r.cpp": '#include "calc/formula/f.h"\n',
 }
 
+def tape_includes_formula(where):
+    """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
+    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
+            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
+
+
 # (name, files added or replaced, faults expected as "path:line: beginning of message").
 CASES = [
     ("layers that hold", {}, []),
@@ -149,12 +155,6 @@ CASES = [
           "quorvant_library(q_tape DEPS q_engine q_ui)\n"
           "target_link_libraries(q_tape PUBLIC q_engine Qt6::Core ${CMAKE_DL_LIBS})\n"},
      []),
-    ("a library given an upper folder's source besides its own",
-     {"calc/tape/CMakeLists.txt":
-          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
-          "target_sources(q_tape\n  PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f.cpp)\n",
-      "fuzz/CMakeLists.txt": "add_executable(fuzz_x x.cpp)\ntarget_sources(fuzz_x PRIVATE modo.cpp)\n"},
-     ["calc/tape/CMakeLists.txt:2: q_tape takes sources besides its folder's own"]),
     ("a link group with rescan",
      {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
      ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),
@@ -229,12 +229,41 @@ CASES = [
      {"apps/z.cpp": '#include "calc/tape/tape.h"\n', "calc/engine/z.cpp": Link("../../apps/z.cpp"),
       "calc/engine/f.h": Link("../formula/f.h"), "calc/engine/y.cpp": '#include "calc/engine/f.h"\n'},
      ["calc/engine/z.cpp:1: calc/engine may not include calc/tape",
+      "calc/engine/z.cpp:0: q_engine (calc/engine) compiles it, but it lies in apps",
       "calc/engine/y.cpp:1: calc/engine may not include calc/formula",
       "calc/engine/CMakeLists.txt:1: q_engine includes calc/formula but does not declare q_formula",
       "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+    ("lines in a raw string that look like directives are text",
+     {"calc/tape/r.cpp":
+          'const char* s = R"x(\n#line 1 "apps/x.cpp"\n#include "calc/formula/f.h"\n# 1 "apps/y.cpp" 1\n'
+          '  #if 0\n)x";\nconst char* t = u8R"(\n%:line 3\n)"; const char* u = "R\\"(";\n'
+          '#include "calc/formula/f.h"\n'},
+     tape_includes_formula("calc/tape/r.cpp:10")),
     ("a source the compiler cannot read",
      {"calc/tape/x.cpp": '#include "calc/tape/nessuno.h"\n'},
      ["calc/tape/x.cpp:0: the compiler cannot read it"]),
+]
+
+
+# A source of an upper folder compiled into a lower library, however it got
+# there (target_sources, INTERFACE_SOURCES, a second add_library, a link):
+# (name, files added or replaced, (file, object) compiled besides, faults expected).
+PLACEMENT_CASES = [
+    ("an upper folder's source given to a lower library",
+     {}, [("calc/formula/f.cpp", "calc/tape/CMakeFiles/q_tape.dir/__/formula/f.cpp.o")],
+     ["calc/formula/f.cpp:0: q_tape (calc/tape) compiles it, but it lies in calc/formula"]),
+    ("an upper folder's source in a second library of a lower folder",
+     {}, [("calc/formula/f.cpp", "calc/engine/CMakeFiles/q_engine_extra.dir/__/formula/f.cpp.o")],
+     ["calc/formula/f.cpp:0: q_engine_extra (calc/engine) compiles it, but it lies in calc/formula"]),
+    ("a lower folder's source that links to an upper folder's",
+     {"calc/formula/g.cpp": "int g;\n", "calc/engine/g.cpp": Link("../formula/g.cpp")}, [],
+     ["calc/engine/g.cpp:0: q_engine (calc/engine) compiles it, but it lies in calc/formula"]),
+    ("a lower folder's source and a generated one in a library, and an upper one in a program",
+     {"build/calc/tape/gen.cpp": "int g;\n"},
+     [("calc/engine/logica/l.cpp", "calc/tape/CMakeFiles/q_tape.dir/__/engine/logica/l.cpp.o"),
+      ("build/calc/tape/gen.cpp", "calc/tape/CMakeFiles/q_tape.dir/gen.cpp.o"),
+      ("calc/formula/f.cpp", "apps/CMakeFiles/quorvant.dir/__/calc/formula/f.cpp.o")],
+     []),
 ]
 
 
@@ -255,28 +284,30 @@ def compiler():
     return None
 
 
-def configure(root, flags=None, folder="build", cxx=None):
+def configure(root, flags=None, folder="build", cxx=None, compiled=()):
     """<folder>/compile_commands.json as CMake writes it: one command for each
     .cpp of the tree, with the project root as include path, and a case's
-    own flags ("{root}" stands for the tree) added to a file's."""
+    own flags ("{root}" stands for the tree) added to a file's. A file of a
+    folder with a library is compiled into it (<folder>/CMakeFiles/<library>.dir/);
+    `compiled` adds (file, object) commands."""
     build = os.path.join(root, folder)
     os.makedirs(build, exist_ok=True)
-    entries = []
-    for path in check_layers.walk(root):
+    files = list(check_layers.walk(root))
+    library_of = {f: name for name, (f, _, _, _) in check_layers.libraries(root, files).items()}
+    objects = []
+    for path in files:
         if path.endswith(".cpp"):
-            extra = [a.replace("{root}", root) for a in (flags or {}).get(path, [])]
-            obj = path.replace("/", "_") + ".o"
-            args = [cxx or compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
-            entries.append({"directory": build, "command": shlex.join(args), "file": os.path.join(root, path)})
+            d, base = os.path.split(path)
+            lib = library_of.get(d)
+            objects.append((path, f"{d}/CMakeFiles/{lib}.dir/{base}.o" if lib else path.replace("/", "_") + ".o"))
+    entries = []
+    for path, obj in objects + list(compiled):
+        extra = [a.replace("{root}", root) for a in (flags or {}).get(path, [])]
+        args = [cxx or compiler(), f"-I{root}", "-std=c++20", *extra, "-o", obj, "-c", os.path.join(root, path)]
+        entries.append({"directory": build, "command": shlex.join(args), "file": os.path.join(root, path)})
     with open(os.path.join(build, "compile_commands.json"), "w") as f:
         json.dump(entries, f)
     return build
-
-
-def tape_includes_formula(where):
-    """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
-    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
-            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
 
 
 class CheckLayers(unittest.TestCase):
@@ -293,6 +324,53 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
+
+    def test_each_source_is_judged_where_it_lies(self):
+        for name, files, compiled, expected in PLACEMENT_CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, {**BASE, "calc/engine/logica/l.cpp": "int l;\n", **files})
+                build = configure(root, compiled=compiled)
+                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+                self.assertEqual(found, expected)
+
+    def test_the_table_reads_as_the_build_reads_it(self):
+        """A row gives what it names and, through the folders it names, what
+        they may use, as the build takes it; a row the build skips is none."""
+        with open(check_layers.LAYERS, encoding="utf-8") as f:
+            real = f.read()
+        head, tail = real.index("quorvant_layer(platform/runtime)"), real.index("if(CMAKE_SCRIPT_MODE_FILE)\n  # Run")
+        rows = ("quorvant_layer(a)\nquorvant_layer(b USES a)\n"
+                "quorvant_layer(c\n               USES b Qt6) # not a comment's\n"
+                "# quorvant_layer(d USES c)\nif(FALSE)\n  quorvant_layer(e USES c)\nendif()\n")
+        with tempfile.TemporaryDirectory() as root:
+            table = os.path.join(root, "layers.cmake")
+            with open(table, "w", encoding="utf-8") as f:
+                f.write(real[:head] + rows + real[tail:])
+            self.assertEqual(check_layers.read_layers(table), {"a": [], "b": ["a"], "c": ["b", "Qt6", "a"]})
+
+    def test_qt_is_the_qt_layers_alone(self):
+        """A header of an outside package counts as a use of it: only the
+        folders whose row names the package may include one, also through
+        another header of it."""
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as system:
+            write_tree(system, {"qt6/QtCore/qstring.h": "#pragma once\n#include <QtCore/qglobal.h>\n",
+                                "qt6/QtCore/qglobal.h": "#pragma once\n", "qt6/QtCore/QString": "#include \"qstring.h\"\n",
+                                "altro/altro.h": "#pragma once\n"})
+            write_tree(root, {**BASE,
+                              "platform/runtime/testo.cpp": "#include <altro.h>\n#include <QString>\n",
+                              "platform/runtime/testo.h": "#pragma once\n#include <QtCore/qglobal.h>\n",
+                              "platform/qt/qt_testo.cpp": "#include <QString>\n",
+                              "tests/t2.cpp": "#include <QString>\n"})
+            qt = ["-isystem", f"{system}/qt6", "-isystem", f"{system}/qt6/QtCore", "-isystem", f"{system}/altro"]
+            build = configure(root, {p: qt for p in ("platform/runtime/testo.cpp", "platform/qt/qt_testo.cpp",
+                                                     "tests/t2.cpp")})
+            with open(os.path.join(build, "layer_files_Debug.txt"), "w") as f:
+                f.write(f"include\tQt6::Core\tQt6\t{system}/qt6/QtCore;{system}/qt6\n"
+                        f"include\tAltro::altro\tAltro\t{system}/altro\n")
+            found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+            self.assertEqual(found, [
+                f'platform/runtime/testo.cpp:2: platform/runtime may not use Qt6 ("{system}/qt6/QtCore/QString")',
+                f'platform/runtime/testo.h:2: platform/runtime may not use Qt6 ("{system}/qt6/QtCore/qglobal.h")'])
 
     def test_every_build_folder_is_read(self):
         """An include that only the clang build compiles fails when both
@@ -431,13 +509,13 @@ LINK_CASES = [
 
 
 class CheckLink(unittest.TestCase):
-    def build(self, root, sources):
+    def build(self, root, sources, build="build"):
         cxx = compiler()
         if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
             self.skipTest("no C++ compiler, nm or ar")
         def one(item):
             (folder, name, *c), text = item
-            out = os.path.join(root, "build", folder)
+            out = os.path.join(root, build, folder)
             os.makedirs(out, exist_ok=True)
             src = os.path.join(out, name + (".c" if c else ".cpp"))
             with open(src, "w") as f:
@@ -492,6 +570,24 @@ class CheckLink(unittest.TestCase):
                              "calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape "
                              "(calc/tape), which it does not declare\n")
 
+    def test_every_build_folder_is_read(self):
+        """A call upwards that only the Debug build compiles fails when both
+        build folders are read, as CI gives them."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, BASE)
+            self.build(root, LINK_SOURCES)
+            self.build(root, {**LINK_SOURCES, **LINK_CASES[1][1]}, "build-asan")
+            gcc, asan = os.path.join(root, "build"), os.path.join(root, "build-asan")
+            run = subprocess.run([sys.executable, script, "--link", gcc, root], capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, ""))
+            run = subprocess.run([sys.executable, script, "--link", gcc, "--link", asan, root],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout, "calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of "
+                                         "q_formula (calc/formula), which it does not declare\n")
+
+
 # The build's own rule: a small CMake project with the project's own CMake
 # code (cmake/), built with only the link probes a case needs.
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -516,9 +612,25 @@ PROBE_TREE = {
 }
 CALLS_FORMULA = "namespace calc::formula { int valuta(int); }\nint prova() { return calc::formula::valuta(1); }\n"
 
-# (name, files added or replaced, configuration, probes built, what the build
+
+
+def debug_link(entry):
+    """The tape's files for a call made in Debug only, linked by `entry`."""
+    return {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
+                                        f"target_link_libraries(q_tape PRIVATE {entry})\n",
+            "calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"}
+
+
+# A function of the formulas that calls nothing above the engine, and the
+# engine's call of it.
+UPPER_SOURCE = {
+    "calc/formula/f2.cpp": "namespace calc::formula { int doppio(int x) { return 2 * x; } }\n",
+    "calc/engine/e2.cpp": "namespace calc::formula { int doppio(int); }\nint prova() { return calc::formula::doppio(1); }\n",
+}
+
+# (name, files added or replaced, configuration, targets built in turn, what the build
 # says: "configure: ..." when configuring fails, or the failing probe and the
-# symbol it misses; None when it passes).
+# symbol it misses, or what the probe's link says; None when it passes).
 PROBE_CASES = [
     ("layers that hold, in every folder's probe", {}, "Debug",
      ["layer_probe_platform_runtime", "layer_probe_calc_engine", "layer_probe_calc_tape",
@@ -557,6 +669,57 @@ PROBE_CASES = [
     ("a call made in Debug only, linked through the programs",
      {"calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
      "Debug", ["layer_probe_calc_tape"], ("layer_probe_calc_tape", "calc::formula::valuta(int)")),
+    # A link in Debug only, by any name for the upper library.
+    ("a call made in Debug only, with its link through an alias in Debug only",
+     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
+                                     "add_library(quorvant::formula ALIAS q_formula)\n",
+      **debug_link("$<$<CONFIG:Debug>:quorvant::formula>")},
+     "Debug", ["layer_probe_calc_tape"],
+     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula (calc/formula), outside its layer"),
+    ("a call made in Debug only, with its link through the archive of an alias in Debug only",
+     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
+                                     "add_library(q_formula_parti STATIC parti.cc)\n"
+                                     "add_library(quorvant::parti ALIAS q_formula_parti)\n",
+      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
+      **debug_link("$<$<CONFIG:Debug>:$<TARGET_FILE:quorvant::parti>>")},
+     "Debug", ["q_formula_parti", "layer_probe_calc_tape"],
+     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula_parti (calc/formula), outside its layer"),
+    ("a call made in Debug only, with its link by the archive's path in Debug only",
+     debug_link("$<$<CONFIG:Debug>:${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a>"),
+     "Debug", ["q_formula", "layer_probe_calc_tape"],
+     ("layer_probe_calc_tape", "layer_probe of calc/tape links q_formula (calc/formula), outside its layer")),
+    ("a call made in Debug only, with its link by a name a generator expression builds",
+     debug_link("q_$<IF:$<CONFIG:Debug>,formula,engine>"),
+     "Debug", ["layer_probe_calc_tape"],
+     ("layer_probe_calc_tape", "layer_probe of calc/tape links q_formula (calc/formula), outside its layer")),
+    ("Qt used and linked in platform/runtime",
+     {"CMakeLists.txt": PROBE_TREE["CMakeLists.txt"].replace(
+         "include(cmake/quorvant.cmake)", "find_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)"),
+      "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n"
+                                         "target_link_libraries(q_runtime PRIVATE Qt6::Core)\n",
+      "platform/runtime/r2.cpp": "#include <QString>\nint lunghezza() { return QString(\"abc\").size(); }\n"},
+     "RelWithDebInfo", ["layer_probe_platform_runtime"],
+     ("layer_probe_platform_runtime", "layer_probe of platform/runtime links Qt6::Core (Qt6), outside its layer")),
+    # An upper folder's source compiled into a lower library, however it got there.
+    ("an upper folder's source that a lower library takes through INTERFACE_SOURCES",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
+                                    "add_library(q_engine_fonti INTERFACE)\n"
+                                    "target_sources(q_engine_fonti INTERFACE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n"
+                                    "target_link_libraries(q_engine PRIVATE q_engine_fonti)\n",
+      **UPPER_SOURCE},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "links the object of calc/formula/f2.cpp (q_engine), which lies in calc/formula")),
+    ("an upper folder's source in a second library of a lower folder",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
+                                    "add_library(q_engine_extra STATIC ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n",
+      **UPPER_SOURCE},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "links the object of calc/formula/f2.cpp (q_engine_extra), which lies in "
+                                 "calc/formula")),
+    ("an upper folder's source linked into a lower folder",
+     {"calc/engine/f2.cpp": Link("../formula/f2.cpp"), **UPPER_SOURCE},
+     "RelWithDebInfo", ["layer_probe_calc_engine"],
+     ("layer_probe_calc_engine", "links the object of calc/engine/f2.cpp (q_engine), which lies in calc/formula")),
 ]
 
 
@@ -566,16 +729,18 @@ class LayerProbes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {**PROBE_TREE, **files})
             os.makedirs(os.path.join(root, "cmake"))
-            for f in ("quorvant.cmake", "layers.cmake"):
-                shutil.copy(os.path.join(ROOT, "cmake", f), os.path.join(root, "cmake", f))
+            os.makedirs(os.path.join(root, "scripts"))
+            for f in ("cmake/quorvant.cmake", "cmake/layers.cmake", "scripts/check_layers.py"):
+                shutil.copy(os.path.join(ROOT, f), os.path.join(root, f))
             build = os.path.join(root, "build")
             run = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={config}"],
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 return "configure: " + " ".join((run.stdout + run.stderr).split())
-            run = subprocess.run(["cmake", "--build", build, "--target", *probes], capture_output=True, text=True)
-            if run.returncode != 0:
-                return run.stdout + run.stderr
+            for target in probes:
+                run = subprocess.run(["cmake", "--build", build, "--target", target], capture_output=True, text=True)
+                if run.returncode != 0:
+                    return run.stdout + run.stderr
             return None
 
     def test_cases(self):
@@ -593,10 +758,11 @@ class LayerProbes(unittest.TestCase):
                     self.assertTrue(said.startswith("configure: "), said)
                     self.assertEqual(said.count(expected.split(": ", 1)[1]), 1, said)
                 else:
-                    probe, symbol = expected
+                    probe, what = expected
                     self.assertIsNotNone(said)
                     self.assertIn(f"FAILED: {probe}", said)
-                    self.assertIn(f"undefined reference to `{symbol}'", said)
+                    self.assertIn(what if what.startswith("layer_probe of") or "links the object" in what
+                                  else f"undefined reference to `{what}'", said)
 
 
 if __name__ == "__main__":

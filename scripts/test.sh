@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the folders look down only
 # (scripts/check_layers.py, on the sources before the build and again on the
-# built libraries), builds everything and runs every test twice: a
+# built libraries of both builds), builds everything and runs every test twice: a
 # normal build (gcc), then one with clang and AddressSanitizer,
 # UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
 # of the programs' files for a few seconds.
@@ -27,11 +27,12 @@ python3 scripts/check_layers.py --build build --build build-asan
 # No function in calc/, alarms/ or platform/ runs over 150 lines.
 python3 scripts/check_function_length.py
 cmake --build build -j "$jobs"
-# The same rule on the built libraries: each uses only what its DEPS define.
-python3 scripts/check_layers.py --link build
+cmake --build build-asan -j "$jobs"
+# The same rule on the built libraries of both configurations: each uses only
+# what its DEPS define.
+python3 scripts/check_layers.py --link build --link build-asan
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 

@@ -244,7 +244,8 @@ TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
                     break;
             }
         }
-        // The Parts' text, then which file could not be read and why.
+        // The unforeseen-error message (string 11502), then which file could not be
+        // read and why.
         std::vector<std::string> attesi;
         for (const Messaggio& m : c.messaggi)
             attesi.push_back(std::string(kImprevisto) +

@@ -132,7 +132,7 @@ std::string testo_di(const std::optional<rt::Bytes>& b) {
 const std::string kTroppo = "Dollaro delle isole Salomone!!";  // 30 characters
 const std::string kCorto = "Dollaro isole Salomone";           // 22
 
-// The user's session of the issue: a 30-character name, "Ωmega" and a rate
+// A session as a user types it: a 30-character name, "Ωmega" and a rate
 // typed with blanks, then the save key. Nothing is written, the boxes keep
 // what was typed and the window stays unfolded on the first such cell; the
 // message names each cell as it stands on screen and says why. Fixed, the
