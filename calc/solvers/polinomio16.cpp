@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "calc/solvers/insieme_radici.h"
 #include "platform/runtime/errors.h"
 
 namespace calc::equazioni {
@@ -159,6 +160,7 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     grado_riferimento_ = grado_;
     mostrate_.clear();
     riserva_.clear();
+    oltre_.clear();
     return true;
 }
 
@@ -173,9 +175,14 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         grado_riferimento_ = grado_;
         mostrate_.clear();
         riserva_.clear();
+        oltre_.clear();
         return r;
     }
-    if (anticipati_.empty() && riserva_.empty()) anticipa();
+    if (anticipati_.empty() && riserva_.empty()) {
+        if (!oltre_.empty()) return oltre_il_massimo();
+        anticipa();
+        if (anticipati_.empty() && riserva_.empty() && !oltre_.empty()) return oltre_il_massimo();
+    }
     if (!anticipati_.empty()) return ripeti();
     return da_riserva();
 }
@@ -509,7 +516,9 @@ Doppio operator*(Doppio x, L y) {
     return normale(p.hi, p.lo + x.lo * y);
 }
 
-Doppio operator-(Doppio x) { return {-x.hi, -x.lo}; }
+Doppio operator-(Doppio x) {
+    return {-x.hi, -x.lo};
+}
 
 // As correzione(), with P evaluated in twice the digits.
 CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
@@ -557,7 +566,8 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool sca
                           : 0;
     std::vector<L> b(static_cast<std::size_t>(m + 1));
     for (int k = 0; k <= m; ++k)
-        b[static_cast<std::size_t>(k)] = std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
+        b[static_cast<std::size_t>(k)] =
+            std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
     // Start points.
     std::vector<int> involucro;
     auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
@@ -716,6 +726,14 @@ Polinomio16::Passo Polinomio16::da_riserva() {
             c = n;
         }
     }
+    for (const CL& radice : oltre_) {
+        std::vector<CL> n(c.size() + 1, CL(0));
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            n[i + 1] += c[i];
+            n[i] -= radice * c[i];
+        }
+        c = n;
+    }
     grado_ -= x.complessa ? 2 : 1;
     a_.fill(0);
     for (std::size_t k = 0; k < c.size() && k < a_.size(); ++k)
@@ -724,89 +742,7 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     return r;
 }
 
-
 namespace {
-
-// How far the polynomial that a set of roots rebuilds may stand from the
-// one typed: each coefficient within this part of the size of the products
-// that make it. Far above the rounding of roots found to the last bit, far
-// below the change a root lost or replaced by another makes.
-constexpr L kInsieme = 1e-7L;
-
-// Whether e * prod (x - x_i) over the roots (pairs as two) rebuilds a_0 ..
-// a_n. Each coefficient is compared against the elementary symmetric sum of
-// the |x_i| of its order, a root counted at least as large as the rounding
-// of the smallest double allows, so that a root shown as a subnormal or as
-// 0 is held to what a double can hold of it. Computed for y = x / 2^s, s
-// chosen so that the |y_i| have a geometric mean near 1: no product
-// overflows or underflows on the way.
-bool regge_come_insieme(const std::array<double, 17>& a, int n,
-                        const std::vector<std::complex<double>>& radici) {
-    if (static_cast<int>(radici.size()) != n || n == 0) return n == 0 && radici.empty();
-    L somma_esponenti = 0;
-    int non_nulle = 0;
-    for (std::complex<double> x : radici)
-        if (x != std::complex<double>()) {
-            somma_esponenti += std::log2(static_cast<L>(std::abs(x)));
-            ++non_nulle;
-        }
-    const int s = non_nulle ? static_cast<int>(std::lround(somma_esponenti / non_nulle)) : 0;
-    const L minimo = std::ldexp(1.0L, -1074 - s) / kInsieme;
-    std::vector<CL> c{CL(1)};
-    std::vector<L> grandezza{1};
-    for (std::complex<double> x : radici) {
-        const CL y(std::ldexp(L(x.real()), -s), std::ldexp(L(x.imag()), -s));
-        const L modulo = std::abs(y) + minimo;
-        c.push_back(0);
-        grandezza.push_back(0);
-        for (std::size_t i = c.size() - 1; i > 0; --i) {
-            c[i] = c[i - 1] - y * c[i];
-            grandezza[i] = grandezza[i - 1] + modulo * grandezza[i];
-        }
-        c[0] = -y * c[0];
-        grandezza[0] = modulo * grandezza[0];
-    }
-    const L guida = a[static_cast<std::size_t>(n)];
-    for (int k = 0; k <= n; ++k) {
-        const L atteso = std::ldexp(L(a[static_cast<std::size_t>(k)]) / guida, s * (k - n));
-        const std::size_t i = static_cast<std::size_t>(k);
-        const L scala = std::max(grandezza[i], std::fabs(atteso));
-        const L scarto = std::abs(c[i] - atteso);
-        if (!(scarto <= kInsieme * scala) || !std::isfinite(scala)) return false;
-    }
-    return true;
-}
-
-// The roots found all at once as real roots and conjugate pairs: a root is
-// real when the mirror image of it lies nearer to it than to any other root;
-// otherwise it is paired with the root nearest its mirror image.
-struct Gruppo {
-    CL x;  // the upper point of a pair
-    bool coppia = false;
-};
-
-std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
-    std::vector<Gruppo> gruppi;
-    std::vector<bool> usata(z.size(), false);
-    for (std::size_t i = 0; i < z.size(); ++i) {
-        if (usata[i]) continue;
-        usata[i] = true;
-        const CL specchio = std::conj(z[i]);
-        std::size_t vicina = z.size();
-        for (std::size_t j = 0; j < z.size(); ++j)
-            if (!usata[j] && (vicina == z.size() ||
-                              std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
-                vicina = j;
-        if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
-            gruppi.push_back({CL(z[i].real(), 0), false});
-            continue;
-        }
-        usata[vicina] = true;
-        const CL media = (z[i] + std::conj(z[vicina])) / L(2);
-        gruppi.push_back({CL(media.real(), std::fabs(media.imag())), true});
-    }
-    return gruppi;
-}
 
 // Newton's steps on the polynomial as typed, each kept only when it lowers
 // the backward error and stays within half the distance to the nearest
@@ -823,7 +759,7 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
             L prima = 0, dopo = 0;
             const CL x = gruppi[i].x;
             const CL h = correzione_fine(b, x, prima);
-            const CL y = gruppi[i].coppia ? x - h : CL(x.real() - h.real(), 0);
+            const CL y = gruppi[i].coppia && x.imag() != 0 ? x - h : CL(x.real() - h.real(), 0);
             if (!std::isfinite(y.real()) || !std::isfinite(y.imag())) break;
             if (std::abs(y - x) >= distanza / 2) break;
             correzione_fine(b, y, dopo);
@@ -838,9 +774,13 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
 // The whole set of roots of the polynomial every root is checked against,
 // found all at once (scaled), polished on that polynomial, and shown as
 // doubles: 0 as often as it is a root first, then the others smallest
-// first, then the roots too small for a double, as 0. Taken only when the
-// set rebuilds the polynomial; polished roots only when they do.
-bool Polinomio16::da_radici_stabili() {
+// first, then the roots too small for a double, as 0. Taken when the set
+// rebuilds the polynomial (the polished roots first, then the roots as
+// found); when neither does, the one of the two that stands nearer to it,
+// if nearer than `soglia` (how near the iteration's set stands). Roots
+// beyond the largest double are kept aside: the others are shown, and the
+// run then ends in an overflow.
+bool Polinomio16::da_radici_stabili(long double soglia) {
     if (!mostrate_.empty() || grado_ != grado_riferimento_) return false;
     const int n = grado_riferimento_;
     std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
@@ -853,13 +793,20 @@ bool Polinomio16::da_radici_stabili() {
     std::vector<Gruppo> grezze = in_coppie(altre);
     std::vector<Gruppo> rifinite = grezze;
     rifinisci(b, rifinite);
+    const std::span<const double> tipo(riferimento_.data(), static_cast<std::size_t>(n) + 1);
+    L migliore = soglia;
     for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze}) {
         std::vector<Radice> radici(static_cast<std::size_t>(zeri)), svanite;
-        std::vector<std::complex<double>> punti(static_cast<std::size_t>(zeri));
+        std::vector<CL> punti(static_cast<std::size_t>(zeri)), oltre;
         for (const Gruppo& g : *gruppi) {
             // A part below the smallest double is 0 (never -0).
             const double re = static_cast<double>(g.x.real()) + 0.0;
             const double im = static_cast<double>(g.x.imag()) + 0.0;
+            if (!std::isfinite(re) || !std::isfinite(im)) {
+                for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+                    oltre.push_back(volte ? std::conj(g.x) : g.x);
+                continue;
+            }
             std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
             if (g.coppia && im != 0) {
                 dove.push_back({re, im, true});
@@ -872,17 +819,24 @@ bool Polinomio16::da_radici_stabili() {
                 }
             }
         }
-        if (!regge_come_insieme(riferimento_, n, punti)) continue;
+        punti.insert(punti.end(), oltre.begin(), oltre.end());
+        const L scarto = scarto_insieme(tipo, punti);
+        if (!(scarto <= 1 || scarto < migliore)) continue;
         std::stable_sort(radici.begin() + zeri, radici.end(), [](const Radice& x, const Radice& y) {
             return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
         });
         radici.insert(radici.end(), svanite.begin(), svanite.end());
         riserva_ = radici;
-        return true;
+        oltre_ = oltre;
+        if (scarto <= 1) return true;
+        migliore = scarto;
     }
-    return false;
+    return migliore < soglia;
 }
 
+// The run computed ahead on a copy. Its set is shown when it rebuilds the
+// polynomial; else the set found all at once, when that one does or stands
+// nearer to it.
 void Polinomio16::anticipa() {
     Polinomio16 copia = *this;
     std::vector<Anticipato> passi;
@@ -896,12 +850,22 @@ void Polinomio16::anticipa() {
         anticipati_ = std::move(passi);
         return;
     }
-    if (fine == Esito::completo &&
-        regge_come_insieme(copia.riferimento_, copia.grado_riferimento_, copia.mostrate_)) {
-        anticipati_ = std::move(passi);
-        return;
-    }
-    if (!da_radici_stabili()) anticipati_ = std::move(passi);
+    L scarto = std::numeric_limits<L>::infinity();
+    if (fine == Esito::completo)
+        scarto = scarto_insieme(
+            std::span<const double>(copia.riferimento_.data(),
+                                    static_cast<std::size_t>(copia.grado_riferimento_) + 1),
+            copia.mostrate_);
+    if (scarto <= 1 || !da_radici_stabili(scarto)) anticipati_ = std::move(passi);
+}
+
+// The end of a run whose other roots lie beyond the largest double.
+Polinomio16::Passo Polinomio16::oltre_il_massimo() {
+    oltre_.clear();
+    Passo r;
+    r.esito = Esito::errore;
+    r.numero_errore = rt::kOverflow;
+    return r;
 }
 
 // The next step computed ahead, with the state it left.

@@ -126,7 +126,8 @@ class Polinomio16 {
     // the roots found all at once from the polynomial instead.
     void anticipa();
     Passo ripeti();
-    bool da_radici_stabili();
+    bool da_radici_stabili(long double soglia);
+    Passo oltre_il_massimo();
     // One point of a run's result: a real root, or a conjugate pair re +- i im.
     struct Radice {
         double re = 0, im = 0;
@@ -159,6 +160,9 @@ class Polinomio16 {
     std::vector<std::complex<double>> mostrate_;  // roots shown since (pairs as two)
     // Roots still to show when they were found another way than the search.
     std::vector<Radice> riserva_;
+    // Roots of the set found all at once that lie beyond the largest double:
+    // not shown; the run ends in an overflow once the others are.
+    std::vector<std::complex<long double>> oltre_;
     double modulo_trovato_ = 0;  // |P| at the point the search accepted
     std::array<double, 17> quoziente_{};
     double a0_iniziale_ = 0;
