@@ -22,6 +22,12 @@ constexpr L kEsteso = std::numeric_limits<L>::epsilon() / 2;
 // A complex product rounds by at most sqrt(5) units.
 constexpr L kProdotto = 2.2360679774997897L;
 
+// |re| + |im|: at most sqrt(2) times the modulus, never below it, and far
+// cheaper than it in extended precision.
+L grandezza(const CL& z) {
+    return std::fabs(z.real()) + std::fabs(z.imag());
+}
+
 // gamma_j = j u / (1 - j u): the relative rounding of j operations.
 L gamma(int j, L u) {
     return j * u / (1 - j * u);
@@ -68,13 +74,13 @@ L scarto(std::span<const double> a, const std::vector<std::complex<T>>& radici) 
         d.push_back(0);
         e.push_back(0);
         for (std::size_t i = c.size() - 1; i > 0; --i) {
-            const L prodotto = r * std::abs(c[i]);
+            const L prodotto = r * grandezza(c[i]);
             c[i] = c[i - 1] - y * c[i];
-            e[i] = e[i - 1] + r * e[i] + kDouble * (kProdotto * prodotto + std::abs(c[i]));
+            e[i] = e[i - 1] + r * e[i] + kDouble * (kProdotto * prodotto + grandezza(c[i]));
             d[i] = d[i - 1] + r * d[i] + spostamento * m[i];
             m[i] = m[i - 1] + r * m[i];
         }
-        e[0] = r * e[0] + kDouble * kProdotto * r * std::abs(c[0]);
+        e[0] = r * e[0] + kDouble * kProdotto * r * grandezza(c[0]);
         c[0] = -y * c[0];
         d[0] = r * d[0] + spostamento * m[0];
         m[0] = r * m[0];

@@ -543,13 +543,55 @@ CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
     return x * p / (static_cast<L>(m) * p - v * d);
 }
 
+// Start points for the roots of b_0 + ... + b_m y^m (y = x / 2^s): the
+// points of a search that found them all (none 0, as many as m), each turned
+// a little off the axis and off its mirror image, so that the corrections can
+// reach a pair the search showed as real roots and no two points coincide;
+// else points on the circles that the coefficients' sizes give (the upper
+// convex hull of (k, log |b_k|)).
+constexpr L kScosta = 1e-10L;
+
+std::vector<CL> punti_di_partenza(const std::vector<L>& b, int m, int s,
+                                  const std::vector<std::complex<double>>& partenze) {
+    std::vector<CL> z;
+    for (std::complex<double> x : partenze)
+        if (x != std::complex<double>())
+            z.push_back(CL(std::ldexp(L(x.real()), -s), std::ldexp(L(x.imag()), -s)) *
+                        std::polar(L(1) + kScosta * static_cast<L>(z.size() + 1),
+                                   kScosta * static_cast<L>(z.size() + 1)));
+    if (static_cast<int>(z.size()) == m) return z;
+    z.clear();
+    std::vector<int> involucro;
+    auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
+    for (int k = 0; k <= m; ++k) {
+        if (b[static_cast<std::size_t>(k)] == 0) continue;
+        while (involucro.size() >= 2) {
+            const int i = involucro[involucro.size() - 2], j = involucro.back();
+            // j lies on or below the line from i to k: not on the upper hull.
+            if ((logaritmo(j) - logaritmo(i)) * (k - i) <= (logaritmo(k) - logaritmo(i)) * (j - i))
+                involucro.pop_back();
+            else
+                break;
+        }
+        involucro.push_back(k);
+    }
+    const L due_pi = 2 * static_cast<L>(kPi);
+    for (std::size_t h = 1; h < involucro.size(); ++h) {
+        const int i = involucro[h - 1], j = involucro[h];
+        const L raggio = std::exp((logaritmo(i) - logaritmo(j)) / (j - i));
+        for (int t = 0; t < j - i; ++t)
+            z.push_back(std::polar(raggio, due_pi * t / (j - i) + due_pi * i / m + 0.4L));
+    }
+    return z;
+}
+
 // All roots of a_0 + ... + a_n x^n (a_n not 0), zero roots exactly, the
 // others by simultaneous Newton corrections (each root's step divided by
 // 1 - N sum 1 / (z_i - z_j), so that the roots repel one another) in extended
-// precision, from start points on the circles that the coefficients' sizes
-// give (the upper convex hull of (k, log |a_k|)). Empty when a root is not
-// finite.
-std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool scalata = false) {
+// precision, from the points a search found or from start points on
+// circles (punti_di_partenza). Empty when a root is not finite.
+std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool scalata = false,
+                                const std::vector<std::complex<double>>& partenze = {}) {
     std::vector<CL> radici;
     int zeri = 0;
     while (zeri < n && a[static_cast<std::size_t>(zeri)] == 0)
@@ -568,29 +610,7 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool sca
     for (int k = 0; k <= m; ++k)
         b[static_cast<std::size_t>(k)] =
             std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
-    // Start points.
-    std::vector<int> involucro;
-    auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
-    for (int k = 0; k <= m; ++k) {
-        if (b[static_cast<std::size_t>(k)] == 0) continue;
-        while (involucro.size() >= 2) {
-            const int i = involucro[involucro.size() - 2], j = involucro.back();
-            // j lies on or below the line from i to k: not on the upper hull.
-            if ((logaritmo(j) - logaritmo(i)) * (k - i) <= (logaritmo(k) - logaritmo(i)) * (j - i))
-                involucro.pop_back();
-            else
-                break;
-        }
-        involucro.push_back(k);
-    }
-    std::vector<CL> z;
-    const L due_pi = 2 * static_cast<L>(kPi);
-    for (std::size_t h = 1; h < involucro.size(); ++h) {
-        const int i = involucro[h - 1], j = involucro[h];
-        const L raggio = std::exp((logaritmo(i) - logaritmo(j)) / (j - i));
-        for (int t = 0; t < j - i; ++t)
-            z.push_back(std::polar(raggio, due_pi * t / (j - i) + due_pi * i / m + 0.4L));
-    }
+    std::vector<CL> z = punti_di_partenza(b, m, s, partenze);
     auto newton = [&](CL x, L& errore) {
         return scalata ? correzione_fine(b, x, errore) : correzione(b, x, errore);
     };
@@ -755,82 +775,110 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
             if (gruppi[j].coppia)
                 distanza = std::min(distanza, std::abs(std::conj(gruppi[j].x) - gruppi[i].x));
         }
+        // Each step's correction at the new point is the next step's.
+        L prima = 0;
+        CL h = correzione_fine(b, gruppi[i].x, prima);
         for (int passo = 0; passo < 4; ++passo) {
-            L prima = 0, dopo = 0;
             const CL x = gruppi[i].x;
-            const CL h = correzione_fine(b, x, prima);
             const CL y = gruppi[i].coppia && x.imag() != 0 ? x - h : CL(x.real() - h.real(), 0);
             if (!std::isfinite(y.real()) || !std::isfinite(y.imag())) break;
             if (std::abs(y - x) >= distanza / 2) break;
-            correzione_fine(b, y, dopo);
+            L dopo = 0;
+            const CL h_dopo = correzione_fine(b, y, dopo);
             if (!(dopo < prima)) break;
             gruppi[i].x = y;
+            prima = dopo;
+            h = h_dopo;
         }
     }
 }
 
 }  // namespace
 
-// The whole set of roots of the polynomial every root is checked against,
-// found all at once (scaled), polished on that polynomial, and shown as
+// A set of roots found all at once (0 `zeri` times, then the groups) as
 // doubles: 0 as often as it is a root first, then the others smallest
-// first, then the roots too small for a double, as 0. Taken when the set
-// rebuilds the polynomial (the polished roots first, then the roots as
-// found); when neither does, the one of the two that stands nearer to it,
-// if nearer than `soglia` (how near the iteration's set stands). Roots
-// beyond the largest double are kept aside: the others are shown, and the
-// run then ends in an overflow.
-bool Polinomio16::da_radici_stabili(long double soglia) {
+// first, then the roots too small for a double, as 0. Roots beyond the
+// largest double are kept aside: the others are shown, and the run then
+// ends in an overflow. Taken when the set rebuilds the polynomial, or when
+// it stands nearer to it than `migliore`, which it then becomes.
+bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri,
+                                 long double& migliore) {
+    std::vector<Radice> radici(zeri), svanite;
+    std::vector<CL> punti(zeri), oltre;
+    for (const Gruppo& g : gruppi) {
+        // A part below the smallest double is 0 (never -0).
+        const double re = static_cast<double>(g.x.real()) + 0.0;
+        const double im = static_cast<double>(g.x.imag()) + 0.0;
+        if (!std::isfinite(re) || !std::isfinite(im)) {
+            for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+                oltre.push_back(volte ? std::conj(g.x) : g.x);
+            continue;
+        }
+        std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
+        if (g.coppia && im != 0) {
+            dove.push_back({re, im, true});
+            punti.emplace_back(re, im);
+            punti.emplace_back(re, -im);
+        } else {
+            for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
+                dove.push_back({re, 0, false});
+                punti.emplace_back(re, 0);
+            }
+        }
+    }
+    punti.insert(punti.end(), oltre.begin(), oltre.end());
+    const std::span<const double> tipo(riferimento_.data(),
+                                       static_cast<std::size_t>(grado_riferimento_) + 1);
+    const L scarto = scarto_insieme(tipo, punti);
+    if (!(scarto <= 1 || scarto < migliore)) return false;
+    std::stable_sort(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end(),
+                     [](const Radice& x, const Radice& y) {
+                         return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+                     });
+    radici.insert(radici.end(), svanite.begin(), svanite.end());
+    riserva_ = radici;
+    oltre_ = oltre;
+    migliore = scarto;
+    return scarto <= 1;
+}
+
+// The whole set of roots of the polynomial every root is checked against,
+// found all at once. From the points of a search that found them all
+// (`partenze`), corrected together in extended precision, when that set
+// rebuilds the polynomial; else from start points on circles, scaled, with
+// the polynomial evaluated in twice the extended digits, polished on that
+// polynomial (the polished roots first, then the roots as found). When no
+// set rebuilds it, the one that stands nearest to it, if nearer than
+// `soglia` (how near the search's set stands).
+bool Polinomio16::da_radici_stabili(long double soglia,
+                                    const std::vector<std::complex<double>>& partenze) {
     if (!mostrate_.empty() || grado_ != grado_riferimento_) return false;
     const int n = grado_riferimento_;
-    std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
-    if (static_cast<int>(tutte.size()) != n) return false;
-    const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+    L migliore = soglia;
+    auto altre_radici = [](const std::vector<CL>& tutte) {
+        const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+        return std::vector<CL>(tutte.begin() + zeri, tutte.end());
+    };
+    if (!partenze.empty()) {
+        const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, false, partenze);
+        if (static_cast<int>(tutte.size()) == n) {
+            const std::vector<CL> altre = altre_radici(tutte);
+            if (prendi_insieme(in_coppie(altre), tutte.size() - altre.size(), migliore))
+                return true;
+        }
+    }
+    const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
+    if (static_cast<int>(tutte.size()) != n) return migliore < soglia;
+    const std::vector<CL> altre = altre_radici(tutte);
+    const std::size_t zeri = tutte.size() - altre.size();
     std::vector<L> b;
     for (int k = static_cast<int>(zeri); k <= n; ++k)
         b.push_back(riferimento_[static_cast<std::size_t>(k)]);
-    std::vector<CL> altre(tutte.begin() + zeri, tutte.end());
     std::vector<Gruppo> grezze = in_coppie(altre);
     std::vector<Gruppo> rifinite = grezze;
     rifinisci(b, rifinite);
-    const std::span<const double> tipo(riferimento_.data(), static_cast<std::size_t>(n) + 1);
-    L migliore = soglia;
-    for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze}) {
-        std::vector<Radice> radici(static_cast<std::size_t>(zeri)), svanite;
-        std::vector<CL> punti(static_cast<std::size_t>(zeri)), oltre;
-        for (const Gruppo& g : *gruppi) {
-            // A part below the smallest double is 0 (never -0).
-            const double re = static_cast<double>(g.x.real()) + 0.0;
-            const double im = static_cast<double>(g.x.imag()) + 0.0;
-            if (!std::isfinite(re) || !std::isfinite(im)) {
-                for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
-                    oltre.push_back(volte ? std::conj(g.x) : g.x);
-                continue;
-            }
-            std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
-            if (g.coppia && im != 0) {
-                dove.push_back({re, im, true});
-                punti.emplace_back(re, im);
-                punti.emplace_back(re, -im);
-            } else {
-                for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
-                    dove.push_back({re, 0, false});
-                    punti.emplace_back(re, 0);
-                }
-            }
-        }
-        punti.insert(punti.end(), oltre.begin(), oltre.end());
-        const L scarto = scarto_insieme(tipo, punti);
-        if (!(scarto <= 1 || scarto < migliore)) continue;
-        std::stable_sort(radici.begin() + zeri, radici.end(), [](const Radice& x, const Radice& y) {
-            return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-        });
-        radici.insert(radici.end(), svanite.begin(), svanite.end());
-        riserva_ = radici;
-        oltre_ = oltre;
-        if (scarto <= 1) return true;
-        migliore = scarto;
-    }
+    for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze})
+        if (prendi_insieme(*gruppi, zeri, migliore)) return true;
     return migliore < soglia;
 }
 
@@ -856,7 +904,10 @@ void Polinomio16::anticipa() {
             std::span<const double>(copia.riferimento_.data(),
                                     static_cast<std::size_t>(copia.grado_riferimento_) + 1),
             copia.mostrate_);
-    if (scarto <= 1 || !da_radici_stabili(scarto)) anticipati_ = std::move(passi);
+    if (scarto <= 1 ||
+        !da_radici_stabili(scarto, fine == Esito::completo ? copia.mostrate_
+                                                           : std::vector<std::complex<double>>{}))
+        anticipati_ = std::move(passi);
 }
 
 // The end of a run whose other roots lie beyond the largest double.

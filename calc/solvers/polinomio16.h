@@ -30,11 +30,14 @@
 // such, and a root below the smallest double as 0.
 #include <array>
 #include <complex>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "calc/solvers/insieme_radici.h"
 
 namespace calc::equazioni {
 
@@ -126,8 +129,9 @@ class Polinomio16 {
     // the roots found all at once from the polynomial instead.
     void anticipa();
     Passo ripeti();
-    bool da_radici_stabili(long double soglia);
+    bool da_radici_stabili(long double soglia, const std::vector<std::complex<double>>& partenze);
     Passo oltre_il_massimo();
+    bool prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri, long double& migliore);
     // One point of a run's result: a real root, or a conjugate pair re +- i im.
     struct Radice {
         double re = 0, im = 0;
