@@ -669,35 +669,17 @@ bool Polinomio16::prepara_riserva() {
         punti.erase(vicino);
     }
     if (static_cast<int>(punti.size()) != grado_) return false;
-    // Real roots: on the axis, or off it by rounding alone (their real part
-    // is a root).
+    // As real roots and conjugate pairs, by the rule every solver shares.
     std::vector<Radice> radici;
-    std::vector<std::complex<double>> fuori;
-    for (std::complex<double> x : punti) {
-        if (x.imag() == 0 ||
-            (std::fabs(x.imag()) <= 1e-6 * std::abs(x) && vera_radice(x.real(), 0)))
-            radici.push_back({x.real(), 0, false});
-        else
-            fuori.push_back(x);
-    }
-    // The others in conjugate pairs: the one farthest from the axis with the
-    // nearest mirror image of it.
-    while (!fuori.empty()) {
-        auto primo = std::max_element(fuori.begin(), fuori.end(), [](auto p, auto q) {
-            return std::fabs(p.imag()) < std::fabs(q.imag());
-        });
-        const std::complex<double> x = *primo;
-        fuori.erase(primo);
-        if (fuori.empty()) return false;
-        auto compagno = std::min_element(fuori.begin(), fuori.end(), [&](auto p, auto q) {
-            return std::abs(p - std::conj(x)) < std::abs(q - std::conj(x));
-        });
-        const std::complex<double> y = *compagno;
-        fuori.erase(compagno);
-        Radice coppia{(x.real() + y.real()) / 2, (std::fabs(x.imag()) + std::fabs(y.imag())) / 2,
-                      true};
-        if (!vera_radice(coppia.re, coppia.im)) coppia = {x.real(), std::fabs(x.imag()), true};
-        radici.push_back(coppia);
+    for (const Gruppo& g : in_coppie(std::vector<CL>(punti.begin(), punti.end()))) {
+        const double re = static_cast<double>(g.x.real());
+        const double im = static_cast<double>(g.x.imag());
+        if (g.coppia && im != 0) {
+            radici.push_back({re, im, true});
+            continue;
+        }
+        for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+            radici.push_back({re, 0, false});
     }
     for (const Radice& x : radici)
         if (!vera_radice(x.re, x.im)) return false;

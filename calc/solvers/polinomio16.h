@@ -21,13 +21,18 @@
 //
 // A run is computed ahead to its end and then reported step by step, so that
 // its roots are checked as a set first: the product of their factors must
-// rebuild the polynomial within rounding. When the iteration refuses, or its
-// roots fail that check (a cluster's root lost and a point of another shown
-// in its place), the whole set comes instead from the simultaneous
-// corrections, scaled by a power of two, with the polynomial evaluated in
-// twice the extended digits and the roots polished by Newton's steps on the
-// typed coefficients. A root a double holds only as a subnormal is shown as
-// such, and a root below the smallest double as 0.
+// rebuild the polynomial within the rounding of that product (the check
+// every equation solver shares, insieme_radici.h). When the iteration
+// refuses, or its roots fail that check (a cluster's root lost and a point
+// of another shown in its place, a wrong digit in a well-fixed root), the
+// whole set comes instead from the simultaneous corrections in extended
+// precision: started from the iteration's points when it found them all,
+// else scaled by a power of two, with the polynomial evaluated in twice the
+// extended digits and the roots polished by Newton's steps on the typed
+// coefficients. When no set passes, the one that stands nearest to the
+// polynomial is shown. A root a double holds only as a subnormal is shown as
+// such, and a root below the smallest double as 0; a root beyond the largest
+// double is not shown: the others are, and the run ends in an overflow.
 #include <array>
 #include <complex>
 #include <cstddef>

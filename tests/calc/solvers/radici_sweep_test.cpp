@@ -126,10 +126,22 @@ class Generatore {
     int ampiezza_;
 };
 
+struct Esito;
+void riassunto(const Esito& e);
+
 struct Esito {
     int casi = 0, falliti = 0;
     L peggiore_radice = 0, peggiore_insieme = 0;
+    // Complete sets that fail the solvers' own set check: shown only when
+    // no method found a set that passes it.
+    int fuori_controllo = 0;
 };
+
+void riassunto(const Esito& e) {
+    std::printf("%s: %d complete sets, %d failing the set check\n",
+                testing::UnitTest::GetInstance()->current_test_info()->name(), e.casi,
+                e.fuori_controllo);
+}
 
 // Backward error bounds: far above rounding, far below any wrong answer.
 constexpr L kRadice = 1e-11L;
@@ -142,6 +154,7 @@ void verifica(const Poli& a, const std::vector<std::complex<double>>& radici, Es
     for (auto x : radici)
         peggiore = std::max(peggiore, errore_all_indietro(a, x));
     L insieme = errore_dell_insieme(a, radici);
+    if (buono && !regge_come_insieme(a, radici)) ++e.fuori_controllo;
     e.peggiore_radice = std::max(e.peggiore_radice, peggiore);
     e.peggiore_insieme = std::max(e.peggiore_insieme, insieme);
     buono = buono && peggiore < kRadice && insieme < kInsieme;
@@ -170,6 +183,7 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
         }
         verifica(a, radici, e);
     }
+    riassunto(e);
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
@@ -237,6 +251,7 @@ TEST(RadiciSweep, IterativeDegree5To16) {
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -263,8 +278,11 @@ TEST(RadiciSweep, IterativeDegree5To16WideScale) {
         }
         verifica_iterativa(a, corsa_iterativa(a), e, rifiuti);
     }
-    std::printf("wide-scale sweep: %d runs, %d with all roots, %d refused; worst root %g\n",
-                e.casi + rifiuti, e.casi, rifiuti, static_cast<double>(e.peggiore_radice));
+    std::printf(
+        "wide-scale sweep: %d runs, %d with all roots, %d refused, %d failing the set "
+        "check; worst root %g\n",
+        e.casi + rifiuti, e.casi, rifiuti, e.fuori_controllo,
+        static_cast<double>(e.peggiore_radice));
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
@@ -284,6 +302,7 @@ TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -313,6 +332,7 @@ TEST(RadiciSweep, ZeroRootsDegree4To16) {
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -380,6 +400,7 @@ TEST(RadiciSweep, ClusteredRootsDegree4To16) {
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme)
                             << ", against the true roots " << static_cast<double>(peggiore_vere);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -522,12 +543,14 @@ std::string esadecimale(double x) {
     return b;
 }
 
-// The sweep: QV_SWEEP_CASI cases (3,000 in the suite), and with
-// QV_SWEEP_DUMP the rows each case shows, for comparing two builds.
+// The sweep: QV_SWEEP_CASI cases (3,000 in the suite), with QV_SWEEP_PASSO
+// step by step, and with QV_SWEEP_DUMP the rows each case shows, for
+// comparing two builds.
 TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
     const char* quanti = std::getenv("QV_SWEEP_CASI");
     const int casi = quanti ? std::atoi(quanti) : 3000;
     const char* dump = std::getenv("QV_SWEEP_DUMP");
+    const bool passo_a_passo = std::getenv("QV_SWEEP_PASSO") != nullptr;
     std::ofstream uscita;
     if (dump) uscita.open(dump);
     DaRadiciVere g(20261216);
@@ -536,7 +559,7 @@ TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
     for (int i = 0; i < casi; ++i) {
         const int n = 2 + i % 15, tipo = (i / 15) % 3;
         const Vero v = g.prossimo(n, tipo);
-        const Corsa corsa = corsa_iterativa(v.a);
+        const Corsa corsa = corsa_iterativa(v.a, passo_a_passo);
         Conti& c = conti[tipo];
         ++c.casi;
         bool giusta = false, passa = false;
