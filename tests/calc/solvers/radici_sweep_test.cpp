@@ -563,6 +563,7 @@ TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
         Conti& c = conti[tipo];
         ++c.casi;
         bool giusta = false, passa = false;
+        L peggiore = std::numeric_limits<L>::infinity();
         if (!corsa.completa) {
             ++c.rifiuti;
         } else {
@@ -573,6 +574,7 @@ TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
             c.fuori_controllo += !passa;
             c.peggiore = std::max(c.peggiore, giudizio.peggiore);
             giusta = !giudizio.oltre && !giudizio.realta;
+            peggiore = giudizio.peggiore;
             if (!giusta && c.oltre + c.realta <= 3)
                 ADD_FAILURE() << testo(v.a) << "\n  true roots " << testing::PrintToString(v.radici)
                               << "\n  shown " << testing::PrintToString(corsa.radici)
@@ -580,7 +582,8 @@ TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
                               << static_cast<double>(giudizio.peggiore);
         }
         if (uscita.is_open()) {
-            uscita << i << ' ' << corsa.completa << ' ' << giusta << ' ' << passa;
+            uscita << i << ' ' << corsa.completa << ' ' << giusta << ' ' << passa << ' '
+                   << static_cast<double>(peggiore);
             for (auto x : corsa.radici)
                 uscita << ' ' << esadecimale(x.real()) << ',' << esadecimale(x.imag());
             uscita << '\n';
