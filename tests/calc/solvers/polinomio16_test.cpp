@@ -607,6 +607,28 @@ TEST(Polinomio16, ARootBeyondTheLargestDoubleEndsInAnOverflowAfterTheOthers) {
     }
 }
 
+// (x - r)^k with exact coefficients: no set found either way rebuilds them
+// within rounding (a multiple root is only fixed to the k-th root of it), so
+// the set that stands nearest is shown, complete, and every root within ten
+// times the radius the rounding allows, (k u sum |a_j| |r|^j)^(1/k).
+TEST(Polinomio16, ExactMultipleRootsAreShownWithinTheirConditioning) {
+    for (double r : {1.0, -0.5, 3.0})
+        for (int k = 2; k <= 16; ++k)
+            for (bool passo_a_passo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "(x - " << r << ")^" << k);
+                const std::array<double, 17> a = da_radici(std::vector<C>(k, r));
+                long double somma = 0;
+                for (int j = 0; j <= k; ++j)
+                    somma += std::fabs(static_cast<long double>(a[j])) * std::pow(std::fabs(r), j);
+                const long double raggio = std::pow(k * 0x1p-53L * somma, 1.0L / k);
+                const Esecuzione e = esegui(a, {}, passo_a_passo);
+                ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+                ASSERT_EQ(e.radici.size(), static_cast<std::size_t>(k));
+                for (C x : e.radici)
+                    EXPECT_LT(std::abs(x - r), 10 * raggio) << x;
+            }
+}
+
 struct Fissato {
     std::vector<double> a;  // a0, a1, ...
     // Row, real part, imaginary part of each root as shown, in order.
