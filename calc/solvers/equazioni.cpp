@@ -282,11 +282,14 @@ Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente);
 
 // The closed forms lose every digit where one root dwarfs the others or a
 // middle coefficient dwarfs the rest (the deflated quadratic of the cubic
-// cancels; Ferrari's resolvent root drifts). Their answer is kept wherever it
-// is right: each root a root within rounding and the roots together making
-// up the polynomial. Elsewhere the roots are refined together on the
-// polynomial itself, starting from the closed form's, and shown in the
-// layout of the case.
+// cancels; Ferrari's resolvent root drifts); the quadratic's goes through
+// the same check. Their answer is kept wherever it is right: each
+// root a root within rounding and the roots together rebuilding the
+// polynomial within the rounding of their products (the set check every
+// equation solver shares). Elsewhere the roots are refined together on the
+// polynomial itself, starting from the closed form's; where that set fails
+// the check too, the degree-16 solver's set is taken if it stands nearer.
+// Whatever the source, the roots are shown in the layout of the case.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     const Caso caso = caso_di(k);
     if (caso == Caso::lineare) return risolvi_formula(k, immaginario_precedente);
