@@ -4,8 +4,11 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <span>
 
 #include "calc/engine/logica/formatter.h"
+#include "calc/solvers/insieme_radici.h"
+#include "calc/solvers/polinomio16.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 
@@ -51,6 +54,7 @@ void metti_quadratica(const Quadratica& q, Radice& primo, Radice& secondo, doubl
 }
 
 using Cd = std::complex<double>;
+using L = long double;
 
 // |P(x)| against the sum of the sizes of its terms, a0 + a1 x + ... + an x^n.
 double errore_radice(const std::array<double, 5>& a, int n, Cd x) {
@@ -66,36 +70,6 @@ double errore_radice(const std::array<double, 5>& a, int n, Cd x) {
     return s > 0 ? m / s : (m == 0 ? 0 : 1);
 }
 
-// How far an shown root set is from making up the polynomial: an * prod
-// (x - x_i) against the coefficients, each difference against the size of
-// the products that make that coefficient.
-double errore_insieme(const std::array<double, 5>& a, int n, const std::vector<Cd>& x) {
-    if (static_cast<int>(x.size()) != n) return std::numeric_limits<double>::infinity();
-    std::array<Cd, 5> c{};
-    std::array<double, 5> m{};
-    c[0] = a[static_cast<std::size_t>(n)];
-    m[0] = std::fabs(a[static_cast<std::size_t>(n)]);
-    // c holds the coefficients from the highest power down.
-    for (int i = 0; i < n; ++i) {
-        for (int k = i + 1; k >= 1; --k) {
-            c[static_cast<std::size_t>(k)] -=
-                x[static_cast<std::size_t>(i)] * c[static_cast<std::size_t>(k - 1)];
-            m[static_cast<std::size_t>(k)] +=
-                std::abs(x[static_cast<std::size_t>(i)]) * m[static_cast<std::size_t>(k - 1)];
-        }
-    }
-    double peggiore = 0;
-    for (int k = 0; k <= n; ++k) {
-        const double v = a[static_cast<std::size_t>(n - k)];
-        const double d = std::abs(c[static_cast<std::size_t>(k)] - v);
-        const double scala = std::max(m[static_cast<std::size_t>(k)], std::fabs(v));
-        if (!std::isfinite(d) || !std::isfinite(scala))
-            return std::numeric_limits<double>::infinity();
-        if (scala > 0) peggiore = std::max(peggiore, d / scala);
-    }
-    return peggiore;
-}
-
 std::vector<Cd> radici_di(const Soluzione& s) {
     std::vector<Cd> v;
     for (const Radice& r : s.x)
@@ -103,16 +77,20 @@ std::vector<Cd> radici_di(const Soluzione& s) {
     return v;
 }
 
-// Limits a correct solution keeps with room to spare, and a wrong one fails
-// by orders of magnitude.
+// The backward error a root keeps with room to spare, and a point that is
+// no root exceeds by orders of magnitude.
 constexpr double kErroreRadice = 1e-12;
-constexpr double kErroreInsieme = 1e-9;
 
+// At most 1 for a solution whose every root is a root and whose roots
+// together rebuild the polynomial within rounding.
 double qualita(const std::array<double, 5>& a, int n, const std::vector<Cd>& x) {
     double e = 0;
     for (Cd z : x)
         e = std::max(e, errore_radice(a, n, z) / kErroreRadice);
-    return std::max(e, errore_insieme(a, n, x) / kErroreInsieme);
+    const L insieme =
+        scarto_insieme(std::span<const double>(a.data(), static_cast<std::size_t>(n) + 1), x);
+    return std::max(e,
+                    static_cast<double>(std::min<L>(insieme, std::numeric_limits<double>::max())));
 }
 
 // All roots at once by the Aberth-Ehrlich iteration, from the given
@@ -157,37 +135,35 @@ std::vector<Cd> aberth(const std::array<double, 5>& a, int n, std::vector<Cd> z)
     return z;
 }
 
-// The roots of a real polynomial as real roots and exact conjugate pairs:
-// an imaginary part that is only rounding goes, a pair's two members are
-// made each other's conjugates.
-std::vector<Cd> come_reali(const std::array<double, 5>& a, int n, std::vector<Cd> z) {
-    std::vector<bool> fatto(z.size(), false);
-    for (std::size_t i = 0; i < z.size(); ++i) {
-        if (fatto[i]) continue;
-        const Cd reale(z[i].real(), 0);
-        if (z[i].imag() == 0 ||
-            errore_radice(a, n, reale) <= std::max(errore_radice(a, n, z[i]), 1e-15)) {
-            z[i] = reale;
-            fatto[i] = true;
-            continue;
-        }
-        std::size_t migliore = i;
-        for (std::size_t j = 0; j < z.size(); ++j)
-            if (j != i && !fatto[j] &&
-                (migliore == i ||
-                 std::abs(z[j] - std::conj(z[i])) < std::abs(z[migliore] - std::conj(z[i]))))
-                migliore = j;
-        if (migliore == i) {
-            z[i] = reale;
-        } else {
-            const Cd media = (z[i] + std::conj(z[migliore])) / 2.0;
-            z[i] = media;
-            z[migliore] = std::conj(media);
-            fatto[migliore] = true;
-        }
-        fatto[i] = true;
+// The roots as real roots and exact conjugate pairs, paired by the rule
+// every solver shares.
+std::vector<Cd> come_reali(const std::vector<Cd>& z) {
+    std::vector<std::complex<L>> lunghe(z.begin(), z.end());
+    std::vector<Cd> r;
+    for (const Gruppo& g : in_coppie(lunghe)) {
+        const Cd x(static_cast<double>(g.x.real()), static_cast<double>(g.x.imag()));
+        r.push_back(x);
+        if (g.coppia) r.push_back(std::conj(x));
     }
-    return z;
+    return r;
+}
+
+// The roots the degree-16 solver shows for a_0 .. a_n (pairs as two), or
+// none when it refuses.
+std::vector<Cd> radici_del_solutore16(const std::array<double, 5>& a, int n) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.begin() + n + 1, c.begin());
+    Polinomio16 p;
+    std::vector<Cd> z;
+    if (!p.inizia(c, false)) return z;
+    while (true) {
+        const Polinomio16::Passo r = p.prossimo();
+        if (r.esito != Polinomio16::Esito::radice && r.esito != Polinomio16::Esito::completo)
+            return {};
+        z.emplace_back(r.re, r.complessa ? r.im : 0);
+        if (r.complessa) z.emplace_back(r.re, -r.im);
+        if (r.esito == Polinomio16::Esito::completo) return z;
+    }
 }
 
 // Two roots as one factor of the solution: real ones the larger in
@@ -206,7 +182,8 @@ void metti_fattore(Cd u, Cd v, Radice& primo, Radice& secondo, double& immaginar
 }
 
 // The solution rebuilt from repaired roots in the layout of its case: the
-// cubic's x3 its largest real root, the quartic's x3 and x4 the factor of
+// quadratic's x1 the larger real root in magnitude, the cubic's x3 its
+// largest real root, the quartic's x3 and x4 the factor of
 // its two largest real roots (or a pair).
 Soluzione da_radici(Caso caso, std::vector<Cd> z, double immaginario) {
     Soluzione s;
@@ -233,7 +210,9 @@ Soluzione da_radici(Caso caso, std::vector<Cd> z, double immaginario) {
                     break;
                 }
     }
-    if (caso == Caso::cubica) {
+    if (caso == Caso::quadratica) {
+        metti_fattore(ordinate[0], ordinate[1], s.x[0], s.x[1], s.immaginario_eq);
+    } else if (caso == Caso::cubica) {
         metti_reale(s.x[2], ordinate[0].real());
         metti_fattore(ordinate[1], ordinate[2], s.x[0], s.x[1], s.immaginario_eq);
     } else {
@@ -303,17 +282,19 @@ Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente);
 
 // The closed forms lose every digit where one root dwarfs the others or a
 // middle coefficient dwarfs the rest (the deflated quadratic of the cubic
-// cancels; Ferrari's resolvent root drifts). Their answer is kept wherever it
-// is right: each root a root within rounding and the roots together making
-// up the polynomial. Elsewhere the roots are refined together on the
-// polynomial itself, starting from the closed form's, and shown in the
-// layout of the case.
+// cancels; Ferrari's resolvent root drifts); the quadratic's goes through
+// the same check. Their answer is kept wherever it is right: each
+// root a root within rounding and the roots together rebuilding the
+// polynomial within the rounding of their products (the set check every
+// equation solver shares). Elsewhere the roots are refined together on the
+// polynomial itself, starting from the closed form's; where that set fails
+// the check too, the degree-16 solver's set is taken if it stands nearer.
+// Whatever the source, the roots are shown in the layout of the case.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     const Caso caso = caso_di(k);
-    if (caso != Caso::cubica && caso != Caso::quartica)
-        return risolvi_formula(k, immaginario_precedente);
+    if (caso == Caso::lineare) return risolvi_formula(k, immaginario_precedente);
     const std::array<double, 5> a{k.a, k.b, k.c, k.d, k.e};
-    const int n = caso == Caso::cubica ? 3 : 4;
+    const int n = caso == Caso::quadratica ? 2 : caso == Caso::cubica ? 3 : 4;
     Soluzione s;
     std::vector<Cd> inizio;
     double q = std::numeric_limits<double>::infinity();
@@ -339,10 +320,23 @@ Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     for (Cd x : inizio)
         if (x != 0.0 || zeri == 0) partenza.push_back(x);
     partenza.resize(static_cast<std::size_t>(n - zeri), Cd(0));
-    std::vector<Cd> z = come_reali(ridotto, n - zeri, aberth(ridotto, n - zeri, partenza));
+    std::vector<Cd> z = come_reali(aberth(ridotto, n - zeri, partenza));
     z.insert(z.end(), static_cast<std::size_t>(zeri), Cd(0));
-    Soluzione r = da_radici(caso, z, riuscita ? s.immaginario_eq : immaginario_precedente);
-    if (qualita(a, n, radici_di(r)) < q) return r;
+    const double immaginario = riuscita ? s.immaginario_eq : immaginario_precedente;
+    Soluzione r = da_radici(caso, z, immaginario);
+    const double qr = qualita(a, n, radici_di(r));
+    if (qr <= 1) return r;
+    // Where both fail, the set of the degree-16 solver, checked by the same
+    // rule (it falls back on roots found all at once in extended precision
+    // and polished on the polynomial), and of the three the one that stands
+    // nearest to the polynomial.
+    std::vector<Cd> altre = radici_del_solutore16(a, n);
+    if (static_cast<int>(altre.size()) == n) {
+        Soluzione t = da_radici(caso, altre, immaginario);
+        const double qt = qualita(a, n, radici_di(t));
+        if (qt < std::min(q, qr)) return t;
+    }
+    if (qr < q) return r;
     if (!riuscita) return risolvi_formula(k, immaginario_precedente);
     return s;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "calc/solvers/insieme_radici.h"
 #include "platform/runtime/errors.h"
 
 namespace calc::equazioni {
@@ -162,6 +163,7 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     grado_riferimento_ = grado_;
     mostrate_.clear();
     riserva_.clear();
+    oltre_.clear();
     return true;
 }
 
@@ -176,9 +178,14 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         grado_riferimento_ = grado_;
         mostrate_.clear();
         riserva_.clear();
+        oltre_.clear();
         return r;
     }
-    if (anticipati_.empty() && riserva_.empty()) anticipa();
+    if (anticipati_.empty() && riserva_.empty()) {
+        if (!oltre_.empty()) return oltre_il_massimo();
+        anticipa();
+        if (anticipati_.empty() && riserva_.empty() && !oltre_.empty()) return oltre_il_massimo();
+    }
     if (!anticipati_.empty()) return ripeti();
     return da_riserva();
 }
@@ -512,7 +519,9 @@ Doppio operator*(Doppio x, L y) {
     return normale(p.hi, p.lo + x.lo * y);
 }
 
-Doppio operator-(Doppio x) { return {-x.hi, -x.lo}; }
+Doppio operator-(Doppio x) {
+    return {-x.hi, -x.lo};
+}
 
 // As correzione(), with P evaluated in twice the digits.
 CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
@@ -537,13 +546,55 @@ CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
     return x * p / (static_cast<L>(m) * p - v * d);
 }
 
+// Start points for the roots of b_0 + ... + b_m y^m (y = x / 2^s): the
+// points of a search that found them all (none 0, as many as m), each turned
+// a little off the axis and off its mirror image, so that the corrections can
+// reach a pair the search showed as real roots and no two points coincide;
+// else points on the circles that the coefficients' sizes give (the upper
+// convex hull of (k, log |b_k|)).
+constexpr L kScosta = 1e-10L;
+
+std::vector<CL> punti_di_partenza(const std::vector<L>& b, int m, int s,
+                                  const std::vector<std::complex<double>>& partenze) {
+    std::vector<CL> z;
+    for (std::complex<double> x : partenze)
+        if (x != std::complex<double>())
+            z.push_back(CL(std::ldexp(L(x.real()), -s), std::ldexp(L(x.imag()), -s)) *
+                        std::polar(L(1) + kScosta * static_cast<L>(z.size() + 1),
+                                   kScosta * static_cast<L>(z.size() + 1)));
+    if (static_cast<int>(z.size()) == m) return z;
+    z.clear();
+    std::vector<int> involucro;
+    auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
+    for (int k = 0; k <= m; ++k) {
+        if (b[static_cast<std::size_t>(k)] == 0) continue;
+        while (involucro.size() >= 2) {
+            const int i = involucro[involucro.size() - 2], j = involucro.back();
+            // j lies on or below the line from i to k: not on the upper hull.
+            if ((logaritmo(j) - logaritmo(i)) * (k - i) <= (logaritmo(k) - logaritmo(i)) * (j - i))
+                involucro.pop_back();
+            else
+                break;
+        }
+        involucro.push_back(k);
+    }
+    const L due_pi = 2 * static_cast<L>(kPi);
+    for (std::size_t h = 1; h < involucro.size(); ++h) {
+        const int i = involucro[h - 1], j = involucro[h];
+        const L raggio = std::exp((logaritmo(i) - logaritmo(j)) / (j - i));
+        for (int t = 0; t < j - i; ++t)
+            z.push_back(std::polar(raggio, due_pi * t / (j - i) + due_pi * i / m + 0.4L));
+    }
+    return z;
+}
+
 // All roots of a_0 + ... + a_n x^n (a_n not 0), zero roots exactly, the
 // others by simultaneous Newton corrections (each root's step divided by
 // 1 - N sum 1 / (z_i - z_j), so that the roots repel one another) in extended
-// precision, from start points on the circles that the coefficients' sizes
-// give (the upper convex hull of (k, log |a_k|)). Empty when a root is not
-// finite.
-std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool scalata = false) {
+// precision, from the points a search found or from start points on
+// circles (punti_di_partenza). Empty when a root is not finite.
+std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool scalata = false,
+                                const std::vector<std::complex<double>>& partenze = {}) {
     std::vector<CL> radici;
     int zeri = 0;
     while (zeri < n && a[static_cast<std::size_t>(zeri)] == 0)
@@ -560,30 +611,9 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool sca
                           : 0;
     std::vector<L> b(static_cast<std::size_t>(m + 1));
     for (int k = 0; k <= m; ++k)
-        b[static_cast<std::size_t>(k)] = std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
-    // Start points.
-    std::vector<int> involucro;
-    auto logaritmo = [&](int k) { return std::log(std::fabs(b[static_cast<std::size_t>(k)])); };
-    for (int k = 0; k <= m; ++k) {
-        if (b[static_cast<std::size_t>(k)] == 0) continue;
-        while (involucro.size() >= 2) {
-            const int i = involucro[involucro.size() - 2], j = involucro.back();
-            // j lies on or below the line from i to k: not on the upper hull.
-            if ((logaritmo(j) - logaritmo(i)) * (k - i) <= (logaritmo(k) - logaritmo(i)) * (j - i))
-                involucro.pop_back();
-            else
-                break;
-        }
-        involucro.push_back(k);
-    }
-    std::vector<CL> z;
-    const L due_pi = 2 * static_cast<L>(kPi);
-    for (std::size_t h = 1; h < involucro.size(); ++h) {
-        const int i = involucro[h - 1], j = involucro[h];
-        const L raggio = std::exp((logaritmo(i) - logaritmo(j)) / (j - i));
-        for (int t = 0; t < j - i; ++t)
-            z.push_back(std::polar(raggio, due_pi * t / (j - i) + due_pi * i / m + 0.4L));
-    }
+        b[static_cast<std::size_t>(k)] =
+            std::ldexp(L(a[static_cast<std::size_t>(k + zeri)]), s * k);
+    std::vector<CL> z = punti_di_partenza(b, m, s, partenze);
     auto newton = [&](CL x, L& errore) {
         return scalata ? correzione_fine(b, x, errore) : correzione(b, x, errore);
     };
@@ -642,35 +672,17 @@ bool Polinomio16::prepara_riserva() {
         punti.erase(vicino);
     }
     if (static_cast<int>(punti.size()) != grado_) return false;
-    // Real roots: on the axis, or off it by rounding alone (their real part
-    // is a root).
+    // As real roots and conjugate pairs, by the rule every solver shares.
     std::vector<Radice> radici;
-    std::vector<std::complex<double>> fuori;
-    for (std::complex<double> x : punti) {
-        if (x.imag() == 0 ||
-            (std::fabs(x.imag()) <= 1e-6 * std::abs(x) && vera_radice(x.real(), 0)))
-            radici.push_back({x.real(), 0, false});
-        else
-            fuori.push_back(x);
-    }
-    // The others in conjugate pairs: the one farthest from the axis with the
-    // nearest mirror image of it.
-    while (!fuori.empty()) {
-        auto primo = std::max_element(fuori.begin(), fuori.end(), [](auto p, auto q) {
-            return std::fabs(p.imag()) < std::fabs(q.imag());
-        });
-        const std::complex<double> x = *primo;
-        fuori.erase(primo);
-        if (fuori.empty()) return false;
-        auto compagno = std::min_element(fuori.begin(), fuori.end(), [&](auto p, auto q) {
-            return std::abs(p - std::conj(x)) < std::abs(q - std::conj(x));
-        });
-        const std::complex<double> y = *compagno;
-        fuori.erase(compagno);
-        Radice coppia{(x.real() + y.real()) / 2, (std::fabs(x.imag()) + std::fabs(y.imag())) / 2,
-                      true};
-        if (!vera_radice(coppia.re, coppia.im)) coppia = {x.real(), std::fabs(x.imag()), true};
-        radici.push_back(coppia);
+    for (const Gruppo& g : in_coppie(std::vector<CL>(punti.begin(), punti.end()))) {
+        const double re = static_cast<double>(g.x.real());
+        const double im = static_cast<double>(g.x.imag());
+        if (g.coppia && im != 0) {
+            radici.push_back({re, im, true});
+            continue;
+        }
+        for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+            radici.push_back({re, 0, false});
     }
     for (const Radice& x : radici)
         if (!vera_radice(x.re, x.im)) return false;
@@ -719,6 +731,14 @@ Polinomio16::Passo Polinomio16::da_riserva() {
             c = n;
         }
     }
+    for (const CL& radice : oltre_) {
+        std::vector<CL> n(c.size() + 1, CL(0));
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            n[i + 1] += c[i];
+            n[i] -= radice * c[i];
+        }
+        c = n;
+    }
     grado_ -= x.complessa ? 2 : 1;
     a_.fill(0);
     for (std::size_t k = 0; k < c.size() && k < a_.size(); ++k)
@@ -727,89 +747,7 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     return r;
 }
 
-
 namespace {
-
-// How far the polynomial that a set of roots rebuilds may stand from the
-// one typed: each coefficient within this part of the size of the products
-// that make it. Far above the rounding of roots found to the last bit, far
-// below the change a root lost or replaced by another makes.
-constexpr L kInsieme = 1e-7L;
-
-// Whether e * prod (x - x_i) over the roots (pairs as two) rebuilds a_0 ..
-// a_n. Each coefficient is compared against the elementary symmetric sum of
-// the |x_i| of its order, a root counted at least as large as the rounding
-// of the smallest double allows, so that a root shown as a subnormal or as
-// 0 is held to what a double can hold of it. Computed for y = x / 2^s, s
-// chosen so that the |y_i| have a geometric mean near 1: no product
-// overflows or underflows on the way.
-bool regge_come_insieme(const std::array<double, 17>& a, int n,
-                        const std::vector<std::complex<double>>& radici) {
-    if (static_cast<int>(radici.size()) != n || n == 0) return n == 0 && radici.empty();
-    L somma_esponenti = 0;
-    int non_nulle = 0;
-    for (std::complex<double> x : radici)
-        if (x != std::complex<double>()) {
-            somma_esponenti += std::log2(static_cast<L>(std::abs(x)));
-            ++non_nulle;
-        }
-    const int s = non_nulle ? static_cast<int>(std::lround(somma_esponenti / non_nulle)) : 0;
-    const L minimo = std::ldexp(1.0L, -1074 - s) / kInsieme;
-    std::vector<CL> c{CL(1)};
-    std::vector<L> grandezza{1};
-    for (std::complex<double> x : radici) {
-        const CL y(std::ldexp(L(x.real()), -s), std::ldexp(L(x.imag()), -s));
-        const L modulo = std::abs(y) + minimo;
-        c.push_back(0);
-        grandezza.push_back(0);
-        for (std::size_t i = c.size() - 1; i > 0; --i) {
-            c[i] = c[i - 1] - y * c[i];
-            grandezza[i] = grandezza[i - 1] + modulo * grandezza[i];
-        }
-        c[0] = -y * c[0];
-        grandezza[0] = modulo * grandezza[0];
-    }
-    const L guida = a[static_cast<std::size_t>(n)];
-    for (int k = 0; k <= n; ++k) {
-        const L atteso = std::ldexp(L(a[static_cast<std::size_t>(k)]) / guida, s * (k - n));
-        const std::size_t i = static_cast<std::size_t>(k);
-        const L scala = std::max(grandezza[i], std::fabs(atteso));
-        const L scarto = std::abs(c[i] - atteso);
-        if (!(scarto <= kInsieme * scala) || !std::isfinite(scala)) return false;
-    }
-    return true;
-}
-
-// The roots found all at once as real roots and conjugate pairs: a root is
-// real when the mirror image of it lies nearer to it than to any other root;
-// otherwise it is paired with the root nearest its mirror image.
-struct Gruppo {
-    CL x;  // the upper point of a pair
-    bool coppia = false;
-};
-
-std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
-    std::vector<Gruppo> gruppi;
-    std::vector<bool> usata(z.size(), false);
-    for (std::size_t i = 0; i < z.size(); ++i) {
-        if (usata[i]) continue;
-        usata[i] = true;
-        const CL specchio = std::conj(z[i]);
-        std::size_t vicina = z.size();
-        for (std::size_t j = 0; j < z.size(); ++j)
-            if (!usata[j] && (vicina == z.size() ||
-                              std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
-                vicina = j;
-        if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
-            gruppi.push_back({CL(z[i].real(), 0), false});
-            continue;
-        }
-        usata[vicina] = true;
-        const CL media = (z[i] + std::conj(z[vicina])) / L(2);
-        gruppi.push_back({CL(media.real(), std::fabs(media.imag())), true});
-    }
-    return gruppi;
-}
 
 // Newton's steps on the polynomial as typed, each kept only when it lowers
 // the backward error and stays within half the distance to the nearest
@@ -822,70 +760,116 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
             if (gruppi[j].coppia)
                 distanza = std::min(distanza, std::abs(std::conj(gruppi[j].x) - gruppi[i].x));
         }
+        // Each step's correction at the new point is the next step's.
+        L prima = 0;
+        CL h = correzione_fine(b, gruppi[i].x, prima);
         for (int passo = 0; passo < 4; ++passo) {
-            L prima = 0, dopo = 0;
             const CL x = gruppi[i].x;
-            const CL h = correzione_fine(b, x, prima);
-            const CL y = gruppi[i].coppia ? x - h : CL(x.real() - h.real(), 0);
+            const CL y = gruppi[i].coppia && x.imag() != 0 ? x - h : CL(x.real() - h.real(), 0);
             if (!std::isfinite(y.real()) || !std::isfinite(y.imag())) break;
             if (std::abs(y - x) >= distanza / 2) break;
-            correzione_fine(b, y, dopo);
+            L dopo = 0;
+            const CL h_dopo = correzione_fine(b, y, dopo);
             if (!(dopo < prima)) break;
             gruppi[i].x = y;
+            prima = dopo;
+            h = h_dopo;
         }
     }
 }
 
 }  // namespace
 
-// The whole set of roots of the polynomial every root is checked against,
-// found all at once (scaled), polished on that polynomial, and shown as
+// A set of roots found all at once (0 `zeri` times, then the groups) as
 // doubles: 0 as often as it is a root first, then the others smallest
-// first, then the roots too small for a double, as 0. Taken only when the
-// set rebuilds the polynomial; polished roots only when they do.
-bool Polinomio16::da_radici_stabili() {
+// first, then the roots too small for a double, as 0. Roots beyond the
+// largest double are kept aside: the others are shown, and the run then
+// ends in an overflow. Taken when the set rebuilds the polynomial, or when
+// it stands nearer to it than `migliore`, which it then becomes.
+bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri,
+                                 long double& migliore) {
+    std::vector<Radice> radici(zeri), svanite;
+    std::vector<CL> punti(zeri), oltre;
+    for (const Gruppo& g : gruppi) {
+        // A part below the smallest double is 0 (never -0).
+        const double re = static_cast<double>(g.x.real()) + 0.0;
+        const double im = static_cast<double>(g.x.imag()) + 0.0;
+        if (!std::isfinite(re) || !std::isfinite(im)) {
+            for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+                oltre.push_back(volte ? std::conj(g.x) : g.x);
+            continue;
+        }
+        std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
+        if (g.coppia && im != 0) {
+            dove.push_back({re, im, true});
+            punti.emplace_back(re, im);
+            punti.emplace_back(re, -im);
+        } else {
+            for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
+                dove.push_back({re, 0, false});
+                punti.emplace_back(re, 0);
+            }
+        }
+    }
+    punti.insert(punti.end(), oltre.begin(), oltre.end());
+    const std::span<const double> tipo(riferimento_.data(),
+                                       static_cast<std::size_t>(grado_riferimento_) + 1);
+    const L scarto = scarto_insieme(tipo, punti);
+    if (!(scarto <= 1 || scarto < migliore)) return false;
+    std::stable_sort(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end(),
+                     [](const Radice& x, const Radice& y) {
+                         return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+                     });
+    radici.insert(radici.end(), svanite.begin(), svanite.end());
+    riserva_ = radici;
+    oltre_ = oltre;
+    migliore = scarto;
+    return scarto <= 1;
+}
+
+// The whole set of roots of the polynomial every root is checked against,
+// found all at once. From the points of a search that found them all
+// (`partenze`), corrected together in extended precision, when that set
+// rebuilds the polynomial; else from start points on circles, scaled, with
+// the polynomial evaluated in twice the extended digits, polished on that
+// polynomial (the polished roots first, then the roots as found). When no
+// set rebuilds it, the one that stands nearest to it, if nearer than
+// `soglia` (how near the search's set stands).
+bool Polinomio16::da_radici_stabili(long double soglia,
+                                    const std::vector<std::complex<double>>& partenze) {
     if (!mostrate_.empty() || grado_ != grado_riferimento_) return false;
     const int n = grado_riferimento_;
-    std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
-    if (static_cast<int>(tutte.size()) != n) return false;
-    const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+    L migliore = soglia;
+    auto altre_radici = [](const std::vector<CL>& tutte) {
+        const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+        return std::vector<CL>(tutte.begin() + zeri, tutte.end());
+    };
+    if (!partenze.empty()) {
+        const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, false, partenze);
+        if (static_cast<int>(tutte.size()) == n) {
+            const std::vector<CL> altre = altre_radici(tutte);
+            if (prendi_insieme(in_coppie(altre), tutte.size() - altre.size(), migliore))
+                return true;
+        }
+    }
+    const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
+    if (static_cast<int>(tutte.size()) != n) return migliore < soglia;
+    const std::vector<CL> altre = altre_radici(tutte);
+    const std::size_t zeri = tutte.size() - altre.size();
     std::vector<L> b;
     for (int k = static_cast<int>(zeri); k <= n; ++k)
         b.push_back(riferimento_[static_cast<std::size_t>(k)]);
-    std::vector<CL> altre(tutte.begin() + zeri, tutte.end());
     std::vector<Gruppo> grezze = in_coppie(altre);
     std::vector<Gruppo> rifinite = grezze;
     rifinisci(b, rifinite);
-    for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze}) {
-        std::vector<Radice> radici(static_cast<std::size_t>(zeri)), svanite;
-        std::vector<std::complex<double>> punti(static_cast<std::size_t>(zeri));
-        for (const Gruppo& g : *gruppi) {
-            // A part below the smallest double is 0 (never -0).
-            const double re = static_cast<double>(g.x.real()) + 0.0;
-            const double im = static_cast<double>(g.x.imag()) + 0.0;
-            std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
-            if (g.coppia && im != 0) {
-                dove.push_back({re, im, true});
-                punti.emplace_back(re, im);
-                punti.emplace_back(re, -im);
-            } else {
-                for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
-                    dove.push_back({re, 0, false});
-                    punti.emplace_back(re, 0);
-                }
-            }
-        }
-        if (!regge_come_insieme(riferimento_, n, punti)) continue;
-        std::stable_sort(radici.begin() + zeri, radici.end(), [](const Radice& x, const Radice& y) {
-            return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-        });
-        radici.insert(radici.end(), svanite.begin(), svanite.end());
-        riserva_ = radici;
-        return true;
-    }
-    return false;
+    for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze})
+        if (prendi_insieme(*gruppi, zeri, migliore)) return true;
+    return migliore < soglia;
 }
 
+// The run computed ahead on a copy. Its set is shown when it rebuilds the
+// polynomial; else the set found all at once, when that one does or stands
+// nearer to it.
 void Polinomio16::anticipa() {
     Polinomio16 copia = *this;
     std::vector<Anticipato> passi;
@@ -899,12 +883,25 @@ void Polinomio16::anticipa() {
         anticipati_ = std::move(passi);
         return;
     }
-    if (fine == Esito::completo &&
-        regge_come_insieme(copia.riferimento_, copia.grado_riferimento_, copia.mostrate_)) {
+    L scarto = std::numeric_limits<L>::infinity();
+    if (fine == Esito::completo)
+        scarto = scarto_insieme(
+            std::span<const double>(copia.riferimento_.data(),
+                                    static_cast<std::size_t>(copia.grado_riferimento_) + 1),
+            copia.mostrate_);
+    if (scarto <= 1 ||
+        !da_radici_stabili(scarto, fine == Esito::completo ? copia.mostrate_
+                                                           : std::vector<std::complex<double>>{}))
         anticipati_ = std::move(passi);
-        return;
-    }
-    if (!da_radici_stabili()) anticipati_ = std::move(passi);
+}
+
+// The end of a run whose other roots lie beyond the largest double.
+Polinomio16::Passo Polinomio16::oltre_il_massimo() {
+    oltre_.clear();
+    Passo r;
+    r.esito = Esito::errore;
+    r.numero_errore = rt::kOverflow;
+    return r;
 }
 
 // The next step computed ahead, with the state it left.

@@ -21,20 +21,28 @@
 //
 // A run is computed ahead to its end and then reported step by step, so that
 // its roots are checked as a set first: the product of their factors must
-// rebuild the polynomial within rounding. When the iteration refuses, or its
-// roots fail that check (a cluster's root lost and a point of another shown
-// in its place), the whole set comes instead from the simultaneous
-// corrections, scaled by a power of two, with the polynomial evaluated in
-// twice the extended digits and the roots polished by Newton's steps on the
-// typed coefficients. A root a double holds only as a subnormal is shown as
-// such, and a root below the smallest double as 0.
+// rebuild the polynomial within the rounding of that product (the check
+// every equation solver shares, insieme_radici.h). When the iteration
+// refuses, or its roots fail that check (a cluster's root lost and a point
+// of another shown in its place, a wrong digit in a well-fixed root), the
+// whole set comes instead from the simultaneous corrections in extended
+// precision: started from the iteration's points when it found them all,
+// else scaled by a power of two, with the polynomial evaluated in twice the
+// extended digits and the roots polished by Newton's steps on the typed
+// coefficients. When no set passes, the one that stands nearest to the
+// polynomial is shown. A root a double holds only as a subnormal is shown as
+// such, and a root below the smallest double as 0; a root beyond the largest
+// double is not shown: the others are, and the run ends in an overflow.
 #include <array>
 #include <complex>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "calc/solvers/insieme_radici.h"
 
 namespace calc::equazioni {
 
@@ -127,7 +135,9 @@ class Polinomio16 {
     // the roots found all at once from the polynomial instead.
     void anticipa();
     Passo ripeti();
-    bool da_radici_stabili();
+    bool da_radici_stabili(long double soglia, const std::vector<std::complex<double>>& partenze);
+    Passo oltre_il_massimo();
+    bool prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri, long double& migliore);
     // One point of a run's result: a real root, or a conjugate pair re +- i im.
     struct Radice {
         double re = 0, im = 0;
@@ -160,6 +170,9 @@ class Polinomio16 {
     std::vector<std::complex<double>> mostrate_;  // roots shown since (pairs as two)
     // Roots still to show when they were found another way than the search.
     std::vector<Radice> riserva_;
+    // Roots of the set found all at once that lie beyond the largest double:
+    // not shown; the run ends in an overflow once the others are.
+    std::vector<std::complex<long double>> oltre_;
     double modulo_trovato_ = 0;  // |P| at the point the search accepted
     std::array<double, 17> quoziente_{};
     double a0_iniziale_ = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
+#include "tests/calc/solvers/verifica_radici.h"
 
 namespace calc::equazioni {
 namespace {
@@ -261,6 +262,43 @@ TEST_F(Equazioni, SweepOfSmallIntegerAndHalfIntegerRoots) {
     };
     scegli(0, 4);
     EXPECT_GT(casi, 1000);
+}
+
+// A quadratic and a cubic whose real roots lie a few millionths apart: each
+// root real and within what the rounding of the coefficients allows it to
+// move (its conditioning). Expected roots worked out in 60-digit arithmetic
+// from the coefficients as typed.
+TEST_F(Equazioni, CloseRealRootsAreRightAndReal) {
+    struct Caso {
+        Coefficienti k;
+        std::vector<double> radici;
+    };
+    const Caso casi[] = {
+        {{0.0020372014814387307, -0.0035759817899193476, 0.0015692662063998438, 0, 0},
+         {1.139382164903776439, 1.139378299914516748}},
+        {{0.0002884326351653718, 0.003196549913606511, 0.011808570437478098, 0.014540920513555978,
+          0},
+         {-0.2706719937320717399, -0.2706739130295255368, -0.2707464519353223582}},
+    };
+    for (const Caso& caso : casi) {
+        const Soluzione s = risolvi(caso.k);
+        std::vector<double> trovate;
+        for (const Radice& r : s.x)
+            if (r.mostrata) {
+                EXPECT_FALSE(r.coppia);
+                EXPECT_EQ(r.im, 0);
+                trovate.push_back(r.re);
+            }
+        ASSERT_EQ(trovate.size(), caso.radici.size());
+        std::sort(trovate.begin(), trovate.end());
+        std::vector<double> attese = caso.radici;
+        std::sort(attese.begin(), attese.end());
+        const std::vector<std::complex<long double>> vere(attese.begin(), attese.end());
+        const std::vector<long double> limiti = verifica::limiti_di_condizionamento(
+            vere, static_cast<long double>(attese.size()) * 0x1p-53L);
+        for (std::size_t i = 0; i < attese.size(); ++i)
+            EXPECT_NEAR(trovate[i], attese[i], static_cast<double>(limiti[i]));
+    }
 }
 
 TEST_F(Equazioni, RootTexts) {

@@ -10,6 +10,7 @@
 #include <complex>
 #include <vector>
 
+#include "platform/runtime/errors.h"
 #include "tests/calc/solvers/verifica_radici.h"
 
 namespace calc::equazioni {
@@ -386,7 +387,6 @@ TEST(Polinomio16, ClusteredRootsAreAllShown) {
     }
 }
 
-
 TEST(Polinomio16, WideScaleRootsAreRootsOfThePolynomialAsTyped) {
     // Each shown root is checked against the typed coefficients; a point
     // the iteration accepts on a spoilt quotient, or at a tolerance that
@@ -549,6 +549,86 @@ TEST(Polinomio16, ZeroIsShownOnlyAsOftenAsItIsARoot) {
 // right result keeps these. Each fixture is checked here on its own: every
 // root's backward error is within rounding, and the roots rebuild the
 // polynomial.
+// Roots a few thousandths apart or closer, whose coefficients still fix them
+// far better than the digits shown: every root right to its conditioning and
+// real where it is real. The expected roots are those of the coefficients as
+// typed, worked out in 60-digit arithmetic.
+TEST(Polinomio16, CloseRootsAreRightToTheirConditioning) {
+    struct Caso {
+        std::vector<double> a;
+        std::vector<double> radici;  // all real
+    };
+    const Caso casi[] = {
+        {{0.0020372014814387307, -0.0035759817899193476, 0.0015692662063998438},
+         {1.139378299914516748, 1.139382164903776439}},
+        {{0.0002884326351653718, 0.003196549913606511, 0.011808570437478098, 0.014540920513555978},
+         {-0.2707464519353223582, -0.2706739130295255368, -0.2706719937320717399}},
+    };
+    for (const Caso& caso : casi) {
+        std::array<double, 17> a{};
+        std::copy(caso.a.begin(), caso.a.end(), a.begin());
+        SCOPED_TRACE(testing::PrintToString(caso.a));
+        for (bool passo_a_passo : {false, true}) {
+            const Esecuzione e = esegui(a, {}, passo_a_passo);
+            ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+            std::vector<C> attese(caso.radici.begin(), caso.radici.end());
+            confronta(attese, e.radici, 1e-14);
+            for (C r : e.radici)
+                EXPECT_EQ(r.imag(), 0) << r;
+        }
+    }
+}
+
+// x^12 (1e-260 x + 1e88) and x (1e-260 x + 1e88): the zeros in their rows,
+// then the overflow of the root near -1e348, which no double holds.
+TEST(Polinomio16, ARootBeyondTheLargestDoubleEndsInAnOverflowAfterTheOthers) {
+    for (int zeri : {12, 1}) {
+        std::array<double, 17> a{};
+        a[static_cast<std::size_t>(zeri)] = 1e88;
+        a[static_cast<std::size_t>(zeri) + 1] = 1e-260;
+        for (bool passo_a_passo : {false, true}) {
+            SCOPED_TRACE(zeri);
+            Polinomio16 p;
+            ASSERT_TRUE(p.inizia(a, passo_a_passo));
+            std::vector<std::array<double, 3>> righe;
+            Polinomio16::Passo r;
+            for (int passi = 0; passi < 20; ++passi) {
+                r = p.prossimo();
+                if (r.esito != Polinomio16::Esito::radice) break;
+                righe.push_back({static_cast<double>(r.riga), r.re, r.im});
+            }
+            std::vector<std::array<double, 3>> attese;
+            for (int k = 0; k < zeri; ++k)
+                attese.push_back({static_cast<double>(zeri + 1 - k), 0, 0});
+            EXPECT_EQ(righe, attese);
+            EXPECT_EQ(r.esito, Polinomio16::Esito::errore);
+            EXPECT_EQ(r.numero_errore, rt::kOverflow);
+        }
+    }
+}
+
+// (x - r)^k with exact coefficients: no set found either way rebuilds them
+// within rounding (a multiple root is only fixed to the k-th root of it), so
+// the set that stands nearest is shown, complete, and every root within ten
+// times the radius the rounding allows, (k u sum |a_j| |r|^j)^(1/k).
+TEST(Polinomio16, ExactMultipleRootsAreShownWithinTheirConditioning) {
+    for (double r : {1.0, -0.5, 3.0})
+        for (int k = 2; k <= 16; ++k)
+            for (bool passo_a_passo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "(x - " << r << ")^" << k);
+                const std::array<double, 17> a = da_radici(std::vector<C>(k, r));
+                long double somma = 0;
+                for (int j = 0; j <= k; ++j)
+                    somma += std::fabs(static_cast<long double>(a[j])) * std::pow(std::fabs(r), j);
+                const long double raggio = std::pow(k * 0x1p-53L * somma, 1.0L / k);
+                const Esecuzione e = esegui(a, {}, passo_a_passo);
+                ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+                ASSERT_EQ(e.radici.size(), static_cast<std::size_t>(k));
+                for (C x : e.radici)
+                    EXPECT_LT(std::abs(x - r), 10 * raggio) << x;
+            }
+}
+
 struct Fissato {
     std::vector<double> a;  // a0, a1, ...
     // Row, real part, imaginary part of each root as shown, in order.

@@ -10,11 +10,14 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "calc/solvers/equazioni.h"
+#include "calc/solvers/insieme_radici.h"
 #include "calc/solvers/polinomio16.h"
 #include "platform/runtime/errors.h"
 #include "tests/calc/solvers/verifica_radici.h"
@@ -123,10 +126,22 @@ class Generatore {
     int ampiezza_;
 };
 
+struct Esito;
+void riassunto(const Esito& e);
+
 struct Esito {
     int casi = 0, falliti = 0;
     L peggiore_radice = 0, peggiore_insieme = 0;
+    // Complete sets that fail the solvers' own set check: shown only when
+    // no method found a set that passes it.
+    int fuori_controllo = 0;
 };
+
+void riassunto(const Esito& e) {
+    std::printf("%s: %d complete sets, %d failing the set check\n",
+                testing::UnitTest::GetInstance()->current_test_info()->name(), e.casi,
+                e.fuori_controllo);
+}
 
 // Backward error bounds: far above rounding, far below any wrong answer.
 constexpr L kRadice = 1e-11L;
@@ -139,6 +154,7 @@ void verifica(const Poli& a, const std::vector<std::complex<double>>& radici, Es
     for (auto x : radici)
         peggiore = std::max(peggiore, errore_all_indietro(a, x));
     L insieme = errore_dell_insieme(a, radici);
+    if (buono && !regge_come_insieme(a, radici)) ++e.fuori_controllo;
     e.peggiore_radice = std::max(e.peggiore_radice, peggiore);
     e.peggiore_insieme = std::max(e.peggiore_insieme, insieme);
     buono = buono && peggiore < kRadice && insieme < kInsieme;
@@ -167,6 +183,7 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
         }
         verifica(a, radici, e);
     }
+    riassunto(e);
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
@@ -234,6 +251,7 @@ TEST(RadiciSweep, IterativeDegree5To16) {
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -260,8 +278,11 @@ TEST(RadiciSweep, IterativeDegree5To16WideScale) {
         }
         verifica_iterativa(a, corsa_iterativa(a), e, rifiuti);
     }
-    std::printf("wide-scale sweep: %d runs, %d with all roots, %d refused; worst root %g\n",
-                e.casi + rifiuti, e.casi, rifiuti, static_cast<double>(e.peggiore_radice));
+    std::printf(
+        "wide-scale sweep: %d runs, %d with all roots, %d refused, %d failing the set "
+        "check; worst root %g\n",
+        e.casi + rifiuti, e.casi, rifiuti, e.fuori_controllo,
+        static_cast<double>(e.peggiore_radice));
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
@@ -281,6 +302,7 @@ TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -310,6 +332,7 @@ TEST(RadiciSweep, ZeroRootsDegree4To16) {
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << " complete runs; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
                             << static_cast<double>(e.peggiore_insieme);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
 }
 
@@ -320,7 +343,9 @@ TEST(RadiciSweep, ZeroRootsDegree4To16) {
 // roots that the typed one rounds.
 TEST(RadiciSweep, ClusteredRootsDegree4To16) {
     std::mt19937 g(4747);
-    auto reale = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+    auto reale = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(g);
+    };
     auto intero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
     Esito e;
     int rifiuti = 0;
@@ -364,8 +389,8 @@ TEST(RadiciSweep, ClusteredRootsDegree4To16) {
         const auto [p, m] = verifica::prodotto_dei_fattori(guida, corsa.radici);
         L peggiore = 0;
         for (std::size_t k = 0; k < esatti.size(); ++k)
-            peggiore = std::max(peggiore, std::abs(p[k] - CL(esatti[k])) /
-                                              std::max(m[k], std::fabs(esatti[k])));
+            peggiore = std::max(
+                peggiore, std::abs(p[k] - CL(esatti[k])) / std::max(m[k], std::fabs(esatti[k])));
         peggiore_vere = std::max(peggiore_vere, peggiore);
         if (peggiore >= kInsieme && ++e.falliti <= 5)
             ADD_FAILURE() << testo(a) << "\n  true roots " << testing::PrintToString(vere)
@@ -373,9 +398,233 @@ TEST(RadiciSweep, ClusteredRootsDegree4To16) {
     }
     EXPECT_EQ(e.falliti, 0) << "of " << e.casi << "; worst root "
                             << static_cast<double>(e.peggiore_radice) << ", worst set "
-                            << static_cast<double>(e.peggiore_insieme) << ", against the true roots "
-                            << static_cast<double>(peggiore_vere);
+                            << static_cast<double>(e.peggiore_insieme)
+                            << ", against the true roots " << static_cast<double>(peggiore_vere);
+    riassunto(e);
     EXPECT_EQ(rifiuti, 0);
+}
+
+// Polynomials built from known roots, degrees 2 to 16: in clusters (1 to 4
+// roots, real or conjugate pairs, within 1e-6 to 1e-2 of their centre),
+// spread over twelve decades, and random in the annulus 0.1 to 10. Every
+// root is a double (real and imaginary part), so the true roots are exactly
+// known; the typed coefficients are the product rounded to doubles. Each
+// shown root is judged against its true root by a bound derived from its
+// conditioning: the typed coefficients' rounding plus a rounding of n units
+// for the solver, times ten.
+struct Vero {
+    Poli a;
+    std::vector<CL> radici;
+    L eta = 0;  // the coefficients' move, against the size of their products
+};
+
+class DaRadiciVere {
+  public:
+    explicit DaRadiciVere(unsigned seme) : g_(seme) {}
+
+    Vero prossimo(int n, int tipo) {
+        Vero v;
+        while (static_cast<int>(v.radici.size()) < n) {
+            const int resto = n - static_cast<int>(v.radici.size());
+            if (tipo == 0) {
+                grappolo(v.radici, resto);
+            } else {
+                const double modulo =
+                    tipo == 1 ? std::pow(10.0, reale(-6, 6)) : std::pow(10.0, reale(-1, 1));
+                metti(v.radici, resto, std::polar(modulo, reale(0.05, 3.1)), u(0, 2) == 0);
+            }
+        }
+        const double guida = (u(0, 1) ? 1 : -1) * reale(1, 10) * std::pow(10.0, u(-3, 3));
+        std::vector<CL> c{CL(guida)};
+        for (const CL& z : v.radici) {
+            std::vector<CL> nc(c.size() + 1, 0);
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                nc[i + 1] += c[i];
+                nc[i] -= z * c[i];
+            }
+            c = nc;
+        }
+        const auto [_, m] = verifica::prodotto_dei_fattori(guida, doppie(v.radici));
+        // The rounding of the extended product itself, then of each double.
+        v.eta = 8 * n * std::numeric_limits<L>::epsilon();
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            v.a.push_back(static_cast<double>(c[k].real()));
+            v.eta = std::max(v.eta, std::fabs(v.a[k] - c[k].real()) / m[k] +
+                                        8 * n * std::numeric_limits<L>::epsilon());
+        }
+        return v;
+    }
+
+    static std::vector<std::complex<double>> doppie(const std::vector<CL>& z) {
+        std::vector<std::complex<double>> r;
+        for (const CL& x : z)
+            r.emplace_back(static_cast<double>(x.real()), static_cast<double>(x.imag()));
+        return r;
+    }
+
+  private:
+    int u(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g_); }
+    double reale(double a, double b) { return std::uniform_real_distribution<double>(a, b)(g_); }
+
+    // A real root (the real part of z) or, with `coppia` and room for two,
+    // the pair z, conj z.
+    static void metti(std::vector<CL>& r, int resto, std::complex<double> z, bool coppia) {
+        if (coppia && resto >= 2 && z.imag() != 0) {
+            r.emplace_back(z.real(), z.imag());
+            r.emplace_back(z.real(), -z.imag());
+        } else {
+            r.emplace_back(z.real() * (z.imag() < 0 ? -1 : 1) + 0.0, 0);
+        }
+    }
+
+    void grappolo(std::vector<CL>& r, int resto) {
+        const double modulo = std::pow(10.0, reale(-1.5, 1.5));
+        const bool coppie = resto >= 2 && u(0, 2) == 0;
+        const int quante = u(1, std::min(4, coppie ? resto / 2 : resto));
+        const double ampiezza = std::pow(10.0, reale(-6, -2)) * modulo;
+        const std::complex<double> centro = coppie
+                                                ? std::polar(modulo, reale(0.2, 2.9))
+                                                : std::complex<double>(u(0, 1) ? modulo : -modulo);
+        for (int k = 0; k < quante; ++k) {
+            const std::complex<double> z =
+                centro +
+                std::complex<double>(reale(-1, 1) * ampiezza, coppie ? reale(-1, 1) * ampiezza : 0);
+            if (coppie)
+                metti(r, 2, z, true);
+            else
+                r.emplace_back(z.real(), 0);
+        }
+    }
+
+    std::mt19937 g_;
+};
+
+// How a shown set stands against the true roots.
+struct Giudizio {
+    bool oltre = false;   // a root beyond ten times its bound
+    bool realta = false;  // a real root shown complex or the reverse, beyond its bound
+    L peggiore = 0;       // the worst distance against its bound
+};
+
+Giudizio giudica(const Vero& v, const std::vector<std::complex<double>>& mostrate) {
+    Giudizio g;
+    const int n = static_cast<int>(v.a.size()) - 1;
+    const std::vector<L> limiti = verifica::limiti_di_condizionamento(
+        v.radici, v.eta + n * std::numeric_limits<double>::epsilon() / 2);
+    const std::vector<std::size_t> abbinate = verifica::abbina(v.radici, mostrate);
+    for (std::size_t i = 0; i < v.radici.size(); ++i) {
+        if (abbinate[i] >= mostrate.size()) {
+            g.oltre = true;
+            g.peggiore = std::numeric_limits<L>::infinity();
+            continue;
+        }
+        const std::complex<double> x = mostrate[abbinate[i]];
+        const CL vera = v.radici[i];
+        const L d = std::abs(vera - CL(x.real(), x.imag()));
+        const L rapporto =
+            limiti[i] > 0 ? d / limiti[i] : (d == 0 ? 0 : std::numeric_limits<L>::infinity());
+        g.peggiore = std::max(g.peggiore, rapporto);
+        if (rapporto > 10) g.oltre = true;
+        if ((vera.imag() == 0) != (x.imag() == 0) &&
+            std::max(std::fabs(vera.imag()), static_cast<L>(std::fabs(x.imag()))) > 10 * limiti[i])
+            g.realta = true;
+    }
+    return g;
+}
+
+struct Conti {
+    int casi = 0, oltre = 0, realta = 0, rifiuti = 0, fuori_controllo = 0;
+    L peggiore = 0;
+};
+
+std::string esadecimale(double x) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%a", x);
+    return b;
+}
+
+// The sweep: QV_SWEEP_CASI cases (3,000 in the suite), with QV_SWEEP_PASSO
+// step by step, and with QV_SWEEP_DUMP the rows each case shows, for
+// comparing two builds.
+TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
+    const char* quanti = std::getenv("QV_SWEEP_CASI");
+    const int casi = quanti ? std::atoi(quanti) : 3000;
+    const char* dump = std::getenv("QV_SWEEP_DUMP");
+    const bool passo_a_passo = std::getenv("QV_SWEEP_PASSO") != nullptr;
+    std::ofstream uscita;
+    if (dump) uscita.open(dump);
+    DaRadiciVere g(20261216);
+    Conti conti[3];
+    Conti forma_chiusa;
+    for (int i = 0; i < casi; ++i) {
+        const int n = 2 + i % 15, tipo = (i / 15) % 3;
+        const Vero v = g.prossimo(n, tipo);
+        const Corsa corsa = corsa_iterativa(v.a, passo_a_passo);
+        Conti& c = conti[tipo];
+        ++c.casi;
+        bool giusta = false, passa = false;
+        L peggiore = std::numeric_limits<L>::infinity();
+        if (!corsa.completa) {
+            ++c.rifiuti;
+        } else {
+            const Giudizio giudizio = giudica(v, corsa.radici);
+            passa = regge_come_insieme(v.a, corsa.radici);
+            c.oltre += giudizio.oltre;
+            c.realta += giudizio.realta;
+            c.fuori_controllo += !passa;
+            c.peggiore = std::max(c.peggiore, giudizio.peggiore);
+            giusta = !giudizio.oltre && !giudizio.realta;
+            peggiore = giudizio.peggiore;
+            if (!giusta && c.oltre + c.realta <= 3)
+                ADD_FAILURE() << testo(v.a) << "\n  true roots " << testing::PrintToString(v.radici)
+                              << "\n  shown " << testing::PrintToString(corsa.radici)
+                              << "\n  worst against its bound "
+                              << static_cast<double>(giudizio.peggiore);
+        }
+        if (uscita.is_open()) {
+            uscita << i << ' ' << corsa.completa << ' ' << giusta << ' ' << passa << ' '
+                   << static_cast<double>(peggiore);
+            for (auto x : corsa.radici)
+                uscita << ' ' << esadecimale(x.real()) << ',' << esadecimale(x.imag());
+            uscita << '\n';
+        }
+        if (n > 4) continue;
+        // The closed-form solver on the same polynomials of degree 2 to 4.
+        Coefficienti k{v.a[0], v.a[1], v.a[2], n >= 3 ? v.a[3] : 0, n >= 4 ? v.a[4] : 0};
+        std::vector<std::complex<double>> radici;
+        ++forma_chiusa.casi;
+        try {
+            for (const Radice& r : risolvi(k).x)
+                if (r.mostrata) radici.emplace_back(r.re, r.im);
+        } catch (const rt::RuntimeError&) {
+            ++forma_chiusa.rifiuti;
+            continue;
+        }
+        const Giudizio giudizio = giudica(v, radici);
+        forma_chiusa.oltre += giudizio.oltre;
+        forma_chiusa.realta += giudizio.realta;
+        forma_chiusa.fuori_controllo += !regge_come_insieme(v.a, radici);
+        forma_chiusa.peggiore = std::max(forma_chiusa.peggiore, giudizio.peggiore);
+    }
+    const char* nomi[] = {"clustered", "spread", "random"};
+    for (int t = 0; t < 3; ++t)
+        std::printf(
+            "%-10s %5d sets: %d beyond 10x their bound, %d realness errors, %d refused, "
+            "%d failing the set check; worst %.3g\n",
+            nomi[t], conti[t].casi, conti[t].oltre, conti[t].realta, conti[t].rifiuti,
+            conti[t].fuori_controllo, static_cast<double>(conti[t].peggiore));
+    std::printf(
+        "closed form %5d sets: %d beyond 10x their bound, %d realness errors, %d refused, "
+        "%d failing the set check; worst %.3g\n",
+        forma_chiusa.casi, forma_chiusa.oltre, forma_chiusa.realta, forma_chiusa.rifiuti,
+        forma_chiusa.fuori_controllo, static_cast<double>(forma_chiusa.peggiore));
+    for (const Conti& c : conti) {
+        EXPECT_EQ(c.oltre, 0);
+        EXPECT_EQ(c.realta, 0);
+        EXPECT_EQ(c.rifiuti, 0);
+    }
+    EXPECT_EQ(forma_chiusa.oltre, 0);
+    EXPECT_EQ(forma_chiusa.realta, 0);
 }
 
 }  // namespace
