@@ -1,7 +1,11 @@
 #include "calc/engine/avvisi_file.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <array>
 
+#include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
@@ -61,6 +65,42 @@ std::string testo_cartella_non_scrivibile(const std::string& problema, const std
 
 std::string testo_file_lasciato(const std::string& percorso) {
     return std::string(nella_lingua(kFileLasciato)) + "\r\n" + percorso;
+}
+
+std::string testo_motivo(int errore) {
+    struct Motivo {
+        int errore;
+        int testo;
+    };
+    static constexpr Motivo kMotivi[] = {
+        {0, 11545},       {EACCES, 11521}, {EPERM, 11521},        {ENOENT, 11512},
+        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518},       {EDQUOT, 11518},
+        {EISDIR, 11528},  {EROFS, 11540},  {ENAMETOOLONG, 11541}, {ELOOP, 11542},
+        {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},
+    };
+    for (const Motivo& m : kMotivi)
+        if (m.errore == errore) return testo(m.testo);
+    return testo(11522);
+}
+
+std::string testo_file_e_motivo(const std::string& percorso, int errore) {
+    return percorso + "\r\n" + testo_motivo(errore);
+}
+
+int motivo_file(const std::string& nativo, int errore) {
+    struct stat st {};
+    if (::stat(nativo.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        return errore != 0 ? errore : -1;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return 0;
+    if (rt::unreadable_file(nativo)) return EACCES;
+    return errore != 0 ? errore : -1;
+}
+
+std::string testo_file_non_aperto(const std::string& nativo, int errore) {
+    return testo(4025) + "\r\n" + testo_file_e_motivo(nativo, motivo_file(nativo, errore));
 }
 
 bool conserva_file_rifiutato(const std::string& nativo) {

@@ -6,6 +6,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/lato_tape.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
@@ -147,8 +148,8 @@ void LatoTapeFinestra::inserisci() {
     if (!file_programmi().pra.aperto() || !file_programmi().prb.aperto()) {
         try {
             tape.apri_programma();
-        } catch (const rt::RuntimeError&) {
-            ui::msgbox(testo(4025));
+        } catch (const rt::RuntimeError& e) {
+            ui::msgbox(testo_programma_non_aperto(e));
             return;
         }
     }
@@ -162,8 +163,8 @@ void LatoTapeFinestra::inserisci() {
             const bool prb = file_programmi().prb.riapri_se_cambiato();
             if (pra || prb)
                 s.numero_linee = static_cast<float>(conteggio_sicuro(file_programmi().pra));
-        } catch (const rt::RuntimeError&) {
-            ui::msgbox(testo(4025));
+        } catch (const rt::RuntimeError& e) {
+            ui::msgbox(testo_programma_non_aperto(e));
             return;
         }
     }

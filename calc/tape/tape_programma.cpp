@@ -281,8 +281,8 @@ void Tape::prog_MouseDown(int, int, double, double) {
     bool aperto = true;
     try {
         apri_programma();
-    } catch (const rt::RuntimeError&) {
-        ui::msgbox(testo(4025));
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo_programma_non_aperto(e));
         aperto = false;
     }
     s.salta_scorrimento = -1;
@@ -336,8 +336,8 @@ void Tape::cancella_programma() {
     }
     try {
         apri_programma();
-    } catch (const rt::RuntimeError&) {
-        ui::msgbox(testo(4025));
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo_programma_non_aperto(e));
     }
     ui::Control& barra = c("VScroll1");
     s.salta_scorrimento = -1;

@@ -165,9 +165,10 @@ TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
         registra({"tasto_click(3)"});
         rt::file_faults() = {};
         // One fault, one message: the view opening and the line each say it
-        // once, and nothing else is said.
+        // once, naming the file and why, and nothing else is said.
         EXPECT_EQ(fakes.dialogs->shown,
-                  (std::vector<std::string>(2, "Impossibile aprire il file!")));
+                  (std::vector<std::string>(2, "Impossibile aprire il file!\r\n" + cartella +
+                                                   illeggibile + "\r\nAutorizzazione negata")));
         EXPECT_EQ(file("prog.pra"), pra);
         EXPECT_EQ(file("prog.prb"), prb);
 
