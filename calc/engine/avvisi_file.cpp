@@ -6,6 +6,7 @@
 #include <array>
 
 #include "calc/engine/common.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
@@ -52,6 +53,12 @@ const char* nella_lingua(const Testi& t) {
     return t[0];
 }
 
+// Text `n` of the string table in the language in use, also while a
+// language just chosen is being put in place.
+const std::string& nella_lingua(int n) {
+    return res_string(n + offset_di_lingua(sh().lingua));
+}
+
 }  // namespace
 
 std::string testo_copia_conservata(const std::string& copia) {
@@ -79,8 +86,8 @@ std::string testo_motivo(int errore) {
         {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},
     };
     for (const Motivo& m : kMotivi)
-        if (m.errore == errore) return testo(m.testo);
-    return testo(11522);
+        if (m.errore == errore) return nella_lingua(m.testo);
+    return nella_lingua(11522);
 }
 
 std::string testo_file_e_motivo(const std::string& percorso, int errore) {
@@ -100,7 +107,12 @@ int motivo_file(const std::string& nativo, int errore) {
 }
 
 std::string testo_file_non_aperto(const std::string& nativo, int errore) {
-    return testo(4025) + "\r\n" + testo_file_e_motivo(nativo, motivo_file(nativo, errore));
+    return nella_lingua(4025) + "\r\n" + testo_file_e_motivo(nativo, motivo_file(nativo, errore));
+}
+
+void avvisa_file_non_aperto(const std::string& percorso, int errore) {
+    ui::msgbox(percorso.empty() ? nella_lingua(4025)
+                                : testo_file_non_aperto(rt::native_path(percorso), errore));
 }
 
 bool conserva_file_rifiutato(const std::string& nativo) {

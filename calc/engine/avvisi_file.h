@@ -35,6 +35,10 @@ int motivo_file(const std::string& nativo, int errore);
 // Text 4025 ("Impossibile aprire il file!") followed by the file at the
 // native path `nativo` and why (motivo_file with `errore`).
 std::string testo_file_non_aperto(const std::string& nativo, int errore);
+// Shows testo_file_non_aperto for the file at the program's path `percorso`
+// (native, or with "\" separators), `errore` as above; text 4025 alone for
+// no path.
+void avvisa_file_non_aperto(const std::string& percorso, int errore);
 
 // Keeps the bytes of the refused file `nativo` as its ".bad" copy and says
 // so in a message box. False when no copy could be made: the caller must

@@ -107,7 +107,7 @@ std::string testo_corsa_fallita(const std::exception& errore) {
 }
 
 std::string testo_programma_non_aperto(const std::exception& errore) {
-    const auto* file = dynamic_cast<const ProgrammaIlleggibile*>(&errore);
+    const auto* file = dynamic_cast<const ErroreFileProgramma*>(&errore);
     if (file == nullptr) return testo(4025);
     return testo(4025) + "\r\n" + testo_file_e_motivo(file->percorso(), file->errore());
 }

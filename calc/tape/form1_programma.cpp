@@ -190,7 +190,7 @@ void LatoTapeFinestra::inserisci() {
             s.posizione_inserimento = posizione;
             scrivi();
         }
-    } catch (const rt::RuntimeError&) {
+    } catch (const rt::RuntimeError& e) {
         // A line appended to one file only (the disk filled at the other)
         // goes from both: each ends where it ended.
         if (posizione < 0) {
@@ -202,7 +202,7 @@ void LatoTapeFinestra::inserisci() {
         }
         s.numero_linee = conta;
         s.posizione_inserimento = posizione;
-        ui::msgbox(testo(4025));
+        ui::msgbox(testo_programma_non_aperto(e));
     }
     // The caller may read the line it recorded.
     s.linea_programma = grezza;

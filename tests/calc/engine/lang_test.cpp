@@ -337,7 +337,10 @@ TEST_F(Lang, AMenuWhoseRecordCannotBeWrittenKeepsTheChoiceAndSaysSo) {
     std::filesystem::create_directory(fakes.paths->windows_folder() + "/zi98d.dmc");
     fakes.dialogs->answers.push_back(1);
     f.eng_Click();
-    EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{res_string(4225)});
+    // Said in the language just chosen, naming the file and why.
+    EXPECT_EQ(fakes.dialogs->shown,
+              std::vector<std::string>{res_string(4225) + "\r\n" + fakes.paths->windows_folder() +
+                                       "/zi98d.dmc\r\nA folder stands in its place"});
     EXPECT_EQ(sh().lingua, "en");
     EXPECT_EQ(f.c("salva").caption(), "save");
 }

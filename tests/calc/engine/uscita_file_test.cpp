@@ -4,7 +4,8 @@
 //   changed none does not write it;
 // - a formulas file that cannot be read at exit is left as it is, and the
 //   user is told which file and why;
-// - a file the exit could not write is named, with the reason;
+// - a file the exit could not write is named, with the reason, also by the
+//   tool windows that write their records as they close;
 // - one exit replaces the settings file once, with every record the exit's
 //   windows wrote.
 #include <gtest/gtest.h>
@@ -17,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "calc/complexvec/form31.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form30.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -446,6 +449,48 @@ TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
         rt::file_faults() = {};
         EXPECT_EQ(detti(), std::vector<std::string>{std::string(l.atteso) + "\r\n" + nativo +
                                                     "\r\n" + l.motivo});
+    }
+}
+
+// The tool windows open at the exit (complex numbers, equations) write their
+// records into the state file as they close, after the main window's own
+// write: a disk full under it, or a file they could not read when they
+// opened (still unreadable), is said by each, naming the file and why, and
+// the file keeps its bytes.
+TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
+    struct Caso {
+        const char* nome;
+        bool pieno;  // the disk full at the exit, else unreadable from the windows' opening
+        const char* motivo;
+    } casi[] = {
+        {"disk full", true, kPieno},
+        {"unreadable", false, kNegato},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        Form1& f = avvia();
+        const std::string nativo = stato();
+        const auto prima = rt::read_file(nativo);
+        ASSERT_TRUE(prima);
+        if (!c.pieno)
+            rt::file_faults().unreadable = [nativo](const std::string& p) { return p == nativo; };
+        ui::app().dispatch([] {
+            ui::app().form<Form31>();
+            ui::app().form<Form30>();
+        });
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        detti().clear();
+        if (c.pieno)
+            rt::file_faults().size_limit = [nativo](const std::string& p) {
+                return p == nativo ? std::optional<std::int64_t>(20) : std::nullopt;
+            };
+        esci(f);
+        rt::file_faults() = {};
+        // The main window's step, then each tool window.
+        EXPECT_EQ(detti(), std::vector<std::string>(3, non_apribile(nativo, c.motivo)));
+        EXPECT_EQ(rt::read_file(nativo), prima);
     }
 }
 

@@ -112,7 +112,8 @@ TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
 }
 
 // The disk fills while a line is recorded, at either program file, with
-// room for 16 more bytes: 4025, both files keep their bytes (no piece of a
+// room for 16 more bytes: 4025 naming that file and why, both files keep
+// their bytes (no piece of a
 // record stays at an end) and the program view opened again finds the same
 // lines.
 TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
@@ -130,7 +131,9 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
         fakes.dialogs->default_answer = 1;
         registra({"tasto_click(3)"});
         rt::file_faults() = {};
-        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{"Impossibile aprire il file!"});
+        EXPECT_EQ(fakes.dialogs->shown,
+                  std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella + nome +
+                                           "\r\nDisco pieno"});
         EXPECT_EQ(file("prog.pra"), pra);
         EXPECT_EQ(file("prog.prb"), prb);
         EXPECT_EQ(sh().numero_linee, 2);
