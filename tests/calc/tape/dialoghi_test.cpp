@@ -633,9 +633,9 @@ TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
 
 // A comment that is there but cannot be read: saving the program refuses
 // (the saved set would lose it and its old X.txt), loading a saved program
-// refuses (the working comment would go and the saved one stay behind); 4025
-// names the comment and why, the dialog stays, and every file keeps its
-// bytes.
+// refuses (the working comment would go and the saved one stay behind); the
+// same for the working program file that cannot be read. 4025 names the
+// file and why, the dialog stays, and every file keeps its bytes.
 TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
     t->c("prog").click();
     sh().modo_scrittura = -1;
@@ -646,20 +646,20 @@ TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
     scrivi_file("mio.prg", programma_salvato(2));
     scrivi_file("mio.pr1", programma_salvato(2));
     scrivi_file("mio.txt", "vecchio commento\r\n");
+    const auto salva = [&]() -> ui::Form& {
+        t->c("Salva").click();
+        Form8& d = *ui::app().loaded_form<Form8>();
+        d.c("Text1").user_text("mio");
+        fakes.dialogs->answers = {6, 1};
+        d.c("salva").click();
+        return d;
+    };
     struct Caso {
         const char* nome;
         const char* illeggibile;
         std::function<ui::Form&()> prova;
     } casi[] = {
-        {"save", "/prog.txt",
-         [&]() -> ui::Form& {
-             t->c("Salva").click();
-             Form8& d = *ui::app().loaded_form<Form8>();
-             d.c("Text1").user_text("mio");
-             fakes.dialogs->answers = {6, 1};
-             d.c("salva").click();
-             return d;
-         }},
+        {"save", "/prog.txt", salva},
         {"load", "/mio.txt",
          [&]() -> ui::Form& {
              t->c("Carica").click();
@@ -669,6 +669,9 @@ TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
              a.c("carica").click();
              return a;
          }},
+        // The working program itself: the save refuses, and the program
+        // view, opened again after it, cannot read it either.
+        {"save, the program unreadable", "/prog.pra", salva},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

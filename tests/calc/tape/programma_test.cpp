@@ -859,6 +859,49 @@ TEST_F(Editor, AnEditWithAProgramFileUnreadableWritesNeitherFile) {
         }
 }
 
+// The disk full under a program file an edit writes: the one message names
+// that file and why.
+TEST_F(Editor, AnEditOnAFullDiskNamesTheProgramFile) {
+    struct Modifica {
+        const char* nome;
+        std::function<void()> fai;
+        std::vector<const char*> scritti;  // the files the edit writes
+    } modifiche[] = {
+        {"deleting lines 3 to 4",
+         [this] { modifica("Option1", "4", "3"); },
+         {"/prog.pra", "/prog.prb"}},
+        {"replacing line 8",
+         [this] {
+             modifica("Option2", "8");
+             registra_in_modifica({"command1_click(4)"});
+         },
+         {"/prog.pra", "/prog.prb"}},
+        {"removing the last line",
+         [this] {
+             scrivi();
+             t->c("rimuovi").click();
+         },
+         {"/prog.pra"}},
+    };
+    for (const Modifica& m : modifiche)
+        for (const char* pieno : m.scritti) {
+            SCOPED_TRACE(std::string(m.nome) + ", " + pieno);
+            SetUp();
+            const std::string nome = pieno;
+            rt::file_faults().size_limit = [nome](const std::string& p) {
+                return p.ends_with(nome) ? std::optional<std::int64_t>(0) : std::nullopt;
+            };
+            fakes.dialogs->shown.clear();
+            fakes.dialogs->default_answer = 1;
+            m.fai();
+            ui::app().modal_script = nullptr;
+            rt::file_faults() = {};
+            EXPECT_EQ(fakes.dialogs->shown,
+                      std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella + nome +
+                                               "\r\nDisco pieno"});
+        }
+}
+
 TEST_F(Programmi, ContinuationRecordsAreNeverHeaders) {
     registra({"display(2)", "A (x+1)", "+B (2)", "command1_click(1)"});
     EXPECT_EQ(rt::trim(file_programmi().pra.leggi(2)), "33000");
