@@ -1,6 +1,9 @@
 #include "calc/complexvec/comune.h"
 
+#include <errno.h>
+
 #include "calc/complexvec/record_cv.h"
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
@@ -53,6 +56,7 @@ bool leggi_stato_finestra(int primo, int ultimo,
                           RecordiFinestra& recordi) {
     const std::string percorso = percorso_stato_principale();
     bool letto = false;
+    errno = 0;
     try {
         letto = stato::leggi_file(percorso, [&](const rt::RecordBuffer& f) {
             const std::size_t da = static_cast<std::size_t>(primo - 1) * f.record_length();
@@ -65,11 +69,12 @@ bool leggi_stato_finestra(int primo, int ultimo,
     } catch (const std::exception&) {
         letto = false;
     }
+    const int errore = errno;
     if (!letto && !rt::file_exists(rt::native_path(percorso))) {
         letto = true;
         vuoto = true;
     }
-    if (!letto) recordi.non_letti();
+    if (!letto) recordi.non_letti(errore);
     return letto;
 }
 
@@ -79,13 +84,15 @@ void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
     auto& a = ui::app();
     a.mouse_pointer = 11;
     bool ok = false;
+    errno = 0;
     try {
         ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
     } catch (const std::exception&) {
         ok = false;
     }
+    const int errore = errno;
     a.mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    if (!ok) avvisa_file_non_aperto(percorso_stato_principale(), errore);
 }
 
 std::size_t caratteri(std::string_view t) {

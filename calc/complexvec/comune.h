@@ -30,7 +30,8 @@ bool leggi_stato_finestra(int primo, int ultimo,
                           const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
                           RecordiFinestra& recordi);
 // Writes the window's records with `scrivi` into the state file, the busy
-// pointer shown meanwhile; message 4025 when that fails. A window whose
+// pointer shown meanwhile; message 4025, with the file and why, when that
+// fails. A window whose
 // load could not read its `recordi` writes nothing
 // (RecordiFinestra::scrivibili).
 void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,

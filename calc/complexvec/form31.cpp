@@ -1,5 +1,7 @@
 #include "calc/complexvec/form31.h"
 
+#include <errno.h>
+
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include "calc/complexvec/comune.h"
 #include "calc/complexvec/record_cv.h"
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/dms.h"
@@ -1284,12 +1287,14 @@ void Form31::ingombro_Click() {
 namespace {
 void scrivi_suono() {
     bool ok = false;
+    errno = 0;
     try {
         ok = impostazioni::salva_record(impostazioni::kModoSuono);
     } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok) ui::msgbox(testo(4025));
+    const int errore = errno;
+    if (!ok) avvisa_file_non_aperto(impostazioni::percorso(), errore);
 }
 void spunta(Form31& f, const char* scelto) {
     for (const char* nome : {"suo", "suo1", "suo2"})

@@ -1,7 +1,12 @@
 #include "calc/engine/avvisi_file.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <array>
 
+#include "calc/engine/common.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
@@ -48,6 +53,12 @@ const char* nella_lingua(const Testi& t) {
     return t[0];
 }
 
+// Text `n` of the string table in the language in use, also while a
+// language just chosen is being put in place.
+const std::string& nella_lingua(int n) {
+    return res_string(n + offset_di_lingua(sh().lingua));
+}
+
 }  // namespace
 
 std::string testo_copia_conservata(const std::string& copia) {
@@ -61,6 +72,47 @@ std::string testo_cartella_non_scrivibile(const std::string& problema, const std
 
 std::string testo_file_lasciato(const std::string& percorso) {
     return std::string(nella_lingua(kFileLasciato)) + "\r\n" + percorso;
+}
+
+std::string testo_motivo(int errore) {
+    struct Motivo {
+        int errore;
+        int testo;
+    };
+    static constexpr Motivo kMotivi[] = {
+        {0, 11545},       {EACCES, 11521}, {EPERM, 11521},        {ENOENT, 11512},
+        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518},       {EDQUOT, 11518},
+        {EISDIR, 11528},  {EROFS, 11540},  {ENAMETOOLONG, 11541}, {ELOOP, 11542},
+        {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},
+    };
+    for (const Motivo& m : kMotivi)
+        if (m.errore == errore) return nella_lingua(m.testo);
+    return nella_lingua(11522);
+}
+
+std::string testo_file_e_motivo(const std::string& percorso, int errore) {
+    return percorso + "\r\n" + testo_motivo(errore);
+}
+
+int motivo_file(const std::string& nativo, int errore) {
+    struct stat st {};
+    if (::stat(nativo.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        return errore != 0 ? errore : -1;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return 0;
+    if (rt::unreadable_file(nativo)) return EACCES;
+    return errore != 0 ? errore : -1;
+}
+
+std::string testo_file_non_aperto(const std::string& nativo, int errore) {
+    return nella_lingua(4025) + "\r\n" + testo_file_e_motivo(nativo, motivo_file(nativo, errore));
+}
+
+void avvisa_file_non_aperto(const std::string& percorso, int errore) {
+    ui::msgbox(percorso.empty() ? nella_lingua(4025)
+                                : testo_file_non_aperto(rt::native_path(percorso), errore));
 }
 
 bool conserva_file_rifiutato(const std::string& nativo) {

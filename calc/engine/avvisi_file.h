@@ -1,8 +1,9 @@
 #pragma once
 // What the program tells the user about its own files: a refused file kept
 // beside itself before a new one is written, a file left as it was because
-// it could not be loaded, and a data folder that could not be written. The
-// texts follow the language in use.
+// it could not be loaded, a data folder that could not be written, and which
+// file could not be read or written and why. The texts follow the language
+// in use.
 #include <string>
 
 namespace calc {
@@ -15,6 +16,29 @@ std::string testo_cartella_non_scrivibile(const std::string& problema, const std
 // "The file was not read at start and was not written over" with its path:
 // a file the run could not load, which the exit leaves as it is.
 std::string testo_file_lasciato(const std::string& percorso);
+
+// The reason `errore` (an errno value; 0 for a path that holds no ordinary
+// file) in the language in use; a reason the texts do not name is "Path/File
+// access error".
+std::string testo_motivo(int errore);
+// The lines a message puts after its own text for a file it could not read
+// or write: the file's path, then the reason `errore` as testo_motivo gives
+// it.
+std::string testo_file_e_motivo(const std::string& percorso, int errore);
+// Why the file at the native path `nativo` could not be read or written,
+// as an errno value for testo_motivo: what its path holds where that tells
+// (a folder, no ordinary file, a file this process may not read, a folder
+// on the way it may not search), else `errore`, the one the failing call
+// left (a full disk, a read-only folder ...); -1, which testo_motivo gives
+// as "Path/File access error", when nothing tells.
+int motivo_file(const std::string& nativo, int errore);
+// Text 4025 ("Impossibile aprire il file!") followed by the file at the
+// native path `nativo` and why (motivo_file with `errore`).
+std::string testo_file_non_aperto(const std::string& nativo, int errore);
+// Shows testo_file_non_aperto for the file at the program's path `percorso`
+// (native, or with "\" separators), `errore` as above; text 4025 alone for
+// no path.
+void avvisa_file_non_aperto(const std::string& percorso, int errore);
 
 // Keeps the bytes of the refused file `nativo` as its ".bad" copy and says
 // so in a message box. False when no copy could be made: the caller must

@@ -1,5 +1,6 @@
 #include "calc/engine/common.h"
 
+#include <errno.h>
 #include <fnmatch.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
@@ -296,12 +298,14 @@ void scegli_suono(ui::Form& finestra, int modo) {
         sh().modo_suono = 0;
     }
     bool scritto = false;
+    errno = 0;
     try {
         scritto = impostazioni::salva_record(impostazioni::kModoSuono);
     } catch (const std::runtime_error&) {
         scritto = false;
     }
-    if (!scritto) ui::msgbox(testo(4025));
+    const int errore = errno;
+    if (!scritto) avvisa_file_non_aperto(impostazioni::percorso(), errore);
 }
 
 void salva_posto_finestra(ui::Form& finestra, const char* prefisso) {

@@ -1,16 +1,20 @@
 #include "calc/engine/form1.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form18.h"
 #include "calc/engine/form1_layout.h"
 #include "calc/engine/form1_parti.h"
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
+#include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/album.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
@@ -226,16 +230,26 @@ void passo_caricamento(F&& passo) {
     }
 }
 
-// Runs one exit step; a failure shows text 4025 and the next step still runs.
+// Text 4025 for a failed exit step; for a step that writes the file at the
+// program's path `file`, with that file and why (`errore`: the errno value
+// the failing call left).
+void uscita_non_riuscita(const std::string& file, int errore) {
+    ui::msgbox(file.empty() ? testo(4025) : testo_file_non_aperto(rt::native_path(file), errore));
+}
+
+// Runs one exit step, which writes `file` when one is named; a failure shows
+// text 4025, with that file and why, and the next step still runs.
 template <class F>
-void passo_uscita(F&& passo) {
+void passo_uscita(F&& passo, const std::string& file = {}) {
     bool riuscito = false;
+    errno = 0;
     try {
         riuscito = passo();
     } catch (const std::runtime_error&) {
         riuscito = false;
     }
-    if (!riuscito) ui::msgbox(testo(4025));
+    const int errore = errno;
+    if (!riuscito) uscita_non_riuscita(file, errore);
 }
 
 // The display text as stored in the state file, whose record holds 25
@@ -584,7 +598,8 @@ void Form1::off_Click() {
     scarica_dalla_piu_recente(nullptr);
     // The main window loaded first is never reached above: unload it now.
     if (!a.ended() && loaded()) unload();
-    if (!impostazioni::scrivi_raccolti()) ui::msgbox(testo(4025));
+    errno = 0;
+    if (!impostazioni::scrivi_raccolti()) uscita_non_riuscita(impostazioni::percorso(), errno);
 }
 
 void Form1::Fine_Click() {
@@ -630,17 +645,20 @@ void Form1::Form_Unload(int& /*cancel*/) {
         }
         return true;
     });
-    passo_uscita([&] {
-        std::int16_t secondi = 10;
-        if (ui::Control* combo = find("Combo1")) {
-            double n = rt::int_part(rt::val(combo->text()));
-            if (n >= 1 && n <= impostazioni::kSecondiMax) secondi = static_cast<std::int16_t>(n);
-        }
-        s.secondi_diapositive = secondi;
-        ui::Control* grna = find("grna");
-        std::int16_t tick = grna && grna->checked() ? -1 : 0;
-        return impostazioni::salva_uscita(tick);
-    });
+    passo_uscita(
+        [&] {
+            std::int16_t secondi = 10;
+            if (ui::Control* combo = find("Combo1")) {
+                double n = rt::int_part(rt::val(combo->text()));
+                if (n >= 1 && n <= impostazioni::kSecondiMax)
+                    secondi = static_cast<std::int16_t>(n);
+            }
+            s.secondi_diapositive = secondi;
+            ui::Control* grna = find("grna");
+            std::int16_t tick = grna && grna->checked() ? -1 : 0;
+            return impostazioni::salva_uscita(tick);
+        },
+        impostazioni::percorso());
     passo_uscita([&] {
         if (height() > 1000) {
             store.save(kApp, kSezione, "verticale", rt::cstr(top()));
@@ -662,19 +680,23 @@ void Form1::Form_Unload(int& /*cancel*/) {
             raccogli_didascalie();
             return true;
         });
-        passo_uscita([&] {
-            a.mouse_pointer = 11;
-            bool ok = file_stato().scrivi_stato(percorso_stato);
-            a.mouse_pointer = 0;
-            return ok;
-        });
-        passo_uscita([&] { return file_stato().scrivi_formule(); });
+        passo_uscita(
+            [&] {
+                a.mouse_pointer = 11;
+                const bool ok = file_stato().scrivi_stato(percorso_stato);
+                const int errore = errno;
+                a.mouse_pointer = 0;
+                errno = errore;
+                return ok;
+            },
+            percorso_stato);
+        passo_uscita([&] { return file_stato().scrivi_formule(); }, formule_file::percorso());
         passo_uscita([&] {
             scarica_altre_finestre();
             return true;
         });
     }
-    passo_uscita([] { return impostazioni::scrivi_raccolti(); });
+    passo_uscita([] { return impostazioni::scrivi_raccolti(); }, impostazioni::percorso());
     a.mouse_pointer = 0;
     a.end();
 }

@@ -1,7 +1,10 @@
 // The main window's language routine, colours, preference menus, the
 // state-file keys and the button that starts the tray program.
+#include <errno.h>
+
 #include <stdexcept>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/calendario.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
@@ -164,12 +167,14 @@ std::string percorso_tempallo() {
 // in force; a file that cannot be written is reported in the language chosen.
 void salva_impostazione(int record) {
     bool scritto = false;
+    errno = 0;
     try {
         scritto = impostazioni::salva_record(record);
     } catch (const std::runtime_error&) {
         scritto = false;
     }
-    if (!scritto) ui::msgbox(res_string(4025 + offset_di_lingua(sh().lingua)));
+    const int errore = errno;
+    if (!scritto) avvisa_file_non_aperto(impostazioni::percorso(), errore);
 }
 
 void spunta_suono(Form1& f, const char* spuntato) {

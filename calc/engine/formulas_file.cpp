@@ -18,12 +18,8 @@ bool& da_lasciare() {
     return lasciare;
 }
 
-bool& letto() {
-    static bool fatto = false;
-    return fatto;
-}
-
-// The run's levels when its start ended without reading the file.
+// The run's levels as its start left them: as it read them from the file,
+// or as they were when it did not read it.
 std::optional<Livelli>& all_avvio() {
     static std::optional<Livelli> noti;
     return noti;
@@ -44,7 +40,6 @@ bool carica() {
     auto bytes = rt::read_file(rt::native_path(percorso()));
     if (!bytes) return false;
     leggi_contenuto(*bytes, sh());
-    letto() = true;
     return true;
 }
 
@@ -66,37 +61,33 @@ void salvato_dall_utente(const std::string& nativo) {
 
 void nuovo_avvio() {
     da_lasciare() = false;
-    letto() = false;
     all_avvio().reset();
 }
 
 void fine_avvio() {
-    if (letto()) return;
     all_avvio() = livelli(sh());
 }
 
 bool salva_uscita() {
     const std::string nativo = rt::native_path(percorso());
-    // The levels this run may write: all of them when it read the file at
-    // start, else those it changed since.
-    const bool tutti = letto() || !all_avvio();
+    // The levels this run changed since its start; every level when no
+    // start was noted.
+    const Livelli ora = livelli(sh());
     std::array<bool, 11> propri{};
-    bool cambiato = tutti;
-    if (!tutti) {
-        const Livelli ora = livelli(sh());
-        for (std::size_t j = 0; j < propri.size(); ++j)
-            cambiato |= propri[j] = ora[j] != (*all_avvio())[j];
-    }
+    bool cambiato = false;
+    for (std::size_t j = 0; j < propri.size(); ++j)
+        cambiato |= propri[j] = !all_avvio() || ora[j] != (*all_avvio())[j];
     if (!cambiato && qualcosa_al_percorso(nativo)) return true;
 
+    // Another calculator, or another program, may have changed other levels
+    // since: they are taken from the file as it is now.
     const auto tenuto = tieni_file(nativo);
     std::optional<rt::Bytes> vecchi = rt::read_existing(nativo);
     if (!vecchi) {
         da_lasciare() = true;
         return false;
     }
-    return rt::write_file_atomic(nativo,
-                                 tutti ? contenuto(sh()) : contenuto_unito(*vecchi, sh(), propri));
+    return rt::write_file_atomic(nativo, contenuto_unito(*vecchi, sh(), propri));
 }
 
 }  // namespace calc::formule_file

@@ -11,8 +11,7 @@ namespace calc::formule_file {
 
 // dir_windows & "\quorvant.fml", as the program's path text.
 std::string percorso();
-// False when the file is missing or could not be read. A file read is noted
-// as the run's own: the exit writes it.
+// False when the file is missing or could not be read.
 bool carica();
 // False when the file could not be written (the old one is kept).
 bool salva();
@@ -31,20 +30,22 @@ void salvato_dall_utente(const std::string& nativo);
 // A new run: nothing noted.
 void nuovo_avvio();
 
-// The start has ended. When it did not read the formulas file (loading at
-// start off, or stopped before the file), each level's formulas as they are
-// now are noted: a level that stays so (no formula entered, changed or
-// loaded into it since) is none of this run's, and the exit keeps what the
-// file holds there.
+// The start has ended: each level's items as they are now are noted, as
+// the run read them from the file or as they were when it did not read it.
+// A level that stays so (no formula or box entered, changed or loaded into
+// it since) is none of this run's, and the exit keeps what the file holds
+// there: another calculator on the same data folder, or another program,
+// may have changed it meanwhile.
 void fine_avvio();
 
-// The exit's write, under the file's lock. A run that read the file at start
-// writes every level. Otherwise the file is read again and only the levels
-// the run changed replace its own; when there are none, a file found there
-// is left as it is (a run with no file there writes one, as the next start
-// that loads needs it). A file that is there but cannot be read is not
-// written over, nor is it by this run until the user saves into it on
-// purpose: false then, as for a failed write.
+// The exit's write, under the file's lock: the file is read again and only
+// the levels the run changed since its start replace its own (every level
+// when no start was noted). When there are none, a file found there is left
+// as it is, not written at all (a run with no file there writes one, as the
+// next start that loads needs it). Two runs that change the same level: the
+// last to exit wins. A file that is there but cannot be read is not written
+// over, nor is it by this run until the user saves into it on purpose: false
+// then, as for a failed write.
 bool salva_uscita();
 
 }  // namespace calc::formule_file

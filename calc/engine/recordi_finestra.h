@@ -10,14 +10,19 @@ namespace calc {
 // a later load.
 class RecordiFinestra {
   public:
-    // The load could not read the records.
-    void non_letti() { non_letti_ = true; }
+    // The load could not read the records; `errore` is the errno value the
+    // failing read left (0 for none).
+    void non_letti(int errore = 0) {
+        non_letti_ = true;
+        errore_ = errore;
+    }
     // Whether the closing may write the records; when not, message 4025 says
-    // that nothing was written.
+    // that nothing was written, naming the state file and why.
     bool scrivibili() const;
 
   private:
     bool non_letti_ = false;
+    int errore_ = 0;
 };
 
 }  // namespace calc

@@ -2,11 +2,14 @@
 // The solver windows' records of the state file at the path the main window
 // shows: read on load and written on unload, the busy pointer shown
 // meanwhile, message 4025 when the file cannot be used.
+#include <errno.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/recordi_finestra.h"
@@ -24,7 +27,9 @@ bool leggi_file_stato(Leggi leggi, RecordiFinestra& recordi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
     if (percorso.empty() || !rt::file_exists(percorso)) return false;
     ui::app().mouse_pointer = 11;
+    errno = 0;
     auto bytes = rt::read_file(percorso);
+    const int errore = errno;
     bool ok = false;
     if (bytes) {
         rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
@@ -32,15 +37,15 @@ bool leggi_file_stato(Leggi leggi, RecordiFinestra& recordi) {
     }
     ui::app().mouse_pointer = 0;
     if (!ok) {
-        recordi.non_letti();
+        recordi.non_letti(bytes ? 0 : errore);
         ui::msgbox(testo(4025));
     }
     return ok;
 }
 
 // Encodes the window's records with `scrivi(file)` into the file as it
-// stands (the other records stay) and replaces it whole; message 4025 when
-// that fails. A file that exists but cannot be read is left as it is, also
+// stands (the other records stay) and replaces it whole; message 4025, with
+// the file and why, when that fails. A file that exists but cannot be read is left as it is, also
 // with message 4025: a file built from nothing would lose every record of
 // the other windows. A window whose load could not read its `recordi`
 // writes nothing either (RecordiFinestra::scrivibili).
@@ -50,6 +55,7 @@ void scrivi_file_stato(Scrivi scrivi, const RecordiFinestra& recordi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
     ui::app().mouse_pointer = 11;
     bool ok = false;
+    errno = 0;
     try {
         auto bytes = percorso.empty() ? std::nullopt : rt::read_existing(percorso);
         if (bytes) {
@@ -60,8 +66,9 @@ void scrivi_file_stato(Scrivi scrivi, const RecordiFinestra& recordi) {
     } catch (const std::runtime_error&) {
         ok = false;
     }
+    const int errore = errno;
     ui::app().mouse_pointer = 0;
-    if (!ok) ui::msgbox(testo(4025));
+    if (!ok) avvisa_file_non_aperto(percorso, errore);
 }
 
 }  // namespace calc

@@ -1,5 +1,8 @@
 #include "calc/tape/archivio.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -49,16 +52,34 @@ std::optional<Compagno> leggi_se_presente(const std::string& percorso) {
     return Compagno{std::string(b->begin(), b->end())};
 }
 
+// Notes in `mancato` (when given) the file `percorso` and the errno value
+// the failing call left; false, for the caller to return.
+bool non_riuscito(FileNonRiuscito* mancato, const std::string& percorso, int errore) {
+    if (mancato) *mancato = {percorso, errore};
+    return false;
+}
+
 // Writes every (path, bytes) pair, and removes every path without bytes,
-// as one set: a failure or a kill leaves the old set or the new one.
-bool scrivi_insieme(const std::vector<std::pair<std::string, std::optional<std::string>>>& file) {
+// as one set: a failure or a kill leaves the old set or the new one. A
+// failure notes the first file whose path holds what cannot be replaced (a
+// folder, no ordinary file), else the first file of the set.
+bool scrivi_insieme(const std::vector<std::pair<std::string, std::optional<std::string>>>& file,
+                    FileNonRiuscito* mancato) {
     std::vector<rt::FileChange> set;
     for (const auto& [percorso, dati] : file) {
         rt::FileChange f{percorso, std::nullopt};
         if (dati) f.bytes = rt::Bytes(dati->begin(), dati->end());
         set.push_back(std::move(f));
     }
-    return rt::write_files_together(set);
+    errno = 0;
+    if (rt::write_files_together(set)) return true;
+    const int errore = errno;
+    for (const auto& f : set) {
+        struct stat st {};
+        if (::stat(f.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return non_riuscito(mancato, f.path, errore);
+    }
+    return non_riuscito(mancato, set.front().path, errore);
 }
 
 // A set half written by a program that is gone is finished before a set of
@@ -81,22 +102,28 @@ std::string con_estensione(std::string_view percorso, std::string_view tre) {
     return p + std::string(tre);
 }
 
-bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione) {
+bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
+                     FileNonRiuscito* mancato) {
     // The working files as one program: no line another calculator is
     // recording meanwhile stands in one file and not in the other.
     const auto tenuto = tieni_programma();
+    errno = 0;
     auto pra = leggi(lavoro.pra);
+    if (!pra) return non_riuscito(mancato, lavoro.pra, errno);
     auto prb = leggi(lavoro.prb);
+    if (!prb) return non_riuscito(mancato, lavoro.prb, errno);
     // A comment that is there but cannot be read refuses the save: the set
     // saved would lack it, and the old X.txt would go.
     auto txt = leggi_se_presente(lavoro.txt);
-    if (!pra || !prb || !txt) return false;
+    if (!txt) return non_riuscito(mancato, lavoro.txt, errno);
     // Without a comment a stale X.txt of the old set goes with it.
-    return scrivi_insieme({
-        {con_estensione(destinazione, "prg"), *pra},
-        {con_estensione(destinazione, "pr1"), *prb},
-        {con_estensione(destinazione, "txt"), *txt},
-    });
+    return scrivi_insieme(
+        {
+            {con_estensione(destinazione, "prg"), *pra},
+            {con_estensione(destinazione, "pr1"), *prb},
+            {con_estensione(destinazione, "txt"), *txt},
+        },
+        mancato);
 }
 
 // A saved program's companion file: the lower-case extension, else the
@@ -116,15 +143,21 @@ static std::optional<Compagno> leggi_compagno(const std::string& sorgente, std::
     return leggi_se_presente(con_estensione(sorgente, forma));
 }
 
-bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
+bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente,
+                      FileNonRiuscito* mancato) {
     riordina_cartella(sorgente);
     riordina_cartella(lavoro.pra);
+    errno = 0;
     auto programma = leggi_compagno(sorgente, "prg");
+    if (!programma || !*programma)
+        return non_riuscito(mancato, sorgente, programma ? ENOENT : errno);
     auto listato = leggi_compagno(sorgente, "pr1");
+    if (!listato || !*listato)
+        return non_riuscito(mancato, con_estensione(sorgente, "pr1"), listato ? ENOENT : errno);
     // A comment that is there but cannot be read refuses the load, which
     // would otherwise drop it and the working comment with it.
     auto commento = leggi_compagno(sorgente, "txt");
-    if (!programma || !listato || !commento || !*programma || !*listato) return false;
+    if (!commento) return non_riuscito(mancato, con_estensione(sorgente, "txt"), errno);
     const std::string& pra = **programma;
     const std::string& prb = **listato;
     const long long n = numero_record(pra, kRecordProgramma);
@@ -134,7 +167,7 @@ bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente) {
         if (pra.size() < serve || prb.size() < serve) return false;
     }
     const auto tenuto = tieni_programma();
-    return scrivi_insieme({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}});
+    return scrivi_insieme({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}}, mancato);
 }
 
 bool salva_tape(const std::string& tape, const std::string& destinazione) {

@@ -22,18 +22,30 @@ FileLavoro file_lavoro(const std::string& cartella);
 // The path with its last three characters replaced ("a.prg" -> "a.pr1").
 std::string con_estensione(std::string_view percorso, std::string_view tre);
 
+// Where a failed save or load of a program stopped: the file (native path)
+// that could not be read or written, and the errno value the failing call
+// left; no path when the files were read but refused.
+struct FileNonRiuscito {
+    std::string percorso;
+    int errore = 0;
+};
+
 // Saves the working program as X.prg, X.pr1 and X.txt (X: `destinazione`
 // without its last three characters). Without a comment a stale X.txt goes.
 // False when a file could not be read or written, a comment that is there
-// but cannot be read included: the old saved files stay.
-bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione);
+// but cannot be read included: the old saved files stay, and `mancato`
+// (when given) says where it stopped.
+bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
+                     FileNonRiuscito* mancato = nullptr);
 
 // Loads X.prg, X.pr1 and X.txt over the working files. The program files'
 // counts are checked first: X.prg's count must be a whole number of lines
 // that both files hold; an X.txt that is there must be read. False when
-// refused or when a copy failed: the working program stays as it was. The
-// caller closes the open program files before and reopens them after.
-bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente);
+// refused or when a copy failed: the working program stays as it was, and
+// `mancato` (when given) says where it stopped. The caller closes the open
+// program files before and reopens them after.
+bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente,
+                      FileNonRiuscito* mancato = nullptr);
 
 // Saves the tape file as `destinazione`; false when it could not be written.
 bool salva_tape(const std::string& tape, const std::string& destinazione);

@@ -5,6 +5,7 @@
 
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/form16.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
@@ -72,22 +73,22 @@ void Tape::fine_inserimento() {
         s.numero_linee = static_cast<float>(n - 1);
         try {
             f.pra.scrivi(1, rt::cstr(s.numero_linee));
-        } catch (const rt::RuntimeError&) {
+        } catch (const rt::RuntimeError& e) {
             s.numero_linee = prima;
-            ui::msgbox(testo(4025));
+            ui::msgbox(testo_programma_non_aperto(e));
         }
         if (s.numero_linee != prima) {
             try {
                 rendi_coda(f.pra, coda_pra, n - 1);
                 rendi_coda(f.prb, coda_prb, n - 1);
-            } catch (const rt::RuntimeError&) {
-                ui::msgbox(testo(4025));
+            } catch (const rt::RuntimeError& e) {
+                ui::msgbox(testo_programma_non_aperto(e));
             }
         }
         rt::remove_file(rt::native_path(percorso_programma("prog.pr3")));
         Form16::cambia();
-    } catch (const rt::RuntimeError&) {
-        ui::msgbox(testo(4025));
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo_programma_non_aperto(e));
     }
     s.linea_programma = "";
     s.esecuzione_in_corso = 0;
@@ -182,9 +183,9 @@ void Tape::rimuovi_MouseDown(int, int, double, double) {
         s.numero_linee = static_cast<float>(n - 1);
         try {
             f.pra.scrivi(1, rt::cstr(s.numero_linee));
-        } catch (const rt::RuntimeError&) {
+        } catch (const rt::RuntimeError& e) {
             s.numero_linee = prima;
-            ui::msgbox(testo(4025));
+            ui::msgbox(testo_programma_non_aperto(e));
             return;
         }
         if (lettera != 0) {
@@ -208,6 +209,8 @@ void Tape::rimuovi_MouseDown(int, int, double, double) {
                 passo();
             } catch (const rt::RuntimeError&) {
             }
+        } else if (dynamic_cast<const ErroreFileProgramma*>(&e)) {
+            ui::msgbox(testo_programma_non_aperto(e));
         }
     }
     s.testo_lungo.clear();

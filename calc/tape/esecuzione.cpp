@@ -4,10 +4,9 @@
 #include "calc/tape/esecuzione.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
@@ -103,19 +102,14 @@ std::string testo_errore_programma(std::int16_t codice) {
 std::string testo_corsa_fallita(const std::exception& errore) {
     const auto* file = dynamic_cast<const ProgrammaIlleggibile*>(&errore);
     if (file == nullptr) return testo(11502);
-    // The system's reason, in the language in use where the texts name it.
-    struct Motivo {
-        int errore;
-        int testo;
-    };
-    static constexpr Motivo kMotivi[] = {
-        {0, 11522},       {EACCES, 11521}, {EPERM, 11521},  {ENOENT, 11512},
-        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518}, {EISDIR, 11528},
-    };
-    std::string motivo = std::strerror(file->errore());
-    for (const Motivo& m : kMotivi)
-        if (m.errore == file->errore()) motivo = testo(m.testo);
-    return testo(11502) + "\r\n" + testo(11527) + "\r\n" + file->percorso() + "\r\n" + motivo;
+    return testo(11502) + "\r\n" + testo(11527) + "\r\n" +
+           testo_file_e_motivo(file->percorso(), file->errore());
+}
+
+std::string testo_programma_non_aperto(const std::exception& errore) {
+    const auto* file = dynamic_cast<const ErroreFileProgramma*>(&errore);
+    if (file == nullptr) return testo(4025);
+    return testo(4025) + "\r\n" + testo_file_e_motivo(file->percorso(), file->errore());
 }
 
 // The run ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/errors.h"
@@ -94,9 +95,9 @@ bool scrivi_conteggio(float prima) {
     try {
         file_programmi().pra.scrivi(1, rt::cstr(s.numero_linee));
         return true;
-    } catch (const rt::RuntimeError&) {
+    } catch (const rt::RuntimeError& e) {
         s.numero_linee = prima;
-        ui::msgbox(testo(4025));
+        ui::msgbox(testo_programma_non_aperto(e));
         return false;
     }
 }
@@ -238,8 +239,8 @@ void Form16::Command1_Click() {
             f.pra.chiudi();
             rt::raise(rt::kBadFileNumber);
         }
-    } catch (const rt::RuntimeError&) {
-        ui::msgbox(testo(4025));
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo_programma_non_aperto(e));
         return;
     }
     try {
@@ -247,8 +248,10 @@ void Form16::Command1_Click() {
             ok_richiesta();
         else
             ok_editor();
-    } catch (const rt::RuntimeError&) {
-        // A failed step ends the handler; what was written stays.
+    } catch (const rt::RuntimeError& e) {
+        // A failed step ends the handler; what was written stays. A program
+        // file that could not be written is said, with the file and why.
+        if (dynamic_cast<const ErroreFileProgramma*>(&e)) ui::msgbox(testo_programma_non_aperto(e));
         if (loaded()) unload();
     }
 }

@@ -6,6 +6,7 @@
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/lato_tape.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
@@ -147,8 +148,8 @@ void LatoTapeFinestra::inserisci() {
     if (!file_programmi().pra.aperto() || !file_programmi().prb.aperto()) {
         try {
             tape.apri_programma();
-        } catch (const rt::RuntimeError&) {
-            ui::msgbox(testo(4025));
+        } catch (const rt::RuntimeError& e) {
+            ui::msgbox(testo_programma_non_aperto(e));
             return;
         }
     }
@@ -162,8 +163,8 @@ void LatoTapeFinestra::inserisci() {
             const bool prb = file_programmi().prb.riapri_se_cambiato();
             if (pra || prb)
                 s.numero_linee = static_cast<float>(conteggio_sicuro(file_programmi().pra));
-        } catch (const rt::RuntimeError&) {
-            ui::msgbox(testo(4025));
+        } catch (const rt::RuntimeError& e) {
+            ui::msgbox(testo_programma_non_aperto(e));
             return;
         }
     }
@@ -189,7 +190,7 @@ void LatoTapeFinestra::inserisci() {
             s.posizione_inserimento = posizione;
             scrivi();
         }
-    } catch (const rt::RuntimeError&) {
+    } catch (const rt::RuntimeError& e) {
         // A line appended to one file only (the disk filled at the other)
         // goes from both: each ends where it ended.
         if (posizione < 0) {
@@ -201,7 +202,7 @@ void LatoTapeFinestra::inserisci() {
         }
         s.numero_linee = conta;
         s.posizione_inserimento = posizione;
-        ui::msgbox(testo(4025));
+        ui::msgbox(testo_programma_non_aperto(e));
     }
     // The caller may read the line it recorded.
     s.linea_programma = grezza;

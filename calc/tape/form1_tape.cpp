@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
@@ -56,22 +57,10 @@ TapeFile& file_aperto() {
 }  // namespace
 
 std::string testo_tape_illeggibile(const std::string& percorso, int errore) {
-    // The system's reason, in the language in use where the texts name it.
-    struct Motivo {
-        int errore;
-        int testo;
-    };
-    static constexpr Motivo kMotivi[] = {
-        {0, 11561},       {EACCES, 11521}, {EPERM, 11521},  {ENOENT, 11512},
-        {ENOTDIR, 11523}, {EIO, 11515},    {EISDIR, 11528},
-    };
     // Said as the main window loads, before its language routine: the
     // language is the one the settings hold.
-    const std::int32_t lingua = offset_di_lingua(sh().lingua);
-    std::string motivo = std::strerror(errore);
-    for (const Motivo& m : kMotivi)
-        if (m.errore == errore) motivo = res_string(m.testo + lingua);
-    return res_string(11560 + lingua) + "\r\n" + percorso + "\r\n" + motivo;
+    return res_string(11560 + offset_di_lingua(sh().lingua)) + "\r\n" +
+           testo_file_e_motivo(percorso, errore);
 }
 
 void LatoTapeFinestra::apri_tape() {

@@ -1,5 +1,8 @@
 #include "calc/tape/form23.h"
 
+#include <errno.h>
+
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/logica/testo_file.h"
 #include "calc/engine/shared.h"
@@ -28,7 +31,10 @@ void Form23::Form_Unload(int&) {
     // Only an existing comment file is written over; one that cannot be
     // written, or that was not read into the box, stays as it was.
     if (!rt::file_exists(file_commento()) && !commento_non_letto) return;
-    if (!scrivi_commento()) ui::msgbox(testo(4025));
+    errno = 0;
+    const bool scritto = scrivi_commento();
+    const int errore = errno;
+    if (!scritto) avvisa_file_non_aperto(file_commento(), errore);
 }
 
 bool Form23::scrivi_commento() {

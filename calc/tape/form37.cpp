@@ -1,5 +1,8 @@
 #include "calc/tape/form37.h"
 
+#include <errno.h>
+
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
@@ -102,8 +105,11 @@ void Form37::carica_Click() {
     }
     dialoghi::riga_tape(testo(8500));
     if (!dialoghi::finisce_con(s.testo_lungo, ".95d")) return;
-    if (!carica_scelto()) {
-        ui::msgbox(testo(4025));
+    errno = 0;
+    const bool caricato = carica_scelto();
+    const int errore = errno;
+    if (!caricato) {
+        avvisa_file_non_aperto(dialoghi::assoluto(s.testo_lungo), errore);
         return;
     }
     unload();
@@ -172,8 +178,11 @@ void Form38::salva_Click() {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\r\n" + testo(4047), 4) != 6) return;
     }
-    if (!dialoghi::con_clessidra([&] { return stato::salva_95d(percorso); })) {
-        ui::msgbox(testo(4025));
+    errno = 0;
+    const bool salvato = dialoghi::con_clessidra([&] { return stato::salva_95d(percorso); });
+    const int errore = errno;
+    if (!salvato) {
+        avvisa_file_non_aperto(percorso, errore);
         return;
     }
     unload();

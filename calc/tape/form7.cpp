@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/shared.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/dialoghi_file.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/form23.h"
 #include "calc/tape/programma.h"
@@ -163,10 +165,19 @@ void Form7::carica_Click() {
         return;
     }
     const bool da_tape = s.apertura_da_tape == -1;
-    const bool fatto = dialoghi::con_clessidra([this] { return carica_file(); });
+    non_riuscito_ = {};
+    bool fatto = false;
+    try {
+        fatto = dialoghi::con_clessidra([this] { return carica_file(); });
+    } catch (const ErroreFileProgramma& e) {
+        // The program files could not be opened again after the load.
+        ui::msgbox(testo_programma_non_aperto(e));
+        return;
+    }
     if (!fatto) {
-        // The dialog stays open for another choice; the pointer is back.
-        ui::msgbox(testo(4025));
+        // The dialog stays open for another choice; the pointer is back. A
+        // program names the file it stopped at, and why.
+        avvisa_file_non_aperto(non_riuscito_.percorso, non_riuscito_.errore);
         return;
     }
     if (da_tape) s.apertura_da_tape = 0;
@@ -195,8 +206,8 @@ bool Form7::carica_programma_scelto(const std::string& percorso) {
     FileProgrammi& f = file_programmi();
     f.pra.chiudi();
     f.prb.chiudi();
-    const bool caricato =
-        carica_programma(file_lavoro(dialoghi::cartella_programma()), rt::native_path(percorso));
+    const bool caricato = carica_programma(file_lavoro(dialoghi::cartella_programma()),
+                                           rt::native_path(percorso), &non_riuscito_);
     t.apri_programma();
     if (!caricato) return false;
     s.colore_carta_attuale = s.colore_carta_prog;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "calc/tape/archivio.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -43,6 +44,9 @@ class Form7 : public ui::Form {
     bool carica_tape_scelto(const std::string& percorso);
     bool carica_formule_scelte(const std::string& percorso);
     bool carica_testo_scelto(const std::string& percorso);
+
+    // Where the last program load stopped, for CARICA's message.
+    FileNonRiuscito non_riuscito_;
 
   public:
     // Opened by a window that reads the chosen file itself (user tables,

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/direct_cdm.h"
 #include "calc/engine/form1.h"
@@ -9,6 +10,7 @@
 #include "calc/engine/shared.h"
 #include "calc/tape/archivio.h"
 #include "calc/tape/dialoghi_file.h"
+#include "calc/tape/esecuzione.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
@@ -270,7 +272,8 @@ void Form8::salva_Click() {
         unload();
         return;
     }
-    const bool fatto = dialoghi::con_clessidra([&] {
+    FileNonRiuscito mancato;
+    const auto salva = [&] {
         switch (tipo) {
             case Tipo::tape:
                 return salva_tape(rt::native_path(percorso_tape()), percorso);
@@ -278,8 +281,8 @@ void Form8::salva_Click() {
                 FileProgrammi& f = file_programmi();
                 f.pra.chiudi();
                 f.prb.chiudi();
-                const bool ok =
-                    salva_programma(file_lavoro(dialoghi::cartella_programma()), percorso);
+                const bool ok = salva_programma(file_lavoro(dialoghi::cartella_programma()),
+                                                percorso, &mancato);
                 ui::app().form<Tape>().apri_programma();
                 return ok;
             }
@@ -294,10 +297,20 @@ void Form8::salva_Click() {
             default:
                 return salva_note(percorso);
         }
-    });
+    };
+    bool fatto = false;
+    try {
+        fatto = dialoghi::con_clessidra(salva);
+    } catch (const ErroreFileProgramma& e) {
+        // The program files could not be opened again after the save.
+        if (!visible()) show();
+        ui::msgbox(testo_programma_non_aperto(e));
+        return;
+    }
     if (!fatto) {
         if (!visible()) show();
-        ui::msgbox(testo(4025));
+        // A program names the file it stopped at, and why.
+        avvisa_file_non_aperto(mancato.percorso, mancato.errore);
         return;
     }
     s.apertura_da_tape = 0;

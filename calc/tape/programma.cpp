@@ -31,8 +31,11 @@ std::string in_record(std::string_view testo) {
 
 }  // namespace
 
+ErroreFileProgramma::ErroreFileProgramma(int numero, std::string percorso, int errore)
+    : rt::RuntimeError(numero), percorso_(std::move(percorso)), errore_(errore) {}
+
 ProgrammaIlleggibile::ProgrammaIlleggibile(std::string percorso, int errore)
-    : rt::RuntimeError(rt::kPathFileAccess), percorso_(std::move(percorso)), errore_(errore) {}
+    : ErroreFileProgramma(rt::kPathFileAccess, std::move(percorso), errore) {}
 
 FileProgramma::~FileProgramma() {
     chiudi();
@@ -116,7 +119,8 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     if (!rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da))) {
         const int errore = errno;
         rimetti(da, static_cast<std::int64_t>(blocco.size()));
-        rt::raise(errore == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+        throw ErroreFileProgramma(errore == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess, percorso_,
+                                  errore);
     }
     lunghezza_ = std::max(lunghezza_, da + static_cast<std::int64_t>(blocco.size()));
     if (numero > presenti) dati_.resize(static_cast<std::size_t>(numero), kVuoto);
@@ -128,7 +132,7 @@ void FileProgramma::tronca(std::int64_t record) {
     if (fd_ < 0) rt::raise(rt::kBadFileNumber);
     if (record < 0 || record >= record_presenti()) return;
     while (::ftruncate(fd_, static_cast<off_t>(record * kRec)) != 0) {
-        if (errno != EINTR) rt::raise(rt::kPathFileAccess);
+        if (errno != EINTR) throw ErroreFileProgramma(rt::kPathFileAccess, percorso_, errno);
     }
     dati_.resize(static_cast<std::size_t>(record));
     lunghezza_ = std::min(lunghezza_, record * kRec);

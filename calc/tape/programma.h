@@ -24,18 +24,24 @@
 
 namespace calc {
 
-// A program file that could not be opened or read whole: error 75, with the
-// file's path and the system's error number (0 for a path that holds no
-// ordinary file).
-class ProgrammaIlleggibile : public rt::RuntimeError {
+// A program file that could not be read or written: the error `numero`
+// (61 for a full disk, 75 else), with the file's path and the system's error
+// number (0 for a path that holds no ordinary file).
+class ErroreFileProgramma : public rt::RuntimeError {
   public:
-    ProgrammaIlleggibile(std::string percorso, int errore);
+    ErroreFileProgramma(int numero, std::string percorso, int errore);
     const std::string& percorso() const { return percorso_; }
     int errore() const { return errore_; }
 
   private:
     std::string percorso_;
     int errore_;
+};
+
+// A program file that could not be opened or read whole: error 75.
+class ProgrammaIlleggibile : public ErroreFileProgramma {
+  public:
+    ProgrammaIlleggibile(std::string percorso, int errore);
 };
 
 class FileProgramma {
@@ -64,11 +70,12 @@ class FileProgramma {
     std::string_view grezzo(std::int64_t numero) const;
     // Writes `testo` (UTF-8, padded with blanks or cut to 30 characters) into
     // record `numero`. Error 52 when closed, 63 for a record below 1, 61 or 75
-    // when the write fails (memory and file then keep the old record, and
-    // the file its old length).
+    // (ErroreFileProgramma) when the write fails (memory and file then keep
+    // the old record, and the file its old length).
     void scrivi(std::int64_t numero, std::string_view testo);
     // Cuts the file after its first `record` records (nothing when it holds
-    // no more). Error 52 when closed, 75 when the file cannot be cut.
+    // no more). Error 52 when closed, 75 (ErroreFileProgramma) when the file
+    // cannot be cut.
     void tronca(std::int64_t record);
     // Another process changed the file since this one last read or wrote
     // it (or put another file at its path): it is opened again and true

@@ -1,10 +1,13 @@
 // The Tape window's program view: switching between the tape and the
 // program, the program rows, the subprogram table, the writing key and the
 // programming keys, the last-line removal and the clearing of the program.
+#include <errno.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
@@ -281,8 +284,8 @@ void Tape::prog_MouseDown(int, int, double, double) {
     bool aperto = true;
     try {
         apri_programma();
-    } catch (const rt::RuntimeError&) {
-        ui::msgbox(testo(4025));
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo_programma_non_aperto(e));
         aperto = false;
     }
     s.salta_scorrimento = -1;
@@ -309,9 +312,11 @@ void Tape::istruzioni_MouseDown(int, int, double, double) {
         st.commento_visibile = 0;
         const int prima = ui::app().mouse_pointer;
         ui::app().mouse_pointer = 11;
+        errno = 0;
         const bool scritto = f.scrivi_commento();
+        const int errore = errno;
         ui::app().mouse_pointer = prima;
-        if (!scritto) ui::msgbox(testo(4025));
+        if (!scritto) avvisa_file_non_aperto(file_commento(), errore);
     } else {
         f.move(left() + 5, top() + 1000, f.width(), f.height());
         f.show();
@@ -336,8 +341,8 @@ void Tape::cancella_programma() {
     }
     try {
         apri_programma();
-    } catch (const rt::RuntimeError&) {
-        ui::msgbox(testo(4025));
+    } catch (const rt::RuntimeError& e) {
+        ui::msgbox(testo_programma_non_aperto(e));
     }
     ui::Control& barra = c("VScroll1");
     s.salta_scorrimento = -1;

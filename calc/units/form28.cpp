@@ -4,11 +4,14 @@
 // unload, menus).
 #include "calc/units/form28.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/form18.h"
@@ -1114,7 +1117,10 @@ void Form28::imposta_suono(std::int16_t modo) {
     c("suo").set_checked(modo == 2);
     c("suo2").set_checked(modo == 0);
     s.modo_suono = modo;
-    if (!impostazioni::salva_record(impostazioni::kModoSuono)) ui::msgbox(testo(4025));
+    errno = 0;
+    const bool scritto = impostazioni::salva_record(impostazioni::kModoSuono);
+    const int errore = errno;
+    if (!scritto) avvisa_file_non_aperto(impostazioni::percorso(), errore);
 }
 
 void Form28::suo1_Click() {

@@ -427,7 +427,19 @@ constexpr res_string_row rows[] = {
      "Die Programmdatei konnte nicht gelesen werden:", "No se pudo leer el archivo del programa:"},
     {11528, "Al suo posto c'è una cartella", "A folder stands in its place",
      "An seiner Stelle steht ein Ordner", "En su lugar hay una carpeta"},
-    // 11560-11561: a tape file that the start could not open
+    // 11540-11545: why a file could not be read or written, beside 11512-11528
+    {11540, "File system di sola lettura", "Read-only file system",
+     "Schreibgeschütztes Dateisystem", "Sistema de archivos de solo lectura"},
+    {11541, "Nome di file troppo lungo", "File name too long", "Dateiname zu lang",
+     "Nombre de archivo demasiado largo"},
+    {11542, "Troppi collegamenti simbolici nel percorso", "Too many symbolic links in the path",
+     "Zu viele symbolische Verknüpfungen im Pfad", "Demasiados vínculos simbólicos en la ruta"},
+    {11543, "Troppi file aperti", "Too many open files", "Zu viele geöffnete Dateien",
+     "Demasiados archivos abiertos"},
+    {11544, "File troppo grande", "File too large", "Datei zu groß", "Archivo demasiado grande"},
+    {11545, "Al suo posto non c'è un file ordinario", "No ordinary file stands in its place",
+     "An seiner Stelle steht keine gewöhnliche Datei", "En su lugar no hay un archivo normal"},
+    // 11560: a tape file that the start could not open
     {11560,
      "Impossibile leggere o scrivere il file del tape; in questa sessione il tape non "
      "viene scritto:",
@@ -435,8 +447,6 @@ constexpr res_string_row rows[] = {
      "Die Tape-Datei kann nicht gelesen oder geschrieben werden; in dieser Sitzung wird das "
      "Tape nicht geschrieben:",
      "No se puede leer ni escribir el archivo del tape; en esta sesión no se escribe el tape:"},
-    {11561, "Non è un file ordinario", "It is not an ordinary file",
-     "Es ist keine gewöhnliche Datei", "No es un archivo ordinario"},
     // 13000-13162: measures window units and number bases
     {13000, "Line", "Line", "Linie", "Línea"},
     {13001, "Pollice", "Inch", "Zoll", "Pulgada"},

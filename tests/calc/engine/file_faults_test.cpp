@@ -55,12 +55,13 @@ TEST_F(FileFaults, AnUnreadableSettingsFileIsNeverReplaced) {
 
     Form1& g = avvia();
     EXPECT_TRUE(detti().empty());
-    // A menu's write fails and says so; so does the exit's.
+    // A menu's write fails and says so, naming the file and why, in the
+    // language just chosen; so does the exit's.
     ui::app().dispatch([&] { g.eng_Click(); });
-    ASSERT_EQ(detti().size(), 1u);
-    EXPECT_EQ(detti()[0], res_string(4225));
+    const std::string detto = res_string(4225) + "\r\n" + impostazioni() + "\r\nPermission denied";
+    EXPECT_EQ(detti(), std::vector<std::string>{detto});
     esci(g);
-    EXPECT_EQ(detti().size(), 2u);
+    EXPECT_EQ(detti(), std::vector<std::string>(2, detto));
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
 }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "calc/complexvec/form31.h"
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
@@ -14,6 +16,8 @@
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/engine/state_file.h"
+#include "calc/solvers/form30.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
@@ -331,15 +335,45 @@ TEST_F(Lang, SaveAndLoadMarks) {
     }
 }
 
+// A menu whose choice goes to the settings file at once, in the main window
+// and in the tool windows, with a folder in the file's place: the choice
+// stays in force, and the message names the file and why, in the language
+// in use (the one just chosen for the language menu).
 TEST_F(Lang, AMenuWhoseRecordCannotBeWrittenKeepsTheChoiceAndSaysSo) {
-    Form1& f = start();
-    std::filesystem::remove(fakes.paths->windows_folder() + "/zi98d.dmc");
-    std::filesystem::create_directory(fakes.paths->windows_folder() + "/zi98d.dmc");
-    fakes.dialogs->answers.push_back(1);
-    f.eng_Click();
-    EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{res_string(4225)});
-    EXPECT_EQ(sh().lingua, "en");
-    EXPECT_EQ(f.c("salva").caption(), "save");
+    struct Caso {
+        const char* nome;
+        std::function<void(Form1&)> scegli;
+        const char* testo;  // text 4025, then the reason
+        const char* motivo;
+        std::function<bool(Form1&)> in_vigore;  // the choice is in force
+    } casi[] = {
+        {"language", [](Form1& f) { f.eng_Click(); }, "It's impossible to open the file!",
+         "A folder stands in its place",
+         [](Form1& f) { return sh().lingua == "en" && f.c("salva").caption() == "save"; }},
+        {"equations, sound", [](Form1&) { ui::app().form<Form30>().suo1_Click(); },
+         "Impossibile aprire il file!", "Al suo posto c'\u00e8 una cartella",
+         [](Form1&) { return sh().modo_suono == 1; }},
+        {"complex numbers, sound", [](Form1&) { ui::app().form<Form31>().suo1_Click(); },
+         "Impossibile aprire il file!", "Al suo posto c'\u00e8 una cartella",
+         [](Form1&) { return sh().modo_suono == 1; }},
+        {"measures, sound", [](Form1&) { ui::app().form<Form28>().suo1_Click(); },
+         "Impossibile aprire il file!", "Al suo posto c'\u00e8 una cartella",
+         [](Form1&) { return sh().modo_suono == 1; }},
+    };
+    const std::string file = fakes.paths->windows_folder() + "/zi98d.dmc";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Form1& f = start();
+        std::filesystem::remove_all(file);
+        std::filesystem::create_directory(file);
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->default_answer = 1;
+        c.scegli(f);
+        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{std::string(c.testo) + "\r\n" +
+                                                                 file + "\r\n" + c.motivo});
+        EXPECT_TRUE(c.in_vigore(f));
+        std::filesystem::remove_all(file);
+    }
 }
 
 TEST_F(Lang, AlwaysOnTopJustificationAndPendingRic) {

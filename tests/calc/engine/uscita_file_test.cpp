@@ -1,8 +1,11 @@
 // What the exit writes, from a fresh data folder as a user starts:
-// - the formulas file keeps every level the run neither loaded nor changed
-//   as the file holds it, and takes the levels the run changed;
+// - the formulas file keeps every level the run did not change as the file
+//   holds it at the exit, and takes the levels the run changed; a run that
+//   changed none does not write it;
 // - a formulas file that cannot be read at exit is left as it is, and the
-//   user is told;
+//   user is told which file and why;
+// - a file the exit could not write is named, with the reason, also by the
+//   tool windows that write their records as they close;
 // - one exit replaces the settings file once, with every record the exit's
 //   windows wrote.
 #include <gtest/gtest.h>
@@ -11,14 +14,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calc/complexvec/form31.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form30.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -34,6 +40,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNonApribile = "Impossibile aprire il file!";
+constexpr const char* kNegato = "Autorizzazione negata";
+constexpr const char* kCartella = "Al suo posto c'\u00e8 una cartella";
+constexpr const char* kPieno = "Disco pieno";
+constexpr const char* kSolaLettura = "File system di sola lettura";
+
+// The exit's message for the file `nativo`: text 4025, the file, the reason.
+std::string non_apribile(const std::string& nativo, const char* motivo) {
+    return std::string(kNonApribile) + "\r\n" + nativo + "\r\n" + motivo;
+}
 
 using prova::livello;
 using prova::ripeti;
@@ -70,7 +85,29 @@ class Uscita : public prova::AvvioCalcolatrice {
         esci(g);
         detti().clear();
     }
+    // Loading and saving ticked, "x*7" on level 0, OFF.
+    void x7_salvato() {
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            f.uscita_Click();
+            f.apertura_Click();
+        });
+        scrivi_formula(f, 0, "x*7");
+        esci(f);
+        ASSERT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 10) + "\r\n");
+    }
+    // From now on each file put in place at `nativo` is counted, and the
+    // count returned.
+    std::shared_ptr<int> conta_scritture(const std::string& nativo) {
+        auto scritture = std::make_shared<int>(0);
+        rt::file_faults().rename_fails = [scritture, nativo](const std::string& p) {
+            if (p == nativo) ++*scritture;
+            return false;
+        };
+        return scritture;
+    }
     std::string formule() { return fakes.paths->windows_folder() + "/quorvant.fml"; }
+    std::string stato() { return fakes.paths->program_folder() + "/quorvant.mcd"; }
     std::string impostazioni() { return fakes.paths->windows_folder() + "/zi98d.dmc"; }
     std::vector<std::string>& detti() { return fakes.dialogs->shown; }
 };
@@ -160,21 +197,79 @@ TEST_F(Uscita, LevelsTheRunNeitherLoadedNorChangedKeepWhatTheFileHolds) {
     }
 }
 
+// This run read the formulas file at start ("x*7" on level 0); meanwhile
+// another calculator on the same data folder exits with "b/4" on level 4 (or
+// another program writes that level). This run's exit replaces only the
+// levels it changed since its start, in the file as it is then: a run that
+// changed none does not write the file at all, and where both changed a
+// level the last to exit wins.
+TEST_F(Uscita, TheOtherCalculatorsLevelsSurviveThisRunsExit) {
+    const std::string altra =
+        livello("x*7") + ripeti(livello(), 3) + livello("b/4") + ripeti(livello(), 6) + "\r\n";
+    struct Caso {
+        const char* nome;
+        std::function<void(Uscita&, Form1&)> fatto;
+        std::string atteso;
+        int scritture;
+    } casi[] = {
+        {"nothing done", [](Uscita&, Form1&) {}, altra, 0},
+        {"a number keyed, the formula panel opened and closed",
+         [](Uscita&, Form1& f) {
+             ui::app().dispatch([&] {
+                 f.Command1_Click(4);
+                 f.apri_f_Click();
+                 f.sali();
+                 f.scendi();
+             });
+         },
+         altra, 0},
+        {"w^2 typed on level 5", [](Uscita& t, Form1& f) { t.scrivi_formula(f, 5, "w^2"); },
+         livello("x*7") + ripeti(livello(), 3) + livello("b/4") + livello("w^2") +
+             ripeti(livello(), 5) + "\r\n",
+         1},
+        {"a register box of level 0 entered",
+         [](Uscita&, Form1& f) { ui::app().dispatch([&] { f.c("val_x", 2).set_text("5"); }); },
+         "x*7##|#|5#|" + ripeti("#|", 5) + "@" + ripeti(livello(), 3) + livello("b/4") +
+             ripeti(livello(), 6) + "\r\n",
+         1},
+        {"level 4 changed here too: the last to exit wins",
+         [](Uscita& t, Form1& f) { t.scrivi_formula(f, 4, "q+1"); },
+         livello("x*7") + ripeti(livello(), 3) + livello("q+1") + ripeti(livello(), 6) + "\r\n", 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        Form1& f = avvia();
+        ASSERT_EQ(sh().formule[0], "x*7");
+        // The other calculator's exit.
+        ASSERT_TRUE(rt::write_file_atomic(formule(), altra));
+        c.fatto(*this, f);
+        const auto scritture = conta_scritture(formule());
+        esci(f);
+        rt::file_faults() = {};
+        EXPECT_TRUE(detti().empty()) << detti().front();
+        EXPECT_EQ(testo(rt::read_file(formule())), c.atteso);
+        EXPECT_EQ(*scritture, c.scritture);
+    }
+}
+
 // A formulas file that cannot be read when the exit comes to write it is
-// left as it is, and the exit says that it could not open it; a run that
-// changed nothing has nothing to write and says nothing.
+// left as it is, and the exit says that it could not open it, which file
+// and why; a run that changed nothing has nothing to write and says nothing.
 TEST_F(Uscita, AFormulasFileThatCannotBeReadAtExitIsKeptAndSaid) {
     struct Caso {
         const char* nome;
         bool folder;          // a folder in its place, else a file the reader refuses
         bool carica_avvio;    // the run loaded the file at start
         const char* formula;  // typed on level 2 before OFF; "" for none
-        std::vector<std::string> detto;
+        const char* motivo;   // in the exit's message; none for none
     } casi[] = {
-        {"an unreadable file, a formula typed", false, false, "a+b", {kNonApribile}},
-        {"a folder in its place, a formula typed", true, false, "a+b", {kNonApribile}},
-        {"an unreadable file, loaded at start", false, true, "a+b", {kNonApribile}},
-        {"an unreadable file, nothing typed", false, false, "", {}},
+        {"an unreadable file, a formula typed", false, false, "a+b", kNegato},
+        {"a folder in its place, a formula typed", true, false, "a+b", kCartella},
+        {"an unreadable file, loaded at start", false, true, "a+b", kNegato},
+        {"an unreadable file, nothing typed", false, false, "", nullptr},
+        {"an unreadable file, loaded at start, nothing typed", false, true, "", nullptr},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -199,7 +294,9 @@ TEST_F(Uscita, AFormulasFileThatCannotBeReadAtExitIsKeptAndSaid) {
         }
         if (*c.formula) scrivi_formula(f, 2, c.formula);
         esci(f);
-        EXPECT_EQ(detti(), c.detto);
+        std::vector<std::string> detto;
+        if (c.motivo) detto.push_back(non_apribile(formule(), c.motivo));
+        EXPECT_EQ(detti(), detto);
         rt::file_faults() = {};
         if (c.folder) {
             EXPECT_TRUE(fs::is_directory(formule()));
@@ -269,7 +366,7 @@ TEST_F(Uscita, OneExitReplacesTheSettingsFileOnce) {
 }
 
 // The one write of the exit fails: the old file stays whole, and the user is
-// told once.
+// told once, which file and why.
 TEST_F(Uscita, AFailedSettingsWriteAtExitKeepsTheFileAndIsSaidOnce) {
     Form1& f = avvia();
     const auto prima = rt::read_file(impostazioni());
@@ -277,8 +374,124 @@ TEST_F(Uscita, AFailedSettingsWriteAtExitKeepsTheFileAndIsSaidOnce) {
     const std::string nativo = impostazioni();
     rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
     esci(f);
-    EXPECT_EQ(detti(), std::vector<std::string>{kNonApribile});
+    EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(impostazioni(), kSolaLettura)});
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
+}
+
+// Each file the exit could not write is named after text 4025 with the
+// reason, and keeps its bytes: the disk full under the state file or the
+// formulas file (a formula typed on level 3 with loading and saving on), the
+// folder of the settings file read-only. The steps after a failed one still
+// run.
+TEST_F(Uscita, EachFileTheExitCouldNotWriteIsNamedWithTheReason) {
+    struct Caso {
+        const char* nome;
+        std::string (Uscita::*file)();
+        bool pieno;  // the disk full, else the rename refused
+        const char* motivo;
+    } casi[] = {
+        {"the state file, disk full", &Uscita::stato, true, kPieno},
+        {"the formulas file, disk full", &Uscita::formule, true, kPieno},
+        {"the formulas file, read-only", &Uscita::formule, false, kSolaLettura},
+        {"the settings file, disk full", &Uscita::impostazioni, true, kPieno},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        Form1& f = avvia();
+        scrivi_formula(f, 3, "k-1");
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        const std::string nativo = (this->*c.file)();
+        const auto prima = rt::read_file(nativo);
+        ASSERT_TRUE(prima);
+        if (c.pieno)
+            rt::file_faults().size_limit = [nativo](const std::string& p) {
+                return p == nativo ? std::optional<std::int64_t>(20) : std::nullopt;
+            };
+        else
+            rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
+        esci(f);
+        rt::file_faults() = {};
+        EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(nativo, c.motivo)});
+        EXPECT_EQ(rt::read_file(nativo), prima);
+        // The others were written.
+        detti().clear();
+        avvia();
+        EXPECT_EQ(sh().formule[3], nativo == formule() ? "" : "k-1");
+        EXPECT_EQ(sh().stackx, nativo == stato() ? 0 : 7);
+        EXPECT_TRUE(detti().empty()) << detti().front();
+    }
+}
+
+// The exit's message in each language: the reason too is the user's.
+TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
+    const struct {
+        const char* menu;
+        const char* atteso;  // text 4025 and the reason
+        const char* motivo;
+    } lingue[] = {
+        {"ita", kNonApribile, kSolaLettura},
+        {"eng", "It's impossible to open the file!", "Read-only file system"},
+        {"deu", "Es ist unm\u00f6glich der File zu \u00f6ffnen!",
+         "Schreibgesch\u00fctztes Dateisystem"},
+        {"spa", "Imposible abrir el archivo!", "Sistema de archivos de solo lectura"},
+    };
+    for (const auto& l : lingue) {
+        SCOPED_TRACE(l.menu);
+        fakes = prova::avvio_pulito();
+        Form1& f = avvia();
+        ui::app().dispatch([&] { f.c(l.menu).click(); });
+        const std::string nativo = impostazioni();
+        rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
+        detti().clear();
+        esci(f);
+        rt::file_faults() = {};
+        EXPECT_EQ(detti(), std::vector<std::string>{std::string(l.atteso) + "\r\n" + nativo +
+                                                    "\r\n" + l.motivo});
+    }
+}
+
+// The tool windows open at the exit (complex numbers, equations) write their
+// records into the state file as they close, after the main window's own
+// write: a disk full under it, or a file they could not read when they
+// opened (still unreadable), is said by each, naming the file and why, and
+// the file keeps its bytes.
+TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
+    struct Caso {
+        const char* nome;
+        bool pieno;  // the disk full at the exit, else unreadable from the windows' opening
+        const char* motivo;
+    } casi[] = {
+        {"disk full", true, kPieno},
+        {"unreadable", false, kNegato},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        Form1& f = avvia();
+        const std::string nativo = stato();
+        const auto prima = rt::read_file(nativo);
+        ASSERT_TRUE(prima);
+        if (!c.pieno)
+            rt::file_faults().unreadable = [nativo](const std::string& p) { return p == nativo; };
+        ui::app().dispatch([] {
+            ui::app().form<Form31>();
+            ui::app().form<Form30>();
+        });
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        detti().clear();
+        if (c.pieno)
+            rt::file_faults().size_limit = [nativo](const std::string& p) {
+                return p == nativo ? std::optional<std::int64_t>(20) : std::nullopt;
+            };
+        esci(f);
+        rt::file_faults() = {};
+        // The main window's step, then each tool window.
+        EXPECT_EQ(detti(), std::vector<std::string>(3, non_apribile(nativo, c.motivo)));
+        EXPECT_EQ(rt::read_file(nativo), prima);
+    }
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST_F(Commento, AFileThatCannotBeWrittenShows4025AndKeepsTheText) {
     commento().c("Text1").set_text("da tenere");
     fakes.dialogs->answers.push_back(1);
     t->c("istruzioni").click();
-    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Impossibile aprire il file!\r\n" + cartella + "/prog.txt\r\nDisco pieno");
     EXPECT_EQ(commento().c("Text1").text(), "da tenere");
     EXPECT_EQ(file("prog.txt"), "vecchio\r\n");
 
@@ -126,8 +127,13 @@ TEST_F(Commento, ACommentThatCouldNotBeReadIsNeverWrittenOver) {
             v.chiudi(*t);
             rt::file_faults() = {};
             EXPECT_EQ(file("prog.txt"), vecchio);
+            // The file and why: refused by the reader, or, readable again,
+            // not written because it was not read.
             EXPECT_EQ(fakes.dialogs->shown,
-                      std::vector<std::string>{"Impossibile aprire il file!"});
+                      std::vector<std::string>{
+                          "Impossibile aprire il file!\r\n" + cartella + "/prog.txt\r\n" +
+                          (ancora_illeggibile ? "Autorizzazione negata"
+                                              : "Errore di accesso al percorso o al file")});
             if (!ui::app().is_loaded<Tape>()) t = &ui::app().form<Tape>();
         }
     }

@@ -7,6 +7,7 @@
 // the file layer's fault hook as well, which stops a reader that runs as the superuser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -39,7 +40,7 @@ constexpr const char* kCartella = "Al suo posto c'\u00e8 una cartella";
 constexpr const char* kNegato = "Autorizzazione negata";
 
 // What is done to a program file.
-enum class Guasto { cartella, illeggibile, manca, corto, rimesso };
+enum class Guasto { cartella, illeggibile, manca, corto, rimesso, tubo };
 
 class CorsaFallita : public ::testing::Test {
   protected:
@@ -118,6 +119,11 @@ class CorsaFallita : public ::testing::Test {
                 break;
             case Guasto::manca:
                 fs::remove(p, ec);
+                break;
+            case Guasto::tubo:
+                salvati[nome] = rt::read_file(p).value_or(rt::Bytes{});
+                fs::remove(p, ec);
+                ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
                 break;
             case Guasto::corto:
                 // Cut inside the line count's record.
@@ -276,6 +282,89 @@ TEST_F(CorsaFallita, EveryFailureEndsTheRunAndLeavesTheCalculatorWorking) {
         rt::file_faults() = {};
         riavvia();
         EXPECT_EQ(sh().stackx, 15);
+    }
+}
+
+// The program view, or a line recorded while writing, on a program file that
+// cannot be opened: text 4025 names the file and why, in the user's
+// language; once the file is back the view shows the program again.
+TEST_F(CorsaFallita, TheProgramViewNamesTheProgramFileItCannotOpen) {
+    struct Caso {
+        const char* nome;
+        const char* file;
+        Guasto come;
+        bool scrivendo;  // broken while a program is being written, then a digit
+        const char* motivo;
+    } casi[] = {
+        {"prog.pra a folder", "prog.pra", Guasto::cartella, false, kCartella},
+        {"prog.pra unreadable", "prog.pra", Guasto::illeggibile, false, kNegato},
+        {"prog.pra a pipe", "prog.pra", Guasto::tubo, false,
+         "Al suo posto non c'\u00e8 un file ordinario"},
+        {"prog.prb a folder", "prog.prb", Guasto::cartella, false, kCartella},
+        {"prog.pra unreadable while writing", "prog.pra", Guasto::illeggibile, true, kNegato},
+        {"prog.pra a folder while writing", "prog.pra", Guasto::cartella, true, kCartella},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        avvia();
+        registra(false);
+        if (HasFatalFailure()) return;
+        if (c.scrivendo) {
+            clic(t().c("inizia"));
+            ASSERT_NE(sh().modo_scrittura, 0);
+            guasta(c.file, c.come);
+            fakes.dialogs->shown.clear();
+            tasti("4");
+            clic(t().c("inizia"));
+        } else {
+            clic(t().c("prog"));  // back to the tape
+            ASSERT_EQ(sh().vista_programma, 0);
+            guasta(c.file, c.come);
+            fakes.dialogs->shown.clear();
+            clic(t().c("prog"));
+        }
+        EXPECT_EQ(fakes.dialogs->shown,
+                  std::vector<std::string>{"Impossibile aprire il file!\r\n" + percorso(c.file) +
+                                           "\r\n" + c.motivo});
+        if (c.scrivendo) continue;
+
+        // The file back: the program is there, and nothing is said.
+        guasta(c.file, Guasto::rimesso);
+        rt::file_faults() = {};
+        clic(t().c("prog"));
+        clic(t().c("prog"));
+        fakes.dialogs->shown.clear();
+        EXPECT_EQ(sh().vista_programma, -1);
+        EXPECT_EQ(sh().numero_linee, 1);
+        EXPECT_TRUE(fakes.dialogs->shown.empty()) << fakes.dialogs->shown.front();
+    }
+}
+
+// The same in each language: the reason too is the user's.
+TEST_F(CorsaFallita, TheProgramFileAndTheReasonInEachLanguage) {
+    const struct {
+        const char* menu;
+        const char* testo;
+        const char* motivo;
+    } lingue[] = {
+        {"ita", "Impossibile aprire il file!", "Al suo posto c'\u00e8 una cartella"},
+        {"eng", "It's impossible to open the file!", "A folder stands in its place"},
+        {"deu", "Es ist unm\u00f6glich der File zu \u00f6ffnen!",
+         "An seiner Stelle steht ein Ordner"},
+        {"spa", "Imposible abrir el archivo!", "En su lugar hay una carpeta"},
+    };
+    registra(false);
+    clic(t().c("prog"));
+    guasta("prog.pra", Guasto::cartella);
+    for (const auto& l : lingue) {
+        SCOPED_TRACE(l.menu);
+        clic(f().c(l.menu));
+        fakes.dialogs->shown.clear();
+        clic(t().c("prog"));
+        EXPECT_EQ(fakes.dialogs->shown,
+                  std::vector<std::string>{std::string(l.testo) + "\r\n" + percorso("prog.pra") +
+                                           "\r\n" + l.motivo});
+        if (sh().vista_programma != 0) clic(t().c("prog"));
     }
 }
 

@@ -296,8 +296,9 @@ TEST_F(Dialoghi, ASavedProgramWithItsCommentLoadsBackAndEndsWriting) {
     EXPECT_EQ(file("mio.PRG"), "<missing>");
 }
 
-// Bad files never replace the working files: 4025, the dialog stays open for
-// another choice, and program, tape and state are byte-identical.
+// Bad files never replace the working files: 4025 (naming a file that is
+// missing, and why), the dialog stays open for another choice, and program,
+// tape and state are byte-identical.
 TEST_F(Dialoghi, BadProgramsAndTapesAreRefusedAndChangeNothing) {
     premi_r();
     operazioni(2);
@@ -326,7 +327,11 @@ TEST_F(Dialoghi, BadProgramsAndTapesAreRefusedAndChangeNothing) {
         scegli(a.c("File1"), base + ".prg");
         fakes.dialogs->answers.push_back(1);
         a.c("carica").click();
-        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!") << c.nome;
+        EXPECT_EQ(fakes.dialogs->shown.back(), c.pr1 == "<missing>"
+                                                   ? "Impossibile aprire il file!\r\n" + cartella +
+                                                         "/" + base + ".pr1\r\nFile non trovato"
+                                                   : "Impossibile aprire il file!")
+            << c.nome;
         EXPECT_TRUE(ui::app().is_loaded<Form7>()) << c.nome;
         EXPECT_EQ(ui::app().mouse_pointer, 0);
         EXPECT_EQ(file("prog.pra"), pra) << c.nome;
@@ -505,7 +510,9 @@ TEST_F(Dialoghi, StateFilesThroughTheMainWindowKeys) {
         scegli(d.c("File"), "rotto.95d");
         fakes.dialogs->answers.push_back(1);
         d.c("carica").click();
-        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        EXPECT_EQ(fakes.dialogs->shown.back(),
+                  "Impossibile aprire il file!\r\n" + cartella +
+                      "/rotto.95d\r\nErrore di accesso al percorso o al file");
         EXPECT_TRUE(d.visible());
         d.c("annulla").click();
     };
@@ -610,7 +617,9 @@ TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
     d.c("Text1").user_text("mio");
     fakes.dialogs->answers = {6, 1};
     d.c("salva").click();
-    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    // The set is named by the program file chosen.
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Impossibile aprire il file!\r\n" + cartella + "/mio.prg\r\nDisco pieno");
     EXPECT_TRUE(d.visible());
     EXPECT_EQ(ui::app().mouse_pointer, 0);
     EXPECT_EQ(file("mio.prg"), "vecchio prg");
@@ -624,8 +633,9 @@ TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
 
 // A comment that is there but cannot be read: saving the program refuses
 // (the saved set would lose it and its old X.txt), loading a saved program
-// refuses (the working comment would go and the saved one stay behind); 4025,
-// the dialog stays, and every file keeps its bytes.
+// refuses (the working comment would go and the saved one stay behind); the
+// same for the working program file that cannot be read. 4025 names the
+// file and why, the dialog stays, and every file keeps its bytes.
 TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
     t->c("prog").click();
     sh().modo_scrittura = -1;
@@ -636,20 +646,20 @@ TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
     scrivi_file("mio.prg", programma_salvato(2));
     scrivi_file("mio.pr1", programma_salvato(2));
     scrivi_file("mio.txt", "vecchio commento\r\n");
+    const auto salva = [&]() -> ui::Form& {
+        t->c("Salva").click();
+        Form8& d = *ui::app().loaded_form<Form8>();
+        d.c("Text1").user_text("mio");
+        fakes.dialogs->answers = {6, 1};
+        d.c("salva").click();
+        return d;
+    };
     struct Caso {
         const char* nome;
         const char* illeggibile;
         std::function<ui::Form&()> prova;
     } casi[] = {
-        {"save", "/prog.txt",
-         [&]() -> ui::Form& {
-             t->c("Salva").click();
-             Form8& d = *ui::app().loaded_form<Form8>();
-             d.c("Text1").user_text("mio");
-             fakes.dialogs->answers = {6, 1};
-             d.c("salva").click();
-             return d;
-         }},
+        {"save", "/prog.txt", salva},
         {"load", "/mio.txt",
          [&]() -> ui::Form& {
              t->c("Carica").click();
@@ -659,6 +669,9 @@ TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
              a.c("carica").click();
              return a;
          }},
+        // The working program itself: the save refuses, and the program
+        // view, opened again after it, cannot read it either.
+        {"save, the program unreadable", "/prog.pra", salva},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -672,7 +685,8 @@ TEST_F(Dialoghi, AnUnreadableCommentRefusesTheSaveAndTheLoad) {
         fakes.dialogs->shown.clear();
         ui::Form& dialogo = c.prova();
         rt::file_faults() = {};
-        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!\r\n" + cartella +
+                                                   illeggibile + "\r\nAutorizzazione negata");
         EXPECT_TRUE(dialogo.visible());
         for (const auto& [n, dati] : prima)
             EXPECT_EQ(file(n), dati) << n;

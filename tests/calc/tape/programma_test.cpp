@@ -112,7 +112,8 @@ TEST_F(Programmi, RecordingInAFreshFolderWritesBothFilesExactly) {
 }
 
 // The disk fills while a line is recorded, at either program file, with
-// room for 16 more bytes: 4025, both files keep their bytes (no piece of a
+// room for 16 more bytes: 4025 naming that file and why, both files keep
+// their bytes (no piece of a
 // record stays at an end) and the program view opened again finds the same
 // lines.
 TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
@@ -130,7 +131,9 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
         fakes.dialogs->default_answer = 1;
         registra({"tasto_click(3)"});
         rt::file_faults() = {};
-        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{"Impossibile aprire il file!"});
+        EXPECT_EQ(fakes.dialogs->shown,
+                  std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella + nome +
+                                           "\r\nDisco pieno"});
         EXPECT_EQ(file("prog.pra"), pra);
         EXPECT_EQ(file("prog.prb"), prb);
         EXPECT_EQ(sh().numero_linee, 2);
@@ -165,9 +168,10 @@ TEST_F(Programmi, AProgramFileThatCannotBeReadIsNeverWrittenOver) {
         registra({"tasto_click(3)"});
         rt::file_faults() = {};
         // One fault, one message: the view opening and the line each say it
-        // once, and nothing else is said.
+        // once, naming the file and why, and nothing else is said.
         EXPECT_EQ(fakes.dialogs->shown,
-                  (std::vector<std::string>(2, "Impossibile aprire il file!")));
+                  (std::vector<std::string>(2, "Impossibile aprire il file!\r\n" + cartella +
+                                                   illeggibile + "\r\nAutorizzazione negata")));
         EXPECT_EQ(file("prog.pra"), pra);
         EXPECT_EQ(file("prog.prb"), prb);
 
@@ -852,6 +856,49 @@ TEST_F(Editor, AnEditWithAProgramFileUnreadableWritesNeitherFile) {
             pro();
             sh().modo_scrittura = 0;
             EXPECT_EQ(grezze(), programma);
+        }
+}
+
+// The disk full under a program file an edit writes: the one message names
+// that file and why.
+TEST_F(Editor, AnEditOnAFullDiskNamesTheProgramFile) {
+    struct Modifica {
+        const char* nome;
+        std::function<void()> fai;
+        std::vector<const char*> scritti;  // the files the edit writes
+    } modifiche[] = {
+        {"deleting lines 3 to 4",
+         [this] { modifica("Option1", "4", "3"); },
+         {"/prog.pra", "/prog.prb"}},
+        {"replacing line 8",
+         [this] {
+             modifica("Option2", "8");
+             registra_in_modifica({"command1_click(4)"});
+         },
+         {"/prog.pra", "/prog.prb"}},
+        {"removing the last line",
+         [this] {
+             scrivi();
+             t->c("rimuovi").click();
+         },
+         {"/prog.pra"}},
+    };
+    for (const Modifica& m : modifiche)
+        for (const char* pieno : m.scritti) {
+            SCOPED_TRACE(std::string(m.nome) + ", " + pieno);
+            SetUp();
+            const std::string nome = pieno;
+            rt::file_faults().size_limit = [nome](const std::string& p) {
+                return p.ends_with(nome) ? std::optional<std::int64_t>(0) : std::nullopt;
+            };
+            fakes.dialogs->shown.clear();
+            fakes.dialogs->default_answer = 1;
+            m.fai();
+            ui::app().modal_script = nullptr;
+            rt::file_faults() = {};
+            EXPECT_EQ(fakes.dialogs->shown,
+                      std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella + nome +
+                                               "\r\nDisco pieno"});
         }
 }
 

@@ -80,7 +80,8 @@ std::vector<Forma> forme() {
              fs::remove(tape);
              fs::rename(da_parte(tape), tape);
          },
-         [](const std::string& tape) { return fs::is_fifo(tape); }, "Non è un file ordinario"},
+         [](const std::string& tape) { return fs::is_fifo(tape); },
+         "Al suo posto non c'è un file ordinario"},
     };
 }
 

@@ -269,9 +269,9 @@ TEST(ResString, BlocksNeverCollide) {
         int last;
     };
     constexpr block blocks[] = {{7, 205},       {1100, 1165},   {2500, 2530},   {4000, 4051},
-                                {8500, 8508},   {10000, 10019}, {11500, 11528}, {13000, 13162},
+                                {8500, 8508},   {10000, 10019}, {11500, 11560}, {13000, 13162},
                                 {14000, 14001}, {14800, 14803}, {16000, 16008}, {17000, 17061},
-                                {18000, 18004}, {11560, 11561}};
+                                {18000, 18004}};
     std::map<int, int> owner;  // entry -> base number
     for (const auto& row : res_string_rows()) {
         const bool inside = std::any_of(std::begin(blocks), std::end(blocks), [&](const block& b) {
