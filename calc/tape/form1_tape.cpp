@@ -2,9 +2,7 @@
 // lines, the tape file opened at load, the key "R" and the menu "Tape On/Off".
 // A tape file the load cannot open is said once, and the run then goes on
 // without a tape, leaving the file as it is.
-#include <errno.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
