@@ -230,8 +230,18 @@ void Form28::Form_Unload(int& /*cancel*/) {
     // The table strips it opened close with it.
     if (auto* valute = ui::app().loaded_form<Form9>()) valute->unload();
     if (auto* utente = ui::app().loaded_form<Form10>()) utente->unload();
-    for (int record : {2552, 2553, 2554})
-        impostazioni::salva_record(record);
+    // The window's records in the settings file; a refused write is told
+    // once, naming the file.
+    bool scritti = true;
+    int errore = 0;
+    for (int record : {2552, 2553, 2554}) {
+        errno = 0;
+        if (!impostazioni::salva_record(record) && scritti) {
+            scritti = false;
+            errore = errno;
+        }
+    }
+    if (!scritti) avvisa_file_non_aperto(impostazioni::percorso(), errore);
     s.finestra_mis = 0;
     s.fuoco_misure = 0;
     auto& store = *svc::get().store;

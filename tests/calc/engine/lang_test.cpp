@@ -376,6 +376,23 @@ TEST_F(Lang, AMenuWhoseRecordCannotBeWrittenKeepsTheChoiceAndSaysSo) {
     }
 }
 
+// The measures window writes its records to the settings file as it
+// closes: a refused write is told once, naming the file and why.
+TEST_F(Lang, TheMeasuresWindowClosingSaysItsRecordsWereNotWritten) {
+    start();
+    Form28& misure = ui::app().form<Form28>();
+    const std::string file = fakes.paths->windows_folder() + "/zi98d.dmc";
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directory(file);
+    fakes.dialogs->shown.clear();
+    fakes.dialogs->default_answer = 1;
+    misure.unload();
+    EXPECT_EQ(fakes.dialogs->shown,
+              std::vector<std::string>{"Impossibile aprire il file!\r\n" + file +
+                                       "\r\nAl suo posto c'\u00e8 una cartella"});
+    std::filesystem::remove_all(file);
+}
+
 TEST_F(Lang, AlwaysOnTopJustificationAndPendingRic) {
     Form1& f = start();
     f.piano_Click();
