@@ -796,7 +796,7 @@ std::vector<Polinomio16::Posto> Polinomio16::ordine_della_ricerca(
         const CL p(punti[i].real(), punti[i].imag());
         std::size_t j = 0;
         for (std::size_t k = 1; k < radici.size(); ++k)
-            if (std::abs(radici[k] - p) < std::abs(radici[j] - p)) j = k;
+            if (std::norm(radici[k] - p) < std::norm(radici[j] - p)) j = k;
         if (presa[j] || gruppo_di[j] == gruppi.size()) return {};
         presa[j] = true;
         vicina[i] = j;
