@@ -778,15 +778,18 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
 }  // namespace
 
 // The search's rows for a set corrected together from the search's points
-// (`punti`, pairs as two points, none 0; `radici` the corrected roots in the
+// (`punti`, pairs as two points; `radici` the corrected roots in the
 // order of their start points, `gruppi` those as real roots and pairs): each
 // point's nearest corrected root, when no two points share one, and the
 // search's real roots and pairs are real roots and pairs of the set. Empty
-// when they are not: the set is then shown smallest first.
+// when they are not, or when the search showed a 0 (its start points were
+// then not the search's): the set is then shown smallest first.
 std::vector<Polinomio16::Posto> Polinomio16::ordine_della_ricerca(
     const std::vector<std::complex<double>>& punti, const std::vector<CL>& radici,
     const std::vector<Gruppo>& gruppi) {
-    if (punti.size() != radici.size()) return {};
+    if (punti.size() != radici.size() ||
+        std::count(punti.begin(), punti.end(), std::complex<double>()) != 0)
+        return {};
     std::vector<std::size_t> gruppo_di(radici.size(), gruppi.size());
     for (std::size_t g = 0; g < gruppi.size(); ++g)
         gruppo_di[gruppi[g].da] = gruppo_di[gruppi[g].con] = g;
