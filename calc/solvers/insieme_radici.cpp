@@ -131,7 +131,7 @@ std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
                 (vicina == z.size() || std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
                 vicina = j;
         if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
-            gruppi.push_back({CL(z[i].real(), 0), false});
+            gruppi.push_back({CL(z[i].real(), 0), false, i, i});
             continue;
         }
         usata[vicina] = true;
@@ -139,7 +139,7 @@ std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
         // An imaginary part below half a unit of the real part's last place
         // in a double is rounding alone: two real roots.
         const bool reali = std::fabs(media.imag()) <= kDouble * std::fabs(media.real());
-        gruppi.push_back({CL(media.real(), reali ? 0 : std::fabs(media.imag())), true});
+        gruppi.push_back({CL(media.real(), reali ? 0 : std::fabs(media.imag())), true, i, vicina});
     }
     return gruppi;
 }

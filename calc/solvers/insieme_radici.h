@@ -12,6 +12,7 @@
 // a set that shows a wrong digit in a well-fixed root, a pair where the
 // roots are real, a root lost or counted twice, fails.
 #include <complex>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -39,10 +40,12 @@ inline bool regge_come_insieme(std::span<const double> a,
 // it is paired with the root nearest its mirror image, and the pair is the
 // mean of the one and the other's conjugate (`x` its upper point). A pair
 // whose imaginary part is below half a unit of its real part's last place
-// in a double is two real roots (`coppia` set, `x` real).
+// in a double is two real roots (`coppia` set, `x` real). `da` and `con`
+// are the places in `z` of the roots it was made of (the same for one).
 struct Gruppo {
     std::complex<long double> x;
     bool coppia = false;
+    std::size_t da = 0, con = 0;
 };
 std::vector<Gruppo> in_coppie(const std::vector<std::complex<long double>>& z);
 

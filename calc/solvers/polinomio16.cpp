@@ -780,14 +780,56 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
 
 }  // namespace
 
+// The search's rows for a set corrected together from the search's points
+// (`punti`, pairs as two points; `radici` the corrected roots in the
+// order of their start points, `gruppi` those as real roots and pairs): each
+// point's nearest corrected root, when no two points share one, and the
+// search's real roots and pairs are real roots and pairs of the set. Empty
+// when they are not, or when the search showed a 0 (its start points were
+// then not the search's): the set is then shown smallest first.
+std::vector<Polinomio16::Posto> Polinomio16::ordine_della_ricerca(
+    const std::vector<std::complex<double>>& punti, const std::vector<CL>& radici,
+    const std::vector<Gruppo>& gruppi) {
+    if (punti.size() != radici.size() ||
+        std::count(punti.begin(), punti.end(), std::complex<double>()) != 0)
+        return {};
+    std::vector<std::size_t> gruppo_di(radici.size(), gruppi.size());
+    for (std::size_t g = 0; g < gruppi.size(); ++g)
+        gruppo_di[gruppi[g].da] = gruppo_di[gruppi[g].con] = g;
+    std::vector<std::size_t> vicina(punti.size());
+    std::vector<bool> presa(radici.size(), false);
+    for (std::size_t i = 0; i < punti.size(); ++i) {
+        const CL p(punti[i].real(), punti[i].imag());
+        std::size_t j = 0;
+        for (std::size_t k = 1; k < radici.size(); ++k)
+            if (std::norm(radici[k] - p) < std::norm(radici[j] - p)) j = k;
+        if (presa[j] || gruppo_di[j] == gruppi.size()) return {};
+        presa[j] = true;
+        vicina[i] = j;
+    }
+    std::vector<Posto> ordine;
+    for (std::size_t i = 0; i < punti.size(); ++i) {
+        const std::size_t g = gruppo_di[vicina[i]];
+        const bool coppia = punti[i].imag() != 0;
+        // A pair as the set shows it (prendi_insieme): its imaginary part a
+        // double.
+        if (coppia != (gruppi[g].coppia && static_cast<double>(gruppi[g].x.imag()) != 0)) return {};
+        if (coppia && (i + 1 == punti.size() || gruppo_di[vicina[i + 1]] != g)) return {};
+        ordine.push_back({g, punti[i].imag() < 0});
+        if (coppia) ++i;
+    }
+    return ordine;
+}
+
 // A set of roots found all at once (0 `zeri` times, then the groups) as
 // doubles: 0 as often as it is a root first, then the others smallest
-// first, then the roots too small for a double, as 0. Roots beyond the
-// largest double are kept aside: the others are shown, and the run then
-// ends in an overflow. Taken when the set rebuilds the polynomial, or when
-// it stands nearer to it than `migliore`, which it then becomes.
+// first, then the roots too small for a double, as 0 -- or, given the
+// search's `ordine` and with no such 0, in the rows of the search. Roots
+// beyond the largest double are kept aside: the others are shown, and the
+// run then ends in an overflow. Taken when the set rebuilds the polynomial,
+// or when it stands nearer to it than `migliore`, which it then becomes.
 bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri,
-                                 long double& migliore) {
+                                 long double& migliore, const std::vector<Posto>& ordine) {
     std::vector<Radice> radici(zeri), svanite;
     std::vector<CL> punti(zeri), oltre;
     for (const Gruppo& g : gruppi) {
@@ -816,10 +858,21 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
                                        static_cast<std::size_t>(grado_riferimento_) + 1);
     const L scarto = scarto_insieme(tipo, punti);
     if (!(scarto <= 1 || scarto < migliore)) return false;
-    std::stable_sort(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end(),
-                     [](const Radice& x, const Radice& y) {
-                         return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-                     });
+    if (!ordine.empty() && zeri == 0 && svanite.empty() && oltre.empty()) {
+        radici.clear();
+        for (const Posto& p : ordine) {
+            const Gruppo& g = gruppi[p.gruppo];
+            const double re = static_cast<double>(g.x.real()) + 0.0;
+            const double im = static_cast<double>(g.x.imag()) + 0.0;
+            radici.push_back(g.coppia && im != 0 ? Radice{re, p.sotto ? -im : im, true}
+                                                 : Radice{re, 0, false});
+        }
+    } else {
+        std::stable_sort(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end(),
+                         [](const Radice& x, const Radice& y) {
+                             return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+                         });
+    }
     radici.insert(radici.end(), svanite.begin(), svanite.end());
     riserva_ = radici;
     oltre_ = oltre;
@@ -830,7 +883,8 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
 // The whole set of roots of the polynomial every root is checked against,
 // found all at once. From the points of a search that found them all
 // (`partenze`), corrected together in extended precision, when that set
-// rebuilds the polynomial; else from start points on circles, scaled, with
+// rebuilds the polynomial (in the search's rows where each point led to a
+// root of its own); else from start points on circles, scaled, with
 // the polynomial evaluated in twice the extended digits, polished on that
 // polynomial (the polished roots first, then the roots as found). When no
 // set rebuilds it, the one that stands nearest to it, if nearer than
@@ -848,7 +902,9 @@ bool Polinomio16::da_radici_stabili(long double soglia,
         const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, false, partenze);
         if (static_cast<int>(tutte.size()) == n) {
             const std::vector<CL> altre = altre_radici(tutte);
-            if (prendi_insieme(in_coppie(altre), tutte.size() - altre.size(), migliore))
+            const std::vector<Gruppo> gruppi = in_coppie(altre);
+            if (prendi_insieme(gruppi, tutte.size() - altre.size(), migliore,
+                               ordine_della_ricerca(partenze, altre, gruppi)))
                 return true;
         }
     }

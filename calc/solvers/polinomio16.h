@@ -26,8 +26,10 @@
 // refuses, or its roots fail that check (a cluster's root lost and a point
 // of another shown in its place, a wrong digit in a well-fixed root), the
 // whole set comes instead from the simultaneous corrections in extended
-// precision: started from the iteration's points when it found them all,
-// else scaled by a power of two, with the polynomial evaluated in twice the
+// precision: started from the iteration's points when it found them all
+// (each corrected root then shown in the row of the point it started from,
+// when every point leads to a root of its own, a pair to a pair), else
+// scaled by a power of two, with the polynomial evaluated in twice the
 // extended digits and the roots polished by Newton's steps on the typed
 // coefficients. When no set passes, the one that stands nearest to the
 // polynomial is shown. A root a double holds only as a subnormal is shown as
@@ -137,7 +139,17 @@ class Polinomio16 {
     Passo ripeti();
     bool da_radici_stabili(long double soglia, const std::vector<std::complex<double>>& partenze);
     Passo oltre_il_massimo();
-    bool prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri, long double& migliore);
+    // A row of the search's order: the group of roots shown there, and
+    // whether the search showed a pair with its lower point first.
+    struct Posto {
+        std::size_t gruppo = 0;
+        bool sotto = false;
+    };
+    bool prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t zeri, long double& migliore,
+                        const std::vector<Posto>& ordine = {});
+    static std::vector<Posto> ordine_della_ricerca(
+        const std::vector<std::complex<double>>& punti,
+        const std::vector<std::complex<long double>>& radici, const std::vector<Gruppo>& gruppi);
     // One point of a run's result: a real root, or a conjugate pair re +- i im.
     struct Radice {
         double re = 0, im = 0;

@@ -579,6 +579,66 @@ TEST(Polinomio16, CloseRootsAreRightToTheirConditioning) {
     }
 }
 
+// Sets the search finds right to their conditioning, but not within the
+// rounding of the set check: the set is corrected together from the
+// search's own points, and each root keeps the row the search showed it in
+// (here not smallest first), at once and step by step. The rows are those
+// the search shows; the roots are those of the coefficients as typed, worked
+// out in 60-digit arithmetic, and each shown root lies within the radius the
+// rounding of the solver allows it.
+TEST(Polinomio16, SetsCorrectedFromTheSearchKeepItsRows) {
+    struct Riga {
+        int riga;
+        long double re, im;  // a pair as its upper point, shown re + i im
+    };
+    struct Caso {
+        std::vector<double> a;
+        std::vector<Riga> righe;
+    };
+    const Caso casi[] = {
+        {{0.00038741353313081957, -0.0039759753413153159, 0.0098346806585913812},
+         {{2, 0.24045776169966626948L, 0}, {1, 0.16382332065982885342L, 0}}},
+        {{-0.00034960888787938785, 0.0030183319314601989, -0.0052862042690128503,
+          0.0026289345338773901},
+         {{3, 0.92702694668395348272L, 0},
+          {2, 0.92940107126940181795L, 0},
+          {1, 0.15435018929864453648L, 0}}},
+        {{4.2929819537122373, 77.036878365932651, 261.94429919071331, -809.49885581139358},
+         {{3, 0.52436433041365913658L, 0},
+          {2, -0.10038805190437412581L, 0.0059941697949865276733L}}},
+    };
+    for (const Caso& caso : casi) {
+        std::array<double, 17> a{};
+        std::copy(caso.a.begin(), caso.a.end(), a.begin());
+        SCOPED_TRACE(testing::PrintToString(caso.a));
+        std::vector<std::complex<long double>> vere;
+        for (const Riga& r : caso.righe) {
+            vere.emplace_back(r.re, r.im);
+            if (r.im != 0) vere.emplace_back(r.re, -r.im);
+        }
+        const int n = static_cast<int>(caso.a.size()) - 1;
+        const std::vector<long double> limiti =
+            verifica::limiti_di_condizionamento(vere, n * 0x1p-53L);
+        for (bool passo_a_passo : {false, true}) {
+            SCOPED_TRACE(passo_a_passo);
+            const Esecuzione e = esegui(a, {}, passo_a_passo);
+            ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+            ASSERT_EQ(e.righe.size(), caso.righe.size());
+            for (std::size_t i = 0, v = 0; i < caso.righe.size(); ++i) {
+                const Riga& attesa = caso.righe[i];
+                const std::array<double, 3>& mostrata = e.righe[i];
+                EXPECT_EQ(mostrata[0], attesa.riga);
+                EXPECT_EQ(mostrata[2] == 0, attesa.im == 0) << mostrata[2];
+                EXPECT_EQ(mostrata[2] < 0, attesa.im < 0) << mostrata[2];
+                const long double d = std::abs(std::complex<long double>(mostrata[1], mostrata[2]) -
+                                               std::complex<long double>(attesa.re, attesa.im));
+                EXPECT_LE(d, limiti[v]) << mostrata[1] << " " << mostrata[2];
+                v += attesa.im != 0 ? 2 : 1;
+            }
+        }
+    }
+}
+
 // x^12 (1e-260 x + 1e88) and x (1e-260 x + 1e88): the zeros in their rows,
 // then the overflow of the root near -1e348, which no double holds.
 TEST(Polinomio16, ARootBeyondTheLargestDoubleEndsInAnOverflowAfterTheOthers) {
