@@ -95,7 +95,10 @@ void repoint(const fs::path& link, const fs::path& target) {
 struct LinkRound {
     bool above;  // the link is the folder above the data folder
     Look look;
-    bool written_after;  // the file is written through the link once it points anew
+    // The old place has nothing set (the monitor waits for a change of the
+    // file alone), else an appointment an hour ahead.
+    bool stopped;
+    bool written_after = false;  // the file is written through the link once it points anew
 };
 
 class RealRunLink : public RealRunWay, public ::testing::WithParamInterface<LinkRound> {};
@@ -111,8 +114,8 @@ TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
     ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
 
     // The link and the two places it points to; the data folder in each, its
-    // settings as a restore brings them, and in the old one an appointment
-    // an hour ahead.
+    // settings as a restore brings them, and in the old one nothing set or
+    // an appointment an hour ahead.
     const fs::path link = round.above ? fs::path(data_).parent_path() : fs::path(data_);
     const fs::path old_target = home_ + "/old", new_target = home_ + "/new";
     for (const fs::path& t : {old_target, new_target}) {
@@ -123,7 +126,14 @@ TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
     fs::remove_all(link);
     fs::create_directory_symlink(old_target, link);
     const std::string file = data_ + "/Tempallo.dat";
-    ASSERT_TRUE(rt::write_file_atomic(file, current_file(seconds_now() + 3600, "Real run: old")));
+    rt::Bytes old = current_file(seconds_now() + 3600, "Real run: old");
+    if (round.stopped) {
+        alarms::Tabella empty;
+        empty.testata.numero_allarmi = 365;
+        empty.testata.lingua = "en";
+        old = alarms::bytes_tabella(empty);
+    }
+    ASSERT_TRUE(rt::write_file_atomic(file, old));
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo));
 
     const double due = seconds_now() + 12;
@@ -155,17 +165,21 @@ TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
 
 #endif
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, RealRunLink,
-    ::testing::Values(LinkRound{false, Look::kShown, false},
-                      LinkRound{false, Look::kMinimized, false},
-                      LinkRound{false, Look::kIcon, false}, LinkRound{true, Look::kShown, false},
-                      LinkRound{true, Look::kMinimized, false}, LinkRound{true, Look::kIcon, false},
-                      LinkRound{false, Look::kIcon, true}, LinkRound{true, Look::kMinimized, true}),
-    [](const ::testing::TestParamInfo<LinkRound>& info) {
-        return std::string(info.param.above ? "FolderAbove" : "DataFolder") +
-               name_of(info.param.look) + (info.param.written_after ? "WrittenThroughTheLink" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Ways, RealRunLink,
+                         ::testing::Values(LinkRound{false, Look::kShown, true},
+                                           LinkRound{false, Look::kMinimized, true},
+                                           LinkRound{false, Look::kIcon, false},
+                                           LinkRound{true, Look::kShown, true},
+                                           LinkRound{true, Look::kMinimized, true},
+                                           LinkRound{true, Look::kIcon, false},
+                                           LinkRound{false, Look::kIcon, false, true},
+                                           LinkRound{true, Look::kMinimized, true, true}),
+                         [](const ::testing::TestParamInfo<LinkRound>& info) {
+                             return std::string(info.param.above ? "FolderAbove" : "DataFolder") +
+                                    name_of(info.param.look) +
+                                    (info.param.stopped ? "NothingSetBefore" : "") +
+                                    (info.param.written_after ? "WrittenThroughTheLink" : "");
+                         });
 
 struct ShutRound {
     bool above;  // the folder above the data folder is closed, not the data folder
