@@ -269,6 +269,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
 // nothing, and releases the monitor.
 TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     std::filesystem::create_directory(data_path());
+    fakes_.dialogs->answers = {1};
     EXPECT_EQ(fire(), nullptr);
     ASSERT_FALSE(fakes_.dialogs->shown.empty());
     EXPECT_EQ(fakes_.dialogs->shown.back(),
@@ -281,6 +282,7 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     std::filesystem::remove(data_path());
     fakes_.dialogs->shown.clear();
     fakes_.paths->problem = "/home/x/.local/share/quorvant: Permission denied";
+    fakes_.dialogs->answers = {1};
     EXPECT_EQ(fire(), nullptr);
     ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes_.dialogs->shown[0],
