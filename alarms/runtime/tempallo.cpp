@@ -397,7 +397,12 @@ void Tempallo::illeggibile() {
     Stato& s = st();
     s.in_prova.reset();
     c("TimerQuiete").set_enabled(false);
+    const bool nuovo = !s.detto_illeggibile;
     dici_illeggibile(s);
+    // Found unreadable with no notice of it (a folder high on its way closed
+    // to its user): the watch is set again from the path as it is now, so
+    // that it tells when the file can be read again.
+    if (nuovo && s.osservato) osserva_file();
 }
 
 void Tempallo::quiete_Timer() {

@@ -74,9 +74,13 @@ void walk(const fs::path& file, Mark mark) {
     fs::path done = "/";
     mark(done, kSelf);
     int links = 0;
-    const auto stop_at = [&](const fs::path& there) {
+    // Where the walk stops: the nearest folder there, and the one above it
+    // for its going, and, when that folder is closed to its user, for its
+    // rights given back (told to the folder above as of one of its entries).
+    const auto stop_at = [&](const fs::path& there, bool closed) {
         mark(there, kSelf | kContent);
-        if (there.has_relative_path()) mark(there.parent_path(), kSelf | kGoing);
+        if (there.has_relative_path())
+            mark(there.parent_path(), kSelf | kGoing | (closed ? IN_ATTRIB : 0));
     };
     while (!rest.empty()) {
         const std::string name = rest.back();
@@ -88,23 +92,27 @@ void walk(const fs::path& file, Mark mark) {
         }
         const fs::path next = done / name;
         struct stat st {};
-        if (::lstat(next.c_str(), &st) != 0) return stop_at(done);
+        if (::lstat(next.c_str(), &st) != 0) return stop_at(done, errno == EACCES);
         if (S_ISLNK(st.st_mode)) {
             mark(next, kLink);
             std::error_code ec;
             const fs::path target = fs::read_symlink(next, ec);
-            if (ec || ++links > kLinksAtMost) return stop_at(done);
+            if (ec || ++links > kLinksAtMost) return stop_at(done, false);
             if (target.is_absolute()) done = "/";
             push_names(target, rest);
             continue;
         }
-        if (rest.empty()) return mark(next, kFile);
-        if (!S_ISDIR(st.st_mode)) return stop_at(done);
-        // A folder's rights are told to the folder above it too: the one
-        // above each folder on the way is watched for them, so that a folder
-        // closed to its user and opened again is seen. The file's own folder
-        // is not, so that its other files wake nobody.
-        mark(done, IN_ATTRIB);
+        if (rest.empty()) {
+            // The rights of the file's folder are told to the folder above it
+            // too, as of one of its entries: that one is watched for them, so
+            // that the file's folder, or that one, closed to its user is seen.
+            // Not the file's folder itself, so that its other files wake
+            // nobody, nor the folders further up, where other programs change
+            // their entries' times and rights.
+            if (done.has_relative_path()) mark(done.parent_path(), IN_ATTRIB);
+            return mark(next, kFile);
+        }
+        if (!S_ISDIR(st.st_mode)) return stop_at(done, false);
         done = next;
         mark(done, kSelf);
     }
@@ -118,10 +126,11 @@ void walk(const fs::path& file, Mark mark) {
 // link pointed to. So after every notice the watches are set again from the
 // paths as they are now, walked as the kernel walks them. While the file is
 // there, the file is watched for its changes, each folder on its way for its
-// own going and the rights of the folder below it, and each link on its way
-// for its replacement; while the file or a folder on its way is missing, or
-// a folder on its way is closed to its user, the nearest folder that is there
-// is watched for what comes into it (and the one above it for its going and
+// own going, the one above the file's folder also for its own rights and
+// those of the file's folder, and each link on its way for its replacement;
+// while the file or a folder on its way is missing, or a folder on its way is
+// closed to its user, the nearest folder that is there is watched for what
+// comes into it (and the one above it for its going and, for a folder closed,
 // its rights), and the watch climbs down again as the folders come back. The
 // folders' other files wake nobody as long as the file is there.
 QtFileWatch::QtFileWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
