@@ -25,7 +25,16 @@
 #   scripts/idle_cpu.sh bare 60
 # With IDLE_SYSCALLS=1 the window is measured under strace instead (its CPU
 # figures then count the tracing too): the calls the program made in it, the
-# fsyncs and renames first.
+# fsyncs and renames first, then its wakes (the waits of its event loop) and
+# its calls to the file watch.
+# With IDLE_LINK=1 the data folder is a link to a folder beside it, as dotfile
+# managers make it. IDLE_DURING, when given, is a shell command run at the
+# start of the window with the data folder as $1: another program writing
+# there, e.g. a hundred files written through a temporary file and a rename:
+#   IDLE_SYSCALLS=1 IDLE_DURING='for i in $(seq 100); do echo $i >"$1/o.tmp";
+#       chmod 600 "$1/o.tmp"; mv "$1/o.tmp" "$1/other.txt"; done' \
+#       scripts/idle_cpu.sh build/bin/Tempallo/Tempallo 60 \
+#       "python3 scripts/appuntamento_avanti.py 3" hidden
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/bin/quorvant}
@@ -48,6 +57,10 @@ fi
 settle=5
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
+if [ -n "${IDLE_LINK:-}" ]; then
+    mkdir -p "$data/elsewhere"
+    ln -s elsewhere "$data/quorvant"
+fi
 if [ -n "$prepare" ]; then
     # shellcheck disable=SC2086
     $prepare "$data/quorvant"
@@ -119,12 +132,20 @@ fi
 start_ticks=$(ticks)
 start_run=$(run_ns)
 start_ns=$(date +%s%N)
+if [ -n "${IDLE_DURING:-}" ]; then
+    bash -c "$IDLE_DURING" idle_during "$data/quorvant"
+fi
 sleep "$window"
 if [ -n "$trace" ]; then
     kill -INT "$strace_pid" 2>/dev/null || true
     wait "$strace_pid" 2>/dev/null || true
     echo "system calls in the window (strace -f -c):"
     for call in fsync fdatasync rename renameat renameat2 openat; do
+        n=$(awk -v c="$call" '$NF == c { print $4 }' "$trace")
+        echo "  $call: ${n:-0}"
+    done
+    echo "wakes (waits of the event loop) and calls to the file watch:"
+    for call in poll ppoll epoll_wait select pselect6 inotify_add_watch inotify_rm_watch; do
         n=$(awk -v c="$call" '$NF == c { print $4 }' "$trace")
         echo "  $call: ${n:-0}"
     done

@@ -79,6 +79,10 @@ constexpr Riga kTesti[] = {
            "bis die Datei wieder lesbar ist.",
            "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 "
            "hasta que el archivo se pueda leer de nuevo."}},
+    {191, {"La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non suonano: ",
+           "The data folder cannot be used, the alarms it holds will not ring: ",
+           "Der Datenordner kann nicht verwendet werden, seine Alarme ert\u00F6nen nicht: ",
+           "No se puede usar la carpeta de datos, sus alarmas no sonar\u00E1n: "}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

@@ -19,6 +19,10 @@ struct FirmaFile {
     bool operator==(const FirmaFile&) const = default;
 };
 std::optional<FirmaFile> firma_file(const std::string& path);
+// Whether nothing is at the path: the file, or a folder on its way, is not
+// there. A file behind a folder its user may not go into is there all the
+// same: out of reach, it is unreadable, not missing.
+bool manca_file(const std::string& path);
 // Milliseconds since the file was last written, on the system's clock
 // (negative for a time ahead of it).
 std::int64_t ms_da_modifica(const FirmaFile& firma);

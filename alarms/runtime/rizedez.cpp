@@ -440,12 +440,24 @@ void Main() {
         return;
     }
     ascolta(kRizedez, [] { return richiesto(); });
+    // A data folder closed to its user: the file in it cannot be read, and
+    // the folder put in its place holds none of its appointments.
+    const std::string problema = svc::get().paths->folder_problem();
+    if (!problema.empty()) {
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo(191) + problema, 48, "rizedez");
+    }
     Stato& s = st();
     if (!esiste_file(cartella_eseguibili() + "/Tempallo")) return esci();
     // The editor owns the file while it runs.
     if (in_esecuzione(kScheduler)) return esci();
     Lettura l = carica_tabella();
-    if (l.stato == StatoFile::Vecchio || l.stato == StatoFile::Illeggibile) return esci();
+    if (l.stato == StatoFile::Illeggibile) {
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo(190), 48, "rizedez");
+        return esci();
+    }
+    if (l.stato == StatoFile::Vecchio) return esci();
     s.tab = l.tabella;
     s.tab.testata.numero_allarmi = kNumeroAllarmi;
     s.tabella_letta = true;

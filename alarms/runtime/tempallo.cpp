@@ -107,8 +107,13 @@ std::string testo_bool(bool v) {
     return v ? "True" : "False";
 }
 
+// The file the monitor found at its start: a data folder closed to its user
+// for a while is still where its appointments are, never the folder put in
+// its place meanwhile.
 std::string dati() {
-    return percorso_dati();
+    Stato& s = st();
+    if (s.percorso.empty()) s.percorso = percorso_dati();
+    return s.percorso;
 }
 
 Tempallo* finestra() {
@@ -345,6 +350,8 @@ void Tempallo::rileggi(bool forza) {
     // the path found first.
     if (s.percorso.empty()) s.percorso = dati();
     auto firma = firma_file(s.percorso);
+    // Out of reach behind a folder closed to its user: unreadable.
+    if (!firma && !manca_file(s.percorso)) return illeggibile();
     if (!firma) {
         // A missing file reads as empty.
         s.file = Osservato{};
@@ -390,7 +397,12 @@ void Tempallo::illeggibile() {
     Stato& s = st();
     s.in_prova.reset();
     c("TimerQuiete").set_enabled(false);
+    const bool nuovo = !s.detto_illeggibile;
     dici_illeggibile(s);
+    // Found unreadable with no notice of it (a folder high on its way closed
+    // to its user): the watch is set again from the path as it is now, so
+    // that it tells when the file can be read again.
+    if (nuovo && s.osservato) osserva_file();
 }
 
 void Tempallo::quiete_Timer() {
@@ -446,19 +458,27 @@ void Tempallo::controlla_rizedez() {
     }
     // A file that could not be read is looked at first: readable again, its
     // appointment rings at once when due.
-    const bool riletto = s.illeggibile;
-    if (riletto) rileggi(false);
+    bool letto = s.illeggibile;
+    if (letto) rileggi(false);
     const Appuntamento& p = s.file.primo_rizedez;
     // The other programs are asked about only when slot 1 is due. Nothing is
     // started on a file that cannot be read: the alarm window could not
     // read it either.
-    bool dovuto = !s.illeggibile && !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
-    if (dovuto && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
+    const auto dovuto = [&] {
+        return !s.illeggibile && !s.file.vecchio && p.attivo != 0 && adesso_ole() >= p.scadenza;
+    };
+    // Due: the file is looked at first, in case it went out of reach (its
+    // folder closed) with no notice of it.
+    if (dovuto() && !letto) {
+        rileggi(false);
+        letto = true;
+    }
+    if (dovuto() && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
         !in_esecuzione(kRizedez)) {
         avvia_rizedez();
         return;
     }
-    if (!riletto) rileggi(false);
+    if (!letto) rileggi(false);
     if (!impostato(s.file)) {
         c("Timer1").set_enabled(false);
         etichette_vuote();
@@ -893,6 +913,10 @@ void Main() {
     osserva_file();
     Tempallo& f = a.form<Tempallo>();
     if (s.illeggibile) dici_illeggibile(s);
+    // A data folder closed to its user: the folder put in its place holds
+    // none of its appointments.
+    if (const std::string problema = svc::get().paths->folder_problem(); !problema.empty())
+        avvisa(testo(191) + problema);
     if (s.file.vecchio) dici_vecchio(s);
     if (s.in_prova) arma_quiete(f.c("TimerQuiete"), *s.in_prova);
     passo([&] {

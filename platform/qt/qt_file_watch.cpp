@@ -28,6 +28,21 @@ constexpr std::uint32_t kContent = IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
 // lock file), but its removal from the folder above at once.
 constexpr std::uint32_t kGoing = IN_DELETE | IN_MOVED_FROM;
 
+// A link on the way: the link itself, not where it points, for its own
+// replacement (a link renamed over it takes one name from it), removal and
+// renaming away. A link is never changed in place: pointed elsewhere, it is
+// another.
+constexpr std::uint32_t kLink = IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW;
+// The kernel's own bound on the links met in one path.
+constexpr int kLinksAtMost = 40;
+
+// Whether the path still names what a watch was set on.
+template <typename Held>
+bool on_same(const std::string& path, const Held& held) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_dev == held.device && st.st_ino == held.inode;
+}
+
 fs::path absolute_of(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);
@@ -39,21 +54,84 @@ bool is_folder(const fs::path& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool is_there(const fs::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0;
+// The names of a path in the order they are walked, the first last.
+void push_names(const fs::path& p, std::vector<std::string>& rest) {
+    std::vector<std::string> names;
+    for (const fs::path& part : p.relative_path())
+        if (!part.empty()) names.push_back(part.string());
+    rest.insert(rest.end(), names.rbegin(), names.rend());
+}
+
+// Walks the path to a file as the kernel walks it, a name at a time and
+// through each link met, and calls `mark` with each path to watch and what to
+// watch it for: the links themselves where they lie, the folders reached
+// through them, and, where the walk stops (a name missing, or a folder its
+// user may not look into), the nearest folder there.
+template <typename Mark>
+void walk(const fs::path& file, Mark mark) {
+    std::vector<std::string> rest;
+    push_names(file, rest);
+    fs::path done = "/";
+    mark(done, kSelf);
+    int links = 0;
+    // Where the walk stops: the nearest folder there, and the one above it
+    // for its going, and, when that folder is closed to its user, for its
+    // rights given back (told to the folder above as of one of its entries).
+    const auto stop_at = [&](const fs::path& there, bool closed) {
+        mark(there, kSelf | kContent);
+        if (there.has_relative_path())
+            mark(there.parent_path(), kSelf | kGoing | (closed ? IN_ATTRIB : 0));
+    };
+    while (!rest.empty()) {
+        const std::string name = rest.back();
+        rest.pop_back();
+        if (name == ".") continue;
+        if (name == "..") {
+            done = done.parent_path();
+            continue;
+        }
+        const fs::path next = done / name;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) return stop_at(done, errno == EACCES);
+        if (S_ISLNK(st.st_mode)) {
+            mark(next, kLink);
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(next, ec);
+            if (ec || ++links > kLinksAtMost) return stop_at(done, false);
+            if (target.is_absolute()) done = "/";
+            push_names(target, rest);
+            continue;
+        }
+        if (rest.empty()) {
+            // The rights of the file's folder are told to the folder above it
+            // too, as of one of its entries: that one is watched for them, so
+            // that the file's folder, or that one, closed to its user is seen.
+            // Not the file's folder itself, so that its other files wake
+            // nobody, nor the folders further up, where other programs change
+            // their entries' times and rights.
+            if (done.has_relative_path()) mark(done.parent_path(), IN_ATTRIB);
+            return mark(next, kFile);
+        }
+        if (!S_ISDIR(st.st_mode)) return stop_at(done, false);
+        done = next;
+        mark(done, kSelf);
+    }
 }
 
 }  // namespace
 
 // The kernel's watch is on a file or folder, not on a path: a folder renamed
 // away takes its watches with it, a file renamed over the watched one or
-// made anew is not seen. So after every notice the watches are set again
-// from the paths as they are now. While the file is there, the file is
-// watched for its changes and each folder above it only for its own going;
-// while the file or a folder on its way is missing, the nearest folder that
-// is there is watched for what comes into it (and the one above it for its
-// going), and the watch climbs down again as the folders come back. The
+// made anew is not seen, and a watch set through a link stays on what the
+// link pointed to. So after every notice the watches are set again from the
+// paths as they are now, walked as the kernel walks them. While the file is
+// there, the file is watched for its changes, each folder on its way for its
+// own going, the one above the file's folder also for its own rights and
+// those of the file's folder, and each link on its way for its replacement;
+// while the file or a folder on its way is missing, or a folder on its way is
+// closed to its user, the nearest folder that is there is watched for what
+// comes into it (and the one above it for its going and, for a folder closed,
+// its rights), and the watch climbs down again as the folders come back. The
 // folders' other files wake nobody as long as the file is there.
 QtFileWatch::QtFileWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ < 0) return;
@@ -69,7 +147,10 @@ QtFileWatch::~QtFileWatch() {
 QtFileWatch::State QtFileWatch::state_of(const std::string& path) {
     struct stat st {};
     State s;
-    if (::stat(path.c_str(), &st) != 0) return s;
+    if (::stat(path.c_str(), &st) != 0) {
+        s.error = errno;
+        return s;
+    }
     s.present = true;
     s.device = st.st_dev;
     s.inode = st.st_ino;
@@ -94,25 +175,13 @@ void QtFileWatch::unwatch(const std::string& path) {
     settle();
 }
 
-std::map<std::string, std::uint32_t> QtFileWatch::wanted() const {
-    std::map<std::string, std::uint32_t> want;
+QtFileWatch::Wanted QtFileWatch::wanted(Serves* serves) const {
+    Wanted want;
     for (const auto& [path, w] : watched_) {
-        const fs::path file = absolute_of(path);
-        const fs::path folder = file.parent_path();
-        fs::path there = folder;
-        while (!is_folder(there) && there.has_relative_path())
-            there = there.parent_path();
-        if (there == folder && is_there(file)) {
-            want[file.string()] |= kFile;
-            want[there.string()] |= kSelf;
-        } else {
-            want[there.string()] |= kSelf | kContent;
-            if (there.has_relative_path()) want[there.parent_path().string()] |= kSelf | kGoing;
-        }
-        for (fs::path up = there; up.has_relative_path();) {
-            up = up.parent_path();
-            want[up.string()] |= kSelf;
-        }
+        walk(absolute_of(path), [&](const fs::path& p, std::uint32_t mask) {
+            want[p.string()] |= mask;
+            if (serves) (*serves)[p.string()].insert(path);
+        });
     }
     return want;
 }
@@ -122,7 +191,8 @@ void QtFileWatch::settle() {
     // that is told by it. What changed while the watches were being set shows
     // as another set wanted, and is set in the next round.
     for (int round = 0; round < 16; ++round) {
-        const auto want = wanted();
+        Serves serves;
+        const auto want = wanted(&serves);
         std::map<std::string, Held> now;
         std::map<int, std::uint32_t> asked;  // one watch for two paths of one folder
         // A file that is there but may not be watched (the kernel asks for
@@ -132,12 +202,28 @@ void QtFileWatch::settle() {
         std::map<std::string, std::uint32_t> through_folder;
         const auto add = [&](const std::string& path, std::uint32_t mask) {
             const int wd = ::inotify_add_watch(fd_, path.c_str(), mask);
-            if (wd < 0) return false;
+            if (wd < 0) {
+                // A folder closed to its user since its watch was set: the
+                // kernel keeps that watch, and it tells the rights given back.
+                const auto it = held_.find(path);
+                if (errno != EACCES || it == held_.end() || !on_same(path, it->second))
+                    return false;
+                asked[it->second.wd] |= it->second.mask;
+                now[path] = it->second;
+                return true;
+            }
             std::uint32_t& all = asked[wd];
             if (all != 0 && (all | mask) != mask)
                 ::inotify_add_watch(fd_, path.c_str(), all | mask);
             all |= mask;
-            now[path] = Held{wd, mask};
+            Held held{wd, mask};
+            struct stat st {};
+            const bool link = (mask & IN_DONT_FOLLOW) != 0;
+            if ((link ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0) {
+                held.device = st.st_dev;
+                held.inode = st.st_ino;
+            }
+            now[path] = held;
             return true;
         };
         for (const auto& [path, mask] : want)
@@ -152,6 +238,7 @@ void QtFileWatch::settle() {
         for (const auto& [path, held] : held_)
             if (!asked.count(held.wd)) ::inotify_rm_watch(fd_, held.wd);
         held_ = std::move(now);
+        serves_ = std::move(serves);
         if (wanted() == want) return;
     }
 }
@@ -182,24 +269,19 @@ void QtFileWatch::woken() {
         }
     }
     if (!news) return;
-    settle();
-    tell(gone);
-}
-
-std::set<std::string> QtFileWatch::under(const std::string& folder) const {
-    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
-    std::set<std::string> paths;
-    for (const auto& [path, w] : watched_)
-        if (absolute_of(path).string().starts_with(prefix)) paths.insert(path);
-    return paths;
-}
-
-void QtFileWatch::tell(const std::set<std::string>& gone) {
-    // A folder renamed away and back between two looks leaves the file as
-    // it was, yet it was gone in between: told too.
+    // A folder or link renamed away and back between two looks leaves the
+    // files it leads to as they were, yet they were gone in between: told
+    // too.
     std::set<std::string> returned;
-    for (const std::string& folder : gone)
-        returned.merge(under(folder));
+    for (const std::string& g : gone) {
+        auto it = serves_.find(g);
+        if (it != serves_.end()) returned.insert(it->second.begin(), it->second.end());
+    }
+    settle();
+    tell(returned);
+}
+
+void QtFileWatch::tell(const std::set<std::string>& returned) {
     std::vector<std::string> paths;
     for (const auto& [path, w] : watched_)
         paths.push_back(path);

@@ -25,9 +25,12 @@ class QtFileWatch : public svc::FileWatch {
 
   private:
     // What tells one state of a file from another: present, the file itself
-    // (device and inode: a rename put a new one in place), size and times.
+    // (device and inode: a rename put a new one in place), size and times;
+    // missing, why (not there, or out of reach behind a folder closed to its
+    // user).
     struct State {
         bool present = false;
+        int error = 0;
         unsigned long long device = 0, inode = 0;
         long long size = 0, modified_ns = 0, changed_ns = 0;
         bool operator==(const State&) const = default;
@@ -36,31 +39,35 @@ class QtFileWatch : public svc::FileWatch {
         State state;
         std::function<void()> on_change;
     };
-    // A watch the kernel holds: its descriptor and what it was asked to tell.
+    // A watch the kernel holds: its descriptor, what it was asked to tell,
+    // and what it is on (device and inode).
     struct Held {
         int wd = -1;
         std::uint32_t mask = 0;
+        unsigned long long device = 0, inode = 0;
     };
     static State state_of(const std::string& path);
     // What must be watched for the watched files as they are on disk now:
-    // each path with the notices wanted of it.
-    std::map<std::string, std::uint32_t> wanted() const;
+    // each path with the notices wanted of it; and, when asked, the watched
+    // files that each of those paths is on the way to.
+    using Wanted = std::map<std::string, std::uint32_t>;
+    using Serves = std::map<std::string, std::set<std::string>>;
+    Wanted wanted(Serves* serves = nullptr) const;
     // Brings the kernel's watches to what is wanted, again until what is
     // wanted no longer changes while they are set.
     void settle();
     // The kernel has notices: they are read, the watches set anew, and each
-    // file that changed (or whose folder went) is told.
+    // file that changed (or a folder or link on whose way went) is told.
     void woken();
-    // The watched paths below the folder `path`.
-    std::set<std::string> under(const std::string& path) const;
-    // Calls the watcher of each file another than last time, or back after
-    // one of the folders `gone` went.
-    void tell(const std::set<std::string>& gone);
+    // Calls the watcher of each file another than last time, and of each
+    // file `returned` (a folder or link on its way went meanwhile).
+    void tell(const std::set<std::string>& returned);
 
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::map<std::string, Watched> watched_;
     std::map<std::string, Held> held_;
+    Serves serves_;  // of the watches held
     int wakes_ = 0;
 };
 

@@ -208,8 +208,10 @@ class FileWatch {
   public:
     virtual ~FileWatch() = default;
     // Watches the file at `path` and calls `on_change` after each change of it, also when a folder
-    // on its way goes and comes back with it; a new watch of the same path takes the place of the
-    // old one. False when it cannot be watched (its folder is missing when the watch starts).
+    // on its way goes and comes back with it, when a link on its way is pointed elsewhere, and when
+    // its folder is closed to its user and opened again; a new watch of the same path takes the
+    // place of the old one. False when it cannot be watched (its folder is missing when the watch
+    // starts).
     virtual bool watch(const std::string& path, std::function<void()> on_change) = 0;
     virtual void unwatch(const std::string& path) = 0;
 };

@@ -114,8 +114,8 @@ class MonitorFile : public montest::MonitorTest {
 // The file turns unreadable before its appointment falls due: the monitor
 // says so once, in the file's language, starts nothing for 30 s past the due
 // time, and rings at once when the file can be read again. When nobody told
-// it of the change, it starts the alarm window once at the due time, and not
-// again when that ends on the file it could not read.
+// it of the change, it finds the file unreadable as it looks at it at the due
+// time, and starts nothing either.
 TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
     struct Kind {
         const char* name;
@@ -164,15 +164,11 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
             if (fs::is_fifo(data_path())) pipe.emplace(data_path());
             if (tell) told();
             ui::app().advance(1000);
-            // Not told, it starts the alarm window at the due time; that ends
-            // at once on the file it cannot read.
+            // Not told, it finds the file unreadable when it looks at it at
+            // the due time: nothing is started either.
             ui::app().advance(9000);
-            if (!tell) {
-                EXPECT_EQ(started_rizedez() - before, 1);
-                rizedez_ends();
-            }
             ui::app().advance(30000);
-            EXPECT_EQ(started_rizedez() - before, tell ? 0 : 1);
+            EXPECT_EQ(started_rizedez() - before, 0);
             if (pipe) {
                 EXPECT_EQ(pipe->readers(), 0) << "the pipe was opened for reading";
             }
@@ -183,7 +179,7 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
             write_file(good);
             told();
             ui::app().advance(250);
-            EXPECT_EQ(started_rizedez() - before, tell ? 1 : 2);
+            EXPECT_EQ(started_rizedez() - before, 1);
             EXPECT_EQ(fakes_.dialogs->notices.size(), 1u);
         }
     }

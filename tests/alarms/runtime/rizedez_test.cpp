@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "alarms/runtime/tempallo.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
@@ -259,6 +261,34 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     fire();
     EXPECT_EQ(running(), "no");
     EXPECT_EQ(file(), old);
+}
+
+// rizedez started on a file it cannot read (a folder in its place), or with
+// its data folder closed to it (another folder taken in its place), says so
+// in the language a new file would get instead of ending in silence, rings
+// nothing, and releases the monitor.
+TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
+    std::filesystem::create_directory(data_path());
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(fire(), nullptr);
+    ASSERT_FALSE(fakes_.dialogs->shown.empty());
+    EXPECT_EQ(fakes_.dialogs->shown.back(),
+              "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
+              "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.");
+    EXPECT_EQ(running(), "no");
+    EXPECT_TRUE(std::filesystem::is_directory(data_path()));
+
+    ui::app().reset();
+    std::filesystem::remove(data_path());
+    fakes_.dialogs->shown.clear();
+    fakes_.paths->problem = "/home/x/.local/share/quorvant: Permission denied";
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(fire(), nullptr);
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs->shown[0],
+              "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non "
+              "suonano: /home/x/.local/share/quorvant: Permission denied");
+    EXPECT_EQ(running(), "no");
 }
 
 // End to end: an appointment the editor saved fires at its time.

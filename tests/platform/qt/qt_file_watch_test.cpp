@@ -1,7 +1,9 @@
 // The file watch on Qt's loop: every way a program changes a file is told
 // once, also after the file was replaced or removed and made again, and
 // after its folder, or one above it, went and came back; the folder's other
-// files and a file left as it was tell nothing.
+// files and a file left as it was tell nothing; a link on the way pointed
+// elsewhere, and a folder on the way closed to its user for a while, are
+// followed.
 #include "platform/qt/qt_file_watch.h"
 
 #include <fcntl.h>
@@ -324,6 +326,137 @@ TEST_F(QtFileWatchTest, AFileItsUserMayNotReadIsToldWhenTheRightComesBack) {
     const char* what[] = {"", "the right taken away", "the right given back",
                           "the file written once readable again"};
     EXPECT_EQ(code, 0) << (code >= 1 && code <= 3 ? what[code] : "the child could not start")
+                       << " was not told";
+}
+
+// The data folder, or a folder above it, is a link that is pointed elsewhere
+// as dotfile managers and restores do it: a new link made beside it and
+// renamed over it, or the link removed and made again. The file the link now
+// leads to is told, and so is a write through the link afterwards; the file
+// the link led to before is no longer watched.
+TEST_F(QtFileWatchTest, ALinkOnTheWayPointedElsewhereIsFollowed) {
+    namespace fs = std::filesystem;
+    enum class Way { kRenamedOver, kRemovedAndMade };
+    struct Case {
+        const char* what;
+        const char* link;   // under the test's folder
+        const char* below;  // the file's folders under the link's target
+        bool absolute;      // the link's target as an absolute path
+        Way way;
+    };
+    const Case cases[] = {
+        {"the data folder a link, a new one renamed over it", "l1/data", "", false,
+         Way::kRenamedOver},
+        {"the data folder a link, removed and made again", "l2/data", "", true,
+         Way::kRemovedAndMade},
+        {"a folder above a link, a new one renamed over it", "l3/up", "a/data", true,
+         Way::kRenamedOver},
+        {"a folder above a link, removed and made again", "l4/up", "a/data", false,
+         Way::kRemovedAndMade},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path link = folder_ + "/" + c.link, home = link.parent_path();
+        const auto target = [&](const char* name) {
+            const fs::path t = home / name;
+            fs::create_directories(t / c.below);
+            write((t / c.below / "Tempallo.dat").string(), name);
+            return c.absolute ? t : fs::path(name);
+        };
+        const fs::path old_target = target("old"), new_target = target("new");
+        fs::create_directory_symlink(old_target, link);
+        const std::string file = (link / c.below / "Tempallo.dat").lexically_normal().string();
+        const std::string old_file = (home / "old" / c.below / "Tempallo.dat").string();
+        ASSERT_TRUE(watch_.watch(file, [this] { on_change(); }));
+        int expected = calls_;
+
+        if (c.way == Way::kRenamedOver) {
+            fs::create_directory_symlink(new_target, home / "tmp");
+            fs::rename(home / "tmp", link);
+        } else {
+            fs::remove(link);
+            fs::create_directory_symlink(new_target, link);
+        }
+        wait_for_call();
+        EXPECT_EQ(calls_, ++expected) << "the file the link now leads to was not told";
+
+        // The file the link led to is another program's now: its writes tell
+        // nothing; the file written through the link is told.
+        write(old_file, "2", std::ios::app);
+        write(file, "3", std::ios::app);
+        wait_for_call();
+        EXPECT_EQ(calls_, ++expected) << "the write through the link was not told";
+        replace(file, "4");
+        wait_for_call();
+        EXPECT_EQ(calls_, ++expected) << "the file replaced through the link was not told";
+        watch_.unwatch(file);
+    }
+}
+
+// The kernel lets a user into a folder only with its rights. The data
+// folder, or the folder above it, is closed to its user for a while and
+// opened again: the file out of reach is told, and so is the file in reach
+// again; from then on it is watched as before. Root goes into any folder,
+// so the case runs as an ordinary user ("nobody" when the test runs as
+// root), in a child of its own.
+TEST_F(QtFileWatchTest, AFolderClosedToItsUserForAWhileIsFollowed) {
+    const std::string top = folder_ + "/shut", folder = top + "/data",
+                      file = folder + "/Tempallo.dat";
+    std::filesystem::create_directories(folder);
+    write(file, "1");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(folder_.c_str(), 0711), 0);
+        for (const std::string& p : {top, folder, file})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(20);
+        int calls = 0;
+        QEventLoop* loop = nullptr;
+        qtv::QtFileWatch watch;
+        if (!watch.watch(file, [&] {
+                ++calls;
+                if (loop) loop->quit();
+            }))
+            ::_exit(21);
+        // Exits with the step whose call did not come (or came twice).
+        const auto step = [&](int code, const std::function<void()>& act) {
+            act();
+            if (calls < code) {
+                QEventLoop l;
+                loop = &l;
+                QTimer::singleShot(5000, &l, &QEventLoop::quit);
+                l.exec();
+                loop = nullptr;
+            }
+            if (calls != code) ::_exit(code);
+        };
+        int code = 0;
+        for (const std::string& closed : {folder, top}) {
+            step(++code, [&] { ::chmod(closed.c_str(), 0); });
+            if (::access(file.c_str(), R_OK) == 0) ::_exit(22);  // may go in all the same
+            step(++code, [&] { ::chmod(closed.c_str(), 0755); });
+            step(++code, [&] { write(file, "2", std::ios::app); });
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(top.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    if (code == 22) GTEST_SKIP() << "this user may go into a folder without the right to";
+    const char* what[] = {"",
+                          "the data folder closed",
+                          "the data folder opened again",
+                          "the file written once in reach again",
+                          "the folder above closed",
+                          "the folder above opened again",
+                          "the file written once in reach again"};
+    EXPECT_EQ(code, 0) << (code >= 1 && code <= 6 ? what[code] : "the child could not start")
                        << " was not told";
 }
 

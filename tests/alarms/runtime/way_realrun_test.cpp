@@ -1,0 +1,296 @@
+// The real monitor on a real X display (Xvfb) while the way to its data
+// folder changes under it. The data folder, or the folder above it, is a
+// link pointed elsewhere as dotfile managers and restores do it: the monitor,
+// shown, minimized or as its icon, rings the appointment of the file the link
+// now leads to, also one written through the link afterwards. The data
+// folder, or the folder above it, is closed to its user (an ordinary one,
+// "nobody" when the test runs as root) for a while: the monitor says once
+// that the file cannot be read, starts nothing while it cannot, and rings
+// the appointment at its due time, or as soon as the folder opens again when
+// that is later. Skipped where Xvfb or the X client library is missing.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/runtime/files.h"
+#include "tests/alarms/runtime/realrun_fixture.h"
+#include "tests/support/processo_reale.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
+
+namespace {
+
+using namespace processo_reale;
+using namespace realrun;
+
+enum class Look { kShown, kMinimized, kIcon };
+
+const char* store_of(Look look) {
+    switch (look) {
+        case Look::kMinimized:
+            return "Tempallo\\posizione\\Windowstate=1\n";
+        case Look::kIcon:
+            return "Tempallo\\posizione\\IconTray=True\n";
+        default:
+            return "";
+    }
+}
+
+const char* name_of(Look look) {
+    return look == Look::kShown ? "Shown" : look == Look::kMinimized ? "Minimized" : "AsIcon";
+}
+
+class RealRunWay : public RealRun {
+  protected:
+#ifdef QUORVANT_HAVE_XCB
+    // The monitor started (as `user`, -1: this test's); then its first window,
+    // when it maps one, and a moment for its first look at the file.
+    void start_monitor(const std::string& program, int user = -1) {
+        ::chmod(home_.c_str(), 0700);
+        tempallo_ = spawn({program}, program_environment(display_name_), log_, {.user = user});
+        ASSERT_GT(tempallo_, 0);
+        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (auto mapped = display_->prossima(deadline))
+            if (mapped->proprietario == tempallo_) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    // What the display mapped until `deadline`: the monitor's windows (its
+    // messages) counted, and the time the first alarm window of a process it
+    // started mapped (0 for none), where the watch stops.
+    struct Seen {
+        int monitor_windows = 0;
+        double alarm = 0;
+    };
+    Seen watch_until(Clock::time_point deadline) {
+        Seen seen;
+        while (auto mapped = display_->prossima(deadline)) {
+            if (mapped->proprietario == tempallo_) ++seen.monitor_windows;
+            if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+                exe_of(mapped->proprietario) == rizedez_path_) {
+                seen.alarm = seconds_now();
+                rizedez_ = mapped->proprietario;
+                break;
+            }
+        }
+        return seen;
+    }
+#endif
+};
+
+// The link pointed elsewhere: a new link made beside it and renamed over it.
+void repoint(const fs::path& link, const fs::path& target) {
+    const fs::path made = link.string() + ".new";
+    fs::create_directory_symlink(target, made);
+    fs::rename(made, link);
+}
+
+struct LinkRound {
+    bool above;  // the link is the folder above the data folder
+    Look look;
+    // The old place has nothing set (the monitor waits for a change of the
+    // file alone), else an appointment an hour ahead.
+    bool stopped;
+    bool written_after = false;  // the file is written through the link once it points anew
+};
+
+class RealRunLink : public RealRunWay, public ::testing::WithParamInterface<LinkRound> {};
+
+#ifdef QUORVANT_HAVE_XCB
+
+TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
+    const LinkRound round = GetParam();
+    const std::string tempallo = std::string(QUORVANT_SUITE_DIR) + "/Tempallo";
+    std::optional<std::string> xvfb = on_path("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
+
+    // The link and the two places it points to; the data folder in each, its
+    // settings as a restore brings them, and in the old one nothing set or
+    // an appointment an hour ahead.
+    const fs::path link = round.above ? fs::path(data_).parent_path() : fs::path(data_);
+    const fs::path old_target = home_ + "/old", new_target = home_ + "/new";
+    for (const fs::path& t : {old_target, new_target}) {
+        const fs::path folder = round.above ? t / "quorvant" : t;
+        fs::create_directories(folder);
+        std::ofstream(folder / "store.txt") << store_of(round.look);
+    }
+    fs::remove_all(link);
+    fs::create_directory_symlink(old_target, link);
+    const std::string file = data_ + "/Tempallo.dat";
+    rt::Bytes old = current_file(seconds_now() + 3600, "Real run: old");
+    if (round.stopped) {
+        alarms::Tabella empty;
+        empty.testata.numero_allarmi = 365;
+        empty.testata.lingua = "en";
+        old = alarms::bytes_tabella(empty);
+    }
+    ASSERT_TRUE(rt::write_file_atomic(file, old));
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo));
+
+    const double due = seconds_now() + 12;
+    const rt::Bytes bytes = current_file(due, "Real run: the link pointed elsewhere");
+    const fs::path new_file = (round.above ? new_target / "quorvant" : new_target) / "Tempallo.dat";
+    if (!round.written_after) ASSERT_TRUE(rt::write_file_atomic(new_file.string(), bytes));
+    repoint(link, new_target);
+    if (round.written_after) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(rt::write_file_atomic(file, bytes));
+    }
+    ASSERT_LT(seconds_now() + 2, due) << "the machine was too slow for the due time chosen";
+
+    const Seen seen =
+        watch_until(Clock::now() +
+                    std::chrono::milliseconds(static_cast<int>((due - seconds_now() + 15) * 1000)));
+    ASSERT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
+    EXPECT_GE(seen.alarm, due);
+    EXPECT_LE(seen.alarm, due + 10);
+    std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
+    EXPECT_EQ(::kill(tempallo_, 0), 0);
+}
+
+#else
+
+TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Ways, RealRunLink,
+                         ::testing::Values(LinkRound{false, Look::kShown, true},
+                                           LinkRound{false, Look::kMinimized, true},
+                                           LinkRound{false, Look::kIcon, false},
+                                           LinkRound{true, Look::kShown, true},
+                                           LinkRound{true, Look::kMinimized, true},
+                                           LinkRound{true, Look::kIcon, false},
+                                           LinkRound{false, Look::kIcon, false, true},
+                                           LinkRound{true, Look::kMinimized, true, true}),
+                         [](const ::testing::TestParamInfo<LinkRound>& info) {
+                             return std::string(info.param.above ? "FolderAbove" : "DataFolder") +
+                                    name_of(info.param.look) +
+                                    (info.param.stopped ? "NothingSetBefore" : "") +
+                                    (info.param.written_after ? "WrittenThroughTheLink" : "");
+                         });
+
+struct ShutRound {
+    bool above;  // the folder above the data folder is closed, not the data folder
+    Look look;
+    bool past_due;  // still closed at the due time, opened 5 s after it
+};
+
+class RealRunShut : public RealRunWay, public ::testing::WithParamInterface<ShutRound> {
+  protected:
+    // The monitor copied into a folder of its own, beside a rizedez that
+    // notes each of its starts and then runs the real one; the monitor starts
+    // the rizedez of its own folder.
+    std::string counted_suite() {
+        const std::string dir = home_ + "/suite";
+        fs::create_directories(dir);
+        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
+        starts_ = home_ + "/rizedez.starts";
+        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_ << "'\nexec '"
+                                        << rizedez_path_ << "' \"$@\"\n";
+        ::chmod((dir + "/rizedez").c_str(), 0755);
+        return dir + "/Tempallo";
+    }
+    int rizedez_starts() const {
+        std::ifstream in(starts_);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            ++n;
+        return n;
+    }
+    std::string starts_;
+};
+
+#ifdef QUORVANT_HAVE_XCB
+
+TEST_P(RealRunShut, TheMonitorRingsOnceItsFolderOpensAgain) {
+    const ShutRound round = GetParam();
+    std::optional<std::string> xvfb = on_path("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
+    const std::string tempallo = counted_suite();
+    const double due = seconds_now() + 20;
+    ASSERT_TRUE(rt::write_file_atomic(data_ + "/Tempallo.dat",
+                                      current_file(due, "Real run: the folder opened again")));
+    std::ofstream(data_ + "/store.txt") << store_of(round.look);
+    // Everything the user's: root goes into any folder.
+    const int user = ::geteuid() == 0 ? 65534 : -1;
+    if (user >= 0) {
+        ::chown(home_.c_str(), user, user);
+        for (const auto& e : fs::recursive_directory_iterator(home_))
+            ::lchown(e.path().c_str(), user, user);
+    }
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+
+    // Closed for 4 s and opened 6 s before the due time, or closed at once
+    // and opened 5 s after it.
+    const std::string closed = round.above ? fs::path(data_).parent_path().string() : data_;
+    const double close_at = round.past_due ? seconds_now() : due - 10;
+    const double open_at = round.past_due ? due + 5 : due - 6;
+    ASSERT_LT(seconds_now(), close_at + 1) << "the machine was too slow for the due time chosen";
+    if (close_at > seconds_now())
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(static_cast<int>((close_at - seconds_now()) * 1000)));
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    const Seen meanwhile =
+        watch_until(Clock::now() +
+                    std::chrono::milliseconds(static_cast<int>((open_at - seconds_now()) * 1000)));
+    ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
+    const double opened = seconds_now();
+    EXPECT_EQ(meanwhile.alarm, 0) << "an alarm window while the folder was closed";
+    EXPECT_EQ(rizedez_starts(), 0) << "the alarm window started on a file out of reach";
+
+    const Seen after =
+        meanwhile.alarm > 0
+            ? meanwhile
+            : watch_until(Clock::now() + std::chrono::seconds(round.past_due ? 10 : 20));
+    ASSERT_GT(after.alarm, 0) << "the appointment never rang; see " << log_;
+    if (round.past_due) {
+        EXPECT_LE(after.alarm - opened, 5);
+        std::printf("the alarm window mapped %.2f s after the folder opened\n",
+                    after.alarm - opened);
+    } else {
+        EXPECT_GE(after.alarm, due);
+        EXPECT_LE(after.alarm, due + 10);
+        std::printf("the alarm window mapped %.2f s after the due time\n", after.alarm - due);
+    }
+    EXPECT_EQ(rizedez_starts(), 1);
+    // The one message: the file out of reach while the folder was closed.
+    EXPECT_EQ(meanwhile.monitor_windows + after.monitor_windows, 1);
+    EXPECT_EQ(::kill(tempallo_, 0), 0);
+}
+
+#else
+
+TEST_P(RealRunShut, TheMonitorRingsOnceItsFolderOpensAgain) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Ways, RealRunShut,
+                         ::testing::Values(ShutRound{false, Look::kShown, false},
+                                           ShutRound{false, Look::kMinimized, false},
+                                           ShutRound{false, Look::kIcon, false},
+                                           ShutRound{true, Look::kMinimized, false},
+                                           ShutRound{false, Look::kShown, true},
+                                           ShutRound{true, Look::kIcon, true}),
+                         [](const ::testing::TestParamInfo<ShutRound>& info) {
+                             return std::string(info.param.above ? "FolderAbove" : "DataFolder") +
+                                    name_of(info.param.look) +
+                                    (info.param.past_due ? "PastTheDueTime" : "");
+                         });
+
+}  // namespace
