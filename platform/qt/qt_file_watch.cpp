@@ -177,7 +177,8 @@ void QtFileWatch::unwatch(const std::string& path) {
 
 QtFileWatch::Wanted QtFileWatch::wanted(Serves* serves) const {
     Wanted want;
-    for (const auto& [path, w] : watched_) {
+    for (const auto& entry : watched_) {
+        const std::string& path = entry.first;
         walk(absolute_of(path), [&](const fs::path& p, std::uint32_t mask) {
             want[p.string()] |= mask;
             if (serves) (*serves)[p.string()].insert(path);
