@@ -1,7 +1,5 @@
 #include "calc/complexvec/form31.h"
 
-#include <errno.h>
-
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -1286,15 +1284,8 @@ void Form31::ingombro_Click() {
 
 namespace {
 void scrivi_suono() {
-    bool ok = false;
-    errno = 0;
-    try {
-        ok = impostazioni::salva_record(impostazioni::kModoSuono);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    const int errore = errno;
-    if (!ok) avvisa_file_non_aperto(impostazioni::percorso(), errore);
+    scrivi_o_avvisa(impostazioni::percorso(),
+                    [] { return impostazioni::salva_record(impostazioni::kModoSuono); });
 }
 void spunta(Form31& f, const char* scelto) {
     for (const char* nome : {"suo", "suo1", "suo2"})

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <exception>
 
 #include "calc/engine/common.h"
 #include "calc/engine/logica/strings.h"
@@ -113,6 +114,19 @@ std::string testo_file_non_aperto(const std::string& nativo, int errore) {
 void avvisa_file_non_aperto(const std::string& percorso, int errore) {
     ui::msgbox(percorso.empty() ? nella_lingua(4025)
                                 : testo_file_non_aperto(rt::native_path(percorso), errore));
+}
+
+bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& scrivi) {
+    bool scritto = false;
+    errno = 0;
+    try {
+        scritto = scrivi();
+    } catch (const std::exception&) {
+        scritto = false;
+    }
+    const int errore = errno;
+    if (!scritto) avvisa_file_non_aperto(percorso, errore);
+    return scritto;
 }
 
 bool conserva_file_rifiutato(const std::string& nativo) {

@@ -4,6 +4,7 @@
 // it could not be loaded, a data folder that could not be written, and which
 // file could not be read or written and why. The texts follow the language
 // in use.
+#include <functional>
 #include <string>
 
 namespace calc {
@@ -39,6 +40,11 @@ std::string testo_file_non_aperto(const std::string& nativo, int errore);
 // (native, or with "\" separators), `errore` as above; text 4025 alone for
 // no path.
 void avvisa_file_non_aperto(const std::string& percorso, int errore);
+// Runs `scrivi`, which writes the file at the program's path `percorso`; a
+// write that fails (false, or an exception thrown) is told as
+// avvisa_file_non_aperto tells it, with the errno value the write left.
+// False then.
+bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& scrivi);
 
 // Keeps the bytes of the refused file `nativo` as its ".bad" copy and says
 // so in a message box. False when no copy could be made: the caller must

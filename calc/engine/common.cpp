@@ -1,6 +1,5 @@
 #include "calc/engine/common.h"
 
-#include <errno.h>
 #include <fnmatch.h>
 
 #include <cmath>
@@ -297,15 +296,8 @@ void scegli_suono(ui::Form& finestra, int modo) {
     } else {
         sh().modo_suono = 0;
     }
-    bool scritto = false;
-    errno = 0;
-    try {
-        scritto = impostazioni::salva_record(impostazioni::kModoSuono);
-    } catch (const std::runtime_error&) {
-        scritto = false;
-    }
-    const int errore = errno;
-    if (!scritto) avvisa_file_non_aperto(impostazioni::percorso(), errore);
+    scrivi_o_avvisa(impostazioni::percorso(),
+                    [] { return impostazioni::salva_record(impostazioni::kModoSuono); });
 }
 
 void salva_posto_finestra(ui::Form& finestra, const char* prefisso) {

@@ -598,8 +598,7 @@ void Form1::off_Click() {
     scarica_dalla_piu_recente(nullptr);
     // The main window loaded first is never reached above: unload it now.
     if (!a.ended() && loaded()) unload();
-    errno = 0;
-    if (!impostazioni::scrivi_raccolti()) uscita_non_riuscita(impostazioni::percorso(), errno);
+    passo_uscita([] { return impostazioni::scrivi_raccolti(); }, impostazioni::percorso());
 }
 
 void Form1::Fine_Click() {

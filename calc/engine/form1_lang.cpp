@@ -1,6 +1,5 @@
 // The main window's language routine, colours, preference menus, the
 // state-file keys and the button that starts the tray program.
-#include <errno.h>
 
 #include <stdexcept>
 
@@ -166,15 +165,8 @@ std::string percorso_tempallo() {
 // A preference record into the settings file at once. The choice is already
 // in force; a file that cannot be written is reported in the language chosen.
 void salva_impostazione(int record) {
-    bool scritto = false;
-    errno = 0;
-    try {
-        scritto = impostazioni::salva_record(record);
-    } catch (const std::runtime_error&) {
-        scritto = false;
-    }
-    const int errore = errno;
-    if (!scritto) avvisa_file_non_aperto(impostazioni::percorso(), errore);
+    scrivi_o_avvisa(impostazioni::percorso(),
+                    [record] { return impostazioni::salva_record(record); });
 }
 
 void spunta_suono(Form1& f, const char* spuntato) {

@@ -88,8 +88,7 @@ bool esiste(const std::string& percorso) {
         throw TapeIlleggibile(percorso, errno);
     }
     if (!S_ISREG(st.st_mode)) throw TapeIlleggibile(percorso, errore_tipo(st));
-    if (auto& illeggibile = rt::file_faults().unreadable; illeggibile && illeggibile(percorso))
-        throw TapeIlleggibile(percorso, EACCES);
+    if (rt::unreadable_file(percorso)) throw TapeIlleggibile(percorso, EACCES);
     return true;
 }
 

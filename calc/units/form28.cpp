@@ -1127,10 +1127,8 @@ void Form28::imposta_suono(std::int16_t modo) {
     c("suo").set_checked(modo == 2);
     c("suo2").set_checked(modo == 0);
     s.modo_suono = modo;
-    errno = 0;
-    const bool scritto = impostazioni::salva_record(impostazioni::kModoSuono);
-    const int errore = errno;
-    if (!scritto) avvisa_file_non_aperto(impostazioni::percorso(), errore);
+    scrivi_o_avvisa(impostazioni::percorso(),
+                    [] { return impostazioni::salva_record(impostazioni::kModoSuono); });
 }
 
 void Form28::suo1_Click() {

@@ -36,11 +36,14 @@ constexpr std::uint32_t kLink = IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_D
 // The kernel's own bound on the links met in one path.
 constexpr int kLinksAtMost = 40;
 
-// Whether the path still names what a watch was set on.
+// Whether the path still names what a watch was set on: the link itself for
+// a watch on a link, as the watch was set.
 template <typename Held>
 bool on_same(const std::string& path, const Held& held) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && st.st_dev == held.device && st.st_ino == held.inode;
+    const bool link = (held.mask & IN_DONT_FOLLOW) != 0;
+    return (link ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0 &&
+           st.st_dev == held.device && st.st_ino == held.inode;
 }
 
 fs::path absolute_of(const std::string& path) {
