@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/tape/programma.h"
@@ -151,13 +152,13 @@ class CalcolatriceSuX : public ::testing::Test {
                std::string config = "") {
         if (casa.empty()) casa = casa_;
         if (config.empty()) config = casa_ + "/config";
-        calcolatrice_ = processo_reale::spawn(
-            {programma_},
-            processo_reale::environment({"DISPLAY=:" + numero_, "QT_QPA_PLATFORM=xcb",
-                                         "HOME=" + casa, "XDG_DATA_HOME=" + dati,
-                                         "XDG_CONFIG_HOME=" + config,
-                                         "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
-            log_, {.user = utente});
+        calcolatrice_ =
+            processo_reale::spawn({programma_},
+                                  processo_reale::environment(
+                                      {"DISPLAY=:" + numero_, "QT_QPA_PLATFORM=xcb", "HOME=" + casa,
+                                       "XDG_DATA_HOME=" + dati, "XDG_CONFIG_HOME=" + config,
+                                       "XDG_RUNTIME_DIR=" + casa_ + "/run"}),
+                                  log_, {.user = utente});
         ASSERT_GT(calcolatrice_, 0);
         if (fine_ >= 0) ::close(fine_);
         fine_ = static_cast<int>(::syscall(SYS_pidfd_open, calcolatrice_, 0));
@@ -194,6 +195,25 @@ class CalcolatriceSuX : public ::testing::Test {
         schermo_->clic(x, y);
         ui::app().dispatch([&] { c.click(); });
         ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << c.name() << "; see " << log_;
+    }
+
+    // In the real one, main window `w`, and in the twin: the formula panel
+    // opened, `su` levels up, A X A, one level up and back, which keeps the
+    // text.
+    void a_per_a_su(xcb_window_t w, int su, processo_reale::Clock::time_point scadenza) {
+        calc::Form1& f = ui::app().form<calc::Form1>();
+        auto premi = [&](const char* nome, int indice) {
+            clicca(w, f, f.c(nome, indice), scadenza);
+        };
+        namespace fz = calc::tasti::funzione;
+        ASSERT_NO_FATAL_FAILURE(premi("apri_f", -1));
+        for (int i = 0; i < su; ++i)
+            ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
+        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
+        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kOperatori, 1));
+        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
+        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
+        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloGiu));
     }
 
     // Whether the calculator ended by `scadenza`.

@@ -27,30 +27,7 @@ namespace {
 using namespace processo_reale;
 using namespace realrun;
 
-class RealRunFile : public RealRun {
-  protected:
-    // The monitor copied into a folder of its own, beside a rizedez that
-    // notes each of its starts in `starts_` and then runs the real one: the
-    // monitor starts the rizedez of its own folder.
-    std::string counted_suite() {
-        const std::string dir = home_ + "/suite";
-        fs::create_directories(dir);
-        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
-        starts_ = home_ + "/rizedez.starts";
-        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_ << "'\nexec '"
-                                        << rizedez_path_ << "' \"$@\"\n";
-        ::chmod((dir + "/rizedez").c_str(), 0755);
-        return dir + "/Tempallo";
-    }
-    int rizedez_starts() const {
-        std::ifstream in(starts_);
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            ++n;
-        return n;
-    }
-    std::string starts_;
-};
+class RealRunFile : public RealRun {};
 
 #ifdef QUORVANT_HAVE_XCB
 

@@ -4,6 +4,7 @@
 // the processes they start, and the end of every child the test started.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -98,8 +100,28 @@ class RealRun : public edtest::EditorTest {
                                             "XDG_CONFIG_HOME=" + home_ + "/config",
                                             "XDG_RUNTIME_DIR=" + home_});
     }
+    // The monitor copied into a folder of its own, beside a rizedez that
+    // notes each of its starts in `starts_` and then runs the real one: the
+    // monitor starts the rizedez of its own folder.
+    std::string counted_suite() {
+        const std::string dir = home_ + "/suite";
+        fs::create_directories(dir);
+        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
+        starts_ = home_ + "/rizedez.starts";
+        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_ << "'\nexec '"
+                                        << rizedez_path_ << "' \"$@\"\n";
+        ::chmod((dir + "/rizedez").c_str(), 0755);
+        return dir + "/Tempallo";
+    }
+    int rizedez_starts() const {
+        std::ifstream in(starts_);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            ++n;
+        return n;
+    }
     pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1;
-    std::string home_, data_, log_;
+    std::string home_, data_, log_, starts_;
     const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
 };
 

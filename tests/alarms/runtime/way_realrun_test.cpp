@@ -187,30 +187,7 @@ struct ShutRound {
     bool past_due;  // still closed at the due time, opened 5 s after it
 };
 
-class RealRunShut : public RealRunWay, public ::testing::WithParamInterface<ShutRound> {
-  protected:
-    // The monitor copied into a folder of its own, beside a rizedez that
-    // notes each of its starts and then runs the real one; the monitor starts
-    // the rizedez of its own folder.
-    std::string counted_suite() {
-        const std::string dir = home_ + "/suite";
-        fs::create_directories(dir);
-        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
-        starts_ = home_ + "/rizedez.starts";
-        std::ofstream(dir + "/rizedez") << "#!/bin/sh\necho started >> '" << starts_ << "'\nexec '"
-                                        << rizedez_path_ << "' \"$@\"\n";
-        ::chmod((dir + "/rizedez").c_str(), 0755);
-        return dir + "/Tempallo";
-    }
-    int rizedez_starts() const {
-        std::ifstream in(starts_);
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            ++n;
-        return n;
-    }
-    std::string starts_;
-};
+class RealRunShut : public RealRunWay, public ::testing::WithParamInterface<ShutRound> {};
 
 #ifdef QUORVANT_HAVE_XCB
 

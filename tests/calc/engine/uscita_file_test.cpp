@@ -70,14 +70,7 @@ class Uscita : public prova::AvvioCalcolatrice {
     // 0, OFF; then the state file goes and the next start says so, unticks
     // loading, and its OFF keeps the formulas file.
     void x7_poi_stato_perso() {
-        Form1& f = avvia();
-        ui::app().dispatch([&] {
-            f.uscita_Click();
-            f.apertura_Click();
-        });
-        scrivi_formula(f, 0, "x*7");
-        esci(f);
-        ASSERT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 10) + "\r\n");
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
         ASSERT_TRUE(rt::remove_file(fakes.paths->program_folder() + "/quorvant.mcd"));
         Form1& g = avvia();
         ASSERT_EQ(detti().at(0), kStatoMancante);

@@ -39,6 +39,53 @@ void replace(const std::string& path, const std::string& text) {
     ::rename((path + ".tmp").c_str(), path.c_str());
 }
 
+// A step of a watch run as an ordinary user: `act`, then up to 5 s for the
+// call it makes; the child exits with `code` when that call did not come (or
+// came twice), so the steps' codes count the calls from 1.
+using Step = std::function<void(int code, const std::function<void()>& act)>;
+
+// A watch on `file` run in a child of its own as an ordinary user ("nobody"
+// when the test runs as root) through `steps`; `code` gets the child's exit
+// code: 0 when every step was told, a step's code, one the steps chose
+// themselves, or `start` (the user not taken) or `start + 1` (the watch not
+// set) when the child could not start. `after` runs as soon as the child
+// has ended, before its end is checked.
+void watch_as_user(
+    const std::string& file, int start, const std::function<void(const Step&)>& steps, int& code,
+    const std::function<void()>& after = [] {}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(start);
+        int calls = 0;
+        QEventLoop* loop = nullptr;
+        qtv::QtFileWatch watch;
+        if (!watch.watch(file, [&] {
+                ++calls;
+                if (loop) loop->quit();
+            }))
+            ::_exit(start + 1);
+        steps([&](int step_code, const std::function<void()>& act) {
+            act();
+            if (calls < step_code) {
+                QEventLoop l;
+                loop = &l;
+                QTimer::singleShot(5000, &l, &QEventLoop::quit);
+                l.exec();
+                loop = nullptr;
+            }
+            if (calls != step_code) ::_exit(step_code);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    const pid_t ended = ::waitpid(child, &status, 0);
+    after();
+    ASSERT_EQ(ended, child);
+    ASSERT_TRUE(WIFEXITED(status));
+    code = WEXITSTATUS(status);
+}
+
 class QtFileWatchTest : public guitest::QtTest {
   protected:
     // Tempallo.dat written in a fresh folder and watched; store.txt is the
@@ -288,40 +335,14 @@ TEST_F(QtFileWatchTest, AFileItsUserMayNotReadIsToldWhenTheRightComesBack) {
         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        int calls = 0;
-        QEventLoop* loop = nullptr;
-        qtv::QtFileWatch watch;
-        if (!watch.watch(file, [&] {
-                ++calls;
-                if (loop) loop->quit();
-            }))
-            ::_exit(11);
-        // Exits with the step whose call did not come (or came twice).
-        const auto step = [&](int code, const std::function<void()>& act) {
-            act();
-            if (calls < code) {
-                QEventLoop l;
-                loop = &l;
-                QTimer::singleShot(5000, &l, &QEventLoop::quit);
-                l.exec();
-                loop = nullptr;
-            }
-            if (calls != code) ::_exit(code);
-        };
+    int code = -1;
+    const auto steps = [&](const Step& step) {
         step(1, [&] { ::chmod(file.c_str(), 0); });
         if (::access(file.c_str(), R_OK) == 0) ::_exit(12);  // may read it all the same
         step(2, [&] { ::chmod(file.c_str(), 0644); });
         step(3, [&] { write(file, "2", std::ios::app); });
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    };
+    ASSERT_NO_FATAL_FAILURE(watch_as_user(file, 10, steps, code));
     if (code == 12) GTEST_SKIP() << "this user may read a file without the right to";
     const char* what[] = {"", "the right taken away", "the right given back",
                           "the file written once readable again"};
@@ -409,45 +430,20 @@ TEST_F(QtFileWatchTest, AFolderClosedToItsUserForAWhileIsFollowed) {
         for (const std::string& p : {top, folder, file})
             ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(20);
-        int calls = 0;
-        QEventLoop* loop = nullptr;
-        qtv::QtFileWatch watch;
-        if (!watch.watch(file, [&] {
-                ++calls;
-                if (loop) loop->quit();
-            }))
-            ::_exit(21);
-        // Exits with the step whose call did not come (or came twice).
-        const auto step = [&](int code, const std::function<void()>& act) {
-            act();
-            if (calls < code) {
-                QEventLoop l;
-                loop = &l;
-                QTimer::singleShot(5000, &l, &QEventLoop::quit);
-                l.exec();
-                loop = nullptr;
-            }
-            if (calls != code) ::_exit(code);
-        };
-        int code = 0;
+    int code = -1;
+    const auto steps = [&](const Step& step) {
+        int n = 0;
         for (const std::string& closed : {folder, top}) {
-            step(++code, [&] { ::chmod(closed.c_str(), 0); });
+            step(++n, [&] { ::chmod(closed.c_str(), 0); });
             if (::access(file.c_str(), R_OK) == 0) ::_exit(22);  // may go in all the same
-            step(++code, [&] { ::chmod(closed.c_str(), 0755); });
-            step(++code, [&] { write(file, "2", std::ios::app); });
+            step(++n, [&] { ::chmod(closed.c_str(), 0755); });
+            step(++n, [&] { write(file, "2", std::ios::app); });
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::chmod(folder.c_str(), 0755);
-    ::chmod(top.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    };
+    ASSERT_NO_FATAL_FAILURE(watch_as_user(file, 20, steps, code, [&] {
+        ::chmod(folder.c_str(), 0755);
+        ::chmod(top.c_str(), 0755);
+    }));
     if (code == 22) GTEST_SKIP() << "this user may go into a folder without the right to";
     const char* what[] = {"",
                           "the data folder closed",

@@ -126,21 +126,11 @@ class DueCalcolatrici : public CalcolatriceSuX {
     // up and back (which keeps the text), the RPN panel.
     void a_per_a(const Corsa& c, int su, Clock::time_point scadenza) {
         ASSERT_NO_FATAL_FAILURE(in_cima(c, scadenza));
-        calc::Form1& f = ui::app().form<calc::Form1>();
-        auto premi = [&](const char* nome, int indice) {
-            clicca(c.principale, f, f.c(nome, indice), scadenza);
-        };
-        namespace fz = calc::tasti::funzione;
-        ASSERT_NO_FATAL_FAILURE(premi("apri_f", -1));
-        for (int i = 0; i < su; ++i)
-            ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kOperatori, 1));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloGiu));
+        ASSERT_NO_FATAL_FAILURE(a_per_a_su(c.principale, su, scadenza));
         ASSERT_EQ(calc::sh().formule[su], "A*A");  // the twin
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::Rpn));
+        calc::Form1& f = ui::app().form<calc::Form1>();
+        ASSERT_NO_FATAL_FAILURE(clicca(
+            c.principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn), scadenza));
     }
 
     // OFF of `c`, which ends well, with no message on its way.

@@ -125,23 +125,13 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         const xcb_window_t principale = principale_ = prossima(scadenza);
         ASSERT_NE(principale, 0u) << "no main window; see " << log_;
         ASSERT_TRUE(schermo_->attendi(principale, scadenza));
-        auto premi = [&](const char* nome, int indice) {
-            clicca(principale, f, f.c(nome, indice), scadenza);
-        };
-        namespace fz = calc::tasti::funzione;
         // fun; five levels up; A X A; one up and back, which keeps the text.
-        ASSERT_NO_FATAL_FAILURE(premi("apri_f", -1));
-        for (int i = 0; i < 5; ++i)
-            ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kOperatori, 1));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloGiu));
+        ASSERT_NO_FATAL_FAILURE(a_per_a_su(principale, 5, scadenza));
         ASSERT_EQ(calc::sh().livello, 5);
         ASSERT_EQ(calc::sh().formule[5], "A*A");  // the twin
         // Back to the RPN panel, where OFF is.
-        ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::Rpn));
+        ASSERT_NO_FATAL_FAILURE(clicca(
+            principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn), scadenza));
         {
             const auto [x, y] = centro(*schermo_, principale, f, f.c("off"));
             schermo_->clic(x, y);
