@@ -135,17 +135,19 @@ void Polinomio16::ricomincia(double re, double im) {
 }
 
 bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
-    // The steps an earlier run computed ahead and never gave (a step-by-step
-    // run stopped while it waited) belong to that run's polynomial.
+    // Nothing of an earlier run, finished or stopped while it waited, is
+    // carried into this one: its steps computed ahead, its roots shown and
+    // those kept to show belong to its polynomial.
     anticipati_.clear();
     a_ = a;
+    grado_ = 0;
+    nuovo_riferimento();
     a0_iniziale_ = a[0];
     prodotto_fattori_ = 1;
     iterazioni_ = tentativi_ = ripartenze_ = 0;
     interrotto_ = false;
     scomposizione_ = scomposizione;
     conv = {};
-    grado_ = 0;
     for (int k = kGradoMassimo; k >= 0; --k) {
         if (a_[k] != 0) {
             grado_ = k;
@@ -159,12 +161,16 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     }
     if (grado_ == 0) return false;
     z_re = z_im = 1;
+    grado_riferimento_ = grado_;
+    return true;
+}
+
+void Polinomio16::nuovo_riferimento() {
     riferimento_ = a_;
     grado_riferimento_ = grado_;
     mostrate_.clear();
     riserva_.clear();
     oltre_.clear();
-    return true;
 }
 
 Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> data) {
@@ -174,11 +180,7 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         Radice x = candidata((*data)[0], (*data)[1], -1, true);
         anticipati_.clear();
         Passo r = dividi(x);
-        riferimento_ = a_;
-        grado_riferimento_ = grado_;
-        mostrate_.clear();
-        riserva_.clear();
-        oltre_.clear();
+        nuovo_riferimento();
         return r;
     }
     if (anticipati_.empty() && riserva_.empty()) {

@@ -171,6 +171,9 @@ class Polinomio16 {
     Passo da_riserva();
     bool prepara_riserva();
     void ricomincia(double re, double im);
+    // The polynomial now in a_ becomes the one shown roots are checked
+    // against, with no root shown or kept to show yet.
+    void nuovo_riferimento();
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
 
     Agganci agganci_;
