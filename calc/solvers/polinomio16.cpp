@@ -165,6 +165,10 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     return true;
 }
 
+std::span<const double> Polinomio16::coefficienti_di_riferimento() const {
+    return {riferimento_.data(), static_cast<std::size_t>(grado_riferimento_) + 1};
+}
+
 void Polinomio16::nuovo_riferimento() {
     riferimento_ = a_;
     grado_riferimento_ = grado_;
@@ -856,9 +860,7 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
         }
     }
     punti.insert(punti.end(), oltre.begin(), oltre.end());
-    const std::span<const double> tipo(riferimento_.data(),
-                                       static_cast<std::size_t>(grado_riferimento_) + 1);
-    const L scarto = scarto_insieme(tipo, punti);
+    const L scarto = scarto_insieme(coefficienti_di_riferimento(), punti);
     if (!(scarto <= 1 || scarto < migliore)) return false;
     if (!ordine.empty() && zeri == 0 && svanite.empty() && oltre.empty()) {
         radici.clear();
@@ -943,10 +945,7 @@ void Polinomio16::anticipa() {
     }
     L scarto = std::numeric_limits<L>::infinity();
     if (fine == Esito::completo)
-        scarto = scarto_insieme(
-            std::span<const double>(copia.riferimento_.data(),
-                                    static_cast<std::size_t>(copia.grado_riferimento_) + 1),
-            copia.mostrate_);
+        scarto = scarto_insieme(copia.coefficienti_di_riferimento(), copia.mostrate_);
     if (scarto <= 1 ||
         !da_radici_stabili(scarto, fine == Esito::completo ? copia.mostrate_
                                                            : std::vector<std::complex<double>>{}))

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,8 @@ class Polinomio16 {
     // The polynomial now in a_ becomes the one shown roots are checked
     // against, with no root shown or kept to show yet.
     void nuovo_riferimento();
+    // a_0 .. a_n of that polynomial, as the set check takes them.
+    std::span<const double> coefficienti_di_riferimento() const;
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
 
     Agganci agganci_;
