@@ -680,23 +680,29 @@ bool Polinomio16::prepara_riserva() {
     if (static_cast<int>(punti.size()) != grado_) return false;
     // As real roots and conjugate pairs, by the rule every solver shares.
     std::vector<Radice> radici;
-    for (const Gruppo& g : in_coppie(std::vector<CL>(punti.begin(), punti.end()))) {
-        const double re = static_cast<double>(g.x.real());
-        const double im = static_cast<double>(g.x.imag());
-        if (g.coppia && im != 0) {
-            radici.push_back({re, im, true});
-            continue;
-        }
-        for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
-            radici.push_back({re, 0, false});
-    }
+    for (const Gruppo& g : in_coppie(std::vector<CL>(punti.begin(), punti.end())))
+        in_righe(g, static_cast<double>(g.x.real()), static_cast<double>(g.x.imag()), radici);
     for (const Radice& x : radici)
         if (!vera_radice(x.re, x.im)) return false;
-    std::stable_sort(radici.begin(), radici.end(), [](const Radice& x, const Radice& y) {
-        return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-    });
+    dal_piu_piccolo(radici.begin(), radici.end());
     riserva_ = radici;
     return true;
+}
+
+void Polinomio16::in_righe(const Gruppo& g, double re, double im, std::vector<Radice>& righe) {
+    if (g.coppia && im != 0) {
+        righe.push_back({re, im, true});
+        return;
+    }
+    for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+        righe.push_back({re, 0, false});
+}
+
+void Polinomio16::dal_piu_piccolo(std::vector<Radice>::iterator da,
+                                  std::vector<Radice>::iterator a) {
+    std::stable_sort(da, a, [](const Radice& x, const Radice& y) {
+        return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+    });
 }
 
 // The next root of the reserve, shown in the rows of the degree still to
@@ -848,15 +854,11 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
             continue;
         }
         std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
-        if (g.coppia && im != 0) {
-            dove.push_back({re, im, true});
-            punti.emplace_back(re, im);
-            punti.emplace_back(re, -im);
-        } else {
-            for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
-                dove.push_back({re, 0, false});
-                punti.emplace_back(re, 0);
-            }
+        const std::size_t prima = dove.size();
+        in_righe(g, re, im, dove);
+        for (std::size_t i = prima; i < dove.size(); ++i) {
+            punti.emplace_back(dove[i].re, dove[i].im);
+            if (dove[i].complessa) punti.emplace_back(dove[i].re, -dove[i].im);
         }
     }
     punti.insert(punti.end(), oltre.begin(), oltre.end());
@@ -872,10 +874,7 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
                                                  : Radice{re, 0, false});
         }
     } else {
-        std::stable_sort(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end(),
-                         [](const Radice& x, const Radice& y) {
-                             return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-                         });
+        dal_piu_piccolo(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end());
     }
     radici.insert(radici.end(), svanite.begin(), svanite.end());
     riserva_ = radici;
