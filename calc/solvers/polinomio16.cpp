@@ -552,14 +552,16 @@ CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
     return x * p / (static_cast<L>(m) * p - v * d);
 }
 
+// How far the i-th point of a search is turned, i times this in modulus
+// (relative) and in angle: it moves a start point, and bounds no result.
+constexpr L kScosta = 1e-10L;
+
 // Start points for the roots of b_0 + ... + b_m y^m (y = x / 2^s): the
 // points of a search that found them all (none 0, as many as m), each turned
 // a little off the axis and off its mirror image, so that the corrections can
 // reach a pair the search showed as real roots and no two points coincide;
 // else points on the circles that the coefficients' sizes give (the upper
 // convex hull of (k, log |b_k|)).
-constexpr L kScosta = 1e-10L;
-
 std::vector<CL> punti_di_partenza(const std::vector<L>& b, int m, int s,
                                   const std::vector<std::complex<double>>& partenze) {
     std::vector<CL> z;
