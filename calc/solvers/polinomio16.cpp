@@ -135,17 +135,19 @@ void Polinomio16::ricomincia(double re, double im) {
 }
 
 bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
-    // The steps an earlier run computed ahead and never gave (a step-by-step
-    // run stopped while it waited) belong to that run's polynomial.
+    // Nothing of an earlier run, finished or stopped while it waited, is
+    // carried into this one: its steps computed ahead, its roots shown and
+    // those kept to show belong to its polynomial.
     anticipati_.clear();
     a_ = a;
+    grado_ = 0;
+    nuovo_riferimento();
     a0_iniziale_ = a[0];
     prodotto_fattori_ = 1;
     iterazioni_ = tentativi_ = ripartenze_ = 0;
     interrotto_ = false;
     scomposizione_ = scomposizione;
     conv = {};
-    grado_ = 0;
     for (int k = kGradoMassimo; k >= 0; --k) {
         if (a_[k] != 0) {
             grado_ = k;
@@ -159,12 +161,20 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     }
     if (grado_ == 0) return false;
     z_re = z_im = 1;
+    grado_riferimento_ = grado_;
+    return true;
+}
+
+std::span<const double> Polinomio16::coefficienti_di_riferimento() const {
+    return {riferimento_.data(), static_cast<std::size_t>(grado_riferimento_) + 1};
+}
+
+void Polinomio16::nuovo_riferimento() {
     riferimento_ = a_;
     grado_riferimento_ = grado_;
     mostrate_.clear();
     riserva_.clear();
     oltre_.clear();
-    return true;
 }
 
 Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> data) {
@@ -174,11 +184,7 @@ Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> da
         Radice x = candidata((*data)[0], (*data)[1], -1, true);
         anticipati_.clear();
         Passo r = dividi(x);
-        riferimento_ = a_;
-        grado_riferimento_ = grado_;
-        mostrate_.clear();
-        riserva_.clear();
-        oltre_.clear();
+        nuovo_riferimento();
         return r;
     }
     if (anticipati_.empty() && riserva_.empty()) {
@@ -546,14 +552,16 @@ CL correzione_fine(const std::vector<L>& b, CL x, L& errore) {
     return x * p / (static_cast<L>(m) * p - v * d);
 }
 
+// How far the i-th point of a search is turned, i times this in modulus
+// (relative) and in angle: it moves a start point, and bounds no result.
+constexpr L kScosta = 1e-10L;
+
 // Start points for the roots of b_0 + ... + b_m y^m (y = x / 2^s): the
 // points of a search that found them all (none 0, as many as m), each turned
 // a little off the axis and off its mirror image, so that the corrections can
 // reach a pair the search showed as real roots and no two points coincide;
 // else points on the circles that the coefficients' sizes give (the upper
 // convex hull of (k, log |b_k|)).
-constexpr L kScosta = 1e-10L;
-
 std::vector<CL> punti_di_partenza(const std::vector<L>& b, int m, int s,
                                   const std::vector<std::complex<double>>& partenze) {
     std::vector<CL> z;
@@ -674,23 +682,29 @@ bool Polinomio16::prepara_riserva() {
     if (static_cast<int>(punti.size()) != grado_) return false;
     // As real roots and conjugate pairs, by the rule every solver shares.
     std::vector<Radice> radici;
-    for (const Gruppo& g : in_coppie(std::vector<CL>(punti.begin(), punti.end()))) {
-        const double re = static_cast<double>(g.x.real());
-        const double im = static_cast<double>(g.x.imag());
-        if (g.coppia && im != 0) {
-            radici.push_back({re, im, true});
-            continue;
-        }
-        for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
-            radici.push_back({re, 0, false});
-    }
+    for (const Gruppo& g : in_coppie(std::vector<CL>(punti.begin(), punti.end())))
+        in_righe(g, static_cast<double>(g.x.real()), static_cast<double>(g.x.imag()), radici);
     for (const Radice& x : radici)
         if (!vera_radice(x.re, x.im)) return false;
-    std::stable_sort(radici.begin(), radici.end(), [](const Radice& x, const Radice& y) {
-        return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-    });
+    dal_piu_piccolo(radici.begin(), radici.end());
     riserva_ = radici;
     return true;
+}
+
+void Polinomio16::in_righe(const Gruppo& g, double re, double im, std::vector<Radice>& righe) {
+    if (g.coppia && im != 0) {
+        righe.push_back({re, im, true});
+        return;
+    }
+    for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte)
+        righe.push_back({re, 0, false});
+}
+
+void Polinomio16::dal_piu_piccolo(std::vector<Radice>::iterator da,
+                                  std::vector<Radice>::iterator a) {
+    std::stable_sort(da, a, [](const Radice& x, const Radice& y) {
+        return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
+    });
 }
 
 // The next root of the reserve, shown in the rows of the degree still to
@@ -842,21 +856,15 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
             continue;
         }
         std::vector<Radice>& dove = re == 0 && im == 0 ? svanite : radici;
-        if (g.coppia && im != 0) {
-            dove.push_back({re, im, true});
-            punti.emplace_back(re, im);
-            punti.emplace_back(re, -im);
-        } else {
-            for (int volte = 0; volte < (g.coppia ? 2 : 1); ++volte) {
-                dove.push_back({re, 0, false});
-                punti.emplace_back(re, 0);
-            }
+        const std::size_t prima = dove.size();
+        in_righe(g, re, im, dove);
+        for (std::size_t i = prima; i < dove.size(); ++i) {
+            punti.emplace_back(dove[i].re, dove[i].im);
+            if (dove[i].complessa) punti.emplace_back(dove[i].re, -dove[i].im);
         }
     }
     punti.insert(punti.end(), oltre.begin(), oltre.end());
-    const std::span<const double> tipo(riferimento_.data(),
-                                       static_cast<std::size_t>(grado_riferimento_) + 1);
-    const L scarto = scarto_insieme(tipo, punti);
+    const L scarto = scarto_insieme(coefficienti_di_riferimento(), punti);
     if (!(scarto <= 1 || scarto < migliore)) return false;
     if (!ordine.empty() && zeri == 0 && svanite.empty() && oltre.empty()) {
         radici.clear();
@@ -868,10 +876,7 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
                                                  : Radice{re, 0, false});
         }
     } else {
-        std::stable_sort(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end(),
-                         [](const Radice& x, const Radice& y) {
-                             return std::hypot(x.re, x.im) < std::hypot(y.re, y.im);
-                         });
+        dal_piu_piccolo(radici.begin() + static_cast<std::ptrdiff_t>(zeri), radici.end());
     }
     radici.insert(radici.end(), svanite.begin(), svanite.end());
     riserva_ = radici;
@@ -941,10 +946,7 @@ void Polinomio16::anticipa() {
     }
     L scarto = std::numeric_limits<L>::infinity();
     if (fine == Esito::completo)
-        scarto = scarto_insieme(
-            std::span<const double>(copia.riferimento_.data(),
-                                    static_cast<std::size_t>(copia.grado_riferimento_) + 1),
-            copia.mostrate_);
+        scarto = scarto_insieme(copia.coefficienti_di_riferimento(), copia.mostrate_);
     if (scarto <= 1 ||
         !da_radici_stabili(scarto, fine == Esito::completo ? copia.mostrate_
                                                            : std::vector<std::complex<double>>{}))

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,12 @@ class Polinomio16 {
         double re = 0, im = 0;
         bool complessa = false;
     };
+    // A group of roots found all at once as the rows it is shown in, its
+    // parts `re`, `im` as doubles: a pair whose imaginary part a double
+    // holds in one row, else each of its roots as a real one.
+    static void in_righe(const Gruppo& g, double re, double im, std::vector<Radice>& righe);
+    // Rows smallest first, equals in the order given.
+    static void dal_piu_piccolo(std::vector<Radice>::iterator da, std::vector<Radice>::iterator a);
     // The iteration's search for the next root of the working polynomial:
     // Esito::radice with the point it accepted in `re`, `im`, or how it ended.
     Passo cerca();
@@ -171,6 +178,11 @@ class Polinomio16 {
     Passo da_riserva();
     bool prepara_riserva();
     void ricomincia(double re, double im);
+    // The polynomial now in a_ becomes the one shown roots are checked
+    // against, with no root shown or kept to show yet.
+    void nuovo_riferimento();
+    // a_0 .. a_n of that polynomial, as the set check takes them.
+    std::span<const double> coefficienti_di_riferimento() const;
     void somma_termine(double coeff, double modulo, double angolo, double& re, double& im);
 
     Agganci agganci_;

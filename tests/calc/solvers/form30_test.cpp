@@ -81,6 +81,17 @@ class Form30Test : public ::testing::Test {
     }
     std::string sol(int k) { return f->c("sol" + std::to_string(k)).caption(); }
     bool visibile(const std::string& n) { return f->c(n).visible(); }
+    // Every row the degree-16 panel shows: "row re|im text".
+    std::vector<std::string> righe() {
+        std::vector<std::string> v;
+        for (int k = 0; k <= 16; ++k) {
+            if (f->c("Text7", k).visible())
+                v.push_back(std::to_string(k) + " re " + f->c("Text7", k).text());
+            if (f->c("Text8", k).visible())
+                v.push_back(std::to_string(k) + " im " + f->c("Text8", k).text());
+        }
+        return v;
+    }
 
     svc::Fakes fakes;
     Form1Eq* f1 = nullptr;
@@ -598,17 +609,6 @@ class Form30DopoBreak : public Form30Test, public ::testing::WithParamInterface<
             f->c("Text6", static_cast<int>(k) + 1).set_focus();
         }
     }
-    // Every row the panel shows: "row re|im text".
-    std::vector<std::string> righe() {
-        std::vector<std::string> v;
-        for (int k = 0; k <= 16; ++k) {
-            if (f->c("Text7", k).visible())
-                v.push_back(std::to_string(k) + " re " + f->c("Text7", k).text());
-            if (f->c("Text8", k).visible())
-                v.push_back(std::to_string(k) + " im " + f->c("Text8", k).text());
-        }
-        return v;
-    }
 };
 
 TEST_P(Form30DopoBreak, EveryRunShowsThePolynomialTypedWhenItStarts) {
@@ -717,12 +717,7 @@ TEST_F(Form30Test, BreakAtAnyTurnOfAStepByStepRunEndsIt) {
         EXPECT_EQ(f->c("Precisione").text(), "1");
         f->c("run").click();
         EXPECT_TRUE(fakes.dialogs->shown.empty());
-        std::vector<std::string> righe;
-        for (int k = 0; k <= 16; ++k)
-            if (f->c("Text7", k).visible() || f->c("Text8", k).visible())
-                righe.push_back(std::to_string(k) + " " + f->c("Text7", k).text() + " " +
-                                f->c("Text8", k).text());
-        EXPECT_EQ(righe, (std::vector<std::string>{"1 3.00 ", "2 2.00 ", "3 1.00 "}));
+        EXPECT_EQ(righe(), (std::vector<std::string>{"1 re 3.00", "2 re 2.00", "3 re 1.00"}));
     }
 }
 
@@ -742,14 +737,6 @@ TEST_F(Form30Test, AStoppedRunChangesNoRowOfTheNextOne) {
             a[static_cast<std::size_t>(k)] = cifra(gen) + cifra(gen) / 8.0;
         if (a[static_cast<std::size_t>(n)] == 0) a[static_cast<std::size_t>(n)] = 1;
         return a;
-    };
-    auto righe = [&] {
-        std::vector<std::string> v;
-        for (int k = 0; k <= 16; ++k)
-            if (f->c("Text7", k).visible() || f->c("Text8", k).visible())
-                v.push_back(std::to_string(k) + " " + f->c("Text7", k).text() + " " +
-                            f->c("Text8", k).text());
-        return v;
     };
     auto nuova_finestra = [&] {
         ASSERT_TRUE(f->unload());

@@ -544,11 +544,6 @@ TEST(Polinomio16, ZeroIsShownOnlyAsOftenAsItIsARoot) {
     }
 }
 
-// Polynomials whose roots the iteration finds right, with those roots in
-// the rows and to the bits it gives: a change of method that keeps every
-// right result keeps these. Each fixture is checked here on its own: every
-// root's backward error is within rounding, and the roots rebuild the
-// polynomial.
 // Roots a few thousandths apart or closer, whose coefficients still fix them
 // far better than the digits shown: every root right to its conditioning and
 // real where it is real. The expected roots are those of the coefficients as
@@ -689,6 +684,11 @@ TEST(Polinomio16, ExactMultipleRootsAreShownWithinTheirConditioning) {
             }
 }
 
+// Polynomials whose roots the iteration finds right, with those roots in
+// the rows and to the bits it gives: a change of method that keeps every
+// right result keeps these. Each fixture is checked here on its own: every
+// root's backward error is within rounding, and the roots rebuild the
+// polynomial.
 struct Fissato {
     std::vector<double> a;  // a0, a1, ...
     // Row, real part, imaginary part of each root as shown, in order.

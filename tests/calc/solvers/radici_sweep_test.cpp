@@ -435,16 +435,7 @@ class DaRadiciVere {
             }
         }
         const double guida = (u(0, 1) ? 1 : -1) * reale(1, 10) * std::pow(10.0, u(-3, 3));
-        std::vector<CL> c{CL(guida)};
-        for (const CL& z : v.radici) {
-            std::vector<CL> nc(c.size() + 1, 0);
-            for (std::size_t i = 0; i < c.size(); ++i) {
-                nc[i + 1] += c[i];
-                nc[i] -= z * c[i];
-            }
-            c = nc;
-        }
-        const auto [_, m] = verifica::prodotto_dei_fattori(guida, doppie(v.radici));
+        const auto [c, m] = verifica::prodotto_dei_fattori(guida, doppie(v.radici));
         // The rounding of the extended product itself, then of each double.
         v.eta = 8 * n * std::numeric_limits<L>::epsilon();
         for (std::size_t k = 0; k < c.size(); ++k) {
