@@ -1,36 +1,9 @@
 #!/usr/bin/env python3
-"""Checks that no function in calc/, alarms/ or platform/ is over 150 lines.
-
-A function's length is counted from the first line of its declaration (its
-template header and attributes included) to the line of its closing brace,
-both included; a function-try-block's to the closing brace of its last
-handler. Functions are the bodies defined at namespace or class scope:
-free functions, member functions (inline in a class or out of it),
-constructors with their initializer lists, operators, functions whose name a
-macro makes (`void NOME(x)(int i) {`), and every lambda written outside a
-function: stored in a variable, passed to a call (`static const bool r =
-registra([] { ... });`) or held in a table. A lambda stored in a variable
-counts from its declaration, any other from its `[`. A lambda or local class
-inside a function counts as part of that function.
-
-A macro's text is measured as a source of its own: a function it defines
-counts its lines, and so does a braced body with a statement in it
-(`#define CORPO { ... }`). A file included inside a function, a class or a
-function's head waiting for its body (`#include "x.inc"` in a body, or
-`#include <calc/x.inc>`, or `#include NOME` with NOME a macro the file defines
-as one of those) is read where it stands: its lines count in place of the
-include line. The sources read are .cpp, .cc, .cxx, .h, .hh, .hpp, .hxx and
-the fragments (.inc, .ipp, .tpp).
-
-The sources are read as the compiler's first phases would: comments, string
-and character literals (raw strings too) and preprocessor lines are set aside
-before the braces are matched. A file whose braces do not match (for instance
-a brace inside one branch of an #if only), or that includes inside a body a
-file that cannot be found or a name the check cannot follow, is reported as a fault, so the check never passes
-a file it could not read.
-
-Prints one line per fault, "path:line: message", and exits 1 when there is
-any. With --list it prints every function's length instead, longest first.
+"""Checks that no function in calc/, alarms/ or platform/ is over 150 lines,
+from its declaration's first line (template header included) to its last
+brace (a function-try-block's last handler). Every body written outside a
+function counts: functions, lambdas, a macro's function or braced body, a
+body an include pulls in (measured in place). A file it cannot read is a fault.
 Usage: check_function_length.py [--list] [--limit N] [project root | files...]
 """
 import collections
@@ -171,6 +144,17 @@ def _skip_group(toks, k, open_, close):
     return k
 
 
+def _skip_angles(toks, k):
+    """The index past the template brackets that open at toks[k]."""
+    depth = 0
+    while k < len(toks):
+        depth += {"<": 1, ">": -1, ">>": -2}.get(toks[k][1], 0)
+        k += 1
+        if depth <= 0:
+            break
+    return k
+
+
 def _parameter_list(decl):
     """The index of the '(' that opens a function's parameters in a
     declaration, or None. It is the first top-level '(' after a name."""
@@ -179,14 +163,16 @@ def _parameter_list(decl):
         t = decl[k][1]
         if t in ("[", "("):
             if t == "(" and k > 0:
-                pk, pt = decl[k - 1][:2]
                 # operator(), operator<<, operator const T&: the name ends at
                 # the operator.
                 is_operator = _operator_before(decl, k) is not None
-                if (pk == "id" and pt not in NOT_A_NAME) or is_operator:
-                    if is_operator and pt == "operator" and decl[k + 1][1] == ")":
+                if is_operator or _name_at(decl, k) is not None:
+                    if is_operator and decl[k - 1][1] == "operator" and decl[k + 1][1] == ")":
                         return k + 2  # operator()(...)
                     return k
+                if k + 1 < len(decl) and decl[k + 1][1] in ("*", "&", "&&"):
+                    k += 1  # void (*f(int))(int): the name is inside
+                    continue
             k = _skip_group(decl, k, t, ")" if t == "(" else "]")
             continue
         if t == "=" and not (k > 0 and decl[k - 1][1] == "operator"):
@@ -195,44 +181,48 @@ def _parameter_list(decl):
     return None
 
 
+def _name_at(decl, k):
+    """The index of the name that ends just before decl[k], past its template
+    arguments (`f<int>`), or None."""
+    j = k - 1
+    if j >= 0 and decl[j][1] in (">", ">>"):
+        depth = 0
+        while j > 0:
+            depth += {">": 1, ">>": 2, "<": -1}.get(decl[j][1], 0)
+            if depth <= 0:
+                break
+            j -= 1
+        j -= 1
+    ok = j >= 0 and decl[j][0] == "id" and decl[j][1] not in NOT_A_NAME | {"template"}
+    return j if ok else None
+
+
 def _is_function(decl):
     """Whether a declaration followed by '{' at namespace or class scope opens
     a function's body. Returns (True, name) or (False, why)."""
     if not decl:
         return False, "block"
     # A template header: skip it for the tests on the first word.
-    k = 0
-    if decl[0][1] == "template":
-        k = 1
-        depth = 0
-        while k < len(decl):
-            t = decl[k][1]
-            if t == "<":
-                depth += 1
-            elif t == ">":
-                depth -= 1
-            elif t == ">>":
-                depth -= 2
-            k += 1
-            if depth <= 0:
-                break
+    k = _skip_angles(decl, 1) if decl[0][1] == "template" else 0
     words = [tok[1] for tok in decl[k:]]
     while words and words[0] in ("typedef", "inline", "static", "constexpr", "const"):
         words = words[1:]
-    if words and words[0] in ("namespace", "extern"):
-        return False, "namespace"
-    if words and words[0] in ("class", "struct", "union"):
-        return False, "class"
-    if words and words[0] == "enum":
-        return False, "enum"
+    kinds = {"namespace": "namespace", "extern": "namespace", "class": "class",
+             "struct": "class", "union": "class", "enum": "enum"}
+    if words and words[0] in kinds:
+        return False, kinds[words[0]]
     p = _parameter_list(decl)
     if p is None:
         return False, "initializer"
     end = _skip_group(decl, p, "(", ")")
-    # A name that a macro makes: NOME(x)(int i), the parameters come last.
-    last = p
-    while end < len(decl) and decl[end][1] == "(":
-        last, end = end, _skip_group(decl, end, "(", ")")
+    # A name that a macro makes: NOME(x)(int i), the parameters come last;
+    # after a ')' closing the declarator (void (*f(int))(int)), the type's.
+    last, closed = p, False
+    while end < len(decl) and decl[end][1] in ("(", ")"):
+        if decl[end][1] == ")":
+            closed, end = True, end + 1
+        else:
+            last, end = last if closed else end, _skip_group(decl, end, "(", ")")
     trailer = decl[end:]
     j = 0
     while j < len(trailer):
@@ -292,10 +282,9 @@ def _name(decl, p, last=None):
     """The function's name: the tokens before its parameter list (at `last`,
     after the groups of a macro that makes the name)."""
     q = _operator_before(decl, p)
+    q = _name_at(decl, p) if q is None else q
     if q is None:
-        q = p - 1
-        if decl[q][0] != "id":
-            return "?"
+        return "?"
     while q >= 2:
         if decl[q - 1][1] == "::" and decl[q - 2][0] == "id":
             q -= 2  # A::f
@@ -447,8 +436,7 @@ class _Scan:
             raise Fault(f"{line}: the file it includes here, {name}, is not found")
         if any(os.path.samefile(found, fr.path) for fr in frames if fr.path):
             raise Fault(f"{line}: {name} includes itself")
-        with open(found, encoding="utf-8", errors="surrogateescape") as fh:
-            included = fh.read()
+        included = _read(found)
         try:
             toks = tokens(included)
         except Fault as e:
@@ -576,12 +564,7 @@ def _lambda_body(tail):
                                     for x in tail) > 0:
         return "not yet"
     if j < n and tail[j][1] == "<":
-        depth = 0
-        while j < n:
-            depth += {"<": 1, ">": -1, ">>": -2}.get(tail[j][1], 0)
-            j += 1
-            if depth <= 0:
-                break
+        j = _skip_angles(tail, j)
     if j < n and tail[j][1] == "(":
         j = _skip_group(tail, j, "(", ")")
     while j < n:
@@ -630,6 +613,12 @@ def _initializer_list(decl):
     return any(tok[1] == ":" for tok in decl[_skip_group(decl, p, "(", ")"):])
 
 
+def _read(path):
+    """A source's text, without the byte-order mark it may start with."""
+    with open(path, encoding="utf-8-sig", errors="surrogateescape") as f:
+        return f.read()
+
+
 def sources(root):
     for folder in FOLDERS:
         for d, dirs, files in os.walk(os.path.join(root, folder)):
@@ -649,8 +638,7 @@ def check(root, limit=LIMIT, paths=None):
         faults, rows = [], []
         scan = _Scan(path, root)
         try:
-            with open(path, encoding="utf-8", errors="surrogateescape") as f:
-                text = f.read()
+            text = _read(path)
             for name, first, _, length in scan.run(text):
                 rows.append((length, first, name))
                 if length > limit:

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Cases of scripts/check_function_length.py."""
+"""Cases of scripts/check_function_length.py: the functions it finds in a
+source, with their first and last lines, and its faults on scratch trees."""
 import os
 import pathlib
 import sys
@@ -69,6 +70,10 @@ CASES = [
      "[[nodiscard]] auto f(int x) -> int {\n    return x;\n}\n"
      "extern \"C\" {\nint g() {\n    return 1;\n}\n}\n",
      [("f", 1, 3), ("g", 5, 7)]),
+    ("an explicit specialization and a function returning a function pointer",
+     "template <>\nvoid f<int>() {\n    go();\n}\nvoid (*g(int))(int) {\n    return h;\n}\n"
+     "void (*p)(int) {nullptr};\n",
+     [("f<int>", 1, 4), ("g", 5, 7)]),
 ]
 
 
@@ -132,6 +137,8 @@ SHAPES = [
       "calc/a/lunga.hxx": "inline void f() {\n" + body(149) + "}\n",
       "calc/a/lunga.cxx": "void f() {\n" + body(149) + "}\n"},
      over("calc/a/lunga.cxx", "f") + over("calc/a/lunga.hh", "f") + over("calc/a/lunga.hxx", "f")),
+    ("a byte-order mark at the start of a file",
+     {"calc/a/bom.cpp": "\ufeffvoid f() {\n" + body(149) + "}\n"}, over("calc/a/bom.cpp", "f")),
     ("an included body of 150 lines passes",
      {"calc/a/giusto.cpp": "void k() {\n#include \"corto.inc\"\n}\n",
       "calc/a/corto.inc": body(148)},
