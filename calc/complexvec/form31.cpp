@@ -300,7 +300,7 @@ void Form31::leggi_stato() {
         [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto, recordi);
     if (!letto) {
         a.mouse_pointer = 0;
-        ui::msgbox(testo(4025));
+        avvisa_file_non_aperto(percorso_stato_principale(), recordi.motivo());
         in_radurovemento = 0;
         return;
     }

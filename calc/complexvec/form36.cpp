@@ -6,6 +6,7 @@
 
 #include "calc/complexvec/comune.h"
 #include "calc/complexvec/record_cv.h"
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/dms.h"
@@ -376,7 +377,7 @@ bool Form36::leggi_stato() {
         [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto, recordi);
     a.mouse_pointer = 0;
     if (!letto) {
-        ui::msgbox(testo(4025));
+        avvisa_file_non_aperto(percorso_stato_principale(), recordi.motivo());
         in_caricamento = 0;
         return false;
     }

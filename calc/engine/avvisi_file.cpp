@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <exception>
 
 #include "calc/engine/common.h"
@@ -16,44 +15,6 @@ namespace calc {
 
 namespace {
 
-// One text in the four languages: it, en, de, es.
-using Testi = std::array<const char*, 4>;
-
-constexpr Testi kCopiaConservata = {
-    "Il file non era utilizzabile ed \xC3\xA8 stato conservato come:",
-    "The file could not be used and was kept as:",
-    "Die Datei war nicht verwendbar und wurde aufbewahrt als:",
-    "El archivo no era utilizable y se ha guardado como:",
-};
-constexpr Testi kCartellaNonScrivibile = {
-    "Impossibile scrivere nella cartella dei dati:",
-    "The data folder cannot be written:",
-    "Der Datenordner ist nicht beschreibbar:",
-    "No se puede escribir en la carpeta de datos:",
-};
-constexpr Testi kDatiAltrove = {
-    "I dati di questa sessione vanno in:",
-    "This session's data goes to:",
-    "Die Daten dieser Sitzung gehen nach:",
-    "Los datos de esta sesi\xC3\xB3n van a:",
-};
-
-constexpr Testi kFileLasciato = {
-    "Il file non \xC3\xA8 stato letto all'avvio e non \xC3\xA8 stato sovrascritto:",
-    "The file was not read at start and has not been written over:",
-    "Die Datei wurde beim Start nicht gelesen und nicht \xC3\xBC"
-    "berschrieben:",
-    "El archivo no se ley\xC3\xB3 al inicio y no se ha sobrescrito:",
-};
-
-const char* nella_lingua(const Testi& t) {
-    const std::string& lingua = sh().lingua;
-    if (lingua == "en") return t[1];
-    if (lingua == "de") return t[2];
-    if (lingua == "es") return t[3];
-    return t[0];
-}
-
 // Text `n` of the string table in the language in use, also while a
 // language just chosen is being put in place.
 const std::string& nella_lingua(int n) {
@@ -63,16 +24,20 @@ const std::string& nella_lingua(int n) {
 }  // namespace
 
 std::string testo_copia_conservata(const std::string& copia) {
-    return std::string(nella_lingua(kCopiaConservata)) + "\r\n" + copia;
+    return nella_lingua(11546) + "\r\n" + copia;
 }
 
 std::string testo_cartella_non_scrivibile(const std::string& problema, const std::string& altrove) {
-    return std::string(nella_lingua(kCartellaNonScrivibile)) + "\r\n" + problema + "\r\n" +
-           nella_lingua(kDatiAltrove) + "\r\n" + altrove;
+    return nella_lingua(11547) + "\r\n" + problema + "\r\n" + nella_lingua(11548) + "\r\n" +
+           altrove;
 }
 
 std::string testo_file_lasciato(const std::string& percorso) {
-    return std::string(nella_lingua(kFileLasciato)) + "\r\n" + percorso;
+    return nella_lingua(11549) + "\r\n" + percorso;
+}
+
+void avvisa_file_lasciato(const std::string& percorso) {
+    ui::msgbox(testo_file_lasciato(rt::native_path(percorso)), 48);
 }
 
 std::string testo_motivo(int errore) {
@@ -84,7 +49,8 @@ std::string testo_motivo(int errore) {
         {0, 11545},       {EACCES, 11521}, {EPERM, 11521},        {ENOENT, 11512},
         {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518},       {EDQUOT, 11518},
         {EISDIR, 11528},  {EROFS, 11540},  {ENAMETOOLONG, 11541}, {ELOOP, 11542},
-        {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},
+        {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},        {kContenutoRifiutato, 11550},
+        {EEXIST, 11516},
     };
     for (const Motivo& m : kMotivi)
         if (m.errore == errore) return nella_lingua(m.testo);

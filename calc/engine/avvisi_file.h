@@ -17,10 +17,15 @@ std::string testo_cartella_non_scrivibile(const std::string& problema, const std
 // "The file was not read at start and was not written over" with its path:
 // a file the run could not load, which the exit leaves as it is.
 std::string testo_file_lasciato(const std::string& percorso);
+// Shows testo_file_lasciato for the file at the program's path `percorso`.
+void avvisa_file_lasciato(const std::string& percorso);
 
+// A reason no errno value names: the file was read, but what it holds was
+// refused.
+inline constexpr int kContenutoRifiutato = -2;
 // The reason `errore` (an errno value; 0 for a path that holds no ordinary
-// file) in the language in use; a reason the texts do not name is "Path/File
-// access error".
+// file; kContenutoRifiutato) in the language in use; a reason the texts do
+// not name is "Path/File access error".
 std::string testo_motivo(int errore);
 // The lines a message puts after its own text for a file it could not read
 // or write: the file's path, then the reason `errore` as testo_motivo gives
@@ -45,6 +50,10 @@ void avvisa_file_non_aperto(const std::string& percorso, int errore);
 // avvisa_file_non_aperto tells it, with the errno value the write left.
 // False then.
 bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& scrivi);
+// The same for `leggi`, which reads the file.
+inline bool leggi_o_avvisa(const std::string& percorso, const std::function<bool()>& leggi) {
+    return scrivi_o_avvisa(percorso, leggi);
+}
 
 // Keeps the bytes of the refused file `nativo` as its ".bad" copy and says
 // so in a message box. False when no copy could be made: the caller must

@@ -36,10 +36,14 @@ std::optional<std::string> decodifica(const rt::Bytes& bytes) {
     return rt::cp1252_to_utf8(testo);
 }
 
-bool scrivi(const std::string& cartella_programma, std::string_view percorso) {
+std::string file(const std::string& cartella_programma) {
     std::string cartella = cartella_programma;
     if (cartella.empty() || (cartella.back() != '\\' && cartella.back() != '/')) cartella += "\\";
-    return rt::write_file_atomic(rt::native_path(cartella + "direct.cdm"), codifica(percorso));
+    return cartella + "direct.cdm";
+}
+
+bool scrivi(const std::string& cartella_programma, std::string_view percorso) {
+    return rt::write_file_atomic(rt::native_path(file(cartella_programma)), codifica(percorso));
 }
 
 }  // namespace calc::direct

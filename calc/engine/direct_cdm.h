@@ -21,6 +21,8 @@ rt::Bytes codifica(std::string_view percorso);
 // but a last CR LF); nothing for an empty file.
 std::optional<std::string> decodifica(const rt::Bytes& bytes);
 
+// direct.cdm of `cartella_programma`, as a program's path.
+std::string file(const std::string& cartella_programma);
 // Writes `percorso` into direct.cdm of `cartella_programma` through a
 // temporary file; false, the old file unchanged, when it cannot be written.
 bool scrivi(const std::string& cartella_programma, std::string_view percorso);

@@ -21,6 +21,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/state_file.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -228,28 +229,6 @@ void passo_caricamento(F&& passo) {
     } catch (const std::runtime_error&) {
         ui::msgbox(testo(4000) + " form1");
     }
-}
-
-// Text 4025 for a failed exit step; for a step that writes the file at the
-// program's path `file`, with that file and why (`errore`: the errno value
-// the failing call left).
-void uscita_non_riuscita(const std::string& file, int errore) {
-    ui::msgbox(file.empty() ? testo(4025) : testo_file_non_aperto(rt::native_path(file), errore));
-}
-
-// Runs one exit step, which writes `file` when one is named; a failure shows
-// text 4025, with that file and why, and the next step still runs.
-template <class F>
-void passo_uscita(F&& passo, const std::string& file = {}) {
-    bool riuscito = false;
-    errno = 0;
-    try {
-        riuscito = passo();
-    } catch (const std::runtime_error&) {
-        riuscito = false;
-    }
-    const int errore = errno;
-    if (!riuscito) uscita_non_riuscita(file, errore);
 }
 
 // The display text as stored in the state file, whose record holds 25
@@ -598,7 +577,7 @@ void Form1::off_Click() {
     scarica_dalla_piu_recente(nullptr);
     // The main window loaded first is never reached above: unload it now.
     if (!a.ended() && loaded()) unload();
-    passo_uscita([] { return impostazioni::scrivi_raccolti(); }, impostazioni::percorso());
+    scrivi_o_avvisa(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
 }
 
 void Form1::Fine_Click() {
@@ -633,32 +612,30 @@ void Form1::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
 
     // Each step is tried even when an earlier one failed; every failure is
-    // shown, and the program ends in any case. The settings records of the
-    // exit, this window's and those of the windows it closes, replace the
-    // settings file once, at the end.
+    // shown (a step that writes a file names it and why), and the program
+    // ends in any case. The settings records of the exit, this window's and
+    // those of the windows it closes, replace the settings file once, at the
+    // end.
     impostazioni::raccogli_uscita();
-    passo_uscita([&] {
+    scrivi_o_avvisa({}, [&] {
         for (const char* nome : {"prog.rg2", "prog.rg3"}) {
             s.percorso_file = cartella_programma_con_separatore() + nome;
             if (esiste_file(s.percorso_file)) rt::remove_file(rt::native_path(s.percorso_file));
         }
         return true;
     });
-    passo_uscita(
-        [&] {
-            std::int16_t secondi = 10;
-            if (ui::Control* combo = find("Combo1")) {
-                double n = rt::int_part(rt::val(combo->text()));
-                if (n >= 1 && n <= impostazioni::kSecondiMax)
-                    secondi = static_cast<std::int16_t>(n);
-            }
-            s.secondi_diapositive = secondi;
-            ui::Control* grna = find("grna");
-            std::int16_t tick = grna && grna->checked() ? -1 : 0;
-            return impostazioni::salva_uscita(tick);
-        },
-        impostazioni::percorso());
-    passo_uscita([&] {
+    scrivi_o_avvisa(impostazioni::percorso(), [&] {
+        std::int16_t secondi = 10;
+        if (ui::Control* combo = find("Combo1")) {
+            double n = rt::int_part(rt::val(combo->text()));
+            if (n >= 1 && n <= impostazioni::kSecondiMax) secondi = static_cast<std::int16_t>(n);
+        }
+        s.secondi_diapositive = secondi;
+        ui::Control* grna = find("grna");
+        std::int16_t tick = grna && grna->checked() ? -1 : 0;
+        return impostazioni::salva_uscita(tick);
+    });
+    scrivi_o_avvisa({}, [&] {
         if (height() > 1000) {
             store.save(kApp, kSezione, "verticale", rt::cstr(top()));
             store.save(kApp, kSezione, "orrizzontale", rt::cstr(left()));
@@ -667,35 +644,39 @@ void Form1::Form_Unload(int& /*cancel*/) {
         return true;
     });
     a.mouse_pointer = 0;
-    passo_uscita([&] {
+    scrivi_o_avvisa({}, [&] {
         scarica_altre_finestre();
         return true;
     });
     ui::Control* uscita = find("uscita");
     if (uscita && uscita->checked()) {
         std::string percorso_stato;
-        passo_uscita([&] {
+        scrivi_o_avvisa({}, [&] {
             percorso_stato = rt::mid(c("dirsal").caption(), 12);
             raccogli_didascalie();
             return true;
         });
-        passo_uscita(
-            [&] {
+        // A state file this run could not read is not written over: the
+        // message says so, as for the formulas file.
+        if (stato::lasciato(percorso_stato)) {
+            avvisa_file_lasciato(percorso_stato);
+        } else {
+            scrivi_o_avvisa(percorso_stato, [&] {
                 a.mouse_pointer = 11;
                 const bool ok = file_stato().scrivi_stato(percorso_stato);
                 const int errore = errno;
                 a.mouse_pointer = 0;
                 errno = errore;
                 return ok;
-            },
-            percorso_stato);
-        passo_uscita([&] { return file_stato().scrivi_formule(); }, formule_file::percorso());
-        passo_uscita([&] {
+            });
+        }
+        scrivi_o_avvisa(formule_file::percorso(), [&] { return file_stato().scrivi_formule(); });
+        scrivi_o_avvisa({}, [&] {
             scarica_altre_finestre();
             return true;
         });
     }
-    passo_uscita([] { return impostazioni::scrivi_raccolti(); }, impostazioni::percorso());
+    scrivi_o_avvisa(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
     a.mouse_pointer = 0;
     a.end();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/testo_file.h"
@@ -159,7 +160,7 @@ void Form3::Form_KeyDown(int& key_code, int shift) {
 void Form3::apri_Click() {
     principale_sopra(false);
     if (auto percorso = scelta_file_note()(false)) {
-        if (!carica_note(*percorso)) ui::msgbox(testo(4025));
+        leggi_o_avvisa(*percorso, [&] { return carica_note(*percorso); });
     }
     principale_sopra(true);
 }
@@ -167,7 +168,7 @@ void Form3::apri_Click() {
 void Form3::salva_Click() {
     principale_sopra(false);
     if (auto percorso = scelta_file_note()(true)) {
-        if (!salva_note(*percorso)) ui::msgbox(testo(4025));
+        scrivi_o_avvisa(*percorso, [&] { return salva_note(*percorso); });
     }
     principale_sopra(true);
 }

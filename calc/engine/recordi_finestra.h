@@ -1,6 +1,7 @@
 #pragma once
 // What a tool window knows of its own records in the state file the main
 // window shows, between its load and its closing.
+#include "calc/engine/avvisi_file.h"
 
 namespace calc {
 
@@ -11,13 +12,15 @@ namespace calc {
 class RecordiFinestra {
   public:
     // The load could not read the records; `errore` is the errno value the
-    // failing read left (0 for none).
+    // failing read left (0 for none: the file was read, its records refused).
     void non_letti(int errore = 0) {
         non_letti_ = true;
         errore_ = errore;
     }
-    // Whether the closing may write the records; when not, message 4025 says
-    // that nothing was written, naming the state file and why.
+    // Why the load could not read them, for avvisa_file_non_aperto.
+    int motivo() const { return errore_ != 0 ? errore_ : kContenutoRifiutato; }
+    // Whether the closing may write the records; when not, the message says
+    // that the state file was not read at start and is not written over.
     bool scrivibili() const;
 
   private:

@@ -60,9 +60,13 @@ bool carica(const std::string& percorso) {
     return false;
 }
 
+bool lasciato(const std::string& percorso) {
+    return protetti().count(rt::native_path(percorso)) != 0;
+}
+
 bool salva(const std::string& percorso) {
+    if (lasciato(percorso)) return false;
     const std::string nativo = rt::native_path(percorso);
-    if (protetti().count(nativo) != 0) return false;
     // An existing file that cannot be read is not replaced by one built
     // from nothing.
     std::optional<rt::Bytes> bytes = rt::read_existing(nativo);

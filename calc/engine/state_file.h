@@ -23,6 +23,8 @@ bool carica(const std::string& percorso);
 // Otherwise an existing file is read first and keeps the records of the other
 // windows; false when the file could not be written.
 bool salva(const std::string& percorso);
+// Whether salva leaves the file alone for the rest of the run, as above.
+bool lasciato(const std::string& percorso);
 
 // The *.95d file on disk. carica_95d: false, the state unchanged, when the
 // file is missing, unreadable or refused. salva_95d writes a temporary file

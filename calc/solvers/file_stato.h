@@ -21,7 +21,8 @@ namespace calc {
 
 // Decodes the file with `leggi(file)`. No file yet: false and nothing shown,
 // the window keeps its first-run look. A file that cannot be read or that
-// `leggi` refuses: false after message 4025, noted in `recordi`.
+// `leggi` refuses: false after message 4025 with the file and why, noted in
+// `recordi`.
 template <class Leggi>
 bool leggi_file_stato(Leggi leggi, RecordiFinestra& recordi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
@@ -38,7 +39,7 @@ bool leggi_file_stato(Leggi leggi, RecordiFinestra& recordi) {
     ui::app().mouse_pointer = 0;
     if (!ok) {
         recordi.non_letti(bytes ? 0 : errore);
-        ui::msgbox(testo(4025));
+        avvisa_file_non_aperto(percorso, recordi.motivo());
     }
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "calc/tape/form7.h"
 
+#include <errno.h>
+
 #include <algorithm>
 
 #include "calc/engine/avvisi_file.h"
@@ -157,7 +159,7 @@ void Form7::carica_Click() {
     if (restituisce && s.apertura_da_tape != -1) {
         // The opener reads the chosen file itself.
         if (s.testo_lungo.empty() || !rt::file_exists(s.testo_lungo)) {
-            ui::msgbox(testo(4025));
+            avvisa_file_non_aperto(s.testo_lungo, ENOENT);
             return;
         }
         scelta() = s.testo_lungo;

@@ -1,5 +1,6 @@
 #include "calc/tape/form8.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 
 #include "calc/engine/avvisi_file.h"
@@ -185,7 +186,7 @@ void Form8::Image2_Click() {
     const std::string nuova = dialoghi::unisci(c("Dir1").path, rt::native_path(*nome));
     if (::mkdir(nuova.c_str(), 0777) != 0) {
         // The typed name stays in the name box for another try.
-        ui::msgbox(testo(4025));
+        avvisa_file_non_aperto(nuova, errno);
         return;
     }
     ui::fill_drives(c("Drive1"));
@@ -323,7 +324,7 @@ void Form8::ok_Click() {
     std::string percorso = c("Label1").caption() + c("Text1").text();
     if (!percorso.empty() && !dialoghi::finisce_con(percorso, ".mcd")) percorso += ".mcd";
     if (percorso.empty()) {
-        ui::msgbox(testo(4025));
+        avvisa_file_non_aperto(percorso, 0);  // no file to name
         unload();
         return;
     }
@@ -332,8 +333,9 @@ void Form8::ok_Click() {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\r\n", 1) != 1) return;
     }
-    if (!direct::scrivi(dialoghi::cartella_programma(), percorso)) {
-        ui::msgbox(testo(4025));
+    const std::string programma = dialoghi::cartella_programma();
+    if (!scrivi_o_avvisa(direct::file(programma),
+                         [&] { return direct::scrivi(programma, percorso); })) {
         unload();
         return;
     }

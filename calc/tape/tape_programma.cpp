@@ -79,7 +79,7 @@ void Tape::apri_programma() {
     std::int64_t n = conteggio_valido(f.pra);
     if (n < 0) {
         n = conteggio_sicuro(f.pra);
-        ui::msgbox(testo(4025));
+        avvisa_file_non_aperto(pra, kContenutoRifiutato);
     }
     s.numero_linee = static_cast<float>(n);
 }

@@ -745,8 +745,10 @@ void Form28::scegli_tabella() {
     const std::string file = lista.list(posizione);
     s.nome_tabella = misure::nome_di(file);
     s.percorso_tabella = cartella_tabelle + "\\" + file;
-    if (misure::salva_zid({s.percorso_tabella, s.nome_tabella}) == misure::EsitoZid::non_scritto)
-        ui::msgbox(testo(4025));
+    scrivi_o_avvisa(misure::percorso_zid(), [&] {
+        return misure::salva_zid({s.percorso_tabella, s.nome_tabella}) !=
+               misure::EsitoZid::non_scritto;
+    });
     // A window that loads now has just read the table zid98o.dmf names.
     const bool caricata = ui::app().loaded_form<Form10>() != nullptr;
     Form10& utente = ui::app().form<Form10>();

@@ -1,7 +1,9 @@
 #include "calc/units/form40.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
@@ -50,10 +52,12 @@ void riga_tape(const std::string& testo_operazione) {
 // nothing, after text 4025 (adding and changing read it again, and refuse
 // while it cannot be read).
 rt::Bytes leggi_file() {
-    auto bytes = misure::file_costanti();
-    if (bytes) return std::move(*bytes);
-    ui::msgbox(testo(4025));
-    return {};
+    std::optional<rt::Bytes> bytes;
+    leggi_o_avvisa(misure::percorso_costanti(), [&] {
+        bytes = misure::file_costanti();
+        return bytes.has_value();
+    });
+    return bytes ? std::move(*bytes) : rt::Bytes{};
 }
 
 int indice(std::string_view argomento, int limite) {
@@ -170,11 +174,10 @@ void Form40::aggiungi_Click() {
     suono_tasto();
     const std::string record = misure::record_costante(nome.text(), valore.text());
     valore.set_text(rt::left(rt::trim(valore.text()), misure::kValoreCostante));
-    if (!misure::aggiungi_costante(record)) {
-        // The file stays as it was, and so do the boxes, for another try.
-        ui::msgbox(testo(4025));
+    // The file stays as it was, and so do the boxes, for another try.
+    if (!scrivi_o_avvisa(misure::percorso_costanti(),
+                         [&] { return misure::aggiungi_costante(record); }))
         return;
-    }
     nome.set_text("");
     valore.set_text("");
     radurove();
@@ -191,10 +194,9 @@ void Form40::cambia_Click() {
     suono_tasto();
     const std::string record = misure::record_costante(nome.text(), valore.text());
     valore.set_text(rt::left(rt::trim(valore.text()), misure::kValoreCostante));
-    if (!misure::cambia_costante(righe_[i].record, record)) {
-        ui::msgbox(testo(4025));
+    if (!scrivi_o_avvisa(misure::percorso_costanti(),
+                         [&] { return misure::cambia_costante(righe_[i].record, record); }))
         return;
-    }
     nome.set_text("");
     valore.set_text("");
     radurove();

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/shared.h"
@@ -188,8 +190,9 @@ void tabella_in_uso(const std::string& percorso, const std::string& nome) {
     Shared& s = sh();
     s.nome_tabella = nome;
     s.percorso_tabella = percorso;
-    if (misure::salva_zid({percorso, nome}) == misure::EsitoZid::non_scritto)
-        ui::msgbox(testo(4025));
+    scrivi_o_avvisa(misure::percorso_zid(), [&] {
+        return misure::salva_zid({percorso, nome}) != misure::EsitoZid::non_scritto;
+    });
 }
 
 }  // namespace
@@ -214,10 +217,11 @@ Form9::Form9() : ui::Form("Form9") {
 
 void Form9::Form_Load() {
     ling9();
-    letta_ = misure::carica_tabella(misure::percorso_valute());
-    if (!letta_) {
+    if (!leggi_o_avvisa(misure::percorso_valute(), [&] {
+            letta_ = misure::carica_tabella(misure::percorso_valute());
+            return letta_.has_value();
+        })) {
         mostra(misure::Tabella{});
-        ui::msgbox(testo(4025));
         return;
     }
     mostra(*letta_);
@@ -273,18 +277,19 @@ void Form9::command5_Click() {
     if (letta_ && !testi_tenuti(*this, posto_valuta, kAltezzaAperta)) return;
     std::optional<misure::Tabella> scritta;
     const misure::Tabella nuova = tabella();
-    if (letta_ && intera_) {
-        if (misure::salva_tabella(misure::percorso_valute(), nuova))
-            scritta = misure::come_nel_file(nuova);
-    } else if (letta_) {
-        scritta = misure::salva_modifiche(misure::percorso_valute(), *letta_, nuova);
-    }
-    if (scritta) {
+    // The table the window could not read is not written over.
+    if (!letta_) {
+        avvisa_file_lasciato(misure::percorso_valute());
+    } else if (scrivi_o_avvisa(misure::percorso_valute(), [&] {
+                   if (!intera_)
+                       scritta = misure::salva_modifiche(misure::percorso_valute(), *letta_, nuova);
+                   else if (misure::salva_tabella(misure::percorso_valute(), nuova))
+                       scritta = misure::come_nel_file(nuova);
+                   return scritta.has_value();
+               })) {
         letta_ = scritta;
         intera_ = false;
         mostra(*scritta);
-    } else {
-        ui::msgbox(testo(4025));
     }
     set_height(kAltezzaChiusa);
 }
@@ -318,12 +323,14 @@ void Form10::Form_Load() {
 
 bool Form10::carica_file(const std::string& percorso) {
     tentato_ = percorso;
-    auto t = misure::carica_tabella(percorso);
-    if (!t) {
+    std::optional<misure::Tabella> t;
+    if (!leggi_o_avvisa(percorso, [&] {
+            t = misure::carica_tabella(percorso);
+            return t.has_value();
+        })) {
         origine_.reset();
         non_letto_ = rt::native_path(percorso);
         mostra(misure::Tabella{});
-        ui::msgbox(testo(4025));
         return false;
     }
     adotta(percorso, *t);
@@ -344,17 +351,19 @@ bool Form10::puo_salvare(const std::string& percorso) const {
 bool Form10::salva_file(const std::string& percorso) {
     const std::string nativo = rt::native_path(percorso);
     std::optional<misure::Tabella> scritta;
-    if (puo_salvare(percorso)) {
-        const misure::Tabella nuova = tabella();
-        if (origine_ && origine_->percorso == nativo && !intera_)
-            scritta = misure::salva_modifiche(percorso, origine_->letta, nuova);
-        else if (misure::salva_tabella(percorso, nuova))
-            scritta = misure::come_nel_file(nuova);
-    }
-    if (!scritta) {
-        ui::msgbox(testo(4025));
+    if (!puo_salvare(percorso)) {
+        avvisa_file_lasciato(percorso);
         return false;
     }
+    const misure::Tabella nuova = tabella();
+    if (!scrivi_o_avvisa(percorso, [&] {
+            if (origine_ && origine_->percorso == nativo && !intera_)
+                scritta = misure::salva_modifiche(percorso, origine_->letta, nuova);
+            else if (misure::salva_tabella(percorso, nuova))
+                scritta = misure::come_nel_file(nuova);
+            return scritta.has_value();
+        }))
+        return false;
     adotta(percorso, *scritta);
     return true;
 }
@@ -427,11 +436,12 @@ SceltaFileTabella& scelta_file_tabella() {
 
 bool carica_tabella_utente(const std::string& percorso) {
     riga_tape(testo(8500));
-    auto bytes = rt::read_file(rt::native_path(percorso));
-    if (!bytes) {
-        ui::msgbox(testo(4025));
+    std::optional<rt::Bytes> bytes;
+    if (!leggi_o_avvisa(percorso, [&] {
+            bytes = rt::read_file(rt::native_path(percorso));
+            return bytes.has_value();
+        }))
         return false;
-    }
     ui::app().form<Form10>().adotta(percorso, misure::leggi_tabella(*bytes));
     tabella_in_uso(percorso, misure::nome_di(percorso));
     if (auto* m = ui::app().loaded_form<Form28>()) m->ling28();
@@ -445,7 +455,7 @@ bool salva_tabella_utente(std::string percorso) {
     // The table the window could not read is not replaced: refused before
     // the question whether to replace it.
     if (!ui::app().form<Form10>().puo_salvare(percorso)) {
-        ui::msgbox(testo(4025));
+        avvisa_file_lasciato(percorso);
         return false;
     }
     if (rt::file_exists(rt::native_path(percorso))) {

@@ -439,6 +439,22 @@ constexpr res_string_row rows[] = {
     {11544, "File troppo grande", "File too large", "Datei zu groß", "Archivo demasiado grande"},
     {11545, "Al suo posto non c'è un file ordinario", "No ordinary file stands in its place",
      "An seiner Stelle steht keine gewöhnliche Datei", "En su lugar no hay un archivo normal"},
+    // 11546-11549: a data file kept aside, left as it was, or a data folder that cannot be written
+    {11546, "Il file non era utilizzabile ed è stato conservato come:",
+     "The file could not be used and was kept as:",
+     "Die Datei war nicht verwendbar und wurde aufbewahrt als:",
+     "El archivo no era utilizable y se ha guardado como:"},
+    {11547, "Impossibile scrivere nella cartella dei dati:", "The data folder cannot be written:",
+     "Der Datenordner ist nicht beschreibbar:", "No se puede escribir en la carpeta de datos:"},
+    {11548, "I dati di questa sessione vanno in:", "This session's data goes to:",
+     "Die Daten dieser Sitzung gehen nach:", "Los datos de esta sesión van a:"},
+    {11549, "Il file non è stato letto all'avvio e non è stato sovrascritto:",
+     "The file was not read at start and has not been written over:",
+     "Die Datei wurde beim Start nicht gelesen und nicht überschrieben:",
+     "El archivo no se leyó al inicio y no se ha sobrescrito:"},
+    // 11550: why a file that could be read was not used
+    {11550, "Il suo contenuto non è utilizzabile", "What it holds cannot be used",
+     "Ihr Inhalt ist nicht verwendbar", "Su contenido no es utilizable"},
     // 11560: a tape file that the start could not open
     {11560,
      "Impossibile leggere o scrivere il file del tape; in questa sessione il tape non "

@@ -344,7 +344,8 @@ TEST_F(Complessi, BadStateFileShowsTheMessageAndOpensEmpty) {
     carica(true);
     messaggi();
     Form31& g = ui::app().form<Form31>();
-    EXPECT_EQ(messaggi(), std::vector<std::string>{"Impossibile aprire il file!"});
+    EXPECT_EQ(messaggi(), std::vector<std::string>{"Impossibile aprire il file!\r\n" + percorso +
+                                                   "\r\nIl suo contenuto non \u00e8 utilizzabile"});
     EXPECT_EQ(g.st.stack_modulo[0], 0);
 }
 

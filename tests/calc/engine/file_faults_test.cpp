@@ -271,22 +271,45 @@ TEST_F(FileFaults, WithoutLoadingAtStartTheFormulasFileIsWrittenOnlyWhenThereIsS
     EXPECT_TRUE(detti().empty()) << detti().front();
 }
 
-// The words of the exit's notice in each language, with the path below.
-TEST_F(FileFaults, TheNoticeOfAFileLeftAsItWasInEachLanguage) {
+// The notices about the program's own files in each language: a file kept
+// aside, a data folder that cannot be written, a file left as it was, and the
+// reason that no system error names.
+TEST_F(FileFaults, TheNoticesAboutTheFilesInEachLanguage) {
     const struct {
         const char* lingua;
-        const char* testo;
+        const char* conservato;
+        const char* cartella;
+        const char* altrove;
+        const char* lasciato;
+        const char* rifiutato;
     } casi[] = {
-        {"it", "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato sovrascritto:"},
-        {"en", "The file was not read at start and has not been written over:"},
-        {"de", "Die Datei wurde beim Start nicht gelesen und nicht \u00fcberschrieben:"},
-        {"es", "El archivo no se ley\u00f3 al inicio y no se ha sobrescrito:"},
+        {"it", "Il file non era utilizzabile ed \u00e8 stato conservato come:",
+         "Impossibile scrivere nella cartella dei dati:", "I dati di questa sessione vanno in:",
+         "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato sovrascritto:",
+         "Il suo contenuto non \u00e8 utilizzabile"},
+        {"en", "The file could not be used and was kept as:", "The data folder cannot be written:",
+         "This session's data goes to:",
+         "The file was not read at start and has not been written over:",
+         "What it holds cannot be used"},
+        {"de", "Die Datei war nicht verwendbar und wurde aufbewahrt als:",
+         "Der Datenordner ist nicht beschreibbar:", "Die Daten dieser Sitzung gehen nach:",
+         "Die Datei wurde beim Start nicht gelesen und nicht \u00fcberschrieben:",
+         "Ihr Inhalt ist nicht verwendbar"},
+        {"es", "El archivo no era utilizable y se ha guardado como:",
+         "No se puede escribir en la carpeta de datos:", "Los datos de esta sesi\u00f3n van a:",
+         "El archivo no se ley\u00f3 al inicio y no se ha sobrescrito:",
+         "Su contenido no es utilizable"},
     };
+    const std::string p = "/dati/windows/quorvant.fml";
     for (const auto& c : casi) {
+        SCOPED_TRACE(c.lingua);
         sh().lingua = c.lingua;
-        EXPECT_EQ(testo_file_lasciato("/dati/windows/quorvant.fml"),
-                  std::string(c.testo) + "\r\n/dati/windows/quorvant.fml")
-            << c.lingua;
+        EXPECT_EQ(testo_copia_conservata(p + ".bad"),
+                  std::string(c.conservato) + "\r\n" + p + ".bad");
+        EXPECT_EQ(testo_cartella_non_scrivibile("perch\u00e9", "/altrove"),
+                  std::string(c.cartella) + "\r\nperch\u00e9\r\n" + c.altrove + "\r\n/altrove");
+        EXPECT_EQ(testo_file_lasciato(p), std::string(c.lasciato) + "\r\n" + p);
+        EXPECT_EQ(testo_motivo(kContenutoRifiutato), c.rifiutato);
     }
 }
 

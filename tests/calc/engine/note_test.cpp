@@ -121,7 +121,9 @@ TEST_F(Note, FilesThatCannotBeUsedShow4025AndKeepTheText) {
         sceglie(cartella + nome);
         fakes.dialogs->answers.push_back(1);
         n->c(std::string(nome) == "/assente.txt" ? "apri" : "salva").click();
-        EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+        // The file named, and why: neither it nor its folder is there.
+        EXPECT_EQ(fakes.dialogs->shown.back(),
+                  "Impossibile aprire il file!\r\n" + cartella + nome + "\r\nFile non trovato");
         EXPECT_EQ(note().text(), "da tenere");
     }
     // Nothing chosen: nothing happens.

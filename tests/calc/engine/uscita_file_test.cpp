@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calc/complexvec/form31.h"
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
@@ -44,6 +45,7 @@ constexpr const char* kNegato = "Autorizzazione negata";
 constexpr const char* kCartella = "Al suo posto c'\u00e8 una cartella";
 constexpr const char* kPieno = "Disco pieno";
 constexpr const char* kSolaLettura = "File system di sola lettura";
+constexpr const char* kRifiutato = "Il suo contenuto non \u00e8 utilizzabile";
 
 // The exit's message for the file `nativo`: text 4025, the file, the reason.
 std::string non_apribile(const std::string& nativo, const char* motivo) {
@@ -446,18 +448,18 @@ TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
 }
 
 // The tool windows open at the exit (complex numbers, equations) write their
-// records into the state file as they close, after the main window's own
-// write: a disk full under it, or a file they could not read when they
-// opened (still unreadable), is said by each, naming the file and why, and
-// the file keeps its bytes.
+// records into the state file as they close, before the main window's own
+// write: a disk full under it is said by each, naming the file and why; a
+// file they could not read when they opened is said by each window as a file
+// not read at start and not written over, and by the main window's write,
+// naming the file and why. The file keeps its bytes.
 TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
     struct Caso {
         const char* nome;
         bool pieno;  // the disk full at the exit, else unreadable from the windows' opening
-        const char* motivo;
     } casi[] = {
-        {"disk full", true, kPieno},
-        {"unreadable", false, kNegato},
+        {"disk full", true},
+        {"unreadable", false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -481,10 +483,39 @@ TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
             };
         esci(f);
         rt::file_faults() = {};
-        // The main window's step, then each tool window.
-        EXPECT_EQ(detti(), std::vector<std::string>(3, non_apribile(nativo, c.motivo)));
+        // Each tool window, then the main window's step.
+        const std::string finestra =
+            c.pieno ? non_apribile(nativo, kPieno) : testo_file_lasciato(nativo);
+        EXPECT_EQ(detti(),
+                  (std::vector<std::string>{finestra, finestra,
+                                            non_apribile(nativo, c.pieno ? kPieno : kNegato)}));
         EXPECT_EQ(rt::read_file(nativo), prima);
     }
+}
+
+// A state file the start refused, whose bytes could not be kept aside
+// either: the exit leaves it byte for byte, and says that it was not read at
+// start, as it says of the formulas file; so does the equations window, which
+// refused its records when it opened (and told why then).
+TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(x7_salvato());
+    const std::string nativo = stato();
+    const rt::Bytes guasto(2200 * 25, 0x5A);
+    ASSERT_TRUE(rt::write_file_atomic(nativo, guasto));
+    const std::string copia = nativo + ".bad";
+    rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
+    Form1& f = avvia();
+    ASSERT_FALSE(rt::file_exists(copia));
+    ui::app().dispatch([&] { f.c("apertura").set_checked(true); });
+    detti().clear();
+    ui::app().dispatch([] { ui::app().form<Form30>(); });
+    EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(nativo, kRifiutato)});
+    detti().clear();
+    esci(f);
+    EXPECT_EQ(detti(),
+              (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
+                                        testo_file_lasciato(formule())}));
+    EXPECT_EQ(rt::read_file(nativo), guasto);
 }
 
 }  // namespace

@@ -423,7 +423,7 @@ TEST_F(Triangolo, StateRoundTripAndBadFiles) {
     EXPECT_EQ(rec(2334), errato);
     EXPECT_EQ(rec(2830)[0], 0xFF);  // pannello_pol -1
     EXPECT_EQ(rec(2831)[0], 91);    // contatore_pol
-    // A garbage file: text 4025 and the defaults.
+    // A garbage file: text 4025 with the file and why, and the defaults.
     t->unload();
     rt::Bytes guasto = *bytes;
     guasto[(2326 - 1) * 25] = 9;  // combinazione 9
@@ -431,7 +431,8 @@ TEST_F(Triangolo, StateRoundTripAndBadFiles) {
     fakes.dialogs->answers = {1};
     t = &ui::app().form<Form29>();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
-    EXPECT_EQ(fakes.dialogs->shown[0], "Impossibile aprire il file!");
+    EXPECT_EQ(fakes.dialogs->shown[0], "Impossibile aprire il file!\r\n" + percorso +
+                                           "\r\nIl suo contenuto non \u00e8 utilizzabile");
     EXPECT_EQ(t->combinazione, 0);
     EXPECT_EQ(s.radianti_tri, 0);
     // An older, shorter file: the polygon records read as defaults.

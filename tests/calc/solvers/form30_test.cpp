@@ -953,7 +953,8 @@ TEST_F(Form30Test, GarbageStateFileOpensWithDefaults) {
     fakes.dialogs->answers = {1};
     f = &ui::app().form<Form30>();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
-    EXPECT_EQ(fakes.dialogs->shown[0], "Impossibile aprire il file!");
+    EXPECT_EQ(fakes.dialogs->shown[0], "Impossibile aprire il file!\r\n" + percorso +
+                                           "\r\nIl suo contenuto non \u00e8 utilizzabile");
     EXPECT_EQ(f->height(), 4860);
     EXPECT_EQ(f->c("Text1").text(), "");
     EXPECT_EQ(*rt::read_file(rt::native_path(percorso)), garbage);

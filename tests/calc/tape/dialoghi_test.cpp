@@ -197,7 +197,8 @@ TEST_F(Dialoghi, FoldersChangeByClicksANewFolderAndUp) {
     fakes.dialogs->inputs.push_back(std::string("cartella nuova"));
     fakes.dialogs->answers.push_back(1);
     d.c("Image2").click();
-    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Impossibile aprire il file!\r\n" + nuova + "\r\nAl suo posto c'\u00e8 una cartella");
     EXPECT_EQ(d.c("Dir1").path, cartella);
 
     // A click on a folder entry opens it; the tape saves into it.

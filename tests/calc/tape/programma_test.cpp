@@ -931,7 +931,9 @@ TEST_F(Programmi, ABadCountIsReportedAndTheLinesThereCount) {
     ASSERT_TRUE(rt::write_file_atomic(cartella + "/prog.pra", pra));
     fakes.dialogs->answers.push_back(1);
     pro();
-    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!\r\n" + cartella +
+                                               "/prog.pra"
+                                               "\r\nIl suo contenuto non \u00e8 utilizzabile");
     EXPECT_EQ(sh().numero_linee, 2);
     // The table's 7777 names no line: no subprogram A.
     EXPECT_EQ(intestazione(file_programmi().pra, 2, 2), kNessunSottoprogramma);

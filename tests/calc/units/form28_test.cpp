@@ -1079,7 +1079,8 @@ TEST_F(Misure, UserTableOpenAndSaveThroughTheDialogs) {
     scelta = cartella + "/nessuna.vmc";
     fakes.dialogs->answers = {1};
     u->c("carica").click();
-    EXPECT_EQ(fakes.dialogs->shown.back(), "Impossibile aprire il file!");
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Impossibile aprire il file!\r\n" + cartella + "/nessuna.vmc\r\nFile non trovato");
 }
 
 // A caption as the window shows it: in the designed part "&" marks the

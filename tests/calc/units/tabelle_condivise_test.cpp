@@ -1,11 +1,11 @@
 // The currency table, the user tables and the constants list as files that
 // can fail and that two calculators on one data folder share: a table that
-// could not be read when its window loaded is said (text 4025) and never
-// written over from that window, while a missing one loads empty without a
-// word; two calculators saving rows or adding constants at the same moment
-// keep every row and every constant; a restore or a clear is saved whole,
-// and a file another calculator removed or cut short loses none of the
-// cells the window shows.
+// could not be read when its window loaded is said (text 4025, the file and
+// why) and never written over from that window (which says so), while a
+// missing one loads empty without a word; two calculators saving rows or
+// adding constants at the same moment keep every row and every constant; a
+// restore or a clear is saved whole, and a file another calculator removed
+// or cut short loses none of the cells the window shows.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +41,8 @@ namespace {
 using prova::mostrata;
 
 const std::string kNonApre = "Impossibile aprire il file!";
+const std::string kLasciato =
+    "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato sovrascritto:";
 
 class TabelleCondivise : public prova::TabelleProva {
   public:
@@ -58,9 +60,12 @@ class TabelleCondivise : public prova::TabelleProva {
         if (rt::file_exists(p)) fakes.dialogs->answers = {6};
         u.c("command1", 2).click();
     }
-    // The times text 4025 was shown.
+    // The times a file was said not to be opened or written.
     int non_apre() {
-        return static_cast<int>(std::count(detti().begin(), detti().end(), kNonApre));
+        return static_cast<int>(
+            std::count_if(detti().begin(), detti().end(), [](const std::string& d) {
+                return d.rfind(kNonApre, 0) == 0 || d.rfind(kLasciato, 0) == 0;
+            }));
     }
     // The user table saved from the window's design rows: the table in use.
     void prima_tabella_utente() {
@@ -68,13 +73,13 @@ class TabelleCondivise : public prova::TabelleProva {
         ui::app().loaded_form<Form10>()->unload();
         ASSERT_TRUE(rt::file_exists(tabella()));
     }
-
 };
 
 // A window whose table file could not be read at its load: the message once,
-// empty rows rather than rows that are not the file's, and a later save
-// refused with the message again, every byte of the file kept, though the
-// file can be read by then.
+// naming the file and why, empty rows rather than rows that are not the
+// file's, and a later save refused with the message that the file was not
+// read and is not written over, every byte of the file kept, though the file
+// can be read by then.
 struct CasoLettura {
     const char* nome;
     std::function<std::string(TabelleCondivise&)> prepara;  // the file, through the program
@@ -130,7 +135,8 @@ TEST_P(LetturaFallita, ATableThatCouldNotBeReadIsSaidAndNeverWrittenOver) {
     detti().clear();
     illeggibile(file);
     ui::Form& f = caso.apri(*this);
-    EXPECT_EQ(detti(), std::vector<std::string>{kNonApre});
+    EXPECT_EQ(detti(),
+              std::vector<std::string>{kNonApre + "\r\n" + file + "\r\nAutorizzazione negata"});
     for (int r = 0; r < misure::kRigheTabella; ++r) {
         EXPECT_EQ(f.c("Text2", r).text(), "") << r;
         EXPECT_EQ(f.c("Text3", r).text(), "") << r;
@@ -140,7 +146,7 @@ TEST_P(LetturaFallita, ATableThatCouldNotBeReadIsSaidAndNeverWrittenOver) {
     f.c("Text3", 0).set_text("1000");
     caso.salva(*this, f);
     ASSERT_EQ(detti().size(), 2u);
-    EXPECT_EQ(detti()[1], kNonApre);
+    EXPECT_EQ(detti()[1], kLasciato + "\r\n" + file);
     EXPECT_EQ(rt::read_file(file), prima);
 }
 
@@ -152,12 +158,13 @@ TEST_F(TabelleCondivise, TheMessageFollowsTheLanguage) {
     struct Lingua {
         void (Form1::*menu)();
         const char* testo;
+        const char* motivo;
     };
     const Lingua lingue[] = {
-        {&Form1::ita_Click, "Impossibile aprire il file!"},
-        {&Form1::eng_Click, "It's impossible to open the file!"},
-        {&Form1::deu_Click, "Es ist unm\u00F6glich der File zu \u00F6ffnen!"},
-        {&Form1::spa_Click, "Imposible abrir el archivo!"},
+        {&Form1::ita_Click, "Impossibile aprire il file!", "Autorizzazione negata"},
+        {&Form1::eng_Click, "It's impossible to open the file!", "Permission denied"},
+        {&Form1::deu_Click, "Es ist unm\u00F6glich der File zu \u00F6ffnen!", "Zugriff verweigert"},
+        {&Form1::spa_Click, "Imposible abrir el archivo!", "Permiso denegado"},
     };
     Form9& w = ui::app().form<Form9>();
     w.c("Command3").click();
@@ -181,7 +188,10 @@ TEST_F(TabelleCondivise, TheMessageFollowsTheLanguage) {
         ui::app().form<Form9>().unload();
         ui::app().form<Form40>().unload();
         ui::app().do_events();
-        EXPECT_EQ(detti(), (std::vector<std::string>{l.testo, l.testo}));
+        EXPECT_EQ(detti(),
+                  (std::vector<std::string>{
+                      l.testo + ("\r\n" + cambi() + "\r\n") + l.motivo,
+                      l.testo + ("\r\n" + rt::native_path(costanti) + "\r\n") + l.motivo}));
         rt::file_faults() = {};
     }
 }
