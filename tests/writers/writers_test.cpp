@@ -497,6 +497,10 @@ struct AfterFailedLoad {
     std::function<std::string()> told;  // said at the load or at the refusal
 };
 
+// The start of the notice of a file the run could not read and so leaves as
+// it is.
+constexpr int kLasciato = 11549;
+
 void PrintTo(const AfterFailedLoad& r, std::ostream* os) {
     *os << r.name;
 }
@@ -559,7 +563,7 @@ AfterFailedLoad finestra_stato(const char* name, std::function<void(F&)> cambia)
             },
             [](Writers& w) { return impronta(w.stato_path()); },
             nullptr,
-            [] { return calc::testo(4025); }};
+            [] { return calc::testo(kLasciato); }};
 }
 
 void salva_tabella_utente(Writers& w, calc::Form10& u, const std::string& nome = "t") {
@@ -592,7 +596,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          w.esci(*ui::app().loaded_form<calc::Form1>());
      },
      [](Writers& w) { return impronta(w.stato_path()); }, nullptr,
-     [] { return calc::testo(4025); }},
+     [] { return calc::testo(kLasciato); }},
 
     {"settings_file_at_start_then_a_menu_and_exit", [](Writers& w) { w.esci(w.avvia()); },
      [](Writers& w) { return w.finestre() + "/zi98d.dmc"; }, [](Writers& w) { w.avvia(); },
@@ -654,7 +658,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          v.c("Command5").click();
      },
      [](Writers&) { return letto(rt::native_path(calc::misure::percorso_valute())); }, nullptr,
-     [] { return calc::testo(4025); }},
+     [] { return calc::testo(kLasciato); }},
 
     {"user_table_window_then_save", tabella_utente_salvata,
      [](Writers& w) { return w.utente() + "/t.vmc"; },
@@ -665,7 +669,7 @@ const AfterFailedLoad kAfterFailedLoad[] = {
          salva_tabella_utente(w, u);
      },
      [](Writers& w) { return letto(w.utente() + "/t.vmc"); }, nullptr,
-     [] { return calc::testo(4025); }},
+     [] { return calc::testo(kLasciato); }},
 
     // The record of the table in use reads empty when it cannot be read; it
     // is written only with a table the user then saves or chooses.
