@@ -62,15 +62,17 @@ class Form10 : public ui::Form {
     misure::Tabella tabella();
     void mostra(const misure::Tabella& t);
     // The table file at `percorso` into the boxes; a missing file gives empty
-    // rows. A file that cannot be read: text 4025, empty rows, and saves to
-    // that file are refused until a table is read or saved; false then.
+    // rows. A file that cannot be read: text 4025 with the file and why, empty
+    // rows, and saves to that file are refused until a table is read or
+    // saved; false then.
     bool carica_file(const std::string& percorso);
     // `t`, the table file at `percorso` as read or written, into the boxes.
     void adotta(const std::string& percorso, const misure::Tabella& t);
     // The boxes saved to `percorso`: over the table they were read from, only
     // the cells the user changed (what another calculator saved meanwhile
-    // stays); over another file, or after "Cancella", the whole table. False,
-    // after text 4025, when nothing was written.
+    // stays); over another file, or after "Cancella", the whole table. False
+    // when nothing was written, after text 4025 with the file and why, or
+    // the notice of a file not read and not written over.
     bool salva_file(const std::string& percorso);
     // False for the file that could not be read at the last carica_file.
     bool puo_salvare(const std::string& percorso) const;
@@ -104,7 +106,7 @@ SceltaFileTabella& scelta_file_tabella();
 // The steps after the open dialog chose a table: the tape line "CARICA MI",
 // the 40 records into the user-table window, nome_tabella and zid98o.dmf,
 // and the measures window's language routine. False when the file could not
-// be read (text 4025 was shown).
+// be read (text 4025 was shown, with the file and why).
 bool carica_tabella_utente(const std::string& percorso);
 // The steps after the save dialog chose a path: the tape line "SALVA MI",
 // ".vmc" added when missing, an existing file only after "Yes", the boxes
