@@ -19,8 +19,10 @@ class RecordiFinestra {
     }
     // Why the load could not read them, for avvisa_file_non_aperto.
     int motivo() const { return errore_ != 0 ? errore_ : kContenutoRifiutato; }
-    // Whether the closing may write the records; when not, the message says
-    // that the state file was not read at start and is not written over.
+    // Whether the closing may write the records: not where its load could not
+    // read them, nor into a state file the start refused and could not keep
+    // aside; when not, the message says that the file was not read at start
+    // and is not written over.
     bool scrivibili() const;
 
   private:

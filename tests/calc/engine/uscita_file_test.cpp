@@ -518,5 +518,26 @@ TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
     EXPECT_EQ(rt::read_file(nativo), guasto);
 }
 
+// The same file, but too short to reach the complex calculator's records:
+// that window finds nothing of its own and opens as on a first run, yet its
+// closing must not write into the file the start could not read.
+TEST_F(Uscita, AToolWindowWritesNothingIntoAStateFileTheStartRefused) {
+    ASSERT_NO_FATAL_FAILURE(x7_salvato());
+    const std::string nativo = stato();
+    const rt::Bytes guasto(3 * 25, 0x5A);
+    ASSERT_TRUE(rt::write_file_atomic(nativo, guasto));
+    const std::string copia = nativo + ".bad";
+    rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
+    Form1& f = avvia();
+    ASSERT_FALSE(rt::file_exists(copia));
+    ui::app().dispatch([] { ui::app().form<Form31>(); });
+    detti().clear();
+    esci(f);
+    EXPECT_EQ(detti(),
+              (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
+                                        testo_file_lasciato(formule())}));
+    EXPECT_EQ(rt::read_file(nativo), guasto);
+}
+
 }  // namespace
 }  // namespace calc
