@@ -763,7 +763,7 @@ class Links:
                 cache = dict(re.findall(r"^(CMAKE_\w+):\w+=(.*)$", f.read(), re.M))
         self.programs = {cache[k] for k in ("CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "CMAKE_AR", "CMAKE_RANLIB",
                                              "CMAKE_LINKER") if cache.get(k)}
-        self.cmake = cache.get("CMAKE_COMMAND")
+        self.cmake, self.ar = cache.get("CMAKE_COMMAND"), cache.get("CMAKE_AR")
         for st in statements:
             rule, outs, ins, bindings = st
             path = self.path
@@ -851,7 +851,7 @@ class Links:
                 continue
             skip, items = False, []
             for k, w in enumerate(seg[1:], 1):
-                if skip or w in ("-o", "-Xlinker") or self.path(w) in outs or (k == 1 and "ar" in seg[0]):
+                if skip or w in ("-o", "-Xlinker", "-L") or self.path(w) in outs or (k == 1 and seg[0] == self.ar):
                     skip = w in ("-o", "-Xlinker", "-L")
                     if skip and w == "-Xlinker" and k + 1 < len(seg):
                         items += [("-Wl," + seg[k + 1], f) for f in seg[k + 1].split(",")]
