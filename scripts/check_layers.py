@@ -142,13 +142,11 @@ class Command:
         self.directory = entry["directory"]
         self.file = os.path.normpath(os.path.join(self.directory, entry["file"]))
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        self.args, self.quote_dirs, self.dirs, self.output = [], [], [], None
+        self.args, self.quote_dirs, self.dirs = [], [], []
         it = iter(args)
         for a in it:
             if a in ("-o", "-MF", "-MT", "-MQ"):
-                value = next(it, None)
-                if a == "-o" and value:
-                    self.output = os.path.normpath(os.path.join(self.directory, value))
+                next(it, None)
             elif a in ("-c", "-MD", "-MMD") or a.startswith("-o") or (
                     not a.startswith("-") and os.path.normpath(os.path.join(self.directory, a)) == self.file):
                 continue
@@ -787,7 +785,8 @@ class Links:
                 else:
                     self.links.append((target, folder, kind.group(1), words, {path(o) for o in outs}))
         for package, words in packages:
-            for w in words:
+            libs = words[words.index("-o") + 2:] if "-o" in words else []
+            for w in libs[:libs.index("&&") if "&&" in libs else len(libs)]:
                 file = self.library(w, words)
                 if file and realpath(file) not in self.objects:
                     self.package_files[realpath(file)] = package
@@ -821,10 +820,9 @@ class Links:
         return None
 
     def judge(self, target, folder, kind, words, outs):
-        """The faults of one link line: each word tied to the folder's row or
-        to the toolchain, or named."""
-        if folder not in ALLOWED and not folder and target.startswith("layer_probe_"):
-            folder = next((f for f in ALLOWED if target == "layer_probe_" + re.sub(r"\W", "_", f)), folder)
+        """The faults of one link line: each word that names a file or a flag
+        is tied to the folder's row or to the toolchain's own, or named."""
+        folder = folder or next((f for f in ALLOWED if target == "layer_probe_" + re.sub(r"\W", "_", f)), "")
         strict = folder in ALLOWED
         if not strict and not in_folders(folder or "-", UNRESTRICTED):
             return [(f"{folder or '.'}/CMakeLists.txt", 0,
@@ -832,59 +830,43 @@ class Links:
         if not strict and not in_folders(folder, ["apps"]):
             return []
         uses = {folder, *ALLOWED[folder]} if strict else {f for f in ALLOWED if f != FAKES} | {"apps", *PACKAGES}
-        said = []
-
-        def fault(word, why):
-            said.append(f"{target} links {word}: {why}")
-
-        segments, seg = [], []
-        for w in words + ["&&"]:
-            if w == "&&":
-                if seg and seg[0] != ":" and seg[0] != self.cmake:
-                    segments.append(seg)
-                seg = []
-            else:
-                seg.append(w)
-        for seg in segments:
-            if seg[0] not in self.programs:
-                fault(seg[0], "a program that is not the toolchain's")
+        said, k = [], 0
+        while k < len(words):  # each command of the line, but for CMake's own
+            end = words.index("&&", k) if "&&" in words[k:] else len(words)
+            seg, k, items = words[k:end], end + 1, []
+            if not seg or seg[0] in (":", self.cmake):
                 continue
-            skip, items = False, []
-            for k, w in enumerate(seg[1:], 1):
-                if skip or w in ("-o", "-Xlinker", "-L") or self.path(w) in outs or (k == 1 and seg[0] == self.ar):
-                    skip = w in ("-o", "-Xlinker", "-L")
-                    if skip and w == "-Xlinker" and k + 1 < len(seg):
-                        items += [("-Wl," + seg[k + 1], f) for f in seg[k + 1].split(",")]
-                    continue
-                if w.startswith("-Wl,"):
-                    items += [(w, sub) for sub in w[4:].split(",")]
-                else:
-                    items.append((w, w))
-            for k, (word, item) in reversed(list(enumerate(items))):  # a response file, read in
+            if seg[0] not in self.programs:
+                said.append(f"{target} links {seg[0]}: a program that is not the toolchain's")
+                continue
+            it = iter(seg[1 + (seg[0] == self.ar):])  # ar's first word is what it does
+            for w in it:
+                if w in ("-o", "-L"):
+                    next(it, None)
+                elif w == "-Xlinker":
+                    x = next(it, "")
+                    items.append(("-Wl," + x, x))
+                elif self.path(w) not in outs:
+                    items += [(w, sub) for sub in w[4:].split(",")] if w.startswith("-Wl,") else [(w, w)]
+            for n, (word, item) in reversed(list(enumerate(items))):  # a response file, read in
                 if item.startswith("@") and isfile(self.path(item[1:])):
                     with open(self.path(item[1:]), encoding="utf-8", errors="replace") as f:
-                        items[k:k + 1] = [(word, r) for r in shlex.split(f.read())]
+                        items[n:n + 1] = [(word, r) for r in shlex.split(f.read())]
             value = False
             for word, item in items:
-                if value or COMPILER_FLAG.match(item) and word == item or LINKER_FLAG.match(item) and word != item:
-                    value = False
-                    continue
-                if item in LINKER_VALUE and word != item:
-                    value = True
-                    continue
-                if item.startswith(("-L", "--library-path=")):
-                    continue
-                if item.startswith("-") and not item.startswith(("-l", "--library=")):
-                    fault(word, "a flag that ties it to nothing of the layer table or the toolchain")
-                    continue
-                why = self.tie(item, seg, uses, strict)
+                linker = word != item or word.startswith("-Wl,")
+                why = None if value or item.startswith(("-L", "--library-path=")) else \
+                    None if COMPILER_FLAG.match(item) and not linker or LINKER_FLAG.match(item) and linker else \
+                    None if item in LINKER_VALUE and linker else \
+                    "a flag that ties it to nothing of the layer table or the toolchain" \
+                    if item.startswith("-") and not item.startswith(("-l", "--library=")) else \
+                    self.tie(item, seg, uses, strict)
+                value = not value and item in LINKER_VALUE and linker
                 if why:
-                    fault(word, why)
-        where = f"{folder}/CMakeLists.txt"
-        row = ", ".join(ALLOWED.get(folder, [])) or "itself"
-        tail = f", outside its layer: {folder} may use " + (f"only {row}" if strict else "anything but the test fakes")
-        tail += " (cmake/layers.cmake)"
-        return [(where, 0, s + tail) for s in dict.fromkeys(said)]
+                    said.append(f"{target} links {word}: {why}")
+        row = f"only {', '.join(ALLOWED[folder]) or 'itself'}" if strict else "anything but the test fakes"
+        return [(f"{folder}/CMakeLists.txt", 0, f"{s}, outside its layer: {folder} may use {row} (cmake/layers.cmake)")
+                for s in dict.fromkeys(said)]
 
     def tie(self, word, words, uses, strict):
         """Why a file a link names is not the folder's to use, or None."""

@@ -229,8 +229,11 @@ def configure(root, flags=None, folder="build", cxx=None, compiled=()):
     build = os.path.join(root, folder)
     os.makedirs(build, exist_ok=True)
     files = list(check_layers.walk(root))
-    library_of = {os.path.dirname(p): m.group(1) for p in files if p.endswith("CMakeLists.txt")
-                  for m in re.finditer(r"quorvant_library\((\w+)", open(os.path.join(root, p)).read())}
+    library_of = {}
+    for p in files:
+        if p.endswith("CMakeLists.txt"):
+            with open(os.path.join(root, p)) as f:
+                library_of.update((os.path.dirname(p), m) for m in re.findall(r"quorvant_library\((\w+)", f.read()))
     objects = []
     for path in files:
         if path.endswith(".cpp"):
