@@ -731,16 +731,9 @@ def link_words(statement, rules, top):
 
 def flag_values(words, flag):
     """The values of a flag on a command (-Lx, -L x), in the compiler's words and the linker's."""
-    found = []
-    for k, w in enumerate(words):
-        for sub, nxt in ([(w, words[k + 1] if k + 1 < len(words) else "")] +
-                         [(a, b) for a, b in zip(w[4:].split(","), w[4:].split(",")[1:] + [""])
-                          if w.startswith("-Wl,")]):
-            if sub == flag:
-                found.append(nxt)
-            elif sub.startswith(flag):
-                found.append(sub[len(flag):])
-    return found
+    words = [s for w in words for s in (w[4:].split(",") if w.startswith("-Wl,") else [w])]
+    return [words[k + 1] if w == flag and k + 1 < len(words) else w[len(flag):]
+            for k, w in enumerate(words) if w.startswith(flag)]
 
 
 class Links:
@@ -772,8 +765,7 @@ class Links:
                 for o in outs:
                     self.objects[path(o)] = path(ins[0])
                 if target.startswith("layer_package_"):
-                    dirs = flag_values(shlex.split(bindings.get("INCLUDES", "")), "-isystem") + \
-                        flag_values(shlex.split(bindings.get("INCLUDES", "")), "-I")
+                    dirs = [d for f in ("-isystem", "-I") for d in flag_values(shlex.split(bindings.get("INCLUDES", "")), f)]
                     self.package_dirs.setdefault(target[14:], set()).update(realpath(path(d)) for d in dirs)
             kind = LINK_RULE.search(rule)
             if kind and sep:
