@@ -64,6 +64,7 @@ SOURCE = re.compile(r"\.(h|hh|hpp|hxx|cpp|cc|cxx)$")
 realpath = functools.lru_cache(maxsize=None)(os.path.realpath)
 isfile = functools.lru_cache(maxsize=None)(os.path.isfile)
 
+
 def skipped_dir(rel):
     top = rel.split("/", 1)[0]
     return top.startswith(".") or top.startswith("build")
@@ -310,6 +311,7 @@ def read_includes(out, command, main, wanted=lambda path: True):
     return found
 
 
+@functools.lru_cache(maxsize=None)
 def logical_lines(path):
     """The logical lines of a file, line splices joined and comments gone
     (a literal stays), with the line each begins on."""
@@ -964,8 +966,8 @@ def check_symbols(links):
 
 def check(root, builds):
     """The faults of the sources and of the (configured) build folders."""
-    realpath.cache_clear()
-    isfile.cache_clear()
+    for cached in (realpath, isfile, logical_lines, branches):
+        cached.cache_clear()
     files = list(walk(root))
     project = Project(root, [builds] if isinstance(builds, str) else builds, files)
     faults = list(project.faults)
