@@ -183,10 +183,7 @@ class Command:
 
     def source_flags(self):
         """The words of the command that bear on where the preprocessor finds
-        its files: include folders, forced headers, the system root; a folder
-        of the build folder stands as the same folder of any other. (A
-        definition bears only through a conditional or a computed include,
-        which branches() looks for.)"""
+        its files (a folder of the build folder stands as any other's)."""
         words, it = [], iter(self.args)
         for a in it:
             if SOURCE_FLAG.match(a):
@@ -226,14 +223,11 @@ class Found(list):
 
 
 def read_includes(out, command, main, wanted=lambda path: True):
-    """(includer, line, header) of every include that a preprocessed text
-    shows, as absolute paths. The line markers tell which file the compiler
-    enters from where; the directives that -dI repeats also show the includes
-    that a guard or #pragma once skipped, found again along the include path.
-    A header forced with -include counts for the main file, at line 0. An
-    include made by a file that wanted() refuses (a system header) counts for
-    the nearest wanted file below it, at the line where that one included the
-    chain."""
+    """(includer, line, header) of every include a preprocessed text shows,
+    as absolute paths: by its line markers, and by the directives -dI repeats
+    (what a guard skipped). A forced header counts for the main file at line 0;
+    an include by a file wanted() refuses (a system header), for the nearest
+    wanted file below it, at the line where that one included the chain."""
     found = Found()
     stack = []  # the files entered, as the markers name them
     via = []  # for each of them, (includer, line) that the include entering it counts for
@@ -524,12 +518,11 @@ class Project(Tree):
 
     def read_all(self, pool, runs, read, opened):
         """Preprocesses each file with the first of its commands (runs:
-        (command, file), the build folders in their order); then with each
-        other one, and with NDEBUG turned round when no command reads the
-        file the other way, wherever the outcome could differ: the commands
-        differ in where they find files, a file read has a conditional or a
-        computed include, or a system header included one of the project's. Otherwise every configuration takes the same path
-        through the project's files, and the first reading holds for all."""
+        (command, file)); then with each other one, and with NDEBUG turned
+        round when no command reads it the other way, where the outcome could
+        differ: the commands find files in other places, a file read has a
+        conditional or a computed include, or a system header included one of
+        the project's."""
         commands = {}
         for c, path in runs:
             commands.setdefault(path, []).append(c)
@@ -750,10 +743,9 @@ class Links:
         self.links = []  # (target, folder, kind, words, its outputs)
         self.package_dirs, self.package_files = {}, {}
         packages = []
-        cache = {}
-        if os.path.isfile(os.path.join(build, "CMakeCache.txt")):
-            with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
-                cache = dict(re.findall(r"^(CMAKE_\w+):\w+=(.*)$", f.read(), re.M))
+        cache = os.path.join(build, "CMakeCache.txt")
+        with open(cache if os.path.isfile(cache) else os.devnull, encoding="utf-8", errors="replace") as f:
+            cache = dict(re.findall(r"^(CMAKE_\w+):\w+=(.*)$", f.read(), re.M))
         self.programs = {cache[k] for k in ("CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "CMAKE_AR", "CMAKE_RANLIB",
                                              "CMAKE_LINKER") if cache.get(k)}
         self.cmake, self.ar = cache.get("CMAKE_COMMAND"), cache.get("CMAKE_AR")
@@ -923,21 +915,16 @@ def demangle(names):
 
 
 def check_symbols(links):
-    """Each symbol a static library of a layer folder uses is defined, among
-    the static libraries the build made, only by those of the folders its row
-    allows: a function of an upper folder declared by hand and called from
-    below includes nothing, and a weak use or a common symbol links anyway,
-    but shows here. A symbol's definers are the libraries that define it
-    strongly, or when none does, the ones with a weak copy; a library uses a
-    symbol it leaves undefined (also weakly), or one it defines weakly while
-    another library's strong definition takes its place."""
+    """Each symbol a static library of a layer folder uses (leaves undefined,
+    also weakly, or defines weakly while another library defines it strongly)
+    is defined, among the build's static libraries, only by those its row
+    allows (the strong definers, or the weak ones when none is strong): a weak
+    use or a weak default links in a probe, but shows here."""
     archives = {name: (folder, f) for f, (name, folder, kind) in sorted(links.made.items()) if kind == "STATIC_LIBRARY"}
-    faults = []
-    for name, (folder, f) in sorted(archives.items()):
-        if not isfile(f):
-            faults.append((f"{folder}/CMakeLists.txt", 0, f"{name} is not built ({f} is missing)"))
+    faults = [(f"{d}/CMakeLists.txt", 0, f"{n} is not built ({f} is missing)")
+              for n, (d, f) in sorted(archives.items()) if not isfile(f)]
+    built = [n for n, (_, f) in sorted(archives.items()) if isfile(f)]
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-        built = [n for n, (_, f) in sorted(archives.items()) if isfile(f)]
         symbols = dict(zip(built, pool.map(lambda n: archive_symbols(archives[n][1]), built)))
     strong_by, soft_by = {}, {}
     for name, (strong, soft, _) in symbols.items():
