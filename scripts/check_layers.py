@@ -1,25 +1,17 @@
 #!/usr/bin/env python3
-"""Checks that the project's folders look down only, by the layer table
+"""Checks that the project's folders look down only, by the one layer table
 cmake/layers.cmake (each folder with the folders and outside packages it may
-use), in every build folder given (--build: CI gives its gcc build and its
-clang Debug build), in three places:
-- the includes, as the compiler reads them: each translation unit of
-  compile_commands.json preprocessed with its own command (again with the
-  other build's and with NDEBUG turned round where the outcome could differ);
-- the links, as the linker takes them: every word of every link command that
-  build.ninja holds for a target of a layer folder (its libraries, programs
-  and layer probe) must be tied to what the folder's row allows or to the
-  toolchain's own; anything else is a fault that names the word;
-- the symbols: each static library of a layer folder uses only what the
-  libraries its row allows define (nm), weak uses and common symbols too.
-Also: a folder with sources outside the table, a #line directive or line
-marker in a file the compiler reads, and a production source that names a
-test fake (platform/services/fakes) are faults.
-
-Prints one line per fault, "path:line: message", and exits 1 when there is any.
-Usage: check_layers.py [--build <build folder>]... [project root]
-(project root: the folder above this script; build folder: build/ in it,
-configured, and built for the links' symbols)
+use), in each build folder given (CI: its gcc build and its clang Debug build):
+- includes, as the compiler reads them (compile_commands.json, preprocessed);
+- links, as the linker takes them: every word of every link in build.ninja of
+  a layer folder's target (libraries, programs, its layer probe) is tied to
+  the folder's row or the toolchain's own, or it is a fault that names it;
+- symbols: what each static library of a layer folder uses (nm, weak and
+  common ones too) is defined only by libraries its row allows.
+Also a folder with sources outside the table, a #line directive or line marker
+the compiler reads, and a production source naming a test fake are faults.
+Prints "path:line: message" per fault and exits 1 when there is any.
+Usage: check_layers.py [--build <build folder, configured and built>]... [project root]
 """
 import bisect
 import concurrent.futures
