@@ -5,8 +5,9 @@
 # error, so a new folder has to find its place. apps/, tests/, bench/, fuzz/
 # and scripts/ may use anything.
 #
-# The build reads this table for its link probes (cmake/quorvant.cmake);
-# scripts/check_layers.py reads it as CMake does: it runs this file
+# This is the one statement of the rule. The build makes a link probe and the
+# package targets from it (cmake/quorvant.cmake); scripts/check_layers.py,
+# which judges the includes, the links and the symbols by it, runs this file
 # (cmake -P cmake/layers.cmake), which then prints each folder with all it
 # may use.
 #

@@ -97,152 +97,72 @@ function(quorvant_build_dirs out dir)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# quorvant_layer_probes(): the build's own check of the layers, in the
-# configuration it builds. Every library that a folder's CMake makes (static,
-# object, shared, module or interface) belongs to that folder's layer:
-# - none of them may link a project library outside its layer's closure, by
-#   its name or an alias of it (an error when configuring, by name);
+# quorvant_layer_probes(): what the layer check (scripts/check_layers.py)
+# reads in build.ninja, where the linker takes it:
 # - one probe per layer folder, layer_probe_<folder>: a main() that does
-#   nothing, linked with every object of the folder's libraries and of the
-#   libraries of the folders it may use, and their outside libraries (Qt ...),
-#   nothing else. A strong use of anything above the folder has no
-#   definition there, and the probe fails to link, naming the symbol and the
-#   object that uses it. It links whole objects, so code that no program
-#   calls is held to the rule too, as is code compiled in one configuration
-#   only.
-# - each probe links through scripts/check_layers.py --probe, which reads the
-#   link command as CMake wrote it for this configuration (aliases, generator
-#   expressions and paths already resolved to files): every archive on it
-#   that a project library or an outside package makes (layer_files_<config>.txt,
-#   written here) and every object, by the folder its source really lies in,
-#   must be the probe's folder's or one it may use, or the link stops, naming
-#   it.
+#   nothing, linked with every object of the folder's libraries and with the
+#   libraries themselves, so with all they link. A strong use of anything the
+#   folder's row of the layer table does not allow has no definition there,
+#   and the probe fails to link, naming the symbol; the check judges each
+#   word of the probe's link line, as it judges every link of a layer folder.
+# - one package target per outside package the table names,
+#   layer_package_<package>, never built: its link line and include folders
+#   are the package's (with what the package itself links).
 function(quorvant_layer_probes)
-  find_program(QUORVANT_PYTHON3 python3 REQUIRED)
-  # The interpreter itself, not a wrapper that picks it: each probe's link starts it.
-  execute_process(COMMAND ${QUORVANT_PYTHON3} -c "import sys; print(sys.executable)"
-                  OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   get_property(layers GLOBAL PROPERTY QUORVANT_LAYERS)
+  list(REMOVE_DUPLICATES layers)
+  set(packages "")
+  foreach(folder ${layers})
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    get_property(uses GLOBAL PROPERTY QUORVANT_LAYER_USES_${id})
+    list(APPEND packages ${uses})
+  endforeach()
+  list(REMOVE_ITEM packages ${layers})
+  list(REMOVE_DUPLICATES packages)
+  set(main ${PROJECT_BINARY_DIR}/layer_probe_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
   quorvant_build_dirs(dirs ${PROJECT_SOURCE_DIR})
-  set(project_libs "")
-  set(imported "")
-  set(files "")
   foreach(d ${dirs})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${d})
     string(MAKE_C_IDENTIFIER "${folder}" id)
+    get_directory_property(imported DIRECTORY ${d} IMPORTED_TARGETS)
+    foreach(t ${imported})
+      string(REGEX REPLACE "::.*" "" package "${t}")
+      if(TARGET "${t}" AND t MATCHES "::" AND package IN_LIST packages)
+        get_target_property(type ${t} TYPE)
+        if(type MATCHES "^(STATIC|SHARED|UNKNOWN)_LIBRARY$")
+          list(APPEND package_${package} ${t})
+        endif()
+      endif()
+    endforeach()
     get_directory_property(targets DIRECTORY ${d} BUILDSYSTEM_TARGETS)
-    get_directory_property(more DIRECTORY ${d} IMPORTED_TARGETS)
-    list(APPEND imported ${more})
     foreach(t ${targets})
       get_target_property(type ${t} TYPE)
-      if(NOT type MATCHES "_LIBRARY$")
+      if(NOT folder IN_LIST layers OR NOT type MATCHES "LIBRARY$")
         continue()
       endif()
-      list(APPEND project_libs ${t})
-      set(folder_of_${t} ${folder})
       if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
-        string(APPEND files "library\t${t}\t${folder}\t$<TARGET_FILE:${t}>\n")
+        list(APPEND objects_${id} $<TARGET_OBJECTS:${t}>)
       endif()
-      if(folder IN_LIST layers)
-        list(APPEND libs_${id} ${t})
-      elseif(NOT folder MATCHES "^(apps|tests|bench|fuzz|scripts)(/|$)")
-        message(SEND_ERROR "${folder}/CMakeLists.txt: the library ${t} is in a folder outside the layer "
-                           "table (cmake/layers.cmake)")
+      if(type STREQUAL "MODULE_LIBRARY")
+        # Not linkable itself: what it links instead.
+        get_target_property(t ${t} LINK_LIBRARIES)
       endif()
+      list(APPEND linked_${id} ${t})
     endforeach()
   endforeach()
-  # The files of the outside packages that the table names (Qt6::Core is Qt6's).
-  list(REMOVE_DUPLICATES imported)
-  foreach(t ${imported})
-    string(REGEX REPLACE "::.*" "" package "${t}")
-    get_target_property(type ${t} TYPE)
-    if(NOT t MATCHES "::" OR NOT type MATCHES "^(STATIC|SHARED|UNKNOWN)_LIBRARY$")
-      continue()
-    endif()
-    # Its own include folders, not those of what it links.
-    get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
-    string(APPEND files "package\t${t}\t${package}\t$<TARGET_FILE:${t}>\n"
-                        "include\t${t}\t${package}\t${dirs}\n")
+  foreach(package ${packages})
+    add_executable(layer_package_${package} EXCLUDE_FROM_ALL ${main})
+    target_link_libraries(layer_package_${package} PRIVATE ${package_${package}})
   endforeach()
-  # The probes read where each object's source lies from compile_commands.json.
-  set_property(TARGET ${project_libs} PROPERTY EXPORT_COMPILE_COMMANDS ON)
-  set(map ${PROJECT_BINARY_DIR}/layer_files_$<CONFIG>.txt)
-  file(GENERATE OUTPUT ${map} CONTENT "${files}")
-  set(main ${PROJECT_BINARY_DIR}/layer_probe_main.cpp)
-  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
   foreach(folder ${layers})
     string(MAKE_C_IDENTIFIER "${folder}" id)
-    if(NOT libs_${id})
-      continue()
+    if(objects_${id} OR linked_${id})
+      add_executable(layer_probe_${id} ${main} ${objects_${id}})
+      list(FILTER linked_${id} EXCLUDE REGEX "-NOTFOUND$")
+      target_link_libraries(layer_probe_${id} PRIVATE ${linked_${id}})
+      # Only the link matters: leaving the debug information out makes it fast.
+      target_link_options(layer_probe_${id} PRIVATE LINKER:-S)
     endif()
-    quorvant_layer_closure(below ${folder})
-    set(allowed ${libs_${id}})
-    foreach(f ${below})
-      string(MAKE_C_IDENTIFIER "${f}" fid)
-      list(APPEND allowed ${libs_${fid}})
-    endforeach()
-    set(objects "")
-    set(outside "")
-    set(wrong "")
-    foreach(lib ${allowed})
-      get_target_property(type ${lib} TYPE)
-      if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        list(APPEND objects $<TARGET_OBJECTS:${lib}>)
-      endif()
-      set(links "")
-      foreach(p LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-        get_target_property(l ${lib} ${p})
-        if(l)
-          list(APPEND links ${l})
-        endif()
-      endforeach()
-      # Another library's objects given as sources are a link too.
-      set(sourced "")
-      foreach(p SOURCES INTERFACE_SOURCES)
-        get_target_property(l ${lib} ${p})
-        string(REGEX MATCHALL "TARGET_OBJECTS:[^>]+" used "${l}")
-        list(TRANSFORM used REPLACE "^TARGET_OBJECTS:" "")
-        list(APPEND sourced ${used})
-      endforeach()
-      foreach(entry ${links} ${sourced})
-        string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" words "${entry}")
-        set(ours FALSE)
-        foreach(w ${words})
-          if(TARGET "${w}")
-            get_target_property(real "${w}" ALIASED_TARGET)
-            if(real)
-              set(w ${real})
-            endif()
-          endif()
-          if(w IN_LIST project_libs)
-            set(ours TRUE)
-            if(NOT w IN_LIST allowed AND lib IN_LIST libs_${id})
-              if(entry IN_LIST sourced)
-                list(APPEND wrong "${lib} takes the objects of ${w} (${folder_of_${w}})")
-              else()
-                list(APPEND wrong "${lib} links ${w} (${folder_of_${w}})")
-              endif()
-            endif()
-          endif()
-        endforeach()
-        if(NOT ours AND NOT entry IN_LIST sourced)
-          list(APPEND outside "${entry}")
-        endif()
-      endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES outside)
-    list(REMOVE_DUPLICATES wrong)
-    string(REPLACE ";" ", " shown "${below}")
-    foreach(w ${wrong})
-      message(SEND_ERROR "${folder}/CMakeLists.txt: ${w}, outside its layer: ${folder} may use only "
-                         "${shown} (cmake/layers.cmake)")
-    endforeach()
-    add_executable(layer_probe_${id} ${main} ${objects})
-    set_property(TARGET layer_probe_${id} PROPERTY EXPORT_COMPILE_COMMANDS ON)
-    target_link_libraries(layer_probe_${id} PRIVATE ${outside})
-    set_target_properties(layer_probe_${id} PROPERTIES RULE_LAUNCH_LINK
-      "${python} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py --probe ${folder} ${PROJECT_BINARY_DIR}/layer_files_${CMAKE_BUILD_TYPE}.txt --")
-    # Only the link matters: leaving the debug information out makes it fast.
-    target_link_options(layer_probe_${id} PRIVATE LINKER:-S)
   endforeach()
 endfunction()

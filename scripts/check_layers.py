@@ -1,97 +1,17 @@
 #!/usr/bin/env python3
-"""Checks that the project's folders look down only.
-
-Every folder of the sources may include only the folders below it, as the
-layer table cmake/layers.cmake says. The build reads the table for its link
-probes, and this check reads it the same way: it runs the table as a CMake
-script, which prints each folder with all it may use:
-
-  platform/runtime < platform/services < platform/ui < platform/qt
-  platform/qt/print (the printing module, on Qt alone) < platform/qt
-  calc/engine/logica (on platform/runtime only)
-  calc/engine < calc/tape < calc/{formula, solvers, complexvec, units}
-  alarms/model (on calc/engine/logica and platform/) < alarms/{editor, runtime,
-  upgrade} (on calc/engine and platform/)
-
-The calculator and the alarms never include platform/qt; the four subsystem
-folders never include one another, nor do the three alarm programs' folders.
-A row may also name an outside package: Qt6 is platform/qt's and
-platform/qt/print's alone, so a header of Qt (one under the include folders
-of a Qt6:: target, as the build folder's layer_files_<config>.txt lists them)
-included anywhere else is an error, also through another header. tests/,
-bench/, fuzz/, apps/ and scripts/ may include anything. A folder with sources
-that is not in the table is an error, so a new folder has to find its place
-there.
-
-The includes are the ones the compiler reads, in every configuration that is
-built: each translation unit of each build folder's compile_commands.json
-(--build, once for each build folder: CI gives its gcc build and its clang
-Debug build) is preprocessed (-E -dI -H) with its own compiler, include paths,
-definitions and forced includes. A file is read with the first build
-folder's command, and again with each other one and, when no command reads
-it the other way, with NDEBUG turned round, wherever the outcome could
-differ: a file it reads has a conditional or a computed include, or the
-commands look for files in other places. The line markers
-of the output tell which file includes which, at which line. So an include
-through a macro, split by a line splice or a comment, from a .inc file,
-through an added include path or a header generated into the build folder
-counts where it leads, as does one in a branch of one configuration only
-(#ifndef NDEBUG, #ifdef __clang__); an include in a branch the compiler skips
-in every configuration (#if 0) is none. The line markers are the compiler's
-own only while no file writes one: a #line directive or a line marker
-(# 12 "file") in any project file the compiler reads (-H lists them, by
-their real paths) is an error, since it would charge what follows to another
-file; lines inside a raw string literal are text, in the sources and in the
-compiler's output alike. An include made by a file outside the project (a system header) counts
-for the project file that included that one. A file is judged where it
-really lies and, when it is reached through a link, where the link lies too.
-A file generated into a build folder is the folder's that the build folder
-mirrors there. A source that no translation unit reads is preprocessed
-alone, with the flags of its folder's. An __has_include of a header counts as
-an include of it: the compiler's output does not show them, so they are read
-from the directives. A file the compiler cannot preprocess is an error. The
-translation units of tests/, bench/ and fuzz/, which no rule binds, are not
-read.
-
-Besides the includes:
-- each library (quorvant_library in a folder's CMakeLists.txt) declares in its
-  DEPS exactly the project libraries whose folders its files include, and
-  none from a folder it may not include; no target_link_libraries links it
-  to a project library outside its DEPS;
-- each source that a library of a layer folder compiles (the object's path
-  in the build folder names the library and the folder that declares it)
-  lies in that folder or one it may use: really and where it is named, so
-  an upper folder's source that comes in by target_sources, INTERFACE_SOURCES,
-  a second add_library or a symbolic link is an error;
-- no CMake file links with a LINK_GROUP (a rescan hides a cycle);
-- the test fakes (platform/services/fakes/, library q_services_fakes) stay
-  out of production: no source outside tests/, bench/, fuzz/ and the fakes'
-  own folder includes their headers or names one of them (FakeClock, Fakes,
-  install_fakes ...), and no library or target outside those folders links
-  the fakes' library.
-
-With --link and a build folder, the rule is checked on the built libraries
-instead: each symbol a library uses (nm: undefined, weak undefined, common,
-or a weak definition that a strong one elsewhere replaces) is defined, among
-the static libraries the build made, only by the ones its DEPS reach. A weak
-definition (inline functions, template instances) counts as a definer when no
-library defines the symbol strongly. This catches what no include shows: a
-function of an upper folder declared by hand below and called there.
-scripts/test.sh runs it after both builds, on both build folders (--link,
-once for each), so code compiled in one configuration only is read too.
-
-With --probe, the build links each layer probe through this check
-(cmake/quorvant.cmake): it reads the link command as CMake wrote it, with
-every alias, generator expression and path already resolved to a file, and
-refuses an archive of a project library or of an outside package of the
-table, or an object whose source lies (really or by its name) in a folder,
-that the probe's folder may not use; otherwise it runs the command.
-
-Prints one line per fault, "path:line: message", and exits 1 when there is any.
-Usage: check_layers.py [--build <build folder>]... [project root]
-       check_layers.py --link <build folder>... [project root]
-       check_layers.py --probe <folder> <build folder>/layer_files_<config>.txt -- <link command>
-(project root: the folder above this script; build folder: build/ in it, configured)
+"""Checks that the project's folders look down only, by the one layer table
+cmake/layers.cmake (each folder with the folders and outside packages it may
+use), in each build folder given (CI: its gcc build and its clang Debug build):
+- includes, as the compiler reads them (compile_commands.json, preprocessed);
+- links, as the linker takes them: every word of every link in build.ninja of
+  a layer folder's target (libraries, programs, its layer probe) is tied to
+  the folder's row or the toolchain's own, or it is a fault that names it;
+- symbols: what each static library of a layer folder uses (nm, weak and
+  common ones too) is defined only by libraries its row allows.
+Also a folder with sources outside the table, a #line directive or line marker
+the compiler reads, and a production source naming a test fake are faults.
+Prints "path:line: message" per fault and exits 1 when there is any.
+Usage: check_layers.py [--build <build folder, configured and built>]... [project root]
 """
 import bisect
 import concurrent.futures
@@ -104,9 +24,9 @@ import shlex
 import subprocess
 import sys
 
-# The layer table, which the build reads too (its link probes): folder -> all
-# that its files may use besides itself (folders, and outside packages such as
-# Qt6), as CMake reads the table: the table run as a script prints it.
+# The layer table: folder -> all that its files may use besides itself
+# (folders, and outside packages such as Qt6), as CMake reads it: the table
+# run as a script prints it.
 LAYERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "layers.cmake")
 LAYER_ROW = re.compile(r"^layer ([^\s:]+):(.*)$", re.M)
 
@@ -131,8 +51,10 @@ FAKE_USERS = ["tests", "bench", "fuzz", FAKES]
 FAKE_NAME = re.compile(r"\b(Fake[A-Z]\w*|Fakes|install_fakes|make_fakes|fakes_registry)\b")
 
 SOURCE = re.compile(r"\.(h|hh|hpp|hxx|cpp|cc|cxx)$")
-LIBRARY = re.compile(r"quorvant_library\s*\(\s*(\w+)([^)]*)\)", re.S)
-LINKS = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
+
+# Each path resolved once per run.
+realpath = functools.lru_cache(maxsize=None)(os.path.realpath)
+isfile = functools.lru_cache(maxsize=None)(os.path.isfile)
 
 
 def skipped_dir(rel):
@@ -213,13 +135,11 @@ class Command:
         self.directory = entry["directory"]
         self.file = os.path.normpath(os.path.join(self.directory, entry["file"]))
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        self.args, self.quote_dirs, self.dirs, self.output = [], [], [], None
+        self.args, self.quote_dirs, self.dirs = [], [], []
         it = iter(args)
         for a in it:
             if a in ("-o", "-MF", "-MT", "-MQ"):
-                value = next(it, None)
-                if a == "-o" and value:
-                    self.output = os.path.normpath(os.path.join(self.directory, value))
+                next(it, None)
             elif a in ("-c", "-MD", "-MMD") or a.startswith("-o") or (
                     not a.startswith("-") and os.path.normpath(os.path.join(self.directory, a)) == self.file):
                 continue
@@ -239,7 +159,7 @@ class Command:
         first = [os.path.dirname(includer)] + self.quote_dirs if quoted else []
         for d in first + self.dirs:
             p = os.path.normpath(os.path.join(d, name))
-            if os.path.isfile(p):
+            if isfile(p):
                 return p
         return None
 
@@ -255,10 +175,7 @@ class Command:
 
     def source_flags(self):
         """The words of the command that bear on where the preprocessor finds
-        its files: include folders, forced headers, the system root; a folder
-        of the build folder stands as the same folder of any other. (A
-        definition bears only through a conditional or a computed include,
-        which branches() looks for.)"""
+        its files (a folder of the build folder stands as any other's)."""
         words, it = [], iter(self.args)
         for a in it:
             if SOURCE_FLAG.match(a):
@@ -298,14 +215,11 @@ class Found(list):
 
 
 def read_includes(out, command, main, wanted=lambda path: True):
-    """(includer, line, header) of every include that a preprocessed text
-    shows, as absolute paths. The line markers tell which file the compiler
-    enters from where; the directives that -dI repeats also show the includes
-    that a guard or #pragma once skipped, found again along the include path.
-    A header forced with -include counts for the main file, at line 0. An
-    include made by a file that wanted() refuses (a system header) counts for
-    the nearest wanted file below it, at the line where that one included the
-    chain."""
+    """(includer, line, header) of every include a preprocessed text shows,
+    as absolute paths: by its line markers, and by the directives -dI repeats
+    (what a guard skipped). A forced header counts for the main file at line 0;
+    an include by a file wanted() refuses (a system header), for the nearest
+    wanted file below it, at the line where that one included the chain."""
     found = Found()
     stack = []  # the files entered, as the markers name them
     via = []  # for each of them, (includer, line) that the include entering it counts for
@@ -383,6 +297,7 @@ def read_includes(out, command, main, wanted=lambda path: True):
     return found
 
 
+@functools.lru_cache(maxsize=None)
 def logical_lines(path):
     """The logical lines of a file, line splices joined and comments gone
     (a literal stays), with the line each begins on."""
@@ -418,10 +333,28 @@ def branches(path):
     return BRANCH.search(logical_lines(path)[1]) is not None
 
 
+# A conditional directive: its word and its condition.
+CONDITIONAL = re.compile(r"^[ \t]*(?:#|%:)[ \t]*(if|ifdef|ifndef|elif|elifdef|elifndef|else|endif)\b(.*)$")
+
+
 def line_directives(path):
-    """The lines of a file's #line directives and line markers."""
+    """The lines of a file's #line directives and line markers, but for those
+    in a branch the compiler never reads (#if 0)."""
     first_line, logical = logical_lines(path)
-    return [first_line[n] for n, line in enumerate(logical.split("\n")) if LINE_DIRECTIVE.match(line)]
+    found, dead = [], []  # for each open conditional: whether its branch is never read
+    for n, line in enumerate(logical.split("\n")):
+        m = CONDITIONAL.match(line)
+        if m:
+            word, outer = m.group(1), any(dead[:-1])
+            if word.startswith("if"):
+                dead.append(any(dead) or (word == "if" and m.group(2).strip() == "0"))
+            elif word == "endif":
+                dead[-1:] = []
+            elif dead:
+                dead[-1] = outer or (word == "elif" and m.group(2).strip() == "0")
+        elif LINE_DIRECTIVE.match(line) and not any(dead):
+            found.append(first_line[n])
+    return found
 
 
 def has_includes(path, command):
@@ -452,41 +385,23 @@ def has_includes(path, command):
     return found
 
 
-def read_layer_files(build):
-    """What the build says of the files outside the sources (layer_files_*.txt,
-    written when configuring): real path -> ("library" or "package", target,
-    its folder or package) of each archive, and package -> its include folders."""
-    files, include_dirs = {}, {}  # file -> (kind, target, folder or package)
-    for name in sorted(os.listdir(build)) if os.path.isdir(build) else []:
-        if not (name.startswith("layer_files_") and name.endswith(".txt")):
-            continue
-        with open(os.path.join(build, name), encoding="utf-8") as f:
-            for line in f:
-                kind, target, owner, paths = (line.rstrip("\n").split("\t") + ["", "", "", ""])[:4]
-                for path in filter(os.path.isabs, paths.split(";")):
-                    if kind == "include":
-                        include_dirs.setdefault(owner, set()).add(os.path.realpath(path))
-                    else:
-                        files[os.path.realpath(path)] = (kind, target, owner)
-    return files, include_dirs
-
-
 class Tree:
     """Where the files of the sources and of the build folders lie."""
 
     def __init__(self, root, builds):
-        self.root = os.path.realpath(root)
+        self.root = realpath(root)
         self.given_root = os.path.normpath(os.path.abspath(root))
-        self.builds = [os.path.realpath(b) for b in builds]
+        self.builds = [realpath(b) for b in builds]
+        self.links = [Links(self, b) for b in self.builds]
         self.package_dirs = {}
-        for build in self.builds:
-            for package, dirs in read_layer_files(build)[1].items():
+        for links in self.links:
+            for package, dirs in links.package_dirs.items():
                 self.package_dirs.setdefault(package, set()).update(dirs)
 
     @functools.lru_cache(maxsize=None)
     def package_of(self, path):
         """The outside package (of the layer table) whose headers hold a file, or None."""
-        p = os.path.realpath(path)
+        p = realpath(path)
         for package, dirs in self.package_dirs.items():
             if package in PACKAGES and any(p.startswith(d + os.sep) for d in dirs):
                 return package
@@ -499,17 +414,6 @@ class Tree:
         stands for a place outside the layer table."""
         real, named = self.project_path(path), self.named_path(path)
         return {self.folder(p) if p is not None else None for p in {real, named or real}}
-
-    def target_of(self, output):
-        """(folder whose CMake declares the target, target) of an object file
-        that CMake compiles into a build folder, or None."""
-        for build in self.builds:
-            if output.startswith(build + os.sep):
-                rel = os.path.relpath(output, build).replace(os.sep, "/")
-                head, sep, tail = ("/" + rel).partition("/CMakeFiles/")
-                if sep and tail.split("/", 1)[0].endswith(".dir"):
-                    return head.strip("/"), tail.split("/", 1)[0][:-4]
-        return None
 
     @functools.lru_cache(maxsize=None)
     def named_path(self, path):
@@ -526,7 +430,7 @@ class Tree:
         """A file's path from the project root, or None for one outside the
         sources and the build folders (the system's). A link that leads out of
         the project stands where it lies."""
-        p = os.path.realpath(path)
+        p = realpath(path)
         for top in self.builds + [self.root]:
             if p == top or p.startswith(top + os.sep):
                 return os.path.relpath(p, self.root).replace(os.sep, "/")
@@ -562,11 +466,10 @@ class Project(Tree):
         for build in builds:
             with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
                 commands += [Command(e) for e in json.load(f)]
-        self.check_placement(commands)
         runs, read = [], set()
         for c in commands:
             rel = self.project_path(c.file)
-            if rel is not None and os.path.isfile(c.file) and self.folder(rel) not in FREE:
+            if rel is not None and isfile(c.file) and self.folder(rel) not in FREE:
                 runs.append((c, c.file))
         # A source no translation unit reads (a header of the tests alone, a
         # file the build does not know yet) is read alone, with the flags of a
@@ -583,7 +486,7 @@ class Project(Tree):
             alone = []
             for rel in files:
                 path = os.path.join(self.root, rel)
-                if SOURCE.search(rel) and os.path.realpath(path) not in read and own_folder(rel) not in FREE:
+                if SOURCE.search(rel) and realpath(path) not in read and own_folder(rel) not in FREE:
                     c = by_folder.get(os.path.dirname(path)) or by_folder.get(own_folder(rel)) or widest
                     if c is not None:
                         alone.append((c, path))
@@ -595,7 +498,7 @@ class Project(Tree):
                                     "to another file; none is allowed"))
         for rel in sorted(self.includes):
             c = self.commands[rel]
-            if not os.path.isfile(os.path.join(self.root, rel)):
+            if not isfile(os.path.join(self.root, rel)):
                 continue
             for line, target in has_includes(os.path.join(self.root, rel), c):
                 if os.path.isabs(target):
@@ -605,30 +508,13 @@ class Project(Tree):
                 if target is not None:
                     self.includes[rel].add((line, target))
 
-    def check_placement(self, commands):
-        """Each source a library of a layer folder compiles lies (really, and
-        where it is named) in that folder or one it may use, whatever way it
-        came into the library."""
-        for c in commands:
-            target = self.target_of(c.output) if c.output else None
-            if target is None or target[0] not in ALLOWED:
-                continue
-            folder, name = target
-            for place in sorted(self.places(c.file), key=str):
-                if place != folder and place not in ALLOWED[folder]:
-                    fault = (self.named_path(c.file) or c.file, 0,
-                             f"{name} ({folder}) compiles it, but it lies in {place or 'no layer folder'}")
-                    if fault not in self.faults:
-                        self.faults.append(fault)
-
     def read_all(self, pool, runs, read, opened):
         """Preprocesses each file with the first of its commands (runs:
-        (command, file), the build folders in their order); then with each
-        other one, and with NDEBUG turned round when no command reads the
-        file the other way, wherever the outcome could differ: the commands
-        differ in where they find files, a file read has a conditional or a
-        computed include, or a system header included one of the project's. Otherwise every configuration takes the same path
-        through the project's files, and the first reading holds for all."""
+        (command, file)); then with each other one, and with NDEBUG turned
+        round when no command reads it the other way, where the outcome could
+        differ: the commands find files in other places, a file read has a
+        conditional or a computed include, or a system header included one of
+        the project's."""
         commands = {}
         for c, path in runs:
             commands.setdefault(path, []).append(c)
@@ -650,21 +536,21 @@ class Project(Tree):
         """Notes what one preprocessing found; returns the project's files it opened."""
         found, headers, error = result
         rel = self.project_path(path)
-        read.add(os.path.realpath(path))
+        read.add(realpath(path))
         if error is not None:
             fault = (rel, 0, f"the compiler cannot read it: {error.split('error: ', 1)[-1]}")
             if fault not in self.faults:
                 self.faults.append(fault)
             return set()
-        mine = {os.path.realpath(p) for p in [path] + headers
-                if self.project_path(p) is not None and os.path.isfile(p)}
+        mine = {realpath(p) for p in [path] + headers
+                if self.project_path(p) is not None and isfile(p)}
         opened.update(mine)
         self.includes.setdefault(rel, set())
         self.commands.setdefault(rel, command)
         self.alias(path)
         for includer, line, header in found:
-            read.add(os.path.realpath(includer))
-            read.add(os.path.realpath(header))
+            read.add(realpath(includer))
+            read.add(realpath(header))
             src, dst = self.project_path(includer), self.project_path(header)
             if src is None:
                 continue
@@ -677,7 +563,7 @@ class Project(Tree):
                 self.commands.setdefault(dst, command)
                 self.alias(header)
             elif self.package_dirs and self.package_of(header):
-                self.includes[src].add((line, os.path.realpath(header)))
+                self.includes[src].add((line, realpath(header)))
         return mine
 
     def alias(self, path):
@@ -745,115 +631,248 @@ def check_fake_names(root, files, faults):
                     faults.append((path, n, f"names the test fake {m.group(1)}"))
 
 
-def check_fake_links(root, files, faults):
-    """No target outside the tests, benchmarks and fuzz targets links the fakes."""
-    fake_libs = {name for name, (folder, _, _, _) in libraries(root, files).items()
-                 if in_folders(folder, [FAKES])}
-    for path in files:
-        if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
-            continue
-        if in_folders(path, FAKE_USERS):
-            continue
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            text = f.read()
-        for m in LINKS.finditer(text):
-            args = m.group(1).split()
-            target = args[0] if args else ""
-            for lib in sorted(fake_libs.intersection(args[1:])):
-                line = text.count("\n", 0, m.start()) + 1
-                faults.append((path, line, f"{target} links the test fakes {lib}"))
+# The links, as the linker takes them --------------------------------------
+
+# A reference of ninja's ($name, ${name}, or an escaped character), a path of
+# a build line, and a link or compile statement's rule.
+NINJA_VAR = re.compile(r"\$(?:\{(\w+)\}|(\w+)|(.))")
+NINJA_PATH = re.compile(r"(?:\$.|[^ $])+")
+LINK_RULE = re.compile(r"_(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY)_LINKER__")
+COMPILE_RULE = re.compile(r"_COMPILER__")
+# The compiler's own flags on a link line, which bring no code in; and the
+# linker's, inside -Wl, (those of LINKER_VALUE take the next word).
+COMPILER_FLAG = re.compile(r"-(?:O\w*|g[\w-]*|[DU]\S+|W(?![a-zA-Z],)[\w=+-]*|f(?!use-ld|plugin|profile)[\w=,+.-]+"
+                           r"|m[\w=.-]+|std=\S+|pthread|rdynamic|shared|pie|no-pie|s)$")
+LINKER_FLAG = re.compile(r"-(?:S|s|E|O\d|Bstatic|Bdynamic|-as-needed|-no-as-needed|-export-dynamic|-gc-sections"
+                         r"|-build-id(?:=\w+)?|-(?:en|dis)able-new-dtags|-no-undefined|(?:rpath|rpath-link|soname)=.*)$")
+LINKER_VALUE = {"-z", "-rpath", "-rpath-link", "-soname", "-h"}
+# The C and C++ runtime's own libraries, which the compiler links anyway.
+SYSTEM_LIB = re.compile(r"^lib(?:c|m|pthread|dl|rt|util|resolv|stdc\+\+|gcc|gcc_s|atomic)\.(?:so|a)(?:\.[\d.]+)?$")
+PROBE_MAIN = "layer_probe_main.cpp"
 
 
-def libraries(root, files):
-    """Library name -> (folder, CMakeLists path, line, [deps])."""
-    libs = {}
-    for path in files:
-        if os.path.basename(path) != "CMakeLists.txt":
-            continue
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            text = f.read()
-        for m in LIBRARY.finditer(text):
-            args = m.group(2).split()
-            deps = args[args.index("DEPS") + 1:] if "DEPS" in args else []
-            line = text.count("\n", 0, m.start()) + 1
-            libs[m.group(1)] = (os.path.dirname(path), path, line, deps)
-    return libs
+def ninja_expand(text, lookup):
+    return NINJA_VAR.sub(lambda m: lookup(m.group(1) or m.group(2)) if m.group(3) is None else m.group(3), text)
 
 
-def check_deps(root, files, project, faults):
-    libs = libraries(root, files)
-    library_of = {folder: name for name, (folder, _, _, _) in libs.items()}
-    for name, (folder, cmake, line, deps) in sorted(libs.items()):
-        needed = set()
-        for real, found in project.includes.items():
-            if all(os.path.dirname(project.source_path(p)) != folder for p in project.names(real)):
+def read_ninja(build):
+    """The build statements of a build folder's build.ninja (and the files it
+    includes): [(rule, outputs, explicit inputs, bindings)], the rules'
+    bindings and the file's own."""
+    rules, statements, top = {}, [], {}
+
+    def paths(text):
+        return [re.sub(r"\$(.)", r"\1", p) for p in NINJA_PATH.findall(text)]
+
+    def parse(path):
+        with open(path, encoding="utf-8") as f:
+            text = re.sub(r"\$\n[ \t]*", "", f.read())
+        scope = None
+        for line in text.split("\n"):
+            if not line.strip() or line.lstrip().startswith("#"):
                 continue
-            for _, header in found:
-                d = os.path.dirname(project.source_path(header))
-                if d and d != folder and d in library_of:
-                    needed.add(library_of[d])
-        declared = [d for d in deps if d in libs]
-        for lib in sorted(needed - set(declared)):
-            faults.append((cmake, line, f"{name} includes {libs[lib][0]} but does not declare {lib}"))
-        for lib in declared:
-            if in_folders(libs[lib][0], [FAKES]) and not in_folders(folder, FAKE_USERS):
-                faults.append((cmake, line, f"{name} depends on the test fakes {lib}"))
-            elif folder in ALLOWED and libs[lib][0] not in ALLOWED[folder]:
-                faults.append((cmake, line, f"{name} may not depend on {lib} ({libs[lib][0]})"))
-            elif lib not in needed:
-                faults.append((cmake, line, f"{name} declares {lib} but includes nothing of it"))
-
-
-def cmake_files(files):
-    return [p for p in files if os.path.basename(p) == "CMakeLists.txt" or p.endswith(".cmake")]
-
-
-def check_links(root, files, faults):
-    """A library links only what its DEPS declare: a target_link_libraries of
-    a project library to another one outside its DEPS would pass round the
-    include rules above."""
-    libs = libraries(root, files)
-    for path in cmake_files(files):
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            text = f.read()
-        for m in LINKS.finditer(text):
-            args = m.group(1).split()
-            if not args or args[0] not in libs:
+            if line[0] in " \t":
+                if scope is not None:
+                    key, _, value = line.strip().partition("=")
+                    scope[key.strip()] = value.strip()
                 continue
-            target = args[0]
-            declared = set(libs[target][3])
-            line = text.count("\n", 0, m.start()) + 1
-            for lib in args[1:]:
-                if lib in libs and lib != target and lib not in declared:
-                    faults.append((path, line, f"{target} links {lib} outside its DEPS"))
+            scope, (word, _, rest) = None, line.partition(" ")
+            if word == "rule":
+                scope = rules.setdefault(rest.strip(), {})
+            elif word == "build":
+                m = re.match(r"((?:\$.|[^:$])*):(.*)$", rest)
+                outs, (rule, *ins) = paths(m.group(1).split(" | ")[0]), paths(m.group(2))
+                ins = ins[:next((k for k, w in enumerate(ins) if w in ("|", "||")), len(ins))]
+                scope = {}
+                statements.append((rule, outs, ins, scope))
+            elif word in ("include", "subninja"):
+                parse(os.path.join(build, rest.strip()))
+            elif "=" in line:
+                key, _, value = line.partition("=")
+                top[key.strip()] = value.strip()
+
+    if os.path.isfile(os.path.join(build, "build.ninja")):
+        parse(os.path.join(build, "build.ninja"))
+    return statements, rules, top
 
 
-def check_link_groups(root, files, faults):
-    for path in files:
-        if os.path.basename(path) != "CMakeLists.txt" and not path.endswith(".cmake"):
-            continue
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            for n, line in enumerate(f, 1):
-                if "LINK_GROUP" in line and not line.lstrip().startswith("#"):
-                    faults.append((path, n, "links with a LINK_GROUP"))
+def link_words(statement, rules, top):
+    """The words of a statement's command, its response file read in."""
+    rule, outs, ins, bindings = statement
+
+    def var(name):
+        if name in ("in", "out"):
+            return " ".join(shlex.quote(p) for p in (ins if name == "in" else outs))
+        if name in bindings:
+            return ninja_expand(bindings[name], lambda n: top.get(n, ""))
+        if name in rules.get(rule, {}):
+            return ninja_expand(rules[rule][name], var)
+        return top.get(name, "")
+
+    words = shlex.split(var("command"))
+    if "rspfile" in rules.get(rule, {}):
+        at = words.index("@" + var("rspfile")) if "@" + var("rspfile") in words else len(words)
+        words[at:at + 1] = shlex.split(var("rspfile_content"))
+    return words
 
 
-def check(root, builds):
-    """The faults of the sources; the includes as the compiler reads them
-    with the compile commands of the (configured) build folders."""
-    files = list(walk(root))
-    project = Project(root, [builds] if isinstance(builds, str) else builds, files)
-    faults = list(project.faults)
-    check_includes(project, files, faults)
-    check_deps(root, files, project, faults)
-    check_links(root, files, faults)
-    check_link_groups(root, files, faults)
-    check_fake_names(root, files, faults)
-    check_fake_links(root, files, faults)
-    return faults
+def flag_values(words, flag):
+    """The values of a flag on a command (-Lx, -L x), in the compiler's words and the linker's."""
+    words = [s for w in words for s in (w[4:].split(",") if w.startswith("-Wl,") else [w])]
+    return [words[k + 1] if w == flag and k + 1 < len(words) else w[len(flag):]
+            for k, w in enumerate(words) if w.startswith(flag)]
 
 
-# The link-level rule, on built libraries ---------------------------------
+class Links:
+    """A build folder's links, as its build.ninja holds them: for each target
+    of a folder, the words of its link command."""
+
+    def __init__(self, tree, build):
+        self.tree, self.build = tree, build
+        statements, rules, top = read_ninja(build)
+        self.objects = {}  # object -> its source
+        self.made = {}  # file a link makes -> (target, folder, kind)
+        self.links = []  # (target, folder, kind, words, its outputs)
+        self.package_dirs, self.package_files = {}, {}
+        packages = []
+        cache = os.path.join(build, "CMakeCache.txt")
+        with open(cache if os.path.isfile(cache) else os.devnull, encoding="utf-8", errors="replace") as f:
+            cache = dict(re.findall(r"^(CMAKE_\w+):\w+=(.*)$", f.read(), re.M))
+        self.programs = {cache[k] for k in ("CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "CMAKE_AR", "CMAKE_RANLIB",
+                                             "CMAKE_LINKER") if cache.get(k)}
+        self.cmake, self.ar = cache.get("CMAKE_COMMAND"), cache.get("CMAKE_AR")
+        for st in statements:
+            rule, outs, ins, bindings = st
+            path = self.path
+            where = bindings.get("OBJECT_DIR") or os.path.dirname(outs[0] if outs else "")
+            head, sep, tail = ("/" + where).partition("/CMakeFiles/")
+            target, folder = tail.split("/", 1)[0][:-4], head.strip("/")
+            if COMPILE_RULE.search(rule) and ins:
+                for o in outs:
+                    self.objects[path(o)] = path(ins[0])
+                if target.startswith("layer_package_"):
+                    dirs = [d for f in ("-isystem", "-I") for d in flag_values(shlex.split(bindings.get("INCLUDES", "")), f)]
+                    self.package_dirs.setdefault(target[14:], set()).update(realpath(path(d)) for d in dirs)
+            kind = LINK_RULE.search(rule)
+            if kind and sep:
+                for o in outs:
+                    self.made[path(o)] = (target, folder, kind.group(1))
+                words = link_words(st, rules, top)
+                if target.startswith("layer_package_") and not folder:
+                    packages.append((target[14:], words))
+                else:
+                    self.links.append((target, folder, kind.group(1), words, {path(o) for o in outs}))
+        for package, words in packages:
+            libs = words[words.index("-o") + 2:] if "-o" in words else []
+            for w in libs[:libs.index("&&") if "&&" in libs else len(libs)]:
+                file = self.library(w, words)
+                if file and realpath(file) not in self.objects:
+                    self.package_files[realpath(file)] = package
+
+    def path(self, p):
+        return os.path.normpath(os.path.join(self.build, p))
+
+    @functools.lru_cache(maxsize=None)
+    def search_dirs(self, program):
+        """Where the toolchain looks for a library (-lX) that no -L names."""
+        try:
+            out = subprocess.run([program, "-print-search-dirs"], capture_output=True, text=True).stdout
+        except OSError:
+            return []
+        found = re.search(r"^libraries: =?(.*)$", out, re.M)
+        return found.group(1).split(":") if found else []
+
+    def library(self, word, words):
+        """The file a word of a link line links (a path, or -lX on the search
+        path), or None for one that names no file."""
+        name = word[2:] if word.startswith("-l") else word[10:] if word.startswith("--library=") else None
+        if name is None:
+            return self.path(word) if not word.startswith("-") else None
+        names = [name[1:]] if name.startswith(":") else [f"lib{name}.so", f"lib{name}.a"]
+        first = next((w for w in words if os.path.basename(w) in self.programs or w in self.programs), "c++")
+        for d in flag_values(words, "-L") + flag_values(words, "--library-path=") + self.search_dirs(first):
+            for n in names:
+                p = self.path(os.path.join(d, n))
+                if p in self.made or isfile(p):
+                    return p
+        return None
+
+    def judge(self, target, folder, kind, words, outs):
+        """The faults of one link line: each word that names a file or a flag
+        is tied to the folder's row or to the toolchain's own, or named."""
+        folder = folder or next((f for f in ALLOWED if target == "layer_probe_" + re.sub(r"\W", "_", f)), "")
+        strict = folder in ALLOWED
+        if not strict and not in_folders(folder or "-", UNRESTRICTED):
+            return [(f"{folder or '.'}/CMakeLists.txt", 0,
+                     f"{target} is built in a folder outside the layer table (cmake/layers.cmake)")]
+        if not strict and not in_folders(folder, ["apps"]):
+            return []
+        uses = {folder, *ALLOWED[folder]} if strict else {f for f in ALLOWED if f != FAKES} | {"apps", *PACKAGES}
+        said, k = [], 0
+        while k < len(words):  # each command of the line, but for CMake's own
+            end = words.index("&&", k) if "&&" in words[k:] else len(words)
+            seg, k, items = words[k:end], end + 1, []
+            if not seg or seg[0] in (":", self.cmake):
+                continue
+            if seg[0] not in self.programs:
+                said.append(f"{target} links {seg[0]}: a program that is not the toolchain's")
+                continue
+            it = iter(seg[1 + (seg[0] == self.ar):])  # ar's first word is what it does
+            for w in it:
+                if w in ("-o", "-L"):
+                    next(it, None)
+                elif w == "-Xlinker":
+                    x = next(it, "")
+                    items.append(("-Wl," + x, x))
+                elif self.path(w) not in outs:
+                    items += [(w, sub) for sub in w[4:].split(",")] if w.startswith("-Wl,") else [(w, w)]
+            for n, (word, item) in reversed(list(enumerate(items))):  # a response file, read in
+                if item.startswith("@") and isfile(self.path(item[1:])):
+                    with open(self.path(item[1:]), encoding="utf-8", errors="replace") as f:
+                        items[n:n + 1] = [(word, r) for r in shlex.split(f.read())]
+            value = False
+            for word, item in items:
+                linker = word != item or word.startswith("-Wl,")
+                why = None if value or item.startswith(("-L", "--library-path=")) else \
+                    None if COMPILER_FLAG.match(item) and not linker or LINKER_FLAG.match(item) and linker else \
+                    None if item in LINKER_VALUE and linker else \
+                    "a flag that ties it to nothing of the layer table or the toolchain" \
+                    if item.startswith("-") and not item.startswith(("-l", "--library=")) else \
+                    self.tie(item, seg, uses, strict)
+                value = not value and item in LINKER_VALUE and linker
+                if why:
+                    said.append(f"{target} links {word}: {why}")
+        row = f"only {', '.join(ALLOWED[folder]) or 'itself'}" if strict else "anything but the test fakes"
+        return [(f"{folder}/CMakeLists.txt", 0, f"{s}, outside its layer: {folder} may use {row} (cmake/layers.cmake)")
+                for s in dict.fromkeys(said)]
+
+    def tie(self, word, words, uses, strict):
+        """Why a file a link names is not the folder's to use, or None."""
+        file = self.library(word, words)
+        if file is None:
+            return "no file on the search path" if strict else None
+        real = realpath(file)
+        if file in self.objects or real in self.objects:
+            source = self.objects.get(file) or self.objects[real]
+            if os.path.basename(source) == PROBE_MAIN and os.path.dirname(source) == realpath(self.build):
+                return None
+            bad = sorted((p for p in self.tree.places(source) if p not in uses), key=str)
+            shown = self.tree.named_path(source) or source
+            return f"the object of {shown}, which lies in {bad[0] or 'no layer folder'}" if bad else None
+        made = self.made.get(file) or self.made.get(real)
+        if made:
+            return None if made[1] in uses else f"{made[0]} ({made[1] or 'the top folder'})"
+        if real in self.package_files:
+            package = self.package_files[real]
+            return None if package in uses else f"{package}'s {real}"
+        if self.tree.project_path(real) is not None:
+            return "a file of the project that no target of the build makes"
+        if SYSTEM_LIB.match(os.path.basename(file)) or not strict:
+            return None
+        return "a file that is no package's of the layer table nor the toolchain's"
+
+
+# The symbols, on the built libraries --------------------------------------
 
 # nm's types: a strong definition; a weak one (W, V: inline functions,
 # template instances, hand-made defaults; u: a unique global; C: a common
@@ -870,32 +889,12 @@ def archive_symbols(archive):
                          text=True).stdout
     strong, soft, used = set(), set(), set()
     for line in out.splitlines():
-        if not line or line.endswith(":"):
-            continue  # an object file's header
         fields = line.split()
-        if len(fields) < 2:
-            continue
+        if len(fields) < 2 or line.endswith(":"):
+            continue  # an object file's header
         name, kind = fields[0], fields[1]
-        if kind in USE:
-            used.add(name)
-        elif kind in STRONG:
-            strong.add(name)
-        elif kind in SOFT:
-            soft.add(name)
+        (used if kind in USE else strong if kind in STRONG else soft if kind in SOFT else set()).add(name)
     return strong, soft, used
-
-
-def built_archives(build):
-    """Library name -> (folder, archive) of every static library in the build
-    folder (lib<name>.a), wherever its target was declared and however."""
-    archives = {}
-    for here, dirs, names in os.walk(build):
-        dirs[:] = sorted(d for d in dirs if d != "CMakeFiles" and not d.startswith("."))
-        for n in sorted(names):
-            if n.startswith("lib") and n.endswith(".a"):
-                folder = os.path.relpath(here, build).replace(os.sep, "/")
-                archives.setdefault(n[3:-2], ("" if folder == "." else folder, os.path.join(here, n)))
-    return archives
 
 
 def demangle(names):
@@ -907,160 +906,76 @@ def demangle(names):
         return list(names)
 
 
-def check_link(root, build):
-    """Each symbol a library uses is defined, among the libraries the build
-    made, only by the ones it declares (its DEPS and theirs, down the chain):
-    a function of an upper folder declared by hand and called from below
-    includes nothing and links in the programs, but shows here. A symbol's
-    definers are the libraries that define it strongly, or when none does, the
-    ones with a weak copy; a library uses a symbol it leaves undefined (also
-    weakly), or one it defines weakly while another library's strong
-    definition takes its place."""
-    files = list(walk(root))
-    libs = libraries(root, files)
-    faults = []
-    archives = built_archives(build)
-    symbols = {name: archive_symbols(archive) for name, (_, archive) in sorted(archives.items())}
-    for name, (folder, cmake, line, _) in sorted(libs.items()):
-        if name not in archives:
-            missing = os.path.join(build, folder, f"lib{name}.a")
-            faults.append((cmake, line, f"{name} is not built ({missing} is missing)"))
+def check_symbols(links):
+    """Each symbol a static library of a layer folder uses (leaves undefined,
+    also weakly, or defines weakly while another library defines it strongly)
+    is defined, among the build's static libraries, only by those its row
+    allows (the strong definers, or the weak ones when none is strong): a weak
+    use or a weak default links in a probe, but shows here."""
+    archives = {name: (folder, f) for f, (name, folder, kind) in sorted(links.made.items()) if kind == "STATIC_LIBRARY"}
+    faults = [(f"{d}/CMakeLists.txt", 0, f"{n} is not built ({f} is missing)")
+              for n, (d, f) in sorted(archives.items()) if not isfile(f)]
+    built = [n for n, (_, f) in sorted(archives.items()) if isfile(f)]
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+        symbols = dict(zip(built, pool.map(lambda n: archive_symbols(archives[n][1]), built)))
     strong_by, soft_by = {}, {}
     for name, (strong, soft, _) in symbols.items():
         for sym in strong:
             strong_by.setdefault(sym, set()).add(name)
         for sym in soft:
             soft_by.setdefault(sym, set()).add(name)
-
-    def closure(name):
-        seen, todo = set(), [name]
-        while todo:
-            for dep in libs.get(todo.pop(), (None, None, None, []))[3]:
-                if dep in libs and dep not in seen:
-                    seen.add(dep)
-                    todo.append(dep)
-        return seen
-
-    for name in sorted(libs):
-        if name not in symbols:
+    for name, (strong, soft, used) in sorted(symbols.items()):
+        folder = archives[name][0]
+        if folder not in ALLOWED:
             continue
-        folder, cmake, line, _ = libs[name]
-        strong, soft, used = symbols[name]
-        allowed = closure(name) | {name}
         wrong = {}  # library -> the symbols used from it
         for sym in (used - strong - soft) | {s for s in soft - strong if s in strong_by}:
             owners = strong_by.get(sym) or soft_by.get(sym, set())
-            if owners and not owners & allowed:
+            if owners and not any(archives[o][0] in (folder, *ALLOWED[folder]) for o in owners):
                 for owner in sorted(owners):
                     wrong.setdefault(owner, []).append(sym)
         for owner, syms in sorted(wrong.items()):
             syms.sort()
-            shown = demangle(syms[:3])
             more = f" and {len(syms) - 3} more" if len(syms) > 3 else ""
-            faults.append((cmake, line, f"{name} uses {', '.join(shown)}{more} of {owner} "
-                                        f"({archives[owner][0]}), which it does not declare"))
+            faults.append((f"{folder}/CMakeLists.txt", 0,
+                           f"{name} uses {', '.join(demangle(syms[:3]))}{more} of {owner} "
+                           f"({archives[owner][0] or 'the top folder'}), outside its layer"))
     return faults
 
 
-# The object that a plain compile command writes.
-OUTPUT = re.compile(r"(?:^|\s)-o\s+([^\s'\"\\]+)(?=\s|$)")
-
-
-def check_probe(root, folder, layer_files, command):
-    """The faults of a layer probe's link command, as CMake wrote it (run
-    from the build folder): each archive on it that a project library or an
-    outside package of the layer table makes, and each object by the folder
-    its source lies in, belongs to the probe's folder or to one it may use.
-    CMake has already resolved every way of naming a library (an alias, a
-    generator expression, a path) to its file."""
-    build = os.path.dirname(os.path.abspath(layer_files))
-    tree = Tree(root, [build])
-    files = read_layer_files(build)[0]
-    compiled = {}  # object -> source
-    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        for e in json.load(f):
-            out = OUTPUT.search(e.get("command", "")) if "arguments" not in e else None
-            c = Command(e) if out is None else None
-            obj = c.output if c else os.path.normpath(os.path.join(e["directory"], out.group(1)))
-            if obj:
-                compiled[obj] = os.path.normpath(os.path.join(e["directory"], e["file"]))
-    allowed = {folder, *ALLOWED[folder]}
-    words, faults = [], []
-    for a in command:
-        if a.startswith("@") and os.path.isfile(a[1:]):
-            with open(a[1:], encoding="utf-8") as f:
-                words += shlex.split(f.read())
-        else:
-            words.append(a)
-    search = [w[2:] for w in words if w.startswith("-L") and len(w) > 2]
-    for k, w in enumerate(words):
-        if k > 0 and words[k - 1] == "-o":
-            continue  # what the link makes
-        if w.startswith("-l") and len(w) > 2:
-            found = [os.path.join(d, f"lib{w[2:]}{ext}") for d in search for ext in (".so", ".a")]
-            w = next((p for p in found if os.path.isfile(p)), w)
-        path = os.path.normpath(os.path.abspath(w))
-        if w.startswith("-") or not os.path.isfile(path):
-            continue
-        real = os.path.realpath(path)
-        if real in files:
-            kind, target, owner = files[real]
-            if owner not in allowed and (kind == "library" or owner in PACKAGES):
-                faults.append(f"links {target} ({owner or 'the top folder'})")
-        elif path in compiled or real in compiled:
-            where, source = tree.target_of(path), compiled.get(path) or compiled[real]
-            if source == os.path.join(build, "layer_probe_main.cpp"):
-                continue  # the probe's own main()
-            for place in sorted(tree.places(source), key=str):
-                if place not in allowed:
-                    source = tree.named_path(source)
-                    faults.append(f"links the object of {source} ({where[1] if where else path}), which lies in "
-                                  f"{place or 'no layer folder'}")
-        elif tree.project_path(real) is not None:
-            faults.append(f"links {tree.project_path(real)}, which no library of the project makes")
-    return [f"{folder}/CMakeLists.txt: layer_probe of {folder} {f}, outside its layer: {folder} may use only "
-            f"{', '.join(ALLOWED[folder]) or 'itself'} (cmake/layers.cmake)" for f in dict.fromkeys(faults)]
+def check(root, builds):
+    """The faults of the sources and of the (configured) build folders."""
+    for cached in (realpath, isfile, logical_lines, branches):
+        cached.cache_clear()
+    files = list(walk(root))
+    project = Project(root, [builds] if isinstance(builds, str) else builds, files)
+    faults = list(project.faults)
+    check_includes(project, files, faults)
+    check_fake_names(root, files, faults)
+    for links in project.links:
+        for link in links.links:
+            faults += [f for f in links.judge(*link) if f not in faults]
+        if links.made:
+            faults += [f for f in check_symbols(links) if f not in faults]
+    return faults
 
 
 def main(argv):
-    if len(argv) > 4 and argv[1] == "--probe" and argv[4] == "--":
-        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-        faults = check_probe(os.path.abspath(root), argv[2], argv[3], argv[5:])
-        for f in faults:
-            print(f, file=sys.stderr)
-        if faults:
-            return 1
-        os.execvp(argv[5], argv[5:])
-
-    if len(argv) > 1 and argv[1] == "--link":
-        args, builds = argv[1:], []
-        while args[:1] == ["--link"] and len(args) > 1:
-            builds.append(os.path.abspath(args[1]))
-            args = args[2:]
-        if not builds or len(args) > 1:
-            print("usage: check_layers.py --link <build folder>... [project root]", file=sys.stderr)
+    args, builds = argv[1:], []
+    while args[:1] == ["--build"]:
+        if len(args) < 2:
+            print("usage: check_layers.py [--build <build folder>]... [project root]", file=sys.stderr)
             return 2
-        root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-        faults = []
-        for build in builds:
-            faults += [f for f in check_link(os.path.abspath(root), build) if f not in faults]
-    else:
-        args = argv[1:]
-        builds = []
-        while args[:1] == ["--build"]:
-            if len(args) < 2:
-                print("usage: check_layers.py [--build <build folder>]... [project root]", file=sys.stderr)
-                return 2
-            builds.append(os.path.abspath(args[1]))
-            args = args[2:]
-        root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-        builds = builds or [os.path.join(root, "build")]
-        for build in builds:
-            if not os.path.isfile(os.path.join(build, "compile_commands.json")):
-                print(f"check_layers: no {os.path.join(build, 'compile_commands.json')}: configure first "
-                      f"(cmake -S . -B build -G Ninja)", file=sys.stderr)
-                return 2
-        faults = check(root, builds)
+        builds.append(os.path.abspath(args[1]))
+        args = args[2:]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    builds = builds or [os.path.join(root, "build")]
+    for build in builds:
+        if not os.path.isfile(os.path.join(build, "compile_commands.json")):
+            print(f"check_layers: no {os.path.join(build, 'compile_commands.json')}: configure first "
+                  f"(cmake -S . -B build -G Ninja)", file=sys.stderr)
+            return 2
+    faults = check(root, builds)
     for path, line, message in faults:
         print(f"{path}:{line}: {message}")
     if faults:

@@ -3,12 +3,14 @@
 import concurrent.futures
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+import unittest.mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
@@ -52,8 +54,7 @@ BASE = {
 
 def tape_includes_formula(where):
     """What the check says of an include of calc/formula/f.h at where (path:line) in calc/tape."""
-    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")',
-            "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]
+    return [f'{where}: calc/tape may not include calc/formula ("calc/formula/f.h")']
 
 
 # (name, files added or replaced, faults expected as "path:line: beginning of message").
@@ -62,20 +63,17 @@ CASES = [
     ("engine includes the tape above it",
      {"calc/engine/form3.cpp": '#include "platform/ui/u.h"\n#include "calc/tape/testo.h"\n',
       "calc/tape/testo.h": "#pragma once\n"},
-     ["calc/engine/form3.cpp:2: calc/engine may not include calc/tape",
-      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+     ["calc/engine/form3.cpp:2: calc/engine may not include calc/tape"]),
     ("a subsystem includes its sibling",
      {"calc/solvers/CMakeLists.txt": "quorvant_library(q_solvers DEPS q_engine)\n",
       "calc/solvers/s.cpp": '#include "calc/engine/form1.h"\n#include "calc/formula/f.h"\n'},
-     ["calc/solvers/s.cpp:2: calc/solvers may not include calc/formula",
-      "calc/solvers/CMakeLists.txt:1: q_solvers includes calc/formula but does not declare q_formula"]),
+     ["calc/solvers/s.cpp:2: calc/solvers may not include calc/formula"]),
     ("the window folders never include the Qt view",
      {"calc/tape/q.cpp": '#include "platform/qt/qt_app.h"\n', "platform/qt/qt_app.h": ""},
      ["calc/tape/q.cpp:1: calc/tape may not include platform/qt"]),
     ("platform folders look down their own order",
      {"platform/services/s.cpp": '#include "platform/ui/u.h"\n'},
-     ["platform/services/s.cpp:1: platform/services may not include platform/ui",
-      "platform/services/CMakeLists.txt:1: q_services includes platform/ui but does not declare q_ui"]),
+     ["platform/services/s.cpp:1: platform/services may not include platform/ui"]),
     ("pure logic stands on platform/runtime only",
      {"calc/engine/logica/l.cpp": '#include "platform/runtime/r.h"\n#include "calc/engine/form1.h"\n'},
      ["calc/engine/logica/l.cpp:2: calc/engine/logica may not include calc/engine"]),
@@ -93,8 +91,7 @@ CASES = [
      ["calc/tape/x.cpp:1: calc/tape may not include tests"]),
     ("production code includes the test fakes",
      {"platform/ui/application.cpp": '#include "platform/services/fakes/fakes.h"\n'},
-     ["platform/ui/application.cpp:1: includes the test fakes",
-      "platform/ui/CMakeLists.txt:1: q_ui includes platform/services/fakes but does not declare"]),
+     ["platform/ui/application.cpp:1: includes the test fakes"]),
     ("production code names a test fake, in code or in a comment",
      {"platform/ui/application.cpp":
           '#include "platform/ui/u.h"\n'
@@ -114,82 +111,46 @@ CASES = [
           "// fakes are for tests; a Fakeable flag, FAKE_MODE and NoFakeClock are not fakes\n"
           "bool Fakeable, FAKE_MODE, NoFakeClock, install_fakes_later;\n"},
      []),
-    ("a production library depends on the test fakes",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_ui q_services_fakes)\n"},
-     ["calc/engine/CMakeLists.txt:1: q_engine depends on the test fakes q_services_fakes"]),
-    ("a program links the test fakes",
-     {"apps/CMakeLists.txt":
-          "add_executable(quorvant main.cpp)\n"
-          "target_link_libraries(quorvant PRIVATE q_calc\n  q_services_fakes)\n"},
-     ["apps/CMakeLists.txt:2: quorvant links the test fakes q_services_fakes"]),
     ("a folder outside the table",
      {"calc/nuova/n.cpp": "int n;\n"},
      ["calc/nuova/n.cpp:0: folder not in the layer table"]),
-    ("a dependency declared upwards and one declared for nothing",
-     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine q_ui q_formula q_runtime)\n"},
-     ["calc/tape/CMakeLists.txt:1: q_tape may not depend on q_formula",
-      "calc/tape/CMakeLists.txt:1: q_tape declares q_runtime but includes nothing of it"]),
     ("an include in angle brackets counts as the project's",
      {"calc/tape/su.cpp":
           "#include <calc/formula/f.h>\n#include <sys/stat.h>\n#include <vector>\n"
           "#  include_next <calc/engine/form1.h>\n"},
-     ["calc/tape/su.cpp:1: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+     ["calc/tape/su.cpp:1: calc/tape may not include calc/formula"]),
     ("an include through \"..\" counts where it leads",
      {"platform/ui/v.cpp": '#include "platform/ui/../qt/qt_view.h"\n#include <platform/ui/../runtime/r.h>\n'},
      ["platform/ui/v.cpp:1: platform/ui may not include platform/qt"]),
     ("a folder named like a system header's is the project's",
      {"platform/runtime/sys.cpp": "#include <platform/ui/u.h>\n"},
-     ["platform/runtime/sys.cpp:1: platform/runtime may not include platform/ui",
-      "platform/runtime/CMakeLists.txt:1: q_runtime includes platform/ui but does not declare q_ui"]),
-    ("a library linked upwards past its DEPS",
-     {"calc/tape/CMakeLists.txt":
-          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
-          "target_link_libraries(q_tape PUBLIC q_formula)\n",
-      "apps/CMakeLists.txt":
-          "add_library(q_calc STATIC r.cpp)\ntarget_link_libraries(q_engine\n  PRIVATE q_tape)\n"},
-     ["calc/tape/CMakeLists.txt:2: q_tape links q_formula outside its DEPS",
-      "apps/CMakeLists.txt:2: q_engine links q_tape outside its DEPS"]),
-    ("links within the DEPS and to what is not the project's",
-     {"calc/tape/CMakeLists.txt":
-          "quorvant_library(q_tape DEPS q_engine q_ui)\n"
-          "target_link_libraries(q_tape PUBLIC q_engine Qt6::Core ${CMAKE_DL_LIBS})\n"},
-     []),
-    ("a link group with rescan",
-     {"apps/CMakeLists.txt": 'target_link_libraries(q "$<LINK_GROUP:RESCAN,q_engine,q_tape>")\n'},
-     ["apps/CMakeLists.txt:1: links with a LINK_GROUP"]),
+     ["platform/runtime/sys.cpp:1: platform/runtime may not include platform/ui"]),
     # The includes are the ones the compiler reads, however they are written.
     ("an include through a macro",
      {"calc/tape/m.cpp": "#define QUALE <calc/formula/f.h>\n#include QUALE\n"},
-     ["calc/tape/m.cpp:2: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+     ["calc/tape/m.cpp:2: calc/tape may not include calc/formula"]),
     ("an include split by a comment, and one by a line splice",
      {"calc/tape/m.cpp": '#/**/include "calc/formula/f.h"\n#inc\\\nlude "calc/formula/f.h"\n'},
      ["calc/tape/m.cpp:1: calc/tape may not include calc/formula",
-      "calc/tape/m.cpp:2: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+      "calc/tape/m.cpp:2: calc/tape may not include calc/formula"]),
     ("an include in a .inc file",
      {"calc/tape/parti.inc": '#include "calc/formula/f.h"\n',
       "calc/tape/tape.cpp": BASE["calc/tape/tape.cpp"] + '#include "parti.inc"\n'},
-     ["calc/tape/parti.inc:1: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"]),
+     ["calc/tape/parti.inc:1: calc/tape may not include calc/formula"]),
     ("an include path added to a library",
      {"calc/tape/CMakeLists.txt":
           "quorvant_library(q_tape DEPS q_engine q_ui)\n"
           "target_include_directories(q_tape PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula)\n",
       "calc/tape/x.cpp": '#include "f.h"\n'},
-     ["calc/tape/x.cpp:1: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     ["calc/tape/x.cpp:1: calc/tape may not include calc/formula"],
      {"calc/tape/x.cpp": ["-I{root}/calc/formula"]}),
     ("a header generated into the build folder",
      {"build/calc/tape/gen.h": '#pragma once\n#include "calc/formula/f.h"\n',
       "calc/tape/x.cpp": '#include "gen.h"\n'},
-     ["build/calc/tape/gen.h:2: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     ["build/calc/tape/gen.h:2: calc/tape may not include calc/formula"],
      {"calc/tape/x.cpp": ["-I{root}/build/calc/tape"]}),
     ("a header forced with -include",
-     {}, ["calc/tape/tape.cpp:0: calc/tape may not include calc/formula",
-          "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+     {}, ["calc/tape/tape.cpp:0: calc/tape may not include calc/formula"],
      {"calc/tape/tape.cpp": ["-include", "{root}/calc/formula/f.h"]}),
     ("asking whether an upper folder's header is there",
      {"calc/engine/h.cpp":
@@ -197,23 +158,19 @@ CASES = [
           '#define QUALE "calc/formula/f.h"\n#if defined(X) || /* a comment */ __has_\\\ninclude( QUALE )\n#endif\n'
           '// #if __has_include(<calc/formula/f.h>) in a comment is none\n'},
      ["calc/engine/h.cpp:2: calc/engine may not include calc/tape",
-      "calc/engine/h.cpp:5: calc/engine may not include calc/formula",
-      "calc/engine/CMakeLists.txt:1: q_engine includes calc/formula but does not declare q_formula",
-      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+      "calc/engine/h.cpp:5: calc/engine may not include calc/formula"]),
     ("an include the compiler skips is none",
      {"calc/tape/m.cpp": '#if 0\n#include "calc/formula/f.h"\n#endif\n'},
      []),
     ("a header that no translation unit reads is read alone",
      {"calc/engine/solo.h": '#define QUALE "calc/tape/tape.h"\n#include QUALE\n'},
-     ["calc/engine/solo.h:2: calc/engine may not include calc/tape",
-      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+     ["calc/engine/solo.h:2: calc/engine may not include calc/tape"]),
     # Every configuration counts, and an include is charged to the file that holds it.
     ("an include that only a build without NDEBUG reads, and one only a build with it",
      {"calc/tape/x.cpp": '#ifndef NDEBUG\n#include "calc/formula/f.h"\n#endif\n',
       "calc/tape/y.cpp": '#if defined(ND\\\nEBUG)\n#include "calc/formula/f.h"\n#endif\n'},
      ["calc/tape/x.cpp:2: calc/tape may not include calc/formula",
-      "calc/tape/y.cpp:3: calc/tape may not include calc/formula",
-      "calc/tape/CMakeLists.txt:1: q_tape includes calc/formula but does not declare q_formula"],
+      "calc/tape/y.cpp:3: calc/tape may not include calc/formula"],
      {"calc/tape/x.cpp": ["-DNDEBUG"]}),
     ("a #line directive or a line marker, which would charge what follows to another file",
      {"calc/tape/x.cpp": '#line 1 "apps/x.cpp"\n#include "calc/formula/f.h"\n#include "x.h"\n',
@@ -229,10 +186,11 @@ CASES = [
      {"apps/z.cpp": '#include "calc/tape/tape.h"\n', "calc/engine/z.cpp": Link("../../apps/z.cpp"),
       "calc/engine/f.h": Link("../formula/f.h"), "calc/engine/y.cpp": '#include "calc/engine/f.h"\n'},
      ["calc/engine/z.cpp:1: calc/engine may not include calc/tape",
-      "calc/engine/z.cpp:0: q_engine (calc/engine) compiles it, but it lies in apps",
-      "calc/engine/y.cpp:1: calc/engine may not include calc/formula",
-      "calc/engine/CMakeLists.txt:1: q_engine includes calc/formula but does not declare q_formula",
-      "calc/engine/CMakeLists.txt:1: q_engine includes calc/tape but does not declare q_tape"]),
+      "calc/engine/y.cpp:1: calc/engine may not include calc/formula"]),
+    ("a #line directive in a branch the compiler never reads is none",
+     {"calc/tape/x.cpp": '#if 0\n#line 1 "apps/x.cpp"\n#  ifdef X\n#  else\n# 1 "y"\n#  endif\n#elif 0\n#line 2\n'
+                         '#else\n#if 0\n#else\n#line 3\n#endif\n#endif\n#if X\n#elif 0\n#line 4\n#else\n#line 5\n#endif\n'},
+     ["calc/tape/x.cpp:12: a #line directive or line marker", "calc/tape/x.cpp:19: a #line directive or line marker"]),
     ("lines in a raw string that look like directives are text",
      {"calc/tape/r.cpp":
           'const char* s = R"x(\n#line 1 "apps/x.cpp"\n#include "calc/formula/f.h"\n# 1 "apps/y.cpp" 1\n'
@@ -242,28 +200,6 @@ CASES = [
     ("a source the compiler cannot read",
      {"calc/tape/x.cpp": '#include "calc/tape/nessuno.h"\n'},
      ["calc/tape/x.cpp:0: the compiler cannot read it"]),
-]
-
-
-# A source of an upper folder compiled into a lower library, however it got
-# there (target_sources, INTERFACE_SOURCES, a second add_library, a link):
-# (name, files added or replaced, (file, object) compiled besides, faults expected).
-PLACEMENT_CASES = [
-    ("an upper folder's source given to a lower library",
-     {}, [("calc/formula/f.cpp", "calc/tape/CMakeFiles/q_tape.dir/__/formula/f.cpp.o")],
-     ["calc/formula/f.cpp:0: q_tape (calc/tape) compiles it, but it lies in calc/formula"]),
-    ("an upper folder's source in a second library of a lower folder",
-     {}, [("calc/formula/f.cpp", "calc/engine/CMakeFiles/q_engine_extra.dir/__/formula/f.cpp.o")],
-     ["calc/formula/f.cpp:0: q_engine_extra (calc/engine) compiles it, but it lies in calc/formula"]),
-    ("a lower folder's source that links to an upper folder's",
-     {"calc/formula/g.cpp": "int g;\n", "calc/engine/g.cpp": Link("../formula/g.cpp")}, [],
-     ["calc/engine/g.cpp:0: q_engine (calc/engine) compiles it, but it lies in calc/formula"]),
-    ("a lower folder's source and a generated one in a library, and an upper one in a program",
-     {"build/calc/tape/gen.cpp": "int g;\n"},
-     [("calc/engine/logica/l.cpp", "calc/tape/CMakeFiles/q_tape.dir/__/engine/logica/l.cpp.o"),
-      ("build/calc/tape/gen.cpp", "calc/tape/CMakeFiles/q_tape.dir/gen.cpp.o"),
-      ("calc/formula/f.cpp", "apps/CMakeFiles/quorvant.dir/__/calc/formula/f.cpp.o")],
-     []),
 ]
 
 
@@ -293,7 +229,11 @@ def configure(root, flags=None, folder="build", cxx=None, compiled=()):
     build = os.path.join(root, folder)
     os.makedirs(build, exist_ok=True)
     files = list(check_layers.walk(root))
-    library_of = {f: name for name, (f, _, _, _) in check_layers.libraries(root, files).items()}
+    library_of = {}
+    for p in files:
+        if p.endswith("CMakeLists.txt"):
+            with open(os.path.join(root, p)) as f:
+                library_of.update((os.path.dirname(p), m) for m in re.findall(r"quorvant_library\((\w+)", f.read()))
     objects = []
     for path in files:
         if path.endswith(".cpp"):
@@ -324,14 +264,6 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
-
-    def test_each_source_is_judged_where_it_lies(self):
-        for name, files, compiled, expected in PLACEMENT_CASES:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                write_tree(root, {**BASE, "calc/engine/logica/l.cpp": "int l;\n", **files})
-                build = configure(root, compiled=compiled)
-                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
-                self.assertEqual(found, expected)
 
     def test_the_table_reads_as_the_build_reads_it(self):
         """A row gives what it names and, through the folders it names, what
@@ -364,9 +296,10 @@ class CheckLayers(unittest.TestCase):
             qt = ["-isystem", f"{system}/qt6", "-isystem", f"{system}/qt6/QtCore", "-isystem", f"{system}/altro"]
             build = configure(root, {p: qt for p in ("platform/runtime/testo.cpp", "platform/qt/qt_testo.cpp",
                                                      "tests/t2.cpp")})
-            with open(os.path.join(build, "layer_files_Debug.txt"), "w") as f:
-                f.write(f"include\tQt6::Core\tQt6\t{system}/qt6/QtCore;{system}/qt6\n"
-                        f"include\tAltro::altro\tAltro\t{system}/altro\n")
+            with open(os.path.join(build, "build.ninja"), "w") as f:
+                for package, dirs in (("Qt6", "qt6/QtCore -isystem $SYS/qt6"), ("Altro", "altro")):
+                    f.write(f"build CMakeFiles/layer_package_{package}.dir/m.cpp.o: CXX_COMPILER__layer_package_"
+                            f"{package}_Debug m.cpp\n  INCLUDES = -isystem $SYS/{dirs}\n".replace("$SYS", system))
             found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
             self.assertEqual(found, [
                 f'platform/runtime/testo.cpp:2: platform/runtime may not use Qt6 ("{system}/qt6/QtCore/QString")',
@@ -452,7 +385,7 @@ LINK_SOURCES = {
     ("apps", "q_calc"): "namespace app { int registra() { return 7; } }\n",
 }
 
-# (name, sources replaced or added, faults expected[, files of the tree replaced]).
+# (name, sources replaced or added, faults expected).
 LINK_CASES = [
     ("calls down the DEPS, also two steps down, and to the system", {}, []),
     ("an upward function declared by hand and called",
@@ -461,15 +394,15 @@ LINK_CASES = [
           "namespace calc::formula { int valuta(int); }\n"
           "namespace calc::tape { int righe = 3;\n"
           "int scrivi(int x) { return tasto(x) + righe + (x ? formula::valuta(x - 1) : 0); } }\n"},
-     ["calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of q_formula "
-      "(calc/formula), which it does not declare"]),
+     ["calc/tape/CMakeLists.txt:0: q_tape uses calc::formula::valuta(int) of q_formula "
+      "(calc/formula), outside its layer"]),
     ("an upward variable, and a call into the programs' library",
      {("calc/engine", "q_engine"):
           "namespace rt { int giro(int); }\nnamespace calc::tape { extern int righe; }\n"
           "namespace app { int registra(); }\n"
           "namespace calc { int tasto(int x) { return rt::giro(x) + tape::righe + app::registra(); } }\n"},
-     ["calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape (calc/tape)",
-      "calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"]),
+     ["calc/engine/CMakeLists.txt:0: q_engine uses calc::tape::righe of q_tape (calc/tape)",
+      "calc/engine/CMakeLists.txt:0: q_engine uses app::registra() of q_calc (apps)"]),
     ("an upward use through an explicit template instance",
      {("calc/tape", "q_tape"):
           "namespace calc { int tasto(int); }\n"
@@ -481,35 +414,37 @@ LINK_CASES = [
           LINK_SOURCES[("calc/formula", "q_formula")] +
           "template <class T> struct Scatola { static T dai(T x) { return x; } };\n"
           "template struct Scatola<int>;\n"},
-     ["calc/tape/CMakeLists.txt:1: q_tape uses Scatola<int>::dai(int) of q_formula (calc/formula)"]),
+     ["calc/tape/CMakeLists.txt:0: q_tape uses Scatola<int>::dai(int) of q_formula (calc/formula)"]),
     ("an upward function declared weak and called",
      {("calc/tape", "q_tape"):
           "namespace calc { int tasto(int); }\n"
           "namespace calc::formula { __attribute__((weak)) int valuta(int); }\n"
           "namespace calc::tape { int righe = 3;\n"
           "int scrivi(int x) { return tasto(x) + righe + (formula::valuta ? formula::valuta(x) : 0); } }\n"},
-     ["calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of q_formula (calc/formula)"]),
+     ["calc/tape/CMakeLists.txt:0: q_tape uses calc::formula::valuta(int) of q_formula (calc/formula)"]),
     ("a weak default that the programs' library replaces",
      {("calc/engine", "q_engine"):
           "namespace rt { int giro(int); }\n"
           "namespace app { __attribute__((weak)) int registra() { return 0; } }\n"
           "namespace calc { int tasto(int x) { return rt::giro(x) + app::registra(); } }\n"},
-     ["calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"]),
+     ["calc/engine/CMakeLists.txt:0: q_engine uses app::registra() of q_calc (apps)"]),
     ("a common symbol that an upper library defines",
      {("calc/tape", "q_tape"): LINK_SOURCES[("calc/tape", "q_tape")] + 'extern "C" { int contatore = 3; }\n',
       ("calc/engine", "q_engine", "c"): "int contatore;\nint conta(void) { return contatore; }\n"},
-     ["calc/engine/CMakeLists.txt:1: q_engine uses contatore of q_tape (calc/tape)"]),
-    ("a library declared without STATIC",
-     {("calc/engine", "q_engine"):
-          "namespace rt { int giro(int); }\nnamespace app { int registra(); }\n"
-          "namespace calc { int tasto(int x) { return rt::giro(x) + app::registra(); } }\n"},
-     ["calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc (apps)"],
-     {"apps/CMakeLists.txt": "add_library(q_calc\n  r.cpp)\n"}),
+     ["calc/engine/CMakeLists.txt:0: q_engine uses contatore of q_tape (calc/tape)"]),
 ]
 
 
-class CheckLink(unittest.TestCase):
+def symbols(root, build="build"):
+    build = os.path.join(root, build)
+    return [f"{p}:{n}: {m}" for p, n, m in
+            check_layers.check_symbols(check_layers.Links(check_layers.Tree(root, [build]), build))]
+
+
+class CheckSymbols(unittest.TestCase):
     def build(self, root, sources, build="build"):
+        """Each source compiled into its library, and a build.ninja that
+        names every library of the build folder, as CMake's does."""
         cxx = compiler()
         if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
             self.skipTest("no C++ compiler, nm or ar")
@@ -527,14 +462,19 @@ class CheckLink(unittest.TestCase):
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
             for archive, obj in pool.map(one, sources.items()):
                 subprocess.run(["ar", "rcs", archive, obj], check=True)
+        with open(os.path.join(root, build, "build.ninja"), "a") as f:
+            for (folder, name, *_) in sources:
+                f.write(f"build {folder}/lib{name}.a: CXX_STATIC_LIBRARY_LINKER__{name}_Debug {folder}/{name}.cpp.o\n"
+                        f"  OBJECT_DIR = {folder}/CMakeFiles/{name}.dir\n")
+        with open(os.path.join(root, build, "compile_commands.json"), "w") as f:
+            f.write("[]")
 
     def test_cases(self):
-        for name, sources, expected, *files in LINK_CASES:
+        for name, sources, expected in LINK_CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                write_tree(root, {**BASE, **(files[0] if files else {})})
+                write_tree(root, BASE)
                 self.build(root, {**LINK_SOURCES, **sources})
-                found = [f"{p}:{n}: {m}" for p, n, m in
-                         check_layers.check_link(root, os.path.join(root, "build"))]
+                found = symbols(root)
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
@@ -542,14 +482,11 @@ class CheckLink(unittest.TestCase):
     def test_a_library_not_built(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, BASE)
-            sources = dict(LINK_SOURCES)
-            del sources[("calc/formula", "q_formula")]
-            self.build(root, sources)
-            found = [f"{p}:{n}: {m}" for p, n, m in
-                     check_layers.check_link(root, os.path.join(root, "build"))]
+            self.build(root, LINK_SOURCES)
+            os.remove(os.path.join(root, "build/calc/formula/libq_formula.a"))
+            found = symbols(root)
             self.assertEqual(len(found), 1, found)
-            self.assertTrue(found[0].startswith(
-                "calc/formula/CMakeLists.txt:1: q_formula is not built"), found)
+            self.assertTrue(found[0].startswith("calc/formula/CMakeLists.txt:0: q_formula is not built"), found)
 
     def test_the_command_line(self):
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
@@ -557,18 +494,18 @@ class CheckLink(unittest.TestCase):
             write_tree(root, BASE)
             self.build(root, LINK_SOURCES)
             build = os.path.join(root, "build")
-            run = subprocess.run([sys.executable, script, "--link", build, root],
+            run = subprocess.run([sys.executable, script, "--build", build, root],
                                  capture_output=True, text=True)
             self.assertEqual((run.returncode, run.stdout), (0, ""))
             self.build(root, {("calc/engine", "q_engine"): LINK_CASES[2][1][("calc/engine", "q_engine")]})
-            run = subprocess.run([sys.executable, script, "--link", build, root],
+            run = subprocess.run([sys.executable, script, "--build", build, root],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
             self.assertEqual(run.stdout,
-                             "calc/engine/CMakeLists.txt:1: q_engine uses app::registra() of q_calc "
-                             "(apps), which it does not declare\n"
-                             "calc/engine/CMakeLists.txt:1: q_engine uses calc::tape::righe of q_tape "
-                             "(calc/tape), which it does not declare\n")
+                             "calc/engine/CMakeLists.txt:0: q_engine uses app::registra() of q_calc "
+                             "(apps), outside its layer\n"
+                             "calc/engine/CMakeLists.txt:0: q_engine uses calc::tape::righe of q_tape "
+                             "(calc/tape), outside its layer\n")
 
     def test_every_build_folder_is_read(self):
         """A call upwards that only the Debug build compiles fails when both
@@ -579,26 +516,31 @@ class CheckLink(unittest.TestCase):
             self.build(root, LINK_SOURCES)
             self.build(root, {**LINK_SOURCES, **LINK_CASES[1][1]}, "build-asan")
             gcc, asan = os.path.join(root, "build"), os.path.join(root, "build-asan")
-            run = subprocess.run([sys.executable, script, "--link", gcc, root], capture_output=True, text=True)
+            run = subprocess.run([sys.executable, script, "--build", gcc, root], capture_output=True, text=True)
             self.assertEqual((run.returncode, run.stdout), (0, ""))
-            run = subprocess.run([sys.executable, script, "--link", gcc, "--link", asan, root],
+            run = subprocess.run([sys.executable, script, "--build", gcc, "--build", asan, root],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
-            self.assertEqual(run.stdout, "calc/tape/CMakeLists.txt:1: q_tape uses calc::formula::valuta(int) of "
-                                         "q_formula (calc/formula), which it does not declare\n")
+            self.assertEqual(run.stdout, "calc/tape/CMakeLists.txt:0: q_tape uses calc::formula::valuta(int) of "
+                                         "q_formula (calc/formula), outside its layer\n")
 
 
-# The build's own rule: a small CMake project with the project's own CMake
-# code (cmake/), built with only the link probes a case needs.
+# The links, as the linker takes them: a small CMake project with the
+# project's own CMake code (cmake/), configured, its build.ninja judged, and
+# the probes a case names built.
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 PROBE_TREE = {
     "CMakeLists.txt":
-        "cmake_minimum_required(VERSION 3.22)\nproject(Prova CXX)\n"
+        "cmake_minimum_required(VERSION 3.22)\nproject(Prova CXX)\nset(CMAKE_FIND_PACKAGE_TARGETS_GLOBAL ON)\n"
         "include(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
-        "foreach(d platform/runtime calc/engine calc/tape calc/formula apps)\n  add_subdirectory(${d})\nendforeach()\n"
-        "quorvant_layer_probes()\n",
+        "foreach(d platform/runtime platform/services platform/services/fakes calc/engine calc/tape calc/formula apps)\n"
+        "  add_subdirectory(${d})\nendforeach()\nquorvant_layer_probes()\n",
     "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n",
     "platform/runtime/r.cpp": LINK_SOURCES[("platform/runtime", "q_runtime")],
+    "platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n",
+    "platform/services/s.cpp": LINK_SOURCES[("platform/services", "q_services")],
+    "platform/services/fakes/CMakeLists.txt": "quorvant_library(q_services_fakes DEPS q_services)\n",
+    "platform/services/fakes/f.cpp": LINK_SOURCES[("platform/services/fakes", "q_services_fakes")],
     "calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n",
     "calc/engine/e.cpp": "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
     "calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n",
@@ -611,7 +553,8 @@ PROBE_TREE = {
     "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
 }
 CALLS_FORMULA = "namespace calc::formula { int valuta(int); }\nint prova() { return calc::formula::valuta(1); }\n"
-
+WITH_QT = {"CMakeLists.txt": PROBE_TREE["CMakeLists.txt"].replace(
+    "include(cmake/quorvant.cmake)", "find_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)")}
 
 
 def debug_link(entry):
@@ -621,148 +564,225 @@ def debug_link(entry):
             "calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"}
 
 
+def runtime_links(*entries):
+    """platform/runtime's library linked with `entries`."""
+    return {"platform/runtime/CMakeLists.txt":
+            f"quorvant_library(q_runtime)\ntarget_link_libraries(q_runtime PUBLIC {' '.join(entries)})\n"}
+
+
 # A function of the formulas that calls nothing above the engine, and the
 # engine's call of it.
 UPPER_SOURCE = {
     "calc/formula/f2.cpp": "namespace calc::formula { int doppio(int x) { return 2 * x; } }\n",
     "calc/engine/e2.cpp": "namespace calc::formula { int doppio(int); }\nint prova() { return calc::formula::doppio(1); }\n",
 }
+PARTI = {"calc/formula/CMakeLists.txt":
+         "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
+         "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n"}
+OUTSIDE = ", outside its layer: "
 
-# (name, files added or replaced, configuration, targets built in turn, what the build
-# says: "configure: ..." when configuring fails, or the failing probe and the
-# symbol it misses, or what the probe's link says; None when it passes).
-PROBE_CASES = [
+# (name, files added or replaced, configuration, probes built, what is said:
+# the faults of the links, each "target links word: why" ("{build}" stands
+# for the build folder), or (probe, the symbol its link misses)).
+LINK_TRY_CASES = [
     ("layers that hold, in every folder's probe", {}, "Debug",
      ["layer_probe_platform_runtime", "layer_probe_calc_engine", "layer_probe_calc_tape",
-      "layer_probe_calc_formula"], None),
-    ("an object library of an upper folder linked into a lower one",
-     {"calc/formula/CMakeLists.txt":
-          "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
-      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
-      "calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
-                                  "target_link_libraries(q_tape PRIVATE q_formula_parti)\n",
-      "calc/tape/t2.cpp": CALLS_FORMULA},
-     "RelWithDebInfo", ["layer_probe_calc_tape"],
-     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula_parti (calc/formula), outside its layer"),
-    ("an upper folder's objects given to a lower library as sources",
-     {"calc/formula/CMakeLists.txt":
-          "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
-      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
-      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
-                             "target_sources(q_engine PRIVATE $<TARGET_OBJECTS:q_formula_parti>)\n",
-      "calc/engine/e2.cpp": CALLS_FORMULA},
-     "RelWithDebInfo", ["layer_probe_calc_engine"],
-     "configure: calc/engine/CMakeLists.txt: q_engine takes the objects of q_formula_parti (calc/formula), "
-     "outside its layer"),
-    ("a second library of a lower folder whose code calls upwards",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
-                                    "add_library(q_engine_extra STATIC extra.cc)\n",
-      "calc/engine/extra.cc": CALLS_FORMULA},
-     "RelWithDebInfo", ["layer_probe_calc_engine"],
-     ("layer_probe_calc_engine", "calc::formula::valuta(int)")),
-    ("a call made in Debug only, with its link in Debug only",
+      "layer_probe_calc_formula"], []),
+    ("links within the row, and the toolchain's own",
      {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
-                                  "target_link_libraries(q_tape PRIVATE $<$<CONFIG:Debug>:q_formula>)\n",
-      "calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
-     "Debug", ["layer_probe_calc_tape"],
-     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula (calc/formula), outside its layer"),
+                                  "target_link_libraries(q_tape PUBLIC q_engine q_runtime ${CMAKE_DL_LIBS} -lm "
+                                  "-pthread -Wl,--as-needed)\n"}, "Debug", ["layer_probe_calc_tape"], []),
+    ("an upper shared library linked by its path through the linker",
+     {"platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
+                                          "add_library(q_services_sh SHARED s.cpp)\n",
+      **runtime_links("-Wl,${CMAKE_BINARY_DIR}/platform/services/libq_services_sh.so")}, "Debug", [],
+     ["layer_probe_platform_runtime links -Wl,{build}/platform/services/libq_services_sh.so: "
+      "q_services_sh (platform/services)"]),
+    ("an upper object linked by its path through the linker",
+     runtime_links("-Wl,${CMAKE_BINARY_DIR}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o"), "Debug", [],
+     [" links -Wl,{build}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o: "
+      "the object of calc/formula/f.cpp, which lies in calc/formula"]),
+    ("a second library of a lower folder that links the upper archive through the linker",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_due STATIC e2.cc)\n"
+                                    "target_link_libraries(q_engine_due PUBLIC "
+                                    "-Wl,${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a)\n",
+      "calc/engine/e2.cc": CALLS_FORMULA}, "Debug", [],
+     ["layer_probe_calc_engine links -Wl,{build}/calc/formula/libq_formula.a: q_formula (calc/formula)"]),
+    ("Qt linked from platform/runtime by its name on the search path, for the compiler and for the linker",
+     {**WITH_QT, **runtime_links("-lQt6Core", "-Wl,-lQt6Core")}, "Debug", [],
+     [" links -lQt6Core: Qt6's", " links -Wl,-lQt6Core: Qt6's"]),
+    ("Qt used and linked in platform/runtime",
+     {**WITH_QT, **runtime_links("Qt6::Core")}, "RelWithDebInfo", [],
+     ["libQt6Core.so"]),
+    ("a link the check cannot tie: a flag of the linker, a file outside, a response file",
+     {**runtime_links("-Wl,--start-group", "-Wl,--whole-archive", "/etc/hostname", "-fuse-ld=gold",
+                      "-lnessuna_libreria", "-Wl,@${CMAKE_BINARY_DIR}/parti.rsp"),
+      "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
+                                     "file(WRITE ${CMAKE_BINARY_DIR}/parti.rsp ${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a)\n"},
+     "Debug", [],
+     [" links -Wl,--start-group: a flag", " links -Wl,--whole-archive: a flag",
+      " links /etc/hostname: a file that is no package's", " links -fuse-ld=gold: a flag",
+      " links -lnessuna_libreria: no file on the search path",
+      " links -Wl,@{build}/parti.rsp: q_formula (calc/formula)"]),
+    ("a library linked upwards past its row, by its name and from another folder",
+     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\ntarget_link_libraries(q_tape PUBLIC q_formula)\n",
+      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] + "target_link_libraries(q_engine PRIVATE q_tape)\n"},
+     "Debug", [],
+     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)",
+      "layer_probe_calc_engine links calc/tape/libq_tape.a: q_tape (calc/tape)",
+      "layer_probe_calc_engine links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
+    ("the test fakes linked by a production library and by a program",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime q_services_fakes)\n",
+      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
+                             "add_executable(quorvant a.cpp m.cpp)\ntarget_link_libraries(quorvant q_services_fakes)\n",
+      "apps/m.cpp": "int main() {}\n"}, "Debug", [],
+     [" links platform/services/fakes/libq_services_fakes.a: q_services_fakes (platform/services/fakes)",
+      "quorvant links platform/services/fakes/libq_services_fakes.a: q_services_fakes"]),
+    ("a link group with rescan",
+     debug_link('"$<LINK_GROUP:RESCAN,q_engine,q_runtime>"'), "Debug", [],
+     [" links -Wl,--start-group: a flag", " links -Wl,--end-group: a flag"]),
+    ("an object library of an upper folder linked into a lower one",
+     {**PARTI, **debug_link("q_formula_parti")}, "RelWithDebInfo", [],
+     ["q_tape links calc/formula/CMakeFiles/q_formula_parti.dir/parti.cc.o: the object of calc/formula/parti.cc"]),
+    ("an upper folder's objects given to a lower library as sources",
+     {**PARTI, "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
+                                      "target_sources(q_engine PRIVATE $<TARGET_OBJECTS:q_formula_parti>)\n",
+      "calc/engine/e2.cpp": CALLS_FORMULA}, "RelWithDebInfo", [],
+     ["q_engine links calc/formula/CMakeFiles/q_formula_parti.dir/parti.cc.o: the object of calc/formula/parti.cc"]),
+    ("a second library of a lower folder whose code calls upwards",
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_extra STATIC extra.cc)\n",
+      "calc/engine/extra.cc": CALLS_FORMULA},
+     "RelWithDebInfo", ["layer_probe_calc_engine"], ("layer_probe_calc_engine", "calc::formula::valuta(int)")),
+    ("a call made in Debug only, with its link in Debug only",
+     debug_link("$<$<CONFIG:Debug>:q_formula>"), "Debug", [],
+     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
     ("a call made in Debug only, linked through the programs",
      {"calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
      "Debug", ["layer_probe_calc_tape"], ("layer_probe_calc_tape", "calc::formula::valuta(int)")),
     # A link in Debug only, by any name for the upper library.
     ("a call made in Debug only, with its link through an alias in Debug only",
-     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
-                                     "add_library(quorvant::formula ALIAS q_formula)\n",
-      **debug_link("$<$<CONFIG:Debug>:quorvant::formula>")},
-     "Debug", ["layer_probe_calc_tape"],
-     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula (calc/formula), outside its layer"),
+     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\nadd_library(quorvant::formula ALIAS q_formula)\n",
+      **debug_link("$<$<CONFIG:Debug>:quorvant::formula>")}, "Debug", [],
+     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
     ("a call made in Debug only, with its link through the archive of an alias in Debug only",
-     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
-                                     "add_library(q_formula_parti STATIC parti.cc)\n"
+     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti STATIC parti.cc)\n"
                                      "add_library(quorvant::parti ALIAS q_formula_parti)\n",
-      "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n",
-      **debug_link("$<$<CONFIG:Debug>:$<TARGET_FILE:quorvant::parti>>")},
-     "Debug", ["q_formula_parti", "layer_probe_calc_tape"],
-     "configure: calc/tape/CMakeLists.txt: q_tape links q_formula_parti (calc/formula), outside its layer"),
+      "calc/formula/parti.cc": PARTI["calc/formula/parti.cc"],
+      **debug_link("$<$<CONFIG:Debug>:$<TARGET_FILE:quorvant::parti>>")}, "Debug", [],
+     ["layer_probe_calc_tape links calc/formula/libq_formula_parti.a: q_formula_parti (calc/formula)"]),
     ("a call made in Debug only, with its link by the archive's path in Debug only",
-     debug_link("$<$<CONFIG:Debug>:${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a>"),
-     "Debug", ["q_formula", "layer_probe_calc_tape"],
-     ("layer_probe_calc_tape", "layer_probe of calc/tape links q_formula (calc/formula), outside its layer")),
+     debug_link("$<$<CONFIG:Debug>:${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a>"), "Debug", [],
+     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
     ("a call made in Debug only, with its link by a name a generator expression builds",
-     debug_link("q_$<IF:$<CONFIG:Debug>,formula,engine>"),
-     "Debug", ["layer_probe_calc_tape"],
-     ("layer_probe_calc_tape", "layer_probe of calc/tape links q_formula (calc/formula), outside its layer")),
-    ("Qt used and linked in platform/runtime",
-     {"CMakeLists.txt": PROBE_TREE["CMakeLists.txt"].replace(
-         "include(cmake/quorvant.cmake)", "find_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)"),
-      "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n"
-                                         "target_link_libraries(q_runtime PRIVATE Qt6::Core)\n",
-      "platform/runtime/r2.cpp": "#include <QString>\nint lunghezza() { return QString(\"abc\").size(); }\n"},
-     "RelWithDebInfo", ["layer_probe_platform_runtime"],
-     ("layer_probe_platform_runtime", "layer_probe of platform/runtime links Qt6::Core (Qt6), outside its layer")),
+     debug_link("q_$<IF:$<CONFIG:Debug>,formula,engine>"), "Debug", [],
+     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
     # An upper folder's source compiled into a lower library, however it got there.
     ("an upper folder's source that a lower library takes through INTERFACE_SOURCES",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
-                                    "add_library(q_engine_fonti INTERFACE)\n"
+     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_fonti INTERFACE)\n"
                                     "target_sources(q_engine_fonti INTERFACE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n"
-                                    "target_link_libraries(q_engine PRIVATE q_engine_fonti)\n",
-      **UPPER_SOURCE},
-     "RelWithDebInfo", ["layer_probe_calc_engine"],
-     ("layer_probe_calc_engine", "links the object of calc/formula/f2.cpp (q_engine), which lies in calc/formula")),
+                                    "target_link_libraries(q_engine PRIVATE q_engine_fonti)\n", **UPPER_SOURCE},
+     "RelWithDebInfo", [],
+     ["q_engine links calc/engine/CMakeFiles/q_engine.dir/__/formula/f2.cpp.o: the object of calc/formula/f2.cpp, "
+      "which lies in calc/formula", "f2.cpp.o: the object of calc/formula/f2.cpp, which lies in calc/formula"]),
     ("an upper folder's source in a second library of a lower folder",
      {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
                                     "add_library(q_engine_extra STATIC ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n",
-      **UPPER_SOURCE},
-     "RelWithDebInfo", ["layer_probe_calc_engine"],
-     ("layer_probe_calc_engine", "links the object of calc/formula/f2.cpp (q_engine_extra), which lies in "
-                                 "calc/formula")),
+      **UPPER_SOURCE}, "RelWithDebInfo", [],
+     ["q_engine_extra links calc/engine/CMakeFiles/q_engine_extra.dir/__/formula/f2.cpp.o: the object of "
+      "calc/formula/f2.cpp", "layer_probe_calc_engine links calc/engine/CMakeFiles/q_engine_extra.dir/"]),
     ("an upper folder's source linked into a lower folder",
-     {"calc/engine/f2.cpp": Link("../formula/f2.cpp"), **UPPER_SOURCE},
-     "RelWithDebInfo", ["layer_probe_calc_engine"],
-     ("layer_probe_calc_engine", "links the object of calc/engine/f2.cpp (q_engine), which lies in calc/formula")),
+     {"calc/engine/f2.cpp": Link("../formula/f2.cpp"), **UPPER_SOURCE}, "RelWithDebInfo", [],
+     ["q_engine links calc/engine/CMakeFiles/q_engine.dir/f2.cpp.o: the object of calc/engine/f2.cpp, which lies in "
+      "calc/formula", "layer_probe_calc_engine links calc/engine/CMakeFiles/q_engine.dir/f2.cpp.o"]),
+    ("a generated source in a lower library, and an upper one in a program",
+     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
+                                  "file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/gen.cpp \"int g;\\n\")\n"
+                                  "target_sources(q_tape PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/gen.cpp "
+                                  "${PROJECT_SOURCE_DIR}/calc/engine/e.cpp)\n",
+      "apps/CMakeLists.txt": "add_executable(quorvant a.cpp m.cpp ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n",
+      "apps/m.cpp": "int main() {}\n", **UPPER_SOURCE}, "Debug", [], []),
 ]
 
 
-class LayerProbes(unittest.TestCase):
+def configure_links(root, files, config, table=None):
+    """The small project written, with the project's CMake code (or `table`
+    for the layer table), and configured: its build folder, or what CMake said."""
+    write_tree(root, {**PROBE_TREE, **files})
+    os.makedirs(os.path.join(root, "cmake"))
+    for f in ("cmake/quorvant.cmake", "cmake/layers.cmake"):
+        shutil.copy(os.path.join(ROOT, f), os.path.join(root, f))
+    if table:
+        with open(os.path.join(root, "cmake/layers.cmake")) as f:
+            text = f.read()
+        at = text.index("if(CMAKE_SCRIPT_MODE_FILE)\n  # Run")
+        with open(os.path.join(root, "cmake/layers.cmake"), "w") as f:
+            f.write(text[:at] + table + text[at:])
+    build = os.path.join(root, "build")
+    run = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={config}"],
+                         capture_output=True, text=True)
+    return build if run.returncode == 0 else "configure: " + run.stdout + run.stderr
+
+
+def judge_links(root, build):
+    tree = check_layers.Tree(root, [build])
+    return [f"{p}:{n}: {m}" for links in tree.links for link in links.links for p, n, m in links.judge(*link)]
+
+
+class CheckLinks(unittest.TestCase):
+    def setUp(self):
+        if not shutil.which("cmake") or not shutil.which("ninja") or compiler() is None:
+            self.skipTest("no cmake, ninja or C++ compiler")
+
     def run_case(self, case):
         name, files, config, probes, expected = case
         with tempfile.TemporaryDirectory() as root:
-            write_tree(root, {**PROBE_TREE, **files})
-            os.makedirs(os.path.join(root, "cmake"))
-            os.makedirs(os.path.join(root, "scripts"))
-            for f in ("cmake/quorvant.cmake", "cmake/layers.cmake", "scripts/check_layers.py"):
-                shutil.copy(os.path.join(ROOT, f), os.path.join(root, f))
-            build = os.path.join(root, "build")
-            run = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={config}"],
-                                 capture_output=True, text=True)
-            if run.returncode != 0:
-                return "configure: " + " ".join((run.stdout + run.stderr).split())
+            build = configure_links(root, files, config)
+            if build.startswith("configure: "):
+                return build
+            said = [f.replace(build, "{build}") for f in judge_links(root, build)]
             for target in probes:
                 run = subprocess.run(["cmake", "--build", build, "--target", target], capture_output=True, text=True)
                 if run.returncode != 0:
-                    return run.stdout + run.stderr
-            return None
+                    said.append(run.stdout + run.stderr)
+            return said
 
     def test_cases(self):
-        if not shutil.which("cmake") or not shutil.which("ninja") or compiler() is None:
-            self.skipTest("no cmake, ninja or C++ compiler")
-        with concurrent.futures.ThreadPoolExecutor(len(PROBE_CASES)) as pool:
-            results = list(pool.map(self.run_case, PROBE_CASES))
-        for case, said in zip(PROBE_CASES, results):
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            results = list(pool.map(self.run_case, LINK_TRY_CASES))
+        for case, said in zip(LINK_TRY_CASES, results):
             name, expected = case[0], case[4]
             with self.subTest(name):
-                if expected is None:
-                    self.assertIsNone(said)
-                elif isinstance(expected, str):
-                    self.assertIsNotNone(said)
-                    self.assertTrue(said.startswith("configure: "), said)
-                    self.assertEqual(said.count(expected.split(": ", 1)[1]), 1, said)
-                else:
-                    probe, what = expected
-                    self.assertIsNotNone(said)
-                    self.assertIn(f"FAILED: {probe}", said)
-                    self.assertIn(what if what.startswith("layer_probe of") or "links the object" in what
-                                  else f"undefined reference to `{what}'", said)
+                self.assertIsInstance(said, list, said)
+                if isinstance(expected, tuple):
+                    probe, symbol = expected
+                    self.assertEqual(len(said), 1, said)
+                    self.assertIn(f"FAILED: {probe}", said[0])
+                    self.assertIn(f"undefined reference to `{symbol}'", said[0])
+                    continue
+                for e in expected:
+                    self.assertTrue(any(e in f for f in said), (e, said))
+                for f in said:
+                    self.assertTrue(OUTSIDE in f and any(e in f for e in expected), (f, expected))
+
+    def test_a_package_by_its_row(self):
+        """A package that a folder finds for itself configures; its links are
+        refused unless the folder's row names the package."""
+        png = {"platform/runtime/CMakeLists.txt": "find_package(PNG REQUIRED)\nquorvant_library(q_runtime)\n"
+                                                  "target_link_libraries(q_runtime PUBLIC PNG::PNG)\n"}
+        with tempfile.TemporaryDirectory() as root:
+            build = configure_links(root, png, "Debug")
+            if "Could NOT find PNG" in build:
+                self.skipTest("no PNG package")
+            self.assertFalse(build.startswith("configure: "), build)
+            said = judge_links(root, build)
+            self.assertIn("layer_probe_platform_runtime links /", said[0])
+            self.assertTrue(all(re.search(r"links /\S*/lib(png|z)\.so: .*, outside its layer: ", f) for f in said), said)
+        with tempfile.TemporaryDirectory() as root:
+            build = configure_links(root, png, "Debug", "quorvant_layer(platform/runtime USES PNG)\n")
+            rows = check_layers.read_layers(os.path.join(root, "cmake/layers.cmake"))
+            self.assertEqual(rows["platform/services"], ["platform/runtime", "PNG"])
+            with unittest.mock.patch.multiple(check_layers, ALLOWED=rows, PACKAGES=check_layers.PACKAGES | {"PNG"}):
+                self.assertEqual(judge_links(root, build), [])
 
 
 if __name__ == "__main__":

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that the folders look down only
-# (scripts/check_layers.py, on the sources before the build and again on the
-# built libraries of both builds), builds everything and runs every test twice: a
+# Installs what is missing, builds everything, checks that the folders look
+# down only (scripts/check_layers.py, on both builds) and runs every test twice: a
 # normal build (gcc), then one with clang and AddressSanitizer,
 # UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
 # of the programs' files for a few seconds.
@@ -14,23 +13,18 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # The sanitizer build uses clang, so the project is known to build with both
 # compilers. It also builds the fuzz targets (fuzz/), and its tests replay
-# their seeds and crash reproducers. It is configured here, so that the layer
-# check reads its commands too.
+# their seeds and crash reproducers.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=ON -DQUORVANT_FUZZ=ON \
     -DQUORVANT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-# The includes as the compiler reads them, in both configurations: each
-# translation unit preprocessed with its own command from each build folder's
-# compile_commands.json, before anything is built. Each build then links one
-# probe per layer folder (cmake/quorvant.cmake), which holds the same rule on
-# the code itself.
-python3 scripts/check_layers.py --build build --build build-asan
 # No function in calc/, alarms/ or platform/ runs over 150 lines.
 python3 scripts/check_function_length.py
 cmake --build build -j "$jobs"
 cmake --build build-asan -j "$jobs"
-# The same rule on the built libraries of both configurations: each uses only
-# what its DEPS define.
-python3 scripts/check_layers.py --link build --link build-asan
+# The layers, in both configurations (each build has linked one probe per layer
+# folder, cmake/quorvant.cmake): the includes as the compiler reads them, each
+# word of every link of a layer folder in build.ninja, and the symbols of the
+# built libraries.
+python3 scripts/check_layers.py --build build --build build-asan
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
