@@ -217,5 +217,33 @@ TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     EXPECT_TRUE(nessun_ripiego());
 }
 
+// The Tape cleared while the folder is closed: the clear fails and the old
+// tape stays whole and open, so the lines of the run still go into it once
+// the folder is open again.
+TEST_F(CartellaChiusa, TheTapeClearedWhileClosedGoesOnWithTheOldTape) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    avvia();
+    ASSERT_TRUE(file_tape().aperto());
+    file_tape().aggiungi("prima");
+    const std::int64_t righe = file_tape().conteggio();
+
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    EXPECT_THROW(file_tape().cancella(), std::runtime_error);
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    EXPECT_TRUE(file_tape().aperto());
+    file_tape().aggiungi("dopo");
+    EXPECT_EQ(file_tape().conteggio(), righe + 1);
+    TapeFile letto;
+    letto.apri(dati() + "/tape.rg1");
+    EXPECT_EQ(letto.conteggio(), righe + 1);
+    EXPECT_EQ(letto.leggi(righe + 1)->substr(0, 5), "prima");
+    EXPECT_EQ(letto.leggi(righe + 2)->substr(0, 4), "dopo");
+    EXPECT_TRUE(nessun_ripiego());
+}
+
 }  // namespace
 }  // namespace calc
