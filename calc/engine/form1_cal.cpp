@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/calendario.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
@@ -300,7 +301,10 @@ void cambia_ordine(Form1& f, int usa) {
         }
     }
     s.formato_usa = static_cast<std::int16_t>(usa);
-    impostazioni::salva_record(impostazioni::kFormatoUsa);
+    // In force at once; a file that cannot be written is told, as for the
+    // other menus.
+    scrivi_o_avvisa(impostazioni::percorso(),
+                    [] { return impostazioni::salva_record(impostazioni::kFormatoUsa); });
     if (s.finestra_registri != 0 && s.vista_programma == 0) f.set_focus();
 }
 

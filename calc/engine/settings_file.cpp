@@ -20,6 +20,12 @@ bool esiste() {
     return esiste_file(percorso());
 }
 
+bool manca() {
+    const std::string nativo = rt::native_path(percorso());
+    auto bytes = rt::read_existing(nativo);
+    return bytes && bytes->empty() && !rt::file_exists(nativo);
+}
+
 namespace {
 
 // An existing file that could not be read, or a refused one whose copy
@@ -29,13 +35,19 @@ bool& protetto() {
     return si;
 }
 
-// The file's records; nothing when an existing file cannot be read, so that
-// it is not replaced by one built from nothing.
+// A failed write of the panel record was told, and none has succeeded since.
+bool& pannello_non_scritto() {
+    static bool si = false;
+    return si;
+}
+
+// The file's records; nothing when the file cannot be read, also when its
+// folder cannot be looked into for the moment, so that it is not replaced by
+// one built from nothing.
 std::optional<rt::RecordBuffer> leggi_file() {
-    const std::string nativo = rt::native_path(percorso());
-    auto bytes = rt::read_file(nativo);
-    if (!bytes && rt::file_exists(nativo)) return std::nullopt;
-    return rt::RecordBuffer(kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
+    auto bytes = rt::read_existing(rt::native_path(percorso()));
+    if (!bytes) return std::nullopt;
+    return rt::RecordBuffer(kLunghezzaRecord, std::move(*bytes));
 }
 
 bool scrivi_file(const rt::RecordBuffer& file) {
@@ -80,15 +92,17 @@ bool crea() {
 void carica() {
     const std::string nativo = rt::native_path(percorso());
     protetto() = false;
+    pannello_non_scritto() = false;
     raccolta() = Raccolta{};
-    auto bytes = rt::read_file(nativo);
-    if (!bytes && rt::file_exists(nativo)) {
-        // Unreadable: the defaults for this run, and the file stays as it is.
+    auto bytes = rt::read_existing(nativo);
+    if (!bytes) {
+        // Unreadable, or its folder closed to its user: the defaults for this
+        // run, and the file stays as it is.
         protetto() = true;
         leggi(rt::RecordBuffer(kLunghezzaRecord), sh());
         return;
     }
-    rt::RecordBuffer file(kLunghezzaRecord, bytes ? std::move(*bytes) : rt::Bytes{});
+    rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
     if (leggi(file, sh()) > 0 && !conserva_file_rifiutato(nativo)) protetto() = true;
 }
 
@@ -98,6 +112,15 @@ bool salva_uscita(std::int16_t tick_grna) {
 
 bool salva_record(int record) {
     return aggiorna([&](rt::RecordBuffer& file) { scrivi_record(file, sh(), record); });
+}
+
+void salva_pannello() {
+    if (pannello_non_scritto()) {
+        if (salva_record(kPannelloFun)) pannello_non_scritto() = false;
+        return;
+    }
+    pannello_non_scritto() =
+        !scrivi_o_avvisa(percorso(), [] { return salva_record(kPannelloFun); });
 }
 
 bool salva_colori_finestre() {

@@ -14,10 +14,15 @@ namespace impostazioni {
 // The file on disk.
 std::string percorso();  // dir_windows & "\zi98d.dmc", as the program's path text
 bool esiste();
+// Nothing at all at the path, so the first start may create the file: a file
+// there that cannot be read, or a path whose folder cannot be looked into,
+// is not missing.
+bool manca();
 // Creates the file with the first-run values (impostazioni_iniziali).
 bool crea();
-// Reads the file into the shared state; a missing or unreadable file reads
-// as empty (every variable its first-run value). A file with refused values
+// Reads the file into the shared state; a missing or unreadable file (or
+// one in a folder closed to its user) reads as empty (every variable its
+// first-run value). A file with refused values
 // is kept as its ".bad" copy first, and the user is told; a file that cannot
 // be read, or whose copy cannot be kept, is not written over in this run
 // (the writes below then fail).
@@ -26,6 +31,11 @@ void carica();
 bool salva_uscita(std::int16_t tick_grna);
 // One record into the file at once; false when it could not be written.
 bool salva_record(int record);
+// The panel record (17) at once, as each switch of panel writes it. A write
+// that fails is told, naming the file and why; while the writes keep failing
+// (panels switched again and again while the folder is closed) it is told
+// once, until a write of the record succeeds again.
+void salva_pannello();
 // The tool windows' colour records 2537 to 2560 at once.
 bool salva_colori_finestre();
 

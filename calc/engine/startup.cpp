@@ -212,7 +212,9 @@ void Main() {
         s.tasto_ant = 1;
     });
     passo([&] {
-        if (impostazioni::esiste()) return;
+        // Only a file that is surely not there: one that cannot be read
+        // for the moment is never replaced by the first-run values.
+        if (!impostazioni::manca()) return;
         if (!impostazioni_iniziali()) rt::raise(rt::kPathFileAccess);
         // The key and error sounds go with the settings into the Windows
         // directory on the first start.

@@ -178,7 +178,7 @@ void Pannello::apri_f_Click() {
         f_.c("display").set_visible(true);
         f_.c("risultat").set_visible(true);
         if (s.vista_programma == 0) f_.c("display").set_focus();
-        impostazioni::salva_record(impostazioni::kPannelloFun);
+        impostazioni::salva_pannello();
         f_.c("livel").set_text(rt::cstr(s.livello));
         if (s.radianti == 1) {
             s.fattore_angolo = 1;
@@ -1114,7 +1114,7 @@ void Pannello::torna_rpn() {
     f_.c("Registratore")
         .move(3960, 720, f_.c("Registratore").width(), f_.c("Registratore").height());
     s.pannello_fun = 0;
-    impostazioni::salva_record(impostazioni::kPannelloFun);
+    impostazioni::salva_pannello();
     s.testo_tape = testo(1142);
     f_.tape_operazione();
     f_.help_context = 5000;

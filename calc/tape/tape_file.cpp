@@ -247,13 +247,10 @@ void TapeFile::escludi(int errore) {
 
 void TapeFile::cancella() {
     if (escluso_) return;
+    // A failed write leaves the old tape whole and open: the run goes on
+    // with it (also when its folder cannot be looked into for the moment).
+    if (!rt::write_file_atomic(percorso_, record_nuovo(1, true))) rt::raise(rt::kPathFileAccess);
     const std::string percorso = percorso_;
-    chiudi();
-    if (!rt::write_file_atomic(percorso, record_nuovo(1, true))) {
-        // The old tape is still whole: keep working on it.
-        apri(percorso);
-        rt::raise(rt::kPathFileAccess);
-    }
     apri(percorso);
 }
 

@@ -5,6 +5,7 @@
 // places where the real program is clicked.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -214,6 +215,35 @@ class CalcolatriceSuX : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kRegistri, calc::tasti::registro::A));
         ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
         ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloGiu));
+    }
+
+    // The next window the program maps (a message too), 0 when it ends or
+    // time runs out.
+    xcb_window_t prossima(processo_reale::Clock::time_point scadenza) {
+        for (;;) {
+            while (const std::optional<schermo_x::Mappata> m = schermo_->prossima())
+                if (m->proprietario == calcolatrice_) return m->finestra;
+            pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine_, POLLIN, 0}};
+            const int attesa = processo_reale::milliseconds_until(scadenza);
+            if (attesa <= 0 || ::poll(p, 2, attesa) <= 0 || (p[1].revents & POLLIN)) return 0;
+        }
+    }
+
+    // Every window mapped from now on is closed until the program ends; the
+    // number closed.
+    int chiudi_fino_alla_fine(processo_reale::Clock::time_point scadenza) {
+        int chiuse = 0;
+        while (const xcb_window_t w = prossima(scadenza)) {
+            schermo_->chiedi_chiusura(w);
+            ++chiuse;
+        }
+        pollfd p{fine_, POLLIN, 0};
+        const bool fine = ::poll(&p, 1, 0) == 1;
+        EXPECT_TRUE(fine) << "the calculator did not end; see " << log_;
+        if (!fine) ::kill(calcolatrice_, SIGKILL);
+        const int stato = raccogli();
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
+        return chiuse;
     }
 
     // Whether the calculator ended by `scadenza`.

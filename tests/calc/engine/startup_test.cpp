@@ -388,15 +388,16 @@ TEST_F(Startup, EveryFailedWriteAtExitIsReportedAndTheProgramEnds) {
 
     f.off_Click();
     // A file step names its file and why; the reason of a step that failed
-    // without one is the general one.
+    // without one is the general one. The settings file, which cannot be
+    // read, is told at the first exit step that needs it.
     const std::string cannot_open = "Impossibile aprire il file!";
     const std::string access = "Errore di accesso al percorso o al file";
     EXPECT_EQ(
         fakes.dialogs->shown,
         (std::vector<std::string>{
+            cannot_open + "\r\n" + settings_path() + "\r\nAl suo posto c'\u00e8 una cartella",
             cannot_open, cannot_open + "\r\n" + program() + "/quorvant.mcd\r\n" + access,
-            cannot_open + "\r\n" + fakes.paths->windows_folder() + "/quorvant.fml\r\n" + access,
-            cannot_open + "\r\n" + settings_path() + "\r\nAl suo posto c'\u00e8 una cartella"}));
+            cannot_open + "\r\n" + fakes.paths->windows_folder() + "/quorvant.fml\r\n" + access}));
     EXPECT_EQ(formulas, 1);
     EXPECT_TRUE(ui::app().ended());
 }

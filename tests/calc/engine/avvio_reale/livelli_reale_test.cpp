@@ -49,34 +49,6 @@ class LivelliSuX : public CalcolatriceSuX {
         ASSERT_NO_FATAL_FAILURE(avvia_x("livelli"));
         ::chmod(casa_.c_str(), 0755);
     }
-
-    // The next window the program maps (a message too), 0 when it ends or
-    // time runs out.
-    xcb_window_t prossima(Clock::time_point scadenza) {
-        for (;;) {
-            while (const std::optional<schermo_x::Mappata> m = schermo_->prossima())
-                if (m->proprietario == calcolatrice_) return m->finestra;
-            pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine_, POLLIN, 0}};
-            const int attesa = milliseconds_until(scadenza);
-            if (attesa <= 0 || ::poll(p, 2, attesa) <= 0 || (p[1].revents & POLLIN)) return 0;
-        }
-    }
-    // Every window mapped from now on is closed until the program ends; the
-    // number closed.
-    int chiudi_fino_alla_fine(Clock::time_point scadenza) {
-        int chiuse = 0;
-        while (const xcb_window_t w = prossima(scadenza)) {
-            schermo_->chiedi_chiusura(w);
-            ++chiuse;
-        }
-        pollfd p{fine_, POLLIN, 0};
-        const bool finito = ::poll(&p, 1, 0) == 1;
-        EXPECT_TRUE(finito) << "the calculator did not end; see " << log_;
-        if (!finito) ::kill(calcolatrice_, SIGKILL);
-        const int stato = raccogli();
-        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
-        return chiuse;
-    }
 };
 
 TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {

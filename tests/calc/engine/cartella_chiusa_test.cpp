@@ -1,0 +1,249 @@
+// The calculator of this process on the real paths service and settings
+// store, its data folder closed to its user for a while: at a click that
+// writes a setting (FUN), at the start, at the exit. A write that fails then
+// is told, naming the file and why, once; nothing goes anywhere else (the
+// last-resort folder is never made); a file the run could not read is never
+// written over; a formula typed once the folder is open again is kept at OFF
+// and read at the next start. A superuser reads and writes a closed folder
+// all the same, so each case runs as an ordinary user.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/engine/form1.h"
+#include "calc/engine/logica/tasti.h"
+#include "calc/engine/shared.h"
+#include "calc/engine/startup.h"
+#include "calc/tape/programma.h"
+#include "calc/tape/tape.h"
+#include "calc/tape/tape_file.h"
+#include "platform/runtime/files.h"
+#include "platform/services/fakes/fakes.h"
+#include "platform/services/posix.h"
+#include "platform/ui/application.h"
+#include "tests/support/calcolatrice_prova.h"
+#include "tests/support/come_utente.h"
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fz = tasti::funzione;
+using prova::livello;
+using prova::ripeti;
+using prova::testo;
+
+const std::string kNonAperto = "Impossibile aprire il file!\r\n";
+const std::string kNegata = "\r\nAutorizzazione negata";
+
+class CartellaChiusa : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        chiudi();
+        svc::install_fakes();
+    }
+    void chiudi() {
+        ui::app().reset();
+        file_tape().chiudi();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
+        stato_tape() = StatoTape{};
+    }
+    // A run as the program starts one with XDG_DATA_HOME=<base>/data: the
+    // real paths service and settings store, the other services fakes.
+    Form1& avvia() {
+        chiudi();
+        fakes_ = svc::make_fakes();
+        fakes_.dialogs->default_answer = 1;
+        svc::UserEnv env;
+        env.xdg_data_home = base_ + "/data";
+        env.home = base_ + "/home";
+        env.uid = static_cast<unsigned>(::getuid());
+        env.temp_base = base_ + "/tmp";
+        auto paths = std::make_shared<svc::RealPaths>(fakes_.paths->install_folder(), env);
+        svc::Registry servizi = svc::fakes_registry(fakes_);
+        servizi.paths = paths;
+        servizi.store = std::make_shared<svc::FileStore>(paths->program_folder() + "/store.txt");
+        svc::install(servizi);
+        reset_shared();
+        ripristina_file_stato();
+        ui::app().dispatch([] { Main(); });
+        return ui::app().form<Form1>();
+    }
+    // The first run: saving at exit and loading at start ticked, "x*7" on
+    // level 0, OFF.
+    void prepara() {
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            f.uscita_Click();
+            f.apertura_Click();
+        });
+        sh().formule[0] = "x*7";
+        ui::app().dispatch([&] { f.off_Click(); });
+        ASSERT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 10) + "\r\n");
+        ASSERT_EQ(shown(), std::vector<std::string>{});
+    }
+    void premi(Form1& f, const char* nome, int indice = -1) {
+        ui::app().dispatch([&] { f.c(nome, indice).click(); });
+    }
+    void chiudi_cartella() { ASSERT_EQ(::chmod(dati().c_str(), 0), 0); }
+    void apri_cartella() { ASSERT_EQ(::chmod(dati().c_str(), 0700), 0); }
+
+    std::string dati() const { return base_ + "/data/quorvant"; }
+    std::string impostazioni() const { return dati() + "/windows/zi98d.dmc"; }
+    std::string formule() const { return dati() + "/windows/quorvant.fml"; }
+    const std::vector<std::string>& shown() const { return fakes_.dialogs->shown; }
+    // Nothing went to the last resort: the folder of its kind is empty.
+    bool nessun_ripiego() const { return fs::is_empty(base_ + "/tmp"); }
+
+    std::string base_;
+    svc::Fakes fakes_;
+};
+
+// FUN clicked while the folder is closed: its write is told once, also when
+// the panels are switched again while it stays closed. Open again, the
+// formula typed on level 5 is kept at OFF, with the rest of the file, and
+// read at the next start.
+TEST_F(CartellaChiusa, AtAClickThatWritesASettingThenAFormulaKeptAtOff) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+
+    Form1& f = avvia();
+    ASSERT_EQ(shown(), std::vector<std::string>{});
+    ASSERT_EQ(sh().formule[0], "x*7");
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    premi(f, "apri_f");
+    const std::vector<std::string> detto = {kNonAperto + impostazioni() + kNegata};
+    EXPECT_EQ(shown(), detto);
+    premi(f, tasti::kFunzioni, fz::Rpn);
+    premi(f, "apri_f");
+    EXPECT_EQ(shown(), detto);
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+
+    premi(f, tasti::kFunzioni, fz::Rpn);
+    premi(f, "apri_f");
+    for (int i = 0; i < 5; ++i)
+        premi(f, tasti::kFunzioni, fz::LivelloSu);
+    premi(f, tasti::kRegistri, tasti::registro::A);
+    premi(f, tasti::kOperatori, 1);
+    premi(f, tasti::kRegistri, tasti::registro::A);
+    premi(f, tasti::kFunzioni, fz::LivelloSu);
+    premi(f, tasti::kFunzioni, fz::LivelloGiu);
+    ASSERT_EQ(sh().formule[5], "A*A");
+    premi(f, tasti::kFunzioni, fz::Rpn);
+    ui::app().dispatch([&] { f.off_Click(); });
+    EXPECT_EQ(shown(), detto);
+    EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 4) +
+                                                   livello("A*A") + ripeti(livello(), 5) + "\r\n");
+    EXPECT_TRUE(nessun_ripiego());
+
+    avvia();
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    EXPECT_EQ(sh().formule[0], "x*7");
+    EXPECT_EQ(sh().formule[5], "A*A");
+    EXPECT_NE(sh().carica_in_apertura, 0);
+}
+
+// Started while the folder is closed: the run cannot read its settings and
+// keeps to the first-run values, and when the folder is open again neither
+// its FUN click nor its exit writes them over the user's file (each says it
+// cannot); nothing goes anywhere else, and the next start finds the user's
+// settings and formulas as they were.
+TEST_F(CartellaChiusa, AtTheStartTheFilesItCouldNotReadAreNotWrittenOver) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    const auto impostate = rt::read_file(impostazioni());
+    const auto scritte = rt::read_file(formule());
+    ASSERT_TRUE(impostate && scritte);
+
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    Form1& f = avvia();
+    EXPECT_EQ(sh().carica_in_apertura, 0);  // not read: the first-run value
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    const std::size_t all_avvio = shown().size();
+    premi(f, "apri_f");
+    premi(f, tasti::kFunzioni, fz::Rpn);
+    ui::app().dispatch([&] { f.off_Click(); });
+    // The FUN click's write and the exit's, each told with the file.
+    EXPECT_EQ(shown().size(), all_avvio + 2);
+    for (std::size_t i = all_avvio; i < shown().size(); ++i)
+        EXPECT_EQ(shown()[i].rfind(kNonAperto + impostazioni() + "\r\n", 0), 0u) << shown()[i];
+    EXPECT_EQ(rt::read_file(impostazioni()), impostate);
+    EXPECT_EQ(rt::read_file(formule()), scritte);
+    EXPECT_TRUE(nessun_ripiego());
+
+    avvia();
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    EXPECT_NE(sh().carica_in_apertura, 0);
+    EXPECT_EQ(sh().formule[0], "x*7");
+}
+
+// OFF while the folder is closed: every file the exit writes is told with
+// its name and why, and none is written anywhere else; the folder open
+// again holds the files of the run before.
+TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    const auto impostate = rt::read_file(impostazioni());
+    const auto scritte = rt::read_file(formule());
+
+    Form1& f = avvia();
+    sh().formule[3] = "B+1";
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    ui::app().dispatch([&] { f.off_Click(); });
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    const std::vector<std::string> detti = {
+        kNonAperto + impostazioni() + kNegata,
+        kNonAperto + dati() + "/quorvant.mcd" + kNegata,
+        kNonAperto + formule() + kNegata,
+    };
+    EXPECT_EQ(shown(), detti);
+    EXPECT_EQ(rt::read_file(impostazioni()), impostate);
+    EXPECT_EQ(rt::read_file(formule()), scritte);
+    EXPECT_TRUE(nessun_ripiego());
+}
+
+// The Tape cleared while the folder is closed: the clear fails and the old
+// tape stays whole and open, so the lines of the run still go into it once
+// the folder is open again.
+TEST_F(CartellaChiusa, TheTapeClearedWhileClosedGoesOnWithTheOldTape) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    avvia();
+    ASSERT_TRUE(file_tape().aperto());
+    file_tape().aggiungi("prima");
+    const std::int64_t righe = file_tape().conteggio();
+
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    EXPECT_THROW(file_tape().cancella(), std::runtime_error);
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    EXPECT_TRUE(file_tape().aperto());
+    file_tape().aggiungi("dopo");
+    EXPECT_EQ(file_tape().conteggio(), righe + 1);
+    TapeFile letto;
+    letto.apri(dati() + "/tape.rg1");
+    EXPECT_EQ(letto.conteggio(), righe + 1);
+    EXPECT_EQ(letto.leggi(righe + 1)->substr(0, 5), "prima");
+    EXPECT_EQ(letto.leggi(righe + 2)->substr(0, 4), "dopo");
+    EXPECT_TRUE(nessun_ripiego());
+}
+
+}  // namespace
+}  // namespace calc
