@@ -2,6 +2,7 @@
 // The pieces of the real services, open for tests: the settings store file,
 // the per-user folders, and the services that start other programs with an
 // argument vector (never a command string through a shell).
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,12 @@ class RealPaths : public Paths {
   public:
     RealPaths(std::string install_folder, UserEnv env);
     std::string install_folder() override { return install_; }
-    // Created on first call (mode 0700); when the preferred folder cannot be
-    // made, the last-resort folder is used. Never empty and never "/".
+    // Settled at the first call for the whole run: the preferred folder,
+    // created when missing (mode 0700); the last-resort folder only when the
+    // preferred one cannot be made or lies on a read-only file system. A
+    // preferred folder that is there but closed to its user stays the folder.
+    // Made again at the same place when it went missing. Never empty and
+    // never "/".
     std::string program_folder() override;
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
@@ -75,7 +80,10 @@ class RealPaths : public Paths {
     std::string folder_problem() override;
 
   private:
+    void settle();
     std::string install_, user_, problem_;
+    bool fallback_ = false;
+    std::once_flag settled_;
     UserEnv env_;
 };
 

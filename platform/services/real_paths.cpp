@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/services/posix.h"
@@ -70,6 +71,20 @@ bool make_folders(const std::string& path) {
     return is_writable_folder(path);
 }
 
+// A folder that make_folders() could not make usable is there all the same,
+// or behind a folder closed to its user, and what is closed is the user's own
+// (the user closed it and may open it again). Not so where a folder on the
+// way is missing and cannot be made, or belongs to someone else.
+bool there_but_closed(const std::string& path, unsigned uid) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        struct stat st {};
+        if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        if (slash == std::string::npos || ::access(part.c_str(), X_OK) != 0)
+            return st.st_uid == uid;
+    }
+}
+
 // The last-resort folder is in a shared temporary folder: accept it only as
 // a real folder (not a link) owned by this user.
 bool is_own_private_folder(const std::string& path, unsigned uid) {
@@ -123,18 +138,36 @@ std::string fallback_user_folder(const UserEnv& env) {
 RealPaths::RealPaths(std::string install_folder, UserEnv env)
     : install_(trimmed(std::move(install_folder))), env_(std::move(env)) {}
 
-std::string RealPaths::program_folder() {
-    if (!user_.empty() && is_writable_folder(user_)) return user_;
+// The data folder is chosen once, at the first call. The last-resort folder
+// takes its place only where it cannot be made (no home, nothing can be made
+// under the home, a read-only file system); a folder that is there but closed
+// to its user, or behind a folder closed to its user, is the data folder all
+// the same: its reads and writes fail, each for itself, until it opens again.
+void RealPaths::settle() {
     std::string preferred = preferred_user_folder(env_);
     errno = 0;
     if (!preferred.empty() && make_folders(preferred)) {
         user_ = preferred;
-        problem_.clear();
-    } else {
-        int error = errno != 0 ? errno : EACCES;
-        problem_ =
-            (preferred.empty() ? std::string("$HOME") : preferred) + ": " + std::strerror(error);
-        user_ = make_fallback_folder(env_);
+        return;
+    }
+    int error = errno != 0 ? errno : EACCES;
+    if (!preferred.empty() && error != EROFS && there_but_closed(preferred, env_.uid)) {
+        user_ = preferred;
+        return;
+    }
+    problem_ = (preferred.empty() ? std::string("$HOME") : preferred) + ": " + std::strerror(error);
+    user_ = make_fallback_folder(env_);
+    fallback_ = true;
+}
+
+std::string RealPaths::program_folder() {
+    std::call_once(settled_, [this] { settle(); });
+    // Gone since: made again at the same place, as at the start.
+    if (!is_writable_folder(user_)) {
+        if (fallback_)
+            ::mkdir(user_.c_str(), 0700);
+        else
+            make_folders(user_);
     }
     return user_;
 }

@@ -100,9 +100,9 @@ class Paths {
     virtual std::string windows_folder() = 0;
     // The user's documents folder (printouts as PDF).
     virtual std::string documents_folder() = 0;
-    // Why the preferred data folder could not be used, when the program
-    // folder had to be put elsewhere: that folder and the system's error
-    // text. Empty when all is well.
+    // Why the preferred data folder could not be used at the start, when the
+    // program folder had to be put elsewhere for the run: that folder and the
+    // system's error text. Empty when all is well.
     virtual std::string folder_problem() { return {}; }
 };
 
