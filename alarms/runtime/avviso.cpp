@@ -41,7 +41,7 @@ int righe(const ui::Control& etichetta, const std::string& testo) {
 
 }  // namespace
 
-AvvisoTempallo::AvvisoTempallo() : ui::Form("AvvisoTempallo") {
+AvvisoTempallo::AvvisoTempallo(const std::string& nome) : ui::Form(nome) {
     build(kLayout);
     set_caption("Tempallo");
     border_style = 3;
@@ -72,15 +72,6 @@ void AvvisoTempallo::mostra(const std::string& testo) {
     set_left(std::max(0, (a.screen_width() - width()) / 2));
     set_top(std::max(0, (a.screen_height() - height()) / 2));
     if (!visible()) show();
-}
-
-bool avvisa_una_volta(const std::string& testo) {
-    auto& a = ui::app();
-    if (AvvisoTempallo* aperto = a.loaded_form<AvvisoTempallo>();
-        aperto && aperto->visible() && aperto->testo_mostrato() == testo)
-        return false;
-    a.form<AvvisoTempallo>().mostra(testo);
-    return true;
 }
 
 }  // namespace alarms::mon

@@ -146,9 +146,10 @@ void dici_illeggibile(Stato& s) {
 }
 
 // A choice of the window that the file did not take: told, with the file
-// and the cause; the window keeps it.
+// and the cause, in a box of its own that the same problem does not open
+// twice; the window keeps the choice.
 void dici_non_salvato() {
-    avvisa(testo(194) + "\n" + testo_guasto());
+    avvisa_una_volta<AvvisoScelta>(testo(194) + "\n" + testo_guasto());
 }
 
 // The quiet time of a file of an older length, counted from its last write.

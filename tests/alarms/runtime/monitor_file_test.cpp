@@ -387,7 +387,13 @@ TEST_F(MonitorFile, AChoiceTheFileCannotTakeIsToldAsNotSaved) {
     const std::string not_saved = "Die Wahl wurde nicht gespeichert: sie gilt nur f\u00FCr dieses "
                                   "Fenster.\n" +
                                   p + ": Input/output error";
-    EXPECT_EQ(fakes_.dialogs->notices, (std::vector<std::string>{not_saved, not_saved}));
+    // One box for the one problem, beside none about the file.
+    auto* box_choice = ui::app().loaded_form<mon::AvvisoScelta>();
+    ASSERT_NE(box_choice, nullptr);
+    EXPECT_TRUE(box_choice->visible());
+    EXPECT_EQ(box_choice->c("testo").caption(), not_saved);
+    EXPECT_EQ(box(), "");
+    EXPECT_TRUE(fakes_.dialogs->notices.empty());
     rt::file_faults().unreadable = nullptr;
     EXPECT_EQ(file(), before);
 }

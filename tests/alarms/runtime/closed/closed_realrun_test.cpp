@@ -5,7 +5,8 @@
 // the file and its cause, and what the user entered is not lost:
 // - the editor, the folder closed while a free row is clicked, saves the
 //   appointment then typed into the data folder; closed during SALVA, it
-//   says so once and keeps the appointment for the SALVA after it;
+//   says so once and keeps the appointment for the SALVA after it; started
+//   closed, it says it cannot read the file and ends, writing nothing;
 // - the monitor started on the closed folder, shown or as its icon, rings
 //   the appointment at its due time once the folder opens, and tells a
 //   language chosen meanwhile as not saved;
@@ -119,7 +120,7 @@ rt::Bytes empty_table() {
     return alarms::bytes_tabella(t);
 }
 
-enum class EditorStep { kRowClick, kSave };
+enum class EditorStep { kRowClick, kSave, kStart };
 
 class RealRunClosedEditor : public RealRunClosed,
                             public ::testing::WithParamInterface<EditorStep> {};
@@ -134,6 +135,27 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
     const int user = ordinary_user();
     note_stand_in(user);
     ::chmod(home_.c_str(), 0700);
+    if (GetParam() == EditorStep::kStart) {
+        // Started closed: it says so and ends, no list shown, nothing written.
+        const auto signature = alarms::firma_file(file());
+        ASSERT_NO_FATAL_FAILURE(close_folder());
+        scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
+        ASSERT_GT(scheduler_, 0);
+        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(15000), 1);
+        ASSERT_EQ(told.size(), 1u) << "see " << log_;
+        EXPECT_TRUE(windows_of(scheduler_, in_ms(1000)).empty());
+        display_->chiedi_chiusura(told[0].w);
+        const auto end = in_ms(10000);
+        while (exe_of(scheduler_) == without_links(scheduler) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(exe_of(scheduler_), without_links(scheduler)) << "the editor did not end";
+        EXPECT_TRUE(windows_of(scheduler_, in_ms(500)).empty());
+        ASSERT_NO_FATAL_FAILURE(open_folder());
+        EXPECT_EQ(alarms::firma_file(file()), signature);
+        EXPECT_FALSE(fs::exists(data_ + "/backup_di_Tempallo.dat"));
+        expect_stand_in_untouched();
+        return;
+    }
     scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
     ASSERT_GT(scheduler_, 0);
     const std::vector<Mappa> first = windows_of(scheduler_, in_ms(15000), 1);
@@ -184,10 +206,13 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Closed, RealRunClosedEditor,
-                         ::testing::Values(EditorStep::kRowClick, EditorStep::kSave),
+                         ::testing::Values(EditorStep::kRowClick, EditorStep::kSave,
+                                           EditorStep::kStart),
                          [](const ::testing::TestParamInfo<EditorStep>& info) {
                              return std::string(info.param == EditorStep::kSave ? "DuringSave"
-                                                                                 : "DuringRowClick");
+                                                : info.param == EditorStep::kStart
+                                                    ? "AtItsStart"
+                                                    : "DuringRowClick");
                          });
 
 class RealRunClosedMonitor : public RealRunClosed, public ::testing::WithParamInterface<bool> {};
@@ -200,7 +225,7 @@ class RealRunClosedMonitor : public RealRunClosed, public ::testing::WithParamIn
 // and the appointment rings at it.
 TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     const bool as_icon = GetParam();
-    const double due = seconds_now() + 12;
+    const double due = seconds_now() + 15;
     if (begin(current_file(due, "Real run: started closed")) == -2)
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
@@ -214,7 +239,8 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     ASSERT_GT(tempallo_, 0);
 
     // Its window or the stand-in (at most 340 pixels wide), and the message.
-    std::vector<Mappa> shown = windows_of(tempallo_, in_ms(4000));
+    std::vector<Mappa> shown = windows_of(tempallo_, in_ms(8000), 2);
+    EXPECT_TRUE(windows_of(tempallo_, in_ms(500)).empty()) << "more than one message";
     ASSERT_EQ(shown.size(), 2u) << "see " << log_;
     const Mappa* window = nullptr;
     for (const Mappa& m : shown)
@@ -223,7 +249,7 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     int messages = 1;
     if (!as_icon) {
         ASSERT_NO_FATAL_FAILURE(click(window->w, kTedesco));
-        const std::vector<Mappa> told = windows_of(tempallo_, in_ms(3000));
+        const std::vector<Mappa> told = windows_of(tempallo_, in_ms(3000), 1);
         EXPECT_EQ(told.size(), 1u) << "the language not saved was not told";
         messages += static_cast<int>(told.size());
     }
