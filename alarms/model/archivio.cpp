@@ -22,6 +22,12 @@ std::unique_ptr<svc::Locks::Held> tieni_file() {
     return locks ? locks->hold(kLuchettoFile) : nullptr;
 }
 
+// The file and the cause of the last failure.
+struct Guasto {
+    std::string file;
+    std::string motivo;
+};
+
 Guasto& guasto() {
     static Guasto g;
     return g;
@@ -60,10 +66,6 @@ void prendi_campi_monitor(Testata& t, const rt::Bytes& dati) {
 }
 
 }  // namespace
-
-const Guasto& ultimo_guasto() {
-    return guasto();
-}
 
 std::string testo_guasto() {
     return guasto().file + ": " + guasto().motivo;

@@ -11,16 +11,10 @@
 
 namespace alarms {
 
-// Why the last read or write of these functions that failed did: the file
-// it could not use and the system's words for the cause ("Permission
-// denied"). Each program runs its files on one thread: the record is that
-// thread's last failure, as errno is.
-struct Guasto {
-    std::string file;
-    std::string motivo;
-};
-const Guasto& ultimo_guasto();
-// "<file>: <cause>" of the last failure, for a message.
+// Why the last read or write of these functions that failed did, for a
+// message: "<file>: <cause>", the cause in the system's words ("Permission
+// denied"). Each program runs its files on one thread: this is that thread's
+// last failure, as errno is.
 std::string testo_guasto();
 // Why the file at `path` cannot be read whole, found out now: the system's
 // words for what keeps it out of reach, or for what is there instead of an
