@@ -15,7 +15,7 @@ namespace sp = ui::spec;
 
 // Places and sizes in twips: the sign on the left, the text beside it, OK
 // under it; the width fixed, the height from the text's lines.
-constexpr int kLarghezza = 7200, kTestoX = 960, kTestoY = 240, kTestoL = 6000, kMargine = 240;
+constexpr int kLarghezza = 8400, kTestoX = 960, kTestoY = 240, kTestoL = 7200, kMargine = 240;
 constexpr int kOkL = 1092, kOkA = 372;
 
 const ui::ControlSpec kLayout[] = {
