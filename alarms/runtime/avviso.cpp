@@ -52,7 +52,13 @@ AvvisoTempallo::AvvisoTempallo(const std::string& nome) : ui::Form(nome) {
     segno.fill_solid = true;
     segno.fill_color = 0x00D7FF;
     segno.circle(240, 240, 220, 0x000000);
-    segno.add_draw_op({ui::DrawOp::Text, 200, 60, 0, 0, 0x000000, 1, "!", ui::Font{"MS Sans Serif", 12, true}});
+    ui::DrawOp punto;
+    punto.type = ui::DrawOp::Text;
+    punto.x1 = 200;
+    punto.y1 = 60;
+    punto.text = "!";
+    punto.font = ui::Font{"MS Sans Serif", 12, true};
+    segno.add_draw_op(punto);
     c("ok").on_click = [this] { unload(); };
     move(0, 0, kLarghezza + frame_width(), 1400 + frame_height());
     set_visible(false);
