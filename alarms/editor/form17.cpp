@@ -264,7 +264,7 @@ void Form17::Form_Unload(int& /*cancel*/) {
     splash.show();
     bool scritto = true;
     if (ed().tabella_letta) scritto = ordina_salva(ed().tab);
-    if (!scritto) messaggio(testo(189) + "\n" + testo(184), 48, testo(177));
+    if (!scritto) messaggio(testo(189) + "\n" + testo(184) + "\n" + testo_guasto(), 48, testo(177));
     libera_stp();
     splash.unload();
 }
@@ -318,8 +318,9 @@ void Main() {
     }
     ascolta(kScheduler, [] { return editor_richiesto(); });
     // From here every way out clears the flag the monitor waits on.
-    auto esci = [&](const char* testo_messaggio) {
-        if (testo_messaggio) messaggio(testo_messaggio, 48, "scheduler");
+    auto esci = [&](const char* testo_messaggio, const std::string& perche = {}) {
+        if (testo_messaggio)
+            messaggio(testo_messaggio + (perche.empty() ? "" : "\n" + perche), 48, "scheduler");
         libera_stp();
         a.end();
     };
@@ -328,7 +329,9 @@ void Main() {
 
     Lettura letta = carica_tabella();
     if (letta.stato == StatoFile::Vecchio) return esci(kMessaggioVecchio);
-    if (letta.stato == StatoFile::Illeggibile) return esci(kMessaggioIlleggibile);
+    // A file out of reach (its folder closed, say): no list as if there were
+    // no appointments, and nothing written.
+    if (letta.stato == StatoFile::Illeggibile) return esci(kMessaggioIlleggibile, testo_guasto());
 
     Form17& f = a.form<Form17>();
     f.set_visible(false);

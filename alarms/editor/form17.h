@@ -57,10 +57,11 @@ class Form17 : public ui::Form {
     void mostra_rizedez();
 
     // Saving and deleting.
+    // SALVA: the controls into the selected slot, the backup, the slot and
+    // the sorted table written. An input refused changes nothing; a write
+    // that fails is told, and the slot stays in the table and the list, as
+    // typed, to be written by a later SALVA or the closing.
     void inserisci_Click();
-    // Stores the controls into the selected slot and writes it; false when
-    // the input was refused or the write failed (nothing changed then).
-    bool salva();
     void cancella_Click();
     void canc_tutti_Click();
 

@@ -1,6 +1,7 @@
 // SALVA, CANCELLA and C/T: the edited slot stored, one or all appointments
-// deleted, the file rewritten. A refused input or a failed write changes
-// nothing in the table and says so.
+// deleted, the file rewritten. A refused input changes nothing; a failed
+// write is told with the file and its cause: a delete then changes nothing,
+// a SALVA keeps the appointment in the list for a later write.
 #include "alarms/editor/form17.h"
 #include "alarms/model/archivio.h"
 #include "alarms/model/date_ole.h"
@@ -23,6 +24,14 @@ struct Clessidra {
 
 void avvisa(int n) {
     messaggio(testo(n), 48, testo(177));
+}
+
+// Text n, the file that could not be used and why, and text `poi` after
+// them when given.
+void avvisa_guasto(int n, int poi = 0) {
+    std::string t = testo(n) + "\n" + testo_guasto();
+    if (poi != 0) t += "\n" + testo(poi);
+    messaggio(t, 48, testo(177));
 }
 
 }  // namespace
@@ -56,31 +65,6 @@ ModuloEditor Form17::modulo() {
     return m;
 }
 
-bool Form17::salva() {
-    Editor& e = ed();
-    int row = c("List1").list_index();
-    if (row < 0 || row >= e.tab.numero()) {
-        avvisa(188);
-        return false;
-    }
-    const int s = row + 1;
-    EsitoSalva esito = componi_slot(e.tab.allarmi[s], modulo(), adesso_ole());
-    if (esito.errore != 0) {
-        avvisa(esito.errore);
-        return false;
-    }
-    Tabella prima = e.tab;
-    e.rizedez_corrente = static_cast<std::int16_t>(s);
-    e.tab.allarmi[s] = esito.slot;
-    aggiorna_attivi(e.tab);
-    if (!scrivi_slot(e.tab, s)) {
-        e.tab = prima;
-        avvisa(184);
-        return false;
-    }
-    return true;
-}
-
 void Form17::inserisci_Click() {
     Editor& e = ed();
     suono_tasto();
@@ -90,13 +74,29 @@ void Form17::inserisci_Click() {
         avvisa(188);
         return;
     }
-    // The backup holds the table as it was before this save.
-    if (!scrivi_tabella(e.tab, percorso_backup())) {
-        avvisa(184);
+    const int s = row + 1;
+    EsitoSalva esito = componi_slot(e.tab.allarmi[s], modulo(), adesso_ole());
+    if (esito.errore != 0) {
+        avvisa(esito.errore);
         return;
     }
-    if (!salva()) return;
-    if (!ordina_salva(e.tab)) avvisa(184);
+    Tabella prima = e.tab;
+    e.rizedez_corrente = static_cast<std::int16_t>(s);
+    e.tab.allarmi[s] = esito.slot;
+    aggiorna_attivi(e.tab);
+    // The backup holds the table as it was before this save; the table is
+    // sorted for the file, and in the editor only once it was written.
+    Tabella ordinata = e.tab;
+    if (!scrivi_tabella(prima, percorso_backup()) || !scrivi_slot(e.tab, s) ||
+        !ordina_salva(ordinata)) {
+        // The appointment stays in the list, on its row, as typed: a later
+        // SALVA (of it or of any row) or the closing writes it.
+        riempi_lista();
+        c("List1").set_list_index(s - 1);
+        avvisa_guasto(184, 192);
+        return;
+    }
+    e.tab = ordinata;
     int n = e.tab.numero();
     int k = n;
     for (int i = 1; i <= n; ++i) {
@@ -133,7 +133,7 @@ void Form17::cancella_Click() {
     cancella_slot(e.tab, s);
     if (!scrivi_tabella(e.tab, percorso_dati())) {
         e.tab = prima;
-        avvisa(184);
+        avvisa_guasto(184);
         return;
     }
     riempi_lista();
@@ -153,7 +153,7 @@ void Form17::canc_tutti_Click() {
     cancella_tutti(e.tab);
     if (!scrivi_tabella(e.tab, percorso_dati())) {
         e.tab = prima;
-        avvisa(184);
+        avvisa_guasto(184);
         return;
     }
     c("ore").set_text("0");
@@ -164,7 +164,7 @@ void Form17::canc_tutti_Click() {
         c(nome).set_list_index(0);
     c("Text").set_text("");
     riempi_lista();
-    if (!ordina_salva(e.tab)) avvisa(184);
+    if (!ordina_salva(e.tab)) avvisa_guasto(184);
     mostra_rizedez();
     c("giorn1").set_list_index(parti_ole(oggi_ole()).giorno - 1);
     c("List1").set_list_index(0);

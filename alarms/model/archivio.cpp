@@ -1,5 +1,11 @@
 #include "alarms/model/archivio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -16,11 +22,39 @@ std::unique_ptr<svc::Locks::Held> tieni_file() {
     return locks ? locks->hold(kLuchettoFile) : nullptr;
 }
 
+// The file and the cause of the last failure.
+struct Guasto {
+    std::string file;
+    std::string motivo;
+};
+
+Guasto& guasto() {
+    static Guasto g;
+    return g;
+}
+
 // The file as it is now: no bytes for a missing file; nothing for a file
 // that cannot be read, which no write may then replace (records past the
 // table and the monitor's header fields would be lost).
 std::optional<rt::Bytes> attuale(const std::string& percorso) {
-    return rt::read_existing(percorso);
+    errno = 0;
+    auto letto = rt::read_existing(percorso);
+    if (!letto) segna_guasto(percorso, true, errno);
+    return letto;
+}
+
+// A file read whole but of an older format, which no write replaces.
+bool attuale_vecchio(const std::string& percorso, const rt::Bytes& b) {
+    if (lunghezza_attuale(b.size())) return false;
+    segna_vecchio(percorso);
+    return true;
+}
+
+bool scritto(const std::string& percorso, const rt::Bytes& b) {
+    errno = 0;
+    if (rt::write_file_atomic(percorso, b)) return true;
+    segna_guasto(percorso, false, errno);
+    return false;
 }
 
 // The monitor's header fields of Tempallo.dat as it is now into `t`.
@@ -32,6 +66,38 @@ void prendi_campi_monitor(Testata& t, const rt::Bytes& dati) {
 }
 
 }  // namespace
+
+std::string testo_guasto() {
+    return guasto().file + ": " + guasto().motivo;
+}
+
+std::string perche_illeggibile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not an ordinary file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return std::strerror(EIO);
+}
+
+void segna_guasto(const std::string& path, bool lettura, int errore) {
+    std::string motivo;
+    if (lettura) {
+        // The cause as the path shows it now; the errno of the read only
+        // where the path shows none (a file that went bad while read).
+        motivo = perche_illeggibile(path);
+        if (motivo == std::strerror(EIO) && errore != 0) motivo = std::strerror(errore);
+    } else {
+        motivo = std::strerror(errore != 0 ? errore : EIO);
+    }
+    guasto() = {path, motivo};
+}
+
+void segna_vecchio(const std::string& path) {
+    guasto() = {path, "a length of an older format"};
+}
 
 std::string percorso_dati() {
     return svc::get().paths->program_folder() + "/Tempallo.dat";
@@ -50,7 +116,7 @@ Testata testata_nuova() {
 Lettura carica_tabella() {
     // Nothing at the path reads as empty; anything there that is not an
     // ordinary file that can be read (a folder, a pipe) as unreadable.
-    Lettura l = leggi_tabella(rt::read_existing(percorso_dati()));
+    Lettura l = leggi_tabella(attuale(percorso_dati()));
     if (l.stato == StatoFile::Vuoto) l.tabella.testata = testata_nuova();
     return l;
 }
@@ -59,26 +125,27 @@ bool scrivi_tabella(Tabella& t, const std::string& percorso) {
     auto held = tieni_file();
     const std::string dati = percorso_dati();
     std::optional<rt::Bytes> corrente = attuale(dati);
-    if (!corrente || !lunghezza_attuale(corrente->size())) return false;
+    if (!corrente || attuale_vecchio(dati, *corrente)) return false;
     prendi_campi_monitor(t.testata, *corrente);
     std::optional<rt::Bytes> vecchio = percorso == dati ? std::move(corrente) : attuale(percorso);
     if (!vecchio) return false;
-    return rt::write_file_atomic(percorso, bytes_tabella(t, *vecchio));
+    return scritto(percorso, bytes_tabella(t, *vecchio));
 }
 
 bool scrivi_slot(Tabella& t, int s) {
     if (s < 0 || s >= kSlot) return false;
     auto held = tieni_file();
-    std::optional<rt::Bytes> letto = attuale(percorso_dati());
-    if (!letto || !lunghezza_attuale(letto->size())) return false;
+    const std::string dati = percorso_dati();
+    std::optional<rt::Bytes> letto = attuale(dati);
+    if (!letto || attuale_vecchio(dati, *letto)) return false;
     rt::Bytes& b = *letto;
     prendi_campi_monitor(t.testata, b);
     // A file not yet whole gets every record, so it never has a length of
     // an older format.
-    if (b.size() < kLunghezzaFile) return rt::write_file_atomic(percorso_dati(), bytes_tabella(t));
+    if (b.size() < kLunghezzaFile) return scritto(dati, bytes_tabella(t));
     scrivi_testata(t.testata, b.data());
     scrivi_appuntamento(t.allarmi[s], b.data() + (s + 1) * kLunghezzaRecord);
-    return rt::write_file_atomic(percorso_dati(), b);
+    return scritto(dati, b);
 }
 
 bool ordina_salva(Tabella& t) {
@@ -92,14 +159,14 @@ bool imposta_numero_allarmi() {
     auto letto = attuale(p);
     if (!letto) return false;
     rt::Bytes b = std::move(*letto);
-    if (!lunghezza_attuale(b.size())) return false;
+    if (attuale_vecchio(p, b)) return false;
     if (b.size() < kLunghezzaRecord) {
         b.assign(kLunghezzaRecord, 0);
         scrivi_testata(testata_nuova(), b.data());
     }
     b[132] = static_cast<std::uint8_t>(kNumeroAllarmi & 0xFF);
     b[133] = static_cast<std::uint8_t>(kNumeroAllarmi >> 8);
-    return rt::write_file_atomic(p, b);
+    return scritto(p, b);
 }
 
 }  // namespace alarms

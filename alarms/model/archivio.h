@@ -11,6 +11,21 @@
 
 namespace alarms {
 
+// Why the last read or write of these functions that failed did, for a
+// message: "<file>: <cause>", the cause in the system's words ("Permission
+// denied"). Each program runs its files on one thread: this is that thread's
+// last failure, as errno is.
+std::string testo_guasto();
+// Why the file at `path` cannot be read whole, found out now: the system's
+// words for what keeps it out of reach, or for what is there instead of an
+// ordinary file.
+std::string perche_illeggibile(const std::string& path);
+// Records a failure of a read (`lettura`) or a write of `path`, with the
+// errno the failed call left (0: none told, found out from the path).
+void segna_guasto(const std::string& path, bool lettura, int errore);
+// Records that the file at `path` has a length of an older format.
+void segna_vecchio(const std::string& path);
+
 // Name of the suite's lock for writes of the appointment file.
 inline constexpr const char* kLuchettoFile = "Tempallo-dat";
 

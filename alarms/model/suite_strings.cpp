@@ -83,6 +83,23 @@ constexpr Riga kTesti[] = {
            "The data folder cannot be used, the alarms it holds will not ring: ",
            "Der Datenordner kann nicht verwendet werden, seine Alarme ert\u00F6nen nicht: ",
            "No se puede usar la carpeta de datos, sus alarmas no sonar\u00E1n: "}},
+    // What a write that failed leaves: the editor's appointment in its list,
+    // the alarm window open, the monitor's choice in its window alone.
+    {192, {"L'appuntamento resta nella lista: salvarlo di nuovo quando il file si potr\u00E0 scrivere.",
+           "The appointment stays in the list: save it again once the file can be written.",
+           "Der Termin bleibt in der Liste: erneut speichern, sobald die Datei geschrieben werden kann.",
+           "La cita queda en la lista: gu\u00E1rdela de nuevo cuando se pueda escribir el archivo."}},
+    {193, {"La scelta non \u00E8 stata salvata: l'allarme resta aperto; ripetere la scelta quando "
+           "il file si potr\u00E0 scrivere.",
+           "The choice was not saved: the alarm stays open; choose again once the file can be written.",
+           "Die Wahl wurde nicht gespeichert: der Alarm bleibt offen; erneut w\u00E4hlen, sobald die "
+           "Datei geschrieben werden kann.",
+           "La elecci\u00F3n no se guard\u00F3: la alarma queda abierta; elija de nuevo cuando se "
+           "pueda escribir el archivo."}},
+    {194, {"La scelta non \u00E8 stata salvata: vale solo per questa finestra.",
+           "The choice was not saved: it holds for this window only.",
+           "Die Wahl wurde nicht gespeichert: sie gilt nur f\u00FCr dieses Fenster.",
+           "La elecci\u00F3n no se guard\u00F3: vale solo para esta ventana."}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

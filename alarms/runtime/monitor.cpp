@@ -98,10 +98,17 @@ std::optional<Osservato> leggi_inizio(const std::string& path) {
 bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
     auto& locks = svc::get().locks;
     auto held = locks ? locks->hold(kLuchettoFile) : nullptr;
-    auto letto = rt::read_file(path);
-    if (!letto && rt::file_exists(path)) return false;
-    rt::Bytes b = letto ? *letto : rt::Bytes{};
-    if (!lunghezza_attuale(b.size())) return false;
+    errno = 0;
+    auto letto = rt::read_existing(path);
+    if (!letto) {
+        segna_guasto(path, true, errno);
+        return false;
+    }
+    rt::Bytes b = std::move(*letto);
+    if (!lunghezza_attuale(b.size())) {
+        segna_vecchio(path);
+        return false;
+    }
     if (b.size() < kLunghezzaRecord) {
         b.assign(kLunghezzaRecord, 0);
         scrivi_testata(testata_nuova(), b.data());
@@ -111,7 +118,10 @@ bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
     if (campi.suono_tasti) t.suono_tasti = *campi.suono_tasti;
     if (campi.numero_allarmi) t.numero_allarmi = kNumeroAllarmi;
     scrivi_testata(t, b.data());
-    return rt::write_file_atomic(path, b);
+    errno = 0;
+    if (rt::write_file_atomic(path, b)) return true;
+    segna_guasto(path, false, errno);
+    return false;
 }
 
 std::string argomento_exec(const std::string& argomento) {

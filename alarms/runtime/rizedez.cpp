@@ -361,6 +361,7 @@ void scatta_rizedez() {
         return fine_attesa();
     }
     s.proroga = 0;
+    s.in_finestra = true;
     suite().finestra_primo_piano = &f;
     in_primo_piano();
     f.show();
@@ -368,6 +369,30 @@ void scatta_rizedez() {
     if (s.classe == Classe::Ricorrente) f.timer1_Timer();
     f.c("Text1").set_text(rt::trim(a.testo));
 }
+
+namespace {
+
+// The user's choice could not be written: told with the file and its cause,
+// and the alert shown again as it was, its appointment unchanged, so the
+// choice can be made again once the file can be written. The monitor keeps
+// waiting meanwhile: the appointment rings neither again nor later than
+// the user chooses.
+void di_nuovo_in_attesa(Form2& f, const Tabella& prima) {
+    Stato& s = st();
+    s.tab = prima;
+    s.finito = false;
+    s.proroga = 0;
+    if (auto* splash = ui::app().loaded_form<Form1_al>()) splash->hide();
+    messaggio(testo(193) + "\n" + testo_guasto(), 48, "rizedez");
+    s.in_attesa = -1;
+    f.c("Timer1").set_enabled(true);
+    f.c("Timer2").set_enabled(s.tab.allarmi[1].ripeti != 0);
+    suite().finestra_primo_piano = &f;
+    in_primo_piano();
+    f.show();
+}
+
+}  // namespace
 
 void fine_attesa() {
     Stato& s = st();
@@ -385,6 +410,9 @@ void fine_attesa() {
     }
     if (s.classe != Classe::Nessuna) splash.show();
     Tabella& t = s.tab;
+    const Tabella prima = t;
+    // The user chose in the alarm window (not a program opened in its place).
+    const bool scelta = f && s.in_finestra;
     int unita = f ? f->c("Combo1").list_index() : -1;
     const double oggi = oggi_ole(), adesso = adesso_ole();
     switch (s.classe) {
@@ -414,7 +442,10 @@ void fine_attesa() {
         f->c("Timer1").set_enabled(false);
         f->c("Timer2").set_enabled(false);
     }
-    if (s.tabella_letta && !ordina_salva(t)) messaggio(testo(184), 48, "rizedez");
+    if (s.tabella_letta && !ordina_salva(t)) {
+        if (scelta) return di_nuovo_in_attesa(*f, prima);
+        messaggio(testo(184) + "\n" + testo_guasto(), 48, "rizedez");
+    }
     if (f) f->unload();
     libera_running();
     splash.unload();
@@ -454,7 +485,7 @@ void Main() {
     Lettura l = carica_tabella();
     if (l.stato == StatoFile::Illeggibile) {
         imposta_lingua(lingua_iniziale());
-        messaggio(testo(190), 48, "rizedez");
+        messaggio(testo(190) + "\n" + testo_guasto(), 48, "rizedez");
         return esci();
     }
     if (l.stato == StatoFile::Vecchio) return esci();

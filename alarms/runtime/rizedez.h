@@ -21,6 +21,7 @@ struct Stato {
     double quantita_proroga = 0;
     std::int64_t contatore_ripeti = 60000;
     bool finito = false;
+    bool in_finestra = false;  // the alert waits for the user in the window
 };
 Stato& st();
 void reset();

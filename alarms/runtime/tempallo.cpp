@@ -8,6 +8,7 @@
 #include "alarms/model/editor_logic.h"
 #include "alarms/model/richiamo.h"
 #include "alarms/model/suite.h"
+#include "alarms/runtime/avviso.h"
 #include "alarms/runtime/regole.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -134,12 +135,21 @@ void dici_vecchio(Stato& s) {
     avvisa(kMessaggioVecchio);
 }
 
-// Told once each time the file turns unreadable, in the language last read.
+// Told once each time the file turns unreadable, in the language last read,
+// with the file and the cause; while the box that tells it is open, the file
+// turning unreadable again for the same cause opens no second one.
 void dici_illeggibile(Stato& s) {
     s.illeggibile = true;
     if (s.detto_illeggibile) return;
     s.detto_illeggibile = true;
-    avvisa(testo(190));
+    avvisa_una_volta(testo(190) + "\n" + dati() + ": " + perche_illeggibile(dati()));
+}
+
+// A choice of the window that the file did not take: told, with the file
+// and the cause, in a box of its own that the same problem does not open
+// twice; the window keeps the choice.
+void dici_non_salvato() {
+    avvisa_una_volta<AvvisoScelta>(testo(194) + "\n" + testo_guasto());
 }
 
 // The quiet time of a file of an older length, counted from its last write.
@@ -661,8 +671,9 @@ void Tempallo::lingua_Click(const char* codice) {
     imposta_lingua(codice);
     CampiMonitor campi;
     campi.lingua = std::string(codice);
-    scrivi_campi_monitor(dati(), campi);
+    const bool scritto = scrivi_campi_monitor(dati(), campi);
     ling1();
+    if (!scritto) dici_non_salvato();
 }
 
 void Tempallo::Check1_Click() {
@@ -673,7 +684,7 @@ void Tempallo::Check1_Click() {
     if (s.caricamento) return;
     CampiMonitor campi;
     campi.suono_tasti = v;
-    scrivi_campi_monitor(dati(), campi);
+    if (!scrivi_campi_monitor(dati(), campi)) dici_non_salvato();
 }
 
 void Tempallo::Check2_Click() {

@@ -323,25 +323,63 @@ TEST_F(Editor, AFailedFinalWriteIsToldAndStillClearsStp) {
     }
     EXPECT_EQ(fakes_.dialogs->shown.back(),
               "Gli appuntamenti non sono stati salvati in chiusura.\n"
-              "Impossibile salvare gli appuntamenti: il file resta com'era.");
+              "Impossibile salvare gli appuntamenti: il file resta com'era.\n" +
+                  data_path() + ": File too large");
     EXPECT_EQ(stp(), "0");
     EXPECT_EQ(file(), saved);
 }
 
-TEST_F(Editor, AFailedSaveStoresNothing) {
-    Form17& f = begin();
-    f.c("Text").user_text("x");
-    rt::Bytes before = file();
-    alarms::Tabella table = alarms::ed().tab;
-    fakes_.dialogs->answers = {1};
-    {
-        edtest::FileSizeLimit full_disk(4096);
+// A SALVA whose write fails (the backup on a full disk; Tempallo.dat out of
+// reach) is told with the file and its cause and writes nothing; the
+// appointment stays in the list, on its row, and the next SALVA writes it.
+TEST_F(Editor, AFailedSaveKeepsTheAppointmentInTheListForTheNextSave) {
+    struct Case {
+        const char* name;
+        bool full_disk;  // else Tempallo.dat cannot be read
+        const char* cause;
+    } cases[] = {{"full disk", true, "File too large"},
+                 {"file out of reach", false, "Input/output error"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui::app().reset();
+        alarms::reset_editor();
+        rt::remove_file(data_path());
+        rt::remove_file(backup_path());
+        Form17& f = begin();
+        f.c("List1").user_select(0);
+        f.c("minuti").user_text("5");
+        f.c("Text").user_text("tea at five");
+        const rt::Bytes before = file(), backup_before = rt::read_file(backup_path()).value_or(rt::Bytes{});
+        fakes_.dialogs->answers = {1};
+        {
+            edtest::FileSizeLimit full_disk(k.full_disk ? 4096 : RLIM_INFINITY);
+            const std::string p = data_path();
+            if (!k.full_disk) rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+            f.c("inserisci").click();
+            rt::file_faults().unreadable = nullptr;
+        }
+        const std::string where = k.full_disk ? backup_path() : data_path();
+        EXPECT_EQ(fakes_.dialogs->shown.back(),
+                  "Impossibile salvare gli appuntamenti: il file resta com'era.\n" + where + ": " +
+                      k.cause +
+                      "\nL'appuntamento resta nella lista: salvarlo di nuovo quando il file si "
+                      "potr\u00E0 scrivere.");
+        EXPECT_EQ(fakes_.dialogs->shown.size(), 1u);
+        EXPECT_EQ(file(), before);
+        EXPECT_EQ(rt::read_file(backup_path()).value_or(rt::Bytes{}), backup_before);
+        // In the list, on its row, the row still selected.
+        EXPECT_EQ(slot(1).testo.rfind("tea at five", 0), 0u);
+        EXPECT_NE(row(f, 0).find("tea at five"), std::string::npos) << row(f, 0);
+        EXPECT_EQ(f.c("List1").list_index(), 0);
+        EXPECT_EQ(f.c("Text").text(), "tea at five");
+
+        fakes_.dialogs->shown.clear();
         f.c("inserisci").click();
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
+        EXPECT_EQ(file_slot(1).testo.rfind("tea at five", 0), 0u);
+        EXPECT_EQ(file_slot(1).minuti, 5);
+        EXPECT_EQ(f.c("List1").list_index(), 1);  // on to the next free row
     }
-    EXPECT_EQ(fakes_.dialogs->shown.back(),
-              "Impossibile salvare gli appuntamenti: il file resta com'era.");
-    EXPECT_EQ(file(), before);
-    EXPECT_EQ(alarms::ed().tab.allarmi[1], table.allarmi[1]);
 }
 
 struct GuardCase {
@@ -349,6 +387,7 @@ struct GuardCase {
     void (*arrange)(edtest::EditorTest&, svc::Fakes&);
     const char* message;  // nullptr: none
     const char* stp;
+    const char* cause = nullptr;  // told after the message, with the file
 };
 
 class EditorStart : public Editor, public ::testing::WithParamInterface<GuardCase> {};
@@ -363,7 +402,8 @@ TEST_P(EditorStart, RefusesWithoutTouchingTheFile) {
     EXPECT_TRUE(ui::app().ended());
     if (c.message) {
         ASSERT_FALSE(fakes_.dialogs->shown.empty());
-        EXPECT_EQ(fakes_.dialogs->shown.back(), c.message);
+        EXPECT_EQ(fakes_.dialogs->shown.back(),
+                  c.cause ? c.message + ("\n" + data_path() + ": " + c.cause) : c.message);
     } else {
         EXPECT_TRUE(fakes_.dialogs->shown.empty());
     }
@@ -411,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Impossibile leggere Tempallo.dat per intero: scheduler si chiude senza "
                   "modificarlo.\nTempallo.dat could not be read whole: scheduler closes without "
                   "changing it.",
-                  "0"}),
+                  "0", "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {

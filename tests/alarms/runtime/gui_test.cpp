@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "alarms/runtime/avviso.h"
 #include "alarms/runtime/rizedez.h"
 #include "alarms/runtime/tempallo.h"
 #include "platform/qt/qt_app.h"
@@ -266,20 +267,19 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
         ASSERT_TRUE(fakes_.watch->change(data_path()));
         ui::app().advance(300);  // the next tick of the shown window
         QApplication::processEvents();
-        std::vector<QMessageBox*> boxes;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                boxes.push_back(box);
-        ASSERT_EQ(boxes.size(), 1u);
-        QMessageBox* box = boxes.front();
-        EXPECT_EQ(box->text().toStdString(), r.text);
-        EXPECT_EQ(box->windowTitle().toStdString(), "Tempallo");
-        EXPECT_FALSE(box->isModal());
-        EXPECT_EQ(guitest::cut_texts(box), std::vector<std::string>{});
-        EXPECT_TRUE(box->grab().save(
-            QString::fromStdString(artifacts() + "/tempallo_unreadable_" + r.lingua + ".png")));
-        box->close();
-        QApplication::processEvents();
+        // The monitor's own box, not modal: one, with the file and the cause.
+        auto* box = ui::app().loaded_form<alarms::mon::AvvisoTempallo>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->visible());
+        EXPECT_EQ(box->c("testo").caption(),
+                  std::string(r.text) + "\n" + data_path() + ": Is a directory");
+        EXPECT_EQ(box->caption(), "Tempallo");
+        EXPECT_EQ(ui::app().loaded_form<alarms::mon::Tempallo>()->visible(), true);
+        EXPECT_EQ(guitest::cut_texts(view_->window_for(*box)), std::vector<std::string>{});
+        EXPECT_TRUE(qtv::save_screenshot(
+            *box, artifacts() + "/tempallo_unreadable_" + r.lingua + ".png"));
+        box->c("ok").click();
+        EXPECT_EQ(ui::app().loaded_form<alarms::mon::AvvisoTempallo>(), nullptr);
         ASSERT_TRUE(rt::remove_file(data_path()) || ::rmdir(data_path().c_str()) == 0);
     }
 }

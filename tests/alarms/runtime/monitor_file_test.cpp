@@ -17,6 +17,7 @@
 
 #include "alarms/model/archivio.h"
 #include "alarms/model/date_ole.h"
+#include "alarms/runtime/avviso.h"
 #include "alarms/runtime/tempallo.h"
 #include "alarms/upgrade/radurovemento.h"
 #include "platform/runtime/files.h"
@@ -103,6 +104,14 @@ class MonitorFile : public montest::MonitorTest {
     }
     // rizedez ends, having read nothing: it says "no".
     void rizedez_ends() { fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no"); }
+    // The text of the monitor's box about its file while it is open, else "".
+    static std::string box() {
+        auto* b = ui::app().loaded_form<mon::AvvisoTempallo>();
+        return b && b->visible() ? b->c("testo").caption() : std::string();
+    }
+    std::string illegible_en(const std::string& cause) const {
+        return std::string(kIllegibleEn) + "\n" + data_path() + ": " + cause;
+    }
     int said(const std::string& text) const {
         int n = 0;
         for (const std::string& s : fakes_.dialogs->notices)
@@ -120,6 +129,7 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
     struct Kind {
         const char* name;
         std::function<void(const std::string&)> spoil, mend;  // the file's path
+        const char* cause;
     };
     const Kind kinds[] = {
         {"a folder in its place",
@@ -127,13 +137,13 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
              fs::remove(p);
              fs::create_directory(p);
          },
-         [](const std::string& p) { fs::remove(p); }},
+         [](const std::string& p) { fs::remove(p); }, "Is a directory"},
         {"a pipe in its place",
          [](const std::string& p) {
              fs::remove(p);
              ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
          },
-         [](const std::string& p) { fs::remove(p); }},
+         [](const std::string& p) { fs::remove(p); }, "not an ordinary file"},
         // Rights taken away: the file layer's fault stands in for them, since
         // a superuser reads a file of mode 000.
         {"no rights to read it",
@@ -144,7 +154,8 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
          [](const std::string& p) {
              rt::file_faults().unreadable = nullptr;
              ::chmod(p.c_str(), 0644);
-         }},
+         },
+         "Input/output error"},
     };
     for (const Kind& k : kinds) {
         for (bool tell : {true, false}) {
@@ -172,7 +183,7 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
             if (pipe) {
                 EXPECT_EQ(pipe->readers(), 0) << "the pipe was opened for reading";
             }
-            EXPECT_EQ(said(kIllegibleEn), 1);
+            EXPECT_EQ(box(), illegible_en(k.cause));
             EXPECT_TRUE(f->c("Timer1").enabled());
 
             k.mend(data_path());
@@ -180,7 +191,7 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
             told();
             ui::app().advance(250);
             EXPECT_EQ(started_rizedez() - before, 1);
-            EXPECT_EQ(fakes_.dialogs->notices.size(), 1u);
+            EXPECT_TRUE(fakes_.dialogs->notices.empty());
         }
     }
 }
@@ -197,10 +208,12 @@ TEST_F(MonitorFile, StartedOnAnUnreadableFileItWaitsForItsRights) {
     ASSERT_NE(f, nullptr);
     ui::app().advance(10000);
     EXPECT_EQ(started_rizedez(), 0);
-    EXPECT_EQ(
-        fakes_.dialogs->notices,
-        std::vector<std::string>{"Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
-                                 "finch\u00E9 il file non sar\u00E0 di nuovo leggibile."});
+    EXPECT_EQ(box(),
+              "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
+              "non sar\u00E0 di nuovo leggibile.\n" +
+                  data_path() + ": Input/output error");
+    ui::app().form<mon::AvvisoTempallo>().c("ok").click();
+    EXPECT_EQ(box(), "");
 
     // The rights come back: the file's content and time stay as they were.
     rt::file_faults().unreadable = nullptr;
@@ -216,8 +229,54 @@ TEST_F(MonitorFile, StartedOnAnUnreadableFileItWaitsForItsRights) {
     rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
     told();
     ui::app().advance(250);
-    EXPECT_EQ(said(kIllegibleEn), 1);
-    EXPECT_EQ(fakes_.dialogs->notices.size(), 2u);
+    EXPECT_EQ(box(), illegible_en("Input/output error"));
+    EXPECT_TRUE(fakes_.dialogs->notices.empty());
+}
+
+// One box for one problem: the folder of the file is closed and opened ten
+// times while the box that tells it is open, and the alarm due meanwhile
+// rings all the same; the box stays the one box. Once the user has closed it,
+// the next closing opens it again.
+TEST_F(MonitorFile, TenClosingsLeaveOneBoxThatHoldsBackNoAlarm) {
+    write_file(current_file(12));
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    const std::string p = data_path();
+    const std::string closed = illegible_en("Input/output error");
+    // Rights taken away and given back: the file layer's fault stands in
+    // for them, since a superuser reads a file of mode 000.
+    auto close = [&] {
+        ::chmod(p.c_str(), 0);
+        rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+        told();
+    };
+    auto open = [&] {
+        rt::file_faults().unreadable = nullptr;
+        ::chmod(p.c_str(), 0644);
+        told();
+    };
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        close();
+        ui::app().advance(500);
+        EXPECT_EQ(box(), closed);
+        open();
+        ui::app().advance(500);
+    }
+    ui::app().advance(2000);
+    EXPECT_EQ(started_rizedez(), 1);  // due after 10 s, rung while the box was open
+    EXPECT_EQ(box(), closed);
+    EXPECT_TRUE(fakes_.dialogs->notices.empty());
+    ui::app().form<mon::AvvisoTempallo>().c("ok").click();
+    EXPECT_EQ(box(), "");
+    write_file(current_file(3600));
+    rizedez_ends();
+    ui::app().advance(500);
+    close();
+    ui::app().advance(500);
+    EXPECT_EQ(box(), closed);
+    open();
 }
 
 // Another program rewrites the file in place, in two parts with a pause:
@@ -309,6 +368,34 @@ TEST_F(MonitorFile, AMessageLeftOpenHoldsBackNoAlarm) {
     ASSERT_EQ(said(kOlderFormat), 1);  // and never answered
     if (rang_while_open < 0) while_the_message_waits();
     EXPECT_EQ(rang_while_open, 1);
+}
+
+// A language or key-click choice the file cannot take (it is out of reach)
+// changes the window and is told as not saved, with the file and the cause;
+// the file stays as it was.
+TEST_F(MonitorFile, AChoiceTheFileCannotTakeIsToldAsNotSaved) {
+    write_file(current_file(3600));
+    mon::Tempallo* f = start_monitor();
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(250);
+    const rt::Bytes before = file();
+    const std::string p = data_path();
+    rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+    f->c("tedesco").click();
+    EXPECT_EQ(f->c("inserisci").caption(), "Wecker stellen");
+    f->c("Check1").click();
+    const std::string not_saved = "Die Wahl wurde nicht gespeichert: sie gilt nur f\u00FCr dieses "
+                                  "Fenster.\n" +
+                                  p + ": Input/output error";
+    // One box for the one problem, beside none about the file.
+    auto* box_choice = ui::app().loaded_form<mon::AvvisoScelta>();
+    ASSERT_NE(box_choice, nullptr);
+    EXPECT_TRUE(box_choice->visible());
+    EXPECT_EQ(box_choice->c("testo").caption(), not_saved);
+    EXPECT_EQ(box(), "");
+    EXPECT_TRUE(fakes_.dialogs->notices.empty());
+    rt::file_faults().unreadable = nullptr;
+    EXPECT_EQ(file(), before);
 }
 
 }  // namespace

@@ -33,14 +33,6 @@ class RealRunFile : public RealRun {};
 
 using schermo_x::Schermo;
 
-// What the display mapped until `deadline`: the monitor's windows counted,
-// and the time the first alarm window of a process it started mapped (0 for
-// none).
-struct Seen {
-    int monitor_windows = 0;
-    double alarm = 0;
-};
-
 TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRings) {
     std::optional<std::string> xvfb = on_path("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "alarms/model/appuntamento.h"
@@ -53,6 +54,11 @@ inline std::string without_links(const std::string& path) {
     return ec ? path : p.string();
 }
 
+inline double seconds_now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 class RealRun : public edtest::EditorTest {
   protected:
     void TearDown() override {
@@ -63,7 +69,7 @@ class RealRun : public edtest::EditorTest {
         // their pid still names the program.
         for (pid_t pid : {rizedez_, rizedez2_})
             if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
-        processo_reale::end_children({tempallo_, radurove_, xvfb_});
+        processo_reale::end_children({tempallo_, radurove_, scheduler_, xvfb_});
         std::error_code ec;
         if (!home_.empty()) fs::remove_all(home_, ec);
         EditorTest::TearDown();
@@ -120,7 +126,55 @@ class RealRun : public edtest::EditorTest {
             ++n;
         return n;
     }
-    pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1;
+#ifdef QUORVANT_HAVE_XCB
+    // The monitor started (as `user`, -1: this test's); then its first window,
+    // when it maps one, and a moment for its first look at the file.
+    void start_monitor(const std::string& program, int user = -1) {
+        ::chmod(home_.c_str(), 0700);
+        tempallo_ = spawn({program}, program_environment(display_name_), log_, {.user = user});
+        ASSERT_GT(tempallo_, 0);
+        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (auto mapped = display_->prossima(deadline))
+            if (mapped->proprietario == tempallo_) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    // What the display mapped until `deadline`: the monitor's windows (its
+    // messages) counted, and the time the first alarm window of a process it
+    // started mapped (0 for none), where the watch stops.
+    struct Seen {
+        int monitor_windows = 0;
+        double alarm = 0;
+        xcb_window_t alarm_window = 0;
+    };
+    Seen watch_until(Clock::time_point deadline) {
+        Seen seen;
+        while (auto mapped = display_->prossima(deadline)) {
+            if (mapped->proprietario == tempallo_) ++seen.monitor_windows;
+            if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+                exe_of(mapped->proprietario) == rizedez_path_) {
+                seen.alarm = seconds_now();
+                seen.alarm_window = mapped->finestra;
+                rizedez_ = mapped->proprietario;
+                break;
+            }
+        }
+        return seen;
+    }
+#endif
+    // The user the programs run as: an ordinary one ("nobody" when the test
+    // runs as root, who goes into any folder), owning everything in the home
+    // (-1: this test's own user).
+    int ordinary_user() {
+        const int user = ::geteuid() == 0 ? 65534 : -1;
+        if (user >= 0) {
+            ::chown(home_.c_str(), user, user);
+            for (const auto& e : fs::recursive_directory_iterator(home_))
+                ::lchown(e.path().c_str(), user, user);
+        }
+        return user;
+    }
+    pid_t tempallo_ = -1, rizedez_ = -1, rizedez2_ = -1, xvfb_ = -1, radurove_ = -1,
+          scheduler_ = -1;
     std::string home_, data_, log_, starts_;
     const std::string rizedez_path_ = without_links(std::string(QUORVANT_SUITE_DIR) + "/rizedez");
 };
@@ -165,9 +219,5 @@ inline rt::Bytes current_file(double due, const std::string& testo) {
     return alarms::bytes_tabella(t);
 }
 
-inline double seconds_now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace realrun

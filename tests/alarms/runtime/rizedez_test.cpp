@@ -274,7 +274,8 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     ASSERT_FALSE(fakes_.dialogs->shown.empty());
     EXPECT_EQ(fakes_.dialogs->shown.back(),
               "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
-              "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.");
+              "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
+                  data_path() + ": Is a directory");
     EXPECT_EQ(running(), "no");
     EXPECT_TRUE(std::filesystem::is_directory(data_path()));
 
@@ -289,6 +290,69 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
               "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non "
               "suonano: /home/x/.local/share/quorvant: Permission denied");
     EXPECT_EQ(running(), "no");
+}
+
+// CHIUDI or a snooze whose write fails (the file out of reach) is told as
+// not saved, with the file and the cause, and writes nothing; the alert shows
+// again as it was, still waiting, the monitor still held; the same choice made
+// again once the file can be read is written.
+TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
+    struct Case {
+        const char* name;
+        bool snooze;
+    } cases[] = {{"CHIUDI", false}, {"repeat in 1 hour", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui::app().reset();
+        rz::reset();
+        fakes_.dialogs->shown.clear();
+        save(table());
+        const rt::Bytes before = file();
+        rz::Form2* f = fire();
+        ASSERT_NE(f, nullptr);
+        auto choose = [&] {
+            if (k.snooze) {
+                f->c("Text3").user_text("1");
+                f->c("Combo1").user_select(3);
+                f->c("ok").click();
+            } else {
+                f->c("Command2").click();
+            }
+        };
+        const std::string p = data_path();
+        rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+        fakes_.dialogs->answers = {1};
+        choose();
+        rt::file_faults().unreadable = nullptr;
+        ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+        EXPECT_EQ(fakes_.dialogs->shown[0],
+                  "The choice was not saved: the alarm stays open; choose again once the file "
+                  "can be written.\n" +
+                      p + ": Input/output error");
+        EXPECT_EQ(file(), before);
+        EXPECT_FALSE(ui::app().ended());
+        EXPECT_TRUE(f->visible());
+        EXPECT_EQ(f->c("Text1").text(), "appointment 1");
+        EXPECT_EQ(running(), "si");
+        EXPECT_FALSE(ui::app().is_loaded<rz::Form1_al>() &&
+                     ui::app().form<rz::Form1_al>().visible());
+        f->c("rizedez", 1).set_text("");
+        ui::app().advance(500);  // its clock goes on
+        EXPECT_NE(f->c("rizedez", 1).text(), "");
+
+        choose();
+        EXPECT_TRUE(ui::app().ended());
+        EXPECT_EQ(running(), "no");
+        alarms::Tabella t = on_file();
+        if (k.snooze) {
+            EXPECT_EQ(t.allarmi[1].testo, "appointment 1");
+            EXPECT_EQ(alarms::testo_data_ora(t.allarmi[1].scadenza, "it"), "02/03/2026 12:59:50");
+        } else {
+            EXPECT_EQ(t.allarmi[1].testo, "appointment 2");
+            EXPECT_EQ(t.allarmi[3].scadenza, 0);
+        }
+        EXPECT_EQ(fakes_.dialogs->shown.size(), 1u);
+    }
 }
 
 // End to end: an appointment the editor saved fires at its time.

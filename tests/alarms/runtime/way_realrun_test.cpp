@@ -48,42 +48,7 @@ const char* name_of(Look look) {
     return look == Look::kShown ? "Shown" : look == Look::kMinimized ? "Minimized" : "AsIcon";
 }
 
-class RealRunWay : public RealRun {
-  protected:
-#ifdef QUORVANT_HAVE_XCB
-    // The monitor started (as `user`, -1: this test's); then its first window,
-    // when it maps one, and a moment for its first look at the file.
-    void start_monitor(const std::string& program, int user = -1) {
-        ::chmod(home_.c_str(), 0700);
-        tempallo_ = spawn({program}, program_environment(display_name_), log_, {.user = user});
-        ASSERT_GT(tempallo_, 0);
-        const auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (auto mapped = display_->prossima(deadline))
-            if (mapped->proprietario == tempallo_) break;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    // What the display mapped until `deadline`: the monitor's windows (its
-    // messages) counted, and the time the first alarm window of a process it
-    // started mapped (0 for none), where the watch stops.
-    struct Seen {
-        int monitor_windows = 0;
-        double alarm = 0;
-    };
-    Seen watch_until(Clock::time_point deadline) {
-        Seen seen;
-        while (auto mapped = display_->prossima(deadline)) {
-            if (mapped->proprietario == tempallo_) ++seen.monitor_windows;
-            if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
-                exe_of(mapped->proprietario) == rizedez_path_) {
-                seen.alarm = seconds_now();
-                rizedez_ = mapped->proprietario;
-                break;
-            }
-        }
-        return seen;
-    }
-#endif
-};
+using RealRunWay = RealRun;
 
 // The link pointed elsewhere: a new link made beside it and renamed over it.
 void repoint(const fs::path& link, const fs::path& target) {
@@ -202,13 +167,7 @@ TEST_P(RealRunShut, TheMonitorRingsOnceItsFolderOpensAgain) {
     ASSERT_TRUE(rt::write_file_atomic(data_ + "/Tempallo.dat",
                                       current_file(due, "Real run: the folder opened again")));
     std::ofstream(data_ + "/store.txt") << store_of(round.look);
-    // Everything the user's: root goes into any folder.
-    const int user = ::geteuid() == 0 ? 65534 : -1;
-    if (user >= 0) {
-        ::chown(home_.c_str(), user, user);
-        for (const auto& e : fs::recursive_directory_iterator(home_))
-            ::lchown(e.path().c_str(), user, user);
-    }
+    const int user = ordinary_user();
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
 
     // Closed for 4 s and opened 6 s before the due time, or closed at once

@@ -1,0 +1,389 @@
+// The suite's real programs on a real X display (Xvfb), run as an ordinary
+// user ("nobody" when the test runs as root), while their data folder is
+// closed to that user (mode 000) for a moment. The folder stays the folder of
+// the run: nothing is written anywhere else, a write that fails is told with
+// the file and its cause, and what the user entered is not lost:
+// - the editor, the folder closed while a free row is clicked, saves the
+//   appointment then typed into the data folder; closed during SALVA, it
+//   says so once and keeps the appointment for the SALVA after it; started
+//   closed, it says it cannot read the file and ends, writing nothing;
+// - the monitor started on the closed folder, shown or as its icon, rings
+//   the appointment at its due time once the folder opens, and tells a
+//   language chosen meanwhile as not saved;
+// - CHIUDI or "repeat in" pressed in the alarm window while the folder is
+//   closed is told as not saved; the alert stays, rings no second time once
+//   the folder opens, and the same choice made again is written;
+// - ten closings of the folder leave one message of the monitor open.
+// Skipped where Xvfb or the X client library is missing.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "alarms/model/appuntamento.h"
+#include "alarms/runtime/monitor.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "tests/alarms/runtime/realrun_fixture.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
+
+namespace {
+
+using namespace processo_reale;
+using namespace realrun;
+
+// Places on a window's client area, in pixels (the windows' twips / 15).
+struct Punto {
+    int x, y;
+};
+constexpr Punto kRigaUno{232, 12};      // the editor's first row (List1 at 2880, 80)
+constexpr Punto kTestoEditor{96, 193};  // the editor's message box (Text)
+constexpr Punto kSalva{363, 340};       // SALVA (inserisci)
+constexpr Punto kTedesco{226, 40};      // the monitor's "Deutsch"
+constexpr Punto kChiudi{44, 24};        // the alarm window's first CHIUDI (Command1)
+constexpr Punto kRipeti{556, 16};       // its OK beside "repeat in" (1 day)
+
+class RealRunClosed : public RealRun {
+  protected:
+    void TearDown() override {
+        // Open again, so that the home can be removed by any user.
+        if (!data_.empty()) ::chmod(data_.c_str(), 0700);
+        RealRun::TearDown();
+    }
+    void close_folder() { ASSERT_EQ(::chmod(data_.c_str(), 0), 0); }
+    void open_folder() { ASSERT_EQ(::chmod(data_.c_str(), 0700), 0); }
+    std::string file() const { return data_ + "/Tempallo.dat"; }
+    rt::Bytes bytes() const { return rt::read_file(file()).value_or(rt::Bytes{}); }
+    alarms::Tabella table() const { return alarms::leggi_tabella(bytes()).tabella; }
+    // The last-resort folder of the programs' user, and what is in it now.
+    void note_stand_in(int user) {
+        stand_in_ = "/tmp/quorvant-" + std::to_string(user >= 0 ? user : int(::getuid()));
+        stand_in_before_ = alarms::firma_file(stand_in_ + "/Tempallo.dat");
+    }
+    void expect_stand_in_untouched() {
+        EXPECT_EQ(alarms::firma_file(stand_in_ + "/Tempallo.dat"), stand_in_before_)
+            << "an appointment file was written in " << stand_in_;
+    }
+    std::string stand_in_;
+    std::optional<alarms::FirmaFile> stand_in_before_;
+
+#ifdef QUORVANT_HAVE_XCB
+    // The fresh user on an X server, with an empty English table in its data
+    // folder; the user's id for the programs.
+    int begin(const rt::Bytes& content) {
+        std::optional<std::string> xvfb = on_path("Xvfb");
+        if (!xvfb) return -2;
+        fresh_user_on_display(*xvfb);
+        if (::testing::Test::HasFatalFailure()) return -2;
+        EXPECT_TRUE(rt::write_file_atomic(file(), content));
+        return -1;
+    }
+    // The windows `pid` maps until `deadline`, each with its width in pixels.
+    struct Mappa {
+        xcb_window_t w;
+        int width;
+    };
+    std::vector<Mappa> windows_of(pid_t pid, Clock::time_point deadline, std::size_t most = 99) {
+        std::vector<Mappa> v;
+        while (v.size() < most) {
+            auto mapped = display_->prossima(deadline);
+            if (!mapped) break;
+            if (mapped->proprietario == pid)
+                v.push_back({mapped->finestra, display_->posto(mapped->finestra)[2]});
+        }
+        return v;
+    }
+    void click(xcb_window_t w, Punto p) {
+        ASSERT_TRUE(display_->con_input()) << "the X server has no input test extension";
+        ASSERT_TRUE(display_->clic_in(w, p.x, p.y));
+        ASSERT_TRUE(display_->attendi(w, Clock::now() + std::chrono::seconds(10)));
+    }
+    static Clock::time_point in_ms(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+#endif
+};
+
+// An empty table in English.
+rt::Bytes empty_table() {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    return alarms::bytes_tabella(t);
+}
+
+enum class EditorStep { kRowClick, kSave, kStart };
+
+class RealRunClosedEditor : public RealRunClosed,
+                            public ::testing::WithParamInterface<EditorStep> {};
+
+#ifdef QUORVANT_HAVE_XCB
+
+TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
+    const bool during_save = GetParam() == EditorStep::kSave;
+    const std::string scheduler = std::string(QUORVANT_SUITE_DIR) + "/scheduler";
+    if (begin(empty_table()) == -2) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(scheduler.c_str(), X_OK), 0) << scheduler;
+    const int user = ordinary_user();
+    note_stand_in(user);
+    ::chmod(home_.c_str(), 0700);
+    if (GetParam() == EditorStep::kStart) {
+        // Started closed: it says so and ends, no list shown, nothing written.
+        const auto signature = alarms::firma_file(file());
+        ASSERT_NO_FATAL_FAILURE(close_folder());
+        scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
+        ASSERT_GT(scheduler_, 0);
+        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(15000), 1);
+        ASSERT_EQ(told.size(), 1u) << "see " << log_;
+        EXPECT_TRUE(windows_of(scheduler_, in_ms(1000)).empty());
+        display_->chiedi_chiusura(told[0].w);
+        const auto end = in_ms(10000);
+        while (exe_of(scheduler_) == without_links(scheduler) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(exe_of(scheduler_), without_links(scheduler)) << "the editor did not end";
+        EXPECT_TRUE(windows_of(scheduler_, in_ms(500)).empty());
+        ASSERT_NO_FATAL_FAILURE(open_folder());
+        EXPECT_EQ(alarms::firma_file(file()), signature);
+        EXPECT_FALSE(fs::exists(data_ + "/backup_di_Tempallo.dat"));
+        expect_stand_in_untouched();
+        return;
+    }
+    scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
+    ASSERT_GT(scheduler_, 0);
+    const std::vector<Mappa> first = windows_of(scheduler_, in_ms(15000), 1);
+    ASSERT_EQ(first.size(), 1u) << "no editor window; see " << log_;
+    const xcb_window_t editor = first[0].w;
+    ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+    const rt::Bytes before = bytes();
+
+    if (!during_save) {
+        // Closed while the user clicks the free first row, open again at once.
+        ASSERT_NO_FATAL_FAILURE(close_folder());
+        ASSERT_NO_FATAL_FAILURE(click(editor, kRigaUno));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_NO_FATAL_FAILURE(open_folder());
+    }
+    ASSERT_NO_FATAL_FAILURE(click(editor, kTestoEditor));
+    ASSERT_TRUE(display_->digita("tea at five"));
+    ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+    if (during_save) {
+        ASSERT_NO_FATAL_FAILURE(close_folder());
+        ASSERT_TRUE(display_->clic_in(editor, kSalva.x, kSalva.y));
+        // One message, the file and its backup as they were; then closed.
+        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(5000), 1);
+        ASSERT_EQ(told.size(), 1u) << "the failed save was not told; see " << log_;
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(fs::exists(data_ + "/backup_di_Tempallo.dat"));
+        display_->chiedi_chiusura(told[0].w);
+        ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+        ASSERT_NO_FATAL_FAILURE(open_folder());
+    }
+    ASSERT_NO_FATAL_FAILURE(click(editor, kSalva));
+    EXPECT_TRUE(windows_of(scheduler_, in_ms(1500)).empty()) << "a message after the save";
+
+    // In the data folder, with the data folder's sound.
+    const alarms::Appuntamento a = table().allarmi[1];
+    EXPECT_EQ(rt::rtrim(a.testo), "tea at five");
+    EXPECT_EQ(rt::rtrim(a.suono), data_ + "/ringring.wav");
+    EXPECT_NE(a.attivo, 0);
+    expect_stand_in_untouched();
+}
+
+#else
+
+TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Closed, RealRunClosedEditor,
+                         ::testing::Values(EditorStep::kRowClick, EditorStep::kSave,
+                                           EditorStep::kStart),
+                         [](const ::testing::TestParamInfo<EditorStep>& info) {
+                             return std::string(info.param == EditorStep::kSave ? "DuringSave"
+                                                : info.param == EditorStep::kStart
+                                                    ? "AtItsStart"
+                                                    : "DuringRowClick");
+                         });
+
+class RealRunClosedMonitor : public RealRunClosed, public ::testing::WithParamInterface<bool> {};
+
+#ifdef QUORVANT_HAVE_XCB
+
+// Started while its folder is closed: its window (or the icon's stand-in,
+// Xvfb having no notification area) and one message; a language chosen
+// meanwhile is told as not saved; the folder opens 4 s before the due time,
+// and the appointment rings at it.
+TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
+    const bool as_icon = GetParam();
+    const double due = seconds_now() + 15;
+    if (begin(current_file(due, "Real run: started closed")) == -2)
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    if (as_icon) std::ofstream(data_ + "/store.txt") << "Tempallo\\posizione\\IconTray=True\n";
+    const std::string tempallo = counted_suite();
+    const int user = ordinary_user();
+    note_stand_in(user);
+    ASSERT_NO_FATAL_FAILURE(close_folder());
+    ::chmod(home_.c_str(), 0700);
+    tempallo_ = spawn({tempallo}, program_environment(display_name_), log_, {.user = user});
+    ASSERT_GT(tempallo_, 0);
+
+    // Its window or the stand-in (at most 340 pixels wide), and the message.
+    std::vector<Mappa> shown = windows_of(tempallo_, in_ms(8000), 2);
+    EXPECT_TRUE(windows_of(tempallo_, in_ms(500)).empty()) << "more than one message";
+    ASSERT_EQ(shown.size(), 2u) << "see " << log_;
+    const Mappa* window = nullptr;
+    for (const Mappa& m : shown)
+        if (m.width <= 340) window = &m;
+    ASSERT_NE(window, nullptr);
+    int messages = 1;
+    if (!as_icon) {
+        ASSERT_NO_FATAL_FAILURE(click(window->w, kTedesco));
+        const std::vector<Mappa> told = windows_of(tempallo_, in_ms(3000), 1);
+        EXPECT_EQ(told.size(), 1u) << "the language not saved was not told";
+        messages += static_cast<int>(told.size());
+    }
+    EXPECT_EQ(rizedez_starts(), 0);
+
+    ASSERT_GT(due - 4, seconds_now()) << "the machine was too slow for the due time chosen";
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(static_cast<int>((due - 4 - seconds_now()) * 1000)));
+    ASSERT_NO_FATAL_FAILURE(open_folder());
+    EXPECT_EQ(table().testata.lingua.substr(0, 2), "en") << "the language was written";
+    const Seen seen = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
+    ASSERT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
+    EXPECT_GE(seen.alarm, due - 0.5);
+    EXPECT_LE(seen.alarm, due + 5);
+    std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
+    EXPECT_EQ(seen.monitor_windows, 0);
+    EXPECT_EQ(rizedez_starts(), 1);
+    EXPECT_EQ(messages, as_icon ? 1 : 2);
+    expect_stand_in_untouched();
+}
+
+#else
+
+TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Closed, RealRunClosedMonitor, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AsIcon" : "Shown");
+                         });
+
+class RealRunClosedChoice : public RealRunClosed, public ::testing::WithParamInterface<bool> {};
+
+#ifdef QUORVANT_HAVE_XCB
+
+// CHIUDI, or OK beside "repeat in" (1 day), pressed while the folder is
+// closed: one message; the alert stays; the folder opens and the appointment
+// is not rung again; the same choice made again is written.
+TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
+    const bool snooze = GetParam();
+    const double due = seconds_now() + 3;
+    if (begin(current_file(due, "Real run: chosen while closed")) == -2)
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const std::string tempallo = counted_suite();
+    const int user = ordinary_user();
+    note_stand_in(user);
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+    const Seen rang = watch_until(in_ms(15000));
+    ASSERT_GT(rang.alarm, 0) << "the appointment never rang; see " << log_;
+    const xcb_window_t window = rang.alarm_window;
+    ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
+    const rt::Bytes before = bytes();
+
+    ASSERT_NO_FATAL_FAILURE(close_folder());
+    const Punto choice = snooze ? kRipeti : kChiudi;
+    ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
+    // The message: not the alarm window shown again, nor the small notice
+    // of the closing (147 pixels wide).
+    std::optional<Mappa> told;
+    for (const Mappa& m : windows_of(rizedez_, in_ms(5000)))
+        if (m.w != window && m.width > 160 && !told) told = m;
+    ASSERT_TRUE(told) << "the choice not saved was not told; see " << log_;
+    display_->chiedi_chiusura(told->w);
+    ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
+    EXPECT_TRUE(display_->mappata(window)) << "the alert did not stay";
+    ASSERT_NO_FATAL_FAILURE(open_folder());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(rizedez_starts(), 1);
+
+    // The alarm window ends with this click: no answer to wait for.
+    ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
+    const auto end = in_ms(10000);
+    while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+    const alarms::Appuntamento a = table().allarmi[1];
+    if (snooze) {
+        EXPECT_EQ(rt::rtrim(a.testo), "Real run: chosen while closed");
+        EXPECT_NEAR(a.scadenza, ole_locale(due) + 1, 1e-6);
+    } else {
+        EXPECT_EQ(a.scadenza, 0);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(rizedez_starts(), 1);
+    expect_stand_in_untouched();
+}
+
+#else
+
+TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Closed, RealRunClosedChoice, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "RepeatIn" : "Chiudi");
+                         });
+
+#ifdef QUORVANT_HAVE_XCB
+
+// The folder closed for 1 s ten times while the monitor runs: one message.
+TEST_F(RealRunClosed, TenClosingsLeaveOneMessage) {
+    if (begin(current_file(seconds_now() + 3600, "Real run: later")) == -2)
+        GTEST_SKIP() << "Xvfb is not installed";
+    const std::string tempallo = std::string(QUORVANT_SUITE_DIR) + "/Tempallo";
+    const int user = ordinary_user();
+    note_stand_in(user);
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+    int messages = 0;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NO_FATAL_FAILURE(close_folder());
+        messages += static_cast<int>(windows_of(tempallo_, in_ms(1000)).size());
+        ASSERT_NO_FATAL_FAILURE(open_folder());
+        messages += static_cast<int>(windows_of(tempallo_, in_ms(500)).size());
+    }
+    messages += static_cast<int>(windows_of(tempallo_, in_ms(1000)).size());
+    std::printf("%d messages for 10 closings\n", messages);
+    EXPECT_EQ(messages, 1);
+    expect_stand_in_untouched();
+}
+
+#else
+
+TEST_F(RealRunClosed, TenClosingsLeaveOneMessage) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+}  // namespace
