@@ -21,6 +21,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 
@@ -738,8 +739,10 @@ class Links:
         cache = os.path.join(build, "CMakeCache.txt")
         with open(cache if os.path.isfile(cache) else os.devnull, encoding="utf-8", errors="replace") as f:
             cache = dict(re.findall(r"^(CMAKE_\w+):\w+=(.*)$", f.read(), re.M))
-        self.programs = {cache[k] for k in ("CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "CMAKE_AR", "CMAKE_RANLIB",
-                                             "CMAKE_LINKER") if cache.get(k)}
+        # A compiler given by name on a configure over an existing cache stays a
+        # bare name there; ninja's lines hold the path it stands for.
+        self.programs = {p for k in ("CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "CMAKE_AR", "CMAKE_RANLIB",
+                                     "CMAKE_LINKER") if cache.get(k) for p in (cache[k], shutil.which(cache[k]))}
         self.cmake, self.ar = cache.get("CMAKE_COMMAND"), cache.get("CMAKE_AR")
         for st in statements:
             rule, outs, ins, bindings = st

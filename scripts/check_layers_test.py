@@ -764,6 +764,20 @@ class CheckLinks(unittest.TestCase):
                 for f in said:
                     self.assertTrue(OUTSIDE in f and any(e in f for e in expected), (f, expected))
 
+    def test_a_compiler_named_again_on_a_configured_build(self):
+        """A configure over an existing cache that names the compiler again by
+        its bare name leaves that name in the cache: the links stay the
+        toolchain's."""
+        with tempfile.TemporaryDirectory() as root:
+            build = configure_links(root, {}, "Debug")
+            self.assertFalse(build.startswith("configure: "), build)
+            name = os.path.basename(compiler())
+            subprocess.run(["cmake", "-S", root, "-B", build, f"-DCMAKE_CXX_COMPILER={name}"],
+                           capture_output=True, check=True)
+            with open(os.path.join(build, "CMakeCache.txt")) as f:
+                self.assertIn(f"CMAKE_CXX_COMPILER:UNINITIALIZED={name}\n", f.read())
+            self.assertEqual(judge_links(root, build), [])
+
     def test_a_package_by_its_row(self):
         """A package that a folder finds for itself configures; its links are
         refused unless the folder's row names the package."""
