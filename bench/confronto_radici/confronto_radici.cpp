@@ -5,7 +5,7 @@
 //
 //   confronto_radici scrivi FILE [CASES]   the rows each solver shows, per case
 //   confronto_radici confronta OLD NEW     figures of two such files
-//   confronto_radici tempo random|random8|grappoli [RUNS]
+//   confronto_radici tempo random|random8|grappoli [RUNS [FIRST]]
 //
 // "scrivi" uses only what every build of the solvers offers, so that the same
 // source compiles against an older one.
@@ -133,7 +133,9 @@ int scrivi(const char* file, int quanti) {
     return 0;
 }
 
-int tempo(const std::string& quali, int corse) {
+// `corse` runs over the polynomials from the `primo`-th on (all 64 when
+// `corse` is 64 and `primo` 0; one polynomial alone with `corse` 1).
+int tempo(const std::string& quali, int corse, int primo) {
     const auto polinomi = quali == "grappoli" ? bench16::a_grappoli(64)
                                               : bench16::polinomi(64, quali == "random8" ? 8 : 16);
     long radici = 0;
@@ -145,7 +147,7 @@ int tempo(const std::string& quali, int corse) {
         agganci.livello = [&livello] { return livello; };
         agganci.alzato = [&livello](int l) { livello = l; };
         Polinomio16 p(agganci);
-        if (!p.inizia(polinomi[static_cast<std::size_t>(i) % polinomi.size()], false)) continue;
+        if (!p.inizia(polinomi[static_cast<std::size_t>(primo + i) % polinomi.size()], false)) continue;
         while (true) {
             const auto r = p.prossimo();
             if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo)
@@ -286,7 +288,7 @@ int confronta(const char* vecchio, const char* nuovo) {
 int main(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "";
     if (modo == "scrivi" && argc > 2) return scrivi(argv[2], argc > 3 ? std::atoi(argv[3]) : 3000);
-    if (modo == "tempo" && argc > 2) return tempo(argv[2], argc > 3 ? std::atoi(argv[3]) : 64);
+    if (modo == "tempo" && argc > 2) return tempo(argv[2], argc > 3 ? std::atoi(argv[3]) : 64, argc > 4 ? std::atoi(argv[4]) : 0);
 #ifndef CONFRONTO_SOLO_SCRITTURA
     if (modo == "confronta" && argc > 3) return confronta(argv[2], argv[3]);
 #endif
