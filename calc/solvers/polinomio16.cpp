@@ -68,8 +68,11 @@ L errore_all_indietro(const std::array<double, 17>& a, int n, CL x) {
 
 Polinomio16::Polinomio16(Agganci agganci) : agganci_(std::move(agganci)) {}
 
+// A step-by-step run searches as a run at once does, its level rising the
+// same way, so that both show one answer; only its window is not told, and
+// the level it started from stays in the list.
 int Polinomio16::livello() const {
-    int l = agganci_.livello ? agganci_.livello() : livello_;
+    int l = agganci_.livello && !scomposizione_ ? agganci_.livello() : livello_;
     return std::clamp(l, 0, 4);
 }
 
@@ -147,6 +150,7 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     iterazioni_ = tentativi_ = ripartenze_ = 0;
     interrotto_ = false;
     scomposizione_ = scomposizione;
+    livello_ = agganci_.livello ? std::clamp(agganci_.livello(), 0, 4) : 0;
     conv = {};
     for (int k = kGradoMassimo; k >= 0; --k) {
         if (a_[k] != 0) {
@@ -226,7 +230,7 @@ void Polinomio16::salta_stallo(const Stallo& inizio) {
     if (std::memcmp(&inizio, &fine, sizeof inizio) != 0) return;
     const int l = fine.livello;
     long salto = kBudgetIterazioni - tentativi_;
-    if (std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 && l < 4 && !scomposizione_)
+    if (std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 && l < 4)
         salto = std::min<long>(salto, 901 - iterazioni_);
     if (salto <= 0) return;
     iterazioni_ += static_cast<int>(salto);
@@ -241,9 +245,9 @@ Polinomio16::Passo Polinomio16::cerca() {
         try {
             int l = livello();
             if (iterazioni_ > 900 && std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 &&
-                l < 4 && !scomposizione_) {
+                l < 4) {
                 livello_ = l + 1;
-                if (agganci_.alzato) agganci_.alzato(l + 1);
+                if (agganci_.alzato && !scomposizione_) agganci_.alzato(l + 1);
                 iterazioni_ = 0;
             }
             if (agganci_.turno) agganci_.turno();

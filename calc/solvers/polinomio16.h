@@ -208,7 +208,9 @@ class Polinomio16 {
     bool scomposizione_ = false;
     double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
-    int livello_ = 0;  // the level when no hook gives it
+    // The level when no hook gives it, and in a step-by-step run (which
+    // starts from the hook's and raises it without telling the window).
+    int livello_ = 0;
     // The steps of a run computed ahead, each with the state it leaves.
     struct Anticipato {
         Passo passo;
