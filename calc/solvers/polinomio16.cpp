@@ -798,6 +798,38 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
 
 }  // namespace
 
+// Where no set rebuilds the polynomial (a multiple root, fixed only to a
+// root of the rounding), each root is still taken as near as its own
+// conditioning allows: Newton's steps on the polynomial every root is checked
+// against, evaluated in twice the extended digits, move a simple root to its
+// last units, and a root of a cluster only while its backward error falls and
+// it stays nearer to where it was than to its neighbours. A 0 stays: it is a
+// root exactly as often as it is shown.
+void Polinomio16::lucida(std::vector<Radice>& righe) const {
+    int zeri = 0;
+    while (zeri < grado_riferimento_ && riferimento_[static_cast<std::size_t>(zeri)] == 0)
+        ++zeri;
+    std::vector<L> b;
+    for (int k = zeri; k <= grado_riferimento_; ++k)
+        b.push_back(riferimento_[static_cast<std::size_t>(k)]);
+    std::vector<Gruppo> gruppi;
+    std::vector<std::size_t> di;
+    for (std::size_t i = 0; i < righe.size(); ++i)
+        if (righe[i].re != 0 || righe[i].im != 0) {
+            gruppi.push_back({CL(righe[i].re, righe[i].im), righe[i].complessa, i, i});
+            di.push_back(i);
+        }
+    rifinisci(b, gruppi);
+    for (std::size_t g = 0; g < gruppi.size(); ++g) {
+        Radice& x = righe[di[g]];
+        const double re = static_cast<double>(gruppi[g].x.real()) + 0.0;
+        const double im = static_cast<double>(gruppi[g].x.imag()) + 0.0;
+        if (!std::isfinite(re) || !std::isfinite(im) || (x.complessa && im == 0)) continue;
+        x.re = re;
+        x.im = x.complessa ? im : 0;
+    }
+}
+
 // The search's rows for a set corrected together from the search's points
 // (`punti`, pairs as two points; `radici` the corrected roots in the
 // order of their start points, `gruppi` those as real roots and pairs): each
@@ -901,8 +933,16 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
 bool Polinomio16::da_radici_stabili(long double soglia,
                                     const std::vector<std::complex<double>>& partenze) {
     if (!mostrate_.empty() || grado_ != grado_riferimento_) return false;
-    const int n = grado_riferimento_;
     L migliore = soglia;
+    if (!insieme_stabile(migliore, partenze)) return false;
+    if (migliore > 1) lucida(riserva_);
+    return true;
+}
+
+bool Polinomio16::insieme_stabile(long double& migliore,
+                                  const std::vector<std::complex<double>>& partenze) {
+    const int n = grado_riferimento_;
+    const L soglia = migliore;
     auto altre_radici = [](const std::vector<CL>& tutte) {
         const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
         return std::vector<CL>(tutte.begin() + zeri, tutte.end());
@@ -953,8 +993,20 @@ void Polinomio16::anticipa() {
         scarto = scarto_insieme(copia.coefficienti_di_riferimento(), copia.mostrate_);
     if (scarto <= 1 ||
         !da_radici_stabili(scarto, fine == Esito::completo ? copia.mostrate_
-                                                           : std::vector<std::complex<double>>{}))
+                                                           : std::vector<std::complex<double>>{})) {
+        if (scarto > 1 && fine == Esito::completo) {
+            // The search's own roots, each polished as far as it can be.
+            std::vector<Radice> righe;
+            for (const Anticipato& a : passi)
+                righe.push_back({a.passo.re, a.passo.im, a.passo.complessa});
+            lucida(righe);
+            for (std::size_t i = 0; i < passi.size(); ++i) {
+                passi[i].passo.re = righe[i].re;
+                passi[i].passo.im = righe[i].im;
+            }
+        }
         anticipati_ = std::move(passi);
+    }
 }
 
 // The end of a run whose other roots lie beyond the largest double.

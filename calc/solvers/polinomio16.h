@@ -139,6 +139,10 @@ class Polinomio16 {
     void anticipa();
     Passo ripeti();
     bool da_radici_stabili(long double soglia, const std::vector<std::complex<double>>& partenze);
+    // The set found all at once taken into the reserve when it rebuilds the
+    // polynomial or stands nearer than `migliore` (which it then becomes).
+    bool insieme_stabile(long double& migliore,
+                         const std::vector<std::complex<double>>& partenze);
     Passo oltre_il_massimo();
     // A row of the search's order: the group of roots shown there, and
     // whether the search showed a pair with its lower point first.
@@ -156,6 +160,9 @@ class Polinomio16 {
         double re = 0, im = 0;
         bool complessa = false;
     };
+    // Each root of a set that fails the set check polished to its own
+    // conditioning on the polynomial every root is checked against.
+    void lucida(std::vector<Radice>& righe) const;
     // A group of roots found all at once as the rows it is shown in, its
     // parts `re`, `im` as doubles: a pair whose imaginary part a double
     // holds in one row, else each of its roots as a real one.
