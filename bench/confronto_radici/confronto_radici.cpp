@@ -6,13 +6,17 @@
 //   confronto_radici scrivi FILE [CASES]   the rows each solver shows, per case
 //   confronto_radici confronta OLD NEW     figures of two such files
 //   confronto_radici tempo random|random8|grappoli [RUNS [FIRST]]
+//   confronto_radici ciascuno random|random8|grappoli [RUNS [PASSES]]
+//                                          CPU time of each polynomial
 //
 // "scrivi" uses only what every build of the solvers offers, so that the same
 // source compiles against an older one.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -159,6 +163,35 @@ int tempo(const std::string& quali, int corse, int primo) {
     return 0;
 }
 
+// The CPU time of one run of each polynomial of a set, in microseconds: the
+// least over `giri` passes of `volte` runs each, one line per polynomial.
+int tempo_per_polinomio(const std::string& quali, int volte, int giri) {
+    const auto polinomi = quali == "grappoli" ? bench16::a_grappoli(64)
+                                              : bench16::polinomi(64, quali == "random8" ? 8 : 16);
+    std::vector<double> migliore(polinomi.size(), 1e300);
+    for (int g = 0; g < giri; ++g)
+        for (std::size_t i = 0; i < polinomi.size(); ++i) {
+            const std::clock_t inizio = std::clock();
+            for (int v = 0; v < volte; ++v) {
+                int livello = 0;
+                Polinomio16::Agganci agganci;
+                agganci.turno = [] {};
+                agganci.fermato = [] { return false; };
+                agganci.livello = [&livello] { return livello; };
+                agganci.alzato = [&livello](int l) { livello = l; };
+                Polinomio16 p(agganci);
+                if (!p.inizia(polinomi[i], false)) continue;
+                while (p.prossimo().esito == Polinomio16::Esito::radice) {
+                }
+            }
+            const double t = 1e6 * static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC / volte;
+            migliore[i] = std::min(migliore[i], t);
+        }
+    for (std::size_t i = 0; i < polinomi.size(); ++i)
+        std::printf("%zu %.1f\n", i, migliore[i]);
+    return 0;
+}
+
 #ifndef CONFRONTO_SOLO_SCRITTURA
 
 // A file of "scrivi" as case -> mode -> line.
@@ -224,6 +257,7 @@ int confronta(const char* vecchio, const char* nuovo) {
     // [version][solver: 0 at once, 1 step by step, 2 closed form][kind]
     Conti conti[2][3][veri::kTipi]{};
     int modi_diversi[2] = {0, 0}, cambiate[2] = {0, 0}, passano_entrambe[2] = {0, 0};
+    int solo_righe[2] = {0, 0}, lontane[2] = {0, 0};
     for (std::size_t i = 0; i < tutti.size(); ++i) {
         const veri::Vero& v = tutti[i].v;
         const int t = tutti[i].tipo;
@@ -256,7 +290,31 @@ int confronta(const char* vecchio, const char* nuovo) {
         for (int m : {0, 2})
             if (passa[0][m] && passa[1][m]) {
                 ++passano_entrambe[m / 2];
-                if (mostrate[0][m] != mostrate[1][m]) ++cambiate[m / 2];
+                if (mostrate[0][m] == mostrate[1][m]) continue;
+                ++cambiate[m / 2];
+                const char modo = m == 0 ? 'A' : 'F';
+                std::vector<Cd> x = interpreta(mostrate[0][m], modo).radici;
+                std::vector<Cd> y = interpreta(mostrate[1][m], modo).radici;
+                // The same values in other rows, or values a few units apart.
+                auto ordina = [](std::vector<Cd>& v) {
+                    std::sort(v.begin(), v.end(), [](Cd p, Cd q) {
+                        return p.real() != q.real() ? p.real() < q.real() : p.imag() < q.imag();
+                    });
+                };
+                ordina(x);
+                ordina(y);
+                double ulp = 0;
+                for (std::size_t k = 0; k < x.size() && k < y.size(); ++k)
+                    for (auto [p, q] : {std::pair{x[k].real(), y[k].real()},
+                                        std::pair{x[k].imag(), y[k].imag()}})
+                        if (p != q)
+                            ulp = std::max(ulp, std::fabs(p - q) /
+                                                    std::max(std::fabs(std::nextafter(p, 0) - p),
+                                                             std::fabs(std::nextafter(q, 0) - q)));
+                if (x.size() != y.size() || ulp > 4)
+                    ++lontane[m / 2];
+                else if (ulp == 0)
+                    ++solo_righe[m / 2];
             }
     }
     const char* solutori[] = {"degree-16 at once", "degree-16 step by step", "closed form"};
@@ -278,6 +336,9 @@ int confronta(const char* vecchio, const char* nuovo) {
     std::printf("sets passing the check in both versions that now differ: at once %d of %d, "
                 "closed form %d of %d\n",
                 cambiate[0], passano_entrambe[0], cambiate[1], passano_entrambe[1]);
+    std::printf("  of those, in other rows only: at once %d, closed form %d; more than 4 units "
+                "apart: at once %d, closed form %d\n",
+                solo_righe[0], solo_righe[1], lontane[0], lontane[1]);
     return 0;
 }
 
@@ -288,6 +349,9 @@ int confronta(const char* vecchio, const char* nuovo) {
 int main(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "";
     if (modo == "scrivi" && argc > 2) return scrivi(argv[2], argc > 3 ? std::atoi(argv[3]) : 3000);
+    if (modo == "ciascuno" && argc > 2)
+        return tempo_per_polinomio(argv[2], argc > 3 ? std::atoi(argv[3]) : 20,
+                                   argc > 4 ? std::atoi(argv[4]) : 3);
     if (modo == "tempo" && argc > 2) return tempo(argv[2], argc > 3 ? std::atoi(argv[3]) : 64, argc > 4 ? std::atoi(argv[4]) : 0);
 #ifndef CONFRONTO_SOLO_SCRITTURA
     if (modo == "confronta" && argc > 3) return confronta(argv[2], argv[3]);

@@ -138,11 +138,9 @@ class Polinomio16 {
     // the roots found all at once from the polynomial instead.
     void anticipa();
     Passo ripeti();
-    bool da_radici_stabili(long double soglia, const std::vector<std::complex<double>>& partenze);
-    // The set found all at once taken into the reserve when it rebuilds the
-    // polynomial or stands nearer than `migliore` (which it then becomes).
-    bool insieme_stabile(long double& migliore,
-                         const std::vector<std::complex<double>>& partenze);
+    bool dai_punti_della_ricerca(long double& migliore,
+                                 const std::vector<std::complex<double>>& partenze);
+    bool dai_cerchi(long double& migliore);
     Passo oltre_il_massimo();
     // A row of the search's order: the group of roots shown there, and
     // whether the search showed a pair with its lower point first.
