@@ -507,3 +507,148 @@ TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
 
 }  // namespace
 }  // namespace calc::equazioni
+
+namespace calc::equazioni {
+namespace {
+
+int casi_del_sweep(int normale) {
+    const char* quanti = std::getenv("QV_SWEEP_CASI");
+    return quanti ? std::atoi(quanti) : normale;
+}
+
+// The closed form's roots as shown (pairs as two), or none when it fails.
+Corsa corsa_forma_chiusa(const Poli& a) {
+    const int n = static_cast<int>(a.size()) - 1;
+    Coefficienti k{a[0], a[1], n >= 2 ? a[2] : 0, n >= 3 ? a[3] : 0, n >= 4 ? a[4] : 0};
+    Corsa c;
+    try {
+        const Soluzione s = risolvi(k);
+        for (const Radice& r : s.x)
+            if (r.mostrata) c.radici.emplace_back(r.re, r.im);
+        c.completa = s.errore == 0;
+    } catch (const rt::RuntimeError&) {
+    }
+    return c;
+}
+
+Vero vero(DaRadiciVere& g, int n, int tipo) {
+    Vero v;
+    do {
+        v = g.prossimo(n, tipo);
+    } while (!DaRadiciVere::rappresentabile(v));
+    return v;
+}
+
+// Sets judged against their true roots: beyond ten times a root's bound,
+// a real root shown complex or the reverse, or refused although every root
+// fits in a double.
+struct Conteggio {
+    int casi = 0, oltre = 0, realta = 0, rifiuti = 0;
+    void conta(const Vero& v, const Corsa& corsa, const char* solutore) {
+        ++casi;
+        if (!corsa.completa) {
+            if (++rifiuti <= 3)
+                ADD_FAILURE() << solutore << " refused " << testo(v.a) << "\n  true roots "
+                              << testing::PrintToString(v.radici);
+            return;
+        }
+        const Giudizio g = giudica(v, corsa.radici);
+        oltre += g.oltre;
+        realta += g.realta;
+        if ((g.oltre || g.realta) && oltre + realta <= 3)
+            ADD_FAILURE() << solutore << ": " << testo(v.a) << "\n  true roots "
+                          << testing::PrintToString(v.radici) << "\n  shown "
+                          << testing::PrintToString(corsa.radici) << "\n  worst against its bound "
+                          << static_cast<double>(g.peggiore);
+    }
+};
+
+// Degree 2 to 4 with roots of 1e100 to 1e150 or their inverses beside
+// ordinary ones, through the closed form (the QV_SWEEP_CASI cases; 300 in
+// the suite): every root to its conditioning, none refused.
+TEST(RadiciSweep, ClosedFormWithRootsOfMixedMagnitudes) {
+    DaRadiciVere g(20261217);
+    Conteggio c;
+    const int casi = casi_del_sweep(300);
+    for (int i = 0; i < casi; ++i) {
+        const Vero v = vero(g, 2 + i % 3, veri::kEstremi);
+        c.conta(v, corsa_forma_chiusa(v.a), "closed form");
+    }
+    std::printf("closed form, mixed magnitudes: %d sets, %d beyond 10x their bound, %d realness "
+                "errors, %d refused\n",
+                c.casi, c.oltre, c.realta, c.rifiuti);
+    EXPECT_EQ(c.oltre, 0);
+    EXPECT_EQ(c.realta, 0);
+    EXPECT_EQ(c.rifiuti, 0);
+}
+
+// An exact double, triple or quadruple root beside simple ones (every part a
+// small multiple of 1/4, so the simple roots are fixed to a few units of
+// their last place), degree 2 to 16, through the degree-16 solver at once
+// and step by step, and through the closed form up to degree 4.
+TEST(RadiciSweep, ExactMultipleRootsThroughBothSolvers) {
+    DaRadiciVere g(20261218);
+    Conteggio insieme, passi, formula;
+    const int casi = casi_del_sweep(300);
+    for (int i = 0; i < casi; ++i) {
+        const int n = 2 + i % 15;
+        const Vero v = vero(g, n, veri::kMultiple);
+        insieme.conta(v, corsa_iterativa(v.a), "at once");
+        passi.conta(v, corsa_iterativa(v.a, true), "step by step");
+        if (n <= 4) formula.conta(v, corsa_forma_chiusa(v.a), "closed form");
+    }
+    for (auto [nome, c] : {std::pair{"at once", &insieme}, std::pair{"step by step", &passi},
+                           std::pair{"closed form", &formula}}) {
+        std::printf("multiple roots, %s: %d sets, %d beyond 10x their bound, %d realness errors, "
+                    "%d refused\n",
+                    nome, c->casi, c->oltre, c->realta, c->rifiuti);
+        EXPECT_EQ(c->oltre, 0) << nome;
+        EXPECT_EQ(c->realta, 0) << nome;
+        EXPECT_EQ(c->rifiuti, 0) << nome;
+    }
+}
+
+// The rows a run shows, and how it ends.
+std::vector<std::string> righe_della_corsa(const Poli& a, bool passo_a_passo) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.end(), c.begin());
+    int livello = 0;
+    Polinomio16::Agganci agganci;
+    agganci.livello = [&] { return livello; };
+    agganci.alzato = [&](int l) { livello = l; };
+    Polinomio16 p(agganci);
+    std::vector<std::string> righe;
+    if (!p.inizia(c, passo_a_passo)) return righe;
+    while (true) {
+        const Polinomio16::Passo r = p.prossimo();
+        std::ostringstream s;
+        s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
+          << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
+        righe.push_back(s.str());
+        if (r.esito != Polinomio16::Esito::radice) return righe;
+    }
+}
+
+// Every kind of polynomial built from known roots, run at once and step by
+// step: the same rows to the bit, and the same end.
+TEST(RadiciSweep, BothModesShowTheSameRows) {
+    std::vector<DaRadiciVere> generatori;
+    for (int t = 0; t < veri::kTipi; ++t)
+        generatori.emplace_back(20261219u + static_cast<unsigned>(t));
+    int diverse = 0;
+    const int casi = casi_del_sweep(450);
+    for (int i = 0; i < casi; ++i) {
+        const int tipo = i % veri::kTipi, giro = i / veri::kTipi;
+        const int n = tipo == veri::kEstremi ? 2 + giro % 3 : 2 + giro % 15;
+        const Vero v = vero(generatori[static_cast<std::size_t>(tipo)], n, tipo);
+        const auto insieme = righe_della_corsa(v.a, false);
+        const auto passi = righe_della_corsa(v.a, true);
+        if (insieme != passi && ++diverse <= 3)
+            ADD_FAILURE() << testo(v.a) << "\n  at once " << testing::PrintToString(insieme)
+                          << "\n  step by step " << testing::PrintToString(passi);
+    }
+    EXPECT_EQ(diverse, 0) << "of " << casi;
+}
+
+}  // namespace
+}  // namespace calc::equazioni
