@@ -971,7 +971,11 @@ void Polinomio16::anticipa() {
     std::vector<Anticipato> passi;
     while (true) {
         const Passo p = copia.prossimo_iterato();
-        passi.push_back({p, std::make_shared<Polinomio16>(copia)});
+        // A run at once shows its steps one after the other with nothing in
+        // between: only the state its last step leaves is kept.
+        passi.push_back({p, scomposizione_ || p.esito != Esito::radice
+                                ? std::make_shared<Polinomio16>(copia)
+                                : nullptr});
         if (p.esito != Esito::radice) break;
     }
     const Esito fine = passi.back().passo.esito;
@@ -1029,15 +1033,18 @@ Polinomio16::Passo Polinomio16::oltre_il_massimo() {
     return r;
 }
 
-// The next step computed ahead, with the state it left.
+// The next step computed ahead, with the state it left (a run at once keeps
+// only its last step's).
 Polinomio16::Passo Polinomio16::ripeti() {
     std::vector<Anticipato> resto = std::move(anticipati_);
     const Passo passo = resto.front().passo;
     std::shared_ptr<Polinomio16> dopo = std::move(resto.front().dopo);
     resto.erase(resto.begin());
-    Agganci agganci = std::move(agganci_);
-    *this = std::move(*dopo);
-    agganci_ = std::move(agganci);
+    if (dopo) {
+        Agganci agganci = std::move(agganci_);
+        *this = std::move(*dopo);
+        agganci_ = std::move(agganci);
+    }
     anticipati_ = std::move(resto);
     return passo;
 }

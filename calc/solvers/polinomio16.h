@@ -22,7 +22,9 @@
 // A run is computed ahead to its end and then reported step by step, so that
 // its roots are checked as a set first: the product of their factors must
 // rebuild the polynomial within the rounding of that product (the check
-// every equation solver shares, insieme_radici.h). When the iteration
+// every equation solver shares, insieme_radici.h). A run at once and a run
+// step by step search alike (the level rises in both; only a run at once
+// shows it), so both show one set in the same rows. When the iteration
 // refuses, or its roots fail that check (a cluster's root lost and a point
 // of another shown in its place, a wrong digit in a well-fixed root), the
 // whole set comes instead from the simultaneous corrections in extended
@@ -31,10 +33,12 @@
 // when every point leads to a root of its own, a pair to a pair), else
 // scaled by a power of two, with the polynomial evaluated in twice the
 // extended digits and the roots polished by Newton's steps on the typed
-// coefficients. When no set passes, the one that stands nearest to the
-// polynomial is shown. A root a double holds only as a subnormal is shown as
-// such, and a root below the smallest double as 0; a root beyond the largest
-// double is not shown: the others are, and the run ends in an overflow.
+// coefficients. When no set passes (a multiple root), the one that stands
+// nearest to the polynomial is shown, each of its roots polished to its own
+// conditioning: a simple root beside a multiple one to its last units. A
+// root a double holds only as a subnormal is shown as such, and a root below
+// the smallest double as 0; a root beyond the largest double is not shown:
+// the others are, and the run ends in an overflow.
 #include <array>
 #include <complex>
 #include <cstddef>
@@ -216,7 +220,8 @@ class Polinomio16 {
     // The level when no hook gives it, and in a step-by-step run (which
     // starts from the hook's and raises it without telling the window).
     int livello_ = 0;
-    // The steps of a run computed ahead, each with the state it leaves.
+    // The steps of a run computed ahead, each with the state it leaves (in a
+    // run at once, the last step only).
     struct Anticipato {
         Passo passo;
         std::shared_ptr<Polinomio16> dopo;
