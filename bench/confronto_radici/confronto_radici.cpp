@@ -10,7 +10,12 @@
 //                                          CPU time of each polynomial
 //
 // "scrivi" uses only what every build of the solvers offers, so that the same
-// source compiles against an older one.
+// source compiles against an older one: with -DCONFRONTO_SOLO_SCRITTURA,
+// the older tree's calc/solvers/{equazioni,polinomio16,insieme_radici}.cpp,
+// an include path that finds this tree's tests/ and bench/ before the older
+// tree, and this build's q_logica, q_engine and q_runtime libraries.
+// valgrind runs extended precision as doubles, so the solver's extended
+// paths take other turns under callgrind: time with "tempo" or "ciascuno".
 #include <algorithm>
 #include <array>
 #include <cmath>
