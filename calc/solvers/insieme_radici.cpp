@@ -132,10 +132,11 @@ std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
         const CL specchio = std::conj(z[i]);
         std::size_t vicina = z.size();
         for (std::size_t j = 0; j < z.size(); ++j)
-            if (!usata[j] &&
-                (vicina == z.size() || std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
+            if (!usata[j] && (vicina == z.size() ||
+                              std::norm(z[j] - specchio) < std::norm(z[vicina] - specchio)))
                 vicina = j;
-        if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
+        // Squared distances compare as the distances do, without hypot.
+        if (vicina == z.size() || std::norm(z[i] - specchio) <= std::norm(z[vicina] - specchio)) {
             gruppi.push_back({CL(z[i].real(), 0), false, i, i});
             continue;
         }
