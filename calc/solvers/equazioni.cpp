@@ -41,6 +41,15 @@ void metti_reale(Radice& r, double v) {
     r.mostrata = true;
 }
 
+// A real root of a set found another way: one beyond the largest double
+// (infinite here) keeps its place but is not shown.
+void metti_trovata(Radice& r, double v) {
+    if (std::isfinite(v))
+        metti_reale(r, v);
+    else
+        r = {};
+}
+
 // The two roots of a quadratic into x(i) and x(j).
 void metti_quadratica(const Quadratica& q, Radice& primo, Radice& secondo, double& immaginario) {
     if (q.coppia) {
@@ -56,20 +65,6 @@ void metti_quadratica(const Quadratica& q, Radice& primo, Radice& secondo, doubl
 using Cd = std::complex<double>;
 using L = long double;
 
-// |P(x)| against the sum of the sizes of its terms, a0 + a1 x + ... + an x^n.
-double errore_radice(const std::array<double, 5>& a, int n, Cd x) {
-    Cd p = a[static_cast<std::size_t>(n)];
-    double s = std::fabs(a[static_cast<std::size_t>(n)]);
-    const double r = std::abs(x);
-    for (int k = n - 1; k >= 0; --k) {
-        p = p * x + a[static_cast<std::size_t>(k)];
-        s = s * r + std::fabs(a[static_cast<std::size_t>(k)]);
-    }
-    const double m = std::abs(p);
-    if (!std::isfinite(m) || !std::isfinite(s)) return std::numeric_limits<double>::infinity();
-    return s > 0 ? m / s : (m == 0 ? 0 : 1);
-}
-
 std::vector<Cd> radici_di(const Soluzione& s) {
     std::vector<Cd> v;
     for (const Radice& r : s.x)
@@ -77,92 +72,71 @@ std::vector<Cd> radici_di(const Soluzione& s) {
     return v;
 }
 
-// The backward error a root keeps with room to spare, and a point that is
-// no root exceeds by orders of magnitude.
-constexpr double kErroreRadice = 1e-12;
+// How near a set of roots stands to a_0 .. a_n: the set check first (at
+// most 1 passes), then, where it cannot tell two sets apart (both beyond the
+// range it measures), the worst backward error of a root. Smaller is nearer.
+struct Vicinanza {
+    L insieme = std::numeric_limits<L>::infinity();
+    L radice = std::numeric_limits<L>::infinity();
+    bool passa() const { return insieme <= 1; }
+    bool meglio_di(const Vicinanza& v) const {
+        if (insieme != v.insieme) return insieme < v.insieme;
+        return radice < v.radice;
+    }
+};
 
-// At most 1 for a solution whose every root is a root and whose roots
-// together rebuild the polynomial within rounding.
-double qualita(const std::array<double, 5>& a, int n, const std::vector<Cd>& x) {
-    double e = 0;
+// |P(x)| / sum |a_k| |x|^k in extended precision, whose range holds every
+// term of a polynomial of degree 4 in doubles.
+L errore_all_indietro(const std::array<double, 5>& a, int n, Cd x) {
+    std::complex<L> p = 0;
+    L scala = 0;
+    const std::complex<L> z(x.real(), x.imag());
+    const L r = std::abs(z);
+    for (int k = n; k >= 0; --k) {
+        p = p * z + L(a[static_cast<std::size_t>(k)]);
+        scala = scala * r + std::fabs(L(a[static_cast<std::size_t>(k)]));
+    }
+    if (scala == 0) return 0;
+    const L e = std::abs(p) / scala;
+    return std::isfinite(e) ? e : std::numeric_limits<L>::infinity();
+}
+
+Vicinanza vicinanza(const std::array<double, 5>& a, int n, const std::vector<Cd>& x) {
+    Vicinanza v;
+    v.insieme = scarto_insieme(std::span<const double>(a.data(), static_cast<std::size_t>(n) + 1), x);
+    v.radice = 0;
     for (Cd z : x)
-        e = std::max(e, errore_radice(a, n, z) / kErroreRadice);
-    const L insieme =
-        scarto_insieme(std::span<const double>(a.data(), static_cast<std::size_t>(n) + 1), x);
-    return std::max(e,
-                    static_cast<double>(std::min<L>(insieme, std::numeric_limits<double>::max())));
+        v.radice = std::max(v.radice, errore_all_indietro(a, n, z));
+    return v;
 }
 
-// All roots at once by the Aberth-Ehrlich iteration, from the given
-// starting values (coinciding ones are moved apart first).
-std::vector<Cd> aberth(const std::array<double, 5>& a, int n, std::vector<Cd> z) {
-    double raggio = std::pow(std::fabs(a[0] / a[static_cast<std::size_t>(n)]), 1.0 / n);
-    if (!std::isfinite(raggio) || raggio == 0) raggio = 1;
-    for (std::size_t i = 0; i < z.size(); ++i) {
-        bool doppio = !std::isfinite(z[i].real()) || !std::isfinite(z[i].imag());
-        for (std::size_t j = 0; j < i && !doppio; ++j)
-            doppio = std::abs(z[i] - z[j]) <= 1e-7 * std::max(std::abs(z[i]), raggio);
-        if (doppio) {
-            const double base =
-                std::isfinite(std::abs(z[i])) ? std::max(std::abs(z[i]), raggio) : raggio;
-            z[i] = (std::isfinite(std::abs(z[i])) ? z[i] : Cd(0)) +
-                   std::polar(1e-3 * base, 0.7 + 1.9 * static_cast<double>(i));
-        }
-    }
-    // Starting values off the real axis and not in conjugate pairs: from
-    // real or mirrored starts the iteration could never leave the axis.
-    for (std::size_t i = 0; i < z.size(); ++i)
-        z[i] *= std::polar(1.0, 0.05 * static_cast<double>(i + 1));
-    for (int giro = 0; giro < 500; ++giro) {
-        bool fermo = true;
-        for (std::size_t i = 0; i < z.size(); ++i) {
-            Cd p = a[static_cast<std::size_t>(n)], d = 0;
-            for (int k = n - 1; k >= 0; --k) {
-                d = d * z[i] + p;
-                p = p * z[i] + a[static_cast<std::size_t>(k)];
-            }
-            if (p == 0.0) continue;
-            Cd somma = 0;
-            for (std::size_t j = 0; j < z.size(); ++j)
-                if (j != i) somma += 1.0 / (z[i] - z[j]);
-            const Cd w = 1.0 / (d / p - somma);
-            if (!std::isfinite(w.real()) || !std::isfinite(w.imag())) continue;
-            z[i] -= w;
-            if (std::abs(w) > 1e-15 * std::abs(z[i])) fermo = false;
-        }
-        if (fermo) break;
-    }
-    return z;
-}
+// The roots the degree-16 solver shows for a_0 .. a_n (pairs as two), and
+// how many it could not show for lying beyond the largest double (its run
+// then ends in an overflow). Empty when it refuses otherwise.
+struct DelSolutore16 {
+    std::vector<Cd> radici;
+    int oltre = 0;
+};
 
-// The roots as real roots and exact conjugate pairs, paired by the rule
-// every solver shares.
-std::vector<Cd> come_reali(const std::vector<Cd>& z) {
-    std::vector<std::complex<L>> lunghe(z.begin(), z.end());
-    std::vector<Cd> r;
-    for (const Gruppo& g : in_coppie(lunghe)) {
-        const Cd x(static_cast<double>(g.x.real()), static_cast<double>(g.x.imag()));
-        r.push_back(x);
-        if (g.coppia) r.push_back(std::conj(x));
-    }
-    return r;
-}
-
-// The roots the degree-16 solver shows for a_0 .. a_n (pairs as two), or
-// none when it refuses.
-std::vector<Cd> radici_del_solutore16(const std::array<double, 5>& a, int n) {
+DelSolutore16 radici_del_solutore16(const std::array<double, 5>& a, int n) {
     std::array<double, 17> c{};
     std::copy(a.begin(), a.begin() + n + 1, c.begin());
     Polinomio16 p;
-    std::vector<Cd> z;
-    if (!p.inizia(c, false)) return z;
+    DelSolutore16 r;
+    if (!p.inizia(c, false)) return r;
     while (true) {
-        const Polinomio16::Passo r = p.prossimo();
-        if (r.esito != Polinomio16::Esito::radice && r.esito != Polinomio16::Esito::completo)
+        const Polinomio16::Passo passo = p.prossimo();
+        if (passo.esito == Polinomio16::Esito::errore && passo.numero_errore == rt::kOverflow &&
+            !r.radici.empty()) {
+            r.oltre = n - static_cast<int>(r.radici.size());
+            return r;
+        }
+        if (passo.esito != Polinomio16::Esito::radice &&
+            passo.esito != Polinomio16::Esito::completo)
             return {};
-        z.emplace_back(r.re, r.complessa ? r.im : 0);
-        if (r.complessa) z.emplace_back(r.re, -r.im);
-        if (r.esito == Polinomio16::Esito::completo) return z;
+        r.radici.emplace_back(passo.re, passo.complessa ? passo.im : 0);
+        if (passo.complessa) r.radici.emplace_back(passo.re, -passo.im);
+        if (passo.esito == Polinomio16::Esito::completo) return r;
     }
 }
 
@@ -177,14 +151,15 @@ void metti_fattore(Cd u, Cd v, Radice& primo, Radice& secondo, double& immaginar
         return;
     }
     if (std::fabs(v.real()) > std::fabs(u.real())) std::swap(u, v);
-    metti_reale(primo, u.real());
-    metti_reale(secondo, v.real());
+    metti_trovata(primo, u.real());
+    metti_trovata(secondo, v.real());
 }
 
-// The solution rebuilt from repaired roots in the layout of its case: the
-// quadratic's x1 the larger real root in magnitude, the cubic's x3 its
-// largest real root, the quartic's x3 and x4 the factor of
-// its two largest real roots (or a pair).
+// The solution rebuilt from roots found another way in the layout of its
+// case: the quadratic's x1 the larger real root in magnitude, the cubic's x3
+// its largest real root, the quartic's x3 and x4 the factor of its two
+// largest real roots (or a pair). A root beyond the largest double comes as
+// an infinite real one: it takes the place of the largest and is not shown.
 Soluzione da_radici(Caso caso, std::vector<Cd> z, double immaginario) {
     Soluzione s;
     s.caso = caso;
@@ -213,7 +188,7 @@ Soluzione da_radici(Caso caso, std::vector<Cd> z, double immaginario) {
     if (caso == Caso::quadratica) {
         metti_fattore(ordinate[0], ordinate[1], s.x[0], s.x[1], s.immaginario_eq);
     } else if (caso == Caso::cubica) {
-        metti_reale(s.x[2], ordinate[0].real());
+        metti_trovata(s.x[2], ordinate[0].real());
         metti_fattore(ordinate[1], ordinate[2], s.x[0], s.x[1], s.immaginario_eq);
     } else {
         metti_fattore(ordinate[2], ordinate[3], s.x[0], s.x[1], s.immaginario_eq);
@@ -282,61 +257,42 @@ Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente);
 
 // The closed forms lose every digit where one root dwarfs the others or a
 // middle coefficient dwarfs the rest (the deflated quadratic of the cubic
-// cancels; Ferrari's resolvent root drifts); the quadratic's goes through
-// the same check. Their answer is kept wherever it is right: each
-// root a root within rounding and the roots together rebuilding the
-// polynomial within the rounding of their products (the set check every
-// equation solver shares). Elsewhere the roots are refined together on the
-// polynomial itself, starting from the closed form's; where that set fails
-// the check too, the degree-16 solver's set is taken if it stands nearer.
-// Whatever the source, the roots are shown in the layout of the case.
+// cancels; Ferrari's resolvent root drifts), and overflow on the way to a
+// root a double holds. They are a first try: their answer is kept where it
+// passes the set check every equation solver shares (the roots together
+// rebuild the polynomial within the rounding of their products, measured in
+// a range where nothing overflows). Elsewhere the degree-16 solver's set is
+// shown, in the layout of the case, when it passes or stands nearer; roots it
+// finds beyond the largest double are left out and the solution carries the
+// overflow, the others shown.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     const Caso caso = caso_di(k);
     if (caso == Caso::lineare) return risolvi_formula(k, immaginario_precedente);
     const std::array<double, 5> a{k.a, k.b, k.c, k.d, k.e};
     const int n = caso == Caso::quadratica ? 2 : caso == Caso::cubica ? 3 : 4;
     Soluzione s;
-    std::vector<Cd> inizio;
-    double q = std::numeric_limits<double>::infinity();
+    Vicinanza formula;
     bool riuscita = false;
     try {
         s = risolvi_formula(k, immaginario_precedente);
         riuscita = true;
-        inizio = radici_di(s);
-        q = qualita(a, n, inizio);
-        if (q <= 1) return s;
+        formula = vicinanza(a, n, radici_di(s));
+        if (formula.passa()) return s;
     } catch (const rt::RuntimeError&) {
-        inizio.assign(static_cast<std::size_t>(n), Cd(0));
     }
-    // Zero roots (a = 0, a = b = 0 ...) are exact; the others are refined on
-    // the polynomial divided by their power of x.
-    int zeri = 0;
-    while (a[static_cast<std::size_t>(zeri)] == 0)
-        ++zeri;
-    std::array<double, 5> ridotto{};
-    for (int i = zeri; i <= n; ++i)
-        ridotto[static_cast<std::size_t>(i - zeri)] = a[static_cast<std::size_t>(i)];
-    std::vector<Cd> partenza;
-    for (Cd x : inizio)
-        if (x != 0.0 || zeri == 0) partenza.push_back(x);
-    partenza.resize(static_cast<std::size_t>(n - zeri), Cd(0));
-    std::vector<Cd> z = come_reali(aberth(ridotto, n - zeri, partenza));
-    z.insert(z.end(), static_cast<std::size_t>(zeri), Cd(0));
     const double immaginario = riuscita ? s.immaginario_eq : immaginario_precedente;
-    Soluzione r = da_radici(caso, z, immaginario);
-    const double qr = qualita(a, n, radici_di(r));
-    if (qr <= 1) return r;
-    // Where both fail, the set of the degree-16 solver, checked by the same
-    // rule (it falls back on roots found all at once in extended precision
-    // and polished on the polynomial), and of the three the one that stands
-    // nearest to the polynomial.
-    std::vector<Cd> altre = radici_del_solutore16(a, n);
-    if (static_cast<int>(altre.size()) == n) {
-        Soluzione t = da_radici(caso, altre, immaginario);
-        const double qt = qualita(a, n, radici_di(t));
-        if (qt < std::min(q, qr)) return t;
+    DelSolutore16 altre = radici_del_solutore16(a, n);
+    if (altre.oltre > 0) {
+        altre.radici.insert(altre.radici.end(), static_cast<std::size_t>(altre.oltre),
+                            Cd(std::numeric_limits<double>::infinity(), 0));
+        Soluzione t = da_radici(caso, altre.radici, immaginario);
+        t.errore = rt::kOverflow;
+        return t;
     }
-    if (qr < q) return r;
+    if (static_cast<int>(altre.radici.size()) == n) {
+        Soluzione t = da_radici(caso, altre.radici, immaginario);
+        if (!riuscita || vicinanza(a, n, radici_di(t)).meglio_di(formula)) return t;
+    }
     if (!riuscita) return risolvi_formula(k, immaginario_precedente);
     return s;
 }

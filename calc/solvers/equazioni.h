@@ -32,14 +32,19 @@ struct Soluzione {
     // The magnitude of the imaginary part of the last complex pair found;
     // the value given to risolvi when no pair was found.
     double immaginario_eq = 0;
+    // rt::kOverflow when roots beyond the largest double are left out: the
+    // others are shown, and the window then tells the overflow.
+    int errore = 0;
 };
 
 // The case of the highest non-zero coefficient.
 Caso caso_di(const Coefficienti& k);
 
 // Solves the equation. b, c, d and e all 0 is solved as the linear case and
-// fails with a division by zero. Every failure (division by zero, a square
-// root of a clearly negative value, an overflow) raises rt::RuntimeError.
+// fails with a division by zero. A failure where no method finds the roots
+// (that division by zero) raises rt::RuntimeError; roots beyond the
+// largest double are left out of the solution, which then carries the
+// overflow (Soluzione::errore) with the other roots.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente = 0);
 
 // The quadratic solver used by every case, for f x^2 + g x + h = 0, f not 0.

@@ -261,6 +261,15 @@ void Form30::calcola_Click() {
         return;
     }
     mostra_radici(sol);
+    if (sol.errore != 0) {
+        // Roots beyond the largest double are not shown; the others are,
+        // and the overflow is told as any failure of the key.
+        if (!sol.x[0].mostrata)
+            for (const char* nome : {"primo", "sol1", "mem1", "copia1a", "copia1b"})
+                c(nome).set_visible(false);
+        errore_imprevisto(sol.errore, rt::error_description(sol.errore));
+        return;
+    }
     fuoco_a();
 
     if (s.tape_acceso != -1) return;
@@ -506,10 +515,12 @@ void Form30::cerca() {
                 pulizia(scomposizione != -1);
                 return;
             case Esito::non_trovata:
+                svuota_righe_da_risolvere();
                 ui::msgbox(equazioni::messaggio_non_trovata(sh().lingua));
                 pulizia();
                 return;
             case Esito::errore:
+                svuota_righe_da_risolvere();
                 ui::msgbox("Error nr." + rt::str(p.numero_errore) + ": " +
                            rt::error_description(p.numero_errore));
                 pulizia();
@@ -544,6 +555,16 @@ void Form30::cerca() {
             return;
         }
     }
+}
+
+// The rows of the degree a run leaves unsolved (a step-by-step run shows its
+// quotient there): a run that ends without those roots shows nothing in them.
+void Form30::svuota_righe_da_risolvere() {
+    for (int k = 0; k <= risolutore.grado(); ++k)
+        for (const char* colonna : {"Text7", "Text8"}) {
+            c(colonna, k).set_visible(false);
+            c(colonna, k).set_text("");
+        }
 }
 
 void Form30::mostra_passo(const equazioni::Polinomio16::Passo& p) {

@@ -140,6 +140,7 @@ class Form30 : public ui::Form {
     void memorizza(int m);
     void cerca();
     void mostra_passo(const equazioni::Polinomio16::Passo& p);
+    void svuota_righe_da_risolvere();
     // A typed root part (Text9, Text10) read into `parte` and shown formatted.
     void parte_data(const char* nome, double& parte);
     void pulizia(bool azzera_precisione = true);

@@ -51,23 +51,28 @@ L scarto(std::span<const double> a, const std::vector<std::complex<T>>& radici) 
     const int n = static_cast<int>(a.size()) - 1;
     if (n < 0 || static_cast<int>(radici.size()) != n) return std::numeric_limits<L>::infinity();
     if (n == 0) return 0;
-    L somma_esponenti = 0;
+    // The scale is a power of two, so any choice of it leaves every product
+    // exact: a root's binary exponent is near enough to its size.
+    long somma_esponenti = 0;
     int non_nulle = 0;
     for (std::complex<T> x : radici) {
         if (!std::isfinite(x.real()) || !std::isfinite(x.imag()))
             return std::numeric_limits<L>::infinity();
         if (x != std::complex<T>()) {
-            somma_esponenti += std::log2(static_cast<L>(std::abs(x)));
+            somma_esponenti += std::ilogb(std::max(std::fabs(x.real()), std::fabs(x.imag())));
             ++non_nulle;
         }
     }
-    const int s = non_nulle ? static_cast<int>(std::lround(somma_esponenti / non_nulle)) : 0;
+    const int s = non_nulle ? static_cast<int>(std::lround(static_cast<double>(somma_esponenti) /
+                                                           non_nulle))
+                            : 0;
     const L spaziatura = std::ldexp(1.0L, -1075 - s);
     std::vector<CL> c{CL(1)};
     std::vector<L> m{1}, d{0}, e{0};
     for (std::complex<T> x : radici) {
         const CL y(std::ldexp(L(x.real()), -s), std::ldexp(L(x.imag()), -s));
-        const L r = std::abs(y);
+        // y is scaled: its squared modulus neither overflows nor underflows.
+        const L r = std::sqrt(std::norm(y));
         const L spostamento = kDouble * r + spaziatura;
         c.push_back(0);
         m.push_back(0);
@@ -127,10 +132,11 @@ std::vector<Gruppo> in_coppie(const std::vector<CL>& z) {
         const CL specchio = std::conj(z[i]);
         std::size_t vicina = z.size();
         for (std::size_t j = 0; j < z.size(); ++j)
-            if (!usata[j] &&
-                (vicina == z.size() || std::abs(z[j] - specchio) < std::abs(z[vicina] - specchio)))
+            if (!usata[j] && (vicina == z.size() ||
+                              std::norm(z[j] - specchio) < std::norm(z[vicina] - specchio)))
                 vicina = j;
-        if (vicina == z.size() || std::abs(z[i] - specchio) <= std::abs(z[vicina] - specchio)) {
+        // Squared distances compare as the distances do, without hypot.
+        if (vicina == z.size() || std::norm(z[i] - specchio) <= std::norm(z[vicina] - specchio)) {
             gruppi.push_back({CL(z[i].real(), 0), false, i, i});
             continue;
         }

@@ -68,8 +68,11 @@ L errore_all_indietro(const std::array<double, 17>& a, int n, CL x) {
 
 Polinomio16::Polinomio16(Agganci agganci) : agganci_(std::move(agganci)) {}
 
+// A step-by-step run searches as a run at once does, its level rising the
+// same way, so that both show one answer; only its window is not told, and
+// the level it started from stays in the list.
 int Polinomio16::livello() const {
-    int l = agganci_.livello ? agganci_.livello() : livello_;
+    int l = agganci_.livello && !scomposizione_ ? agganci_.livello() : livello_;
     return std::clamp(l, 0, 4);
 }
 
@@ -147,6 +150,7 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     iterazioni_ = tentativi_ = ripartenze_ = 0;
     interrotto_ = false;
     scomposizione_ = scomposizione;
+    livello_ = agganci_.livello ? std::clamp(agganci_.livello(), 0, 4) : 0;
     conv = {};
     for (int k = kGradoMassimo; k >= 0; --k) {
         if (a_[k] != 0) {
@@ -226,7 +230,7 @@ void Polinomio16::salta_stallo(const Stallo& inizio) {
     if (std::memcmp(&inizio, &fine, sizeof inizio) != 0) return;
     const int l = fine.livello;
     long salto = kBudgetIterazioni - tentativi_;
-    if (std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 && l < 4 && !scomposizione_)
+    if (std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 && l < 4)
         salto = std::min<long>(salto, 901 - iterazioni_);
     if (salto <= 0) return;
     iterazioni_ += static_cast<int>(salto);
@@ -241,9 +245,9 @@ Polinomio16::Passo Polinomio16::cerca() {
         try {
             int l = livello();
             if (iterazioni_ > 900 && std::fabs(passo_re) < 1e-13 && std::fabs(passo_im) < 1e-13 &&
-                l < 4 && !scomposizione_) {
+                l < 4) {
                 livello_ = l + 1;
-                if (agganci_.alzato) agganci_.alzato(l + 1);
+                if (agganci_.alzato && !scomposizione_) agganci_.alzato(l + 1);
                 iterazioni_ = 0;
             }
             if (agganci_.turno) agganci_.turno();
@@ -708,8 +712,8 @@ void Polinomio16::dal_piu_piccolo(std::vector<Radice>::iterator da,
 }
 
 // The next root of the reserve, shown in the rows of the degree still to
-// solve; the working polynomial becomes the leading coefficient times the
-// factors of the roots after it.
+// solve; in a step-by-step run, which shows it, the working polynomial
+// becomes the leading coefficient times the factors of the roots after it.
 Polinomio16::Passo Polinomio16::da_riserva() {
     Passo r;
     if (riserva_.empty()) {
@@ -733,7 +737,11 @@ Polinomio16::Passo Polinomio16::da_riserva() {
         conv = {};
         if (scomposizione_) prodotto_fattori_ = -prodotto_fattori_ * x.re;
     }
-    std::vector<CL> c{CL(a_[static_cast<std::size_t>(grado_)])};
+    grado_ -= x.complessa ? 2 : 1;
+    r.esito = grado_ == 0 ? Esito::completo : Esito::radice;
+    // The quotient only a step-by-step run shows.
+    if (!scomposizione_) return r;
+    std::vector<CL> c{CL(a_[static_cast<std::size_t>(grado_ + (x.complessa ? 2 : 1))])};
     for (const Radice& y : riserva_) {
         for (int volte = 0; volte < (y.complessa ? 2 : 1); ++volte) {
             const CL radice(y.re, volte ? -y.im : y.im);
@@ -753,11 +761,9 @@ Polinomio16::Passo Polinomio16::da_riserva() {
         }
         c = n;
     }
-    grado_ -= x.complessa ? 2 : 1;
     a_.fill(0);
     for (std::size_t k = 0; k < c.size() && k < a_.size(); ++k)
         a_[k] = static_cast<double>(c[k].real());
-    r.esito = grado_ == 0 ? Esito::completo : Esito::radice;
     return r;
 }
 
@@ -793,6 +799,38 @@ void rifinisci(const std::vector<L>& b, std::vector<Gruppo>& gruppi) {
 }
 
 }  // namespace
+
+// Where no set rebuilds the polynomial (a multiple root, fixed only to a
+// root of the rounding), each root is still taken as near as its own
+// conditioning allows: Newton's steps on the polynomial every root is checked
+// against, evaluated in twice the extended digits, move a simple root to its
+// last units, and a root of a cluster only while its backward error falls and
+// it stays nearer to where it was than to its neighbours. A 0 stays: it is a
+// root exactly as often as it is shown.
+void Polinomio16::lucida(std::vector<Radice>& righe) const {
+    int zeri = 0;
+    while (zeri < grado_riferimento_ && riferimento_[static_cast<std::size_t>(zeri)] == 0)
+        ++zeri;
+    std::vector<L> b;
+    for (int k = zeri; k <= grado_riferimento_; ++k)
+        b.push_back(riferimento_[static_cast<std::size_t>(k)]);
+    std::vector<Gruppo> gruppi;
+    std::vector<std::size_t> di;
+    for (std::size_t i = 0; i < righe.size(); ++i)
+        if (righe[i].re != 0 || righe[i].im != 0) {
+            gruppi.push_back({CL(righe[i].re, righe[i].im), righe[i].complessa, i, i});
+            di.push_back(i);
+        }
+    rifinisci(b, gruppi);
+    for (std::size_t g = 0; g < gruppi.size(); ++g) {
+        Radice& x = righe[di[g]];
+        const double re = static_cast<double>(gruppi[g].x.real()) + 0.0;
+        const double im = static_cast<double>(gruppi[g].x.imag()) + 0.0;
+        if (!std::isfinite(re) || !std::isfinite(im) || (x.complessa && im == 0)) continue;
+        x.re = re;
+        x.im = x.complessa ? im : 0;
+    }
+}
 
 // The search's rows for a set corrected together from the search's points
 // (`punti`, pairs as two points; `radici` the corrected roots in the
@@ -886,37 +924,32 @@ bool Polinomio16::prendi_insieme(const std::vector<Gruppo>& gruppi, std::size_t 
 }
 
 // The whole set of roots of the polynomial every root is checked against,
-// found all at once. From the points of a search that found them all
-// (`partenze`), corrected together in extended precision, when that set
+// found all at once from the points of a search that found them all
+// (`partenze`), corrected together in extended precision: taken when it
 // rebuilds the polynomial (in the search's rows where each point led to a
-// root of its own); else from start points on circles, scaled, with
-// the polynomial evaluated in twice the extended digits, polished on that
-// polynomial (the polished roots first, then the roots as found). When no
-// set rebuilds it, the one that stands nearest to it, if nearer than
-// `soglia` (how near the search's set stands).
-bool Polinomio16::da_radici_stabili(long double soglia,
-                                    const std::vector<std::complex<double>>& partenze) {
-    if (!mostrate_.empty() || grado_ != grado_riferimento_) return false;
+// root of its own), or when it stands nearer than `migliore`, which it then
+// becomes. True when it rebuilds it.
+bool Polinomio16::dai_punti_della_ricerca(long double& migliore,
+                                          const std::vector<std::complex<double>>& partenze) {
     const int n = grado_riferimento_;
-    L migliore = soglia;
-    auto altre_radici = [](const std::vector<CL>& tutte) {
-        const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
-        return std::vector<CL>(tutte.begin() + zeri, tutte.end());
-    };
-    if (!partenze.empty()) {
-        const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, false, partenze);
-        if (static_cast<int>(tutte.size()) == n) {
-            const std::vector<CL> altre = altre_radici(tutte);
-            const std::vector<Gruppo> gruppi = in_coppie(altre);
-            if (prendi_insieme(gruppi, tutte.size() - altre.size(), migliore,
-                               ordine_della_ricerca(partenze, altre, gruppi)))
-                return true;
-        }
-    }
+    const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, false, partenze);
+    if (static_cast<int>(tutte.size()) != n) return false;
+    const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+    const std::vector<CL> altre(tutte.begin() + zeri, tutte.end());
+    const std::vector<Gruppo> gruppi = in_coppie(altre);
+    return prendi_insieme(gruppi, static_cast<std::size_t>(zeri), migliore,
+                          ordine_della_ricerca(partenze, altre, gruppi));
+}
+
+// The same from start points on circles, scaled, with the polynomial
+// evaluated in twice the extended digits, polished on that polynomial (the
+// polished roots first, then the roots as found).
+bool Polinomio16::dai_cerchi(long double& migliore) {
+    const int n = grado_riferimento_;
     const std::vector<CL> tutte = tutte_le_radici(riferimento_, n, true);
-    if (static_cast<int>(tutte.size()) != n) return migliore < soglia;
-    const std::vector<CL> altre = altre_radici(tutte);
-    const std::size_t zeri = tutte.size() - altre.size();
+    if (static_cast<int>(tutte.size()) != n) return false;
+    const auto zeri = std::count(tutte.begin(), tutte.end(), CL(0));
+    const std::vector<CL> altre(tutte.begin() + zeri, tutte.end());
     std::vector<L> b;
     for (int k = static_cast<int>(zeri); k <= n; ++k)
         b.push_back(riferimento_[static_cast<std::size_t>(k)]);
@@ -924,33 +957,71 @@ bool Polinomio16::da_radici_stabili(long double soglia,
     std::vector<Gruppo> rifinite = grezze;
     rifinisci(b, rifinite);
     for (const std::vector<Gruppo>* gruppi : {&rifinite, &grezze})
-        if (prendi_insieme(*gruppi, zeri, migliore)) return true;
-    return migliore < soglia;
+        if (prendi_insieme(*gruppi, static_cast<std::size_t>(zeri), migliore)) return true;
+    return false;
 }
 
 // The run computed ahead on a copy. Its set is shown when it rebuilds the
-// polynomial; else the set found all at once, when that one does or stands
-// nearer to it.
+// polynomial. Else, in this order, the first that does: the set corrected
+// together from the search's points, the set found all at once from
+// circles. Where none does, the one that stands nearest (the search's own
+// roots polished one by one among them), its roots polished.
 void Polinomio16::anticipa() {
     Polinomio16 copia = *this;
     std::vector<Anticipato> passi;
     while (true) {
         const Passo p = copia.prossimo_iterato();
-        passi.push_back({p, std::make_shared<Polinomio16>(copia)});
+        // A run at once shows its steps one after the other with nothing in
+        // between: only the state its last step leaves is kept.
+        passi.push_back({p, scomposizione_ || p.esito != Esito::radice
+                                ? std::make_shared<Polinomio16>(copia)
+                                : nullptr});
         if (p.esito != Esito::radice) break;
     }
     const Esito fine = passi.back().passo.esito;
-    if (fine == Esito::interrotto) {
+    // The whole set may come from another method only while no root of the
+    // polynomial checked against has been shown.
+    const bool intero = mostrate_.empty() && grado_ == grado_riferimento_;
+    const L nessuno = std::numeric_limits<L>::infinity();
+    if (fine != Esito::completo) {
+        L migliore = nessuno;
+        if (fine != Esito::interrotto && intero &&
+            (dai_cerchi(migliore) || migliore < nessuno)) {
+            if (migliore > 1) lucida(riserva_);
+            return;
+        }
         anticipati_ = std::move(passi);
         return;
     }
-    L scarto = std::numeric_limits<L>::infinity();
-    if (fine == Esito::completo)
-        scarto = scarto_insieme(copia.coefficienti_di_riferimento(), copia.mostrate_);
-    if (scarto <= 1 ||
-        !da_radici_stabili(scarto, fine == Esito::completo ? copia.mostrate_
-                                                           : std::vector<std::complex<double>>{}))
+    const std::span<const double> a = copia.coefficienti_di_riferimento();
+    const L scarto = scarto_insieme(a, copia.mostrate_);
+    if (scarto <= 1) {
         anticipati_ = std::move(passi);
+        return;
+    }
+    L migliore = scarto;
+    if (intero && (dai_punti_della_ricerca(migliore, copia.mostrate_) || dai_cerchi(migliore)))
+        return;
+    std::vector<Radice> righe;
+    for (const Anticipato& x : passi)
+        righe.push_back({x.passo.re, x.passo.im, x.passo.complessa});
+    lucida(righe);
+    std::vector<std::complex<double>> punti;
+    for (const Radice& x : righe) {
+        punti.emplace_back(x.re, x.im);
+        if (x.complessa) punti.emplace_back(x.re, -x.im);
+    }
+    if (intero && migliore < std::min(scarto, scarto_insieme(a, punti))) {
+        lucida(riserva_);
+        return;
+    }
+    riserva_.clear();
+    oltre_.clear();
+    for (std::size_t i = 0; i < passi.size(); ++i) {
+        passi[i].passo.re = righe[i].re;
+        passi[i].passo.im = righe[i].im;
+    }
+    anticipati_ = std::move(passi);
 }
 
 // The end of a run whose other roots lie beyond the largest double.
@@ -962,15 +1033,18 @@ Polinomio16::Passo Polinomio16::oltre_il_massimo() {
     return r;
 }
 
-// The next step computed ahead, with the state it left.
+// The next step computed ahead, with the state it left (a run at once keeps
+// only its last step's).
 Polinomio16::Passo Polinomio16::ripeti() {
     std::vector<Anticipato> resto = std::move(anticipati_);
     const Passo passo = resto.front().passo;
     std::shared_ptr<Polinomio16> dopo = std::move(resto.front().dopo);
     resto.erase(resto.begin());
-    Agganci agganci = std::move(agganci_);
-    *this = std::move(*dopo);
-    agganci_ = std::move(agganci);
+    if (dopo) {
+        Agganci agganci = std::move(agganci_);
+        *this = std::move(*dopo);
+        agganci_ = std::move(agganci);
+    }
     anticipati_ = std::move(resto);
     return passo;
 }

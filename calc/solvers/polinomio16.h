@@ -22,7 +22,9 @@
 // A run is computed ahead to its end and then reported step by step, so that
 // its roots are checked as a set first: the product of their factors must
 // rebuild the polynomial within the rounding of that product (the check
-// every equation solver shares, insieme_radici.h). When the iteration
+// every equation solver shares, insieme_radici.h). A run at once and a run
+// step by step search alike (the level rises in both; only a run at once
+// shows it), so both show one set in the same rows. When the iteration
 // refuses, or its roots fail that check (a cluster's root lost and a point
 // of another shown in its place, a wrong digit in a well-fixed root), the
 // whole set comes instead from the simultaneous corrections in extended
@@ -31,10 +33,12 @@
 // when every point leads to a root of its own, a pair to a pair), else
 // scaled by a power of two, with the polynomial evaluated in twice the
 // extended digits and the roots polished by Newton's steps on the typed
-// coefficients. When no set passes, the one that stands nearest to the
-// polynomial is shown. A root a double holds only as a subnormal is shown as
-// such, and a root below the smallest double as 0; a root beyond the largest
-// double is not shown: the others are, and the run ends in an overflow.
+// coefficients. When no set passes (a multiple root), the one that stands
+// nearest to the polynomial is shown, each of its roots polished to its own
+// conditioning: a simple root beside a multiple one to its last units. A
+// root a double holds only as a subnormal is shown as such, and a root below
+// the smallest double as 0; a root beyond the largest double is not shown:
+// the others are, and the run ends in an overflow.
 #include <array>
 #include <complex>
 #include <cstddef>
@@ -138,7 +142,9 @@ class Polinomio16 {
     // the roots found all at once from the polynomial instead.
     void anticipa();
     Passo ripeti();
-    bool da_radici_stabili(long double soglia, const std::vector<std::complex<double>>& partenze);
+    bool dai_punti_della_ricerca(long double& migliore,
+                                 const std::vector<std::complex<double>>& partenze);
+    bool dai_cerchi(long double& migliore);
     Passo oltre_il_massimo();
     // A row of the search's order: the group of roots shown there, and
     // whether the search showed a pair with its lower point first.
@@ -156,6 +162,9 @@ class Polinomio16 {
         double re = 0, im = 0;
         bool complessa = false;
     };
+    // Each root of a set that fails the set check polished to its own
+    // conditioning on the polynomial every root is checked against.
+    void lucida(std::vector<Radice>& righe) const;
     // A group of roots found all at once as the rows it is shown in, its
     // parts `re`, `im` as doubles: a pair whose imaginary part a double
     // holds in one row, else each of its roots as a real one.
@@ -208,8 +217,11 @@ class Polinomio16 {
     bool scomposizione_ = false;
     double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
-    int livello_ = 0;  // the level when no hook gives it
-    // The steps of a run computed ahead, each with the state it leaves.
+    // The level when no hook gives it, and in a step-by-step run (which
+    // starts from the hook's and raises it without telling the window).
+    int livello_ = 0;
+    // The steps of a run computed ahead, each with the state it leaves (in a
+    // run at once, the last step only).
     struct Anticipato {
         Passo passo;
         std::shared_ptr<Polinomio16> dopo;

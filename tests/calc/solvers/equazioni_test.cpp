@@ -203,6 +203,60 @@ TEST_F(Equazioni, RootsThatDwarfTheOthersOrAMiddleCoefficient) {
         EXPECT_FALSE(r.coppia);
 }
 
+TEST_F(Equazioni, CoefficientsOfVeryDifferentSizes) {
+    // The closed forms overflow or cancel here; every root a double holds is
+    // shown to its last digits, in the layout of the case. True roots worked
+    // out by hand: 1e-10 x^2 + 1e200 x - 1 has -1e210 (less 1e-200) and
+    // 1e-200 (less 1e-610); d x^3 + x^2 - 3x + 2 has 1, 2 (moved by d) and
+    // -1/d - 3 (to first order in d).
+    struct Caso {
+        const char* nome;
+        Coefficienti k;
+        std::vector<double> radici;  // x1 .. x4 as the case lays them out
+    };
+    const Caso casi[] = {
+        {"quadratic 1E200", {-1, 1e200, 1e-10}, {-1e210, 1e-200}},
+        {"quadratic 1E150", {-1, 1e150, 1e-10}, {-1e160, 1e-150}},
+        {"cubic d = 1E-154", {2, -3, 1, 1e-154}, {-1 / 1e-154, 1, 2}},
+        {"cubic d = 1E-155", {2, -3, 1, 1e-155}, {-1 / 1e-155, 1, 2}},
+        {"cubic d = 1E-160", {2, -3, 1, 1e-160}, {-1 / 1e-160, 1, 2}},
+        {"cubic d = 1E-300", {2, -3, 1, 1e-300}, {-1 / 1e-300, 1, 2}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Soluzione sol;
+        ASSERT_NO_THROW(sol = risolvi(c.k));
+        EXPECT_EQ(sol.errore, 0);
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(sol.x[i].mostrata, i < c.radici.size()) << "x" << i + 1;
+            if (i >= c.radici.size()) continue;
+            EXPECT_FALSE(sol.x[i].coppia) << "x" << i + 1;
+            EXPECT_NEAR(sol.x[i].re, c.radici[i], 4e-16 * std::fabs(c.radici[i])) << "x" << i + 1;
+        }
+    }
+}
+
+TEST_F(Equazioni, ARootBeyondTheLargestDoubleLeavesTheOthersShown) {
+    // 1e-300 x^2 + 1e10 x - 1: -1e310 and 1e-10. x2 is shown, x1 (the root
+    // of larger magnitude) is not, and the solution carries the overflow.
+    Soluzione sol;
+    ASSERT_NO_THROW(sol = risolvi({-1, 1e10, 1e-300}));
+    EXPECT_EQ(sol.errore, rt::kOverflow);
+    EXPECT_FALSE(sol.x[0].mostrata);
+    ASSERT_TRUE(sol.x[1].mostrata);
+    EXPECT_NEAR(sol.x[1].re, 1e-10, 1e-25);
+    // (x - 1)(x - 2)(1e-300 x + 1e10): 1 and 2 shown, -1e310 not.
+    const Soluzione cubica = risolvi({2e10, -3e10 + 2e-300, 1e10 - 3e-300, 1e-300});
+    EXPECT_EQ(cubica.errore, rt::kOverflow);
+    std::vector<double> mostrate;
+    for (const Radice& r : cubica.x)
+        if (r.mostrata) mostrate.push_back(r.re);
+    std::sort(mostrate.begin(), mostrate.end());
+    ASSERT_EQ(mostrate.size(), 2u);
+    EXPECT_NEAR(mostrate[0], 1, 1e-15);
+    EXPECT_NEAR(mostrate[1], 2, 2e-15);
+}
+
 // Coefficients of prod (x - r_i), lowest first, scaled by `scala`.
 std::vector<double> da_radici(const std::vector<double>& radici, double scala) {
     std::vector<double> c{scala};

@@ -579,6 +579,81 @@ TEST_F(Form30Test, StepByStepWithATypedRootAndBreak) {
     EXPECT_EQ(f->coefficienti[3], 1);
 }
 
+TEST_F(Form30Test, ARunEndingInAnOverflowShowsOnlyRootsInItsRows) {
+    // Roots beyond the largest double end a run in an overflow after the
+    // others; step by step, the rows that held the last quotient are emptied
+    // then, as a run at once leaves them: only roots stay.
+    struct Caso {
+        const char* nome;
+        std::vector<double> a;
+        std::vector<std::string> righe;  // the rows shown at the end
+    };
+    std::vector<double> x12(14, 0.0);
+    x12[12] = 1e88;
+    x12[13] = 1e-260;
+    std::vector<std::string> zeri;
+    for (int k = 2; k <= 13; ++k)
+        zeri.push_back(std::to_string(k) + " re 0.00");
+    const Caso casi[] = {
+        {"x^12 (1e-260 x + 1e88)", x12, zeri},
+        {"(x - 1)(x - 2)(1e-300 x + 1e10)",
+         {2e10, -3e10 + 2e-300, 1e10 - 3e-300, 1e-300},
+         {"3 re 1.00", "2 re 2.00"}},
+        {"x (1e-260 x + 1e88)", {0, 1e88, 1e-260}, {"2 re 0.00"}},
+    };
+    f->show();
+    f->c("sup").click();
+    for (const Caso& c : casi)
+        for (bool a_passi : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (a_passi ? ", step by step" : ", at once"));
+            f->coefficienti = {};
+            for (std::size_t k = 0; k < c.a.size(); ++k)
+                f->coefficienti[k] = c.a[k];
+            fakes.dialogs->shown.clear();
+            fakes.dialogs->answers = {1};
+            f->c(a_passi ? "scomponi" : "run").click();
+            for (int passi = 0; a_passi && f->scomposizione_sospesa == -1 && passi < 20; ++passi)
+                f->c("scomponi").click();
+            ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+            EXPECT_EQ(fakes.dialogs->shown[0], "Error nr. 6: Overflow");
+            std::vector<std::string> mostrate = righe();
+            std::sort(mostrate.begin(), mostrate.end());
+            std::vector<std::string> attese = c.righe;
+            std::sort(attese.begin(), attese.end());
+            EXPECT_EQ(mostrate, attese);
+            EXPECT_TRUE(f->c("run").enabled());
+        }
+}
+
+TEST_F(Form30Test, ClosedFormShowsRootsOfVeryDifferentSizes) {
+    // 1E-10 x^2 + 1E200 x - 1 (a is the constant term) and
+    // 1E-300 x^3 + x^2 - 3x + 2, typed in the window: every root is shown,
+    // the huge one too; 1E-300 x^2 + 1E10 x - 1 shows 1E-10 and tells the
+    // overflow of its other root, which no double holds.
+    f->show();
+    coefficienti({"-1", "1E200", "1E-10"});
+    f->c("calcola").click();
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_EQ(sol(1), "-1.00E+210");
+    EXPECT_EQ(sol(2), "1.00E-200");
+    coefficienti({"2", "-3", "1", "1E-300"});
+    f->c("calcola").click();
+    EXPECT_TRUE(fakes.dialogs->shown.empty());
+    EXPECT_EQ(sol(1), "-1.00E+300");
+    EXPECT_EQ(sol(2), "1.00");
+    EXPECT_EQ(sol(3), "2.00");
+    EXPECT_FALSE(visibile("copia3b"));
+    coefficienti({"-1", "1E10", "1E-300", "", ""});
+    fakes.dialogs->answers = {1};
+    f->c("calcola").click();
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes.dialogs->shown[0], "Errore imprevisto. \r\nErrore  6: Overflow");
+    EXPECT_FALSE(visibile("sol1"));
+    EXPECT_FALSE(visibile("mem1"));
+    EXPECT_TRUE(visibile("sol2"));
+    EXPECT_EQ(sol(2), "1.00E-10");
+}
+
 // A run stopped with "break" and the runs after it. The first polynomial is
 // (x - 1)(x - 2)(x - 3), its roots in rows 3, 2 and 1 (smallest first); the
 // second, 1 + x^2, has +-i in rows 2 and 1 and nothing in row 3.

@@ -684,6 +684,51 @@ TEST(Polinomio16, ExactMultipleRootsAreShownWithinTheirConditioning) {
             }
 }
 
+TEST(Polinomio16, SimpleRootsBesideAMultipleRootAreRightToTheirLastUnits) {
+    // (x + 0.5)^3 (x + 1.5)(x^2 + 2x + 2): every coefficient exact, so -1.5
+    // and -1 +- i are fixed by them to a few units of their last place (their
+    // conditioning: |P'| against the size of the terms is about 1 there); the
+    // triple root only to about the cube root of the rounding.
+    const std::array<double, 17> a{0.375, 2.875, 8.6875, 13.25, 11, 5, 1};
+    for (bool passo_a_passo : {false, true}) {
+        SCOPED_TRACE(passo_a_passo ? "step by step" : "at once");
+        const Esecuzione e = esegui(a, {}, passo_a_passo);
+        ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
+        const std::vector<long double> limiti = {8 * 0x1p-52L * 1.5L, 8 * 0x1p-52L * 1.5L,
+                                                 8 * 0x1p-52L * 1.5L, 1e-4L, 1e-4L, 1e-4L};
+        const std::vector<std::complex<long double>> vere = {
+            {-1.5L, 0}, {-1, 1}, {-1, -1}, {-0.5L, 0}, {-0.5L, 0}, {-0.5L, 0}};
+        const std::vector<std::size_t> abbinate = verifica::abbina(vere, e.radici);
+        for (std::size_t i = 0; i < vere.size(); ++i) {
+            ASSERT_LT(abbinate[i], e.radici.size());
+            const C x = e.radici[abbinate[i]];
+            EXPECT_LE(std::abs(vere[i] - std::complex<long double>(x.real(), x.imag())), limiti[i])
+                << x << " for " << static_cast<double>(vere[i].real()) << " "
+                << static_cast<double>(vere[i].imag());
+        }
+    }
+}
+
+TEST(Polinomio16, BothModesShowOneSetInTheSameRows) {
+    // Polynomials on which the search's level rises (a cluster, a multiple
+    // root), or on which the set comes from the roots found all at once: a
+    // step-by-step run shows the rows a run at once shows, to the bit.
+    const std::vector<std::array<double, 17>> casi = {
+        {0.375, 2.875, 8.6875, 13.25, 11, 5, 1},
+        da_radici({1, 1, 1, 1, 2, 3}),
+        da_radici({{0.5, 1}, {0.5, -1}, {0.5, 1}, {0.5, -1}, -2, 7}),
+        {0.5389815576581334, 10.884112932148883, 79.88652988981411, 238.99757620386757,
+         160.6559087287847, -281.40502154205205, 110.01790442000001, -17.441200000000002, 1},
+        {1, -1e8, 0, 0, 3, 1e-9, 0, 0, 0, 0, 0, 0, 7},
+    };
+    for (const auto& a : casi) {
+        const Esecuzione insieme = esegui(a, {}, false);
+        const Esecuzione passi = esegui(a, {}, true);
+        EXPECT_EQ(insieme.fine, passi.fine);
+        EXPECT_EQ(insieme.righe, passi.righe) << "a0 " << a[0];
+    }
+}
+
 // Polynomials whose roots the iteration finds right, with those roots in
 // the rows and to the bits it gives: a change of method that keeps every
 // right result keeps these. Each fixture is checked here on its own: every

@@ -20,6 +20,7 @@
 #include "calc/solvers/insieme_radici.h"
 #include "calc/solvers/polinomio16.h"
 #include "platform/runtime/errors.h"
+#include "tests/calc/solvers/polinomi_veri.h"
 #include "tests/calc/solvers/verifica_radici.h"
 
 namespace calc::equazioni {
@@ -404,124 +405,10 @@ TEST(RadiciSweep, ClusteredRootsDegree4To16) {
     EXPECT_EQ(rifiuti, 0);
 }
 
-// Polynomials built from known roots, degrees 2 to 16: in clusters (1 to 4
-// roots, real or conjugate pairs, within 1e-6 to 1e-2 of their centre),
-// spread over twelve decades, and random in the annulus 0.1 to 10. Every
-// root is a double (real and imaginary part), so the true roots are exactly
-// known; the typed coefficients are the product rounded to doubles. Each
-// shown root is judged against its true root by a bound derived from its
-// conditioning: the typed coefficients' rounding plus a rounding of n units
-// for the solver, times ten.
-struct Vero {
-    Poli a;
-    std::vector<CL> radici;
-    L eta = 0;  // the coefficients' move, against the size of their products
-};
-
-class DaRadiciVere {
-  public:
-    explicit DaRadiciVere(unsigned seme) : g_(seme) {}
-
-    Vero prossimo(int n, int tipo) {
-        Vero v;
-        while (static_cast<int>(v.radici.size()) < n) {
-            const int resto = n - static_cast<int>(v.radici.size());
-            if (tipo == 0) {
-                grappolo(v.radici, resto);
-            } else {
-                const double modulo =
-                    tipo == 1 ? std::pow(10.0, reale(-6, 6)) : std::pow(10.0, reale(-1, 1));
-                metti(v.radici, resto, std::polar(modulo, reale(0.05, 3.1)), u(0, 2) == 0);
-            }
-        }
-        const double guida = (u(0, 1) ? 1 : -1) * reale(1, 10) * std::pow(10.0, u(-3, 3));
-        const auto [c, m] = verifica::prodotto_dei_fattori(guida, doppie(v.radici));
-        // The rounding of the extended product itself, then of each double.
-        v.eta = 8 * n * std::numeric_limits<L>::epsilon();
-        for (std::size_t k = 0; k < c.size(); ++k) {
-            v.a.push_back(static_cast<double>(c[k].real()));
-            v.eta = std::max(v.eta, std::fabs(v.a[k] - c[k].real()) / m[k] +
-                                        8 * n * std::numeric_limits<L>::epsilon());
-        }
-        return v;
-    }
-
-    static std::vector<std::complex<double>> doppie(const std::vector<CL>& z) {
-        std::vector<std::complex<double>> r;
-        for (const CL& x : z)
-            r.emplace_back(static_cast<double>(x.real()), static_cast<double>(x.imag()));
-        return r;
-    }
-
-  private:
-    int u(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g_); }
-    double reale(double a, double b) { return std::uniform_real_distribution<double>(a, b)(g_); }
-
-    // A real root (the real part of z) or, with `coppia` and room for two,
-    // the pair z, conj z.
-    static void metti(std::vector<CL>& r, int resto, std::complex<double> z, bool coppia) {
-        if (coppia && resto >= 2 && z.imag() != 0) {
-            r.emplace_back(z.real(), z.imag());
-            r.emplace_back(z.real(), -z.imag());
-        } else {
-            r.emplace_back(z.real() * (z.imag() < 0 ? -1 : 1) + 0.0, 0);
-        }
-    }
-
-    void grappolo(std::vector<CL>& r, int resto) {
-        const double modulo = std::pow(10.0, reale(-1.5, 1.5));
-        const bool coppie = resto >= 2 && u(0, 2) == 0;
-        const int quante = u(1, std::min(4, coppie ? resto / 2 : resto));
-        const double ampiezza = std::pow(10.0, reale(-6, -2)) * modulo;
-        const std::complex<double> centro = coppie
-                                                ? std::polar(modulo, reale(0.2, 2.9))
-                                                : std::complex<double>(u(0, 1) ? modulo : -modulo);
-        for (int k = 0; k < quante; ++k) {
-            const std::complex<double> z =
-                centro +
-                std::complex<double>(reale(-1, 1) * ampiezza, coppie ? reale(-1, 1) * ampiezza : 0);
-            if (coppie)
-                metti(r, 2, z, true);
-            else
-                r.emplace_back(z.real(), 0);
-        }
-    }
-
-    std::mt19937 g_;
-};
-
-// How a shown set stands against the true roots.
-struct Giudizio {
-    bool oltre = false;   // a root beyond ten times its bound
-    bool realta = false;  // a real root shown complex or the reverse, beyond its bound
-    L peggiore = 0;       // the worst distance against its bound
-};
-
-Giudizio giudica(const Vero& v, const std::vector<std::complex<double>>& mostrate) {
-    Giudizio g;
-    const int n = static_cast<int>(v.a.size()) - 1;
-    const std::vector<L> limiti = verifica::limiti_di_condizionamento(
-        v.radici, v.eta + n * std::numeric_limits<double>::epsilon() / 2);
-    const std::vector<std::size_t> abbinate = verifica::abbina(v.radici, mostrate);
-    for (std::size_t i = 0; i < v.radici.size(); ++i) {
-        if (abbinate[i] >= mostrate.size()) {
-            g.oltre = true;
-            g.peggiore = std::numeric_limits<L>::infinity();
-            continue;
-        }
-        const std::complex<double> x = mostrate[abbinate[i]];
-        const CL vera = v.radici[i];
-        const L d = std::abs(vera - CL(x.real(), x.imag()));
-        const L rapporto =
-            limiti[i] > 0 ? d / limiti[i] : (d == 0 ? 0 : std::numeric_limits<L>::infinity());
-        g.peggiore = std::max(g.peggiore, rapporto);
-        if (rapporto > 10) g.oltre = true;
-        if ((vera.imag() == 0) != (x.imag() == 0) &&
-            std::max(std::fabs(vera.imag()), static_cast<L>(std::fabs(x.imag()))) > 10 * limiti[i])
-            g.realta = true;
-    }
-    return g;
-}
+using veri::DaRadiciVere;
+using veri::Giudizio;
+using veri::giudica;
+using veri::Vero;
 
 struct Conti {
     int casi = 0, oltre = 0, realta = 0, rifiuti = 0, fuori_controllo = 0;
@@ -616,6 +503,151 @@ TEST(RadiciSweep, AgainstTrueRootsDegree2To16) {
     }
     EXPECT_EQ(forma_chiusa.oltre, 0);
     EXPECT_EQ(forma_chiusa.realta, 0);
+}
+
+}  // namespace
+}  // namespace calc::equazioni
+
+namespace calc::equazioni {
+namespace {
+
+int casi_del_sweep(int normale) {
+    const char* quanti = std::getenv("QV_SWEEP_CASI");
+    return quanti ? std::atoi(quanti) : normale;
+}
+
+// The closed form's roots as shown (pairs as two), or none when it fails.
+Corsa corsa_forma_chiusa(const Poli& a) {
+    const int n = static_cast<int>(a.size()) - 1;
+    Coefficienti k{a[0], a[1], n >= 2 ? a[2] : 0, n >= 3 ? a[3] : 0, n >= 4 ? a[4] : 0};
+    Corsa c;
+    try {
+        const Soluzione s = risolvi(k);
+        for (const Radice& r : s.x)
+            if (r.mostrata) c.radici.emplace_back(r.re, r.im);
+        c.completa = s.errore == 0;
+    } catch (const rt::RuntimeError&) {
+    }
+    return c;
+}
+
+Vero vero(DaRadiciVere& g, int n, int tipo) {
+    Vero v;
+    do {
+        v = g.prossimo(n, tipo);
+    } while (!DaRadiciVere::rappresentabile(v));
+    return v;
+}
+
+// Sets judged against their true roots: beyond ten times a root's bound,
+// a real root shown complex or the reverse, or refused although every root
+// fits in a double.
+struct Conteggio {
+    int casi = 0, oltre = 0, realta = 0, rifiuti = 0;
+    void conta(const Vero& v, const Corsa& corsa, const char* solutore) {
+        ++casi;
+        if (!corsa.completa) {
+            if (++rifiuti <= 3)
+                ADD_FAILURE() << solutore << " refused " << testo(v.a) << "\n  true roots "
+                              << testing::PrintToString(v.radici);
+            return;
+        }
+        const Giudizio g = giudica(v, corsa.radici);
+        oltre += g.oltre;
+        realta += g.realta;
+        if ((g.oltre || g.realta) && oltre + realta <= 3)
+            ADD_FAILURE() << solutore << ": " << testo(v.a) << "\n  true roots "
+                          << testing::PrintToString(v.radici) << "\n  shown "
+                          << testing::PrintToString(corsa.radici) << "\n  worst against its bound "
+                          << static_cast<double>(g.peggiore);
+    }
+};
+
+// Degree 2 to 4 with roots of 1e100 to 1e150 or their inverses beside
+// ordinary ones, through the closed form (the QV_SWEEP_CASI cases; 300 in
+// the suite): every root to its conditioning, none refused.
+TEST(RadiciSweep, ClosedFormWithRootsOfMixedMagnitudes) {
+    DaRadiciVere g(20261217);
+    Conteggio c;
+    const int casi = casi_del_sweep(300);
+    for (int i = 0; i < casi; ++i) {
+        const Vero v = vero(g, 2 + i % 3, veri::kEstremi);
+        c.conta(v, corsa_forma_chiusa(v.a), "closed form");
+    }
+    std::printf("closed form, mixed magnitudes: %d sets, %d beyond 10x their bound, %d realness "
+                "errors, %d refused\n",
+                c.casi, c.oltre, c.realta, c.rifiuti);
+    EXPECT_EQ(c.oltre, 0);
+    EXPECT_EQ(c.realta, 0);
+    EXPECT_EQ(c.rifiuti, 0);
+}
+
+// An exact double, triple or quadruple root beside simple ones (every part a
+// small multiple of 1/4, so the simple roots are fixed to a few units of
+// their last place), degree 2 to 16, through the degree-16 solver at once
+// and step by step, and through the closed form up to degree 4.
+TEST(RadiciSweep, ExactMultipleRootsThroughBothSolvers) {
+    DaRadiciVere g(20261218);
+    Conteggio insieme, passi, formula;
+    const int casi = casi_del_sweep(300);
+    for (int i = 0; i < casi; ++i) {
+        const int n = 2 + i % 15;
+        const Vero v = vero(g, n, veri::kMultiple);
+        insieme.conta(v, corsa_iterativa(v.a), "at once");
+        passi.conta(v, corsa_iterativa(v.a, true), "step by step");
+        if (n <= 4) formula.conta(v, corsa_forma_chiusa(v.a), "closed form");
+    }
+    for (auto [nome, c] : {std::pair{"at once", &insieme}, std::pair{"step by step", &passi},
+                           std::pair{"closed form", &formula}}) {
+        std::printf("multiple roots, %s: %d sets, %d beyond 10x their bound, %d realness errors, "
+                    "%d refused\n",
+                    nome, c->casi, c->oltre, c->realta, c->rifiuti);
+        EXPECT_EQ(c->oltre, 0) << nome;
+        EXPECT_EQ(c->realta, 0) << nome;
+        EXPECT_EQ(c->rifiuti, 0) << nome;
+    }
+}
+
+// The rows a run shows, and how it ends.
+std::vector<std::string> righe_della_corsa(const Poli& a, bool passo_a_passo) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.end(), c.begin());
+    int livello = 0;
+    Polinomio16::Agganci agganci;
+    agganci.livello = [&] { return livello; };
+    agganci.alzato = [&](int l) { livello = l; };
+    Polinomio16 p(agganci);
+    std::vector<std::string> righe;
+    if (!p.inizia(c, passo_a_passo)) return righe;
+    while (true) {
+        const Polinomio16::Passo r = p.prossimo();
+        std::ostringstream s;
+        s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
+          << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
+        righe.push_back(s.str());
+        if (r.esito != Polinomio16::Esito::radice) return righe;
+    }
+}
+
+// Every kind of polynomial built from known roots, run at once and step by
+// step: the same rows to the bit, and the same end.
+TEST(RadiciSweep, BothModesShowTheSameRows) {
+    std::vector<DaRadiciVere> generatori;
+    for (int t = 0; t < veri::kTipi; ++t)
+        generatori.emplace_back(20261219u + static_cast<unsigned>(t));
+    int diverse = 0;
+    const int casi = casi_del_sweep(450);
+    for (int i = 0; i < casi; ++i) {
+        const int tipo = i % veri::kTipi, giro = i / veri::kTipi;
+        const int n = tipo == veri::kEstremi ? 2 + giro % 3 : 2 + giro % 15;
+        const Vero v = vero(generatori[static_cast<std::size_t>(tipo)], n, tipo);
+        const auto insieme = righe_della_corsa(v.a, false);
+        const auto passi = righe_della_corsa(v.a, true);
+        if (insieme != passi && ++diverse <= 3)
+            ADD_FAILURE() << testo(v.a) << "\n  at once " << testing::PrintToString(insieme)
+                          << "\n  step by step " << testing::PrintToString(passi);
+    }
+    EXPECT_EQ(diverse, 0) << "of " << casi;
 }
 
 }  // namespace

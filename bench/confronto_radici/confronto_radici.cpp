@@ -1,0 +1,367 @@
+// Compares two builds of the equation solvers on the same seeded polynomials
+// built from known roots (tests/calc/solvers/polinomi_veri.h), and times the
+// degree-16 solver on the polynomials of its benchmark for an instruction
+// count (valgrind --tool=callgrind).
+//
+//   confronto_radici scrivi FILE [CASES]   the rows each solver shows, per case
+//   confronto_radici confronta OLD NEW     figures of two such files
+//   confronto_radici tempo random|random8|grappoli [RUNS [FIRST]]
+//   confronto_radici ciascuno random|random8|grappoli [RUNS [PASSES]]
+//                                          CPU time of each polynomial
+//
+// "scrivi" uses only what every build of the solvers offers, so that the same
+// source compiles against an older one: with -DCONFRONTO_SOLO_SCRITTURA,
+// the older tree's calc/solvers/{equazioni,polinomio16,insieme_radici}.cpp,
+// an include path that finds this tree's tests/ and bench/ before the older
+// tree, and this build's q_logica, q_engine and q_runtime libraries.
+// valgrind runs extended precision as doubles, so the solver's extended
+// paths take other turns under callgrind: time with "tempo" or "ciascuno".
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/polinomi16_casi.h"
+#include "calc/solvers/equazioni.h"
+#include "calc/solvers/polinomio16.h"
+#include "platform/runtime/errors.h"
+#include "tests/calc/solvers/polinomi_veri.h"
+#ifndef CONFRONTO_SOLO_SCRITTURA
+#include "calc/solvers/insieme_radici.h"
+#endif
+
+namespace {
+
+using namespace calc::equazioni;
+using veri::CL;
+using veri::L;
+using Cd = std::complex<double>;
+
+// The seeded cases: kind, degree, polynomial.
+struct Caso {
+    int tipo = 0;
+    veri::Vero v;
+};
+
+std::vector<Caso> casi(int quanti) {
+    std::vector<veri::DaRadiciVere> generatori;
+    for (int t = 0; t < veri::kTipi; ++t)
+        generatori.emplace_back(20261216u + 7919u * static_cast<unsigned>(t));
+    std::vector<Caso> r;
+    for (int i = 0; i < quanti; ++i) {
+        const int tipo = i % veri::kTipi, giro = i / veri::kTipi;
+        const int n = tipo == veri::kEstremi ? 2 + giro % 3 : 2 + giro % 15;
+        veri::Vero v;
+        do {
+            v = generatori[static_cast<std::size_t>(tipo)].prossimo(n, tipo);
+        } while (!veri::DaRadiciVere::rappresentabile(v));
+        r.push_back({tipo, v});
+    }
+    return r;
+}
+
+std::string esadecimale(double x) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%a", x);
+    return b;
+}
+
+// One run of the degree-16 solver as rows: "riga:re:im:complessa", then how
+// it ended.
+std::string corsa16(const std::vector<double>& a, bool passo_a_passo) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.end(), c.begin());
+    int livello = 0;
+    Polinomio16::Agganci agganci;
+    agganci.livello = [&] { return livello; };
+    agganci.alzato = [&](int l) { livello = l; };
+    Polinomio16 p(agganci);
+    std::ostringstream s;
+    if (!p.inizia(c, passo_a_passo)) return "nulla";
+    while (true) {
+        const Polinomio16::Passo r = p.prossimo();
+        if (r.esito != Polinomio16::Esito::radice && r.esito != Polinomio16::Esito::completo) {
+            s << "fine:" << static_cast<int>(r.esito) << ':' << r.numero_errore;
+            return s.str();
+        }
+        s << r.riga << ':' << esadecimale(r.re) << ':' << esadecimale(r.im) << ':' << r.complessa
+          << ' ';
+        if (r.esito == Polinomio16::Esito::completo) {
+            s << "fine:completo";
+            return s.str();
+        }
+    }
+}
+
+// The error a solution carries with the roots it shows, in a build that has it.
+template <class S>
+int errore_di(const S& s) {
+    if constexpr (requires { s.errore; })
+        return s.errore;
+    else
+        return 0;
+}
+
+std::string forma_chiusa(const std::vector<double>& a) {
+    const int n = static_cast<int>(a.size()) - 1;
+    Coefficienti k{a[0], a[1], n >= 2 ? a[2] : 0, n >= 3 ? a[3] : 0, n >= 4 ? a[4] : 0};
+    std::ostringstream s;
+    try {
+        const Soluzione sol = risolvi(k);
+        for (int i = 0; i < 4; ++i) {
+            const Radice& r = sol.x[static_cast<std::size_t>(i)];
+            if (r.mostrata)
+                s << i + 1 << ':' << esadecimale(r.re) << ':' << esadecimale(r.im) << ':'
+                  << r.coppia << ' ';
+        }
+        s << "fine:" << errore_di(sol);
+    } catch (const rt::RuntimeError& e) {
+        s << "fine:" << e.number();
+    }
+    return s.str();
+}
+
+int scrivi(const char* file, int quanti) {
+    std::ofstream f(file);
+    const std::vector<Caso> tutti = casi(quanti);
+    for (std::size_t i = 0; i < tutti.size(); ++i) {
+        const veri::Vero& v = tutti[i].v;
+        f << i << " A " << corsa16(v.a, false) << '\n';
+        f << i << " P " << corsa16(v.a, true) << '\n';
+        if (v.a.size() <= 5) f << i << " F " << forma_chiusa(v.a) << '\n';
+    }
+    return 0;
+}
+
+// `corse` runs over the polynomials from the `primo`-th on (all 64 when
+// `corse` is 64 and `primo` 0; one polynomial alone with `corse` 1).
+int tempo(const std::string& quali, int corse, int primo) {
+    const auto polinomi = quali == "grappoli" ? bench16::a_grappoli(64)
+                                              : bench16::polinomi(64, quali == "random8" ? 8 : 16);
+    long radici = 0;
+    for (int i = 0; i < corse; ++i) {
+        int livello = 0;
+        Polinomio16::Agganci agganci;
+        agganci.turno = [] {};
+        agganci.fermato = [] { return false; };
+        agganci.livello = [&livello] { return livello; };
+        agganci.alzato = [&livello](int l) { livello = l; };
+        Polinomio16 p(agganci);
+        if (!p.inizia(polinomi[static_cast<std::size_t>(primo + i) % polinomi.size()], false)) continue;
+        while (true) {
+            const auto r = p.prossimo();
+            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo)
+                radici += r.complessa ? 2 : 1;
+            if (r.esito != Polinomio16::Esito::radice) break;
+        }
+    }
+    std::printf("%d runs, %ld roots\n", corse, radici);
+    return 0;
+}
+
+// The CPU time of one run of each polynomial of a set, in microseconds: the
+// least over `giri` passes of `volte` runs each, one line per polynomial.
+int tempo_per_polinomio(const std::string& quali, int volte, int giri) {
+    const auto polinomi = quali == "grappoli" ? bench16::a_grappoli(64)
+                                              : bench16::polinomi(64, quali == "random8" ? 8 : 16);
+    std::vector<double> migliore(polinomi.size(), 1e300);
+    for (int g = 0; g < giri; ++g)
+        for (std::size_t i = 0; i < polinomi.size(); ++i) {
+            const std::clock_t inizio = std::clock();
+            for (int v = 0; v < volte; ++v) {
+                int livello = 0;
+                Polinomio16::Agganci agganci;
+                agganci.turno = [] {};
+                agganci.fermato = [] { return false; };
+                agganci.livello = [&livello] { return livello; };
+                agganci.alzato = [&livello](int l) { livello = l; };
+                Polinomio16 p(agganci);
+                if (!p.inizia(polinomi[i], false)) continue;
+                while (p.prossimo().esito == Polinomio16::Esito::radice) {
+                }
+            }
+            const double t = 1e6 * static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC / volte;
+            migliore[i] = std::min(migliore[i], t);
+        }
+    for (std::size_t i = 0; i < polinomi.size(); ++i)
+        std::printf("%zu %.1f\n", i, migliore[i]);
+    return 0;
+}
+
+#ifndef CONFRONTO_SOLO_SCRITTURA
+
+// A file of "scrivi" as case -> mode -> line.
+using Righe = std::map<int, std::map<char, std::string>>;
+
+Righe leggi(const char* file) {
+    Righe r;
+    std::ifstream f(file);
+    std::string linea;
+    while (std::getline(f, linea)) {
+        std::istringstream s(linea);
+        int i;
+        char modo;
+        s >> i >> modo;
+        std::string resto;
+        std::getline(s, resto);
+        r[i][modo] = resto;
+    }
+    return r;
+}
+
+struct Lettura {
+    std::vector<Cd> radici;
+    bool completa = false;
+    std::string fine;
+};
+
+Lettura interpreta(const std::string& riga, char modo) {
+    Lettura l;
+    std::istringstream s(riga);
+    std::string pezzo;
+    while (s >> pezzo) {
+        if (pezzo.rfind("fine:", 0) == 0) {
+            l.fine = pezzo.substr(5);
+            l.completa = modo == 'F' ? l.fine == "0" : l.fine == "completo";
+            continue;
+        }
+        std::istringstream p(pezzo);
+        std::string riga_, re, im, coppia;
+        std::getline(p, riga_, ':');
+        std::getline(p, re, ':');
+        std::getline(p, im, ':');
+        std::getline(p, coppia, ':');
+        const double x = std::strtod(re.c_str(), nullptr), y = std::strtod(im.c_str(), nullptr);
+        const bool c = coppia == "1";
+        if (modo == 'F') {
+            l.radici.emplace_back(x, c ? y : 0);
+        } else {
+            l.radici.emplace_back(x, y);
+            if (c) l.radici.emplace_back(x, -y);
+        }
+    }
+    return l;
+}
+
+struct Conti {
+    int casi = 0, oltre = 0, realta = 0, rifiuti = 0, fuori = 0;
+};
+
+int confronta(const char* vecchio, const char* nuovo) {
+    const Righe prima = leggi(vecchio), dopo = leggi(nuovo);
+    const std::vector<Caso> tutti = casi(static_cast<int>(dopo.size()));
+    // [version][solver: 0 at once, 1 step by step, 2 closed form][kind]
+    Conti conti[2][3][veri::kTipi]{};
+    int modi_diversi[2] = {0, 0}, cambiate[2] = {0, 0}, passano_entrambe[2] = {0, 0};
+    int solo_righe[2] = {0, 0}, lontane[2] = {0, 0};
+    for (std::size_t i = 0; i < tutti.size(); ++i) {
+        const veri::Vero& v = tutti[i].v;
+        const int t = tutti[i].tipo;
+        const Righe* versioni[2] = {&prima, &dopo};
+        std::string mostrate[2][3];
+        bool passa[2][3] = {};
+        for (int ver = 0; ver < 2; ++ver) {
+            auto caso = versioni[ver]->find(static_cast<int>(i));
+            if (caso == versioni[ver]->end()) continue;
+            const char modi[] = {'A', 'P', 'F'};
+            for (int m = 0; m < 3; ++m) {
+                auto riga = caso->second.find(modi[m]);
+                if (riga == caso->second.end()) continue;
+                mostrate[ver][m] = riga->second;
+                const Lettura l = interpreta(riga->second, modi[m]);
+                Conti& c = conti[ver][m][t];
+                ++c.casi;
+                if (!l.completa) {
+                    ++c.rifiuti;
+                    continue;
+                }
+                const veri::Giudizio g = veri::giudica(v, l.radici);
+                c.oltre += g.oltre;
+                c.realta += g.realta;
+                passa[ver][m] = regge_come_insieme(v.a, l.radici);
+                c.fuori += !passa[ver][m];
+            }
+            if (!mostrate[ver][0].empty() && mostrate[ver][0] != mostrate[ver][1]) ++modi_diversi[ver];
+        }
+        for (int m : {0, 2})
+            if (passa[0][m] && passa[1][m]) {
+                ++passano_entrambe[m / 2];
+                if (mostrate[0][m] == mostrate[1][m]) continue;
+                ++cambiate[m / 2];
+                const char modo = m == 0 ? 'A' : 'F';
+                std::vector<Cd> x = interpreta(mostrate[0][m], modo).radici;
+                std::vector<Cd> y = interpreta(mostrate[1][m], modo).radici;
+                // The same values in other rows, or values a few units apart.
+                auto ordina = [](std::vector<Cd>& v) {
+                    std::sort(v.begin(), v.end(), [](Cd p, Cd q) {
+                        return p.real() != q.real() ? p.real() < q.real() : p.imag() < q.imag();
+                    });
+                };
+                ordina(x);
+                ordina(y);
+                double ulp = 0;
+                for (std::size_t k = 0; k < x.size() && k < y.size(); ++k)
+                    for (auto [p, q] : {std::pair{x[k].real(), y[k].real()},
+                                        std::pair{x[k].imag(), y[k].imag()}})
+                        if (p != q)
+                            ulp = std::max(ulp, std::fabs(p - q) /
+                                                    std::max(std::fabs(std::nextafter(p, 0) - p),
+                                                             std::fabs(std::nextafter(q, 0) - q)));
+                if (x.size() != y.size() || ulp > 4)
+                    ++lontane[m / 2];
+                else if (ulp == 0)
+                    ++solo_righe[m / 2];
+            }
+    }
+    const char* solutori[] = {"degree-16 at once", "degree-16 step by step", "closed form"};
+    for (int m = 0; m < 3; ++m) {
+        std::printf("%s\n", solutori[m]);
+        for (int t = 0; t < veri::kTipi; ++t) {
+            const Conti& a = conti[0][m][t];
+            const Conti& b = conti[1][m][t];
+            if (a.casi + b.casi == 0) continue;
+            std::printf(
+                "  %-16s %5d sets  beyond 10x %4d -> %4d  realness %3d -> %3d  refused %3d -> %3d"
+                "  failing the check %4d -> %4d\n",
+                veri::nome_tipo(t), b.casi, a.oltre, b.oltre, a.realta, b.realta, a.rifiuti,
+                b.rifiuti, a.fuori, b.fuori);
+        }
+    }
+    std::printf("degree-16 runs whose modes show other rows: %d -> %d\n", modi_diversi[0],
+                modi_diversi[1]);
+    std::printf("sets passing the check in both versions that now differ: at once %d of %d, "
+                "closed form %d of %d\n",
+                cambiate[0], passano_entrambe[0], cambiate[1], passano_entrambe[1]);
+    std::printf("  of those, in other rows only: at once %d, closed form %d; more than 4 units "
+                "apart: at once %d, closed form %d\n",
+                solo_righe[0], solo_righe[1], lontane[0], lontane[1]);
+    return 0;
+}
+
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string modo = argc > 1 ? argv[1] : "";
+    if (modo == "scrivi" && argc > 2) return scrivi(argv[2], argc > 3 ? std::atoi(argv[3]) : 3000);
+    if (modo == "ciascuno" && argc > 2)
+        return tempo_per_polinomio(argv[2], argc > 3 ? std::atoi(argv[3]) : 20,
+                                   argc > 4 ? std::atoi(argv[4]) : 3);
+    if (modo == "tempo" && argc > 2) return tempo(argv[2], argc > 3 ? std::atoi(argv[3]) : 64, argc > 4 ? std::atoi(argv[4]) : 0);
+#ifndef CONFRONTO_SOLO_SCRITTURA
+    if (modo == "confronta" && argc > 3) return confronta(argv[2], argv[3]);
+#endif
+    std::cerr << "confronto_radici scrivi FILE [CASES] | confronta OLD NEW | "
+                 "tempo random|random8|grappoli [RUNS]\n";
+    return 2;
+}
