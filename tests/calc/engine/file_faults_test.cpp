@@ -26,6 +26,7 @@
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
+#include "platform/services/posix.h"
 #include "platform/ui/application.h"
 #include "tests/support/avvio_pulito.h"
 #include "tests/support/calcolatrice_prova.h"
@@ -92,6 +93,41 @@ TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(stato()), prima);
     EXPECT_FALSE(rt::file_exists(stato() + ".bad"));
+}
+
+// The settings store cannot be read while the calculator starts, and can be
+// again at its exit: the main window's place and compact flag, which the run
+// had only as their defaults, leave the user's values in the store; a place
+// the user gave the window in the run is written, beside the user's flag.
+TEST_F(FileFaults, AStoreUnreadAtStartKeepsTheUsersPlaceAtExit) {
+    const std::string store = fakes.paths->program_folder() + "/store.txt";
+    const std::string utente =
+        "Quorvant\\posizione\\verticale=900\nQuorvant\\posizione\\orrizzontale=1200\n"
+        "Quorvant\\posizione\\pic=-1\n";
+    for (const bool spostata : {false, true}) {
+        SCOPED_TRACE(spostata ? "moved in the run" : "left where it started");
+        svc::Registry servizi = svc::fakes_registry(fakes);
+        servizi.store = std::make_shared<svc::FileStore>(store);
+        svc::install(servizi);
+        ASSERT_TRUE(rt::write_file_atomic(store, utente));
+        illeggibili({store});
+        Form1& f = avvia();
+        EXPECT_EQ(f.top(), 45);
+        EXPECT_EQ(f.left(), 45);
+        rt::file_faults() = {};
+        if (spostata) {
+            ui::app().dispatch([&] {
+                f.set_top(2000);
+                f.set_left(3000);
+            });
+        }
+        esci(f);
+        EXPECT_EQ(prova::testo(rt::read_file(store)),
+                  spostata ? "Quorvant\\posizione\\verticale=2000\n"
+                             "Quorvant\\posizione\\orrizzontale=3000\n"
+                             "Quorvant\\posizione\\pic=-1\n"
+                           : utente);
+    }
 }
 
 // Loading and saving on, the user's formula "x*7" saved at exit; then a
