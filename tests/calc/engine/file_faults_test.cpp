@@ -34,6 +34,11 @@
 namespace calc {
 namespace {
 
+// Text 4025 before the file; the reasons after it.
+const std::string kNonAperto = "Impossibile aprire il file!\r\n";
+const std::string kNegata = "\r\nAutorizzazione negata";
+const std::string kRifiutato = "\r\nIl suo contenuto non \u00e8 utilizzabile";
+
 class FileFaults : public prova::AvvioCalcolatrice {
   public:
     std::string impostazioni() { return fakes.paths->windows_folder() + "/zi98d.dmc"; }
@@ -84,7 +89,7 @@ TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
     // Loading at start fails and says so; saving at exit fails and says so;
     // the file keeps its bytes.
     ASSERT_EQ(detti().size(), 1u);
-    EXPECT_EQ(detti()[0], res_string(4025));
+    EXPECT_EQ(detti()[0], kNonAperto + stato() + kNegata);
     EXPECT_EQ(sh().stackx, 0);
     ASSERT_TRUE(g.c("uscita").checked());
     detti().clear();
@@ -147,13 +152,13 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
     } casi[] = {
         {"formulas file unreadable",
          [&](FileFaults& t) { t.illeggibili({formule}); },
-         {res_string(4025)}},
+         {kNonAperto + formule + kNegata}},
         {"state file unreadable",
          [](FileFaults& t) { t.illeggibili({t.stato()}); },
-         {res_string(4025)}},
+         {kNonAperto + stato() + kNegata}},
         {"state file refused",
          [](FileFaults& t) { ASSERT_TRUE(rt::write_file_atomic(t.stato(), rt::Bytes(7, 0xEE))); },
-         {testo_copia_conservata(stato() + ".bad"), res_string(4025)}},
+         {testo_copia_conservata(stato() + ".bad"), kNonAperto + stato() + kRifiutato}},
         // A state file gone (its folder not there this time, say): the start
         // never reaches the formulas, which are still the user's.
         {"state file missing",
