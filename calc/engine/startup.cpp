@@ -62,10 +62,19 @@ std::string con_separatore(std::string cartella) {
     return cartella;
 }
 
-// The first line of direct.cdm: the chosen state-file path.
-std::string leggi_direct_cdm(const std::string& percorso) {
-    auto bytes = rt::read_file(rt::native_path(percorso));
-    if (!bytes) rt::raise(rt::kFileNotFound);
+// The first line of direct.cdm: the chosen state-file path; empty when no
+// file is there or it names none. A file there that cannot be read is told,
+// naming it and why, and `illeggibile` is set: the run does not know the
+// user's state file.
+std::string leggi_direct_cdm(const std::string& percorso, bool& illeggibile) {
+    const std::string nativo = rt::native_path(percorso);
+    errno = 0;
+    auto bytes = rt::read_existing(nativo);
+    if (!bytes) {
+        illeggibile = true;
+        avvisa_file_non_aperto(nativo, errno);
+        return {};
+    }
     return direct::decodifica(*bytes).value_or(std::string());
 }
 
@@ -254,13 +263,18 @@ void Main() {
                        48);
     });
     passo([&] { s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp"; });
+    bool direct_illeggibile = false;
+    stato::non_indicato({});
     passo([&] {
         std::string direct = con_separatore(servizi.paths->program_folder()) + "direct.cdm";
-        if (esiste_file(direct)) percorso_stato = leggi_direct_cdm(direct);
+        percorso_stato = leggi_direct_cdm(direct, direct_illeggibile);
     });
     passo([&] { s.percorso_file = con_separatore(servizi.paths->program_folder()); });
     passo([&] {
         if (percorso_stato.empty()) percorso_stato = s.percorso_file + "quorvant.mcd";
+        // The default file may hold an older state of the user's, who chose
+        // another: this run does not write it.
+        if (direct_illeggibile) stato::non_indicato(percorso_stato);
     });
 
     if (s.carica_in_apertura != 0) {

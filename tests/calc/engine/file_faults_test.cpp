@@ -14,6 +14,7 @@
 #include <set>
 
 #include "calc/engine/avvisi_file.h"
+#include "calc/engine/direct_cdm.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/strings.h"
@@ -133,6 +134,57 @@ TEST_F(FileFaults, AStoreUnreadAtStartKeepsTheUsersPlaceAtExit) {
                              "Quorvant\\posizione\\pic=-1\n"
                            : utente);
     }
+}
+
+// direct.cdm names the user's state file elsewhere; the default quorvant.mcd
+// holds an older state. direct.cdm cannot be read at this start, with loading
+// at start ticked or not: the start says so once, naming it and why; the exit
+// with saving ticked writes no state file and says that quorvant.mcd was not
+// read at start and was left as it was.
+TEST_F(FileFaults, ADirectCdmUnreadAtStartWritesNoStateFile) {
+    const std::string direct = fakes.paths->program_folder() + "/direct.cdm";
+    const std::string mio = fakes.paths->program_folder() + "/mio.mcd";
+    for (const bool carica : {false, true}) {
+        SCOPED_TRACE(carica ? "loading at start" : "no loading at start");
+        rt::remove_file(direct);
+        rt::remove_file(mio);
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            if (!f.c("uscita").checked()) f.uscita_Click();
+            if (f.c("apertura").checked() != carica) f.apertura_Click();
+        });
+        esci(f);
+        const auto vecchio = rt::read_file(stato());
+        ASSERT_TRUE(vecchio);
+        ASSERT_TRUE(rt::write_file_atomic(direct, std::string_view(mio + "\r\n")));
+        illeggibili({direct});
+        detti().clear();
+
+        Form1& g = avvia();
+        EXPECT_EQ(detti(), std::vector<std::string>{kNonAperto + direct + kNegata});
+        ui::app().dispatch([&] { g.Command1_Click(7); });
+        detti().clear();
+        esci(g);
+        EXPECT_EQ(detti(), std::vector<std::string>{
+                               "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato "
+                               "sovrascritto:\r\n" +
+                               stato()});
+        rt::file_faults() = {};
+        EXPECT_EQ(rt::read_file(stato()), vecchio);
+        EXPECT_FALSE(rt::file_exists(mio));
+    }
+    // The user then chooses quorvant.mcd on purpose in the folder dialog,
+    // which writes direct.cdm: the exit writes it.
+    illeggibili({direct});
+    Form1& h = avvia();
+    rt::file_faults() = {};
+    const auto vecchio = rt::read_file(stato());
+    ASSERT_TRUE(direct::scrivi(fakes.paths->program_folder(), stato()));
+    ui::app().dispatch([&] { h.Command1_Click(7); });
+    detti().clear();
+    esci(h);
+    EXPECT_EQ(detti(), std::vector<std::string>{});
+    EXPECT_NE(rt::read_file(stato()), vecchio);
 }
 
 // Loading and saving on, the user's formula "x*7" saved at exit; then a
