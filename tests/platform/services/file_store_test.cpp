@@ -158,7 +158,8 @@ TEST_F(FileStoreTest, AFallbackAnsweredForAnUnreadFileIsNotWrittenBack) {
         {"the fallback", {"45"}, before},
         {"the fallback twice, the other one", {"45", "0"}, before},
         {"another value", {"300"}, "Quorvant\\s\\k=300\nQuorvant\\s\\pic=-1\n"},
-        {"another value, then the fallback", {"300", "45"},
+        {"another value, then the fallback",
+         {"300", "45"},
          "Quorvant\\s\\k=45\nQuorvant\\s\\pic=-1\n"},
     };
     for (const Case& c : cases) {
