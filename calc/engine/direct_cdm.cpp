@@ -1,5 +1,6 @@
 #include "calc/engine/direct_cdm.h"
 
+#include "calc/engine/state_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/files.h"
 
@@ -43,7 +44,12 @@ std::string file(const std::string& cartella_programma) {
 }
 
 bool scrivi(const std::string& cartella_programma, std::string_view percorso) {
-    return rt::write_file_atomic(rt::native_path(file(cartella_programma)), codifica(percorso));
+    if (!rt::write_file_atomic(rt::native_path(file(cartella_programma)), codifica(percorso)))
+        return false;
+    // The user has chosen the state file: a default taken at start because
+    // direct.cdm could not be read is no longer held back.
+    stato::non_indicato({});
+    return true;
 }
 
 }  // namespace calc::direct

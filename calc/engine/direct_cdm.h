@@ -25,6 +25,8 @@ std::optional<std::string> decodifica(const rt::Bytes& bytes);
 std::string file(const std::string& cartella_programma);
 // Writes `percorso` into direct.cdm of `cartella_programma` through a
 // temporary file; false, the old file unchanged, when it cannot be written.
+// Written, it is the user's choice: the run may write the state file again
+// (stato::non_indicato).
 bool scrivi(const std::string& cartella_programma, std::string_view percorso);
 
 }  // namespace calc::direct

@@ -1,5 +1,7 @@
 #include "calc/engine/startup.h"
 
+#include <errno.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -60,10 +62,19 @@ std::string con_separatore(std::string cartella) {
     return cartella;
 }
 
-// The first line of direct.cdm: the chosen state-file path.
-std::string leggi_direct_cdm(const std::string& percorso) {
-    auto bytes = rt::read_file(rt::native_path(percorso));
-    if (!bytes) rt::raise(rt::kFileNotFound);
+// The first line of direct.cdm: the chosen state-file path; empty when no
+// file is there or it names none. A file there that cannot be read is told,
+// naming it and why, and `illeggibile` is set: the run does not know the
+// user's state file.
+std::string leggi_direct_cdm(const std::string& percorso, bool& illeggibile) {
+    const std::string nativo = rt::native_path(percorso);
+    errno = 0;
+    auto bytes = rt::read_existing(nativo);
+    if (!bytes) {
+        illeggibile = true;
+        avvisa_file_non_aperto(nativo, errno);
+        return {};
+    }
     return direct::decodifica(*bytes).value_or(std::string());
 }
 
@@ -121,8 +132,30 @@ void mostra_finestra_principale(const std::string& percorso_stato, bool protetti
     });
 }
 
-// Loading at start failed: tell the user and start without the rest of it.
-void ripiego(const std::string& percorso_stato) {
+// A file loading at start could not use, and why: an errno value, or
+// kContenutoRifiutato for one read whole whose contents were refused. No
+// file when the step that failed reads none.
+struct NonCaricato {
+    std::string file;
+    int motivo = 0;
+};
+
+// Why the file at the program's path `percorso` could not be loaded, looked
+// at again now that its loader has said no: a file that reads whole was
+// refused for what it holds.
+NonCaricato non_caricato(const std::string& percorso) {
+    const std::string nativo = rt::native_path(percorso);
+    errno = 0;
+    const std::optional<rt::Bytes> bytes = rt::read_existing(nativo);
+    const int errore = errno;
+    if (!bytes) return {percorso, errore};
+    if (!rt::file_exists(nativo)) return {percorso, ENOENT};
+    return {percorso, kContenutoRifiutato};
+}
+
+// Loading at start failed: tell the user which file and why, and start
+// without the rest of it.
+void ripiego(const std::string& percorso_stato, const NonCaricato& fallito) {
     Shared& s = sh();
     auto& a = ui::app();
     auto passo = [&](auto&& f) {
@@ -133,7 +166,7 @@ void ripiego(const std::string& percorso_stato) {
         }
     };
     a.mouse_pointer = 0;
-    ui::msgbox(res_string(4025 + offset_di_lingua(s.lingua)));
+    avvisa_file_non_aperto(fallito.file, fallito.motivo);
     passo([&] { a.form<Form1>().c("apertura").set_checked(false); });
     passo([&] { registri::carica("Tape"); });
     s.tape_acceso = -1;
@@ -230,17 +263,23 @@ void Main() {
                        48);
     });
     passo([&] { s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp"; });
+    bool direct_illeggibile = false;
+    stato::non_indicato({});
     passo([&] {
         std::string direct = con_separatore(servizi.paths->program_folder()) + "direct.cdm";
-        if (esiste_file(direct)) percorso_stato = leggi_direct_cdm(direct);
+        percorso_stato = leggi_direct_cdm(direct, direct_illeggibile);
     });
     passo([&] { s.percorso_file = con_separatore(servizi.paths->program_folder()); });
     passo([&] {
         if (percorso_stato.empty()) percorso_stato = s.percorso_file + "quorvant.mcd";
+        // The default file may hold an older state of the user's, who chose
+        // another: this run does not write it.
+        if (direct_illeggibile) stato::non_indicato(percorso_stato);
     });
 
     if (s.carica_in_apertura != 0) {
         bool formule_lette = false;
+        NonCaricato fallito;
         try {
             if (!esiste_file(percorso_stato)) {
                 ui::msgbox(kStatoMancante, 0);
@@ -250,15 +289,24 @@ void Main() {
                 formule_file::non_caricato();
             } else {
                 a.mouse_pointer = 11;
-                if (!file_stato().leggi_stato(percorso_stato)) rt::raise(rt::kPathFileAccess);
-                if (!file_stato().leggi_formule()) rt::raise(rt::kPathFileAccess);
+                if (!file_stato().leggi_stato(percorso_stato)) {
+                    fallito = non_caricato(percorso_stato);
+                    rt::raise(rt::kPathFileAccess);
+                }
+                if (!file_stato().leggi_formule()) {
+                    fallito = non_caricato(formule_file::percorso());
+                    rt::raise(rt::kPathFileAccess);
+                }
                 formule_lette = true;
                 // Filling the formula boxes creates the main window: its load
                 // steps run first and apply the state just read.
                 Form1& f = a.form<Form1>();
                 double l = rt::val(f.c("livel").text());
-                if (s.livello < 0 || s.livello > 10 || !(l >= 0 && l <= 10))
+                if (s.livello < 0 || s.livello > 10 || !(l >= 0 && l <= 10)) {
+                    // The level the state file holds is none of the eleven.
+                    fallito = {percorso_stato, kContenutoRifiutato};
                     rt::raise(rt::kSubscript);
+                }
                 int livello_box = static_cast<int>(l);
                 for (int k = 0; k < 8; ++k) {
                     f.c("val_x", k).set_text(s.caselle[s.livello][k]);
@@ -276,7 +324,7 @@ void Main() {
             // The formulas file was not loaded: the exit must not replace it
             // with the formulas of this run.
             if (!formule_lette) formule_file::non_caricato();
-            ripiego(percorso_stato);
+            ripiego(percorso_stato, fallito);
         }
         formule_file::fine_avvio();
         return;

@@ -36,7 +36,17 @@ std::set<std::string>& protetti() {
     return percorsi;
 }
 
+// The state file the run was not told to use (non_indicato), native.
+std::string& non_indicato_() {
+    static std::string percorso;
+    return percorso;
+}
+
 }  // namespace
+
+void non_indicato(const std::string& percorso) {
+    non_indicato_() = percorso.empty() ? std::string() : rt::native_path(percorso);
+}
 
 bool carica(const std::string& percorso) {
     const std::string nativo = rt::native_path(percorso);
@@ -61,7 +71,8 @@ bool carica(const std::string& percorso) {
 }
 
 bool lasciato(const std::string& percorso) {
-    return protetti().count(rt::native_path(percorso)) != 0;
+    const std::string nativo = rt::native_path(percorso);
+    return protetti().count(nativo) != 0 || (!nativo.empty() && nativo == non_indicato_());
 }
 
 bool salva(const std::string& percorso) {

@@ -25,6 +25,11 @@ bool carica(const std::string& percorso);
 bool salva(const std::string& percorso);
 // Whether salva leaves the file alone for the rest of the run, as above.
 bool lasciato(const std::string& percorso);
+// The state file the run took without being told to: direct.cdm, which names
+// the user's, is there but could not be read at start. salva leaves it alone
+// for the whole run, also once it has been read. An empty path notes none (a
+// new start).
+void non_indicato(const std::string& percorso);
 
 // The *.95d file on disk. carica_95d: false, the state unchanged, when the
 // file is missing, unreadable or refused. salva_95d writes a temporary file

@@ -103,6 +103,12 @@ Name folded(const std::string& app, const std::string& section, const std::strin
     return {lower(app), lower(section), lower(key)};
 }
 
+// The folded name as one text, its parts escaped so that none runs into
+// the next.
+std::string one_text(const Name& name) {
+    return encode(name[0]) + "\\" + encode(name[1]) + "\\" + encode(name[2]);
+}
+
 struct Line {
     std::string raw;           // the line as it stands in the file
     std::optional<Name> name;  // folded name; nothing for a line that cannot be read
@@ -170,7 +176,11 @@ std::string FileStore::get(const std::string& app, const std::string& section,
     StoreLock lock(file_ + ".lock", false);
     const Name wanted = folded(app, section, key);
     std::optional<std::vector<Line>> lines = read_lines(file_);
-    if (!lines) return fallback;
+    if (!lines) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        non_letti_[one_text(wanted)].insert(fallback);
+        return fallback;
+    }
     for (const Line& line : *lines) {
         if (line.name == wanted) return line.value;
     }
@@ -179,8 +189,18 @@ std::string FileStore::get(const std::string& app, const std::string& section,
 
 void FileStore::save(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value) {
-    StoreLock lock(file_ + ".lock", true);
     const Name wanted = folded(app, section, key);
+    {
+        // A value the run only had as a fallback, the file unread, is none
+        // of its own: the file keeps what it holds for the key.
+        std::lock_guard<std::mutex> guard(mutex_);
+        auto unread = non_letti_.find(one_text(wanted));
+        if (unread != non_letti_.end()) {
+            if (unread->second.count(value) != 0) return;
+            non_letti_.erase(unread);
+        }
+    }
+    StoreLock lock(file_ + ".lock", true);
     std::optional<std::vector<Line>> lines = read_lines(file_);
     if (!lines) return;  // an unreadable store is left as it is
     std::vector<Line> kept;
@@ -204,8 +224,12 @@ void FileStore::save(const std::string& app, const std::string& section, const s
 }
 
 void FileStore::remove(const std::string& app, const std::string& section, const std::string& key) {
-    StoreLock lock(file_ + ".lock", true);
     const Name wanted = folded(app, section, key);
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        non_letti_.erase(one_text(wanted));
+    }
+    StoreLock lock(file_ + ".lock", true);
     std::optional<std::vector<Line>> lines = read_lines(file_);
     if (!lines) return;
     std::vector<Line> kept;

@@ -2,7 +2,9 @@
 // The pieces of the real services, open for tests: the settings store file,
 // the per-user folders, and the services that start other programs with an
 // argument vector (never a command string through a shell).
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,10 @@ bool write_file_replacing(const std::string& path, std::string_view bytes);
 // without regard to case; a name keeps the case it was first written with.
 // Every call takes a lock on `<file>.lock` (flock) and reads the file afresh,
 // so two programs may share the store. A line that cannot be read is skipped
-// and kept as it stands.
+// and kept as it stands. A get that cannot read the file answers its fallback
+// and the store notes it: a later save of that key with a fallback it
+// answered so writes nothing (the file keeps the value the run never saw),
+// until the run saves that key with another value of its own.
 class FileStore : public SettingsStore {
   public:
     explicit FileStore(std::string file);
@@ -37,6 +42,10 @@ class FileStore : public SettingsStore {
 
   private:
     std::string file_;
+    std::mutex mutex_;  // guards non_letti_
+    // Per key (its folded, escaped name), the fallbacks a get answered
+    // because the file could not be read.
+    std::map<std::string, std::set<std::string>> non_letti_;
 };
 
 // What decides the per-user folders, read from the environment and the

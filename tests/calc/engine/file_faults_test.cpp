@@ -14,6 +14,7 @@
 #include <set>
 
 #include "calc/engine/avvisi_file.h"
+#include "calc/engine/direct_cdm.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/formulas_file.h"
 #include "calc/engine/logica/strings.h"
@@ -26,12 +27,18 @@
 #include "calc/tape/tape_file.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
+#include "platform/services/posix.h"
 #include "platform/ui/application.h"
 #include "tests/support/avvio_pulito.h"
 #include "tests/support/calcolatrice_prova.h"
 
 namespace calc {
 namespace {
+
+// Text 4025 before the file; the reasons after it.
+const std::string kNonAperto = "Impossibile aprire il file!\r\n";
+const std::string kNegata = "\r\nAutorizzazione negata";
+const std::string kRifiutato = "\r\nIl suo contenuto non \u00e8 utilizzabile";
 
 class FileFaults : public prova::AvvioCalcolatrice {
   public:
@@ -83,7 +90,7 @@ TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
     // Loading at start fails and says so; saving at exit fails and says so;
     // the file keeps its bytes.
     ASSERT_EQ(detti().size(), 1u);
-    EXPECT_EQ(detti()[0], res_string(4025));
+    EXPECT_EQ(detti()[0], kNonAperto + stato() + kNegata);
     EXPECT_EQ(sh().stackx, 0);
     ASSERT_TRUE(g.c("uscita").checked());
     detti().clear();
@@ -92,6 +99,92 @@ TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(stato()), prima);
     EXPECT_FALSE(rt::file_exists(stato() + ".bad"));
+}
+
+// The settings store cannot be read while the calculator starts, and can be
+// again at its exit: the main window's place and compact flag, which the run
+// had only as their defaults, leave the user's values in the store; a place
+// the user gave the window in the run is written, beside the user's flag.
+TEST_F(FileFaults, AStoreUnreadAtStartKeepsTheUsersPlaceAtExit) {
+    const std::string store = fakes.paths->program_folder() + "/store.txt";
+    const std::string utente =
+        "Quorvant\\posizione\\verticale=900\nQuorvant\\posizione\\orrizzontale=1200\n"
+        "Quorvant\\posizione\\pic=-1\n";
+    for (const bool spostata : {false, true}) {
+        SCOPED_TRACE(spostata ? "moved in the run" : "left where it started");
+        svc::Registry servizi = svc::fakes_registry(fakes);
+        servizi.store = std::make_shared<svc::FileStore>(store);
+        svc::install(servizi);
+        ASSERT_TRUE(rt::write_file_atomic(store, utente));
+        illeggibili({store});
+        Form1& f = avvia();
+        EXPECT_EQ(f.top(), 45);
+        EXPECT_EQ(f.left(), 45);
+        rt::file_faults() = {};
+        if (spostata) {
+            ui::app().dispatch([&] {
+                f.set_top(2000);
+                f.set_left(3000);
+            });
+        }
+        esci(f);
+        EXPECT_EQ(prova::testo(rt::read_file(store)),
+                  spostata ? "Quorvant\\posizione\\verticale=2000\n"
+                             "Quorvant\\posizione\\orrizzontale=3000\n"
+                             "Quorvant\\posizione\\pic=-1\n"
+                           : utente);
+    }
+}
+
+// direct.cdm names the user's state file elsewhere; the default quorvant.mcd
+// holds an older state. direct.cdm cannot be read at this start, with loading
+// at start ticked or not: the start says so once, naming it and why; the exit
+// with saving ticked writes no state file and says that quorvant.mcd was not
+// read at start and was left as it was.
+TEST_F(FileFaults, ADirectCdmUnreadAtStartWritesNoStateFile) {
+    const std::string direct = fakes.paths->program_folder() + "/direct.cdm";
+    const std::string mio = fakes.paths->program_folder() + "/mio.mcd";
+    for (const bool carica : {false, true}) {
+        SCOPED_TRACE(carica ? "loading at start" : "no loading at start");
+        rt::remove_file(direct);
+        rt::remove_file(mio);
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            if (!f.c("uscita").checked()) f.uscita_Click();
+            if (f.c("apertura").checked() != carica) f.apertura_Click();
+        });
+        esci(f);
+        const auto vecchio = rt::read_file(stato());
+        ASSERT_TRUE(vecchio);
+        ASSERT_TRUE(rt::write_file_atomic(direct, std::string_view(mio + "\r\n")));
+        illeggibili({direct});
+        detti().clear();
+
+        Form1& g = avvia();
+        EXPECT_EQ(detti(), std::vector<std::string>{kNonAperto + direct + kNegata});
+        ui::app().dispatch([&] { g.Command1_Click(7); });
+        detti().clear();
+        esci(g);
+        EXPECT_EQ(detti(), std::vector<std::string>{
+                               "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato "
+                               "sovrascritto:\r\n" +
+                               stato()});
+        rt::file_faults() = {};
+        EXPECT_EQ(rt::read_file(stato()), vecchio);
+        EXPECT_FALSE(rt::file_exists(mio));
+    }
+    // The user then chooses quorvant.mcd on purpose in the folder dialog,
+    // which writes direct.cdm: the exit writes it.
+    illeggibili({direct});
+    Form1& h = avvia();
+    rt::file_faults() = {};
+    const auto vecchio = rt::read_file(stato());
+    ASSERT_TRUE(direct::scrivi(fakes.paths->program_folder(), stato()));
+    ui::app().dispatch([&] { h.Command1_Click(7); });
+    detti().clear();
+    esci(h);
+    EXPECT_EQ(detti(), std::vector<std::string>{});
+    EXPECT_NE(rt::read_file(stato()), vecchio);
 }
 
 // Loading and saving on, the user's formula "x*7" saved at exit; then a
@@ -111,13 +204,13 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
     } casi[] = {
         {"formulas file unreadable",
          [&](FileFaults& t) { t.illeggibili({formule}); },
-         {res_string(4025)}},
+         {kNonAperto + formule + kNegata}},
         {"state file unreadable",
          [](FileFaults& t) { t.illeggibili({t.stato()}); },
-         {res_string(4025)}},
+         {kNonAperto + stato() + kNegata}},
         {"state file refused",
          [](FileFaults& t) { ASSERT_TRUE(rt::write_file_atomic(t.stato(), rt::Bytes(7, 0xEE))); },
-         {testo_copia_conservata(stato() + ".bad"), res_string(4025)}},
+         {testo_copia_conservata(stato() + ".bad"), kNonAperto + stato() + kRifiutato}},
         // A state file gone (its folder not there this time, say): the start
         // never reaches the formulas, which are still the user's.
         {"state file missing",

@@ -629,7 +629,9 @@ TEST_F(Lang, AGarbageStateFileIsRefusedKeptAndTheDefaultsStay) {
         Form1& g = start();
         const std::string copy = path + ".bad" + (n == 0 ? "" : std::to_string(n + 1));
         EXPECT_EQ(fakes.dialogs->shown,
-                  (std::vector<std::string>{testo_copia_conservata(copy), res_string(4025)}));
+                  (std::vector<std::string>{testo_copia_conservata(copy),
+                                            "Impossibile aprire il file!\r\n" + path +
+                                                "\r\nIl suo contenuto non \u00e8 utilizzabile"}));
         EXPECT_EQ(rt::read_file(copy), garbage);
         EXPECT_EQ(sh().decimali, 2);
         EXPECT_EQ(sh().stackx, 0);

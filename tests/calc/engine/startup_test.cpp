@@ -252,10 +252,13 @@ TEST_F(Startup, AFailedLoadAtStartTakesTheFallbackPath) {
     fakes.dialogs->answers = {1, 1};
 
     restart();
-    // The refused file is kept before the fallback's message.
+    // The refused file is kept before the fallback's message, which names
+    // it and why.
     const std::string copy = program() + "/quorvant.mcd.bad";
     EXPECT_EQ(fakes.dialogs->shown,
-              (std::vector<std::string>{testo_copia_conservata(copy), res_string(4225)}));
+              (std::vector<std::string>{testo_copia_conservata(copy),
+                                        "It's impossible to open the file!\r\n" + program() +
+                                            "/quorvant.mcd\r\nWhat it holds cannot be used"}));
     EXPECT_EQ(rt::read_file(copy), rt::Bytes({'s', 't', 'a', 't', 'e'}));
     auto& f = ui::app().form<Form1>();
     EXPECT_FALSE(f.c("apertura").checked());

@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/runtime/files.h"
 #include "platform/services/posix.h"
 #include "temp_folder.h"
 
@@ -138,6 +142,44 @@ TEST_F(FileStoreTest, AnUnreadableStoreIsNeverReplaced) {
     store.remove("Quorvant", "s", "k");
     ::chmod(file.c_str(), 0600);
     EXPECT_EQ(read_text(file), "Quorvant\\s\\k=precious\n");
+}
+
+// A get that could not read the file answered its fallback; the file is
+// readable again when the key is saved. The fallback saved back writes
+// nothing; a value of the run's own is written, and so is the fallback after
+// it; another store on the file, which read nothing, writes as ever.
+TEST_F(FileStoreTest, AFallbackAnsweredForAnUnreadFileIsNotWrittenBack) {
+    const std::string before = "Quorvant\\s\\k=900\nQuorvant\\s\\pic=-1\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> saved;  // the values saved for k, in order
+        std::string after;
+    } cases[] = {
+        {"the fallback", {"45"}, before},
+        {"the fallback twice, the other one", {"45", "0"}, before},
+        {"another value", {"300"}, "Quorvant\\s\\k=300\nQuorvant\\s\\pic=-1\n"},
+        {"another value, then the fallback",
+         {"300", "45"},
+         "Quorvant\\s\\k=45\nQuorvant\\s\\pic=-1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(file, before);
+        svc::FileStore store(file);
+        rt::file_faults().unreadable = [&](const std::string& p) { return p == file; };
+        EXPECT_EQ(store.get("Quorvant", "s", "k", "45"), "45");
+        EXPECT_EQ(store.get("quorvant", "S", "K", "0"), "0");
+        rt::file_faults() = {};
+        EXPECT_EQ(store.get("Quorvant", "s", "pic", "0"), "-1");
+        for (const std::string& value : c.saved)
+            store.save("Quorvant", "s", "k", value);
+        store.save("Quorvant", "s", "pic", "-1");
+        EXPECT_EQ(read_text(file), c.after);
+    }
+    write_text(file, before);
+    svc::FileStore other(file);
+    other.save("Quorvant", "s", "k", "45");
+    EXPECT_EQ(read_text(file), "Quorvant\\s\\k=45\nQuorvant\\s\\pic=-1\n");
 }
 
 TEST_F(FileStoreTest, AMissingFolderLosesTheWriteButNeverFails) {

@@ -4,78 +4,25 @@
 // fail, every later read and write goes to it, and the last-resort folder is
 // never made. Only a start where the folder cannot be made takes the last
 // resort, and says so. A superuser reads and writes a closed folder all the
-// same, so each case runs again in a child as an ordinary user ("nobody" when
-// the test runs as root), through the runner of the real-program tests.
+// same, so each case runs again in a child as an ordinary user
+// (come_utente::cartella_del_caso).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/services/posix.h"
 #include "temp_folder.h"
-#include "tests/support/processo_reale.h"
+#include "tests/support/come_utente.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using svc_test::read_text;
-using svc_test::TempFolder;
 using svc_test::write_text;
-
-constexpr const char* kChildFolder = "QUORVANT_PATHS_CASE_FOLDER";
-constexpr int kNobody = 65534;
-
-// Every folder under `path` (and itself) open to its owner again, so that
-// what a child left closed can be removed.
-void open_all(const std::string& path) {
-    ::chmod(path.c_str(), 0700);
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(path, ec))) return;
-    for (const auto& entry : fs::directory_iterator(path, ec))
-        open_all(entry.path().string());
-}
-
-void own_all(const std::string& path, int user) {
-    ::lchown(path.c_str(), user, user);
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(path, ec))
-        ::lchown(entry.path().c_str(), user, user);
-}
-
-// The folder of a case: in the child, the one the parent gave it. In the
-// parent, empty after the running test was run again in a child of the
-// ordinary user, in a fresh folder of its own (the user's) that `prepare` may
-// add to first, as this test's user; the child's failures are the test's.
-std::string case_folder(const std::function<void(const std::string&)>& prepare = {}) {
-    if (const char* given = std::getenv(kChildFolder)) return given;
-    TempFolder temp;
-    const std::string folder = temp / "case";
-    fs::create_directory(folder);
-    const int user = ::geteuid() == 0 ? kNobody : -1;
-    if (user >= 0) own_all(temp.path(), user);
-    if (prepare) prepare(folder);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    const std::string log = temp / "child.log";
-    const pid_t child = processo_reale::spawn(
-        {fs::read_symlink("/proc/self/exe").string(), filter},
-        processo_reale::environment({std::string(kChildFolder) + "=" + folder}), log,
-        {.user = user});
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the case as an ordinary user (126: the user not taken):\n"
-        << read_text(log);
-    EXPECT_NE(read_text(log).find("[  PASSED  ] 1 test"), std::string::npos) << read_text(log);
-    open_all(temp.path());
-    return {};
-}
 
 // The environment of the cases: the data folder under <folder>/data, the
 // last resort under <folder>/tmp.
@@ -108,7 +55,7 @@ const char* name_of(Call call) {
 // call: that call fails, and once the folder is open again every read and
 // write of the run goes to it, made again where it went missing since.
 TEST(DataFolderClosedForAMoment, StaysTheFolderOfTheRun) {
-    const std::string folder = case_folder();
+    const std::string folder = come_utente::cartella_del_caso();
     if (folder.empty()) return;
     if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
     for (const bool above : {false, true}) {
@@ -168,11 +115,11 @@ TEST(DataFolderClosedForAMoment, StaysTheFolderOfTheRun) {
 // resort, which is said.
 TEST(DataFolderAtStart, ClosedIsStillTheFolderWhatCannotBeMadeIsNot) {
     // Another user's closed home: only root can make one for the child.
-    const std::string folder = case_folder([](const std::string& f) {
+    const std::string folder = come_utente::cartella_del_caso([](const std::string& f) {
         if (::geteuid() != 0) return;
         fs::create_directories(f + "/foreign/home");
         ::chmod((f + "/foreign/home").c_str(), 0700);
-        ::chown((f + "/foreign").c_str(), kNobody, kNobody);
+        ::chown((f + "/foreign").c_str(), come_utente::kNessuno, come_utente::kNessuno);
     });
     if (folder.empty()) return;
     if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
