@@ -347,6 +347,70 @@ int confronta(const char* vecchio, const char* nuovo) {
     return 0;
 }
 
+
+// The worst backward error of a root, |P(x)| / sum |a_k| |x|^k in extended
+// precision.
+L errore_all_indietro(const std::vector<double>& a, const std::vector<Cd>& x) {
+    L peggiore = 0;
+    for (Cd z : x) {
+        const CL w(z.real(), z.imag());
+        CL p = 0;
+        L s = 0;
+        for (std::size_t k = a.size(); k-- > 0;) {
+            p = p * w + L(a[k]);
+            s = s * std::abs(w) + std::fabs(L(a[k]));
+        }
+        peggiore = std::max(peggiore, s > 0 ? std::abs(p) / s : L(0));
+    }
+    return peggiore;
+}
+
+// The worst distance of a shown root from its true one, in units of the
+// true root's last place.
+L unita_dalle_vere(const veri::Vero& v, const std::vector<Cd>& x) {
+    const std::vector<std::size_t> abbinate = verifica::abbina(v.radici, x);
+    L peggiore = 0;
+    for (std::size_t i = 0; i < v.radici.size(); ++i) {
+        if (abbinate[i] >= x.size()) return std::numeric_limits<L>::infinity();
+        const Cd vera(static_cast<double>(v.radici[i].real()), static_cast<double>(v.radici[i].imag()));
+        const double m = std::abs(vera);
+        const double ulp = std::nextafter(m, 2 * m + 1) - m;
+        peggiore = std::max(peggiore, std::abs(CL(x[abbinate[i]].real(), x[abbinate[i]].imag()) - v.radici[i]) / ulp);
+    }
+    return peggiore;
+}
+
+// The closed-form sets that pass the check in both files and differ, each
+// judged by its true roots and its roots' backward errors.
+int giudica_cambiate(const char* vecchio, const char* nuovo) {
+    const Righe prima = leggi(vecchio), dopo = leggi(nuovo);
+    const std::vector<Caso> tutti = casi(static_cast<int>(dopo.size()));
+    int vicina[3] = {0, 0, 0}, indietro[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < tutti.size(); ++i) {
+        const veri::Vero& v = tutti[i].v;
+        auto p = prima.find(static_cast<int>(i)), d = dopo.find(static_cast<int>(i));
+        if (p == prima.end() || d == dopo.end() || !p->second.count('F')) continue;
+        const std::string& so = p->second.at('F');
+        const std::string& sn = d->second.at('F');
+        if (so == sn) continue;
+        const Lettura o = interpreta(so, 'F'), n = interpreta(sn, 'F');
+        if (!o.completa || !n.completa || !regge_come_insieme(v.a, o.radici) ||
+            !regge_come_insieme(v.a, n.radici))
+            continue;
+        const L uo = unita_dalle_vere(v, o.radici), un = unita_dalle_vere(v, n.radici);
+        const L bo = errore_all_indietro(v.a, o.radici), bn = errore_all_indietro(v.a, n.radici);
+        const veri::Giudizio go = veri::giudica(v, o.radici), gn = veri::giudica(v, n.radici);
+        ++vicina[uo < un ? 0 : uo > un ? 2 : 1];
+        ++indietro[bo < bn ? 0 : bo > bn ? 2 : 1];
+        std::printf("%zu %s n=%zu units %.3Lg -> %.3Lg  bound %.3Lg -> %.3Lg  backward %.3Lg -> %.3Lg  set %.3Lg -> %.3Lg\n",
+                    i, veri::nome_tipo(tutti[i].tipo), v.a.size() - 1, uo, un, go.peggiore,
+                    gn.peggiore, bo, bn, scarto_insieme(v.a, o.radici), scarto_insieme(v.a, n.radici));
+    }
+    std::printf("nearer the true roots: old %d, equal %d, new %d\n", vicina[0], vicina[1], vicina[2]);
+    std::printf("smaller backward error: old %d, equal %d, new %d\n", indietro[0], indietro[1], indietro[2]);
+    return 0;
+}
+
 #endif
 
 }  // namespace
@@ -360,6 +424,7 @@ int main(int argc, char** argv) {
     if (modo == "tempo" && argc > 2) return tempo(argv[2], argc > 3 ? std::atoi(argv[3]) : 64, argc > 4 ? std::atoi(argv[4]) : 0);
 #ifndef CONFRONTO_SOLO_SCRITTURA
     if (modo == "confronta" && argc > 3) return confronta(argv[2], argv[3]);
+    if (modo == "cambiate" && argc > 3) return giudica_cambiate(argv[2], argv[3]);
 #endif
     std::cerr << "confronto_radici scrivi FILE [CASES] | confronta OLD NEW | "
                  "tempo random|random8|grappoli [RUNS]\n";

@@ -110,6 +110,94 @@ Vicinanza vicinanza(const std::array<double, 5>& a, int n, const std::vector<Cd>
     return v;
 }
 
+// All roots at once by the Aberth-Ehrlich iteration, from the given
+// starting values (coinciding ones are moved apart first). The iteration
+// runs on the polynomial in y = x / 2^s, 2^s near the size of its roots:
+// a power of two scales every operation exactly, so the roots come out as
+// they would unscaled wherever that stays in range, and no term overflows
+// where it would not.
+std::vector<Cd> aberth(const std::array<double, 5>& a, int n, std::vector<Cd> z) {
+    // The size of the roots (their geometric mean) sets the scale; beyond
+    // the range of a double the moves that part coinciding starts take 1.
+    const double dimensione =
+        (std::log2(std::fabs(a[0])) - std::log2(std::fabs(a[static_cast<std::size_t>(n)]))) /
+        static_cast<double>(n);
+    const int s = std::isfinite(dimensione) ? static_cast<int>(std::floor(dimensione)) : 0;
+    double raggio = std::pow(std::fabs(a[0] / a[static_cast<std::size_t>(n)]), 1.0 / n);
+    if (!std::isfinite(raggio) || raggio == 0) raggio = 1;
+    std::array<double, 5> b{};
+    for (int k = 0; k <= n; ++k)
+        b[static_cast<std::size_t>(k)] = std::ldexp(a[static_cast<std::size_t>(k)], s * k);
+    raggio = std::ldexp(raggio, -s);
+    for (Cd& x : z)
+        x = Cd(std::ldexp(x.real(), -s), std::ldexp(x.imag(), -s));
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        bool doppio = !std::isfinite(z[i].real()) || !std::isfinite(z[i].imag());
+        for (std::size_t j = 0; j < i && !doppio; ++j)
+            doppio = std::abs(z[i] - z[j]) <= 1e-7 * std::max(std::abs(z[i]), raggio);
+        if (doppio) {
+            const double base =
+                std::isfinite(std::abs(z[i])) ? std::max(std::abs(z[i]), raggio) : raggio;
+            z[i] = (std::isfinite(std::abs(z[i])) ? z[i] : Cd(0)) +
+                   std::polar(1e-3 * base, 0.7 + 1.9 * static_cast<double>(i));
+        }
+    }
+    // Starting values off the real axis and not in conjugate pairs: from
+    // real or mirrored starts the iteration could never leave the axis.
+    for (std::size_t i = 0; i < z.size(); ++i)
+        z[i] *= std::polar(1.0, 0.05 * static_cast<double>(i + 1));
+    for (int giro = 0; giro < 500; ++giro) {
+        bool fermo = true;
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            Cd p = b[static_cast<std::size_t>(n)], d = 0;
+            for (int k = n - 1; k >= 0; --k) {
+                d = d * z[i] + p;
+                p = p * z[i] + b[static_cast<std::size_t>(k)];
+            }
+            if (p == 0.0) continue;
+            Cd somma = 0;
+            for (std::size_t j = 0; j < z.size(); ++j)
+                if (j != i) somma += 1.0 / (z[i] - z[j]);
+            const Cd w = 1.0 / (d / p - somma);
+            if (!std::isfinite(w.real()) || !std::isfinite(w.imag())) continue;
+            z[i] -= w;
+            if (std::abs(w) > 1e-15 * std::abs(z[i])) fermo = false;
+        }
+        if (fermo) break;
+    }
+    for (Cd& x : z)
+        x = Cd(std::ldexp(x.real(), s), std::ldexp(x.imag(), s));
+    return z;
+}
+
+// The closed form's roots refined together on a_0 .. a_n (all 0 when it
+// failed), as real roots and exact conjugate pairs paired by the rule every
+// solver shares. Zero roots (a_0 = 0, a_0 = a_1 = 0 ...) are exact; the
+// others are refined on the polynomial divided by their power of x.
+std::vector<Cd> affinate(const std::array<double, 5>& a, int n, const std::vector<Cd>& inizio) {
+    int zeri = 0;
+    while (a[static_cast<std::size_t>(zeri)] == 0)
+        ++zeri;
+    std::array<double, 5> ridotto{};
+    for (int i = zeri; i <= n; ++i)
+        ridotto[static_cast<std::size_t>(i - zeri)] = a[static_cast<std::size_t>(i)];
+    std::vector<Cd> partenza;
+    for (Cd x : inizio)
+        if (x != 0.0 || zeri == 0) partenza.push_back(x);
+    partenza.resize(static_cast<std::size_t>(n - zeri), Cd(0));
+    std::vector<std::complex<L>> lunghe;
+    for (Cd x : aberth(ridotto, n - zeri, partenza))
+        lunghe.emplace_back(x.real(), x.imag());
+    std::vector<Cd> r;
+    for (const Gruppo& g : in_coppie(lunghe)) {
+        const Cd x(static_cast<double>(g.x.real()), static_cast<double>(g.x.imag()));
+        r.push_back(x);
+        if (g.coppia) r.push_back(std::conj(x));
+    }
+    r.insert(r.end(), static_cast<std::size_t>(zeri), Cd(0));
+    return r;
+}
+
 // The roots the degree-16 solver shows for a_0 .. a_n (pairs as two), and
 // how many it could not show for lying beyond the largest double (its run
 // then ends in an overflow). Empty when it refuses otherwise.
@@ -261,10 +349,11 @@ Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente);
 // root a double holds. They are a first try: their answer is kept where it
 // passes the set check every equation solver shares (the roots together
 // rebuild the polynomial within the rounding of their products, measured in
-// a range where nothing overflows). Elsewhere the degree-16 solver's set is
-// shown, in the layout of the case, when it passes or stands nearer; roots it
-// finds beyond the largest double are left out and the solution carries the
-// overflow, the others shown.
+// a range where nothing overflows). Elsewhere their roots refined together
+// on the polynomial are shown where those pass; failing that, the degree-16
+// solver's set, in the layout of the case, when it passes or stands nearer;
+// roots it finds beyond the largest double are left out and the solution
+// carries the overflow, the others shown.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     const Caso caso = caso_di(k);
     if (caso == Caso::lineare) return risolvi_formula(k, immaginario_precedente);
@@ -273,14 +362,18 @@ Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     Soluzione s;
     Vicinanza formula;
     bool riuscita = false;
+    std::vector<Cd> inizio(static_cast<std::size_t>(n), Cd(0));
     try {
         s = risolvi_formula(k, immaginario_precedente);
         riuscita = true;
-        formula = vicinanza(a, n, radici_di(s));
+        inizio = radici_di(s);
+        formula = vicinanza(a, n, inizio);
         if (formula.passa()) return s;
     } catch (const rt::RuntimeError&) {
     }
     const double immaginario = riuscita ? s.immaginario_eq : immaginario_precedente;
+    Soluzione affinata = da_radici(caso, affinate(a, n, inizio), immaginario);
+    if (vicinanza(a, n, radici_di(affinata)).passa()) return affinata;
     DelSolutore16 altre = radici_del_solutore16(a, n);
     if (altre.oltre > 0) {
         altre.radici.insert(altre.radici.end(), static_cast<std::size_t>(altre.oltre),
