@@ -495,48 +495,47 @@ TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
 
 // A state file the start refused, whose bytes could not be kept aside
 // either: the exit leaves it byte for byte, and says that it was not read at
-// start, as it says of the formulas file; so does the equations window, which
-// refused its records when it opened (and told why then).
+// start, as it says of the formulas file. So does a tool window at its
+// closing: the equations window, which refused its records when it opened
+// (and told why then), and the complex calculator, which finds none of its
+// own in a file too short to hold them and opens as on a first run.
 TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
-    ASSERT_NO_FATAL_FAILURE(x7_salvato());
-    const std::string nativo = stato();
-    const rt::Bytes guasto(2200 * 25, 0x5A);
-    ASSERT_TRUE(rt::write_file_atomic(nativo, guasto));
-    const std::string copia = nativo + ".bad";
-    rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
-    Form1& f = avvia();
-    ASSERT_FALSE(rt::file_exists(copia));
-    ui::app().dispatch([&] { f.c("apertura").set_checked(true); });
-    detti().clear();
-    ui::app().dispatch([] { ui::app().form<Form30>(); });
-    EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(nativo, kRifiutato)});
-    detti().clear();
-    esci(f);
-    EXPECT_EQ(detti(),
-              (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
-                                        testo_file_lasciato(formule())}));
-    EXPECT_EQ(rt::read_file(nativo), guasto);
-}
-
-// The same file, but too short to reach the complex calculator's records:
-// that window finds nothing of its own and opens as on a first run, yet its
-// closing must not write into the file the start could not read.
-TEST_F(Uscita, AToolWindowWritesNothingIntoAStateFileTheStartRefused) {
-    ASSERT_NO_FATAL_FAILURE(x7_salvato());
-    const std::string nativo = stato();
-    const rt::Bytes guasto(3 * 25, 0x5A);
-    ASSERT_TRUE(rt::write_file_atomic(nativo, guasto));
-    const std::string copia = nativo + ".bad";
-    rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
-    Form1& f = avvia();
-    ASSERT_FALSE(rt::file_exists(copia));
-    ui::app().dispatch([] { ui::app().form<Form31>(); });
-    detti().clear();
-    esci(f);
-    EXPECT_EQ(detti(),
-              (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
-                                        testo_file_lasciato(formule())}));
-    EXPECT_EQ(rt::read_file(nativo), guasto);
+    struct Caso {
+        const char* nome;
+        std::size_t record;  // the file's length in records of 25 bytes
+        bool equazioni;      // the equations window, loading at start; else the complex one
+    } casi[] = {
+        {"equations window", 2200, true},
+        {"complex window, file too short for its records", 3, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        const std::string nativo = stato();
+        const rt::Bytes guasto(c.record * 25, 0x5A);
+        ASSERT_TRUE(rt::write_file_atomic(nativo, guasto));
+        const std::string copia = nativo + ".bad";
+        rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
+        Form1& f = avvia();
+        ASSERT_FALSE(rt::file_exists(copia));
+        ui::app().dispatch([&] { f.c("apertura").set_checked(c.equazioni); });
+        detti().clear();
+        if (c.equazioni) {
+            ui::app().dispatch([] { ui::app().form<Form30>(); });
+            EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(nativo, kRifiutato)});
+        } else {
+            ui::app().dispatch([] { ui::app().form<Form31>(); });
+            EXPECT_EQ(detti(), std::vector<std::string>{});
+        }
+        detti().clear();
+        esci(f);
+        rt::file_faults() = {};
+        EXPECT_EQ(detti(),
+                  (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
+                                            testo_file_lasciato(formule())}));
+        EXPECT_EQ(rt::read_file(nativo), guasto);
+    }
 }
 
 }  // namespace
