@@ -322,7 +322,9 @@ TEST_F(FileFaults, TheRunAfterTheFormulasWereLeftLeavesThemToo) {
         ASSERT_TRUE(formule_file::carica());
         EXPECT_EQ(sh().formule[0], c.livello_0);
         EXPECT_EQ(sh().formule[3], c.livello_3);
-        if (c.intatto) EXPECT_EQ(rt::read_file(formule), prima);
+        if (c.intatto) {
+            EXPECT_EQ(rt::read_file(formule), prima);
+        }
 
         // Loading at start ticked again: what the file holds comes back.
         Form1& h = avvia();

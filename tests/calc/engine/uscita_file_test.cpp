@@ -278,7 +278,9 @@ TEST_F(Uscita, AFormulasFileThatCannotBeReadAtExitIsKeptAndSaid) {
             esci(g);
         }
         Form1& f = avvia();
-        if (c.carica_avvio) ASSERT_EQ(sh().formule[0], "x*7");
+        if (c.carica_avvio) {
+            ASSERT_EQ(sh().formule[0], "x*7");
+        }
         detti().clear();
         if (c.folder) {
             ASSERT_TRUE(rt::remove_file(formule()));
