@@ -78,28 +78,17 @@ std::string esadecimale(double x) {
 // One run of the degree-16 solver as rows: "riga:re:im:complessa", then how
 // it ended.
 std::string corsa16(const std::vector<double>& a, bool passo_a_passo) {
-    std::array<double, 17> c{};
-    std::copy(a.begin(), a.end(), c.begin());
-    int livello = 0;
-    Polinomio16::Agganci agganci;
-    agganci.livello = [&] { return livello; };
-    agganci.alzato = [&](int l) { livello = l; };
-    Polinomio16 p(agganci);
     std::ostringstream s;
-    if (!p.inizia(c, passo_a_passo)) return "nulla";
-    while (true) {
-        const Polinomio16::Passo r = p.prossimo();
+    const bool partita = veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
         if (r.esito != Polinomio16::Esito::radice && r.esito != Polinomio16::Esito::completo) {
             s << "fine:" << static_cast<int>(r.esito) << ':' << r.numero_errore;
-            return s.str();
+            return;
         }
         s << r.riga << ':' << esadecimale(r.re) << ':' << esadecimale(r.im) << ':' << r.complessa
           << ' ';
-        if (r.esito == Polinomio16::Esito::completo) {
-            s << "fine:completo";
-            return s.str();
-        }
-    }
+        if (r.esito == Polinomio16::Esito::completo) s << "fine:completo";
+    });
+    return partita ? s.str() : "nulla";
 }
 
 // The error a solution carries with the roots it shows, in a build that has it.
@@ -149,20 +138,12 @@ int tempo(const std::string& quali, int corse, int primo) {
                                               : bench16::polinomi(64, quali == "random8" ? 8 : 16);
     long radici = 0;
     for (int i = 0; i < corse; ++i) {
-        int livello = 0;
-        Polinomio16::Agganci agganci;
-        agganci.turno = [] {};
-        agganci.fermato = [] { return false; };
-        agganci.livello = [&livello] { return livello; };
-        agganci.alzato = [&livello](int l) { livello = l; };
-        Polinomio16 p(agganci);
-        if (!p.inizia(polinomi[static_cast<std::size_t>(primo + i) % polinomi.size()], false)) continue;
-        while (true) {
-            const auto r = p.prossimo();
-            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo)
-                radici += r.complessa ? 2 : 1;
-            if (r.esito != Polinomio16::Esito::radice) break;
-        }
+        veri::ogni_passo16(polinomi[static_cast<std::size_t>(primo + i) % polinomi.size()], false,
+                           [&](const Polinomio16::Passo& r) {
+                               if (r.esito == Polinomio16::Esito::radice ||
+                                   r.esito == Polinomio16::Esito::completo)
+                                   radici += r.complessa ? 2 : 1;
+                           });
     }
     std::printf("%d runs, %ld roots\n", corse, radici);
     return 0;
@@ -177,18 +158,8 @@ int tempo_per_polinomio(const std::string& quali, int volte, int giri) {
     for (int g = 0; g < giri; ++g)
         for (std::size_t i = 0; i < polinomi.size(); ++i) {
             const std::clock_t inizio = std::clock();
-            for (int v = 0; v < volte; ++v) {
-                int livello = 0;
-                Polinomio16::Agganci agganci;
-                agganci.turno = [] {};
-                agganci.fermato = [] { return false; };
-                agganci.livello = [&livello] { return livello; };
-                agganci.alzato = [&livello](int l) { livello = l; };
-                Polinomio16 p(agganci);
-                if (!p.inizia(polinomi[i], false)) continue;
-                while (p.prossimo().esito == Polinomio16::Esito::radice) {
-                }
-            }
+            for (int v = 0; v < volte; ++v)
+                veri::ogni_passo16(polinomi[i], false, [](const Polinomio16::Passo&) {});
             const double t = 1e6 * static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC / volte;
             migliore[i] = std::min(migliore[i], t);
         }

@@ -4,15 +4,45 @@
 // builds on the same seeded polynomials). The true roots come from the
 // construction, never from a solver.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "calc/solvers/polinomio16.h"
 #include "tests/calc/solvers/verifica_radici.h"
 
 namespace calc::equazioni::veri {
+
+// One run of the degree-16 solver on the coefficients `c`, its precision
+// level held as the window holds it: `passo` sees each step, up to the first
+// that is not a root. False where the run does not start.
+template <class Passo>
+bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& passo) {
+    int livello = 0;
+    Polinomio16::Agganci agganci;
+    agganci.turno = [] {};
+    agganci.fermato = [] { return false; };
+    agganci.livello = [&livello] { return livello; };
+    agganci.alzato = [&livello](int l) { livello = l; };
+    Polinomio16 p(agganci);
+    if (!p.inizia(c, passo_a_passo)) return false;
+    for (;;) {
+        const Polinomio16::Passo r = p.prossimo();
+        passo(r);
+        if (r.esito != Polinomio16::Esito::radice) return true;
+    }
+}
+
+// The same for coefficients a0, a1, ... of any degree up to 16.
+template <class Passo>
+bool ogni_passo16(const std::vector<double>& a, bool passo_a_passo, Passo&& passo) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.end(), c.begin());
+    return ogni_passo16(c, passo_a_passo, passo);
+}
 
 using L = long double;
 using CL = std::complex<long double>;

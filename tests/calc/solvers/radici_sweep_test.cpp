@@ -199,26 +199,15 @@ struct Corsa {
 };
 
 Corsa corsa_iterativa(const Poli& a, bool passo_a_passo = false) {
-    std::array<double, 17> c{};
-    std::copy(a.begin(), a.end(), c.begin());
-    int livello = 0;
-    Polinomio16::Agganci agganci;
-    agganci.livello = [&] { return livello; };
-    agganci.alzato = [&](int l) { livello = l; };
-    Polinomio16 p(agganci);
     Corsa corsa;
-    if (!p.inizia(c, passo_a_passo)) return corsa;
-    while (true) {
-        auto r = p.prossimo();
+    veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
         if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
             corsa.radici.emplace_back(r.re, r.im);
             if (r.complessa) corsa.radici.emplace_back(r.re, -r.im);
         }
-        if (r.esito != Polinomio16::Esito::radice) {
-            corsa.completa = r.esito == Polinomio16::Esito::completo;
-            return corsa;
-        }
-    }
+        corsa.completa = r.esito == Polinomio16::Esito::completo;
+    });
+    return corsa;
 }
 
 // Every root shown, as shown (no allowance for any rounding of the display),
@@ -610,23 +599,14 @@ TEST(RadiciSweep, ExactMultipleRootsThroughBothSolvers) {
 
 // The rows a run shows, and how it ends.
 std::vector<std::string> righe_della_corsa(const Poli& a, bool passo_a_passo) {
-    std::array<double, 17> c{};
-    std::copy(a.begin(), a.end(), c.begin());
-    int livello = 0;
-    Polinomio16::Agganci agganci;
-    agganci.livello = [&] { return livello; };
-    agganci.alzato = [&](int l) { livello = l; };
-    Polinomio16 p(agganci);
     std::vector<std::string> righe;
-    if (!p.inizia(c, passo_a_passo)) return righe;
-    while (true) {
-        const Polinomio16::Passo r = p.prossimo();
+    veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
         std::ostringstream s;
         s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
           << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
         righe.push_back(s.str());
-        if (r.esito != Polinomio16::Esito::radice) return righe;
-    }
+    });
+    return righe;
 }
 
 // Every kind of polynomial built from known roots, run at once and step by
