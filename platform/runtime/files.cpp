@@ -508,6 +508,19 @@ std::string free_numbered_name(const std::string& stem, const std::string& exten
     return {};
 }
 
+Lookup look_up(const std::string& path) {
+    std::string name = name_of(path);
+    if (name.empty() || name[0] == '.') return {Lookup::Found::nothing, 0};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return {Lookup::Found::nothing, error};
+        return {Lookup::Found::unknown, error};
+    }
+    if (S_ISREG(st.st_mode)) return {Lookup::Found::file, 0};
+    return {Lookup::Found::unknown, S_ISDIR(st.st_mode) ? EISDIR : 0};
+}
+
 bool file_exists(const std::string& path) {
     std::string name = name_of(path);
     if (name.empty() || name[0] == '.') return false;

@@ -66,6 +66,26 @@ struct FileChange {
 // next tidy of the folder finishes the set. False when the old set stayed.
 bool write_files_together(const std::vector<FileChange>& files);
 
+// What a look at a path can tell of the file it names: an ordinary file is
+// there, nothing is there, or no answer. No answer is a folder on the way
+// that may not be searched, a path too long, a loop of links, a folder or a
+// pipe in the file's place ...: the caller cannot tell whether its file is
+// there, and must treat it as a file it could not read (told, and never
+// written over), never as no file.
+struct Lookup {
+    enum class Found { file, nothing, unknown };
+    Found found = Found::unknown;
+    // Why there is no answer: an errno value; 0 for something there that is
+    // not an ordinary file, EISDIR for a folder.
+    int error = 0;
+    bool file() const { return found == Found::file; }
+    bool nothing() const { return found == Found::nothing; }
+    bool unknown() const { return found == Found::unknown; }
+};
+// A hidden name (one starting with ".") and an empty one name no file: the
+// answer is nothing. A path through an ordinary file (ENOTDIR) names
+// nothing either.
+Lookup look_up(const std::string& path);
 // An ordinary file (not a folder, not hidden: a name starting with ".").
 bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);

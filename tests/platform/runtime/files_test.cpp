@@ -123,6 +123,60 @@ TEST_F(Files, ExistenceTests) {
     EXPECT_FALSE(rt::folder_exists(""));
 }
 
+// What a look at a path tells: a file, nothing, or no answer and why.
+TEST_F(Files, LookUpTellsThereNotThereOrWhyItCannot) {
+    std::ofstream(path("plain")) << "x";
+    std::ofstream(path(".hidden")) << "x";
+    fs::create_directory(path("sub"));
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(path("loop"), path("loop"));
+    using F = rt::Lookup::Found;
+    struct Case {
+        std::string path;
+        F found;
+        int error;
+    } cases[] = {
+        {path("plain"), F::file, 0},
+        {path("none"), F::nothing, ENOENT},
+        {path(".hidden"), F::nothing, 0},
+        {"", F::nothing, 0},
+        {path("plain/under"), F::nothing, ENOTDIR},
+        {path("sub"), F::unknown, EISDIR},
+        {path("pipe"), F::unknown, 0},
+        {path("loop"), F::unknown, ELOOP},
+        {path(std::string(5000, 'n')), F::unknown, ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        const rt::Lookup l = rt::look_up(c.path);
+        EXPECT_EQ(l.found, c.found) << c.path.substr(0, 80);
+        EXPECT_EQ(l.error, c.error) << c.path.substr(0, 80);
+    }
+}
+
+// A folder on the way that its user may not search: no answer, never
+// "nothing there", whether the file is there or not.
+TEST_F(Files, LookUpThroughAClosedFolderHasNoAnswer) {
+    fs::create_directory(path("closed"));
+    std::ofstream(path("closed/there")) << "x";
+    ::chmod(dir_.c_str(), 0755);
+    ::chmod(path("closed").c_str(), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        for (const char* name : {"closed/there", "closed/none"}) {
+            const rt::Lookup l = rt::look_up(path(name));
+            if (!l.unknown() || l.error != EACCES) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(path("closed").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a closed folder gave an answer, 2: no ordinary user";
+}
+
 TEST_F(Files, MakeAndRemove) {
     EXPECT_TRUE(rt::make_folders(path("a/b/c")));
     EXPECT_TRUE(rt::folder_exists(path("a/b/c")));
