@@ -649,9 +649,9 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool sca
                 if (j != i) somma += L(1) / (x - z[static_cast<std::size_t>(j)]);
             const CL passo = q / (L(1) - q * somma);
             x -= passo;
-            if (!std::isfinite(static_cast<double>(x.real())) ||
-                !std::isfinite(static_cast<double>(x.imag())))
-                return {};
+            // Finite in extended precision: a root a double cannot hold (or
+            // its scaled value) is kept, to be left out of the rows shown.
+            if (!std::isfinite(x.real()) || !std::isfinite(x.imag())) return {};
             if (std::abs(passo) <= std::numeric_limits<L>::epsilon() * std::abs(x))
                 fermi[static_cast<std::size_t>(i)] = true;
             else
