@@ -776,6 +776,58 @@ TEST_F(Form30Test, Degree16PanelShowsEveryRootADoubleHolds) {
         }
 }
 
+// The precision level a run shows is the level it used: a run at once reads
+// its level from the list, which shows each rise, so its Label48 is the
+// level used by construction. A step-by-step run searches alike: while it
+// waits, the list and Label48 show the level the steps so far reached, never
+// falling (another level chosen in the list while it waits is replaced by
+// it at the next step), and at its end Label48 shows what the run at once
+// shows, and the list is back at "0". Polynomials whose searches raise the
+// level.
+TEST_F(Form30Test, TheLevelShownIsTheLevelTheRunUsed) {
+    const std::vector<std::vector<const char*>> casi = {
+        {"1033.8583111156188", "-34.666560797077587", "0.007772137330694001"},
+        {"1959.6032598484624", "-5363.0684215462888", "-7735.7894760128065", "-2700.4853382117249"},
+        {"-153.7734375", "-375.890625", "-364.5", "-175.5", "-42", "-4"},
+    };
+    f->show();
+    f->c("sup").click();
+    for (const auto& a : casi) {
+        SCOPED_TRACE(a[0]);
+        auto scrivi_polinomio = [&] {
+            fakes.dialogs->answers = {1};
+            f->c("canc_m").click();
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                scrivi("Text6", a[k], static_cast<int>(k));
+                f->c("Text6", static_cast<int>(k) + 1).set_focus();
+            }
+            fakes.dialogs->shown.clear();
+        };
+        scrivi_polinomio();
+        f->c("run").click();
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        const std::string insieme = f->c("Label48").caption();
+        EXPECT_NE(insieme, "0");
+        EXPECT_EQ(f->c("Precisione").text(), "0");
+        const std::vector<std::string> righe_insieme = righe();
+        scrivi_polinomio();
+        f->c("scomponi").click();
+        std::string prima = "0";
+        for (int passi = 0; f->scomposizione_sospesa == -1 && passi < 20; ++passi) {
+            const std::string livello = f->c("Label48").caption();
+            EXPECT_EQ(f->c("Precisione").text(), livello);
+            EXPECT_GE(livello, prima);
+            prima = livello;
+            f->c("Precisione").user_select(livello == "4" ? 0 : 4);
+            f->c("scomponi").click();
+        }
+        EXPECT_EQ(f->c("Label48").caption(), insieme);
+        EXPECT_EQ(f->c("Precisione").text(), "0");
+        EXPECT_EQ(righe(), righe_insieme);
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+    }
+}
+
 // A run stopped with "break" and the runs after it. The first polynomial is
 // (x - 1)(x - 2)(x - 3), its roots in rows 3, 2 and 1 (smallest first); the
 // second, 1 + x^2, has +-i in rows 2 and 1 and nothing in row 3.

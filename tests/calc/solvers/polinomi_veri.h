@@ -18,9 +18,11 @@ namespace calc::equazioni::veri {
 
 // One run of the degree-16 solver on the coefficients `c`, its precision
 // level held as the window holds it: `passo` sees each step, up to the first
-// that is not a root. False where the run does not start.
+// that is not a root, and `livello_mostrato`, when given, gets the level the
+// run shows at its end. False where the run does not start.
 template <class Passo>
-bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& passo) {
+bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& passo,
+                  int* livello_mostrato = nullptr) {
     int livello = 0;
     Polinomio16::Agganci agganci;
     agganci.turno = [] {};
@@ -32,16 +34,19 @@ bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& p
     for (;;) {
         const Polinomio16::Passo r = p.prossimo();
         passo(r);
-        if (r.esito != Polinomio16::Esito::radice) return true;
+        if (r.esito == Polinomio16::Esito::radice) continue;
+        if (livello_mostrato) *livello_mostrato = livello;
+        return true;
     }
 }
 
 // The same for coefficients a0, a1, ... of any degree up to 16.
 template <class Passo>
-bool ogni_passo16(const std::vector<double>& a, bool passo_a_passo, Passo&& passo) {
+bool ogni_passo16(const std::vector<double>& a, bool passo_a_passo, Passo&& passo,
+                  int* livello_mostrato = nullptr) {
     std::array<double, 17> c{};
     std::copy(a.begin(), a.end(), c.begin());
-    return ogni_passo16(c, passo_a_passo, passo);
+    return ogni_passo16(c, passo_a_passo, passo, livello_mostrato);
 }
 
 using L = long double;

@@ -190,9 +190,8 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
                             << static_cast<double>(e.peggiore_insieme);
 }
 
-// One run of the degree-16 solver, at once or step by step (where the
-// precision level never rises): the roots it shows (pairs as two) and
-// whether it ended with all of them or refused.
+// One run of the degree-16 solver, at once or step by step: the roots it
+// shows (pairs as two) and whether it ended with all of them or refused.
 struct Corsa {
     std::vector<std::complex<double>> radici;
     bool completa = false;
@@ -280,8 +279,8 @@ TEST(RadiciSweep, IterativeDegree5To16WideScale) {
 }
 
 TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
-    // The same mix, run step by step: no level rise, so more searches end in
-    // the roots found all at once. Every shown root passes the same checks.
+    // The same mix, run step by step. Every shown root passes the same
+    // checks.
     Generatore g(141421, 12);
     Esito e;
     int rifiuti = 0;
@@ -597,20 +596,27 @@ TEST(RadiciSweep, ExactMultipleRootsThroughBothSolvers) {
     }
 }
 
-// The rows a run shows, and how it ends.
+// The rows a run shows, how it ends, and the precision level it shows then.
 std::vector<std::string> righe_della_corsa(const Poli& a, bool passo_a_passo) {
     std::vector<std::string> righe;
-    veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
-        std::ostringstream s;
-        s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
-          << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
-        righe.push_back(s.str());
-    });
+    int livello = -1;
+    veri::ogni_passo16(
+        a, passo_a_passo,
+        [&](const Polinomio16::Passo& r) {
+            std::ostringstream s;
+            s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
+              << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
+            righe.push_back(s.str());
+        },
+        &livello);
+    righe.push_back("level " + std::to_string(livello));
     return righe;
 }
 
 // Every kind of polynomial built from known roots, run at once and step by
-// step: the same rows to the bit, and the same end.
+// step: the same rows to the bit, the same end, and the same level shown (a
+// run at once reads its level from what it shows, and the modes search
+// alike).
 TEST(RadiciSweep, BothModesShowTheSameRows) {
     std::vector<DaRadiciVere> generatori;
     for (int t = 0; t < veri::kTipi; ++t)
@@ -648,19 +654,24 @@ struct CorsaConFine {
 
 CorsaConFine corsa16_con_fine(const Poli& a, bool passo_a_passo) {
     CorsaConFine c;
-    veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
-        std::ostringstream s;
-        s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
-          << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
-        c.righe.push_back(s.str());
-        if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
-            c.radici.emplace_back(r.re, r.im);
-            if (r.complessa) c.radici.emplace_back(r.re, -r.im);
-        }
-        if (r.esito == Polinomio16::Esito::completo) c.fine = Fine::completa;
-        if (r.esito == Polinomio16::Esito::errore && r.numero_errore == rt::kOverflow)
-            c.fine = Fine::overflow;
-    });
+    int livello = -1;
+    veri::ogni_passo16(
+        a, passo_a_passo,
+        [&](const Polinomio16::Passo& r) {
+            std::ostringstream s;
+            s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
+              << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
+            c.righe.push_back(s.str());
+            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
+                c.radici.emplace_back(r.re, r.im);
+                if (r.complessa) c.radici.emplace_back(r.re, -r.im);
+            }
+            if (r.esito == Polinomio16::Esito::completo) c.fine = Fine::completa;
+            if (r.esito == Polinomio16::Esito::errore && r.numero_errore == rt::kOverflow)
+                c.fine = Fine::overflow;
+        },
+        &livello);
+    c.righe.push_back("level " + std::to_string(livello));
     return c;
 }
 
