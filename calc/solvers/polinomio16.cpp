@@ -465,7 +465,7 @@ Polinomio16::Passo Polinomio16::dividi(Radice x) {
         for (int k = n - 2; k >= 0; --k)
             a_[k] = a_[k] + a_[k + 1] * 2 * re - a_[k + 2] * s;
         grado_ = n - 2;
-        if (scomposizione_) prodotto_fattori_ *= s;
+        if (scomposizione_) prodotto_fattori_ *= L(re) * re + L(im) * im;
         if (grado_ == 0) {
             r.esito = Esito::completo;
             return r;
@@ -745,7 +745,7 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     if (x.complessa) {
         mostrate_.emplace_back(x.re, -x.im);
         ultimo_re_ = x.re;
-        if (scomposizione_) prodotto_fattori_ *= x.re * x.re + x.im * x.im;
+        if (scomposizione_) prodotto_fattori_ *= L(x.re) * x.re + L(x.im) * x.im;
     } else {
         z_re = z_im = 1;
         conv = {};

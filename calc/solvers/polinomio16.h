@@ -110,8 +110,12 @@ class Polinomio16 {
     // The working coefficients (the quotient after each deflation).
     const std::array<double, 17>& coefficienti() const { return a_; }
     // Check value of a step-by-step run: the typed constant term minus the
-    // product of the factors' constant terms times the quotient's.
-    double controllo() const { return a0_iniziale_ - prodotto_fattori_ * a_[0]; }
+    // product of the factors' constant terms times the quotient's, that
+    // product in extended precision: a product of large roots a double
+    // could not hold gives no infinite or undefined check.
+    double controllo() const {
+        return static_cast<double>(a0_iniziale_ - prodotto_fattori_ * a_[0]);
+    }
     // Real part of the last complex root found.
     double ultimo_reale_complesso() const { return ultimo_re_; }
 
@@ -217,7 +221,7 @@ class Polinomio16 {
     int ripartenze_ = 0;
     bool interrotto_ = false;
     bool scomposizione_ = false;
-    double prodotto_fattori_ = 1;
+    long double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
     // The level when no hook gives it, and in a step-by-step run (which
     // starts from the hook's and raises it on its own).

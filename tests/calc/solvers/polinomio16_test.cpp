@@ -171,6 +171,22 @@ TEST(Polinomio16, StepByStepQuotientsAndCheckValues) {
     EXPECT_EQ(r.riga, 1);
 }
 
+// 1e-300 (x - 1)(x - 1e200)(x - 2e200)(x - 3e200) step by step: the product
+// of the factors' constant terms passes the largest double after the third
+// root, and the check value stays about 0 against the constant term.
+TEST(Polinomio16, TheCheckValueOfLargeRootsStaysNearZero) {
+    Polinomio16 p;
+    const std::array<double, 17> a = {6e300, -6e300 - 1.1e101, 1.1e101 + 6e-100, -6e-100 - 1e-300,
+                                      1e-300};
+    ASSERT_TRUE(p.inizia(a, true));
+    for (int passo = 0; passo < 3; ++passo) {
+        SCOPED_TRACE(passo);
+        ASSERT_EQ(p.prossimo().esito, Polinomio16::Esito::radice);
+        EXPECT_LE(std::fabs(p.controllo()), 1e-12 * a[0]);
+    }
+    EXPECT_EQ(p.prossimo().esito, Polinomio16::Esito::completo);
+}
+
 TEST(Polinomio16, TypedRoots) {
     // x^2 + 1 with the root 0 + 1i typed: divided out as a pair at once.
     Polinomio16 p;
