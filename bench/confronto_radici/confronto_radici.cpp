@@ -46,7 +46,8 @@ using veri::CL;
 using veri::L;
 using Cd = std::complex<double>;
 
-// The seeded cases: kind, degree, polynomial.
+// The seeded cases: kind, degree, polynomial; every kind, those over the
+// whole range of a double too.
 struct Caso {
     int tipo = 0;
     veri::Vero v;
@@ -54,11 +55,11 @@ struct Caso {
 
 std::vector<Caso> casi(int quanti) {
     std::vector<veri::DaRadiciVere> generatori;
-    for (int t = 0; t < veri::kTipi; ++t)
+    for (int t = 0; t < veri::kTipiAmpi; ++t)
         generatori.emplace_back(20261216u + 7919u * static_cast<unsigned>(t));
     std::vector<Caso> r;
     for (int i = 0; i < quanti; ++i) {
-        const int tipo = i % veri::kTipi, giro = i / veri::kTipi;
+        const int tipo = i % veri::kTipiAmpi, giro = i / veri::kTipiAmpi;
         const int n = tipo == veri::kEstremi ? 2 + giro % 3 : 2 + giro % 15;
         veri::Vero v;
         do {
@@ -76,18 +77,23 @@ std::string esadecimale(double x) {
 }
 
 // One run of the degree-16 solver as rows: "riga:re:im:complessa", then how
-// it ended.
+// it ended, and the precision level it shows then ("livello:").
 std::string corsa16(const std::vector<double>& a, bool passo_a_passo) {
     std::ostringstream s;
-    const bool partita = veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
-        if (r.esito != Polinomio16::Esito::radice && r.esito != Polinomio16::Esito::completo) {
-            s << "fine:" << static_cast<int>(r.esito) << ':' << r.numero_errore;
-            return;
-        }
-        s << r.riga << ':' << esadecimale(r.re) << ':' << esadecimale(r.im) << ':' << r.complessa
-          << ' ';
-        if (r.esito == Polinomio16::Esito::completo) s << "fine:completo";
-    });
+    int livello = -1;
+    const bool partita = veri::ogni_passo16(
+        a, passo_a_passo,
+        [&](const Polinomio16::Passo& r) {
+            if (r.esito != Polinomio16::Esito::radice && r.esito != Polinomio16::Esito::completo) {
+                s << "fine:" << static_cast<int>(r.esito) << ':' << r.numero_errore;
+                return;
+            }
+            s << r.riga << ':' << esadecimale(r.re) << ':' << esadecimale(r.im) << ':'
+              << r.complessa << ' ';
+            if (r.esito == Polinomio16::Esito::completo) s << "fine:completo";
+        },
+        &livello);
+    s << " livello:" << livello;
     return partita ? s.str() : "nulla";
 }
 
@@ -192,7 +198,10 @@ Righe leggi(const char* file) {
 struct Lettura {
     std::vector<Cd> radici;
     bool completa = false;
+    bool overflow = false;  // ended in an overflow after the roots shown
     std::string fine;
+    int livello = -1;
+    std::string righe;  // the line without the level
 };
 
 Lettura interpreta(const std::string& riga, char modo) {
@@ -200,9 +209,15 @@ Lettura interpreta(const std::string& riga, char modo) {
     std::istringstream s(riga);
     std::string pezzo;
     while (s >> pezzo) {
+        if (pezzo.rfind("livello:", 0) == 0) {
+            l.livello = std::atoi(pezzo.c_str() + 8);
+            continue;
+        }
+        l.righe += pezzo + ' ';
         if (pezzo.rfind("fine:", 0) == 0) {
             l.fine = pezzo.substr(5);
             l.completa = modo == 'F' ? l.fine == "0" : l.fine == "completo";
+            l.overflow = modo == 'F' ? l.fine == "6" : l.fine == "4:6";
             continue;
         }
         std::istringstream p(pezzo);
@@ -224,15 +239,19 @@ Lettura interpreta(const std::string& riga, char modo) {
 }
 
 struct Conti {
-    int casi = 0, oltre = 0, realta = 0, rifiuti = 0, fuori = 0;
+    // `rifiuti`: over the whole range, any end but the right one (all roots,
+    // or an overflow where a root is beyond the largest double).
+    int casi = 0, oltre = 0, realta = 0, rifiuti = 0, fuori = 0, overflow_a_torto = 0;
 };
 
 int confronta(const char* vecchio, const char* nuovo) {
     const Righe prima = leggi(vecchio), dopo = leggi(nuovo);
     const std::vector<Caso> tutti = casi(static_cast<int>(dopo.size()));
     // [version][solver: 0 at once, 1 step by step, 2 closed form][kind]
-    Conti conti[2][3][veri::kTipi]{};
+    Conti conti[2][3][veri::kTipiAmpi]{};
     int modi_diversi[2] = {0, 0}, cambiate[2] = {0, 0}, passano_entrambe[2] = {0, 0};
+    // [version][kind]: runs whose step-by-step mode shows another level.
+    int livelli_diversi[2][veri::kTipiAmpi]{}, livelli_alzati[2][veri::kTipiAmpi]{};
     int solo_righe[2] = {0, 0}, lontane[2] = {0, 0};
     for (std::size_t i = 0; i < tutti.size(); ++i) {
         const veri::Vero& v = tutti[i].v;
@@ -240,17 +259,29 @@ int confronta(const char* vecchio, const char* nuovo) {
         const Righe* versioni[2] = {&prima, &dopo};
         std::string mostrate[2][3];
         bool passa[2][3] = {};
+        const bool ampio = t >= veri::kTipi;
         for (int ver = 0; ver < 2; ++ver) {
             auto caso = versioni[ver]->find(static_cast<int>(i));
             if (caso == versioni[ver]->end()) continue;
             const char modi[] = {'A', 'P', 'F'};
+            int livelli[2] = {-1, -1};
             for (int m = 0; m < 3; ++m) {
                 auto riga = caso->second.find(modi[m]);
                 if (riga == caso->second.end()) continue;
-                mostrate[ver][m] = riga->second;
                 const Lettura l = interpreta(riga->second, modi[m]);
+                mostrate[ver][m] = l.righe;
+                if (m < 2) livelli[m] = l.livello;
                 Conti& c = conti[ver][m][t];
                 ++c.casi;
+                if (ampio) {
+                    const bool oltre = veri::con_radice_oltre(v);
+                    const veri::Giudizio g = veri::giudica(v, l.radici);
+                    c.oltre += g.oltre;
+                    c.realta += g.realta;
+                    c.rifiuti += !(oltre ? l.overflow : l.completa);
+                    c.overflow_a_torto += l.overflow && !oltre;
+                    continue;
+                }
                 if (!l.completa) {
                     ++c.rifiuti;
                     continue;
@@ -262,6 +293,8 @@ int confronta(const char* vecchio, const char* nuovo) {
                 c.fuori += !passa[ver][m];
             }
             if (!mostrate[ver][0].empty() && mostrate[ver][0] != mostrate[ver][1]) ++modi_diversi[ver];
+            livelli_diversi[ver][t] += livelli[0] != livelli[1];
+            livelli_alzati[ver][t] += livelli[0] > 0;
         }
         for (int m : {0, 2})
             if (passa[0][m] && passa[1][m]) {
@@ -296,10 +329,19 @@ int confronta(const char* vecchio, const char* nuovo) {
     const char* solutori[] = {"degree-16 at once", "degree-16 step by step", "closed form"};
     for (int m = 0; m < 3; ++m) {
         std::printf("%s\n", solutori[m]);
-        for (int t = 0; t < veri::kTipi; ++t) {
+        for (int t = 0; t < veri::kTipiAmpi; ++t) {
             const Conti& a = conti[0][m][t];
             const Conti& b = conti[1][m][t];
             if (a.casi + b.casi == 0) continue;
+            if (t >= veri::kTipi) {
+                std::printf(
+                    "  %-16s %5d sets  losing a root a double holds %4d -> %4d  realness "
+                    "%3d -> %3d  overflow where none is beyond %3d -> %3d  wrong ends "
+                    "%3d -> %3d\n",
+                    veri::nome_tipo(t), b.casi, a.oltre, b.oltre, a.realta, b.realta,
+                    a.overflow_a_torto, b.overflow_a_torto, a.rifiuti, b.rifiuti);
+                continue;
+            }
             std::printf(
                 "  %-16s %5d sets  beyond 10x %4d -> %4d  realness %3d -> %3d  refused %3d -> %3d"
                 "  failing the check %4d -> %4d\n",
@@ -309,6 +351,12 @@ int confronta(const char* vecchio, const char* nuovo) {
     }
     std::printf("degree-16 runs whose modes show other rows: %d -> %d\n", modi_diversi[0],
                 modi_diversi[1]);
+    for (int t = 0; t < veri::kTipiAmpi; ++t)
+        std::printf(
+            "  %-16s level shown at once above 0: %4d -> %4d; step by step shows "
+            "another: %4d -> %4d\n",
+            veri::nome_tipo(t), livelli_alzati[0][t], livelli_alzati[1][t], livelli_diversi[0][t],
+            livelli_diversi[1][t]);
     std::printf("sets passing the check in both versions that now differ: at once %d of %d, "
                 "closed form %d of %d\n",
                 cambiate[0], passano_entrambe[0], cambiate[1], passano_entrambe[1]);

@@ -69,8 +69,8 @@ L errore_all_indietro(const std::array<double, 17>& a, int n, CL x) {
 Polinomio16::Polinomio16(Agganci agganci) : agganci_(std::move(agganci)) {}
 
 // A step-by-step run searches as a run at once does, its level rising the
-// same way, so that both show one answer; only its window is not told, and
-// the level it started from stays in the list.
+// same way, so that both show one answer. Computed ahead, it tells its
+// window each level as it shows the step that reached it (prossimo).
 int Polinomio16::livello() const {
     int l = agganci_.livello && !scomposizione_ ? agganci_.livello() : livello_;
     return std::clamp(l, 0, 4);
@@ -151,6 +151,7 @@ bool Polinomio16::inizia(const std::array<double, 17>& a, bool scomposizione) {
     interrotto_ = false;
     scomposizione_ = scomposizione;
     livello_ = agganci_.livello ? std::clamp(agganci_.livello(), 0, 4) : 0;
+    livello_detto_ = livello_;
     conv = {};
     for (int k = kGradoMassimo; k >= 0; --k) {
         if (a_[k] != 0) {
@@ -182,6 +183,19 @@ void Polinomio16::nuovo_riferimento() {
 }
 
 Polinomio16::Passo Polinomio16::prossimo(std::optional<std::array<double, 2>> data) {
+    const Passo passo = passo_successivo(data);
+    // A run at once tells the level as its search raises it; a step-by-step
+    // run, computed ahead, with the step that reached it, and again where the
+    // list was changed while it waited (the run goes on at its own level).
+    if (scomposizione_ &&
+        (livello_ != livello_detto_ || (agganci_.livello && agganci_.livello() != livello_))) {
+        livello_detto_ = livello_;
+        if (agganci_.alzato) agganci_.alzato(livello_);
+    }
+    return passo;
+}
+
+Polinomio16::Passo Polinomio16::passo_successivo(std::optional<std::array<double, 2>> data) {
     if (data) {
         // A typed root is divided out as it is; what remains to solve is the
         // quotient it leaves, and later roots are checked against that.
@@ -451,7 +465,7 @@ Polinomio16::Passo Polinomio16::dividi(Radice x) {
         for (int k = n - 2; k >= 0; --k)
             a_[k] = a_[k] + a_[k + 1] * 2 * re - a_[k + 2] * s;
         grado_ = n - 2;
-        if (scomposizione_) prodotto_fattori_ *= s;
+        if (scomposizione_) prodotto_fattori_ *= L(re) * re + L(im) * im;
         if (grado_ == 0) {
             r.esito = Esito::completo;
             return r;
@@ -649,9 +663,9 @@ std::vector<CL> tutte_le_radici(const std::array<double, 17>& a, int n, bool sca
                 if (j != i) somma += L(1) / (x - z[static_cast<std::size_t>(j)]);
             const CL passo = q / (L(1) - q * somma);
             x -= passo;
-            if (!std::isfinite(static_cast<double>(x.real())) ||
-                !std::isfinite(static_cast<double>(x.imag())))
-                return {};
+            // Finite in extended precision: a root a double cannot hold (or
+            // its scaled value) is kept, to be left out of the rows shown.
+            if (!std::isfinite(x.real()) || !std::isfinite(x.imag())) return {};
             if (std::abs(passo) <= std::numeric_limits<L>::epsilon() * std::abs(x))
                 fermi[static_cast<std::size_t>(i)] = true;
             else
@@ -731,7 +745,7 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     if (x.complessa) {
         mostrate_.emplace_back(x.re, -x.im);
         ultimo_re_ = x.re;
-        if (scomposizione_) prodotto_fattori_ *= x.re * x.re + x.im * x.im;
+        if (scomposizione_) prodotto_fattori_ *= L(x.re) * x.re + L(x.im) * x.im;
     } else {
         z_re = z_im = 1;
         conv = {};
@@ -979,6 +993,9 @@ void Polinomio16::anticipa() {
         if (p.esito != Esito::radice) break;
     }
     const Esito fine = passi.back().passo.esito;
+    // The level the search reached: that of the roots found another way.
+    // The steps given as the search found them each carry their own.
+    livello_ = copia.livello_;
     // The whole set may come from another method only while no root of the
     // polynomial checked against has been shown.
     const bool intero = mostrate_.empty() && grado_ == grado_riferimento_;
@@ -1042,8 +1059,10 @@ Polinomio16::Passo Polinomio16::ripeti() {
     resto.erase(resto.begin());
     if (dopo) {
         Agganci agganci = std::move(agganci_);
+        const int detto = livello_detto_;
         *this = std::move(*dopo);
         agganci_ = std::move(agganci);
+        livello_detto_ = detto;
     }
     anticipati_ = std::move(resto);
     return passo;

@@ -23,8 +23,9 @@
 // its roots are checked as a set first: the product of their factors must
 // rebuild the polynomial within the rounding of that product (the check
 // every equation solver shares, insieme_radici.h). A run at once and a run
-// step by step search alike (the level rises in both; only a run at once
-// shows it), so both show one set in the same rows. When the iteration
+// step by step search alike (the level rises in both, and both show it: a
+// run at once as its search raises it, a run step by step with the step
+// that reached it), so both show one set in the same rows. When the iteration
 // refuses, or its roots fail that check (a cluster's root lost and a point
 // of another shown in its place, a wrong digit in a well-fixed root), the
 // whole set comes instead from the simultaneous corrections in extended
@@ -72,7 +73,7 @@ class Polinomio16 {
         std::function<void()> turno;      // give the event loop a turn
         std::function<bool()> fermato;    // a stop was requested
         std::function<int()> livello;     // the precision level in force (0 to 4)
-        std::function<void(int)> alzato;  // the solver raised the level to this
+        std::function<void(int)> alzato;  // the run's level is now this (raised, or told again)
     };
 
     enum class Esito {
@@ -109,8 +110,12 @@ class Polinomio16 {
     // The working coefficients (the quotient after each deflation).
     const std::array<double, 17>& coefficienti() const { return a_; }
     // Check value of a step-by-step run: the typed constant term minus the
-    // product of the factors' constant terms times the quotient's.
-    double controllo() const { return a0_iniziale_ - prodotto_fattori_ * a_[0]; }
+    // product of the factors' constant terms times the quotient's, that
+    // product in extended precision: a product of large roots a double
+    // could not hold gives no infinite or undefined check.
+    double controllo() const {
+        return static_cast<double>(a0_iniziale_ - prodotto_fattori_ * a_[0]);
+    }
     // Real part of the last complex root found.
     double ultimo_reale_complesso() const { return ultimo_re_; }
 
@@ -133,6 +138,7 @@ class Polinomio16 {
 
   private:
     int livello() const;
+    Passo passo_successivo(std::optional<std::array<double, 2>> data);
     // The next step as the iteration (and the roots it finds all at once
     // when it stalls) gives it.
     Passo prossimo_iterato();
@@ -215,11 +221,13 @@ class Polinomio16 {
     int ripartenze_ = 0;
     bool interrotto_ = false;
     bool scomposizione_ = false;
-    double prodotto_fattori_ = 1;
+    long double prodotto_fattori_ = 1;
     double ultimo_re_ = 0;
     // The level when no hook gives it, and in a step-by-step run (which
-    // starts from the hook's and raises it without telling the window).
+    // starts from the hook's and raises it on its own).
     int livello_ = 0;
+    // The level the window was last told of (or started from).
+    int livello_detto_ = 0;
     // The steps of a run computed ahead, each with the state it leaves (in a
     // run at once, the last step only).
     struct Anticipato {

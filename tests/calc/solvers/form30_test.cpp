@@ -654,6 +654,180 @@ TEST_F(Form30Test, ClosedFormShowsRootsOfVeryDifferentSizes) {
     EXPECT_EQ(sol(2), "1.00E-10");
 }
 
+// Sets over the whole range of a double, typed in the boxes (a is the
+// constant term): every root a double holds is shown, a root below the
+// smallest double as 0, and the overflow is told only where a root lies
+// beyond the largest double, after the others.
+// 1E-300 + 1E10 x + 1E-300 x^2: -1E-310 and about -1E310.
+const std::vector<const char*> kUnoOltre = {"1E-300", "1E10", "1E-300"};
+// 1.69E-320 and about -1.13E310.
+const std::vector<const char*> kSubnormaleEOltre = {
+    "1.4657679682853153E-137", "-8.6486961334753514E182", "-7.628947796342916E-128"};
+// 4.94E261 and 3.61E-415: no root beyond range.
+const std::vector<const char*> kSottoIlMinimo = {"1.4585248577940334E-297",
+                                                 "-4.035587864915775E117", "8.17298118701752E-145"};
+
+TEST_F(Form30Test, ClosedFormShowsEveryRootADoubleHolds) {
+    struct Caso {
+        std::vector<const char*> a;
+        std::vector<const char*> x;  // x1, x2: "" where not shown
+        bool overflow;
+    };
+    const Caso casi[] = {
+        {kUnoOltre, {"", "-1.00E-310"}, true},
+        {kSubnormaleEOltre, {"", "1.69E-320"}, true},
+        {kSottoIlMinimo, {"4.94E+261", "0.00"}, false},
+    };
+    f->show();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.a[1]);
+        coefficienti({c.a[0], c.a[1], c.a[2], "", ""});
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->answers = {1};
+        f->c("calcola").click();
+        if (c.overflow) {
+            ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+            EXPECT_EQ(fakes.dialogs->shown[0], "Errore imprevisto. \r\nErrore  6: Overflow");
+        } else {
+            EXPECT_TRUE(fakes.dialogs->shown.empty());
+        }
+        for (int k = 1; k <= 2; ++k) {
+            const std::string atteso = c.x[static_cast<std::size_t>(k - 1)];
+            EXPECT_EQ(visibile("sol" + std::to_string(k)), !atteso.empty()) << k;
+            EXPECT_EQ(visibile("mem" + std::to_string(k)), !atteso.empty()) << k;
+            if (!atteso.empty()) {
+                EXPECT_EQ(sol(k), atteso) << k;
+            }
+        }
+        EXPECT_FALSE(visibile("sol3"));
+    }
+}
+
+TEST_F(Form30Test, Degree16PanelShowsEveryRootADoubleHolds) {
+    // 0.375 + 2.875 x + ... + x^6 + 1E88 x^12 + 1E-260 x^13: twelve roots of
+    // modulus (0.375E-88)^(1/12) = 4.28E-8 at the angles (2k + 1) 15
+    // degrees, and one near -1E348.
+    std::vector<const char*> dodici(14, "0");
+    const char* bassi[] = {"0.375", "2.875", "8.6875", "13.25", "11", "5", "1"};
+    std::copy(std::begin(bassi), std::end(bassi), dodici.begin());
+    dodici[12] = "1E88";
+    dodici[13] = "1E-260";
+    std::vector<std::string> attese_dodici;
+    const char* parti[] = {"4.13E-08", "3.02E-08", "1.11E-08"};
+    for (int k = 0; k < 12; ++k) {
+        // cos and sin of (2k + 1) 15 degrees: their sizes by k mod 3 and
+        // their signs by quadrant.
+        const int q = k / 3, j = k % 3;
+        const std::string re = parti[q % 2 ? 2 - j : j], im = parti[q % 2 ? j : 2 - j];
+        attese_dodici.push_back((q == 1 || q == 2 ? "-" : "") + re + " " + (q >= 2 ? "-" : "") +
+                                im);
+    }
+    struct Caso {
+        std::vector<const char*> a;
+        std::vector<std::string> righe;  // "re im" of every row shown
+        bool overflow;
+    };
+    const Caso casi[] = {
+        {kUnoOltre, {"-1.00E-310 "}, true},
+        {kSubnormaleEOltre, {"1.69E-320 "}, true},
+        {kSottoIlMinimo, {"0.00 ", "4.94E+261 "}, false},
+        {dodici, attese_dodici, true},
+    };
+    f->show();
+    f->c("sup").click();
+    for (const Caso& c : casi)
+        for (bool a_passi : {false, true}) {
+            SCOPED_TRACE(std::string(c.a[1]) + (a_passi ? ", step by step" : ", at once"));
+            fakes.dialogs->answers = {1};
+            f->c("canc_m").click();
+            for (std::size_t k = 0; k < c.a.size(); ++k) {
+                scrivi("Text6", c.a[k], static_cast<int>(k));
+                f->c("Text6", static_cast<int>(k) + 1).set_focus();
+            }
+            fakes.dialogs->shown.clear();
+            fakes.dialogs->answers = {1};
+            f->c(a_passi ? "scomponi" : "run").click();
+            for (int passi = 0; a_passi && f->scomposizione_sospesa == -1 && passi < 20; ++passi)
+                f->c("scomponi").click();
+            if (c.overflow) {
+                ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+                EXPECT_EQ(fakes.dialogs->shown[0], "Error nr. 6: Overflow");
+            } else {
+                EXPECT_TRUE(fakes.dialogs->shown.empty());
+            }
+            // The roots stand in rows n down to n - (their count) + 1; the
+            // rows below them are empty.
+            const int n = static_cast<int>(c.a.size()) - 1;
+            const int mostrate = static_cast<int>(c.righe.size());
+            std::vector<std::string> righe;
+            for (int k = 0; k <= 16; ++k) {
+                const bool radice = k <= n && k > n - mostrate;
+                EXPECT_EQ(f->c("Text7", k).visible(), radice) << k;
+                if (!radice) continue;
+                const std::string im =
+                    f->c("Text8", k).visible() ? f->c("Text8", k).text() : std::string();
+                righe.push_back(f->c("Text7", k).text() + " " + im);
+            }
+            std::sort(righe.begin(), righe.end());
+            std::vector<std::string> attese = c.righe;
+            std::sort(attese.begin(), attese.end());
+            EXPECT_EQ(righe, attese);
+            EXPECT_TRUE(f->c("run").enabled());
+        }
+}
+
+// The precision level a run shows is the level it used: a run at once reads
+// its level from the list, which shows each rise, so its Label48 is the
+// level used by construction. A step-by-step run searches alike: while it
+// waits, the list and Label48 show the level the steps so far reached, never
+// falling (another level chosen in the list while it waits is replaced by
+// it at the next step), and at its end Label48 shows what the run at once
+// shows, and the list is back at "0". Polynomials whose searches raise the
+// level.
+TEST_F(Form30Test, TheLevelShownIsTheLevelTheRunUsed) {
+    const std::vector<std::vector<const char*>> casi = {
+        {"1033.8583111156188", "-34.666560797077587", "0.007772137330694001"},
+        {"1959.6032598484624", "-5363.0684215462888", "-7735.7894760128065", "-2700.4853382117249"},
+        {"-153.7734375", "-375.890625", "-364.5", "-175.5", "-42", "-4"},
+    };
+    f->show();
+    f->c("sup").click();
+    for (const auto& a : casi) {
+        SCOPED_TRACE(a[0]);
+        auto scrivi_polinomio = [&] {
+            fakes.dialogs->answers = {1};
+            f->c("canc_m").click();
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                scrivi("Text6", a[k], static_cast<int>(k));
+                f->c("Text6", static_cast<int>(k) + 1).set_focus();
+            }
+            fakes.dialogs->shown.clear();
+        };
+        scrivi_polinomio();
+        f->c("run").click();
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+        const std::string insieme = f->c("Label48").caption();
+        EXPECT_NE(insieme, "0");
+        EXPECT_EQ(f->c("Precisione").text(), "0");
+        const std::vector<std::string> righe_insieme = righe();
+        scrivi_polinomio();
+        f->c("scomponi").click();
+        std::string prima = "0";
+        for (int passi = 0; f->scomposizione_sospesa == -1 && passi < 20; ++passi) {
+            const std::string livello = f->c("Label48").caption();
+            EXPECT_EQ(f->c("Precisione").text(), livello);
+            EXPECT_GE(livello, prima);
+            prima = livello;
+            f->c("Precisione").user_select(livello == "4" ? 0 : 4);
+            f->c("scomponi").click();
+        }
+        EXPECT_EQ(f->c("Label48").caption(), insieme);
+        EXPECT_EQ(f->c("Precisione").text(), "0");
+        EXPECT_EQ(righe(), righe_insieme);
+        EXPECT_TRUE(fakes.dialogs->shown.empty());
+    }
+}
+
 // A run stopped with "break" and the runs after it. The first polynomial is
 // (x - 1)(x - 2)(x - 3), its roots in rows 3, 2 and 1 (smallest first); the
 // second, 1 + x^2, has +-i in rows 2 and 1 and nothing in row 3.

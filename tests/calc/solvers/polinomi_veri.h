@@ -18,9 +18,11 @@ namespace calc::equazioni::veri {
 
 // One run of the degree-16 solver on the coefficients `c`, its precision
 // level held as the window holds it: `passo` sees each step, up to the first
-// that is not a root. False where the run does not start.
+// that is not a root, and `livello_mostrato`, when given, gets the level the
+// run shows at its end. False where the run does not start.
 template <class Passo>
-bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& passo) {
+bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& passo,
+                  int* livello_mostrato = nullptr) {
     int livello = 0;
     Polinomio16::Agganci agganci;
     agganci.turno = [] {};
@@ -32,16 +34,19 @@ bool ogni_passo16(const std::array<double, 17>& c, bool passo_a_passo, Passo&& p
     for (;;) {
         const Polinomio16::Passo r = p.prossimo();
         passo(r);
-        if (r.esito != Polinomio16::Esito::radice) return true;
+        if (r.esito == Polinomio16::Esito::radice) continue;
+        if (livello_mostrato) *livello_mostrato = livello;
+        return true;
     }
 }
 
 // The same for coefficients a0, a1, ... of any degree up to 16.
 template <class Passo>
-bool ogni_passo16(const std::vector<double>& a, bool passo_a_passo, Passo&& passo) {
+bool ogni_passo16(const std::vector<double>& a, bool passo_a_passo, Passo&& passo,
+                  int* livello_mostrato = nullptr) {
     std::array<double, 17> c{};
     std::copy(a.begin(), a.end(), c.begin());
-    return ogni_passo16(c, passo_a_passo, passo);
+    return ogni_passo16(c, passo_a_passo, passo, livello_mostrato);
 }
 
 using L = long double;
@@ -54,11 +59,25 @@ enum Tipo {
     kCasuali = 2,   // random in the annulus 0.1 to 10
     kEstremi = 3,   // roots of 1e100 to 1e150 or their inverses beside ordinary ones
     kMultiple = 4,  // an exact double, triple or quadruple root beside simple ones
+    // The coefficients over the whole range of a double: roots from below
+    // the smallest double to near the largest, and
+    kOltre = 5,  // one real root beyond the largest double among them
+    kAmpie = 6,  // none beyond it
 };
+// The kinds of the sweeps over every size a double holds (kOltre, kAmpie)
+// come after the others.
 constexpr int kTipi = 5;
+constexpr int kTipiAmpi = 7;
 inline const char* nome_tipo(int t) {
-    static const char* nomi[] = {"clustered", "spread", "random", "mixed-magnitude", "multiple"};
+    static const char* nomi[] = {"clustered", "spread",           "random",     "mixed-magnitude",
+                                 "multiple",  "one beyond range", "whole range"};
     return nomi[t];
+}
+
+// Whether a double cannot hold a root: a part beyond the largest double.
+inline bool oltre_il_massimo(const CL& x) {
+    return !std::isfinite(static_cast<double>(x.real())) ||
+           !std::isfinite(static_cast<double>(x.imag()));
 }
 
 // Polynomials built from known roots, degrees 2 to 16: in clusters (1 to 4
@@ -83,6 +102,7 @@ class DaRadiciVere {
         Vero v;
         if (tipo == kMultiple) multipla(v.radici, n);
         if (tipo == kEstremi) estremi(v.radici, n);
+        if (tipo == kOltre || tipo == kAmpie) ampie(v.radici, n, tipo == kOltre);
         while (static_cast<int>(v.radici.size()) < n) {
             const int resto = n - static_cast<int>(v.radici.size());
             if (tipo == kGrappoli) {
@@ -95,15 +115,22 @@ class DaRadiciVere {
         }
         double guida = (u(0, 1) ? 1 : -1) * reale(1, 10) * std::pow(10.0, u(-3, 3));
         if (tipo == kMultiple) guida = (u(0, 1) ? 1 : -1) * std::ldexp(1.0, u(-3, 3));
-        if (tipo == kEstremi) {
+        if (tipo == kEstremi || tipo == kOltre || tipo == kAmpie) {
             // The products' sizes centred on 1, so that every coefficient
-            // is a normal double.
-            const auto [c1, m1] = verifica::prodotto_dei_fattori(1, doppie(v.radici));
+            // is a normal double; over the whole range, then moved as far as
+            // the room left allows.
+            const auto [c1, m1] = verifica::prodotto_dei_fattori(1, v.radici);
             const L alto = *std::max_element(m1.begin(), m1.end());
             const L basso = *std::min_element(m1.begin(), m1.end());
-            guida = static_cast<double>(guida / std::sqrt(alto * basso));
+            L centro = 1 / std::sqrt(alto * basso);
+            if (tipo != kEstremi) {
+                const double agio =
+                    static_cast<double>(std::max(0.0L, (600 - std::log10(alto / basso)) / 2));
+                centro *= std::pow(10.0L, reale(-agio, agio));
+            }
+            guida = static_cast<double>(guida * centro);
         }
-        const auto [c, m] = verifica::prodotto_dei_fattori(guida, doppie(v.radici));
+        const auto [c, m] = verifica::prodotto_dei_fattori(guida, v.radici);
         // The rounding of the extended product itself, then of each double.
         v.eta = 8 * n * std::numeric_limits<L>::epsilon();
         for (std::size_t k = 0; k < c.size(); ++k) {
@@ -168,6 +195,36 @@ class DaRadiciVere {
         }
     }
 
+    // With `oltre`, a real root of 1e308.5 to 1e340 (beyond the largest
+    // double), either sign; in two sets of three a root of 1e-420 to 1e-300
+    // (at or below the smallest double), and, without `oltre`, in two of
+    // three one of 1e200 to 1e300. Then roots (real, or pairs when there is
+    // room) of sizes 10^(s u), u uniform in -1 .. 1, s up to 450 decades
+    // shared among them. The sets whose coefficients a double does not hold
+    // are refused by the caller.
+    void ampie(std::vector<CL>& r, int n, bool oltre) {
+        if (oltre) r.emplace_back((u(0, 1) ? 1 : -1) * std::pow(10.0L, reale(308.5, 340)), 0);
+        auto resto = [&] { return n - static_cast<int>(r.size()); };
+        if (resto() > 0 && u(0, 2) != 0) metti_lunga(r, resto(), reale(-420, -300));
+        if (resto() > 0 && !oltre && u(0, 2) != 0) metti_lunga(r, resto(), reale(200, 300));
+        const double s = std::pow(10.0, reale(0, std::log10(450.0 / n)));
+        while (resto() > 0)
+            metti_lunga(r, resto(), s * reale(-1, 1));
+    }
+
+    // A root of 10^decadi, real or (with room for two) a pair, in extended
+    // precision: a double may not hold it.
+    void metti_lunga(std::vector<CL>& r, int resto, double decadi) {
+        const CL z =
+            std::polar(std::pow(10.0L, static_cast<L>(decadi)), static_cast<L>(reale(0.05, 3.1)));
+        if (resto >= 2 && u(0, 2) == 0) {
+            r.push_back(z);
+            r.push_back(std::conj(z));
+        } else {
+            r.emplace_back(u(0, 1) ? std::abs(z) : -std::abs(z), 0);
+        }
+    }
+
     // One to two roots of 1e100 to 1e150 or of their inverses (real, or a
     // pair when there is room), the rest random in the annulus 0.1 to 10.
     void estremi(std::vector<CL>& r, int n) {
@@ -201,34 +258,56 @@ class DaRadiciVere {
     std::mt19937 g_;
 };
 
+// Whether a double cannot hold one of the true roots: a run then ends in an
+// overflow, after the others are shown.
+inline bool con_radice_oltre(const Vero& v) {
+    return std::any_of(v.radici.begin(), v.radici.end(),
+                       [](const CL& x) { return oltre_il_massimo(x); });
+}
+
 // How a shown set stands against the true roots.
 struct Giudizio {
-    bool oltre = false;   // a root beyond ten times its bound
+    bool oltre = false;   // a root a double holds not shown, or beyond ten times its bound
     bool realta = false;  // a real root shown complex or the reverse, beyond its bound
     L peggiore = 0;       // the worst distance against its bound
 };
 
-Giudizio giudica(const Vero& v, const std::vector<std::complex<double>>& mostrate) {
+// A root beyond the largest double is shown by none (it is left out of the
+// matching); every other one is matched to a shown root. A double holds a
+// root only to the nearest multiple of the smallest subnormal, so half of
+// that adds to every bound: a root below the smallest double is shown as 0.
+inline Giudizio giudica(const Vero& v, const std::vector<std::complex<double>>& mostrate) {
     Giudizio g;
     const int n = static_cast<int>(v.a.size()) - 1;
     const std::vector<L> limiti = verifica::limiti_di_condizionamento(
         v.radici, v.eta + n * std::numeric_limits<double>::epsilon() / 2);
-    const std::vector<std::size_t> abbinate = verifica::abbina(v.radici, mostrate);
-    for (std::size_t i = 0; i < v.radici.size(); ++i) {
+    std::vector<CL> rappresentabili;
+    std::vector<L> limiti_r;
+    for (std::size_t i = 0; i < v.radici.size(); ++i)
+        if (!oltre_il_massimo(v.radici[i])) {
+            rappresentabili.push_back(v.radici[i]);
+            limiti_r.push_back(limiti[i] + 0x1p-1075L);
+        }
+    const std::vector<std::size_t> abbinate = verifica::abbina(rappresentabili, mostrate);
+    if (mostrate.size() > rappresentabili.size()) {
+        g.oltre = true;
+        g.peggiore = std::numeric_limits<L>::infinity();
+    }
+    for (std::size_t i = 0; i < rappresentabili.size(); ++i) {
         if (abbinate[i] >= mostrate.size()) {
             g.oltre = true;
             g.peggiore = std::numeric_limits<L>::infinity();
             continue;
         }
         const std::complex<double> x = mostrate[abbinate[i]];
-        const CL vera = v.radici[i];
+        const CL vera = rappresentabili[i];
         const L d = std::abs(vera - CL(x.real(), x.imag()));
-        const L rapporto =
-            limiti[i] > 0 ? d / limiti[i] : (d == 0 ? 0 : std::numeric_limits<L>::infinity());
+        const L rapporto = d / limiti_r[i];
         g.peggiore = std::max(g.peggiore, rapporto);
         if (rapporto > 10) g.oltre = true;
         if ((vera.imag() == 0) != (x.imag() == 0) &&
-            std::max(std::fabs(vera.imag()), static_cast<L>(std::fabs(x.imag()))) > 10 * limiti[i])
+            std::max(std::fabs(vera.imag()), static_cast<L>(std::fabs(x.imag()))) >
+                10 * limiti_r[i])
             g.realta = true;
     }
     return g;

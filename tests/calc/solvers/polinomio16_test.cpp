@@ -171,6 +171,22 @@ TEST(Polinomio16, StepByStepQuotientsAndCheckValues) {
     EXPECT_EQ(r.riga, 1);
 }
 
+// 1e-300 (x - 1)(x - 1e200)(x - 2e200)(x - 3e200) step by step: the product
+// of the factors' constant terms passes the largest double after the third
+// root, and the check value stays about 0 against the constant term.
+TEST(Polinomio16, TheCheckValueOfLargeRootsStaysNearZero) {
+    Polinomio16 p;
+    const std::array<double, 17> a = {6e300, -6e300 - 1.1e101, 1.1e101 + 6e-100, -6e-100 - 1e-300,
+                                      1e-300};
+    ASSERT_TRUE(p.inizia(a, true));
+    for (int passo = 0; passo < 3; ++passo) {
+        SCOPED_TRACE(passo);
+        ASSERT_EQ(p.prossimo().esito, Polinomio16::Esito::radice);
+        EXPECT_LE(std::fabs(p.controllo()), 1e-12 * a[0]);
+    }
+    EXPECT_EQ(p.prossimo().esito, Polinomio16::Esito::completo);
+}
+
 TEST(Polinomio16, TypedRoots) {
     // x^2 + 1 with the root 0 + 1i typed: divided out as a pair at once.
     Polinomio16 p;
@@ -659,6 +675,42 @@ TEST(Polinomio16, ARootBeyondTheLargestDoubleEndsInAnOverflowAfterTheOthers) {
             EXPECT_EQ(r.esito, Polinomio16::Esito::errore);
             EXPECT_EQ(r.numero_errore, rt::kOverflow);
         }
+    }
+}
+
+// 0.375 + 2.875 x + ... + x^6 + 1e88 x^12 + 1e-260 x^13: twelve roots of
+// modulus 4.28e-8 and one beyond the largest double, near -a12 / a13 =
+// -1e348. The twelve are shown, as six pairs, before the overflow; each is a
+// root of the polynomial (its backward error), and with the far one they
+// rebuild it: a lost root or one shown twice would not.
+TEST(Polinomio16, TwelveTinyRootsAreShownBeforeTheOverflowOfTheThirteenth) {
+    std::array<double, 17> a{0.375, 2.875, 8.6875, 13.25, 11, 5, 1};
+    a[12] = 1e88;
+    a[13] = 1e-260;
+    const std::vector<double> typed(a.begin(), a.begin() + 14);
+    for (bool passo_a_passo : {false, true}) {
+        SCOPED_TRACE(passo_a_passo);
+        Polinomio16 p;
+        ASSERT_TRUE(p.inizia(a, passo_a_passo));
+        std::vector<std::complex<long double>> radici;
+        Polinomio16::Passo r;
+        for (int passi = 0; passi < 20; ++passi) {
+            r = p.prossimo();
+            if (r.esito != Polinomio16::Esito::radice) break;
+            EXPECT_TRUE(r.complessa);
+            EXPECT_EQ(r.riga, 13 - 2 * passi);
+            for (double im : {r.im, -r.im}) {
+                EXPECT_LT(errore_all_indietro(typed, C(r.re, im)), 1e-15L) << r.re << " " << im;
+                radici.emplace_back(r.re, im);
+            }
+        }
+        EXPECT_EQ(r.esito, Polinomio16::Esito::errore);
+        EXPECT_EQ(r.numero_errore, rt::kOverflow);
+        ASSERT_EQ(radici.size(), 12u);
+        radici.emplace_back(-static_cast<long double>(a[12]) / a[13], 0);
+        const auto [c, m] = verifica::prodotto_dei_fattori(a[13], radici);
+        for (std::size_t k = 0; k < typed.size(); ++k)
+            EXPECT_LE(std::abs(c[k] - static_cast<long double>(typed[k])), 1e-13L * m[k]) << k;
     }
 }
 

@@ -190,9 +190,8 @@ TEST(RadiciSweep, ClosedFormDegree2To4) {
                             << static_cast<double>(e.peggiore_insieme);
 }
 
-// One run of the degree-16 solver, at once or step by step (where the
-// precision level never rises): the roots it shows (pairs as two) and
-// whether it ended with all of them or refused.
+// One run of the degree-16 solver, at once or step by step: the roots it
+// shows (pairs as two) and whether it ended with all of them or refused.
 struct Corsa {
     std::vector<std::complex<double>> radici;
     bool completa = false;
@@ -280,8 +279,8 @@ TEST(RadiciSweep, IterativeDegree5To16WideScale) {
 }
 
 TEST(RadiciSweep, StepByStepDegree5To16WideScale) {
-    // The same mix, run step by step: no level rise, so more searches end in
-    // the roots found all at once. Every shown root passes the same checks.
+    // The same mix, run step by step. Every shown root passes the same
+    // checks.
     Generatore g(141421, 12);
     Esito e;
     int rifiuti = 0;
@@ -597,20 +596,27 @@ TEST(RadiciSweep, ExactMultipleRootsThroughBothSolvers) {
     }
 }
 
-// The rows a run shows, and how it ends.
+// The rows a run shows, how it ends, and the precision level it shows then.
 std::vector<std::string> righe_della_corsa(const Poli& a, bool passo_a_passo) {
     std::vector<std::string> righe;
-    veri::ogni_passo16(a, passo_a_passo, [&](const Polinomio16::Passo& r) {
-        std::ostringstream s;
-        s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
-          << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
-        righe.push_back(s.str());
-    });
+    int livello = -1;
+    veri::ogni_passo16(
+        a, passo_a_passo,
+        [&](const Polinomio16::Passo& r) {
+            std::ostringstream s;
+            s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
+              << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
+            righe.push_back(s.str());
+        },
+        &livello);
+    righe.push_back("level " + std::to_string(livello));
     return righe;
 }
 
 // Every kind of polynomial built from known roots, run at once and step by
-// step: the same rows to the bit, and the same end.
+// step: the same rows to the bit, the same end, and the same level shown (a
+// run at once reads its level from what it shows, and the modes search
+// alike).
 TEST(RadiciSweep, BothModesShowTheSameRows) {
     std::vector<DaRadiciVere> generatori;
     for (int t = 0; t < veri::kTipi; ++t)
@@ -628,6 +634,188 @@ TEST(RadiciSweep, BothModesShowTheSameRows) {
                           << "\n  step by step " << testing::PrintToString(passi);
     }
     EXPECT_EQ(diverse, 0) << "of " << casi;
+}
+
+}  // namespace
+}  // namespace calc::equazioni
+
+namespace calc::equazioni {
+namespace {
+
+// How a run ended beside the roots it showed: with all of them, in an
+// overflow, or otherwise (no root found, another failure).
+enum class Fine { completa, overflow, altro };
+
+struct CorsaConFine {
+    std::vector<std::complex<double>> radici;
+    Fine fine = Fine::altro;
+    std::vector<std::string> righe;  // as righe_della_corsa gives them
+};
+
+CorsaConFine corsa16_con_fine(const Poli& a, bool passo_a_passo) {
+    CorsaConFine c;
+    int livello = -1;
+    veri::ogni_passo16(
+        a, passo_a_passo,
+        [&](const Polinomio16::Passo& r) {
+            std::ostringstream s;
+            s << "row " << r.riga << ' ' << esadecimale(r.re) << ' ' << esadecimale(r.im) << ' '
+              << r.complessa << " end " << static_cast<int>(r.esito) << ' ' << r.numero_errore;
+            c.righe.push_back(s.str());
+            if (r.esito == Polinomio16::Esito::radice || r.esito == Polinomio16::Esito::completo) {
+                c.radici.emplace_back(r.re, r.im);
+                if (r.complessa) c.radici.emplace_back(r.re, -r.im);
+            }
+            if (r.esito == Polinomio16::Esito::completo) c.fine = Fine::completa;
+            if (r.esito == Polinomio16::Esito::errore && r.numero_errore == rt::kOverflow)
+                c.fine = Fine::overflow;
+        },
+        &livello);
+    c.righe.push_back("level " + std::to_string(livello));
+    return c;
+}
+
+CorsaConFine forma_chiusa_con_fine(const Poli& a) {
+    const int n = static_cast<int>(a.size()) - 1;
+    Coefficienti k{a[0], a[1], n >= 2 ? a[2] : 0, n >= 3 ? a[3] : 0, n >= 4 ? a[4] : 0};
+    CorsaConFine c;
+    try {
+        const Soluzione s = risolvi(k);
+        for (const Radice& r : s.x)
+            if (r.mostrata) c.radici.emplace_back(r.re, r.im);
+        c.fine = s.errore == 0               ? Fine::completa
+                 : s.errore == rt::kOverflow ? Fine::overflow
+                                             : Fine::altro;
+    } catch (const rt::RuntimeError& e) {
+        c.fine = e.number() == rt::kOverflow ? Fine::overflow : Fine::altro;
+    }
+    return c;
+}
+
+// Quadratics of wildly scaled coefficients with a root at either end of the
+// range, through both solvers: each root a double holds within two units of
+// its last place of the true root (the stable formula in extended
+// precision, whose range holds them all), a root below the smallest double
+// as 0, and an overflow only where a root lies beyond the largest double.
+TEST(RadiciSweep, QuadraticsWithARootAtEitherEndOfTheRange) {
+    const Poli casi[] = {
+        {1e-300, 1e10, 1e-300},
+        {1.4657679682853153E-137, -8.6486961334753514E182, -7.628947796342916E-128},
+        {1.4585248577940334E-297, -4.035587864915775E117, 8.17298118701752E-145},
+    };
+    for (const Poli& a : casi) {
+        SCOPED_TRACE(testo(a));
+        const L c = a[2], b = a[1], k = a[0];
+        const L q = -(b + std::copysign(std::sqrt(b * b - 4 * k * c), b)) / 2;
+        std::vector<double> attese;
+        bool oltre = false;
+        for (const L x : {q / c, k / q}) {
+            const double d = static_cast<double>(x);
+            if (std::isinf(d))
+                oltre = true;
+            else
+                attese.push_back(d);
+        }
+        std::sort(attese.begin(), attese.end());
+        const std::pair<const char*, CorsaConFine> corse[] = {
+            {"at once", corsa16_con_fine(a, false)},
+            {"step by step", corsa16_con_fine(a, true)},
+            {"closed form", forma_chiusa_con_fine(a)},
+        };
+        for (const auto& [nome, corsa] : corse) {
+            SCOPED_TRACE(nome);
+            EXPECT_EQ(corsa.fine, oltre ? Fine::overflow : Fine::completa);
+            std::vector<double> mostrate;
+            for (std::complex<double> x : corsa.radici) {
+                EXPECT_EQ(x.imag(), 0);
+                mostrate.push_back(x.real());
+            }
+            std::sort(mostrate.begin(), mostrate.end());
+            ASSERT_EQ(mostrate.size(), attese.size());
+            for (std::size_t i = 0; i < attese.size(); ++i) {
+                const double e = std::fabs(attese[i]);
+                EXPECT_LE(std::fabs(mostrate[i] - attese[i]), 2 * (std::nextafter(e, HUGE_VAL) - e))
+                    << mostrate[i] << " for " << attese[i];
+            }
+        }
+    }
+}
+
+// Sets over the whole range of a double, judged against their true roots:
+// a root a double holds lost or beyond ten times its bound, a real root
+// shown complex or the reverse, an overflow told where no root is beyond
+// the largest double, and any other end than the right one (all roots, or
+// an overflow after the others where one is beyond).
+struct ContoAmpio {
+    int casi = 0, perse = 0, realta = 0, overflow_a_torto = 0, fine_sbagliata = 0;
+    void conta(const Vero& v, const CorsaConFine& c, const char* solutore) {
+        ++casi;
+        const bool oltre = veri::con_radice_oltre(v);
+        const Giudizio g = giudica(v, c.radici);
+        const bool a_torto = c.fine == Fine::overflow && !oltre;
+        const bool sbagliata = c.fine != (oltre ? Fine::overflow : Fine::completa);
+        perse += g.oltre;
+        realta += g.realta;
+        overflow_a_torto += a_torto;
+        fine_sbagliata += sbagliata;
+        if ((g.oltre || g.realta || sbagliata) && perse + realta + fine_sbagliata <= 3)
+            ADD_FAILURE() << solutore << ": " << testo(v.a) << "\n  true roots "
+                          << testing::PrintToString(v.radici) << "\n  shown "
+                          << testing::PrintToString(c.radici) << ", end "
+                          << static_cast<int>(c.fine) << "\n  worst against its bound "
+                          << static_cast<double>(g.peggiore);
+    }
+    void stampa(const char* nome) const {
+        std::printf(
+            "%s: %d sets, %d losing a root a double holds, %d realness errors, %d "
+            "overflows where no root is beyond range, %d other wrong ends\n",
+            nome, casi, perse, realta, overflow_a_torto, fine_sbagliata - overflow_a_torto);
+    }
+    void attesi_nulli(const char* nome) const {
+        EXPECT_EQ(perse, 0) << nome;
+        EXPECT_EQ(realta, 0) << nome;
+        EXPECT_EQ(fine_sbagliata, 0) << nome;
+    }
+};
+
+// Roots from below the smallest double to beyond the largest, the
+// coefficients over the whole range, half the sets with one root beyond the
+// largest double: QV_SWEEP_CASI sets (240 in the suite) of degree 2 to 16
+// through the degree-16 solver at once and step by step (the same rows to
+// the bit) and, up to degree 4, through the closed form; and half as many
+// again of degree 2 to 4 through the closed form alone.
+TEST(RadiciSweep, SetsOverTheWholeRangeOfADouble) {
+    DaRadiciVere g(20270101);
+    ContoAmpio conti[2][3];  // [one beyond, none beyond][at once, step by step, closed form]
+    int diverse = 0;
+    const int casi = casi_del_sweep(240);
+    for (int i = 0; i < casi / 2; ++i) {
+        const int tipo = i % 2 ? veri::kAmpie : veri::kOltre;
+        const Vero v = vero(g, 2 + (i / 2) % 3, tipo);
+        conti[i % 2][2].conta(v, forma_chiusa_con_fine(v.a), "closed form");
+    }
+    for (int i = 0; i < casi; ++i) {
+        const int tipo = i % 2 ? veri::kAmpie : veri::kOltre;
+        const int n = 2 + (i / 2) % 15;
+        const Vero v = vero(g, n, tipo);
+        ContoAmpio* c = conti[i % 2];
+        const CorsaConFine insieme = corsa16_con_fine(v.a, false);
+        const CorsaConFine passi = corsa16_con_fine(v.a, true);
+        c[0].conta(v, insieme, "at once");
+        c[1].conta(v, passi, "step by step");
+        if (insieme.righe != passi.righe && ++diverse <= 3)
+            ADD_FAILURE() << "the modes differ: " << testo(v.a);
+        if (n <= 4) c[2].conta(v, forma_chiusa_con_fine(v.a), "closed form");
+    }
+    const char* tipi[] = {"one root beyond range", "none beyond range"};
+    const char* solutori[] = {"at once", "step by step", "closed form"};
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 3; ++s) {
+            const std::string nome = std::string(tipi[t]) + ", " + solutori[s];
+            conti[t][s].stampa(nome.c_str());
+            conti[t][s].attesi_nulli(nome.c_str());
+        }
+    EXPECT_EQ(diverse, 0);
 }
 
 }  // namespace

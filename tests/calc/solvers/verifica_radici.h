@@ -26,16 +26,17 @@ long double errore_all_indietro(const Coefficienti& a, std::complex<double> x) {
 
 // e * prod (x - x_i), lowest power first, with the size of the products that
 // make each coefficient: e times the elementary symmetric sum of the |x_i|
-// of its order.
+// of its order. The roots as doubles, or in extended precision (a root
+// beyond the range of a double among them).
 struct Prodotto {
     std::vector<std::complex<long double>> c;
     std::vector<long double> m;
 };
 
-inline Prodotto prodotto_dei_fattori(long double e,
-                                     const std::vector<std::complex<double>>& radici) {
+template <class T>
+Prodotto prodotto_dei_fattori(long double e, const std::vector<std::complex<T>>& radici) {
     Prodotto p{{e}, {std::fabs(e)}};
-    for (std::complex<double> x : radici) {
+    for (std::complex<T> x : radici) {
         const std::complex<long double> z(x.real(), x.imag());
         std::vector<std::complex<long double>> n(p.c.size() + 1, 0.0L);
         std::vector<long double> nm(p.m.size() + 1, 0);
