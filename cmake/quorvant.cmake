@@ -144,6 +144,7 @@ function(quorvant_layer_probes)
       if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
         list(APPEND objects_${id} $<TARGET_OBJECTS:${t}>)
       endif()
+      list(APPEND own_${id} ${t})
       if(type STREQUAL "MODULE_LIBRARY")
         # Not linkable itself: what it links instead.
         get_target_property(t ${t} LINK_LIBRARIES)
@@ -161,6 +162,12 @@ function(quorvant_layer_probes)
       add_executable(layer_probe_${id} ${main} ${objects_${id}})
       list(FILTER linked_${id} EXCLUDE REGEX "-NOTFOUND$")
       target_link_libraries(layer_probe_${id} PRIVATE ${linked_${id}})
+      # The probe holds every object of the folder already: a library of the
+      # folder that another one links with a feature ($<LINK_LIBRARY:...>)
+      # is linked plainly here, as the probe names it.
+      foreach(t ${own_${id}})
+        set_property(TARGET layer_probe_${id} PROPERTY LINK_LIBRARY_OVERRIDE_${t} DEFAULT)
+      endforeach()
       # Only the link matters: leaving the debug information out makes it fast.
       target_link_options(layer_probe_${id} PRIVATE LINKER:-S)
     endif()

@@ -5,7 +5,8 @@ use), in each build folder given (CI: its gcc build and its clang Debug build):
 - includes, as the compiler reads them (compile_commands.json, preprocessed);
 - links, as the linker takes them: every word of every link in build.ninja of
   a layer folder's target (libraries, programs, its layer probe) is tied to
-  the folder's row or the toolchain's own, or it is a fault that names it;
+  the folder's row or the toolchain's own, or it is a fault that names it, as
+  is every command of a link line that the check cannot read as a link;
 - symbols: what each static library of a layer folder uses (nm, weak and
   common ones too) is defined only by libraries its row allows.
 Also a folder with sources outside the table, a #line directive or line marker
@@ -17,6 +18,7 @@ import bisect
 import concurrent.futures
 import copy
 import functools
+import itertools
 import json
 import os
 import re
@@ -58,18 +60,24 @@ realpath = functools.lru_cache(maxsize=None)(os.path.realpath)
 isfile = functools.lru_cache(maxsize=None)(os.path.isfile)
 
 
-def skipped_dir(rel):
+def skipped_dir(root, rel, builds=()):
+    """Whether a folder holds no sources: a dot folder, or a build folder (one
+    given, one CMake configured, or a top folder named build...)."""
     top = rel.split("/", 1)[0]
-    return top.startswith(".") or top.startswith("build")
+    path = os.path.join(root, rel)
+    return top.startswith(".") or top.startswith("build") or realpath(path) in builds or \
+        os.path.isfile(os.path.join(path, "CMakeCache.txt"))
 
 
-def walk(root):
-    """Project-relative paths of every file, build folders and dot folders left out."""
+def walk(root, builds=()):
+    """Project-relative paths of every file, build folders (`builds`, and
+    the others skipped_dir knows) and dot folders left out."""
+    builds = {realpath(b) for b in builds}
     for here, dirs, files in os.walk(root):
         rel_here = os.path.relpath(here, root).replace(os.sep, "/")
         if rel_here == ".":
             rel_here = ""
-        dirs[:] = sorted(d for d in dirs if not skipped_dir(f"{rel_here}/{d}".lstrip("/")))
+        dirs[:] = sorted(d for d in dirs if not skipped_dir(root, f"{rel_here}/{d}".lstrip("/"), builds))
         for f in sorted(files):
             yield f"{rel_here}/{f}".lstrip("/")
 
@@ -90,10 +98,10 @@ def own_folder(path):
     return d if d in ALLOWED else folder_of(path)
 
 
-def top_folders(root):
+def top_folders(root, builds=()):
     """The project's top folders (calc, platform ...), build and dot folders left out."""
     return {d for d in os.listdir(root)
-            if os.path.isdir(os.path.join(root, d)) and not skipped_dir(d)}
+            if os.path.isdir(os.path.join(root, d)) and not skipped_dir(root, d, builds)}
 
 
 # The includes, as the compiler reads them ---------------------------------
@@ -338,23 +346,62 @@ def branches(path):
 CONDITIONAL = re.compile(r"^[ \t]*(?:#|%:)[ \t]*(if|ifdef|ifndef|elif|elifdef|elifndef|else|endif)\b(.*)$")
 
 
-def line_directives(path):
+# What a condition holds besides its numbers and character literals: a
+# condition whose only names are the language's own (true, false and the
+# operators' other spellings) means the same wherever it stands, and the
+# compiler judges it.
+NUMBER_OR_CHARACTER = re.compile(r"(?<!\w)\.?\d(?:[eEpP][+-]|[\w.'])*|(?:u8|[uUL])?'(?:\\.|[^'\\\n])*'")
+NAME = re.compile(r"[A-Za-z_]\w*")
+OWN_NAMES = {"true", "false", "and", "or", "not", "bitand", "bitor", "xor", "compl", "not_eq"}
+
+
+def constant_conditions(conditions, compiler):
+    """{condition: True or False} for the conditions of #if and #elif that
+    name no macro, as the compiler reads them; a condition that names one
+    depends on where it stands, and is left out."""
+    judged = sorted({c.strip() for c in conditions
+                     if set(NAME.findall(NUMBER_OR_CHARACTER.sub(" ", c))) <= OWN_NAMES})
+    if not judged:
+        return {}
+    text = "".join(f"#if {c}\nquorvant_read_{k}\n#endif\n" for k, c in enumerate(judged))
+    try:
+        run = subprocess.run([*compiler, "-x", "c++", "-undef", "-E", "-P", "-"], input=text,
+                             capture_output=True, text=True)
+    except OSError:
+        return {}
+    if run.returncode != 0:
+        return {}
+    read = set(re.findall(r"quorvant_read_(\d+)", run.stdout))
+    return {c: str(k) in read for k, c in enumerate(judged)}
+
+
+@functools.lru_cache(maxsize=None)
+def line_directives(path, compiler):
     """The lines of a file's #line directives and line markers, but for those
-    in a branch the compiler never reads (#if 0)."""
+    in a branch the compiler never reads: under a condition it reads as
+    false, or after one of the same chain it reads as true. A branch whose
+    condition names a macro may be read."""
     first_line, logical = logical_lines(path)
-    found, dead = [], []  # for each open conditional: whether its branch is never read
-    for n, line in enumerate(logical.split("\n")):
-        m = CONDITIONAL.match(line)
-        if m:
-            word, outer = m.group(1), any(dead[:-1])
-            if word.startswith("if"):
-                dead.append(any(dead) or (word == "if" and m.group(2).strip() == "0"))
-            elif word == "endif":
-                dead[-1:] = []
-            elif dead:
-                dead[-1] = outer or (word == "elif" and m.group(2).strip() == "0")
-        elif LINE_DIRECTIVE.match(line) and not any(dead):
-            found.append(first_line[n])
+    lines = logical.split("\n")
+    if not any(LINE_DIRECTIVE.match(line) for line in lines):
+        return []
+    conditionals = [CONDITIONAL.match(line) for line in lines]
+    value = constant_conditions([m.group(2) for m in conditionals if m and m.group(1) in ("if", "elif")],
+                                compiler)
+    found, chains = [], []  # for each open conditional: (its branch is never read, one before it is always)
+    for n, m in enumerate(conditionals):
+        if m is None:
+            if LINE_DIRECTIVE.match(lines[n]) and not any(dead for dead, _ in chains):
+                found.append(first_line[n])
+            continue
+        word, known = m.group(1), value.get(m.group(2).strip()) if m.group(1) in ("if", "elif") else None
+        if word.startswith("if"):
+            chains.append((known is False, known is True))
+        elif word == "endif":
+            chains[-1:] = []
+        elif chains:
+            taken = chains[-1][1]
+            chains[-1] = (taken or known is False, taken or known is True)
     return found
 
 
@@ -492,8 +539,12 @@ class Project(Tree):
                     if c is not None:
                         alone.append((c, path))
             self.read_all(pool, alone, read, opened)
+        # The compiler (with what runs it) of the first command judges the
+        # conditions that name no macro.
+        compiler = tuple(itertools.takewhile(lambda a: not a.startswith("-"), commands[0].args)) \
+            if commands else ("c++",)
         for path in sorted(opened):
-            for n in line_directives(path):
+            for n in line_directives(path, compiler):
                 self.faults.append((self.project_path(path), n,
                                     "a #line directive or line marker: it would charge the includes after it "
                                     "to another file; none is allowed"))
@@ -504,7 +555,7 @@ class Project(Tree):
             for line, target in has_includes(os.path.join(self.root, rel), c):
                 if os.path.isabs(target):
                     target = self.project_path(target)
-                elif target.split("/", 1)[0] not in top_folders(self.root):
+                elif target.split("/", 1)[0] not in top_folders(self.root, self.builds):
                     target = None
                 if target is not None:
                     self.includes[rel].add((line, target))
@@ -645,9 +696,11 @@ COMPILE_RULE = re.compile(r"_COMPILER__")
 COMPILER_FLAG = re.compile(r"-(?:O\w*|g[\w-]*|[DU]\S+|W(?![a-zA-Z],)[\w=+-]*|f(?!use-ld|plugin|profile)[\w=,+.-]+"
                            r"|m[\w=.-]+|std=\S+|pthread|rdynamic|shared|pie|no-pie|s)$")
 LINKER_FLAG = re.compile(r"-(?:S|s|E|O\d|Bstatic|Bdynamic|-as-needed|-no-as-needed|-export-dynamic|-gc-sections"
-                         r"|-build-id(?:=\w+)?|-(?:en|dis)able-new-dtags|-no-undefined|(?:rpath|rpath-link|soname)=.*)$")
+                         r"|-build-id(?:=\w+)?|-(?:en|dis)able-new-dtags|-no-undefined|(?:rpath|rpath-link|soname)=.*"
+                         r"|-(?:no-)?whole-archive|-push-state|-pop-state)$")
 LINKER_VALUE = {"-z", "-rpath", "-rpath-link", "-soname", "-h"}
-# The C and C++ runtime's own libraries, which the compiler links anyway.
+# The C and C++ runtime's own libraries, which the compiler links anyway:
+# the toolchain's where it looks for them.
 SYSTEM_LIB = re.compile(r"^lib(?:c|m|pthread|dl|rt|util|resolv|stdc\+\+|gcc|gcc_s|atomic)\.(?:so|a)(?:\.[\d.]+)?$")
 PROBE_MAIN = "layer_probe_main.cpp"
 
@@ -698,10 +751,14 @@ def read_ninja(build):
 
 
 def link_words(statement, rules, top):
-    """The words of a statement's command, its response file read in."""
+    """The words of a statement's command, its response file read in. The
+    target's own steps before and after its link (PRE_LINK, POST_BUILD: its
+    custom commands) are not the link: each stands as ":"."""
     rule, outs, ins, bindings = statement
 
     def var(name):
+        if name in ("PRE_LINK", "POST_BUILD"):
+            return ":"
         if name in ("in", "out"):
             return " ".join(shlex.quote(p) for p in (ins if name == "in" else outs))
         if name in bindings:
@@ -792,7 +849,7 @@ class Links:
         if name is None:
             return self.path(word) if not word.startswith("-") else None
         names = [name[1:]] if name.startswith(":") else [f"lib{name}.so", f"lib{name}.a"]
-        first = next((w for w in words if os.path.basename(w) in self.programs or w in self.programs), "c++")
+        first = self.first_program(words)
         for d in flag_values(words, "-L") + flag_values(words, "--library-path=") + self.search_dirs(first):
             for n in names:
                 p = self.path(os.path.join(d, n))
@@ -812,13 +869,15 @@ class Links:
             return []
         uses = {folder, *ALLOWED[folder]} if strict else {f for f in ALLOWED if f != FAKES} | {"apps", *PACKAGES}
         said, k = [], 0
-        while k < len(words):  # each command of the line, but for CMake's own
+        while k < len(words):  # each command of the line
             end = words.index("&&", k) if "&&" in words[k:] else len(words)
             seg, k, items = words[k:end], end + 1, []
-            if not seg or seg[0] in (":", self.cmake):
+            if seg == [":"] or self.own_step(seg, outs):
                 continue
-            if seg[0] not in self.programs:
-                said.append(f"{target} links {seg[0]}: a program that is not the toolchain's")
+            if not seg or seg[0] not in self.programs:
+                shown = " ".join(seg[:3]) + (" …" if len(seg) > 3 else "")
+                said.append(f"{target} links through {shown or 'an empty command'}: a command that is neither the "
+                            f"toolchain's nor CMake's own step on what the link makes")
                 continue
             it = iter(seg[1 + (seg[0] == self.ar):])  # ar's first word is what it does
             for w in it:
@@ -849,6 +908,22 @@ class Links:
         return [(f"{folder}/CMakeLists.txt", 0, f"{s}, outside its layer: {folder} may use {row} (cmake/layers.cmake)")
                 for s in dict.fromkeys(said)]
 
+    def own_step(self, seg, outs):
+        """Whether a command is CMake's own step on what the link makes
+        (cmake -E rm -f <the archive>): every word after the tool's name a
+        flag or an output of the link."""
+        return seg[:2] == [self.cmake, "-E"] and len(seg) > 2 and \
+            all(w.startswith("-") or self.path(w) in outs for w in seg[3:])
+
+    def toolchain_dir(self, file, words):
+        """Whether a file lies in a folder where the toolchain looks for the
+        libraries that no -L names."""
+        dirs = {realpath(d) for d in self.search_dirs(self.first_program(words))}
+        return os.path.dirname(realpath(file)) in dirs
+
+    def first_program(self, words):
+        return next((w for w in words if os.path.basename(w) in self.programs or w in self.programs), "c++")
+
     def tie(self, word, words, uses, strict):
         """Why a file a link names is not the folder's to use, or None."""
         file = self.library(word, words)
@@ -870,7 +945,7 @@ class Links:
             return None if package in uses else f"{package}'s {real}"
         if self.tree.project_path(real) is not None:
             return "a file of the project that no target of the build makes"
-        if SYSTEM_LIB.match(os.path.basename(file)) or not strict:
+        if SYSTEM_LIB.match(os.path.basename(file)) and self.toolchain_dir(file, words) or not strict:
             return None
         return "a file that is no package's of the layer table nor the toolchain's"
 
@@ -948,10 +1023,11 @@ def check_symbols(links):
 
 def check(root, builds):
     """The faults of the sources and of the (configured) build folders."""
-    for cached in (realpath, isfile, logical_lines, branches):
+    for cached in (realpath, isfile, logical_lines, branches, line_directives):
         cached.cache_clear()
-    files = list(walk(root))
-    project = Project(root, [builds] if isinstance(builds, str) else builds, files)
+    builds = [builds] if isinstance(builds, str) else builds
+    files = list(walk(root, builds))
+    project = Project(root, builds, files)
     faults = list(project.faults)
     check_includes(project, files, faults)
     check_fake_names(root, files, faults)

@@ -191,6 +191,14 @@ CASES = [
      {"calc/tape/x.cpp": '#if 0\n#line 1 "apps/x.cpp"\n#  ifdef X\n#  else\n# 1 "y"\n#  endif\n#elif 0\n#line 2\n'
                          '#else\n#if 0\n#else\n#line 3\n#endif\n#endif\n#if X\n#elif 0\n#line 4\n#else\n#line 5\n#endif\n'},
      ["calc/tape/x.cpp:12: a #line directive or line marker", "calc/tape/x.cpp:19: a #line directive or line marker"]),
+    # A condition with no macro in it is judged as the compiler reads it; one
+    # with a macro cannot be judged here, so a #line under it counts.
+    ("a #line directive under a condition the compiler reads as false is none",
+     {"calc/tape/x.cpp": '#if (0)\n#line 1 "apps/x.cpp"\n#endif\n#if false\n#line 2\n#elif (2 > 3) || !true\n'
+                         '#line 3\n#else\n#line 4\n#endif\n#if true\n#else\n#line 5\n#endif\n#if 0x10 / 4 == 4\n'
+                         '#line 6\n#endif\n#define NIENTE 0\n#if NIENTE\n#line 7\n#endif\n'},
+     ["calc/tape/x.cpp:9: a #line directive or line marker", "calc/tape/x.cpp:16: a #line directive or line marker",
+      "calc/tape/x.cpp:20: a #line directive or line marker"]),
     ("lines in a raw string that look like directives are text",
      {"calc/tape/r.cpp":
           'const char* s = R"x(\n#line 1 "apps/x.cpp"\n#include "calc/formula/f.h"\n# 1 "apps/y.cpp" 1\n'
@@ -333,12 +341,21 @@ class CheckLayers(unittest.TestCase):
             self.assertEqual(found, tape_includes_formula("calc/tape/x.cpp:2"))
 
     def test_build_folders_are_not_sources(self):
+        """A build folder is one given, one CMake configured (whatever its
+        name, wherever it lies) or one named build...: its files are not
+        sources, nor is a dot folder's."""
         with tempfile.TemporaryDirectory() as root:
-            for path in ("build-asan/calc/engine/x.cpp", ".git/y.cpp"):
+            write_tree(root, BASE)
+            given = configure(root, folder="uscita")
+            for path in ("build-asan/calc/engine/x.cpp", ".git/y.cpp", "uscita/calc/nuova/gen.cpp",
+                         "obj/calc/nuova/gen.cpp", "calc/tape/cmake-prova/q_autogen/moc.cpp"):
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 with open(os.path.join(root, path), "w") as f:
                     f.write('#include "calc/formula/f.h"\n')
-            self.assertEqual(check_layers.check(root, configure(root)), [])
+            for folder in ("obj", "calc/tape/cmake-prova"):
+                with open(os.path.join(root, folder, "CMakeCache.txt"), "w") as f:
+                    f.write("CMAKE_COMMAND:INTERNAL=cmake\n")
+            self.assertEqual(check_layers.check(root, given), [])
 
     def test_the_command_line(self):
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
@@ -580,6 +597,9 @@ PARTI = {"calc/formula/CMakeLists.txt":
          "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
          "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n"}
 OUTSIDE = ", outside its layer: "
+# A launcher of the links (it times them), and what the check says of a link it runs.
+LAUNCHER = 'RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E time"'
+UNREAD = " -E time …: a command that is neither the toolchain's nor CMake's own step on what the link makes"
 
 # (name, files added or replaced, configuration, probes built, what is said:
 # the faults of the links, each "target links word: why" ("{build}" stands
@@ -591,7 +611,20 @@ LINK_TRY_CASES = [
     ("links within the row, and the toolchain's own",
      {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
                                   "target_link_libraries(q_tape PUBLIC q_engine q_runtime ${CMAKE_DL_LIBS} -lm "
-                                  "-pthread -Wl,--as-needed)\n"}, "Debug", ["layer_probe_calc_tape"], []),
+                                  "-lresolv -pthread -Wl,--as-needed)\n"}, "Debug", ["layer_probe_calc_tape"], []),
+    ("a library of the folder that another one links whole, and steps before and after a link",
+     {"calc/engine/CMakeLists.txt":
+          "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_extra STATIC extra.cc)\n"
+          "target_link_libraries(q_engine_extra PRIVATE q_runtime)\n"
+          "target_link_libraries(q_engine PRIVATE \"$<LINK_LIBRARY:WHOLE_ARCHIVE,q_engine_extra>\")\n"
+          "add_custom_command(TARGET q_engine PRE_LINK COMMAND ${CMAKE_COMMAND} -E echo prima)\n"
+          "add_custom_command(TARGET q_engine POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n",
+      "calc/engine/extra.cc": "namespace rt { int giro(int); }\nint extra() { return rt::giro(2); }\n",
+      "apps/CMakeLists.txt":
+          PROBE_TREE["apps/CMakeLists.txt"] + "add_executable(quorvant m.cpp)\ntarget_link_libraries(quorvant q_calc)\n"
+          "add_custom_command(TARGET quorvant POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n",
+      "apps/m.cpp": "int main() {}\n"},
+     "Debug", ["layer_probe_calc_engine", "layer_probe_calc_tape", "quorvant"], []),
     ("an upper shared library linked by its path through the linker",
      {"platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
                                           "add_library(q_services_sh SHARED s.cpp)\n",
@@ -611,16 +644,37 @@ LINK_TRY_CASES = [
     ("Qt linked from platform/runtime by its name on the search path, for the compiler and for the linker",
      {**WITH_QT, **runtime_links("-lQt6Core", "-Wl,-lQt6Core")}, "Debug", [],
      [" links -lQt6Core: Qt6's", " links -Wl,-lQt6Core: Qt6's"]),
+    # A command the check cannot read as a link is refused, whatever it hides.
+    ("a launcher on every link, hiding Qt and an upper shared library linked from platform/runtime",
+     {**WITH_QT, "CMakeLists.txt": WITH_QT["CMakeLists.txt"].replace(
+         "include(cmake/quorvant.cmake)", f"set_property(GLOBAL PROPERTY {LAUNCHER})\ninclude(cmake/quorvant.cmake)"),
+      "platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
+                                          "add_library(q_services_sh SHARED s.cpp)\n",
+      **runtime_links("-lQt6Core", "${CMAKE_BINARY_DIR}/platform/services/libq_services_sh.so")}, "Debug", [],
+     ["layer_probe_platform_runtime links through ", "q_runtime links through ", "q_services_sh links through ",
+      UNREAD]),
+    ("a launcher on one lower shared library that takes an upper library in",
+     {"platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
+                                          "add_library(q_services_sh SHARED s.cpp sh.cc)\n"
+                                          "target_link_libraries(q_services_sh PRIVATE q_formula)\n"
+                                          f"set_property(TARGET q_services_sh PROPERTY {LAUNCHER})\n",
+      "platform/services/sh.cc": CALLS_FORMULA}, "Debug", [],
+     ["q_services_sh links through ", UNREAD]),
+    # CMake links a library without a soname by its folder and name.
+    ("a C runtime library's name on a file where the toolchain does not look, by its path and by -L",
+     {"{outside}/libresolv.so": "", **runtime_links("{outside}/libresolv.so", "-L{outside}", "-lresolv")}, "Debug", [],
+     ["layer_probe_platform_runtime links -lresolv: a file that is no package's",
+      " links -lresolv: a file that is no package's"]),
     ("Qt used and linked in platform/runtime",
      {**WITH_QT, **runtime_links("Qt6::Core")}, "RelWithDebInfo", [],
      ["libQt6Core.so"]),
     ("a link the check cannot tie: a flag of the linker, a file outside, a response file",
-     {**runtime_links("-Wl,--start-group", "-Wl,--whole-archive", "/etc/hostname", "-fuse-ld=gold",
+     {**runtime_links("-Wl,--start-group", "-Wl,--defsym=calc_formula=0", "/etc/hostname", "-fuse-ld=gold",
                       "-lnessuna_libreria", "-Wl,@${CMAKE_BINARY_DIR}/parti.rsp"),
       "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
                                      "file(WRITE ${CMAKE_BINARY_DIR}/parti.rsp ${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a)\n"},
      "Debug", [],
-     [" links -Wl,--start-group: a flag", " links -Wl,--whole-archive: a flag",
+     [" links -Wl,--start-group: a flag", " links -Wl,--defsym=calc_formula=0: a flag",
       " links /etc/hostname: a file that is no package's", " links -fuse-ld=gold: a flag",
       " links -lnessuna_libreria: no file on the search path",
       " links -Wl,@{build}/parti.rsp: q_formula (calc/formula)"]),
@@ -734,12 +788,18 @@ class CheckLinks(unittest.TestCase):
             self.skipTest("no cmake, ninja or C++ compiler")
 
     def run_case(self, case):
+        """What the check and the probes say of a case; "{outside}" in its
+        files stands for a folder outside the project."""
         name, files, config, probes, expected = case
-        with tempfile.TemporaryDirectory() as root:
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
+            outer = {k[10:]: v for k, v in files.items() if k.startswith("{outside}/")}
+            write_tree(outside, outer)
+            files = {k: type(v)(v.replace("{outside}", outside)) for k, v in files.items()
+                     if not k.startswith("{outside}/")}
             build = configure_links(root, files, config)
             if build.startswith("configure: "):
                 return build
-            said = [f.replace(build, "{build}") for f in judge_links(root, build)]
+            said = [f.replace(build, "{build}").replace(outside, "{outside}") for f in judge_links(root, build)]
             for target in probes:
                 run = subprocess.run(["cmake", "--build", build, "--target", target], capture_output=True, text=True)
                 if run.returncode != 0:

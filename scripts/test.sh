@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, checks that the folders look
-# down only (scripts/check_layers.py, on both builds) and runs every test twice: a
-# normal build (gcc), then one with clang and AddressSanitizer,
-# UndefinedBehaviorSanitizer and float-cast-overflow; then fuzzes each reader
-# of the programs' files for a few seconds.
+# Installs what is missing, builds everything (a compiler warning stops the
+# build), checks that the folders look down only (scripts/check_layers.py, on
+# both builds) and runs every test twice: a normal build (gcc), then one with
+# clang and AddressSanitizer, UndefinedBehaviorSanitizer and
+# float-cast-overflow; then fuzzes each reader of the programs' files for a
+# few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Both builds stop at a compiler warning.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANT_WERROR=ON >/dev/null
 # The sanitizer build uses clang, so the project is known to build with both
 # compilers. It also builds the fuzz targets (fuzz/), and its tests replay
 # their seeds and crash reproducers.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=ON -DQUORVANT_FUZZ=ON \
-    -DQUORVANT_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+    -DQUORVANT_BENCH=OFF -DQUORVANT_WERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 # No function in calc/, alarms/ or platform/ runs over 150 lines.
 python3 scripts/check_function_length.py
 cmake --build build -j "$jobs"

@@ -82,8 +82,14 @@ void disegna_icone(ui::Control& guida, ui::Control& calend) {
     guida.circle(192, 192, 170, 0x800000);
     guida.current_x = 130;
     guida.current_y = 60;
-    ui::Font f{"MS Sans Serif", 12, true};
-    guida.add_draw_op({ui::DrawOp::Text, 120, 40, 0, 0, 0x800000, 1, "?", f});
+    ui::DrawOp domanda;
+    domanda.type = ui::DrawOp::Text;
+    domanda.x1 = 120;
+    domanda.y1 = 40;
+    domanda.color = 0x800000;
+    domanda.text = "?";
+    domanda.font = ui::Font{"MS Sans Serif", 12, true};
+    guida.add_draw_op(domanda);
     calend.box(30, 40, 354, 354, 0x000000, false);
     calend.box(30, 40, 354, 120, 0x0000C0, true);
     for (int r = 0; r < 3; ++r)

@@ -69,7 +69,7 @@ void FakeStore::remove(const std::string& app, const std::string& section, const
 
 std::optional<int> FakeProcesses::start(const std::string& executable,
                                         const std::vector<std::string>& args, WindowState state) {
-    started.push_back(Call{executable, args, state});
+    started.push_back(Call{executable, args, state, {}});
     if (require_existing_file && !is_regular_file(executable)) return std::nullopt;
     int pid = next_pid++;
     alive[pid] = true;

@@ -198,7 +198,9 @@ TEST_F(FileNominati, EachStepNamesTheFileAndWhy) {
         rt::file_faults() = {};
         EXPECT_EQ(detti(), std::vector<std::string>{"Impossibile aprire il file!\r\n" + file +
                                                     "\r\n" + c.motivo});
-        if (c.guasto != Guasto::illeggibile) EXPECT_EQ(rt::read_file(file), prima);
+        if (c.guasto != Guasto::illeggibile) {
+            EXPECT_EQ(rt::read_file(file), prima);
+        }
         ui::app().reset();
     }
 }

@@ -287,7 +287,9 @@ TEST_F(FinKeys, DaysBetweenDatesAndDatePlusDays) {
         }
         premi(sequenza);
         EXPECT_EQ(display(), c.display) << c.tasti;
-        if (*c.giorno) EXPECT_EQ(f->c("nom_giorno").caption(), c.giorno) << c.tasti;
+        if (*c.giorno) {
+            EXPECT_EQ(f->c("nom_giorno").caption(), c.giorno) << c.tasti;
+        }
         TearDown();
     }
 }

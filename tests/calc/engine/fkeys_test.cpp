@@ -148,7 +148,9 @@ TEST_F(FunctionKeys, WritingModeRecordsAndStopsOrActs) {
             EXPECT_EQ(f->programma, Testi{caso.linea});
         else
             EXPECT_TRUE(f->programma.empty());
-        if (caso.testo_tape) EXPECT_EQ(s.testo_tape, caso.testo_tape);
+        if (caso.testo_tape) {
+            EXPECT_EQ(s.testo_tape, caso.testo_tape);
+        }
         bool agito = s.stackx != prima.stackx || s.stacky != prima.stacky ||
                      s.stato != prima.stato || s.formato_sci != prima.formato_sci ||
                      s.modo_leasing != prima.modo_leasing ||
@@ -482,7 +484,9 @@ TEST_F(FunctionKeys, AdvancePaymentsByKeyState) {
         EXPECT_EQ(s.stacky, caso.y_dopo);
         EXPECT_EQ(f->c(tasti::kFunzioni, tasti::funzione::Canoni).caption(), caso.didascalia);
         EXPECT_EQ(display(), caso.display);
-        if (caso.stato == StatoTasti::Mem) EXPECT_EQ(s.registro_caricato, 1);
+        if (caso.stato == StatoTasti::Mem) {
+            EXPECT_EQ(s.registro_caricato, 1);
+        }
         EXPECT_EQ(f->testi(), Testi{"c/a"});
         TearDown();
     }

@@ -72,21 +72,9 @@ TEST_F(FormulasFile, LevelsAndBoxesInTheirPlaces) {
 }
 
 TEST_F(FormulasFile, TextsWithSeparatorsComeBackUnchanged) {
-    const char* testi[] = {"a#b",
-                           "x|y",
-                           "m@n",
-                           "c:\\dir\\",
-                           "\\#",
-                           "\\\\|",
-                           "riga1\r\nriga2",
-                           "solo\n",
-                           "\r",
-                           "#|@",
-                           "@",
-                           "\\",
-                           "caff\xC3\xA8",
-                           "/\xC2\xAF"
-                           "2"};
+    const char* testi[] = {
+        "a#b",    "x|y", "m@n", "c:\\dir\\", "\\#", "\\\\|",        "riga1\r\nriga2",
+        "solo\n", "\r",  "#|@", "@",         "\\",  "caff\xC3\xA8", "/\u00AF2"};
     Shared s;
     int i = 0;
     for (const char* t : testi) {

@@ -169,7 +169,9 @@ TEST_F(Lang, EveryLanguageChangesEveryTextOfTheWindow) {
         for (const auto& t : kTexted) {
             SCOPED_TRACE(std::string(t.control) + " " + std::to_string(t.index));
             EXPECT_EQ(shown(f, t), res_string(t.number + l.offset));
-            if (l.offset == 0) EXPECT_EQ(shown(f, t), t.italian);
+            if (l.offset == 0) {
+                EXPECT_EQ(shown(f, t), t.italian);
+            }
         }
     }
     // Choosing English changes what the user reads.

@@ -106,9 +106,10 @@ TEST_F(PostoIntegrale, TheGraphWindowOpensClearOfTheOpenWindows) {
         EXPECT_TRUE(g->visible());
         const ui::Area a = area(*g);
         for (ui::Form* w : ui::app().loaded_forms())
-            if (w != g && w->visible())
+            if (w != g && w->visible()) {
                 EXPECT_FALSE(ui::overlaps(a, area(*w)))
                     << testo(a) << " over " << w->name() << " " << testo(area(*w));
+            }
         EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right() <= schermo.right() &&
                     a.bottom() <= schermo.bottom())
             << testo(a);

@@ -196,7 +196,9 @@ TEST_F(FinestraIntegrale, FailuresShowTheirTextOnceAndLeaveTheStack) {
         EXPECT_EQ(s.ult_x, 4);
         EXPECT_EQ(finestra(), nullptr);
         EXPECT_EQ(fakes.dialogs->shown.size(), messaggi);
-        if (!c.testo.empty()) EXPECT_EQ(f->c("risultat").text(), c.testo);
+        if (!c.testo.empty()) {
+            EXPECT_EQ(f->c("risultat").text(), c.testo);
+        }
         EXPECT_FALSE(f->c("risultat").text().empty());
         stato_ripristinato(c.formula);
     }

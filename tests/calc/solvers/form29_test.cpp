@@ -290,7 +290,9 @@ TEST_F(Triangolo, StepWindowGridOfEachPanel) {
                 EXPECT_EQ(c.visibile, m != mostrate.end()) << r << "," << k;
                 EXPECT_EQ(c.left, sinistra[k]) << r << "," << k;
                 EXPECT_EQ(c.width, 1395) << r << "," << k;
-                if (m != mostrate.end()) EXPECT_EQ(c.testo, m->testo) << r << "," << k;
+                if (m != mostrate.end()) {
+                    EXPECT_EQ(c.testo, m->testo) << r << "," << k;
+                }
             }
     };
 

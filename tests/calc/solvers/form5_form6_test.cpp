@@ -484,8 +484,9 @@ TEST_F(FinestreMatrici, StepWindowGrids) {
                 EXPECT_EQ(cella.visibile, c.attesi[r][k] != nullptr) << r << "," << k;
                 EXPECT_EQ(cella.left, sinistra[k]);
                 EXPECT_EQ(cella.width, 1395);
-                if (c.attesi[r][k] != nullptr)
+                if (c.attesi[r][k] != nullptr) {
                     EXPECT_EQ(cella.testo, c.attesi[r][k]) << r << "," << k;
+                }
             }
     }
 }

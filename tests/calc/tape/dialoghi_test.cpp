@@ -491,7 +491,7 @@ TEST_F(Dialoghi, StateFilesThroughTheMainWindowKeys) {
     s.stackr = 99;
     premi_r();
     const std::int64_t nastro = file_tape().conteggio();
-    ui::app().modal_script = [this](ui::Form& d) {
+    ui::app().modal_script = [](ui::Form& d) {
         EXPECT_EQ(d.name(), "Form37");
         EXPECT_EQ(d.caption(), "Carica");
         EXPECT_EQ(voci(d.c("File")), std::vector<std::string>{"stato1.95d"});
@@ -541,7 +541,7 @@ TEST_F(Dialoghi, StateFilesThroughTheMainWindowKeys) {
 
     // A file clicked in the save dialog goes to the tape as its full path.
     const std::int64_t prima_riga = file_tape().conteggio();
-    ui::app().modal_script = [this](ui::Form& d) {
+    ui::app().modal_script = [](ui::Form& d) {
         scegli(d.c("File1"), "stato1.95d");
         EXPECT_EQ(d.c("Text1").text(), "stato1.95d");
         d.c("annulla").click();
@@ -845,7 +845,7 @@ TEST_F(Dialoghi, TheUserTableAndNotesWindowsPickTheirFilesInTheDialogs) {
     };
     u.c("carica").click();
     EXPECT_EQ(u.c("Text2", 0).text(), "");
-    ui::app().modal_script = [this](ui::Form& d) {
+    ui::app().modal_script = [](ui::Form& d) {
         EXPECT_EQ(d.name(), "Form7");
         scegli(d.c("File1"), "mia.vmc");
         d.c("carica").click();
@@ -876,7 +876,7 @@ TEST_F(Dialoghi, TheUserTableAndNotesWindowsPickTheirFilesInTheDialogs) {
     n.c("Note").set_text("altro");
     n.c("salva").click();
     EXPECT_EQ(file("nota.txt"), "appunto\r\n");
-    ui::app().modal_script = [this](ui::Form& d) {
+    ui::app().modal_script = [](ui::Form& d) {
         EXPECT_EQ(d.name(), "Form7");
         scegli(d.c("File1"), "nota.txt");
         d.c("carica").click();

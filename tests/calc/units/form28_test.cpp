@@ -946,8 +946,9 @@ TEST_F(Misure, TableWindowsOpenBesideTheMeasuresWindowCoveringNone) {
         ASSERT_TRUE(t->visible());
         const ui::Area a = ui::area_of(*t);
         for (ui::Form* altra : ui::app().loaded_forms())
-            if (altra != t && altra->visible())
+            if (altra != t && altra->visible()) {
                 EXPECT_FALSE(ui::overlaps(a, ui::area_of(*altra))) << altra->caption();
+            }
         const ui::Area m = ui::area_of(f);
         const int distanza = std::max(
             {m.left - a.right(), a.left - m.right(), m.top - a.bottom(), a.top - m.bottom()});
@@ -1388,8 +1389,9 @@ TEST_F(Misure, RandomSessionsKeepEveryNumberFinite) {
         if (f.categoria() < 11 && f.valore_a != 0 && !a(f).empty() && a(f) != f.messaggio_troppo) {
             fakes.clipboard->content = "";
             f.c(tasti_misure::kFunzioni, tasti_misure::funzione::Copia).click();
-            if (f.valore_a != 0)
+            if (f.valore_a != 0) {
                 EXPECT_NEAR(rt::val(fakes.clipboard->content) / f.valore_a, 1, 1e-14);
+            }
         }
     }
 }

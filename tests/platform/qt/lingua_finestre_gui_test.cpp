@@ -212,9 +212,10 @@ TEST_F(LinguaFinestre, ChangeReachesEveryOpenWindowAtOnce) {
         for (const Aperta& a : aperte()) {
             SCOPED_TRACE(a.nome);
             ui::Form& f = *a.forma();
-            if (a.titolo != 0)
+            if (a.titolo != 0) {
                 EXPECT_EQ(view_->window_for(f)->windowTitle().toStdString(),
                           calc::res_string(a.titolo + l.offset));
+            }
             EXPECT_EQ(visti.at(a.nome), attesi.at(a.nome));
             EXPECT_TRUE(qtv::save_screenshot(
                 f, artifacts() + "/lang_switch_" + a.nome + "_" + l.codice + ".png"));

@@ -210,7 +210,9 @@ TEST_F(DueCalcolatrici, EachKeepsTheLevelsTheOtherChanged) {
             case Altro::programma:
                 ASSERT_TRUE(rt::write_file_atomic(
                     formule, x7 + vuoti3 + livello("c+4") + ripeti(livello(), 6) + "\r\n"));
-                if (c.a_cambia) ASSERT_NO_FATAL_FAILURE(a_per_a(a_, 5, scadenza));
+                if (c.a_cambia) {
+                    ASSERT_NO_FATAL_FAILURE(a_per_a(a_, 5, scadenza));
+                }
                 scritture.di("quorvant.fml");
                 ASSERT_NO_FATAL_FAILURE(off(a_, scadenza));
                 scritture_a = scritture.di("quorvant.fml");

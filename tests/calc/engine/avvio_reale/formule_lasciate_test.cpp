@@ -165,8 +165,9 @@ TEST_F(AvvioSuX, AHomeOfAnyNameHoldsEveryFile) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(sopra, ec), fine; !ec && it != fine;
              it.increment(ec))
-            if (it->is_regular_file())
+            if (it->is_regular_file()) {
                 EXPECT_EQ(it->path().string().rfind(casa + "/", 0), 0u) << it->path();
+            }
     }
 }
 
