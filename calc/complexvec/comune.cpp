@@ -55,6 +55,17 @@ bool leggi_stato_finestra(int primo, int ultimo,
                           const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
                           RecordiFinestra& recordi) {
     const std::string percorso = percorso_stato_principale();
+    // No file yet: the empty window. A place that cannot be looked at is a
+    // file the window could not read, never "no file".
+    const rt::Lookup trovato = rt::look_up(rt::native_path(percorso));
+    if (trovato.nothing()) {
+        vuoto = true;
+        return true;
+    }
+    if (trovato.unknown()) {
+        recordi.non_letti(trovato.error);
+        return false;
+    }
     bool letto = false;
     errno = 0;
     try {
@@ -70,10 +81,6 @@ bool leggi_stato_finestra(int primo, int ultimo,
         letto = false;
     }
     const int errore = errno;
-    if (!letto && !rt::file_exists(rt::native_path(percorso))) {
-        letto = true;
-        vuoto = true;
-    }
     if (!letto) recordi.non_letti(errore);
     return letto;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/files.h"
+
 namespace ui {
 class Control;
 class Form;
@@ -33,9 +35,13 @@ void suono_fine_calcolo();
 // root folder.
 std::string dir_windows();
 
-// True when the path names at least one ordinary file (not hidden, not a
-// folder); "*" and "?" in the file name match as wildcards.
-bool esiste_file(const std::string& path);
+// What a look at the path finds, as rt::look_up tells it: an ordinary file
+// (not hidden), nothing, or no answer and why. "*" and "?" in the file name
+// match as wildcards: a file is there when one ordinary file matches,
+// nothing when none does, no answer when the folder cannot be read. No
+// answer is never "no file": the caller treats it as a file it could not
+// read.
+rt::Lookup cerca_file(const std::string& path);
 
 // Puts the window in finestra_primo_piano above every other window (or back
 // into the normal order), showing it without activating it.

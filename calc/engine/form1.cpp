@@ -407,7 +407,8 @@ void Form1::Form_Load() {
     passo_caricamento([&] {
         // The mark beside the photo number while the slide show runs.
         std::string segno = svc::get().paths->install_folder() + "/resources/diapositive.bmp";
-        if (rt::file_exists(segno)) c("Image2").set_picture(segno);
+        // A mark that cannot be looked at is not shown.
+        if (rt::look_up(segno).file()) c("Image2").set_picture(segno);
     });
     passo_caricamento([&] {
         // The interval list shows the stored interval, so an exit writes it back.
@@ -620,7 +621,9 @@ void Form1::Form_Unload(int& /*cancel*/) {
     scrivi_o_avvisa({}, [&] {
         for (const char* nome : {"prog.rg2", "prog.rg3"}) {
             s.percorso_file = cartella_programma_con_separatore() + nome;
-            if (esiste_file(s.percorso_file)) rt::remove_file(rt::native_path(s.percorso_file));
+            // Old work files: one that cannot be looked at stays where it is.
+            if (cerca_file(s.percorso_file).file())
+                rt::remove_file(rt::native_path(s.percorso_file));
         }
         return true;
     });

@@ -479,11 +479,11 @@ void Form1::Sveglia_Click() {
     } else if (s.vista_programma == 0) {
         c("display").set_focus();
     }
-    // The executable itself, no arguments, no shell; a missing program starts
-    // nothing and says nothing.
+    // The executable itself, no arguments, no shell; a missing program, or
+    // one whose place cannot be looked at, starts nothing and says nothing.
     try {
         std::string percorso = percorso_tempallo();
-        if (!rt::file_exists(percorso)) return;
+        if (!rt::look_up(percorso).file()) return;
         svc::get().processes->start(percorso, {}, svc::WindowState::kNormal);
     } catch (const std::exception&) {
     }

@@ -25,9 +25,10 @@ std::optional<Livelli>& all_avvio() {
     return noti;
 }
 
-// A file is at the path, or something that cannot even be read as one.
+// A file is at the path, or something that cannot even be read as one, or
+// the path cannot be looked at: anything but surely nothing.
 bool qualcosa_al_percorso(const std::string& nativo) {
-    return !rt::read_existing(nativo) || rt::file_exists(nativo);
+    return !rt::look_up(nativo).nothing();
 }
 
 }  // namespace

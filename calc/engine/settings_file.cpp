@@ -16,14 +16,8 @@ std::string percorso() {
     return dir_windows() + "\\zi98d.dmc";
 }
 
-bool esiste() {
-    return esiste_file(percorso());
-}
-
 bool manca() {
-    const std::string nativo = rt::native_path(percorso());
-    auto bytes = rt::read_existing(nativo);
-    return bytes && bytes->empty() && !rt::file_exists(nativo);
+    return rt::look_up(rt::native_path(percorso())).nothing();
 }
 
 namespace {

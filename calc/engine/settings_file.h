@@ -13,7 +13,6 @@ namespace impostazioni {
 
 // The file on disk.
 std::string percorso();  // dir_windows & "\zi98d.dmc", as the program's path text
-bool esiste();
 // Nothing at all at the path, so the first start may create the file: a file
 // there that cannot be read, or a path whose folder cannot be looked into,
 // is not missing.

@@ -149,7 +149,9 @@ NonCaricato non_caricato(const std::string& percorso) {
     const std::optional<rt::Bytes> bytes = rt::read_existing(nativo);
     const int errore = errno;
     if (!bytes) return {percorso, errore};
-    if (!rt::file_exists(nativo)) return {percorso, ENOENT};
+    const rt::Lookup trovato = rt::look_up(nativo);
+    if (trovato.nothing()) return {percorso, ENOENT};
+    if (trovato.unknown()) return {percorso, trovato.error};
     return {percorso, kContenutoRifiutato};
 }
 
@@ -281,7 +283,10 @@ void Main() {
         bool formule_lette = false;
         NonCaricato fallito;
         try {
-            if (!esiste_file(percorso_stato)) {
+            // Only a file that is surely not there; one that cannot be
+            // looked at (a closed folder, a folder or a pipe in its place) is
+            // a file the load could not read, told with its path and why.
+            if (rt::look_up(rt::native_path(percorso_stato)).nothing()) {
                 ui::msgbox(kStatoMancante, 0);
                 s.carica_in_apertura = 0;
                 // Nor are the formulas read: a formulas file that is there

@@ -1,5 +1,7 @@
 #include "calc/engine/state_file.h"
 
+#include <errno.h>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -57,7 +59,16 @@ bool carica(const std::string& percorso) {
         protetti().insert(nativo);
         return false;
     }
-    if (bytes->empty() && !rt::file_exists(nativo)) return false;
+    if (bytes->empty()) {
+        const rt::Lookup trovato = rt::look_up(nativo);
+        if (trovato.nothing()) return false;
+        if (trovato.unknown()) {
+            // Gone from sight since: not read, so not written over either.
+            protetti().insert(nativo);
+            errno = trovato.error;
+            return false;
+        }
+    }
     rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
     if (leggi(file, sh(), riservati())) {
         // Read whole: what the run holds now is the file's own, so it may be

@@ -11,33 +11,46 @@
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
+#include "calc/engine/logica/state_codec.h"
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/recordi_finestra.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/records.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 
 namespace calc {
 
-// Decodes the file with `leggi(file)`. No file yet: false and nothing shown,
-// the window keeps its first-run look. A file that cannot be read or that
-// `leggi` refuses: false after message 4025 with the file and why, noted in
-// `recordi`.
+// Decodes the file with `leggi(file)`. No file yet, or a file that holds
+// nothing of the window `finestra` (another window made it): false and
+// nothing shown, the window keeps its first-run look. A file that cannot be
+// read, or whose place cannot be looked at (a closed folder, a folder or a
+// pipe in its place), or that `leggi` refuses: false after message 4025 with
+// the file and why, noted in `recordi`, so that the window's closing leaves
+// the file's records as they are.
 template <class Leggi>
-bool leggi_file_stato(Leggi leggi, RecordiFinestra& recordi) {
+bool leggi_file_stato(const ui::Form& finestra, Leggi leggi, RecordiFinestra& recordi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
-    if (percorso.empty() || !rt::file_exists(percorso)) return false;
+    if (percorso.empty()) return false;
+    const rt::Lookup trovato = rt::look_up(percorso);
+    if (trovato.nothing()) return false;
+    if (trovato.unknown()) {
+        recordi.non_letti(trovato.error);
+        avvisa_file_non_aperto(percorso, trovato.error);
+        return false;
+    }
     ui::app().mouse_pointer = 11;
     errno = 0;
     auto bytes = rt::read_file(percorso);
     const int errore = errno;
-    bool ok = false;
+    bool ok = false, vuoto = false;
     if (bytes) {
         rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-        ok = leggi(file);
+        vuoto = stato::senza_record(file, finestra.name());
+        ok = !vuoto && leggi(file);
     }
     ui::app().mouse_pointer = 0;
-    if (!ok) {
+    if (!ok && !vuoto) {
         recordi.non_letti(bytes ? 0 : errore);
         avvisa_file_non_aperto(percorso, recordi.motivo());
     }

@@ -945,8 +945,9 @@ void Form29::Form_Load() {
     Form1* f = principale_caricata();
     if (!f || !f->c("apertura").checked()) return;
     triangoli::StatoTriangoli st = stato();
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); },
+            recordi))
         applica(st);
 }
 

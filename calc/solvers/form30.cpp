@@ -1004,8 +1004,9 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 
 void Form30::leggi_stato() {
     equazioni::StatoEquazioni s;
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
+            recordi))
         applica(s);
 }
 

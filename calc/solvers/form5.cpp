@@ -461,8 +461,8 @@ void Form5::Form_Load() {
     disponi();
     if (!apertura()) return;
     matrici::StatoMatrici st = stato();
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }, recordi))
         applica(st);
 }
 
