@@ -307,10 +307,21 @@ void scegli_suono(ui::Form& finestra, int modo) {
 
 void salva_posto_finestra(ui::Form& finestra, const char* prefisso) {
     if (finestra.height() <= 500) return;
-    auto& store = *svc::get().store;
     const std::string p = prefisso;
-    store.save("Quorvant", "posizione", p + "_vert", rt::cstr(finestra.top()));
-    store.save("Quorvant", "posizione", p + "_orr", rt::cstr(finestra.left()));
+    salva_posto(finestra, (p + "_vert").c_str(), (p + "_orr").c_str());
+}
+
+void salva_posto(const ui::Form& finestra, const char* chiave_top, const char* chiave_left) {
+    auto& store = *svc::get().store;
+    const ui::Corner aperta = finestra.place_when_shown();
+    store.note_shown("Quorvant", "posizione", chiave_top, rt::cstr(aperta.top));
+    store.note_shown("Quorvant", "posizione", chiave_left, rt::cstr(aperta.left));
+    store.save("Quorvant", "posizione", chiave_top, rt::cstr(finestra.top()));
+    store.save("Quorvant", "posizione", chiave_left, rt::cstr(finestra.left()));
+}
+
+void nota_mostrato(const char* chiave, const std::string& testo) {
+    svc::get().store->note_shown("Quorvant", "posizione", chiave, testo);
 }
 
 }  // namespace calc

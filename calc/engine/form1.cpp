@@ -372,6 +372,7 @@ void Form1::Form_Load() {
     auto& store = *svc::get().store;
     passo_caricamento([&] {
         calcolatrice_piccola = come_logico(store.get(kApp, kSezione, "pic", "0")) ? -1 : 0;
+        nota_mostrato("pic", calcolatrice_piccola ? "-1" : "0");
         if (calcolatrice_piccola) set_height(kAltezzaCompatta);
     });
     passo_caricamento([&] {
@@ -639,10 +640,7 @@ void Form1::Form_Unload(int& /*cancel*/) {
         return impostazioni::salva_uscita(tick);
     });
     scrivi_o_avvisa({}, [&] {
-        if (height() > 1000) {
-            store.save(kApp, kSezione, "verticale", rt::cstr(top()));
-            store.save(kApp, kSezione, "orrizzontale", rt::cstr(left()));
-        }
+        if (height() > 1000) salva_posto(*this, "verticale", "orrizzontale");
         store.save(kApp, kSezione, "pic", calcolatrice_piccola ? "-1" : "0");
         return true;
     });

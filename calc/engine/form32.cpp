@@ -94,9 +94,7 @@ void Form32::Form_Activate() {
 
 void Form32::Form_Unload(int& /*cancel*/) {
     if (height() <= 500) return;
-    auto& store = *svc::get().store;
-    store.save(kApp, kSezione, "TA_vert", rt::cstr(top()));
-    store.save(kApp, kSezione, "TA_orr", rt::cstr(left()));
+    salva_posto(*this, "TA_vert", "TA_orr");
 }
 
 void Form32::Command1_MouseDown(int, int, double, double) {

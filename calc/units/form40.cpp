@@ -127,9 +127,7 @@ void Form40::ling40() {
 
 void Form40::Form_Unload(int& /*cancel*/) {
     if (!visible() || window_state == 1) return;
-    auto& store = *svc::get().store;
-    store.save(kApp, kSezione, "K_vert", rt::cstr(top()));
-    store.save(kApp, kSezione, "K_orr", rt::cstr(left()));
+    salva_posto(*this, "K_vert", "K_orr");
 }
 
 void Form40::radurove() {
