@@ -88,18 +88,21 @@ bool leggi_stato_finestra(int primo, int ultimo,
 void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
                            const RecordiFinestra& recordi) {
     if (!recordi.scrivibili()) return;
-    auto& a = ui::app();
-    a.mouse_pointer = 11;
-    bool ok = false;
-    errno = 0;
-    try {
-        ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    const int errore = errno;
-    a.mouse_pointer = 0;
-    if (!ok) avvisa_file_non_aperto(percorso_stato_principale(), errore);
+    scrivi_o_riprova(percorso_stato_principale(), [&] {
+        auto& a = ui::app();
+        a.mouse_pointer = 11;
+        bool ok = false;
+        errno = 0;
+        try {
+            ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        const int errore = errno;
+        a.mouse_pointer = 0;
+        errno = errore;
+        return ok;
+    });
 }
 
 std::size_t caratteri(std::string_view t) {

@@ -225,6 +225,8 @@ void Main() {
     };
 
     formule_file::nuovo_avvio();
+    in_uscita(false);
+    stato::non_caricato_all_avvio({});
     passo([&] { s.file_guida = "Quorvant.hlp"; });
     // The steps of the windows above: the user-table and notes windows pick
     // their files in the open and save dialogs.
@@ -256,6 +258,14 @@ void Main() {
         svc::install_waves(rt::native_path(dir_windows()));
     });
     passo([&] { impostazioni::carica(); });
+    // Settings that could not be read: the user learns which file, why, and
+    // that the session runs on first-run settings until it can be read.
+    passo([&] {
+        if (!impostazioni::non_letto()) return;
+        ui::msgbox(testo_impostazioni_non_lette(rt::native_path(impostazioni::percorso()),
+                                                impostazioni::motivo_non_letto()),
+                   48);
+    });
     // The data folder could not be written and another took its place: the
     // user learns where this session's files go.
     passo([&] {

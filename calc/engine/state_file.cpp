@@ -44,7 +44,23 @@ std::string& non_indicato_() {
     return percorso;
 }
 
+// The state file whose main records the start did not load, native.
+std::string& principale_non_caricato() {
+    static std::string percorso;
+    return percorso;
+}
+
 }  // namespace
+
+void non_caricato_all_avvio(const std::string& percorso) {
+    const std::string nativo = percorso.empty() ? std::string() : rt::native_path(percorso);
+    principale_non_caricato() = nativo.empty() || rt::look_up(nativo).nothing() ? "" : nativo;
+}
+
+bool principale_lasciato(const std::string& percorso) {
+    const std::string nativo = rt::native_path(percorso);
+    return !nativo.empty() && nativo == principale_non_caricato();
+}
 
 void non_indicato(const std::string& percorso) {
     non_indicato_() = percorso.empty() ? std::string() : rt::native_path(percorso);

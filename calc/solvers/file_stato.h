@@ -59,7 +59,8 @@ bool leggi_file_stato(const ui::Form& finestra, Leggi leggi, RecordiFinestra& re
 
 // Encodes the window's records with `scrivi(file)` into the file as it
 // stands (the other records stay) and replaces it whole; message 4025, with
-// the file and why, when that fails. A file that exists but cannot be read is left as it is, also
+// the file and why, when that fails (during the exit with the offer to try
+// again). A file that exists but cannot be read is left as it is, also
 // with message 4025: a file built from nothing would lose every record of
 // the other windows. A window whose load could not read its `recordi`
 // writes nothing either (RecordiFinestra::scrivibili).
@@ -67,22 +68,25 @@ template <class Scrivi>
 void scrivi_file_stato(Scrivi scrivi, const RecordiFinestra& recordi) {
     if (!recordi.scrivibili()) return;
     const std::string percorso = rt::native_path(percorso_stato_principale());
-    ui::app().mouse_pointer = 11;
-    bool ok = false;
-    errno = 0;
-    try {
-        auto bytes = percorso.empty() ? std::nullopt : rt::read_existing(percorso);
-        if (bytes) {
-            rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
-            scrivi(file);
-            ok = rt::write_file_atomic(percorso, file.bytes());
+    scrivi_o_riprova(percorso, [&] {
+        ui::app().mouse_pointer = 11;
+        bool ok = false;
+        errno = 0;
+        try {
+            auto bytes = percorso.empty() ? std::nullopt : rt::read_existing(percorso);
+            if (bytes) {
+                rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
+                scrivi(file);
+                ok = rt::write_file_atomic(percorso, file.bytes());
+            }
+        } catch (const std::runtime_error&) {
+            ok = false;
         }
-    } catch (const std::runtime_error&) {
-        ok = false;
-    }
-    const int errore = errno;
-    ui::app().mouse_pointer = 0;
-    if (!ok) avvisa_file_non_aperto(percorso, errore);
+        const int errore = errno;
+        ui::app().mouse_pointer = 0;
+        errno = errore;
+        return ok;
+    });
 }
 
 }  // namespace calc

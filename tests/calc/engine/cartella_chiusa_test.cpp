@@ -10,12 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
@@ -75,13 +78,14 @@ class CartellaChiusa : public ::testing::Test {
         ui::app().dispatch([] { Main(); });
         return ui::app().form<Form1>();
     }
-    // The first run: saving at exit and loading at start ticked, "x*7" on
-    // level 0, OFF.
-    void prepara() {
+    // The first run: saving at exit and loading at start ticked (and
+    // English chosen when `inglese`), "x*7" on level 0, OFF.
+    void prepara(bool inglese = false) {
         Form1& f = avvia();
         ui::app().dispatch([&] {
             f.uscita_Click();
             f.apertura_Click();
+            if (inglese) f.eng_Click();
         });
         sh().formule[0] = "x*7";
         ui::app().dispatch([&] { f.off_Click(); });
@@ -93,6 +97,20 @@ class CartellaChiusa : public ::testing::Test {
     }
     void chiudi_cartella() { ASSERT_EQ(::chmod(dati().c_str(), 0), 0); }
     void apri_cartella() { ASSERT_EQ(::chmod(dati().c_str(), 0700), 0); }
+    // Goes up five levels of the formula panel and types A*A there, back to
+    // the RPN panel.
+    void scrivi_a_per_a(Form1& f) {
+        premi(f, "apri_f");
+        for (int i = 0; i < 5; ++i)
+            premi(f, tasti::kFunzioni, fz::LivelloSu);
+        premi(f, tasti::kRegistri, tasti::registro::A);
+        premi(f, tasti::kOperatori, 1);
+        premi(f, tasti::kRegistri, tasti::registro::A);
+        premi(f, tasti::kFunzioni, fz::LivelloSu);
+        premi(f, tasti::kFunzioni, fz::LivelloGiu);
+        ASSERT_EQ(sh().formule[5], "A*A");
+        premi(f, tasti::kFunzioni, fz::Rpn);
+    }
 
     std::string dati() const { return base_ + "/data/quorvant"; }
     std::string impostazioni() const { return dati() + "/windows/zi98d.dmc"; }
@@ -152,46 +170,110 @@ TEST_F(CartellaChiusa, AtAClickThatWritesASettingThenAFormulaKeptAtOff) {
     EXPECT_NE(sh().carica_in_apertura, 0);
 }
 
-// Started while the folder is closed: the run cannot read its settings and
-// keeps to the first-run values, and when the folder is open again neither
-// its FUN click nor its exit writes them over the user's file (each says it
-// cannot); nothing goes anywhere else, and the next start finds the user's
-// settings and formulas as they were.
-TEST_F(CartellaChiusa, AtTheStartTheFilesItCouldNotReadAreNotWrittenOver) {
+// The settings file cannot be read at the start: its folder closed, or the
+// file itself at mode 000. The start says so, with the file, why, and that
+// the session runs on first-run settings meanwhile; nothing is written over
+// the user's file. Once it can be read, the session looks again by itself
+// (no message) and the user's settings rule: English, saving at exit and
+// loading at start ticked. A formula typed then is saved at OFF into the
+// formulas file, and the state file the start did not load is left as it is
+// and said so; the next start finds the user's settings and both formulas.
+TEST_F(CartellaChiusa, AtTheStartSettingsItCouldNotReadAreReadOnceTheyCanBe) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    const struct {
+        const char* nome;
+        bool cartella;  // the folder closed, else the file at mode 000
+    } casi[] = {{"the folder closed", true}, {"the file at mode 000", false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(base_ + "/data");
+        ASSERT_NO_FATAL_FAILURE(prepara(true));
+        const auto impostate = rt::read_file(impostazioni());
+        ASSERT_TRUE(impostate);
+
+        if (c.cartella) {
+            ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+        } else {
+            ASSERT_EQ(::chmod(impostazioni().c_str(), 0), 0);
+        }
+        Form1& f = avvia();
+        const std::string detto =
+            kNonAperto + impostazioni() + kNegata + "\r\n" + res_string(11561);
+        EXPECT_NE(std::find(shown().begin(), shown().end(), detto), shown().end());
+        EXPECT_EQ(sh().lingua, "it");  // the first-run values meanwhile
+        EXPECT_FALSE(f.c("uscita").checked());
+        ui::app().advance(1000);
+        EXPECT_EQ(sh().lingua, "it");
+        if (c.cartella) {
+            ASSERT_NO_FATAL_FAILURE(apri_cartella());
+        } else {
+            ASSERT_EQ(::chmod(impostazioni().c_str(), 0600), 0);
+        }
+        EXPECT_EQ(rt::read_file(impostazioni()), impostate);
+
+        const std::size_t all_avvio = shown().size();
+        ui::app().advance(1000);
+        EXPECT_EQ(sh().lingua, "en");
+        EXPECT_TRUE(f.c("eng").checked());
+        EXPECT_TRUE(f.c("uscita").checked());
+        EXPECT_TRUE(f.c("apertura").checked());
+        EXPECT_EQ(f.c("slv").caption(), "SC");
+        EXPECT_EQ(shown().size(), all_avvio);
+
+        ASSERT_NO_FATAL_FAILURE(scrivi_a_per_a(f));
+        ui::app().dispatch([&] { f.off_Click(); });
+        EXPECT_EQ(std::vector<std::string>(shown().begin() + all_avvio, shown().end()),
+                  std::vector<std::string>{testo_file_lasciato(dati() + "/quorvant.mcd")});
+        EXPECT_EQ(
+            testo(rt::read_file(formule())),
+            livello("x*7") + ripeti(livello(), 4) + livello("A*A") + ripeti(livello(), 5) + "\r\n");
+        EXPECT_TRUE(nessun_ripiego());
+
+        avvia();
+        EXPECT_EQ(shown(), std::vector<std::string>{});
+        EXPECT_EQ(sh().lingua, "en");
+        EXPECT_NE(sh().carica_in_apertura, 0);
+        EXPECT_EQ(sh().formule[0], "x*7");
+        EXPECT_EQ(sh().formule[5], "A*A");
+    }
+}
+
+// The settings file still cannot be read at OFF: the exit says the file was
+// not read at start and is not written over, why, that the session's
+// formulas and state are not saved, and offers to try again. The file made
+// readable while the second such message waits, Retry reads it: the user's
+// settings, which save at exit, then save the formula typed.
+TEST_F(CartellaChiusa, AtTheExitSettingsStillUnreadAreToldAndOfferedAnotherTry) {
     base_ = come_utente::cartella_del_caso();
     if (base_.empty()) return;
     if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
     fs::create_directories(base_ + "/tmp");
     ASSERT_NO_FATAL_FAILURE(prepara());
-    const auto impostate = rt::read_file(impostazioni());
-    const auto scritte = rt::read_file(formule());
-    ASSERT_TRUE(impostate && scritte);
-
-    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    ASSERT_EQ(::chmod(impostazioni().c_str(), 0), 0);
     Form1& f = avvia();
-    EXPECT_EQ(sh().carica_in_apertura, 0);  // not read: the first-run value
-    ASSERT_NO_FATAL_FAILURE(apri_cartella());
-    const std::size_t all_avvio = shown().size();
-    premi(f, "apri_f");
-    premi(f, tasti::kFunzioni, fz::Rpn);
+    ASSERT_NO_FATAL_FAILURE(scrivi_a_per_a(f));
+    fakes_.dialogs->shown.clear();
+    int aperti = 0;
+    fakes_.dialogs->while_open = [&](const std::string&) {
+        if (++aperti == 2) ::chmod(impostazioni().c_str(), 0600);
+    };
+    fakes_.dialogs->answers = {4, 4};
     ui::app().dispatch([&] { f.off_Click(); });
-    // The FUN click's write and the exit's, each told with the file.
-    EXPECT_EQ(shown().size(), all_avvio + 2);
-    for (std::size_t i = all_avvio; i < shown().size(); ++i)
-        EXPECT_EQ(shown()[i].rfind(kNonAperto + impostazioni() + "\r\n", 0), 0u) << shown()[i];
-    EXPECT_EQ(rt::read_file(impostazioni()), impostate);
-    EXPECT_EQ(rt::read_file(formule()), scritte);
-    EXPECT_TRUE(nessun_ripiego());
-
-    avvia();
-    EXPECT_EQ(shown(), std::vector<std::string>{});
-    EXPECT_NE(sh().carica_in_apertura, 0);
-    EXPECT_EQ(sh().formule[0], "x*7");
+    const std::string lasciato = testo_file_lasciato(impostazioni()) + kNegata + "\r\n" +
+                                 res_string(11562) + "\r\n" + res_string(11563);
+    EXPECT_EQ(shown(), (std::vector<std::string>{lasciato, lasciato,
+                                                 testo_file_lasciato(dati() + "/quorvant.mcd")}));
+    EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 4) +
+                                                   livello("A*A") + ripeti(livello(), 5) + "\r\n");
 }
 
 // OFF while the folder is closed: every file the exit writes is told with
-// its name and why, and none is written anywhere else; the folder open
-// again holds the files of the run before.
+// its name and why, and the offer to try again; declined, none is written
+// anywhere else, and the folder open again holds the files of the run
+// before. Opened while the first message waits, Retry writes them all.
 TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     base_ = come_utente::cartella_del_caso();
     if (base_.empty()) return;
@@ -206,14 +288,26 @@ TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
     ui::app().dispatch([&] { f.off_Click(); });
     ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    const std::string riprova = "\r\n" + res_string(11563);
     const std::vector<std::string> detti = {
-        kNonAperto + impostazioni() + kNegata,
-        kNonAperto + dati() + "/quorvant.mcd" + kNegata,
-        kNonAperto + formule() + kNegata,
+        kNonAperto + impostazioni() + kNegata + riprova,
+        kNonAperto + dati() + "/quorvant.mcd" + kNegata + riprova,
+        kNonAperto + formule() + kNegata + riprova,
     };
     EXPECT_EQ(shown(), detti);
     EXPECT_EQ(rt::read_file(impostazioni()), impostate);
     EXPECT_EQ(rt::read_file(formule()), scritte);
+    EXPECT_TRUE(nessun_ripiego());
+
+    Form1& g = avvia();
+    sh().formule[3] = "B+1";
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    fakes_.dialogs->while_open = [&](const std::string&) { ::chmod(dati().c_str(), 0700); };
+    fakes_.dialogs->answers = {4};
+    ui::app().dispatch([&] { g.off_Click(); });
+    EXPECT_EQ(shown(), std::vector<std::string>{detti[0]});
+    EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 2) +
+                                                   livello("B+1") + ripeti(livello(), 7) + "\r\n");
     EXPECT_TRUE(nessun_ripiego());
 }
 

@@ -60,15 +60,24 @@ TEST_F(FileFaults, AnUnreadableSettingsFileIsNeverReplaced) {
     illeggibili({impostazioni()});
     detti().clear();
 
+    // The start says which file it could not read, why, and that the
+    // session runs on first-run settings until it can be read.
     Form1& g = avvia();
-    EXPECT_TRUE(detti().empty());
+    EXPECT_EQ(detti(),
+              std::vector<std::string>{res_string(4025) + "\r\n" + impostazioni() + "\r\n" +
+                                       res_string(11521) + "\r\n" + res_string(11561)});
+    detti().clear();
     // A menu's write fails and says so, naming the file and why, in the
-    // language just chosen; so does the exit's.
+    // language just chosen; the exit says the file was not read at start,
+    // what is therefore not saved, and offers to try again.
     ui::app().dispatch([&] { g.eng_Click(); });
     const std::string detto = res_string(4225) + "\r\n" + impostazioni() + "\r\nPermission denied";
     EXPECT_EQ(detti(), std::vector<std::string>{detto});
     esci(g);
-    EXPECT_EQ(detti(), std::vector<std::string>(2, detto));
+    ASSERT_EQ(detti().size(), 2u);
+    EXPECT_EQ(detti()[1], res_string(11749) + "\r\n" + impostazioni() +
+                              "\r\nPermission denied\r\n" + res_string(11762) + "\r\n" +
+                              res_string(11763));
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
 }

@@ -392,15 +392,21 @@ TEST_F(Startup, EveryFailedWriteAtExitIsReportedAndTheProgramEnds) {
     f.off_Click();
     // A file step names its file and why; the reason of a step that failed
     // without one is the general one. The settings file, which cannot be
-    // read, is told at the first exit step that needs it.
+    // read, is told at the first exit step that needs it. The settings, the
+    // state and the formulas are offered another try; declined, the exit
+    // goes on.
     const std::string cannot_open = "Impossibile aprire il file!";
     const std::string access = "Errore di accesso al percorso o al file";
+    const std::string retry =
+        "\r\nScegli Riprova per tentare di nuovo prima che il programma si chiuda.";
     EXPECT_EQ(
         fakes.dialogs->shown,
         (std::vector<std::string>{
-            cannot_open + "\r\n" + settings_path() + "\r\nAl suo posto c'\u00e8 una cartella",
-            cannot_open, cannot_open + "\r\n" + program() + "/quorvant.mcd\r\n" + access,
-            cannot_open + "\r\n" + fakes.paths->windows_folder() + "/quorvant.fml\r\n" + access}));
+            cannot_open + "\r\n" + settings_path() + "\r\nAl suo posto c'\u00e8 una cartella" +
+                retry,
+            cannot_open, cannot_open + "\r\n" + program() + "/quorvant.mcd\r\n" + access + retry,
+            cannot_open + "\r\n" + fakes.paths->windows_folder() + "/quorvant.fml\r\n" + access +
+                retry}));
     EXPECT_EQ(formulas, 1);
     EXPECT_TRUE(ui::app().ended());
 }

@@ -4,8 +4,9 @@
 //   changed none does not write it;
 // - a formulas file that cannot be read at exit is left as it is, and the
 //   user is told which file and why;
-// - a file the exit could not write is named, with the reason, also by the
-//   tool windows that write their records as they close;
+// - a file the exit could not write is named, with the reason and the offer
+//   to try again, also by the tool windows that write their records as they
+//   close;
 // - one exit replaces the settings file once, with every record the exit's
 //   windows wrote.
 #include <gtest/gtest.h>
@@ -46,10 +47,18 @@ constexpr const char* kCartella = "Al suo posto c'\u00e8 una cartella";
 constexpr const char* kPieno = "Disco pieno";
 constexpr const char* kSolaLettura = "File system di sola lettura";
 constexpr const char* kRifiutato = "Il suo contenuto non \u00e8 utilizzabile";
+constexpr const char* kRiprova =
+    "Scegli Riprova per tentare di nuovo prima che il programma si chiuda.";
 
-// The exit's message for the file `nativo`: text 4025, the file, the reason.
+// The message for the file `nativo`: text 4025, the file, the reason.
 std::string non_apribile(const std::string& nativo, const char* motivo) {
     return std::string(kNonApribile) + "\r\n" + nativo + "\r\n" + motivo;
+}
+
+// The exit's message for a file it could not write: as above, and the offer
+// to try again.
+std::string non_scritto(const std::string& nativo, const char* motivo) {
+    return non_apribile(nativo, motivo) + "\r\n" + kRiprova;
 }
 
 using prova::livello;
@@ -292,7 +301,7 @@ TEST_F(Uscita, AFormulasFileThatCannotBeReadAtExitIsKeptAndSaid) {
         if (*c.formula) scrivi_formula(f, 2, c.formula);
         esci(f);
         std::vector<std::string> detto;
-        if (c.motivo) detto.push_back(non_apribile(formule(), c.motivo));
+        if (c.motivo) detto.push_back(non_scritto(formule(), c.motivo));
         EXPECT_EQ(detti(), detto);
         rt::file_faults() = {};
         if (c.folder) {
@@ -371,7 +380,7 @@ TEST_F(Uscita, AFailedSettingsWriteAtExitKeepsTheFileAndIsSaidOnce) {
     const std::string nativo = impostazioni();
     rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
     esci(f);
-    EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(impostazioni(), kSolaLettura)});
+    EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(impostazioni(), kSolaLettura)});
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
 }
 
@@ -410,7 +419,7 @@ TEST_F(Uscita, EachFileTheExitCouldNotWriteIsNamedWithTheReason) {
             rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
         esci(f);
         rt::file_faults() = {};
-        EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(nativo, c.motivo)});
+        EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(nativo, c.motivo)});
         EXPECT_EQ(rt::read_file(nativo), prima);
         // The others were written.
         detti().clear();
@@ -425,14 +434,19 @@ TEST_F(Uscita, EachFileTheExitCouldNotWriteIsNamedWithTheReason) {
 TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
     const struct {
         const char* menu;
-        const char* atteso;  // text 4025 and the reason
+        const char* atteso;  // text 4025, the reason and the offer to try again
         const char* motivo;
+        const char* riprova;
     } lingue[] = {
-        {"ita", kNonApribile, kSolaLettura},
-        {"eng", "It's impossible to open the file!", "Read-only file system"},
+        {"ita", kNonApribile, kSolaLettura, kRiprova},
+        {"eng", "It's impossible to open the file!", "Read-only file system",
+         "Choose Retry to try again before the program closes."},
         {"deu", "Es ist unm\u00f6glich der File zu \u00f6ffnen!",
-         "Schreibgesch\u00fctztes Dateisystem"},
-        {"spa", "Imposible abrir el archivo!", "Sistema de archivos de solo lectura"},
+         "Schreibgesch\u00fctztes Dateisystem",
+         "W\u00e4hlen Sie Wiederholen, um es vor dem Schlie\u00dfen des Programms erneut zu "
+         "versuchen."},
+        {"spa", "Imposible abrir el archivo!", "Sistema de archivos de solo lectura",
+         "Elija Reintentar para intentarlo de nuevo antes de que el programa se cierre."},
     };
     for (const auto& l : lingue) {
         SCOPED_TRACE(l.menu);
@@ -445,7 +459,7 @@ TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
         esci(f);
         rt::file_faults() = {};
         EXPECT_EQ(detti(), std::vector<std::string>{std::string(l.atteso) + "\r\n" + nativo +
-                                                    "\r\n" + l.motivo});
+                                                    "\r\n" + l.motivo + "\r\n" + l.riprova});
     }
 }
 
@@ -487,10 +501,10 @@ TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
         rt::file_faults() = {};
         // Each tool window, then the main window's step.
         const std::string finestra =
-            c.pieno ? non_apribile(nativo, kPieno) : testo_file_lasciato(nativo);
+            c.pieno ? non_scritto(nativo, kPieno) : testo_file_lasciato(nativo);
         EXPECT_EQ(detti(),
                   (std::vector<std::string>{finestra, finestra,
-                                            non_apribile(nativo, c.pieno ? kPieno : kNegato)}));
+                                            non_scritto(nativo, c.pieno ? kPieno : kNegato)}));
         EXPECT_EQ(rt::read_file(nativo), prima);
     }
 }
@@ -533,9 +547,9 @@ TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
         detti().clear();
         esci(f);
         rt::file_faults() = {};
-        EXPECT_EQ(detti(),
-                  (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
-                                            testo_file_lasciato(formule())}));
+        EXPECT_EQ(detti(), (std::vector<std::string>{testo_file_lasciato(nativo),
+                                                     testo_file_lasciato(nativo),
+                                                     testo_file_lasciato(formule())}));
         EXPECT_EQ(rt::read_file(nativo), guasto);
     }
 }
