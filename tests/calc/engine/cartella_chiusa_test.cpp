@@ -12,19 +12,30 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/state_records.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form29.h"
+#include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
@@ -309,6 +320,134 @@ TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 2) +
                                                    livello("B+1") + ripeti(livello(), 7) + "\r\n");
     EXPECT_TRUE(nessun_ripiego());
+}
+
+// A tool window's records in the state file, saved through the window, and
+// its bytes there (the ranges the window owns).
+std::string record_di(const std::optional<rt::Bytes>& file, const std::string& finestra) {
+    std::string r;
+    if (!file) return "(none)";
+    for (const stato::Intervallo& i : stato::kIntervalli) {
+        if (finestra != i.proprietario) continue;
+        const std::size_t da = static_cast<std::size_t>(i.primo - 1) * stato::kLunghezzaRecord;
+        const std::size_t a =
+            std::min(static_cast<std::size_t>(i.ultimo) * stato::kLunghezzaRecord, file->size());
+        if (da < a) r.append(file->begin() + da, file->begin() + a);
+    }
+    return r;
+}
+
+struct FinestraStrumento {
+    const char* nome;
+    std::function<ui::Form&()> apri;
+    std::function<void(ui::Form&)> cambia;  // a value of the user's, saved at its closing
+};
+
+template <class F>
+FinestraStrumento strumento(const char* nome, std::function<void(F&)> cambia) {
+    return {nome, []() -> ui::Form& { return ui::app().form<F>(); },
+            [cambia](ui::Form& f) { cambia(static_cast<F&>(f)); }};
+}
+
+// Each tool window that keeps records in the state file, its records saved
+// by the user: opened while the data folder is closed, it says once that it
+// could not read the file, naming it and why, and shows its first-run look;
+// closed after the folder opens, it says it leaves the file as it is, and
+// writes nothing over the saved records, which the exit keeps too.
+TEST_F(CartellaChiusa, AToolWindowOpenedWhileClosedKeepsItsSavedRecords) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    const std::string stato_file = dati() + "/quorvant.mcd";
+    const FinestraStrumento finestre[] = {
+        strumento<Form30>("Form30", [](Form30& e) { e.c("Label48").set_caption("1"); }),
+        strumento<Form29>("Form29", [](Form29& t) { t.combinazione = 2; }),
+        strumento<Form5>("Form5", [](Form5& m) { m.c("visual_m").set_caption("7"); }),
+        strumento<Form6>("Form6", [](Form6& m) { m.c("stacvx", 1).set_text("7"); }),
+        strumento<Form31>("Form31", [](Form31& c) { c.c("stacx", 0).set_text("7"); }),
+        strumento<Form36>("Form36", [](Form36& v) { v.c("stacvx", 0).set_text("7"); }),
+    };
+    for (const FinestraStrumento& w : finestre) {
+        SCOPED_TRACE(w.nome);
+        Form1& f = avvia();
+        ui::Form& salvata = w.apri();
+        w.cambia(salvata);
+        salvata.unload();
+        ui::app().do_events();
+        ui::app().dispatch([&] { f.off_Click(); });
+        const auto salvato = rt::read_file(stato_file);
+        ASSERT_EQ(shown(), std::vector<std::string>{});
+        ASSERT_NE(record_di(salvato, w.nome), record_di(std::nullopt, w.nome));
+
+        Form1& g = avvia();
+        ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+        ui::Form& aperta = w.apri();
+        ASSERT_NO_FATAL_FAILURE(apri_cartella());
+        const std::string non_letto = kNonAperto + stato_file + kNegata;
+        EXPECT_EQ(shown(), std::vector<std::string>{non_letto});
+        aperta.unload();
+        ui::app().do_events();
+        EXPECT_EQ(shown(), (std::vector<std::string>{non_letto, testo_file_lasciato(stato_file)}));
+        EXPECT_EQ(rt::read_file(stato_file), salvato);
+        ui::app().dispatch([&] { g.off_Click(); });
+        EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
+    }
+    EXPECT_TRUE(nessun_ripiego());
+}
+
+// The user's places and flags of the measures window and of the equations
+// window in store.txt: the windows opened by their keys while the data
+// folder is closed take a place of their own beside the main window, and,
+// closed after the folder opens, write nothing over the user's values. The
+// equations window, which the user moves sideways, writes that move alone.
+TEST_F(CartellaChiusa, ToolWindowsOpenedWhileClosedKeepTheUsersPlacesAndFlags) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    const std::string store = dati() + "/store.txt";
+    {
+        svc::FileStore utente(store);
+        for (const auto& [chiave, valore] :
+             {std::pair{"MI_vert", "2400"}, std::pair{"MI_orr", "3600"}, std::pair{"picm", "True"},
+              std::pair{"EQ_vert", "1200"}, std::pair{"EQ_orr", "2000"}, std::pair{"pice", "-1"}})
+            utente.save("Quorvant", "posizione", chiave, valore);
+    }
+    auto valore = [&](const char* chiave) {
+        return svc::FileStore(store).get("Quorvant", "posizione", chiave, "(none)");
+    };
+
+    Form1& f = avvia();
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    premi(f, tasti::kFunzioni, fz::Misure);
+    premi(f, tasti::kFunzioni, fz::Equazioni);
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    Form28* misure = ui::app().loaded_form<Form28>();
+    Form30* equazioni = ui::app().loaded_form<Form30>();
+    ASSERT_TRUE(misure && equazioni);
+    EXPECT_NE(misure->top(), 2400);
+    equazioni->set_left(equazioni->left() + 300);
+    const int spostata = equazioni->left();
+    misure->unload();
+    equazioni->unload();
+    ui::app().do_events();
+    EXPECT_EQ(valore("MI_vert"), "2400");
+    EXPECT_EQ(valore("MI_orr"), "3600");
+    EXPECT_EQ(valore("picm"), "True");
+    EXPECT_EQ(valore("EQ_vert"), "1200");
+    EXPECT_EQ(valore("EQ_orr"), std::to_string(spostata));
+    EXPECT_EQ(valore("pice"), "-1");
+
+    // Opened again with the folder open: the user's own places.
+    premi(f, tasti::kFunzioni, fz::Misure);
+    misure = ui::app().loaded_form<Form28>();
+    ASSERT_NE(misure, nullptr);
+    EXPECT_EQ(misure->top(), 2400);
+    EXPECT_EQ(misure->left(), 3600);
+    EXPECT_NE(misure->compatta_mis, 0);
 }
 
 // The Tape cleared while the folder is closed: the clear fails and the old

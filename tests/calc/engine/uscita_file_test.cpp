@@ -20,13 +20,17 @@
 #include <vector>
 
 #include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -506,6 +510,49 @@ TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
                   (std::vector<std::string>{finestra, finestra,
                                             non_scritto(nativo, c.pieno ? kPieno : kNegato)}));
         EXPECT_EQ(rt::read_file(nativo), prima);
+    }
+}
+
+// On a fresh folder with saving at exit and loading at start ticked, the
+// vectors window's closing makes the state file, which then holds its
+// records alone. Each solver window opened then finds none of its own there
+// and opens as on a first run, saying nothing; OFF saves the whole state
+// without a word, and the next start loads it.
+TEST_F(Uscita, AStateFileAToolWindowMadeIsReadByTheOthers) {
+    const struct {
+        const char* nome;
+        std::function<void()> apri;
+    } finestre[] = {
+        {"equations", [] { ui::app().form<Form30>(); }},
+        {"triangles", [] { ui::app().form<Form29>(); }},
+        {"matrices", [] { ui::app().form<Form5>(); }},
+        {"systems", [] { ui::app().form<Form6>(); }},
+    };
+    for (const auto& w : finestre) {
+        SCOPED_TRACE(w.nome);
+        fakes = prova::avvio_pulito();
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            f.uscita_Click();
+            f.apertura_Click();
+        });
+        ASSERT_TRUE(rt::look_up(stato()).nothing());
+        ui::app().dispatch([] {
+            Form36& v = ui::app().form<Form36>();
+            v.c("stacvx", 0).set_text("7");
+            v.unload();
+        });
+        ui::app().do_events();
+        ASSERT_TRUE(rt::look_up(stato()).file());
+        detti().clear();
+        ui::app().dispatch(w.apri);
+        EXPECT_EQ(detti(), std::vector<std::string>{});
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        esci(f);
+        EXPECT_EQ(detti(), std::vector<std::string>{});
+        avvia();
+        EXPECT_EQ(sh().stackx, 7);
+        EXPECT_EQ(detti(), std::vector<std::string>{});
     }
 }
 
