@@ -20,9 +20,6 @@ namespace calc {
 
 namespace {
 
-constexpr const char* kApp = "Quorvant";
-constexpr const char* kSezione = "posizione";
-
 // Names of months and weekdays by platform language.
 struct NomiData {
     std::string_view lingua;

@@ -4,8 +4,6 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/scheda_tasti.h"
 #include "calc/engine/shared.h"
-#include "platform/runtime/numtext.h"
-#include "platform/services/services.h"
 #include "platform/ui/application.h"
 
 namespace calc {
@@ -30,9 +28,6 @@ const ControlSpec kControlli[] = {
     {Kind::TextBox, "Text4", -1, "", 0, 315, 2880, 5760, "",
      sp::Multiline | sp::Locked | sp::VScrollBars | sp::Hidden, &kFontScheda},
 };
-
-constexpr const char* kApp = "Quorvant";
-constexpr const char* kSezione = "posizione";
 
 void fuoco_al_principale() {
     if (Form1* f = principale_caricata()) f->set_focus();

@@ -22,7 +22,6 @@ using ui::Kind;
 namespace fl = ui::spec;
 
 constexpr const char* kApp = "Quorvant";
-constexpr const char* kSezione = "posizione";
 constexpr double kNomeMassimo = 2540;
 constexpr double kValoreMassimo = 1660;
 
