@@ -594,6 +594,7 @@ void Form1::off_Click() {
     // The main window loaded first is never reached above: unload it now.
     if (!a.ended() && loaded()) unload();
     scrivi_o_riprova(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
+    impostazioni::chiudi_raccolta();
 }
 
 void Form1::impostazioni_per_uscita() {
@@ -717,7 +718,9 @@ void Form1::Form_Unload(int& /*cancel*/) {
             return true;
         });
     }
+    // Declined, what could not be written is said once, not again by OFF.
     scrivi_o_riprova(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
+    impostazioni::chiudi_raccolta();
     a.mouse_pointer = 0;
     a.end();
 }

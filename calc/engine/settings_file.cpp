@@ -231,9 +231,14 @@ void raccogli_uscita() {
 }
 
 bool scrivi_raccolti() {
-    Raccolta r = std::exchange(raccolta(), Raccolta{});
-    if (!r.file) return true;
-    return scrivi_file(*r.file);
+    Raccolta& r = raccolta();
+    if (r.file && !scrivi_file(*r.file)) return false;
+    r = Raccolta{};
+    return true;
+}
+
+void chiudi_raccolta() {
+    raccolta() = Raccolta{};
 }
 
 }  // namespace impostazioni

@@ -57,11 +57,15 @@ bool salva_colori_finestre();
 
 // The exit gathers its records: from raccogli_uscita() on (a second call
 // changes nothing), the writes above go into one copy of the file, read at
-// the first of them, and scrivi_raccolti() replaces the file with it once, so that a program killed
-// during the exit leaves the old file or the new one. scrivi_raccolti() is
-// false when that write failed; true when nothing was gathered.
+// the first of them, and scrivi_raccolti() replaces the file with it once,
+// so that a program killed during the exit leaves the old file or the new
+// one. scrivi_raccolti() is false when that write failed, the copy kept for
+// another try; true, the gathering over, when it was written or nothing was
+// gathered. chiudi_raccolta() ends the gathering, dropping a copy not
+// written.
 void raccogli_uscita();
 bool scrivi_raccolti();
+void chiudi_raccolta();
 
 }  // namespace impostazioni
 

@@ -388,6 +388,24 @@ TEST_F(Uscita, AFailedSettingsWriteAtExitKeepsTheFileAndIsSaidOnce) {
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
 }
 
+// The one write of the settings at the exit fails and the user chooses to
+// try again once the folder takes it: the exit's records are written then.
+TEST_F(Uscita, AFailedSettingsWriteAtExitIsWrittenByATryAgain) {
+    Form1& f = avvia();
+    ui::app().dispatch([&] { f.uscita_Click(); });
+    const std::string nativo = impostazioni();
+    rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
+    fakes.dialogs->while_open = [](const std::string&) { rt::file_faults() = {}; };
+    fakes.dialogs->answers = {4};
+    detti().clear();
+    f.c("Combo1").set_list_index(2);  // a slide interval of 3 seconds, an exit record
+    esci(f);
+    EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(nativo, kSolaLettura)});
+    const auto dopo = rt::read_file(nativo);
+    ASSERT_TRUE(dopo);
+    EXPECT_EQ(rt::RecordBuffer(impostazioni::kLunghezzaRecord, *dopo).get_i16(27), 3);
+}
+
 // Each file the exit could not write is named after text 4025 with the
 // reason, and keeps its bytes: the disk full under the state file or the
 // formulas file (a formula typed on level 3 with loading and saving on), the
