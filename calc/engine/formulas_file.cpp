@@ -83,11 +83,10 @@ bool salva_uscita() {
     // Another calculator, or another program, may have changed other levels
     // since: they are taken from the file as it is now.
     const auto tenuto = tieni_file(nativo);
+    // A file that cannot be read is not written over; a second try reads it
+    // again.
     std::optional<rt::Bytes> vecchi = rt::read_existing(nativo);
-    if (!vecchi) {
-        da_lasciare() = true;
-        return false;
-    }
+    if (!vecchi) return false;
     return rt::write_file_atomic(nativo, contenuto_unito(*vecchi, sh(), propri));
 }
 

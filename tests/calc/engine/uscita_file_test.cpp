@@ -388,22 +388,50 @@ TEST_F(Uscita, AFailedSettingsWriteAtExitKeepsTheFileAndIsSaidOnce) {
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
 }
 
-// The one write of the settings at the exit fails and the user chooses to
-// try again once the folder takes it: the exit's records are written then.
-TEST_F(Uscita, AFailedSettingsWriteAtExitIsWrittenByATryAgain) {
-    Form1& f = avvia();
-    ui::app().dispatch([&] { f.uscita_Click(); });
-    const std::string nativo = impostazioni();
-    rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
-    fakes.dialogs->while_open = [](const std::string&) { rt::file_faults() = {}; };
-    fakes.dialogs->answers = {4};
-    detti().clear();
-    f.c("Combo1").set_list_index(2);  // a slide interval of 3 seconds, an exit record
-    esci(f);
-    EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(nativo, kSolaLettura)});
-    const auto dopo = rt::read_file(nativo);
-    ASSERT_TRUE(dopo);
-    EXPECT_EQ(rt::RecordBuffer(impostazioni::kLunghezzaRecord, *dopo).get_i16(27), 3);
+// Each write the exit does for the user fails, and the user chooses to try
+// again once the file can be read and written: the settings (the rename
+// refused), the state (the same), the formulas (the file unreadable). The
+// second try writes what the run holds: the slide interval of 3 seconds, x
+// = 7, the formula "k-1" on level 3 beside the file's "x*7".
+TEST_F(Uscita, AWriteTheExitCouldNotDoIsDoneByATryAgain) {
+    struct Caso {
+        const char* nome;
+        std::string (Uscita::*file)();
+        bool illeggibile;  // the file unreadable, else its rename refused
+        const char* motivo;
+    } casi[] = {
+        {"the settings file", &Uscita::impostazioni, false, kSolaLettura},
+        {"the state file", &Uscita::stato, false, kSolaLettura},
+        {"the formulas file", &Uscita::formule, true, kNegato},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        Form1& f = avvia();
+        scrivi_formula(f, 3, "k-1");
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        f.c("Combo1").set_list_index(2);
+        const std::string nativo = (this->*c.file)();
+        if (c.illeggibile)
+            rt::file_faults().unreadable = [nativo](const std::string& p) { return p == nativo; };
+        else
+            rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
+        fakes.dialogs->while_open = [](const std::string&) { rt::file_faults() = {}; };
+        fakes.dialogs->answers = {4};
+        detti().clear();
+        esci(f);
+        EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(nativo, c.motivo)});
+        const auto impostate = rt::read_file(impostazioni());
+        ASSERT_TRUE(impostate);
+        EXPECT_EQ(rt::RecordBuffer(impostazioni::kLunghezzaRecord, *impostate).get_i16(27), 3);
+        detti().clear();
+        avvia();
+        EXPECT_EQ(sh().stackx, 7);
+        EXPECT_EQ(sh().formule[0], "x*7");
+        EXPECT_EQ(sh().formule[3], "k-1");
+        EXPECT_TRUE(detti().empty()) << detti().front();
+    }
 }
 
 // Each file the exit could not write is named after text 4025 with the
