@@ -55,6 +55,17 @@ bool leggi_stato_finestra(int primo, int ultimo,
                           const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
                           RecordiFinestra& recordi) {
     const std::string percorso = percorso_stato_principale();
+    // No file yet: the empty window. A place that cannot be looked at is a
+    // file the window could not read, never "no file".
+    const rt::Lookup trovato = rt::look_up(rt::native_path(percorso));
+    if (trovato.nothing()) {
+        vuoto = true;
+        return true;
+    }
+    if (trovato.unknown()) {
+        recordi.non_letti(trovato.error);
+        return false;
+    }
     bool letto = false;
     errno = 0;
     try {
@@ -70,10 +81,6 @@ bool leggi_stato_finestra(int primo, int ultimo,
         letto = false;
     }
     const int errore = errno;
-    if (!letto && !rt::file_exists(rt::native_path(percorso))) {
-        letto = true;
-        vuoto = true;
-    }
     if (!letto) recordi.non_letti(errore);
     return letto;
 }
@@ -81,18 +88,21 @@ bool leggi_stato_finestra(int primo, int ultimo,
 void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
                            const RecordiFinestra& recordi) {
     if (!recordi.scrivibili()) return;
-    auto& a = ui::app();
-    a.mouse_pointer = 11;
-    bool ok = false;
-    errno = 0;
-    try {
-        ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    const int errore = errno;
-    a.mouse_pointer = 0;
-    if (!ok) avvisa_file_non_aperto(percorso_stato_principale(), errore);
+    scrivi_o_riprova(percorso_stato_principale(), [&] {
+        auto& a = ui::app();
+        a.mouse_pointer = 11;
+        bool ok = false;
+        errno = 0;
+        try {
+            ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        const int errore = errno;
+        a.mouse_pointer = 0;
+        errno = errore;
+        return ok;
+    });
 }
 
 std::size_t caratteri(std::string_view t) {

@@ -23,17 +23,17 @@ bool carica_in_apertura();
 bool salva_in_uscita();
 
 // Reads the state file for a window whose records are primo to ultimo:
-// false, noted in `recordi`, when it cannot be read or `leggi` refuses it. A
-// missing file, or one that never held those records (all their bytes 0),
-// reads as `vuoto` without calling `leggi`.
+// false, noted in `recordi`, when it cannot be read, its place cannot be
+// looked at, or `leggi` refuses it. A file that is surely missing, or one
+// that never held those records (all their bytes 0), reads as `vuoto`
+// without calling `leggi`.
 bool leggi_stato_finestra(int primo, int ultimo,
                           const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
                           RecordiFinestra& recordi);
 // Writes the window's records with `scrivi` into the state file, the busy
 // pointer shown meanwhile; message 4025, with the file and why, when that
-// fails. A window whose
-// load could not read its `recordi` writes nothing
-// (RecordiFinestra::scrivibili).
+// fails (during the exit with the offer to try again). A window whose load
+// could not read its `recordi` writes nothing (RecordiFinestra::scrivibili).
 void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
                            const RecordiFinestra& recordi);
 

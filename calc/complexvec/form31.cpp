@@ -247,6 +247,8 @@ void Form31::Form_Load() {
     passo([&] {
         finestra_compatta = rt::val(store.get(kApp, kSezione, "picc_c", "0")) != 0 ? -1 : 0;
         finestra_minima = rt::val(store.get(kApp, kSezione, "piccom", "0")) != 0 ? -1 : 0;
+        nota_mostrato("picc_c", finestra_compatta ? "-1" : "0");
+        nota_mostrato("piccom", finestra_minima ? "-1" : "0");
     });
     passo([&] {
         c("ics").set_visible(true);

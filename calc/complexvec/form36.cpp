@@ -316,6 +316,7 @@ void Form36::Form_Load() {
     };
     passo([&] {
         finestra_minima_ve = rt::val(store.get(kApp, kSezione, "piccomv", "0")) != 0 ? -1 : 0;
+        nota_mostrato("piccomv", finestra_minima_ve ? "-1" : "0");
         applica_layout();
     });
     entrata_modificata = 0;
@@ -327,6 +328,7 @@ void Form36::Form_Load() {
     }
     passo([&] {
         modo_quaterne = rt::val(store.get(kApp, kSezione, "quat", "0")) != 0 ? -1 : 0;
+        nota_mostrato("quat", modo_quaterne ? "-1" : "0");
         if (modo_quaterne) {
             set_caption(testo(204));
             c("Frame1").set_visible(false);

@@ -238,13 +238,12 @@ bool leggi_file(const std::string& percorso,
 bool aggiorna_file(const std::string& percorso,
                    const std::function<void(rt::RecordBuffer&)>& scrivi) {
     const std::string nativo = rt::native_path(percorso);
-    rt::Bytes esistenti;
-    if (rt::file_exists(nativo)) {
-        auto bytes = rt::read_file(nativo);
-        if (!bytes) return false;
-        esistenti = std::move(*bytes);
-    }
-    rt::RecordBuffer file(kLunghezzaRecord, std::move(esistenti));
+    // Only where surely no file is there does the file start from nothing:
+    // one that cannot be read, or whose place cannot be looked at, is left
+    // as it is.
+    std::optional<rt::Bytes> esistenti = rt::read_existing(nativo);
+    if (!esistenti) return false;
+    rt::RecordBuffer file(kLunghezzaRecord, std::move(*esistenti));
     scrivi(file);
     return rt::write_file_atomic(nativo, file.bytes());
 }

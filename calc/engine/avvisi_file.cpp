@@ -95,6 +95,58 @@ bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& s
     return scritto;
 }
 
+std::string testo_impostazioni_non_lette(const std::string& nativo, int errore) {
+    return testo_file_non_aperto(nativo, errore) + "\r\n" + nella_lingua(11561);
+}
+
+std::string testo_impostazioni_lasciate(const std::string& nativo, int errore, bool lavoro_perso) {
+    std::string t =
+        testo_file_lasciato(nativo) + "\r\n" + testo_motivo(motivo_file(nativo, errore));
+    if (lavoro_perso) t += "\r\n" + nella_lingua(11562);
+    return t;
+}
+
+std::string con_riprova(const std::string& testo) {
+    return testo + "\r\n" + nella_lingua(11563);
+}
+
+namespace {
+
+bool& uscita_in_corso() {
+    static bool si = false;
+    return si;
+}
+
+}  // namespace
+
+void in_uscita(bool si) {
+    uscita_in_corso() = si;
+}
+
+bool in_uscita() {
+    return uscita_in_corso();
+}
+
+bool scrivi_o_riprova(const std::string& percorso, const std::function<bool()>& scrivi) {
+    if (!in_uscita()) return scrivi_o_avvisa(percorso, scrivi);
+    constexpr int kRiprovaAnnulla = 5, kAttenzione = 48, kRiprova = 4;
+    for (;;) {
+        bool scritto = false;
+        errno = 0;
+        try {
+            scritto = scrivi();
+        } catch (const std::exception&) {
+            scritto = false;
+        }
+        const int errore = errno;
+        if (scritto) return true;
+        const std::string t = percorso.empty()
+                                  ? nella_lingua(4025)
+                                  : testo_file_non_aperto(rt::native_path(percorso), errore);
+        if (ui::msgbox(con_riprova(t), kRiprovaAnnulla | kAttenzione) != kRiprova) return false;
+    }
+}
+
 bool conserva_file_rifiutato(const std::string& nativo) {
     auto copia = rt::keep_bad_copy(nativo);
     if (!copia) return false;

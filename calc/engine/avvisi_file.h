@@ -55,6 +55,28 @@ inline bool leggi_o_avvisa(const std::string& percorso, const std::function<bool
     return scrivi_o_avvisa(percorso, leggi);
 }
 
+// The start could not read the settings file at the native path `nativo`
+// (`errore` as above): text 4025, the file and why, then what the session
+// does meanwhile.
+std::string testo_impostazioni_non_lette(const std::string& nativo, int errore);
+// The exit cannot read that file either: the file was not read at start and
+// is not written over (text 11549), why it still cannot be read, and, when
+// `lavoro_perso`, that the session's formulas and state are not saved
+// because whether the user's settings ask for it is not known.
+std::string testo_impostazioni_lasciate(const std::string& nativo, int errore, bool lavoro_perso);
+// `testo` followed by the offer to try again before the program closes, for
+// a message with Retry and Cancel.
+std::string con_riprova(const std::string& testo);
+
+// The exit of the run has begun (true) or a new run starts (false). While
+// the exit runs, a write of what it saves that fails offers to try again.
+void in_uscita(bool si);
+bool in_uscita();
+// Runs `scrivi` as scrivi_o_avvisa does. During the exit its failure is
+// told with the offer to try again (Retry and Cancel), and Retry runs it
+// again. False when it failed in the end.
+bool scrivi_o_riprova(const std::string& percorso, const std::function<bool()>& scrivi);
+
 // Keeps the bytes of the refused file `nativo` as its ".bad" copy and says
 // so in a message box. False when no copy could be made: the caller must
 // then not write over the file.

@@ -20,9 +20,6 @@ namespace calc {
 
 namespace {
 
-constexpr const char* kApp = "Quorvant";
-constexpr const char* kSezione = "posizione";
-
 // Names of months and weekdays by platform language.
 struct NomiData {
     std::string_view lingua;
@@ -245,11 +242,7 @@ void Form4::Form_Unload(int& /*cancel*/) {
         auto uscita = su_uscita;
         uscita();
     }
-    if (salva_posizione && height() > 500) {
-        auto& store = *svc::get().store;
-        store.save(kApp, kSezione, "CA_vert", std::to_string(top()));
-        store.save(kApp, kSezione, "CA_orr", std::to_string(left()));
-    }
+    if (salva_posizione && height() > 500) salva_posto(*this, "CA_vert", "CA_orr");
 }
 
 void Form4::ling4() {

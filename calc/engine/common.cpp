@@ -85,22 +85,27 @@ std::string dir_windows() {
     return folder;
 }
 
-bool esiste_file(const std::string& path) {
+rt::Lookup cerca_file(const std::string& path) {
     std::string native = rt::native_path(path);
     auto slash = native.find_last_of('/');
     std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-    if (name.find_first_of("*?") == std::string::npos) return rt::file_exists(native);
+    if (name.find_first_of("*?") == std::string::npos) return rt::look_up(native);
     std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
     if (folder.empty()) folder = "/";
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    std::filesystem::directory_iterator it(folder, ec);
+    for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
         if (entry.empty() || entry[0] == '.') continue;
-        if (!it->is_regular_file(ec)) continue;
-        if (fnmatch(name.c_str(), entry.c_str(), 0) == 0) return true;
+        if (fnmatch(name.c_str(), entry.c_str(), 0) != 0) continue;
+        std::error_code tipo;
+        if (it->is_regular_file(tipo)) return {rt::Lookup::Found::file, 0};
     }
-    return false;
+    // A folder that is not there holds no file; one that cannot be read
+    // leaves no answer.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        return {rt::Lookup::Found::unknown, ec.value()};
+    return {rt::Lookup::Found::nothing, 0};
 }
 
 void in_primo_piano() {
@@ -302,10 +307,21 @@ void scegli_suono(ui::Form& finestra, int modo) {
 
 void salva_posto_finestra(ui::Form& finestra, const char* prefisso) {
     if (finestra.height() <= 500) return;
-    auto& store = *svc::get().store;
     const std::string p = prefisso;
-    store.save("Quorvant", "posizione", p + "_vert", rt::cstr(finestra.top()));
-    store.save("Quorvant", "posizione", p + "_orr", rt::cstr(finestra.left()));
+    salva_posto(finestra, (p + "_vert").c_str(), (p + "_orr").c_str());
+}
+
+void salva_posto(const ui::Form& finestra, const char* chiave_top, const char* chiave_left) {
+    auto& store = *svc::get().store;
+    const ui::Corner aperta = finestra.place_when_shown();
+    store.note_shown("Quorvant", "posizione", chiave_top, rt::cstr(aperta.top));
+    store.note_shown("Quorvant", "posizione", chiave_left, rt::cstr(aperta.left));
+    store.save("Quorvant", "posizione", chiave_top, rt::cstr(finestra.top()));
+    store.save("Quorvant", "posizione", chiave_left, rt::cstr(finestra.left()));
+}
+
+void nota_mostrato(const char* chiave, const std::string& testo) {
+    svc::get().store->note_shown("Quorvant", "posizione", chiave, testo);
 }
 
 }  // namespace calc

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/files.h"
+
 namespace ui {
 class Control;
 class Form;
@@ -33,9 +35,13 @@ void suono_fine_calcolo();
 // root folder.
 std::string dir_windows();
 
-// True when the path names at least one ordinary file (not hidden, not a
-// folder); "*" and "?" in the file name match as wildcards.
-bool esiste_file(const std::string& path);
+// What a look at the path finds, as rt::look_up tells it: an ordinary file
+// (not hidden), nothing, or no answer and why. "*" and "?" in the file name
+// match as wildcards: a file is there when one ordinary file matches,
+// nothing when none does, no answer when the folder cannot be read. No
+// answer is never "no file": the caller treats it as a file it could not
+// read.
+rt::Lookup cerca_file(const std::string& path);
 
 // Puts the window in finestra_primo_piano above every other window (or back
 // into the normal order), showing it without activating it.
@@ -115,7 +121,18 @@ void spunta_menu_suono(ui::Form& finestra);
 // shows message 4025.
 void scegli_suono(ui::Form& finestra, int modo);
 // The window's position saved as <prefisso>_vert and <prefisso>_orr, unless
-// the window is rolled up to its title bar.
+// the window is rolled up to its title bar (as salva_posto).
 void salva_posto_finestra(ui::Form& finestra, const char* prefisso);
+// The window's place saved into the settings store (application "Quorvant",
+// section "posizione") as `chiave_top` and `chiave_left`. The place it was
+// first shown at is the one the run showed for those keys: where the store
+// could not be read when the window was placed, a window the user did not
+// move writes nothing over the place the store holds.
+void salva_posto(const ui::Form& finestra, const char* chiave_top, const char* chiave_left);
+// A value of the settings store ("Quorvant", "posizione") as the window shows
+// it once read, in the text its closing saves: where the store could not be
+// read, a closing that saves it unchanged writes nothing over the value the
+// store holds.
+void nota_mostrato(const char* chiave, const std::string& testo);
 
 }  // namespace calc

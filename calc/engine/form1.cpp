@@ -95,6 +95,7 @@ constexpr Semplice<Form1> kSemplici[] = {
     {"VScroll1", Evento::GotFocus, &Form1::VScroll1_GotFocus},
     {"VScroll1", Evento::Scroll, &Form1::VScroll1_Scroll},
     {"Timer3", Evento::Timer, &Form1::Timer3_Timer},
+    {"rilettura", Evento::Timer, &Form1::rilettura_Timer},
     {"guida", Evento::Click, &Form1::guida_Click},
     {"ita", Evento::Click, &Form1::ita_Click},
     {"deu", Evento::Click, &Form1::deu_Click},
@@ -372,6 +373,7 @@ void Form1::Form_Load() {
     auto& store = *svc::get().store;
     passo_caricamento([&] {
         calcolatrice_piccola = come_logico(store.get(kApp, kSezione, "pic", "0")) ? -1 : 0;
+        nota_mostrato("pic", calcolatrice_piccola ? "-1" : "0");
         if (calcolatrice_piccola) set_height(kAltezzaCompatta);
     });
     passo_caricamento([&] {
@@ -407,7 +409,8 @@ void Form1::Form_Load() {
     passo_caricamento([&] {
         // The mark beside the photo number while the slide show runs.
         std::string segno = svc::get().paths->install_folder() + "/resources/diapositive.bmp";
-        if (rt::file_exists(segno)) c("Image2").set_picture(segno);
+        // A mark that cannot be looked at is not shown.
+        if (rt::look_up(segno).file()) c("Image2").set_picture(segno);
     });
     passo_caricamento([&] {
         // The interval list shows the stored interval, so an exit writes it back.
@@ -466,6 +469,16 @@ void Form1::Form_Load() {
         c("sinistra").set_checked(true);
     });
     passo_caricamento([&] { imposta(); });
+    passo_caricamento([&] {
+        // The settings the start could not read: put in force once read.
+        impostazioni::alla_rilettura() = [] {
+            if (Form1* f = principale_caricata()) {
+                f->c("rilettura").set_enabled(false);
+                f->applica_impostazioni();
+            }
+        };
+        c("rilettura").set_enabled(impostazioni::non_letto());
+    });
 }
 
 void Form1::inizializzazione() {
@@ -571,13 +584,37 @@ void Form1::inizializzazione() {
 void Form1::off_Click() {
     suono_tasto();
     auto& a = ui::app();
+    in_uscita(true);
+    // The user's settings decide what the windows closed from here on save.
+    impostazioni_per_uscita();
     // The settings records of every window closed from here on go into the
     // file at once, at the end of the main window's unload.
     impostazioni::raccogli_uscita();
     scarica_dalla_piu_recente(nullptr);
     // The main window loaded first is never reached above: unload it now.
     if (!a.ended() && loaded()) unload();
-    scrivi_o_avvisa(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
+    scrivi_o_riprova(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
+    impostazioni::chiudi_raccolta();
+}
+
+void Form1::impostazioni_per_uscita() {
+    if (impostazioni_chieste_ || !impostazioni::non_letto()) return;
+    impostazioni_chieste_ = true;
+    const std::string nativo = rt::native_path(impostazioni::percorso());
+    constexpr int kRiprovaAnnulla = 5, kAttenzione = 48, kRiprova = 4;
+    for (;;) {
+        errno = 0;
+        if (impostazioni::rileggi()) {
+            c("rilettura").set_enabled(false);
+            applica_impostazioni();
+            return;
+        }
+        const int errore = errno;
+        // What the session then saves is what its own menus say.
+        const bool perso = !c("uscita").checked();
+        const std::string t = testo_impostazioni_lasciate(nativo, errore, perso);
+        if (ui::msgbox(con_riprova(t), kRiprovaAnnulla | kAttenzione) != kRiprova) return;
+    }
 }
 
 void Form1::Fine_Click() {
@@ -612,34 +649,39 @@ void Form1::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
 
     // Each step is tried even when an earlier one failed; every failure is
-    // shown (a step that writes a file names it and why), and the program
-    // ends in any case. The settings records of the exit, this window's and
-    // those of the windows it closes, replace the settings file once, at the
-    // end.
+    // shown (a step that writes a file names it and why, and offers to try
+    // again), and the program ends in any case. The settings records of the
+    // exit, this window's and those of the windows it closes, replace the
+    // settings file once, at the end; settings the start could not read are
+    // read first, or the user is told what is not saved.
+    in_uscita(true);
+    impostazioni_per_uscita();
     impostazioni::raccogli_uscita();
     scrivi_o_avvisa({}, [&] {
         for (const char* nome : {"prog.rg2", "prog.rg3"}) {
             s.percorso_file = cartella_programma_con_separatore() + nome;
-            if (esiste_file(s.percorso_file)) rt::remove_file(rt::native_path(s.percorso_file));
+            // Old work files: one that cannot be looked at stays where it is.
+            if (cerca_file(s.percorso_file).file())
+                rt::remove_file(rt::native_path(s.percorso_file));
         }
         return true;
     });
-    scrivi_o_avvisa(impostazioni::percorso(), [&] {
-        std::int16_t secondi = 10;
-        if (ui::Control* combo = find("Combo1")) {
-            double n = rt::int_part(rt::val(combo->text()));
-            if (n >= 1 && n <= impostazioni::kSecondiMax) secondi = static_cast<std::int16_t>(n);
-        }
-        s.secondi_diapositive = secondi;
-        ui::Control* grna = find("grna");
-        std::int16_t tick = grna && grna->checked() ? -1 : 0;
-        return impostazioni::salva_uscita(tick);
-    });
+    // Settings still unread were told above: no write of them is tried.
+    if (!impostazioni::non_letto())
+        scrivi_o_riprova(impostazioni::percorso(), [&] {
+            std::int16_t secondi = 10;
+            if (ui::Control* combo = find("Combo1")) {
+                double n = rt::int_part(rt::val(combo->text()));
+                if (n >= 1 && n <= impostazioni::kSecondiMax)
+                    secondi = static_cast<std::int16_t>(n);
+            }
+            s.secondi_diapositive = secondi;
+            ui::Control* grna = find("grna");
+            std::int16_t tick = grna && grna->checked() ? -1 : 0;
+            return impostazioni::salva_uscita(tick);
+        });
     scrivi_o_avvisa({}, [&] {
-        if (height() > 1000) {
-            store.save(kApp, kSezione, "verticale", rt::cstr(top()));
-            store.save(kApp, kSezione, "orrizzontale", rt::cstr(left()));
-        }
+        if (height() > 1000) salva_posto(*this, "verticale", "orrizzontale");
         store.save(kApp, kSezione, "pic", calcolatrice_piccola ? "-1" : "0");
         return true;
     });
@@ -656,12 +698,12 @@ void Form1::Form_Unload(int& /*cancel*/) {
             raccogli_didascalie();
             return true;
         });
-        // A state file this run could not read is not written over: the
-        // message says so, as for the formulas file.
-        if (stato::lasciato(percorso_stato)) {
+        // A state file this run could not read, or did not load at start,
+        // is not written over: the message says so, as for the formulas file.
+        if (stato::lasciato(percorso_stato) || stato::principale_lasciato(percorso_stato)) {
             avvisa_file_lasciato(percorso_stato);
         } else {
-            scrivi_o_avvisa(percorso_stato, [&] {
+            scrivi_o_riprova(percorso_stato, [&] {
                 a.mouse_pointer = 11;
                 const bool ok = file_stato().scrivi_stato(percorso_stato);
                 const int errore = errno;
@@ -670,13 +712,15 @@ void Form1::Form_Unload(int& /*cancel*/) {
                 return ok;
             });
         }
-        scrivi_o_avvisa(formule_file::percorso(), [&] { return file_stato().scrivi_formule(); });
+        scrivi_o_riprova(formule_file::percorso(), [&] { return file_stato().scrivi_formule(); });
         scrivi_o_avvisa({}, [&] {
             scarica_altre_finestre();
             return true;
         });
     }
-    scrivi_o_avvisa(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
+    // Declined, what could not be written is said once, not again by OFF.
+    scrivi_o_riprova(impostazioni::percorso(), [] { return impostazioni::scrivi_raccolti(); });
+    impostazioni::chiudi_raccolta();
     a.mouse_pointer = 0;
     a.end();
 }

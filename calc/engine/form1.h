@@ -172,6 +172,13 @@ class Form1 : public ui::Form {
     std::int16_t finestra_appena_aperta = 0;
     // A language menu: lingua, settings record 14 at once, the language routine.
     void scegli_lingua(const char* codice);
+    // The settings the start could not read, read since: the user's settings
+    // put in force in this window and the open ones (language, colours,
+    // menus, date format, photos); the panel and level in use stay.
+    void applica_impostazioni();
+    // While the settings file the start could not read still cannot be read,
+    // it is looked at again each second; read, its settings are put in force.
+    void rilettura_Timer();
     // Focus back to ENT unless recording or showing the program.
     void ridai_fuoco_entra();
 
@@ -304,6 +311,11 @@ class Form1 : public ui::Form {
     LatoTape& lato_tape();
 
   private:
+    // Settings the start could not read, at the exit: read now and put in
+    // force, or the user told which work is not saved and why, with the
+    // offer to try again; asked once.
+    void impostazioni_per_uscita();
+    bool impostazioni_chieste_ = false;
     std::unique_ptr<PannelloFormula> pannello_;
     std::unique_ptr<LatoTape> lato_tape_;
 

@@ -22,9 +22,10 @@ constexpr int kImmagineChiusa = 11120;
 constexpr const char* kEtichettePecore[] = {"Label2", "Label3", "Label4", "Label5"};
 
 // Photos on disk: a file exists when it is an ordinary file, and it is
-// readable when the picture service can load it.
+// readable when the picture service can load it. A photo whose place cannot
+// be looked at is not shown, as a missing one: nothing is written from it.
 album::Foto foto_su_disco() {
-    return {[](const std::string& percorso) { return esiste_file(percorso); },
+    return {[](const std::string& percorso) { return cerca_file(percorso).file(); },
             [](const std::string& percorso) {
                 auto& pictures = svc::get().pictures;
                 return pictures && pictures->size(rt::native_path(percorso)).has_value();

@@ -12,12 +12,15 @@
 #include "calc/engine/form2.h"
 #include "calc/engine/form3.h"
 #include "calc/engine/form32.h"
+#include "calc/engine/logica/album.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/registri.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
+#include "calc/engine/state_file.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
 
@@ -278,6 +281,84 @@ void Form1::Form_Activate() {
     finestra_appena_aperta = 0;
 }
 
+// Settings read late --------------------------------------------------------------
+
+void Form1::applica_impostazioni() {
+    Shared& s = sh();
+    // Each step on its own: one that fails leaves the others in force.
+    auto passo = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::runtime_error&) {
+            svc::get().sound->beep();
+        }
+    };
+    passo([&] {
+        ling1();
+        lingua_alle_finestre();
+    });
+    passo([&] { colora(); });
+    passo([&] {
+        spunta_suono(*this, s.modo_suono == 1 ? "suo1" : s.modo_suono != 0 ? "suo" : "suo2");
+    });
+    passo([&] {
+        c("grna").set_checked(s.gradi_dms != 0);
+        c("grde").set_checked(s.gradi_dms == 0);
+    });
+    passo([&] {
+        const bool usa = s.formato_usa != 0;
+        c("usa").set_checked(usa);
+        c("eur").set_checked(!usa);
+        c("indica").set_caption(usa ? "U" : "E");
+        c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa ? "." : ",");
+    });
+    passo([&] {
+        c("uscita").set_checked(s.salva_in_uscita != 0);
+        c("apertura").set_checked(s.carica_in_apertura != 0);
+        c("slv").set_caption(std::string(s.salva_in_uscita != 0 ? "S" : "") +
+                             (s.carica_in_apertura != 0 ? "C" : ""));
+    });
+    passo([&] {
+        c("reg_s").set_checked(s.tape_menu != 0);
+        if (s.tape_menu != 0) s.tape_acceso = -1;
+    });
+    passo([&] {
+        c("sinistra").set_checked(s.allinea_sinistra == -1);
+        c("visualizzatore")
+            .set_alignment(s.allinea_sinistra == -1 ? ui::Align::Left : ui::Align::Right);
+    });
+    passo([&] {
+        if (s.numero_foto == 0) s.numero_foto = 1;
+        ui::Control& barra = c("VScroll1");
+        if (barra.value() == s.numero_foto)
+            VScroll1_Change();
+        else
+            barra.set_value(s.numero_foto);
+    });
+    passo([&] {
+        const int n = static_cast<int>(rt::val(rt::mid(s.cartella_foto, 6, 1)));
+        ui::Control& scelta = c("Option1", n - 1);
+        if (scelta.value() == 1)
+            Option1_Click(n - 1);
+        else
+            scelta.set_value(1);
+    });
+    passo([&] { c("Combo1").set_list_index(album::voce_intervallo(s.secondi_diapositive)); });
+    // Loading at start is the user's choice, which the start could not know:
+    // the state file it did not load is not written over at exit.
+    if (s.carica_in_apertura != 0) stato::non_caricato_all_avvio(percorso_stato_principale());
+}
+
+void Form1::rilettura_Timer() {
+    if (!impostazioni::non_letto()) {
+        c("rilettura").set_enabled(false);
+        return;
+    }
+    if (!impostazioni::rileggi()) return;
+    c("rilettura").set_enabled(false);
+    applica_impostazioni();
+}
+
 void Form1::ita_Click() {
     scegli_lingua("it");
 }
@@ -479,11 +560,11 @@ void Form1::Sveglia_Click() {
     } else if (s.vista_programma == 0) {
         c("display").set_focus();
     }
-    // The executable itself, no arguments, no shell; a missing program starts
-    // nothing and says nothing.
+    // The executable itself, no arguments, no shell; a missing program, or
+    // one whose place cannot be looked at, starts nothing and says nothing.
     try {
         std::string percorso = percorso_tempallo();
-        if (!rt::file_exists(percorso)) return;
+        if (!rt::look_up(percorso).file()) return;
         svc::get().processes->start(percorso, {}, svc::WindowState::kNormal);
     } catch (const std::exception&) {
     }

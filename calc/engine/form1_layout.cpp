@@ -298,6 +298,7 @@ constexpr ui::ControlSpec kLayout[] = {
     {Kind::VScroll, "VScroll1", -1, "", 3925, 1800, 255, 1935, "", Hidden},
     {Kind::ComboBox, "Combo1", -1, "", 3840, 4200, 495, 315, "", Hidden, nullptr, kGrey, kYellow},
     {Kind::Timer, "Timer3", -1, "", 0, 0, 0, 0, "", Disabled},
+    {Kind::Timer, "rilettura", -1, "", 0, 0, 0, 0, "", Disabled},
 
     // Sheep game, in the photo area. Its labels stay in the left margin,
     // outside the field that the game copies onto the window.
@@ -353,6 +354,7 @@ constexpr ui::ControlSpec kLayout[] = {
 constexpr ControlExtra kExtras[] = {
     {.name = "Timer1", .interval = 1000},
     {.name = "Timer3", .interval = 10000},
+    {.name = "rilettura", .interval = 1000},
     {.name = "VScroll1", .min = 1, .max = 10000, .large_change = 10},
     {.name = "Combo1", .items = "1|2|3|4|5|6|7|8|9|10|15|20|30|40|50|60", .combo_style = 2},
     {.name = "Sveglia", .picture = kSvegliaPicture},

@@ -4,8 +4,6 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/scheda_tasti.h"
 #include "calc/engine/shared.h"
-#include "platform/runtime/numtext.h"
-#include "platform/services/services.h"
 #include "platform/ui/application.h"
 
 namespace calc {
@@ -30,9 +28,6 @@ const ControlSpec kControlli[] = {
     {Kind::TextBox, "Text4", -1, "", 0, 315, 2880, 5760, "",
      sp::Multiline | sp::Locked | sp::VScrollBars | sp::Hidden, &kFontScheda},
 };
-
-constexpr const char* kApp = "Quorvant";
-constexpr const char* kSezione = "posizione";
 
 void fuoco_al_principale() {
     if (Form1* f = principale_caricata()) f->set_focus();
@@ -94,9 +89,7 @@ void Form32::Form_Activate() {
 
 void Form32::Form_Unload(int& /*cancel*/) {
     if (height() <= 500) return;
-    auto& store = *svc::get().store;
-    store.save(kApp, kSezione, "TA_vert", rt::cstr(top()));
-    store.save(kApp, kSezione, "TA_orr", rt::cstr(left()));
+    salva_posto(*this, "TA_vert", "TA_orr");
 }
 
 void Form32::Command1_MouseDown(int, int, double, double) {

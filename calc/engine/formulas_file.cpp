@@ -25,9 +25,10 @@ std::optional<Livelli>& all_avvio() {
     return noti;
 }
 
-// A file is at the path, or something that cannot even be read as one.
+// A file is at the path, or something that cannot even be read as one, or
+// the path cannot be looked at: anything but surely nothing.
 bool qualcosa_al_percorso(const std::string& nativo) {
-    return !rt::read_existing(nativo) || rt::file_exists(nativo);
+    return !rt::look_up(nativo).nothing();
 }
 
 }  // namespace
@@ -82,11 +83,10 @@ bool salva_uscita() {
     // Another calculator, or another program, may have changed other levels
     // since: they are taken from the file as it is now.
     const auto tenuto = tieni_file(nativo);
+    // A file that cannot be read is not written over; a second try reads it
+    // again.
     std::optional<rt::Bytes> vecchi = rt::read_existing(nativo);
-    if (!vecchi) {
-        da_lasciare() = true;
-        return false;
-    }
+    if (!vecchi) return false;
     return rt::write_file_atomic(nativo, contenuto_unito(*vecchi, sh(), propri));
 }
 

@@ -44,8 +44,7 @@ void fine_avvio();
 // as it is, not written at all (a run with no file there writes one, as the
 // next start that loads needs it). Two runs that change the same level: the
 // last to exit wins. A file that is there but cannot be read is not written
-// over, nor is it by this run until the user saves into it on purpose: false
-// then, as for a failed write.
+// over: false then, as for a failed write; a second call reads it again.
 bool salva_uscita();
 
 }  // namespace calc::formule_file

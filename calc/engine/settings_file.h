@@ -4,6 +4,7 @@
 // write goes through a temporary file, so a failure keeps the old file. The
 // records and their codec are in calc/engine/logica/settings_codec.h.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "calc/engine/logica/settings_codec.h"
@@ -13,7 +14,6 @@ namespace impostazioni {
 
 // The file on disk.
 std::string percorso();  // dir_windows & "\zi98d.dmc", as the program's path text
-bool esiste();
 // Nothing at all at the path, so the first start may create the file: a file
 // there that cannot be read, or a path whose folder cannot be looked into,
 // is not missing.
@@ -22,11 +22,27 @@ bool manca();
 bool crea();
 // Reads the file into the shared state; a missing or unreadable file (or
 // one in a folder closed to its user) reads as empty (every variable its
-// first-run value). A file with refused values
-// is kept as its ".bad" copy first, and the user is told; a file that cannot
-// be read, or whose copy cannot be kept, is not written over in this run
-// (the writes below then fail).
+// first-run value). A file with refused values is kept as its ".bad" copy
+// first, and the user is told; one whose copy cannot be kept is not written
+// over in this run (the writes below then fail). A file that cannot be read
+// is read as soon as it can be (rileggi), and at the latest by the next
+// write below, which fails, writing nothing, while it still cannot be read.
 void carica();
+// The start could not read the file, and it has not been read since: the
+// run goes on with first-run values meanwhile.
+bool non_letto();
+// Why the last read of that file failed: an errno value.
+int motivo_non_letto();
+// Reads the file the start could not read. Its records go into the shared
+// state, but for those the run set itself meanwhile (the menus' immediate
+// writes, which then go into the file) and for the formula panel and level
+// the main window shows. True when it has been read now; false, nothing
+// changed and errno set, while it still cannot be read, and false when
+// there is nothing to read again.
+bool rileggi();
+// What the run does once a write below has read that file late: queued as
+// an event, for the main window to put the settings read in force.
+std::function<void()>& alla_rilettura();
 // Exit records into the file; false when it could not be written.
 bool salva_uscita(std::int16_t tick_grna);
 // One record into the file at once; false when it could not be written.
@@ -41,11 +57,15 @@ bool salva_colori_finestre();
 
 // The exit gathers its records: from raccogli_uscita() on (a second call
 // changes nothing), the writes above go into one copy of the file, read at
-// the first of them, and scrivi_raccolti() replaces the file with it once, so that a program killed
-// during the exit leaves the old file or the new one. scrivi_raccolti() is
-// false when that write failed; true when nothing was gathered.
+// the first of them, and scrivi_raccolti() replaces the file with it once,
+// so that a program killed during the exit leaves the old file or the new
+// one. scrivi_raccolti() is false when that write failed, the copy kept for
+// another try; true, the gathering over, when it was written or nothing was
+// gathered. chiudi_raccolta() ends the gathering, dropping a copy not
+// written.
 void raccogli_uscita();
 bool scrivi_raccolti();
+void chiudi_raccolta();
 
 }  // namespace impostazioni
 

@@ -149,7 +149,9 @@ NonCaricato non_caricato(const std::string& percorso) {
     const std::optional<rt::Bytes> bytes = rt::read_existing(nativo);
     const int errore = errno;
     if (!bytes) return {percorso, errore};
-    if (!rt::file_exists(nativo)) return {percorso, ENOENT};
+    const rt::Lookup trovato = rt::look_up(nativo);
+    if (trovato.nothing()) return {percorso, ENOENT};
+    if (trovato.unknown()) return {percorso, trovato.error};
     return {percorso, kContenutoRifiutato};
 }
 
@@ -223,6 +225,8 @@ void Main() {
     };
 
     formule_file::nuovo_avvio();
+    in_uscita(false);
+    stato::non_caricato_all_avvio({});
     passo([&] { s.file_guida = "Quorvant.hlp"; });
     // The steps of the windows above: the user-table and notes windows pick
     // their files in the open and save dialogs.
@@ -254,6 +258,14 @@ void Main() {
         svc::install_waves(rt::native_path(dir_windows()));
     });
     passo([&] { impostazioni::carica(); });
+    // Settings that could not be read: the user learns which file, why, and
+    // that the session runs on first-run settings until it can be read.
+    passo([&] {
+        if (!impostazioni::non_letto()) return;
+        ui::msgbox(testo_impostazioni_non_lette(rt::native_path(impostazioni::percorso()),
+                                                impostazioni::motivo_non_letto()),
+                   48);
+    });
     // The data folder could not be written and another took its place: the
     // user learns where this session's files go.
     passo([&] {
@@ -281,7 +293,10 @@ void Main() {
         bool formule_lette = false;
         NonCaricato fallito;
         try {
-            if (!esiste_file(percorso_stato)) {
+            // Only a file that is surely not there; one that cannot be
+            // looked at (a closed folder, a folder or a pipe in its place) is
+            // a file the load could not read, told with its path and why.
+            if (rt::look_up(rt::native_path(percorso_stato)).nothing()) {
                 ui::msgbox(kStatoMancante, 0);
                 s.carica_in_apertura = 0;
                 // Nor are the formulas read: a formulas file that is there

@@ -1,5 +1,7 @@
 #include "calc/engine/state_file.h"
 
+#include <errno.h>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -42,7 +44,23 @@ std::string& non_indicato_() {
     return percorso;
 }
 
+// The state file whose main records the start did not load, native.
+std::string& principale_non_caricato() {
+    static std::string percorso;
+    return percorso;
+}
+
 }  // namespace
+
+void non_caricato_all_avvio(const std::string& percorso) {
+    const std::string nativo = percorso.empty() ? std::string() : rt::native_path(percorso);
+    principale_non_caricato() = nativo.empty() || rt::look_up(nativo).nothing() ? "" : nativo;
+}
+
+bool principale_lasciato(const std::string& percorso) {
+    const std::string nativo = rt::native_path(percorso);
+    return !nativo.empty() && nativo == principale_non_caricato();
+}
 
 void non_indicato(const std::string& percorso) {
     non_indicato_() = percorso.empty() ? std::string() : rt::native_path(percorso);
@@ -57,7 +75,16 @@ bool carica(const std::string& percorso) {
         protetti().insert(nativo);
         return false;
     }
-    if (bytes->empty() && !rt::file_exists(nativo)) return false;
+    if (bytes->empty()) {
+        const rt::Lookup trovato = rt::look_up(nativo);
+        if (trovato.nothing()) return false;
+        if (trovato.unknown()) {
+            // Gone from sight since: not read, so not written over either.
+            protetti().insert(nativo);
+            errno = trovato.error;
+            return false;
+        }
+    }
     rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
     if (leggi(file, sh(), riservati())) {
         // Read whole: what the run holds now is the file's own, so it may be

@@ -31,6 +31,15 @@ bool lasciato(const std::string& percorso);
 // new start).
 void non_indicato(const std::string& percorso);
 
+// The start did not load the state file at `percorso` although the user's
+// settings, which it could not read then, ask to load it at start: the exit
+// leaves the main window's records as the file holds them
+// (principale_lasciato); the tool windows' own records stay theirs to read
+// and write. Nothing is noted when no file is there; an empty path notes
+// none (a new start).
+void non_caricato_all_avvio(const std::string& percorso);
+bool principale_lasciato(const std::string& percorso);
+
 // The *.95d file on disk. carica_95d: false, the state unchanged, when the
 // file is missing, unreadable or refused. salva_95d writes a temporary file
 // and renames it: false, the old file unchanged, when it cannot be written.

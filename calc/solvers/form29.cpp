@@ -932,6 +932,7 @@ void Form29::Form_Load() {
     auto& store = *svc::get().store;
     s.finestra_tri = -1;
     compatto_tri = rt::val(store.get(kApp, kSezione, "pict", "0")) != 0 ? -1 : 0;
+    nota_mostrato("pict", compatto_tri != 0 ? "-1" : "0");
     set_height(compatto_tri != 0 ? kAltezzaCompatta : kAltezza);
     contatore_pol = 100;
     // The window starts in degrees: the unit and its factor together.
@@ -945,8 +946,9 @@ void Form29::Form_Load() {
     Form1* f = principale_caricata();
     if (!f || !f->c("apertura").checked()) return;
     triangoli::StatoTriangoli st = stato();
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); },
+            recordi))
         applica(st);
 }
 

@@ -736,6 +736,7 @@ void Form30::Form_Load() {
     auto& store = *svc::get().store;
     s.finestra_eq = -1;
     compatta = rt::val(store.get(kApp, kSezione, "pice", "0")) != 0 ? -1 : 0;
+    nota_mostrato("pice", compatta == -1 ? "-1" : "0");
     altezza_normale();
     Form1* f = principale_caricata();
     if (f && f->c("apertura").checked()) leggi_stato();
@@ -1004,8 +1005,9 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 
 void Form30::leggi_stato() {
     equazioni::StatoEquazioni s;
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
+            recordi))
         applica(s);
 }
 

@@ -458,11 +458,12 @@ void Form5::applica(const matrici::StatoMatrici& st) {
 void Form5::Form_Load() {
     auto& store = *svc::get().store;
     compatta = rt::val(store.get(kApp, kSezione, "piccomm", "0")) != 0 ? -1 : 0;
+    nota_mostrato("piccomm", compatta != 0 ? "-1" : "0");
     disponi();
     if (!apertura()) return;
     matrici::StatoMatrici st = stato();
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }, recordi))
         applica(st);
 }
 

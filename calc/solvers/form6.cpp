@@ -247,8 +247,8 @@ void Form6::Form_Load() {
     }
     if (!apertura()) return;
     matrici::StatoSistemi st = stato();
-    if (leggi_file_stato([&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); },
-                         recordi))
+    if (leggi_file_stato(
+            *this, [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }, recordi))
         applica(st);
 }
 

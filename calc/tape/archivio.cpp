@@ -48,7 +48,14 @@ using Compagno = std::optional<std::string>;
 std::optional<Compagno> leggi_se_presente(const std::string& percorso) {
     auto b = rt::read_existing(percorso);
     if (!b) return std::nullopt;
-    if (b->empty() && !rt::file_exists(percorso)) return Compagno{};
+    if (b->empty()) {
+        const rt::Lookup trovato = rt::look_up(percorso);
+        if (trovato.nothing()) return Compagno{};
+        if (trovato.unknown()) {
+            errno = trovato.error;
+            return std::nullopt;
+        }
+    }
     return Compagno{std::string(b->begin(), b->end())};
 }
 
@@ -170,17 +177,27 @@ bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente,
     return scrivi_insieme({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}}, mancato);
 }
 
-bool salva_tape(const std::string& tape, const std::string& destinazione) {
+bool salva_tape(const std::string& tape, const std::string& destinazione,
+                FileNonRiuscito* mancato) {
+    errno = 0;
     auto dati = leggi(tape);
-    return dati && rt::write_file_atomic(destinazione, *dati);
+    if (!dati) return non_riuscito(mancato, tape, errno);
+    errno = 0;
+    if (!rt::write_file_atomic(destinazione, *dati))
+        return non_riuscito(mancato, destinazione, errno);
+    return true;
 }
 
-bool carica_tape(const std::string& sorgente, const std::string& tape) {
+bool carica_tape(const std::string& sorgente, const std::string& tape, FileNonRiuscito* mancato) {
+    errno = 0;
     auto dati = leggi(sorgente);
-    if (!dati) return false;
+    if (!dati) return non_riuscito(mancato, sorgente, errno);
     const long long n = numero_record(*dati, kRecordTape);
-    if (n < 1 || n > static_cast<long long>(dati->size() / kRecordTape) - 1) return false;
-    return rt::write_file_atomic(tape, *dati);
+    if (n < 1 || n > static_cast<long long>(dati->size() / kRecordTape) - 1)
+        return non_riuscito(mancato, {}, 0);
+    errno = 0;
+    if (!rt::write_file_atomic(tape, *dati)) return non_riuscito(mancato, tape, errno);
+    return true;
 }
 
 std::vector<std::string> pezzi_percorso(std::string_view percorso, std::size_t lunghezza) {

@@ -22,9 +22,9 @@ FileLavoro file_lavoro(const std::string& cartella);
 // The path with its last three characters replaced ("a.prg" -> "a.pr1").
 std::string con_estensione(std::string_view percorso, std::string_view tre);
 
-// Where a failed save or load of a program stopped: the file (native path)
-// that could not be read or written, and the errno value the failing call
-// left; no path when the files were read but refused.
+// Where a failed save or load of a program or a tape stopped: the file
+// (native path) that could not be read or written, and the errno value the
+// failing call left; no path when the files were read but refused.
 struct FileNonRiuscito {
     std::string percorso;
     int errore = 0;
@@ -47,11 +47,17 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente,
                       FileNonRiuscito* mancato = nullptr);
 
-// Saves the tape file as `destinazione`; false when it could not be written.
-bool salva_tape(const std::string& tape, const std::string& destinazione);
+// Saves the tape file as `destinazione`; false when it could not be read or
+// the copy could not be written, `mancato` (when given) naming that file
+// and why.
+bool salva_tape(const std::string& tape, const std::string& destinazione,
+                FileNonRiuscito* mancato = nullptr);
 // Loads a saved tape over the tape file when its count N satisfies
-// 1 <= N <= size / 112 - 1; false otherwise (the tape stays whole).
-bool carica_tape(const std::string& sorgente, const std::string& tape);
+// 1 <= N <= size / 112 - 1; false otherwise (the tape stays whole), with
+// `mancato` (when given) naming the file that could not be read or written
+// and why, no file for a saved tape whose count is refused.
+bool carica_tape(const std::string& sorgente, const std::string& tape,
+                 FileNonRiuscito* mancato = nullptr);
 
 // A path cut into pieces of `lunghezza` characters (the last may be
 // shorter): 28 for program lines, 24 for tape lines; none for "".

@@ -1,5 +1,7 @@
 #include "calc/tape/file_formule.h"
 
+#include <errno.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -180,18 +182,32 @@ bool salva(const std::string& percorso, int primo, int ultimo) {
     return true;
 }
 
-bool carica(const std::string& percorso, int destinazione) {
+bool carica(const std::string& percorso, int destinazione, FileNonRiuscito* mancato) {
     const std::string nativo = rt::native_path(percorso);
+    const auto non_letto = [&](const std::string& file, int errore) {
+        if (mancato) *mancato = {file, errore};
+        return false;
+    };
     // A pair half written by a program that is gone is finished first.
     const std::size_t barra = nativo.find_last_of('/');
     rt::remove_stale_temporaries(barra == std::string::npos ? "." : nativo.substr(0, barra));
     const auto tenuto = tieni_file(nativo);
+    errno = 0;
     auto bytes = rt::read_file(nativo);
-    if (!bytes) return false;
+    if (!bytes) return non_letto(nativo, errno);
     if (e_intervallo(percorso)) return leggi_intervallo(*bytes, sh(), destinazione);
     const std::string nativo_flag = rt::native_path(percorso_flag(percorso));
+    // No flags file reads as flags 0; one there that cannot be read, or
+    // whose place cannot be looked at, refuses the load: its flags are never
+    // taken as 0.
     std::optional<rt::Bytes> flag;
-    if (rt::file_exists(nativo_flag)) flag = rt::read_file(nativo_flag);
+    const rt::Lookup trovato = rt::look_up(nativo_flag);
+    if (trovato.unknown()) return non_letto(nativo_flag, trovato.error);
+    if (trovato.file()) {
+        errno = 0;
+        flag = rt::read_file(nativo_flag);
+        if (!flag) return non_letto(nativo_flag, errno);
+    }
     return leggi_livello(*bytes, flag, sh(), destinazione);
 }
 

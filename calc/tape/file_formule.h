@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/tape/archivio.h"
 #include "platform/runtime/records.h"
 
 namespace calc {
@@ -56,8 +57,11 @@ bool leggi_intervallo(const rt::Bytes& file, Shared& s, int destinazione);
 // to a temporary one and renamed; false when a file could not be written.
 bool salva(const std::string& percorso, int primo, int ultimo);
 // False, the formulas unchanged, when the file is missing, unreadable or
-// refused. A missing flags file is not created.
-bool carica(const std::string& percorso, int destinazione);
+// refused, or when its flags file is there but cannot be read (one whose
+// place cannot be looked at included); `mancato` (when given) then names the
+// file that could not be read and why, or no file for refused contents. A
+// missing flags file is not created.
+bool carica(const std::string& percorso, int destinazione, FileNonRiuscito* mancato = nullptr);
 
 }  // namespace file_formule
 }  // namespace calc

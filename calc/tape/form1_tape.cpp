@@ -140,7 +140,11 @@ void LatoTapeFinestra::registratore_Click() {
     } else {
         s.vista_programma = 0;
         s.percorso_file = percorso_tape();
-        if (!file_tape().escluso() && rt::file_exists(rt::native_path(s.percorso_file))) {
+        // A tape whose place cannot be looked at for the moment shows what
+        // the open file holds; none is opened for it.
+        const rt::Lookup nastro = rt::look_up(rt::native_path(s.percorso_file));
+        if (!file_tape().escluso() &&
+            (nastro.file() || (nastro.unknown() && file_tape().aperto()))) {
             file_aperto();
             tape.barra_dopo_scrittura();
             tape.trasforma();

@@ -29,8 +29,10 @@ Form23::Form23() : ui::Form("Form23") {
 
 void Form23::Form_Unload(int&) {
     // Only an existing comment file is written over; one that cannot be
-    // written, or that was not read into the box, stays as it was.
-    if (!rt::file_exists(file_commento()) && !commento_non_letto) return;
+    // written, or that was not read into the box, stays as it was. One whose
+    // place cannot be looked at now is written as one that is there: the
+    // write tells why it fails.
+    if (rt::look_up(file_commento()).nothing() && !commento_non_letto) return;
     errno = 0;
     const bool scritto = scrivi_commento();
     const int errore = errno;

@@ -163,8 +163,8 @@ void Form38::Text1_Change() {
     if (!c("Text1").text().empty()) c("salva").set_enabled(true);
 }
 
-bool Form38::fileesiste(const std::string& percorso) {
-    return rt::file_exists(percorso);
+rt::Lookup Form38::fileesiste(const std::string& percorso) {
+    return rt::look_up(percorso);
 }
 
 void Form38::salva_Click() {
@@ -174,7 +174,14 @@ void Form38::salva_Click() {
     if (nome.empty()) return;
     std::string percorso = dialoghi::unisci(c("Dir1").path, nome);
     if (!dialoghi::finisce_con(percorso, ".95d")) percorso += ".95d";
-    if (fileesiste(percorso)) {
+    // A file there is replaced only when the user says so; a place that
+    // cannot be looked at is not written, and the dialog stays open.
+    const rt::Lookup trovato = fileesiste(percorso);
+    if (trovato.unknown()) {
+        avvisa_file_non_aperto(percorso, trovato.error);
+        return;
+    }
+    if (trovato.file()) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\r\n" + testo(4047), 4) != 6) return;
     }

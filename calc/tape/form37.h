@@ -2,6 +2,7 @@
 // The state-file dialogs: Form37 ("Carica") reads a *.95d file of the user's
 // choice into the calculator state, Form38 ("Salva un file") writes the
 // present state into one.
+#include "platform/runtime/files.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -30,8 +31,9 @@ class Form38 : public ui::Form {
     void Text1_Change();
     void salva_Click();
     void annulla_Click();
-    // True when `percorso` names an existing file.
-    static bool fileesiste(const std::string& percorso);
+    // What a look at `percorso` finds: an existing file, nothing, or no
+    // answer (rt::look_up).
+    static rt::Lookup fileesiste(const std::string& percorso);
 };
 
 }  // namespace calc

@@ -158,8 +158,10 @@ void Form7::carica_Click() {
     }
     if (restituisce && s.apertura_da_tape != -1) {
         // The opener reads the chosen file itself.
-        if (s.testo_lungo.empty() || !rt::file_exists(s.testo_lungo)) {
-            avvisa_file_non_aperto(s.testo_lungo, ENOENT);
+        const rt::Lookup trovato = s.testo_lungo.empty() ? rt::Lookup{rt::Lookup::Found::nothing, 0}
+                                                         : rt::look_up(s.testo_lungo);
+        if (!trovato.file()) {
+            avvisa_file_non_aperto(s.testo_lungo, trovato.unknown() ? trovato.error : ENOENT);
             return;
         }
         scelta() = s.testo_lungo;
@@ -231,7 +233,7 @@ bool Form7::carica_tape_scelto(const std::string& percorso) {
     TapeFile& ft = file_tape();
     const std::string nastro = rt::native_path(percorso_tape());
     ft.chiudi();
-    const bool caricato = carica_tape(rt::native_path(percorso), nastro);
+    const bool caricato = carica_tape(rt::native_path(percorso), nastro, &non_riuscito_);
     ft.apri(nastro);
     if (!caricato) return false;
     s.percorso_file = percorso_tape();
@@ -253,7 +255,7 @@ bool Form7::carica_formule_scelte(const std::string& percorso) {
     if (percorso.empty() || v < 0) return false;
     const int livello = static_cast<int>(rt::round_even(v));
     if (livello < 0 || livello > 10) return false;
-    if (!file_formule::carica(rt::native_path(percorso), livello)) return false;
+    if (!file_formule::carica(rt::native_path(percorso), livello, &non_riuscito_)) return false;
     s.caricamento_formule = -1;
     c("Label2").set_visible(false);
     numero.set_visible(false);

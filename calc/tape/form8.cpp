@@ -256,7 +256,15 @@ void Form8::salva_Click() {
             percorso = file_formule::nome_intervallo(percorso, *primo, *ultimo);
     }
 
-    if (rt::file_exists(percorso)) {
+    // A file there is replaced only when the user says so; a place that
+    // cannot be looked at is not written, and the dialog stays.
+    const rt::Lookup trovato = rt::look_up(percorso);
+    if (trovato.unknown()) {
+        if (!visible()) show();
+        avvisa_file_non_aperto(percorso, trovato.error);
+        return;
+    }
+    if (trovato.file()) {
         const bool nascosta = !is_modal();
         if (nascosta) hide();
         svc::get().sound->beep();
@@ -277,7 +285,7 @@ void Form8::salva_Click() {
     const auto salva = [&] {
         switch (tipo) {
             case Tipo::tape:
-                return salva_tape(rt::native_path(percorso_tape()), percorso);
+                return salva_tape(rt::native_path(percorso_tape()), percorso, &mancato);
             case Tipo::programma: {
                 FileProgrammi& f = file_programmi();
                 f.pra.chiudi();
@@ -329,7 +337,14 @@ void Form8::ok_Click() {
         return;
     }
     percorso = dialoghi::assoluto(percorso);
-    if (rt::file_exists(percorso)) {
+    // A state file whose place cannot be looked at is not chosen: the exit
+    // would write over a file the user was never asked about.
+    const rt::Lookup trovato = rt::look_up(percorso);
+    if (trovato.unknown()) {
+        avvisa_file_non_aperto(percorso, trovato.error);
+        return;
+    }
+    if (trovato.file()) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\r\n", 1) != 1) return;
     }

@@ -52,7 +52,7 @@ void FileProgramma::apri(const std::string& percorso) {
     chiudi();
     percorso_ = percorso;
     if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
-        rt::file_exists(percorso))
+        rt::look_up(percorso).file())
         throw ProgrammaIlleggibile(percorso, EACCES);
     fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) throw ProgrammaIlleggibile(percorso, errno);

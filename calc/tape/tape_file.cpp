@@ -116,8 +116,12 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
     conteggio_ = 1;
     Apertura esito;
     esito.esisteva = esiste(percorso);
+    // A new tape that cannot be made (a read-only folder, a path too long
+    // for the system) is told as one that cannot be opened, with why.
+    errno = 0;
     if (!esito.esisteva && !rt::write_file_atomic(percorso, record_nuovo(1, false))) {
-        rt::raise(rt::kPathFileAccess);
+        const int errore = errno;
+        throw TapeIlleggibile(percorso, errore != 0 ? errore : EACCES);
     }
     // Never waits in the open: something put in the file's place since the
     // look above is refused by its type below.
@@ -125,8 +129,9 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
     if (fd_ < 0) throw TapeIlleggibile(percorso, errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
+        const int errore = errno;
         chiudi();
-        rt::raise(rt::kPathFileAccess);
+        throw TapeIlleggibile(percorso, errore);
     }
     if (!S_ISREG(st.st_mode)) {
         chiudi();

@@ -21,9 +21,10 @@
 
 namespace calc {
 
-// A tape file that is there but cannot be opened: error 75, with the file's
-// path and the system's error number (EISDIR for a folder in its place, 0
-// for something else that is no ordinary file, such as a pipe).
+// A tape file that is there but cannot be opened, or cannot be made: error
+// 75, with the file's path and the system's error number (EISDIR for a
+// folder in its place, 0 for something else that is no ordinary file, such
+// as a pipe).
 class TapeIlleggibile : public rt::RuntimeError {
   public:
     TapeIlleggibile(std::string percorso, int errore);
@@ -50,8 +51,8 @@ class TapeFile {
     };
     // Opens the file at `percorso` (a native path), closing the one open
     // before. A missing file is created with the count "1". Raises
-    // TapeIlleggibile when something is there that cannot be opened, run-time
-    // error 75 when a missing file cannot be created.
+    // TapeIlleggibile when something is there that cannot be opened, or a
+    // missing file cannot be created, with the path and why.
     Apertura apri(const std::string& percorso);
     void chiudi();
     bool aperto() const { return fd_ >= 0; }

@@ -67,9 +67,11 @@ void Tape::apri_programma() {
     s.percorso_file = percorso_programma("prog.pra");
     s.percorso_listato = percorso_programma("prog.prb");
     const std::string pra = rt::native_path(s.percorso_file);
-    const bool esiste = rt::file_exists(pra);
+    // Only a file that was surely not there starts as a new program; one
+    // whose place could not be looked at but opens now keeps its lines.
+    const bool nuovo = rt::look_up(pra).nothing();
     f.apri(pra, rt::native_path(s.percorso_listato));
-    if (!esiste || f.pra.record_presenti() == 0) {
+    if (nuovo || f.pra.record_presenti() == 0) {
         s.numero_linee = 0;
         f.pra.scrivi(1, "0");
         for (int r = 2; r <= 19; ++r)

@@ -187,6 +187,7 @@ void Form28::Form_Load() {
     Shared& s = sh();
     s.finestra_mis = -1;
     compatta_mis = vero(svc::get().store->get(kApp, kSezione, "picm", "0")) ? -1 : 0;
+    nota_mostrato("picm", compatta_mis != 0 ? "True" : "False");
     decimali_mis = std::clamp<std::int16_t>(s.decimali, 0, 9);
     s.fuoco_misure = 1;
     annulla_attese();
@@ -245,10 +246,7 @@ void Form28::Form_Unload(int& /*cancel*/) {
     s.finestra_mis = 0;
     s.fuoco_misure = 0;
     auto& store = *svc::get().store;
-    if (height() > kAltezzaMinimaPosizione) {
-        store.save(kApp, kSezione, "MI_vert", rt::cstr(top()));
-        store.save(kApp, kSezione, "MI_orr", rt::cstr(left()));
-    }
+    if (height() > kAltezzaMinimaPosizione) salva_posto(*this, "MI_vert", "MI_orr");
     store.save(kApp, kSezione, "picm", compatta_mis != 0 ? "True" : "False");
 }
 

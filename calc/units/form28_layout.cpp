@@ -181,9 +181,16 @@ void Form28::ling28() {
     s.percorso_tabella = in_uso.percorso;
     if (s.percorso_tabella.empty()) return;
     selezione_interna = -1;
-    if (!esiste_file(s.percorso_tabella)) {
+    const rt::Lookup tabella = cerca_file(s.percorso_tabella);
+    if (!tabella.file()) {
         lista.set_visible(false);
-        ui::app().form<Form10>().mostra(misure::Tabella{});
+        // No table there: the user-table strip starts empty. One whose place
+        // cannot be looked at is the strip's to read: it tells why it could
+        // not, and never writes over that file.
+        if (tabella.nothing())
+            ui::app().form<Form10>().mostra(misure::Tabella{});
+        else
+            ui::app().form<Form10>();
     } else {
         cartella_tabelle = misure::cartella_di(s.percorso_tabella);
         riempi_tabelle();

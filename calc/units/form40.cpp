@@ -22,7 +22,6 @@ using ui::Kind;
 namespace fl = ui::spec;
 
 constexpr const char* kApp = "Quorvant";
-constexpr const char* kSezione = "posizione";
 constexpr double kNomeMassimo = 2540;
 constexpr double kValoreMassimo = 1660;
 
@@ -127,9 +126,7 @@ void Form40::ling40() {
 
 void Form40::Form_Unload(int& /*cancel*/) {
     if (!visible() || window_state == 1) return;
-    auto& store = *svc::get().store;
-    store.save(kApp, kSezione, "K_vert", rt::cstr(top()));
-    store.save(kApp, kSezione, "K_orr", rt::cstr(left()));
+    salva_posto(*this, "K_vert", "K_orr");
 }
 
 void Form40::radurove() {

@@ -55,15 +55,18 @@ QWidget* dialog_parent() {
     return view && form ? view->window_for(*form) : nullptr;
 }
 
-// The runtime's timers keep running while a dialog waits.
+// The runtime's timers keep running while a dialog waits: its loop wakes at
+// their due times, and only then.
 struct Ticking {
-    QTimer timer;
+    QtView* view = QtView::current();
     Ticking() {
-        if (QtView* view = QtView::current()) {
-            QObject::connect(&timer, &QTimer::timeout, view, [view] { view->tick(); });
-            timer.start(10);
-        }
+        if (view) view->begin_nested_loop();
     }
+    ~Ticking() {
+        if (view && QtView::current() == view) view->end_nested_loop();
+    }
+    Ticking(const Ticking&) = delete;
+    Ticking& operator=(const Ticking&) = delete;
 };
 
 QString title_or_app(const std::string& title) {

@@ -1667,6 +1667,19 @@ void QtView::run_modal(ui::Form& form) {
     arm();
 }
 
+void QtView::begin_nested_loop() {
+    wakers_.push_back(make_waker());
+    arm();
+}
+
+void QtView::end_nested_loop() {
+    if (wakers_.size() <= 1) return;
+    QTimer* waker = wakers_.back();
+    wakers_.pop_back();
+    delete waker;
+    arm();
+}
+
 void QtView::process_events() {
     // A wake of the view's own timer comes from the event loop, which has
     // just taken its turn: the loop's other events wait for it to return.

@@ -53,6 +53,12 @@ class QtView : public QObject, public ui::View {
     void tick();
     // Milliseconds until the armed wake-up, -1 when none is armed.
     int wake_in_ms() const;
+    // A nested loop of the window system's own (a message box, a file
+    // dialog) begins and ends: it gets a wake-up of its own, armed at the
+    // runtime's next due time as the main loop's is, so that the runtime's
+    // timers keep running while it waits and nothing wakes meanwhile.
+    void begin_nested_loop();
+    void end_nested_loop();
 
     struct Mirror;
     struct Window;

@@ -181,10 +181,22 @@ std::string FileStore::get(const std::string& app, const std::string& section,
         non_letti_[one_text(wanted)].insert(fallback);
         return fallback;
     }
+    {
+        // Read: what the run shows from now on is the file's own.
+        std::lock_guard<std::mutex> guard(mutex_);
+        non_letti_.erase(one_text(wanted));
+    }
     for (const Line& line : *lines) {
         if (line.name == wanted) return line.value;
     }
     return fallback;
+}
+
+void FileStore::note_shown(const std::string& app, const std::string& section,
+                           const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto unread = non_letti_.find(one_text(folded(app, section, key)));
+    if (unread != non_letti_.end()) unread->second.insert(value);
 }
 
 void FileStore::save(const std::string& app, const std::string& section, const std::string& key,

@@ -27,8 +27,10 @@ bool write_file_replacing(const std::string& path, std::string_view bytes);
 // so two programs may share the store. A line that cannot be read is skipped
 // and kept as it stands. A get that cannot read the file answers its fallback
 // and the store notes it: a later save of that key with a fallback it
-// answered so writes nothing (the file keeps the value the run never saw),
-// until the run saves that key with another value of its own.
+// answered so, or with a value noted since as the one the run showed for it
+// (note_shown), writes nothing (the file keeps the value the run never saw),
+// until the run saves that key with another value of its own or a get reads
+// it.
 class FileStore : public SettingsStore {
   public:
     explicit FileStore(std::string file);
@@ -38,13 +40,16 @@ class FileStore : public SettingsStore {
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section,
                 const std::string& key) override;
+    void note_shown(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& value) override;
     const std::string& file() const { return file_; }
 
   private:
     std::string file_;
     std::mutex mutex_;  // guards non_letti_
     // Per key (its folded, escaped name), the fallbacks a get answered
-    // because the file could not be read.
+    // because the file could not be read, and the values noted as shown
+    // since.
     std::map<std::string, std::set<std::string>> non_letti_;
 };
 

@@ -25,6 +25,14 @@ class SettingsStore {
                       const std::string& value) = 0;
     virtual void remove(const std::string& app, const std::string& section,
                         const std::string& key) = 0;
+    // The value the run shows for the key after a get, in its own terms (a
+    // flag as its window saves it, the place a window was given): where that
+    // get could not read the store and answered its fallback, a later save
+    // of this value writes nothing either, so that only a value the user
+    // changed in this run goes over the one the store holds. A store that
+    // always reads notes nothing.
+    virtual void note_shown(const std::string& app, const std::string& section,
+                            const std::string& key, const std::string& value) {}
 };
 
 // Wave files played asynchronously (the call returns at once) and the beep.

@@ -303,6 +303,7 @@ void Application::end() {
     for (Form* f : order_) {
         f->loaded_ = false;
         f->visible_ = false;
+        f->shown_at_.reset();
         f->modal_ = false;
         if (view_) view_->form_unloaded(*f);
     }

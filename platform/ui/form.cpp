@@ -261,6 +261,7 @@ void Form::show(bool modal) {
     if (modal && modal_) return;  // already shown modal: nothing to wait for twice
     if (!visible_) {
         visible_ = true;
+        if (!shown_at_) shown_at_ = Corner{left(), top()};
         touch();
         Form_Resize();
     }
@@ -282,6 +283,10 @@ void Form::show(bool modal) {
         } reset{this};
         a.run_modal(*this);
     }
+}
+
+Corner Form::place_when_shown() const {
+    return shown_at_.value_or(Corner{left(), top()});
 }
 
 void Form::hide() {
@@ -309,6 +314,7 @@ bool Form::unload(UnloadMode mode) {
     if (!loaded_) return true;
     loaded_ = false;
     visible_ = false;
+    shown_at_.reset();
     modal_ = false;
     touch();
     app().unloaded(*this);

@@ -3,6 +3,7 @@
 // events and its place on screen. Window classes derive from Form, build their
 // controls from a layout table in the constructor and override the handlers.
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/ui/placement.h"
 
 namespace ui {
 
@@ -94,6 +96,10 @@ class Form : public Control {
     // Shows the form (loading it first). A modal show runs a nested event
     // loop until the form hides or unloads.
     void show(bool modal = false);
+    // Where the form stood when it was first shown since its load: the place
+    // its opener gave it, before anyone could move it; where it stands now
+    // while it has not been shown.
+    Corner place_when_shown() const;
     void hide();
     // Unloads the form (QueryUnload, Unload; cancel keeps it).
     // Returns false when a handler cancelled.
@@ -154,6 +160,7 @@ class Form : public Control {
     std::unordered_map<std::string, std::vector<Control*>> by_name_;  // lower-case name
     Control* active_ = nullptr;
     bool loaded_ = false;
+    std::optional<Corner> shown_at_;  // place_when_shown, once shown since the load
     bool modal_ = false;
     bool topmost_ = false;
     bool unloading_ = false;

@@ -29,6 +29,7 @@
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/settings_codec.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
@@ -598,15 +599,32 @@ const AfterFailedLoad kAfterFailedLoad[] = {
      [](Writers& w) { return impronta(w.stato_path()); }, nullptr,
      [] { return calc::testo(kLasciato); }},
 
-    {"settings_file_at_start_then_a_menu_and_exit", [](Writers& w) { w.esci(w.avvia()); },
+    // The settings the start could not read are read by the menu's write
+    // once they can be: the user's choice goes in, the file's others stay.
+    {"settings_file_at_start_then_a_menu_and_exit",
+     [](Writers& w) {
+         calc::Form1& f = w.avvia();
+         ui::app().dispatch([&] {
+             f.uscita_Click();
+             f.apertura_Click();
+         });
+         w.esci(f);
+     },
      [](Writers& w) { return w.finestre() + "/zi98d.dmc"; }, [](Writers& w) { w.avvia(); },
      [](Writers& w) {
          calc::Form1& f = *ui::app().loaded_form<calc::Form1>();
          ui::app().dispatch([&] { f.eng_Click(); });
          w.esci(f);
      },
-     [](Writers& w) { return impronta(w.finestre() + "/zi98d.dmc"); }, nullptr,
-     [] { return calc::res_string(4225); }},
+     [](Writers& w) {
+         auto b = rt::read_file(w.finestre() + "/zi98d.dmc");
+         if (!b) return std::string("-");
+         const rt::RecordBuffer f(calc::impostazioni::kLunghezzaRecord, *b);
+         return f.get_text(calc::impostazioni::kLingua).value_or("?") + "|" +
+                std::to_string(f.get_i16(calc::impostazioni::kSalvaInUscita).value_or(9)) + "|" +
+                std::to_string(f.get_i16(calc::impostazioni::kCaricaInApertura).value_or(9));
+     },
+     [](Writers&) { return std::string("en|-1|-1"); }, [] { return calc::res_string(4025); }},
 
     finestra_stato<calc::Form30>("equations_window",
                                  [](calc::Form30& e) { e.c("Label48").set_caption("1"); }),

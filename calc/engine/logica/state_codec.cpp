@@ -1,5 +1,6 @@
 #include "calc/engine/logica/state_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -324,6 +325,19 @@ bool leggi_95d(const rt::RecordBuffer& file, Shared& s, Riservati& r) {
     if (nuovo.stato == StatoTasti::FinRic) nuovo.stato = StatoTasti::Fin;
     s = std::move(nuovo);
     r = std::move(nuovi);
+    return true;
+}
+
+bool senza_record(const rt::RecordBuffer& file, std::string_view proprietario) {
+    const rt::Bytes& b = file.bytes();
+    const std::size_t lunghezza = file.record_length();
+    for (const Intervallo& i : kIntervalli) {
+        if (proprietario != i.proprietario) continue;
+        const std::size_t da = static_cast<std::size_t>(i.primo - 1) * lunghezza;
+        const std::size_t a = std::min(static_cast<std::size_t>(i.ultimo) * lunghezza, b.size());
+        for (std::size_t k = da; k < a; ++k)
+            if (b[k] != 0) return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "calc/engine/logica/state_records.h"
 #include "platform/runtime/records.h"
@@ -36,6 +37,11 @@ void scrivi(rt::RecordBuffer& file, const Shared& s, const Riservati& r);
 // number of decimals, an index, a count, a non-finite number, a colour that
 // is no RGB number), is refused whole: false, and nothing changes.
 bool leggi(const rt::RecordBuffer& file, Shared& s, Riservati& r);
+
+// Whether the file holds nothing of the window `proprietario` (an owner's
+// name in kIntervalli): every byte of its ranges is 0 or lies past the end
+// of the file, as a file that another window made leaves them.
+bool senza_record(const rt::RecordBuffer& file, std::string_view proprietario);
 
 // A saved state *.95d of the user's choice: records 1 to 1901 of the map
 // above, 47,525 bytes, with the texts of records 6, 37 and the display labels

@@ -463,6 +463,30 @@ constexpr res_string_row rows[] = {
      "Die Tape-Datei kann nicht gelesen oder geschrieben werden; in dieser Sitzung wird das "
      "Tape nicht geschrieben:",
      "No se puede leer ni escribir el archivo del tape; en esta sesión no se escribe el tape:"},
+    // 11561-11563: a settings file the start could not read, and a write the exit
+    // could not do
+    {11561,
+     "Finché il file non si potrà leggere, questa sessione usa le impostazioni iniziali; "
+     "poi valgono quelle salvate.",
+     "Until the file can be read, this session runs on the first-run settings; then the saved "
+     "ones apply.",
+     "Bis die Datei gelesen werden kann, verwendet diese Sitzung die Anfangseinstellungen; "
+     "danach gelten die gespeicherten.",
+     "Hasta que se pueda leer el archivo, esta sesión usa los ajustes iniciales; después valen "
+     "los guardados."},
+    {11562,
+     "Non si sa se le tue impostazioni chiedono di salvare all'uscita: le formule e lo stato di "
+     "questa sessione non sono stati salvati.",
+     "Whether your settings ask to save at exit is not known: this session's formulas and state "
+     "have not been saved.",
+     "Ob Ihre Einstellungen das Speichern beim Beenden verlangen, ist nicht bekannt: Die Formeln "
+     "und der Zustand dieser Sitzung wurden nicht gespeichert.",
+     "No se sabe si sus ajustes piden guardar al salir: las fórmulas y el estado de esta sesión "
+     "no se han guardado."},
+    {11563, "Scegli Riprova per tentare di nuovo prima che il programma si chiuda.",
+     "Choose Retry to try again before the program closes.",
+     "Wählen Sie Wiederholen, um es vor dem Schließen des Programms erneut zu versuchen.",
+     "Elija Reintentar para intentarlo de nuevo antes de que el programa se cierre."},
     // 13000-13162: measures window units and number bases
     {13000, "Line", "Line", "Linie", "Línea"},
     {13001, "Pollice", "Inch", "Zoll", "Pulgada"},

@@ -10,18 +10,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
+#include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
+#include "calc/engine/logica/state_records.h"
+#include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form29.h"
+#include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
+#include "calc/units/form28.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
@@ -75,13 +89,14 @@ class CartellaChiusa : public ::testing::Test {
         ui::app().dispatch([] { Main(); });
         return ui::app().form<Form1>();
     }
-    // The first run: saving at exit and loading at start ticked, "x*7" on
-    // level 0, OFF.
-    void prepara() {
+    // The first run: saving at exit and loading at start ticked (and
+    // English chosen when `inglese`), "x*7" on level 0, OFF.
+    void prepara(bool inglese = false) {
         Form1& f = avvia();
         ui::app().dispatch([&] {
             f.uscita_Click();
             f.apertura_Click();
+            if (inglese) f.eng_Click();
         });
         sh().formule[0] = "x*7";
         ui::app().dispatch([&] { f.off_Click(); });
@@ -93,6 +108,20 @@ class CartellaChiusa : public ::testing::Test {
     }
     void chiudi_cartella() { ASSERT_EQ(::chmod(dati().c_str(), 0), 0); }
     void apri_cartella() { ASSERT_EQ(::chmod(dati().c_str(), 0700), 0); }
+    // Goes up five levels of the formula panel and types A*A there, back to
+    // the RPN panel.
+    void scrivi_a_per_a(Form1& f) {
+        premi(f, "apri_f");
+        for (int i = 0; i < 5; ++i)
+            premi(f, tasti::kFunzioni, fz::LivelloSu);
+        premi(f, tasti::kRegistri, tasti::registro::A);
+        premi(f, tasti::kOperatori, 1);
+        premi(f, tasti::kRegistri, tasti::registro::A);
+        premi(f, tasti::kFunzioni, fz::LivelloSu);
+        premi(f, tasti::kFunzioni, fz::LivelloGiu);
+        ASSERT_EQ(sh().formule[5], "A*A");
+        premi(f, tasti::kFunzioni, fz::Rpn);
+    }
 
     std::string dati() const { return base_ + "/data/quorvant"; }
     std::string impostazioni() const { return dati() + "/windows/zi98d.dmc"; }
@@ -152,46 +181,110 @@ TEST_F(CartellaChiusa, AtAClickThatWritesASettingThenAFormulaKeptAtOff) {
     EXPECT_NE(sh().carica_in_apertura, 0);
 }
 
-// Started while the folder is closed: the run cannot read its settings and
-// keeps to the first-run values, and when the folder is open again neither
-// its FUN click nor its exit writes them over the user's file (each says it
-// cannot); nothing goes anywhere else, and the next start finds the user's
-// settings and formulas as they were.
-TEST_F(CartellaChiusa, AtTheStartTheFilesItCouldNotReadAreNotWrittenOver) {
+// The settings file cannot be read at the start: its folder closed, or the
+// file itself at mode 000. The start says so, with the file, why, and that
+// the session runs on first-run settings meanwhile; nothing is written over
+// the user's file. Once it can be read, the session looks again by itself
+// (no message) and the user's settings rule: English, saving at exit and
+// loading at start ticked. A formula typed then is saved at OFF into the
+// formulas file, and the state file the start did not load is left as it is
+// and said so; the next start finds the user's settings and both formulas.
+TEST_F(CartellaChiusa, AtTheStartSettingsItCouldNotReadAreReadOnceTheyCanBe) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    const struct {
+        const char* nome;
+        bool cartella;  // the folder closed, else the file at mode 000
+    } casi[] = {{"the folder closed", true}, {"the file at mode 000", false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(base_ + "/data");
+        ASSERT_NO_FATAL_FAILURE(prepara(true));
+        const auto impostate = rt::read_file(impostazioni());
+        ASSERT_TRUE(impostate);
+
+        if (c.cartella) {
+            ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+        } else {
+            ASSERT_EQ(::chmod(impostazioni().c_str(), 0), 0);
+        }
+        Form1& f = avvia();
+        const std::string detto =
+            kNonAperto + impostazioni() + kNegata + "\r\n" + res_string(11561);
+        EXPECT_NE(std::find(shown().begin(), shown().end(), detto), shown().end());
+        EXPECT_EQ(sh().lingua, "it");  // the first-run values meanwhile
+        EXPECT_FALSE(f.c("uscita").checked());
+        ui::app().advance(1000);
+        EXPECT_EQ(sh().lingua, "it");
+        if (c.cartella) {
+            ASSERT_NO_FATAL_FAILURE(apri_cartella());
+        } else {
+            ASSERT_EQ(::chmod(impostazioni().c_str(), 0600), 0);
+        }
+        EXPECT_EQ(rt::read_file(impostazioni()), impostate);
+
+        const std::size_t all_avvio = shown().size();
+        ui::app().advance(1000);
+        EXPECT_EQ(sh().lingua, "en");
+        EXPECT_TRUE(f.c("eng").checked());
+        EXPECT_TRUE(f.c("uscita").checked());
+        EXPECT_TRUE(f.c("apertura").checked());
+        EXPECT_EQ(f.c("slv").caption(), "SC");
+        EXPECT_EQ(shown().size(), all_avvio);
+
+        ASSERT_NO_FATAL_FAILURE(scrivi_a_per_a(f));
+        ui::app().dispatch([&] { f.off_Click(); });
+        EXPECT_EQ(std::vector<std::string>(shown().begin() + all_avvio, shown().end()),
+                  std::vector<std::string>{testo_file_lasciato(dati() + "/quorvant.mcd")});
+        EXPECT_EQ(
+            testo(rt::read_file(formule())),
+            livello("x*7") + ripeti(livello(), 4) + livello("A*A") + ripeti(livello(), 5) + "\r\n");
+        EXPECT_TRUE(nessun_ripiego());
+
+        avvia();
+        EXPECT_EQ(shown(), std::vector<std::string>{});
+        EXPECT_EQ(sh().lingua, "en");
+        EXPECT_NE(sh().carica_in_apertura, 0);
+        EXPECT_EQ(sh().formule[0], "x*7");
+        EXPECT_EQ(sh().formule[5], "A*A");
+    }
+}
+
+// The settings file still cannot be read at OFF: the exit says the file was
+// not read at start and is not written over, why, that the session's
+// formulas and state are not saved, and offers to try again. The file made
+// readable while the second such message waits, Retry reads it: the user's
+// settings, which save at exit, then save the formula typed.
+TEST_F(CartellaChiusa, AtTheExitSettingsStillUnreadAreToldAndOfferedAnotherTry) {
     base_ = come_utente::cartella_del_caso();
     if (base_.empty()) return;
     if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
     fs::create_directories(base_ + "/tmp");
     ASSERT_NO_FATAL_FAILURE(prepara());
-    const auto impostate = rt::read_file(impostazioni());
-    const auto scritte = rt::read_file(formule());
-    ASSERT_TRUE(impostate && scritte);
-
-    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    ASSERT_EQ(::chmod(impostazioni().c_str(), 0), 0);
     Form1& f = avvia();
-    EXPECT_EQ(sh().carica_in_apertura, 0);  // not read: the first-run value
-    ASSERT_NO_FATAL_FAILURE(apri_cartella());
-    const std::size_t all_avvio = shown().size();
-    premi(f, "apri_f");
-    premi(f, tasti::kFunzioni, fz::Rpn);
+    ASSERT_NO_FATAL_FAILURE(scrivi_a_per_a(f));
+    fakes_.dialogs->shown.clear();
+    int aperti = 0;
+    fakes_.dialogs->while_open = [&](const std::string&) {
+        if (++aperti == 2) ::chmod(impostazioni().c_str(), 0600);
+    };
+    fakes_.dialogs->answers = {4, 4};
     ui::app().dispatch([&] { f.off_Click(); });
-    // The FUN click's write and the exit's, each told with the file.
-    EXPECT_EQ(shown().size(), all_avvio + 2);
-    for (std::size_t i = all_avvio; i < shown().size(); ++i)
-        EXPECT_EQ(shown()[i].rfind(kNonAperto + impostazioni() + "\r\n", 0), 0u) << shown()[i];
-    EXPECT_EQ(rt::read_file(impostazioni()), impostate);
-    EXPECT_EQ(rt::read_file(formule()), scritte);
-    EXPECT_TRUE(nessun_ripiego());
-
-    avvia();
-    EXPECT_EQ(shown(), std::vector<std::string>{});
-    EXPECT_NE(sh().carica_in_apertura, 0);
-    EXPECT_EQ(sh().formule[0], "x*7");
+    const std::string lasciato = testo_file_lasciato(impostazioni()) + kNegata + "\r\n" +
+                                 res_string(11562) + "\r\n" + res_string(11563);
+    EXPECT_EQ(shown(), (std::vector<std::string>{lasciato, lasciato,
+                                                 testo_file_lasciato(dati() + "/quorvant.mcd")}));
+    EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 4) +
+                                                   livello("A*A") + ripeti(livello(), 5) + "\r\n");
 }
 
 // OFF while the folder is closed: every file the exit writes is told with
-// its name and why, and none is written anywhere else; the folder open
-// again holds the files of the run before.
+// its name and why, and the offer to try again; declined, none is written
+// anywhere else, and the folder open again holds the files of the run
+// before. Opened while the first message waits, Retry writes them all.
 TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     base_ = come_utente::cartella_del_caso();
     if (base_.empty()) return;
@@ -206,15 +299,155 @@ TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
     ui::app().dispatch([&] { f.off_Click(); });
     ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    const std::string riprova = "\r\n" + res_string(11563);
     const std::vector<std::string> detti = {
-        kNonAperto + impostazioni() + kNegata,
-        kNonAperto + dati() + "/quorvant.mcd" + kNegata,
-        kNonAperto + formule() + kNegata,
+        kNonAperto + impostazioni() + kNegata + riprova,
+        kNonAperto + dati() + "/quorvant.mcd" + kNegata + riprova,
+        kNonAperto + formule() + kNegata + riprova,
     };
     EXPECT_EQ(shown(), detti);
     EXPECT_EQ(rt::read_file(impostazioni()), impostate);
     EXPECT_EQ(rt::read_file(formule()), scritte);
     EXPECT_TRUE(nessun_ripiego());
+
+    Form1& g = avvia();
+    sh().formule[3] = "B+1";
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    fakes_.dialogs->while_open = [&](const std::string&) { ::chmod(dati().c_str(), 0700); };
+    fakes_.dialogs->answers = {4};
+    ui::app().dispatch([&] { g.off_Click(); });
+    EXPECT_EQ(shown(), std::vector<std::string>{detti[0]});
+    EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 2) +
+                                                   livello("B+1") + ripeti(livello(), 7) + "\r\n");
+    EXPECT_TRUE(nessun_ripiego());
+}
+
+// A tool window's records in the state file, saved through the window, and
+// its bytes there (the ranges the window owns).
+std::string record_di(const std::optional<rt::Bytes>& file, const std::string& finestra) {
+    std::string r;
+    if (!file) return "(none)";
+    for (const stato::Intervallo& i : stato::kIntervalli) {
+        if (finestra != i.proprietario) continue;
+        const std::size_t da = static_cast<std::size_t>(i.primo - 1) * stato::kLunghezzaRecord;
+        const std::size_t a =
+            std::min(static_cast<std::size_t>(i.ultimo) * stato::kLunghezzaRecord, file->size());
+        if (da < a) r.append(file->begin() + da, file->begin() + a);
+    }
+    return r;
+}
+
+struct FinestraStrumento {
+    const char* nome;
+    std::function<ui::Form&()> apri;
+    std::function<void(ui::Form&)> cambia;  // a value of the user's, saved at its closing
+};
+
+template <class F>
+FinestraStrumento strumento(const char* nome, std::function<void(F&)> cambia) {
+    return {nome, []() -> ui::Form& { return ui::app().form<F>(); },
+            [cambia](ui::Form& f) { cambia(static_cast<F&>(f)); }};
+}
+
+// Each tool window that keeps records in the state file, its records saved
+// by the user: opened while the data folder is closed, it says once that it
+// could not read the file, naming it and why, and shows its first-run look;
+// closed after the folder opens, it says it leaves the file as it is, and
+// writes nothing over the saved records, which the exit keeps too.
+TEST_F(CartellaChiusa, AToolWindowOpenedWhileClosedKeepsItsSavedRecords) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    const std::string stato_file = dati() + "/quorvant.mcd";
+    const FinestraStrumento finestre[] = {
+        strumento<Form30>("Form30", [](Form30& e) { e.c("Label48").set_caption("1"); }),
+        strumento<Form29>("Form29", [](Form29& t) { t.combinazione = 2; }),
+        strumento<Form5>("Form5", [](Form5& m) { m.c("visual_m").set_caption("7"); }),
+        strumento<Form6>("Form6", [](Form6& m) { m.c("stacvx", 1).set_text("7"); }),
+        strumento<Form31>("Form31", [](Form31& c) { c.c("stacx", 0).set_text("7"); }),
+        strumento<Form36>("Form36", [](Form36& v) { v.c("stacvx", 0).set_text("7"); }),
+    };
+    for (const FinestraStrumento& w : finestre) {
+        SCOPED_TRACE(w.nome);
+        Form1& f = avvia();
+        ui::Form& salvata = w.apri();
+        w.cambia(salvata);
+        salvata.unload();
+        ui::app().do_events();
+        ui::app().dispatch([&] { f.off_Click(); });
+        const auto salvato = rt::read_file(stato_file);
+        ASSERT_EQ(shown(), std::vector<std::string>{});
+        ASSERT_NE(record_di(salvato, w.nome), record_di(std::nullopt, w.nome));
+
+        Form1& g = avvia();
+        ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+        ui::Form& aperta = w.apri();
+        ASSERT_NO_FATAL_FAILURE(apri_cartella());
+        const std::string non_letto = kNonAperto + stato_file + kNegata;
+        EXPECT_EQ(shown(), std::vector<std::string>{non_letto});
+        aperta.unload();
+        ui::app().do_events();
+        EXPECT_EQ(shown(), (std::vector<std::string>{non_letto, testo_file_lasciato(stato_file)}));
+        EXPECT_EQ(rt::read_file(stato_file), salvato);
+        ui::app().dispatch([&] { g.off_Click(); });
+        EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
+    }
+    EXPECT_TRUE(nessun_ripiego());
+}
+
+// The user's places and flags of the measures window and of the equations
+// window in store.txt: the windows opened by their keys while the data
+// folder is closed take a place of their own beside the main window, and,
+// closed after the folder opens, write nothing over the user's values. The
+// equations window, which the user moves sideways, writes that move alone.
+TEST_F(CartellaChiusa, ToolWindowsOpenedWhileClosedKeepTheUsersPlacesAndFlags) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    ASSERT_NO_FATAL_FAILURE(prepara());
+    const std::string store = dati() + "/store.txt";
+    {
+        svc::FileStore utente(store);
+        for (const auto& [chiave, valore] :
+             {std::pair{"MI_vert", "2400"}, std::pair{"MI_orr", "3600"}, std::pair{"picm", "True"},
+              std::pair{"EQ_vert", "1200"}, std::pair{"EQ_orr", "2000"}, std::pair{"pice", "-1"}})
+            utente.save("Quorvant", "posizione", chiave, valore);
+    }
+    auto valore = [&](const char* chiave) {
+        return svc::FileStore(store).get("Quorvant", "posizione", chiave, "(none)");
+    };
+
+    Form1& f = avvia();
+    ASSERT_NO_FATAL_FAILURE(chiudi_cartella());
+    premi(f, tasti::kFunzioni, fz::Misure);
+    premi(f, tasti::kFunzioni, fz::Equazioni);
+    ASSERT_NO_FATAL_FAILURE(apri_cartella());
+    Form28* misure = ui::app().loaded_form<Form28>();
+    Form30* equazioni = ui::app().loaded_form<Form30>();
+    ASSERT_TRUE(misure && equazioni);
+    EXPECT_NE(misure->top(), 2400);
+    equazioni->set_left(equazioni->left() + 300);
+    const int spostata = equazioni->left();
+    misure->unload();
+    equazioni->unload();
+    ui::app().do_events();
+    EXPECT_EQ(valore("MI_vert"), "2400");
+    EXPECT_EQ(valore("MI_orr"), "3600");
+    EXPECT_EQ(valore("picm"), "True");
+    EXPECT_EQ(valore("EQ_vert"), "1200");
+    EXPECT_EQ(valore("EQ_orr"), std::to_string(spostata));
+    EXPECT_EQ(valore("pice"), "-1");
+
+    // Opened again with the folder open: the user's own places.
+    premi(f, tasti::kFunzioni, fz::Misure);
+    misure = ui::app().loaded_form<Form28>();
+    ASSERT_NE(misure, nullptr);
+    EXPECT_EQ(misure->top(), 2400);
+    EXPECT_EQ(misure->left(), 3600);
+    EXPECT_NE(misure->compatta_mis, 0);
 }
 
 // The Tape cleared while the folder is closed: the clear fails and the old

@@ -3,7 +3,9 @@
 // file is kept as ".bad" before a new one is written; a data folder that
 // could not be used is said at start; temporary files of interrupted writes
 // go at the next start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,15 +62,24 @@ TEST_F(FileFaults, AnUnreadableSettingsFileIsNeverReplaced) {
     illeggibili({impostazioni()});
     detti().clear();
 
+    // The start says which file it could not read, why, and that the
+    // session runs on first-run settings until it can be read.
     Form1& g = avvia();
-    EXPECT_TRUE(detti().empty());
+    EXPECT_EQ(detti(),
+              std::vector<std::string>{res_string(4025) + "\r\n" + impostazioni() + "\r\n" +
+                                       res_string(11521) + "\r\n" + res_string(11561)});
+    detti().clear();
     // A menu's write fails and says so, naming the file and why, in the
-    // language just chosen; so does the exit's.
+    // language just chosen; the exit says the file was not read at start,
+    // what is therefore not saved, and offers to try again.
     ui::app().dispatch([&] { g.eng_Click(); });
     const std::string detto = res_string(4225) + "\r\n" + impostazioni() + "\r\nPermission denied";
     EXPECT_EQ(detti(), std::vector<std::string>{detto});
     esci(g);
-    EXPECT_EQ(detti(), std::vector<std::string>(2, detto));
+    ASSERT_EQ(detti().size(), 2u);
+    EXPECT_EQ(detti()[1], res_string(11749) + "\r\n" + impostazioni() +
+                              "\r\nPermission denied\r\n" + res_string(11762) + "\r\n" +
+                              res_string(11763));
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
 }
@@ -468,6 +479,44 @@ TEST_F(FileFaults, ADataFolderThatCouldNotBeUsedIsSaid) {
               testo_cartella_non_scrivibile(fakes.paths->problem, fakes.paths->program_folder()));
     EXPECT_NE(detti()[0].find("Read-only file system"), std::string::npos);
     EXPECT_TRUE(f.visible());
+}
+
+// A data folder whose path leaves too little room for the system's longest
+// path: the tape file's name still fits, the temporary file that makes a new
+// tape does not, and neither does the settings file's. The start says each
+// with its path and why (the tape as one this session does not write); no
+// step of the main window's load fails without a word.
+TEST_F(FileFaults, ADataPathTooLongIsToldFileByFile) {
+    // A root of 4070 characters: the program folder has 4079, tape.rg1 4088
+    // and the settings file 4097, past the 4095 a path may hold.
+    std::string radice = fakes.paths->program_folder();
+    int cartella = ::open(radice.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(cartella, 0);
+    const std::string nome(200, 'd');
+    while (radice.size() + 1 + nome.size() < 4070) {
+        ASSERT_EQ(::mkdirat(cartella, nome.c_str(), 0700), 0);
+        const int dentro = ::openat(cartella, nome.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(cartella);
+        ASSERT_GE(dentro, 0);
+        cartella = dentro;
+        radice += "/" + nome;
+    }
+    const std::string ultimo(4070 - radice.size() - 1, 'e');
+    ASSERT_EQ(::mkdirat(cartella, ultimo.c_str(), 0700), 0);
+    ::close(cartella);
+    radice += "/" + ultimo;
+    ASSERT_EQ(radice.size(), 4070u);
+    svc::Fakes lungo = prova::avvio_pulito(radice);
+
+    avvia();
+    const std::string programma = radice + "/quorvant";
+    const std::string lungo_motivo = "\r\nNome di file troppo lungo";
+    EXPECT_EQ(lungo.dialogs->shown,
+              (std::vector<std::string>{
+                  kNonAperto + programma + "/windows/zi98d.dmc" + lungo_motivo + "\r\n" +
+                      res_string(11561),
+                  res_string(11560) + "\r\n" + programma + "/tape.rg1" + lungo_motivo}));
+    EXPECT_TRUE(file_tape().escluso());
 }
 
 // Stored numbers far beyond what an integer holds (a year of 1e308, a

@@ -1,4 +1,5 @@
 // The shared state and the common helpers.
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,21 +122,25 @@ TEST_F(Spine, WindowsDirectoryIsNeverEmptyNorARoot) {
     }
 }
 
-TEST_F(Spine, FileExistsOnlyForOrdinaryFiles) {
+TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
+    using F = rt::Lookup::Found;
     std::string folder = fakes.paths->program_folder();
     touch(folder + "/prog.pra");
     touch(folder + "/.hidden");
     std::filesystem::create_directories(folder + "/cartella");
-    EXPECT_TRUE(esiste_file(folder + "/prog.pra"));
-    EXPECT_TRUE(esiste_file(folder + "\\prog.pra"));
-    EXPECT_FALSE(esiste_file(folder + "\\.hidden"));
-    EXPECT_FALSE(esiste_file(folder + "\\cartella"));
-    EXPECT_FALSE(esiste_file(folder + "\\prog.prb"));
-    EXPECT_TRUE(esiste_file(folder + "\\*.pra"));
-    EXPECT_TRUE(esiste_file(folder + "\\prog.pr?"));
-    EXPECT_FALSE(esiste_file(folder + "\\*.prg"));
-    EXPECT_FALSE(esiste_file(folder + "\\.hid*"));
-    EXPECT_FALSE(esiste_file(folder + "\\nowhere\\*.pra"));
+    touch(folder + "/file");
+    const struct {
+        std::string nome;
+        F trovato;
+    } casi[] = {
+        {"/prog.pra", F::file},           {"\\prog.pra", F::file},    {"\\.hidden", F::nothing},
+        {"\\cartella", F::unknown},       {"\\prog.prb", F::nothing}, {"\\*.pra", F::file},
+        {"\\prog.pr?", F::file},          {"\\*.prg", F::nothing},    {"\\.hid*", F::nothing},
+        {"\\nowhere\\*.pra", F::nothing}, {"\\file\\x", F::nothing},  {"\\file\\*.pra", F::nothing},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(cerca_file(folder + c.nome).found, c.trovato) << c.nome;
+    EXPECT_EQ(cerca_file(folder + "\\cartella").error, EISDIR);
 }
 
 TEST_F(Spine, AlwaysOnTopActsOnTheNamedWindow) {

@@ -3,6 +3,7 @@
 #include "calc/engine/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -269,6 +270,56 @@ TEST_F(Startup, AFailedLoadAtStartTakesTheFallbackPath) {
     EXPECT_EQ(sh().max_movimenti, 600);
 }
 
+// Loading at start finds no ordinary file where the state file should be: a
+// folder, a pipe. The start says which file and why, in the session's
+// language, takes the fallback path, and keeps loading at start as the
+// user's setting; the exit leaves what is there as it is. Nothing waits on
+// the pipe.
+TEST_F(Startup, NoOrdinaryFileInTheStateFilesPlaceIsToldWithItsPathAndWhy) {
+    const struct {
+        const char* nome;
+        bool cartella;  // a folder, else a pipe
+        const char* motivo;
+    } casi[] = {{"a folder", true, "A folder stands in its place"},
+                {"a pipe", false, "No ordinary file stands in its place"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = svc::install_fakes();
+        fakes.dialogs->default_answer = 1;
+        ASSERT_TRUE(impostazioni_iniziali());
+        sh().carica_in_apertura = -1;
+        sh().salva_in_uscita = -1;
+        sh().lingua = "en";
+        for (int r :
+             {impostazioni::kCaricaInApertura, impostazioni::kSalvaInUscita, impostazioni::kLingua})
+            ASSERT_TRUE(impostazioni::salva_record(r));
+        const std::string stato = program() + "/quorvant.mcd";
+        if (c.cartella)
+            ASSERT_TRUE(std::filesystem::create_directory(stato));
+        else
+            ASSERT_EQ(::mkfifo(stato.c_str(), 0600), 0);
+
+        restart();
+        const std::string non_aperto = "It's impossible to open the file!\r\n" + stato + "\r\n";
+        EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{non_aperto + c.motivo});
+        auto& f = ui::app().form<Form1>();
+        EXPECT_FALSE(f.c("apertura").checked());
+        EXPECT_EQ(sh().carica_in_apertura, -1);
+        fakes.dialogs->shown.clear();
+        f.off_Click();
+        EXPECT_EQ(
+            fakes.dialogs->shown,
+            std::vector<std::string>{"The file was not read at start and has not been written "
+                                     "over:\r\n" +
+                                     stato});
+        EXPECT_EQ(std::filesystem::is_directory(stato), c.cartella);
+        EXPECT_EQ(std::filesystem::is_fifo(stato), !c.cartella);
+        auto bytes = rt::read_file(settings_path());
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(rt::RecordBuffer(34, *bytes).get_i16(impostazioni::kCaricaInApertura), -1);
+    }
+}
+
 TEST_F(Startup, SettingsAndPlaceSurviveARestart) {
     // Photo 42 of folder 3 exists, so the photo number is kept.
     std::filesystem::create_directories(program() + "/foto3");
@@ -392,15 +443,21 @@ TEST_F(Startup, EveryFailedWriteAtExitIsReportedAndTheProgramEnds) {
     f.off_Click();
     // A file step names its file and why; the reason of a step that failed
     // without one is the general one. The settings file, which cannot be
-    // read, is told at the first exit step that needs it.
+    // read, is told at the first exit step that needs it. The settings, the
+    // state and the formulas are offered another try; declined, the exit
+    // goes on.
     const std::string cannot_open = "Impossibile aprire il file!";
     const std::string access = "Errore di accesso al percorso o al file";
+    const std::string retry =
+        "\r\nScegli Riprova per tentare di nuovo prima che il programma si chiuda.";
     EXPECT_EQ(
         fakes.dialogs->shown,
         (std::vector<std::string>{
-            cannot_open + "\r\n" + settings_path() + "\r\nAl suo posto c'\u00e8 una cartella",
-            cannot_open, cannot_open + "\r\n" + program() + "/quorvant.mcd\r\n" + access,
-            cannot_open + "\r\n" + fakes.paths->windows_folder() + "/quorvant.fml\r\n" + access}));
+            cannot_open + "\r\n" + settings_path() + "\r\nAl suo posto c'\u00e8 una cartella" +
+                retry,
+            cannot_open, cannot_open + "\r\n" + program() + "/quorvant.mcd\r\n" + access + retry,
+            cannot_open + "\r\n" + fakes.paths->windows_folder() + "/quorvant.fml\r\n" + access +
+                retry}));
     EXPECT_EQ(formulas, 1);
     EXPECT_TRUE(ui::app().ended());
 }

@@ -4,8 +4,9 @@
 //   changed none does not write it;
 // - a formulas file that cannot be read at exit is left as it is, and the
 //   user is told which file and why;
-// - a file the exit could not write is named, with the reason, also by the
-//   tool windows that write their records as they close;
+// - a file the exit could not write is named, with the reason and the offer
+//   to try again, also by the tool windows that write their records as they
+//   close;
 // - one exit replaces the settings file once, with every record the exit's
 //   windows wrote.
 #include <gtest/gtest.h>
@@ -19,13 +20,17 @@
 #include <vector>
 
 #include "calc/complexvec/form31.h"
+#include "calc/complexvec/form36.h"
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
+#include "calc/solvers/form5.h"
+#include "calc/solvers/form6.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -46,10 +51,18 @@ constexpr const char* kCartella = "Al suo posto c'\u00e8 una cartella";
 constexpr const char* kPieno = "Disco pieno";
 constexpr const char* kSolaLettura = "File system di sola lettura";
 constexpr const char* kRifiutato = "Il suo contenuto non \u00e8 utilizzabile";
+constexpr const char* kRiprova =
+    "Scegli Riprova per tentare di nuovo prima che il programma si chiuda.";
 
-// The exit's message for the file `nativo`: text 4025, the file, the reason.
+// The message for the file `nativo`: text 4025, the file, the reason.
 std::string non_apribile(const std::string& nativo, const char* motivo) {
     return std::string(kNonApribile) + "\r\n" + nativo + "\r\n" + motivo;
+}
+
+// The exit's message for a file it could not write: as above, and the offer
+// to try again.
+std::string non_scritto(const std::string& nativo, const char* motivo) {
+    return non_apribile(nativo, motivo) + "\r\n" + kRiprova;
 }
 
 using prova::livello;
@@ -292,7 +305,7 @@ TEST_F(Uscita, AFormulasFileThatCannotBeReadAtExitIsKeptAndSaid) {
         if (*c.formula) scrivi_formula(f, 2, c.formula);
         esci(f);
         std::vector<std::string> detto;
-        if (c.motivo) detto.push_back(non_apribile(formule(), c.motivo));
+        if (c.motivo) detto.push_back(non_scritto(formule(), c.motivo));
         EXPECT_EQ(detti(), detto);
         rt::file_faults() = {};
         if (c.folder) {
@@ -371,8 +384,54 @@ TEST_F(Uscita, AFailedSettingsWriteAtExitKeepsTheFileAndIsSaidOnce) {
     const std::string nativo = impostazioni();
     rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
     esci(f);
-    EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(impostazioni(), kSolaLettura)});
+    EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(impostazioni(), kSolaLettura)});
     EXPECT_EQ(rt::read_file(impostazioni()), prima);
+}
+
+// Each write the exit does for the user fails, and the user chooses to try
+// again once the file can be read and written: the settings (the rename
+// refused), the state (the same), the formulas (the file unreadable). The
+// second try writes what the run holds: the slide interval of 3 seconds, x
+// = 7, the formula "k-1" on level 3 beside the file's "x*7".
+TEST_F(Uscita, AWriteTheExitCouldNotDoIsDoneByATryAgain) {
+    struct Caso {
+        const char* nome;
+        std::string (Uscita::*file)();
+        bool illeggibile;  // the file unreadable, else its rename refused
+        const char* motivo;
+    } casi[] = {
+        {"the settings file", &Uscita::impostazioni, false, kSolaLettura},
+        {"the state file", &Uscita::stato, false, kSolaLettura},
+        {"the formulas file", &Uscita::formule, true, kNegato},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(x7_salvato());
+        Form1& f = avvia();
+        scrivi_formula(f, 3, "k-1");
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        f.c("Combo1").set_list_index(2);
+        const std::string nativo = (this->*c.file)();
+        if (c.illeggibile)
+            rt::file_faults().unreadable = [nativo](const std::string& p) { return p == nativo; };
+        else
+            rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
+        fakes.dialogs->while_open = [](const std::string&) { rt::file_faults() = {}; };
+        fakes.dialogs->answers = {4};
+        detti().clear();
+        esci(f);
+        EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(nativo, c.motivo)});
+        const auto impostate = rt::read_file(impostazioni());
+        ASSERT_TRUE(impostate);
+        EXPECT_EQ(rt::RecordBuffer(impostazioni::kLunghezzaRecord, *impostate).get_i16(27), 3);
+        detti().clear();
+        avvia();
+        EXPECT_EQ(sh().stackx, 7);
+        EXPECT_EQ(sh().formule[0], "x*7");
+        EXPECT_EQ(sh().formule[3], "k-1");
+        EXPECT_TRUE(detti().empty()) << detti().front();
+    }
 }
 
 // Each file the exit could not write is named after text 4025 with the
@@ -410,7 +469,7 @@ TEST_F(Uscita, EachFileTheExitCouldNotWriteIsNamedWithTheReason) {
             rt::file_faults().rename_fails = [nativo](const std::string& p) { return p == nativo; };
         esci(f);
         rt::file_faults() = {};
-        EXPECT_EQ(detti(), std::vector<std::string>{non_apribile(nativo, c.motivo)});
+        EXPECT_EQ(detti(), std::vector<std::string>{non_scritto(nativo, c.motivo)});
         EXPECT_EQ(rt::read_file(nativo), prima);
         // The others were written.
         detti().clear();
@@ -425,14 +484,19 @@ TEST_F(Uscita, EachFileTheExitCouldNotWriteIsNamedWithTheReason) {
 TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
     const struct {
         const char* menu;
-        const char* atteso;  // text 4025 and the reason
+        const char* atteso;  // text 4025, the reason and the offer to try again
         const char* motivo;
+        const char* riprova;
     } lingue[] = {
-        {"ita", kNonApribile, kSolaLettura},
-        {"eng", "It's impossible to open the file!", "Read-only file system"},
+        {"ita", kNonApribile, kSolaLettura, kRiprova},
+        {"eng", "It's impossible to open the file!", "Read-only file system",
+         "Choose Retry to try again before the program closes."},
         {"deu", "Es ist unm\u00f6glich der File zu \u00f6ffnen!",
-         "Schreibgesch\u00fctztes Dateisystem"},
-        {"spa", "Imposible abrir el archivo!", "Sistema de archivos de solo lectura"},
+         "Schreibgesch\u00fctztes Dateisystem",
+         "W\u00e4hlen Sie Wiederholen, um es vor dem Schlie\u00dfen des Programms erneut zu "
+         "versuchen."},
+        {"spa", "Imposible abrir el archivo!", "Sistema de archivos de solo lectura",
+         "Elija Reintentar para intentarlo de nuevo antes de que el programa se cierre."},
     };
     for (const auto& l : lingue) {
         SCOPED_TRACE(l.menu);
@@ -445,7 +509,7 @@ TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
         esci(f);
         rt::file_faults() = {};
         EXPECT_EQ(detti(), std::vector<std::string>{std::string(l.atteso) + "\r\n" + nativo +
-                                                    "\r\n" + l.motivo});
+                                                    "\r\n" + l.motivo + "\r\n" + l.riprova});
     }
 }
 
@@ -487,11 +551,54 @@ TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
         rt::file_faults() = {};
         // Each tool window, then the main window's step.
         const std::string finestra =
-            c.pieno ? non_apribile(nativo, kPieno) : testo_file_lasciato(nativo);
+            c.pieno ? non_scritto(nativo, kPieno) : testo_file_lasciato(nativo);
         EXPECT_EQ(detti(),
                   (std::vector<std::string>{finestra, finestra,
-                                            non_apribile(nativo, c.pieno ? kPieno : kNegato)}));
+                                            non_scritto(nativo, c.pieno ? kPieno : kNegato)}));
         EXPECT_EQ(rt::read_file(nativo), prima);
+    }
+}
+
+// On a fresh folder with saving at exit and loading at start ticked, the
+// vectors window's closing makes the state file, which then holds its
+// records alone. Each solver window opened then finds none of its own there
+// and opens as on a first run, saying nothing; OFF saves the whole state
+// without a word, and the next start loads it.
+TEST_F(Uscita, AStateFileAToolWindowMadeIsReadByTheOthers) {
+    const struct {
+        const char* nome;
+        std::function<void()> apri;
+    } finestre[] = {
+        {"equations", [] { ui::app().form<Form30>(); }},
+        {"triangles", [] { ui::app().form<Form29>(); }},
+        {"matrices", [] { ui::app().form<Form5>(); }},
+        {"systems", [] { ui::app().form<Form6>(); }},
+    };
+    for (const auto& w : finestre) {
+        SCOPED_TRACE(w.nome);
+        fakes = prova::avvio_pulito();
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            f.uscita_Click();
+            f.apertura_Click();
+        });
+        ASSERT_TRUE(rt::look_up(stato()).nothing());
+        ui::app().dispatch([] {
+            Form36& v = ui::app().form<Form36>();
+            v.c("stacvx", 0).set_text("7");
+            v.unload();
+        });
+        ui::app().do_events();
+        ASSERT_TRUE(rt::look_up(stato()).file());
+        detti().clear();
+        ui::app().dispatch(w.apri);
+        EXPECT_EQ(detti(), std::vector<std::string>{});
+        ui::app().dispatch([&] { f.Command1_Click(7); });
+        esci(f);
+        EXPECT_EQ(detti(), std::vector<std::string>{});
+        avvia();
+        EXPECT_EQ(sh().stackx, 7);
+        EXPECT_EQ(detti(), std::vector<std::string>{});
     }
 }
 
@@ -533,9 +640,9 @@ TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
         detti().clear();
         esci(f);
         rt::file_faults() = {};
-        EXPECT_EQ(detti(),
-                  (std::vector<std::string>{testo_file_lasciato(nativo), testo_file_lasciato(nativo),
-                                            testo_file_lasciato(formule())}));
+        EXPECT_EQ(detti(), (std::vector<std::string>{testo_file_lasciato(nativo),
+                                                     testo_file_lasciato(nativo),
+                                                     testo_file_lasciato(formule())}));
         EXPECT_EQ(rt::read_file(nativo), guasto);
     }
 }

@@ -145,6 +145,42 @@ TEST_F(Dialoghi, ATapeSavedFromTheTapeWindowLoadsBackWhole) {
     EXPECT_EQ(rt::trim(t->c("Label9", 0).caption()), "SALVA TAPE");
 }
 
+// The Tape's load of a saved tape that cannot be read, and its save into a
+// folder that is not there: each says which file and why, the dialog stays
+// open and the tape stays as it was.
+TEST_F(Dialoghi, ATapeThatCannotBeReadOrWrittenIsNamedWithWhy) {
+    premi_r();
+    operazioni(2);
+    // The tape off: its file must stay byte for byte.
+    premi_r();
+    ASSERT_NE(sh().tape_acceso, -1);
+    const std::string nastro = file("tape.rg1");
+    scrivi_file("nastro.rgs", nastro);
+    const std::string illeggibile = cartella + "/nastro.rgs";
+    rt::file_faults().unreadable = [illeggibile](const std::string& p) { return p == illeggibile; };
+    t->c("Carica").click();
+    Form7& a = *ui::app().loaded_form<Form7>();
+    scegli(a.c("File1"), "nastro.rgs");
+    fakes.dialogs->answers.push_back(1);
+    a.c("carica").click();
+    rt::file_faults() = {};
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Impossibile aprire il file!\r\n" + illeggibile + "\r\nAutorizzazione negata");
+    EXPECT_TRUE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(file("tape.rg1"), nastro);
+    a.c("annulla").click();
+
+    t->c("Salva").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    d.c("Text1").user_text("nodir/x");
+    fakes.dialogs->answers.push_back(1);
+    d.c("salva").click();
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Impossibile aprire il file!\r\n" + cartella + "/nodir/x.rgs\r\nFile non trovato");
+    EXPECT_TRUE(ui::app().is_loaded<Form8>());
+    EXPECT_FALSE(std::filesystem::exists(cartella + "/nodir"));
+}
+
 TEST_F(Dialoghi, AFileClickWritesTheFullPathToTheTapeInPiecesOf24) {
     premi_r();
     scrivi_file("un_nome_abbastanza_lungo.rgs", "1");

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -123,6 +125,61 @@ TEST_F(QtServices, MessageBoxClosedWithoutAButtonAnswersCancel) {
     qtv::QtDialogs dialogs;
     when_open([](QWidget* w) { w->close(); });
     EXPECT_EQ(dialogs.message("Save?", 3), 2);
+}
+
+// While a message box waits, the runtime's timers keep firing at their due
+// times, and the loop wakes for nothing else: no timer of the program's
+// ticks in between. The runtime's timer closes the box at its third firing.
+TEST_F(QtServices, AWaitingMessageBoxWakesOnlyWhenATimerIsDue) {
+    struct SteadyClock : svc::Clock {
+        double local_seconds() override { return 0; }
+        std::int64_t ticks_ms() override {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+    };
+    svc::get().clock = std::make_shared<SteadyClock>();
+    struct ConTimer : ui::Form {
+        ConTimer() : ui::Form("ConTimer") { add(ui::Kind::Timer, "clock"); }
+    };
+    ui::Control& clock = ui::app().form<ConTimer>().c("clock");
+    int fired = 0;
+    clock.on_timer = [&] {
+        if (++fired == 3)
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    };
+    QTimer guard;  // a box that is never closed fails the test instead of hanging it
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    // Timer events of the program's own timers, but the view's wake-ups and
+    // the guard.
+    struct Counter : QObject {
+        const QObject* view = nullptr;
+        const QObject* guard = nullptr;
+        int ticks = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Timer && qobject_cast<QTimer*>(o) && o->parent() != view &&
+                o != guard)
+                ++ticks;
+            return false;
+        }
+    } counter;
+    counter.view = view_.get();
+    counter.guard = &guard;
+    QApplication::instance()->installEventFilter(&counter);
+    clock.set_interval(40);
+    clock.set_enabled(true);
+    guard.start(5000);
+    qtv::QtDialogs dialogs;
+    dialogs.message("Wait");
+    QApplication::instance()->removeEventFilter(&counter);
+    clock.set_enabled(false);
+    EXPECT_TRUE(guard.isActive());
+    EXPECT_EQ(fired, 3);
+    EXPECT_EQ(counter.ticks, 0);
 }
 
 TEST_F(QtServices, InputBoxGivesTheTextOrNothing) {

@@ -146,21 +146,31 @@ TEST_F(FileStoreTest, AnUnreadableStoreIsNeverReplaced) {
 
 // A get that could not read the file answered its fallback; the file is
 // readable again when the key is saved. The fallback saved back writes
-// nothing; a value of the run's own is written, and so is the fallback after
-// it; another store on the file, which read nothing, writes as ever.
+// nothing, nor does the value the run noted it showed for the key (a flag in
+// the window's own words); a value of the run's own is written, and so is the
+// fallback after it; a key read since is the run's to write; another store on
+// the file, which read nothing, writes as ever.
 TEST_F(FileStoreTest, AFallbackAnsweredForAnUnreadFileIsNotWrittenBack) {
     const std::string before = "Quorvant\\s\\k=900\nQuorvant\\s\\pic=-1\n";
     struct Case {
         const char* what;
         std::vector<std::string> saved;  // the values saved for k, in order
         std::string after;
+        bool read_since = false;  // a get reads k once the file is readable
     } cases[] = {
-        {"the fallback", {"45"}, before},
-        {"the fallback twice, the other one", {"45", "0"}, before},
-        {"another value", {"300"}, "Quorvant\\s\\k=300\nQuorvant\\s\\pic=-1\n"},
+        {"the fallback", {"45"}, "Quorvant\\s\\k=900\nQuorvant\\s\\pic=7\n"},
+        {"the fallback twice, the other one",
+         {"45", "0"},
+         "Quorvant\\s\\k=900\nQuorvant\\s\\pic=7\n"},
+        {"the value shown", {"False"}, "Quorvant\\s\\k=900\nQuorvant\\s\\pic=7\n"},
+        {"another value", {"300"}, "Quorvant\\s\\k=300\nQuorvant\\s\\pic=7\n"},
         {"another value, then the fallback",
          {"300", "45"},
-         "Quorvant\\s\\k=45\nQuorvant\\s\\pic=-1\n"},
+         "Quorvant\\s\\k=45\nQuorvant\\s\\pic=7\n"},
+        {"the fallback after a get read the key",
+         {"45"},
+         "Quorvant\\s\\k=45\nQuorvant\\s\\pic=7\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,15 +179,20 @@ TEST_F(FileStoreTest, AFallbackAnsweredForAnUnreadFileIsNotWrittenBack) {
         rt::file_faults().unreadable = [&](const std::string& p) { return p == file; };
         EXPECT_EQ(store.get("Quorvant", "s", "k", "45"), "45");
         EXPECT_EQ(store.get("quorvant", "S", "K", "0"), "0");
+        store.note_shown("Quorvant", "s", "k", "False");
         rt::file_faults() = {};
         EXPECT_EQ(store.get("Quorvant", "s", "pic", "0"), "-1");
+        // Read: the value noted shown for it is written all the same.
+        store.note_shown("Quorvant", "s", "pic", "7");
+        if (c.read_since) EXPECT_EQ(store.get("Quorvant", "s", "k", "45"), "900");
         for (const std::string& value : c.saved)
             store.save("Quorvant", "s", "k", value);
-        store.save("Quorvant", "s", "pic", "-1");
+        store.save("Quorvant", "s", "pic", "7");
         EXPECT_EQ(read_text(file), c.after);
     }
     write_text(file, before);
     svc::FileStore other(file);
+    other.note_shown("Quorvant", "s", "k", "45");
     other.save("Quorvant", "s", "k", "45");
     EXPECT_EQ(read_text(file), "Quorvant\\s\\k=45\nQuorvant\\s\\pic=-1\n");
 }

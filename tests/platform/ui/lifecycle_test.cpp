@@ -89,6 +89,31 @@ TEST_F(LifecycleTest, UnloadRunsQueryUnloadAndUnloadAndEitherCanCancel) {
     }
 }
 
+// The place a form was first shown at stays the place it was shown at,
+// whatever moves it after, hidden and shown again included; before it is
+// shown, it is where the form stands; a load after an unload starts afresh.
+TEST_F(LifecycleTest, APlaceWhenShownIsTheFirstOneSinceTheLoad) {
+    auto& f = app().form<Form1>();
+    f.set_left(300);
+    f.set_top(200);
+    EXPECT_EQ(f.place_when_shown().left, 300);
+    f.set_left(400);
+    f.show();
+    f.set_left(900);
+    f.set_top(700);
+    f.hide();
+    f.show();
+    EXPECT_EQ(f.place_when_shown().left, 400);
+    EXPECT_EQ(f.place_when_shown().top, 200);
+    // Unloaded, then loaded again through the same form by a show.
+    f.unload();
+    f.set_left(50);
+    f.show();
+    ASSERT_TRUE(f.loaded());
+    f.set_left(60);
+    EXPECT_EQ(f.place_when_shown().left, 50);
+}
+
 TEST_F(LifecycleTest, ATouchAfterUnloadLoadsAFreshInstance) {
     auto& first = app().form<Form1>();
     first.c("Text1").set_text("changed");
