@@ -184,7 +184,9 @@ TEST_F(FileStoreTest, AFallbackAnsweredForAnUnreadFileIsNotWrittenBack) {
         EXPECT_EQ(store.get("Quorvant", "s", "pic", "0"), "-1");
         // Read: the value noted shown for it is written all the same.
         store.note_shown("Quorvant", "s", "pic", "7");
-        if (c.read_since) EXPECT_EQ(store.get("Quorvant", "s", "k", "45"), "900");
+        if (c.read_since) {
+            EXPECT_EQ(store.get("Quorvant", "s", "k", "45"), "900");
+        }
         for (const std::string& value : c.saved)
             store.save("Quorvant", "s", "k", value);
         store.save("Quorvant", "s", "pic", "7");
