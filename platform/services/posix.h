@@ -80,8 +80,9 @@ class RealPaths : public Paths {
     // created when missing (mode 0700); the last-resort folder only when the
     // preferred one cannot be made or lies on a read-only file system. A
     // preferred folder that is there but closed to its user stays the folder.
-    // Made again at the same place when it went missing. Never empty and
-    // never "/".
+    // Made again at the same place when it went missing; the last-resort
+    // folder only as a real folder of the user's own, else beside its name.
+    // Never empty and never "/".
     std::string program_folder() override;
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
@@ -90,6 +91,7 @@ class RealPaths : public Paths {
 
   private:
     void settle();
+    void remake_fallback();
     std::string install_, user_, problem_;
     bool fallback_ = false;
     std::once_flag settled_;
