@@ -114,8 +114,8 @@ class MissingPrinter : public Printer {
 
 class MissingLocks : public Locks {
   public:
-    bool claim(const std::string&) override { refuse("locks"); }
-    bool held_elsewhere(const std::string&) override { refuse("locks"); }
+    Answer claim(const std::string&) override { refuse("locks"); }
+    Answer held_elsewhere(const std::string&) override { refuse("locks"); }
     std::unique_ptr<Held> hold(const std::string&) override { refuse("locks"); }
 };
 
@@ -142,6 +142,7 @@ class MissingFileWatch : public FileWatch {
   public:
     bool watch(const std::string&, std::function<void()>) override { refuse("file watch"); }
     void unwatch(const std::string&) override { refuse("file watch"); }
+    bool standing(const std::string&) override { refuse("file watch"); }
 };
 
 Registry& slot() {

@@ -186,13 +186,16 @@ class FakeDialogs : public Dialogs {
 };
 
 // Locks of this process in memory; `others` names the locks that another
-// process holds (a second instance, another program of the suite).
+// process holds (a second instance, another program of the suite);
+// `unknown` those that cannot be taken or looked at (their answer's error
+// is EACCES), and `hold` gives nothing for them.
 class FakeLocks : public Locks {
   public:
-    bool claim(const std::string& name) override;
-    bool held_elsewhere(const std::string& name) override;
+    Answer claim(const std::string& name) override;
+    Answer held_elsewhere(const std::string& name) override;
     std::unique_ptr<Held> hold(const std::string& name) override;
     std::set<std::string> others;
+    std::set<std::string> unknown;
     std::set<std::string> claimed;
     int holding = 0;                // holds not yet released
     std::vector<std::string> held;  // every hold taken, in order
@@ -251,13 +254,18 @@ class FakeTray : public Tray {
 
 // A file watch that the test fires: change(path) calls the watcher of the
 // path, as the system would after a change of the file.
+// A watch of each path asked, unless `refuse` (no watch can be set: it
+// answers false and watches nothing).
 class FakeFileWatch : public FileWatch {
   public:
     bool watch(const std::string& path, std::function<void()> on_change) override {
+        ++asked;
+        if (refuse) return false;
         watchers[path] = std::move(on_change);
         return true;
     }
     void unwatch(const std::string& path) override { watchers.erase(path); }
+    bool standing(const std::string& path) override { return watchers.count(path) != 0 && !refuse; }
     // False when nothing watches the path.
     bool change(const std::string& path) {
         auto it = watchers.find(path);
@@ -267,6 +275,8 @@ class FakeFileWatch : public FileWatch {
         return true;
     }
     std::map<std::string, std::function<void()>> watchers;
+    bool refuse = false;
+    int asked = 0;  // watches asked for, refused or not
 };
 
 struct Fakes {

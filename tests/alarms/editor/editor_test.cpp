@@ -3,6 +3,7 @@
 // closing, with the file's bytes checked after each step.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -311,22 +312,45 @@ TEST_F(Editor, ClosingSortsTheFileStoresThePlaceAndClearsStp) {
     EXPECT_EQ(file_slot(1).testo, "x");
 }
 
-TEST_F(Editor, AFailedFinalWriteIsToldAndStillClearsStp) {
-    Form17& f = begin();
-    f.c("Text").user_text("x");
-    f.c("inserisci").click();
-    rt::Bytes saved = file();
-    fakes_.dialogs->answers = {1};
-    {
-        edtest::FileSizeLimit full_disk(4096);
+// A closing that cannot write, after a SALVA that could not either, says so
+// and offers to try again: Cancel leaves the file as it was; Retry, once the
+// disk takes it again, writes the appointment kept in the list. Either way
+// the monitor's flag is cleared.
+TEST_F(Editor, AFailedFinalWriteIsToldAndOffersToTryAgain) {
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retry" : "cancel");
+        ui::app().reset();
+        alarms::reset_editor();
+        rt::remove_file(data_path());
+        Form17& f = begin();
+        const rt::Bytes saved = file();
+        std::optional<edtest::FileSizeLimit> full_disk(std::in_place, 4096);
+        f.c("List1").user_select(0);
+        f.c("Text").user_text("kept in the list");
+        fakes_.dialogs->answers = {1};
+        f.c("inserisci").click();
+        ASSERT_EQ(file(), saved);
+        fakes_.dialogs->shown.clear();
+        // The question is answered once the disk takes the file again.
+        fakes_.dialogs->answers = {retry ? 4 : 2};
+        fakes_.dialogs->while_open = [&](const std::string&) { full_disk.reset(); };
         f.c("esci").click();
+        fakes_.dialogs->while_open = nullptr;
+        full_disk.reset();
+        ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+        EXPECT_EQ(fakes_.dialogs->shown[0],
+                  "Gli appuntamenti non sono stati salvati in chiusura.\n"
+                  "Impossibile salvare gli appuntamenti: il file resta com'era.\n" +
+                      data_path() +
+                      ": File troppo grande\nRiprovare a salvarli? La cartella dei dati potrebbe "
+                      "essere di nuovo disponibile. Annulla chiude senza salvare.");
+        EXPECT_EQ(stp(), "0");
+        if (retry) {
+            EXPECT_EQ(file_slot(1).testo, "kept in the list");
+        } else {
+            EXPECT_EQ(file(), saved);
+        }
     }
-    EXPECT_EQ(fakes_.dialogs->shown.back(),
-              "Gli appuntamenti non sono stati salvati in chiusura.\n"
-              "Impossibile salvare gli appuntamenti: il file resta com'era.\n" +
-                  data_path() + ": File too large");
-    EXPECT_EQ(stp(), "0");
-    EXPECT_EQ(file(), saved);
 }
 
 // A SALVA whose write fails (the backup on a full disk; Tempallo.dat out of
@@ -337,8 +361,8 @@ TEST_F(Editor, AFailedSaveKeepsTheAppointmentInTheListForTheNextSave) {
         const char* name;
         bool full_disk;  // else Tempallo.dat cannot be read
         const char* cause;
-    } cases[] = {{"full disk", true, "File too large"},
-                 {"file out of reach", false, "Input/output error"}};
+    } cases[] = {{"full disk", true, "File troppo grande"},
+                 {"file out of reach", false, "Errore di I/O sulla periferica"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ui::app().reset();
@@ -349,12 +373,14 @@ TEST_F(Editor, AFailedSaveKeepsTheAppointmentInTheListForTheNextSave) {
         f.c("List1").user_select(0);
         f.c("minuti").user_text("5");
         f.c("Text").user_text("tea at five");
-        const rt::Bytes before = file(), backup_before = rt::read_file(backup_path()).value_or(rt::Bytes{});
+        const rt::Bytes before = file(),
+                        backup_before = rt::read_file(backup_path()).value_or(rt::Bytes{});
         fakes_.dialogs->answers = {1};
         {
             edtest::FileSizeLimit full_disk(k.full_disk ? 4096 : RLIM_INFINITY);
             const std::string p = data_path();
-            if (!k.full_disk) rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+            if (!k.full_disk)
+                rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
             f.c("inserisci").click();
             rt::file_faults().unreadable = nullptr;
         }
@@ -451,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Impossibile leggere Tempallo.dat per intero: scheduler si chiude senza "
                   "modificarlo.\nTempallo.dat could not be read whole: scheduler closes without "
                   "changing it.",
-                  "0", "Is a directory"}),
+                  "0", "Al suo posto c'\u00E8 una cartella"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {

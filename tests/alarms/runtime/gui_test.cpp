@@ -240,20 +240,26 @@ TEST_F(RuntimeGui, AlarmWindowMaximizedAndNormal) {
 TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
     svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
     const double now = ole_da_data(2026, 3, 2) + 0.5;
+    // The cause in the language of the message, as the calculator tells it.
     const struct {
         const char* lingua;
         const char* text;
+        const char* cause;
     } runs[] = {
         {"it",
          "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
-         "non sar\u00E0 di nuovo leggibile."},
-        {"en", "Tempallo.dat cannot be read: no alarm will ring until the file can be read again."},
+         "non sar\u00E0 di nuovo leggibile.",
+         "Al suo posto c'\u00E8 una cartella"},
+        {"en", "Tempallo.dat cannot be read: no alarm will ring until the file can be read again.",
+         "A folder stands in its place"},
         {"de",
          "Tempallo.dat kann nicht gelesen werden: kein Alarm ert\u00F6nt, bis die Datei "
-         "wieder lesbar ist."},
+         "wieder lesbar ist.",
+         "An seiner Stelle steht ein Ordner"},
         {"es",
          "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 hasta que el archivo se "
-         "pueda leer de nuevo."},
+         "pueda leer de nuevo.",
+         "En su lugar hay una carpeta"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.lingua);
@@ -272,12 +278,12 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->visible());
         EXPECT_EQ(box->c("testo").caption(),
-                  std::string(r.text) + "\n" + data_path() + ": Is a directory");
+                  std::string(r.text) + "\n" + data_path() + ": " + r.cause);
         EXPECT_EQ(box->caption(), "Tempallo");
         EXPECT_EQ(ui::app().loaded_form<alarms::mon::Tempallo>()->visible(), true);
         EXPECT_EQ(guitest::cut_texts(view_->window_for(*box)), std::vector<std::string>{});
-        EXPECT_TRUE(qtv::save_screenshot(
-            *box, artifacts() + "/tempallo_unreadable_" + r.lingua + ".png"));
+        EXPECT_TRUE(
+            qtv::save_screenshot(*box, artifacts() + "/tempallo_unreadable_" + r.lingua + ".png"));
         box->c("ok").click();
         EXPECT_EQ(ui::app().loaded_form<alarms::mon::AvvisoTempallo>(), nullptr);
         ASSERT_TRUE(rt::remove_file(data_path()) || ::rmdir(data_path().c_str()) == 0);

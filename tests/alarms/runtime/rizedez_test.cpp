@@ -275,7 +275,7 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     EXPECT_EQ(fakes_.dialogs->shown.back(),
               "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
               "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
-                  data_path() + ": Is a directory");
+                  data_path() + ": Al suo posto c'\u00E8 una cartella");
     EXPECT_EQ(running(), "no");
     EXPECT_TRUE(std::filesystem::is_directory(data_path()));
 
@@ -328,7 +328,7 @@ TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
         EXPECT_EQ(fakes_.dialogs->shown[0],
                   "The choice was not saved: the alarm stays open; choose again once the file "
                   "can be written.\n" +
-                      p + ": Input/output error");
+                      p + ": Device I/O error");
         EXPECT_EQ(file(), before);
         EXPECT_FALSE(ui::app().ended());
         EXPECT_TRUE(f->visible());

@@ -68,6 +68,7 @@ const std::vector<Call>& calls() {
         {"tray", "popup", [](svc::Registry& r) { r.tray->popup({}); }},
         {"file watch", "watch", [](svc::Registry& r) { r.watch->watch("Tempallo.dat", nullptr); }},
         {"file watch", "unwatch", [](svc::Registry& r) { r.watch->unwatch("Tempallo.dat"); }},
+        {"file watch", "standing", [](svc::Registry& r) { r.watch->standing("Tempallo.dat"); }},
     };
     return table;
 }
