@@ -162,12 +162,12 @@ void RealPaths::settle() {
 
 std::string RealPaths::program_folder() {
     std::call_once(settled_, [this] { settle(); });
-    // Gone since: made again at the same place, as at the start.
-    if (!is_writable_folder(user_)) {
-        if (fallback_)
-            remake_fallback();
-        else
-            make_folders(user_);
+    // Gone since: made again at the same place, as at the start. The
+    // stand-in is looked at itself, not through a link at its name.
+    if (fallback_) {
+        if (!is_own_private_folder(user_, env_.uid)) remake_fallback();
+    } else if (!is_writable_folder(user_)) {
+        make_folders(user_);
     }
     return user_;
 }
