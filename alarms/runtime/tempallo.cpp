@@ -726,6 +726,14 @@ void Tempallo::di_nuovo_visibile() {
 
 void Tempallo::fine_attesa_rizedez() {
     Stato& s = st();
+    // An alarm window ended by a signal (killed, crashed) never handled its
+    // occurrence: it may be started for it again. One that ended on its own
+    // did what it could; the file as it is tells the rest.
+    try {
+        const std::optional<bool> da_se = svc::get().processes->ended_by_exit(s.pid);
+        if (da_se && !*da_se) s.avviato.reset();
+    } catch (const std::exception&) {
+    }
     s.attesa = Stato::Attesa::Nessuna;
     c("TimerAttesa").set_enabled(false);
     rileggi(true);

@@ -131,7 +131,8 @@ TEST_F(MonitorLook, WithoutAWatchTheTicksLookAndAWatchSetLaterStopsThem) {
 // The alarm window could not write its result (the file stays as it was),
 // and the flag the monitor waits on could not be stored: it is started once
 // for the occurrence, not again after it ends; an appointment written since
-// is another occurrence, and rings.
+// is another occurrence, and rings. An alarm window killed before it did
+// anything never handled its occurrence.
 TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
     // The settings store keeps no "running": its file cannot be written.
     class StoreSenzaRunning : public svc::FakeStore {
@@ -171,6 +172,12 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
         write_file(current_file(-1, "another"));
         ui::app().advance(3000);
         EXPECT_EQ(started_rizedez(), 2);
+        // That alarm window is killed before it could do anything: started
+        // again for the same occurrence.
+        fakes_.processes->by_exit[fakes_.processes->next_pid - 1] = false;
+        fakes_.processes->alive.clear();
+        ui::app().advance(3000);
+        EXPECT_EQ(started_rizedez(), 3);
         fakes_.processes->alive.clear();
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/services/real.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +214,23 @@ TEST(RealProcesses, RunningFollowsTheProgramToItsEnd) {
     write_text(go, "");
     EXPECT_TRUE(wait_for([&] { return !processes.running(*pid); }));
     EXPECT_FALSE(processes.running(*pid));
+}
+
+// Whether a program ended by its own exit or by a signal: unknown while it
+// runs.
+TEST(RealProcesses, TellsAnExitFromAKill) {
+    TempFolder temp;
+    const std::string script = temp / "wait.sh";
+    write_script(script, "sleep 30\n");
+    svc::RealProcesses processes;
+    std::optional<int> killed = processes.start(script, {});
+    std::optional<int> done = processes.start("/bin/sh", {"-c", "exit 3"});
+    ASSERT_TRUE(killed && done);
+    EXPECT_EQ(processes.ended_by_exit(*killed), std::nullopt);
+    ::kill(*killed, SIGKILL);
+    ASSERT_TRUE(wait_for([&] { return !processes.running(*killed) && !processes.running(*done); }));
+    EXPECT_EQ(processes.ended_by_exit(*killed), std::optional<bool>(false));
+    EXPECT_EQ(processes.ended_by_exit(*done), std::optional<bool>(true));
 }
 
 TEST(RealProcesses, NothingStartsWithoutAnExecutableFile) {
