@@ -344,7 +344,9 @@ TEST_F(Monitor, MinimizedItWakesWhenTheCaptionChanges) {
         ASSERT_EQ(wakes.size(), c.wakes.size()) << ::testing::PrintToString(wakes);
         for (std::size_t i = 0; i < wakes.size(); ++i)
             EXPECT_THAT(wakes[i], AllOf(Ge(c.wakes[i]), Le(c.wakes[i] + 1))) << i;
-        if (c.caption != "-") EXPECT_EQ(f->caption(), c.caption);
+        if (c.caption != "-") {
+            EXPECT_EQ(f->caption(), c.caption);
+        }
     }
     EXPECT_EQ(started("rizedez"), 1);
 }
@@ -429,7 +431,9 @@ TEST_F(Monitor, AStoppedWatchStartsAgainWhenTheFileGetsAnAppointment) {
             EXPECT_EQ(f->c("mancanti").caption(), "00:00:29");  // 28.75 s left
             EXPECT_FALSE(f->c("fissato").caption().empty());
             EXPECT_EQ(f->caption(), w == Window::Minimized ? "00:00:29" : "Tempallo");
-            if (w == Window::Shown) EXPECT_TRUE(f->c("mancanti").visible());
+            if (w == Window::Shown) {
+                EXPECT_TRUE(f->c("mancanti").visible());
+            }
 
             ui::app().advance(start + 29700 - ticks());
             EXPECT_EQ(started("rizedez"), rang);
@@ -725,9 +729,10 @@ TEST(AutostartEntry, WrittenQuotedAndRemoved) {
         EXPECT_EQ(std::string(b->begin(), b->end()),
                   std::string("[Desktop Entry]\nType=Application\nName=Tempallo\n") + c.exec +
                       "\nX-GNOME-Autostart-enabled=true\n");
-        if (validator)
+        if (validator) {
             EXPECT_EQ(std::system(("desktop-file-validate '" + dir + "/tempallo.desktop'").c_str()),
                       0);
+        }
     }
     ASSERT_TRUE(alarms::aggiorna_avvio(false, dir, ""));
     EXPECT_FALSE(rt::file_exists(dir + "/tempallo.desktop"));

@@ -167,9 +167,10 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     Schermo& display = *display_;
     const std::string file = data_ + "/Tempallo.dat";
     write_older_file(file, seconds_now() + 3600, true);
-    if (as_icon)
+    if (as_icon) {
         ASSERT_TRUE(rt::write_file_atomic(data_ + "/store.txt",
                                           std::string("Tempallo\\posizione\\IconTray=True\n")));
+    }
     const std::vector<std::string> env = program_environment(display_name_);
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, env, log_);

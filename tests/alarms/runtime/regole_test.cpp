@@ -165,7 +165,9 @@ TEST(TimeLeftText, NextChangeComesWhenTheTextChanges) {
             return alarms::testo_mancanti(now + c.left, now + at / 86400000.0, "days");
         };
         EXPECT_NE(text_at(ms), text_at(0)) << c.left;
-        if (ms > 3) EXPECT_EQ(text_at(ms - 3), text_at(0)) << c.left;
+        if (ms > 3) {
+            EXPECT_EQ(text_at(ms - 3), text_at(0)) << c.left;
+        }
     }
 }
 
@@ -184,7 +186,9 @@ TEST(TimeLeftText, NextChangeOnRandomTimesLeft) {
         SCOPED_TRACE(left);
         ASSERT_GE(ms, 1);
         EXPECT_NE(text_at(ms), text_at(0)) << ms;
-        if (ms > 2) EXPECT_EQ(text_at(ms - 2), text_at(0)) << ms;
+        if (ms > 2) {
+            EXPECT_EQ(text_at(ms - 2), text_at(0)) << ms;
+        }
     }
 }
 

@@ -104,7 +104,9 @@ TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
     const double due = seconds_now() + 12;
     const rt::Bytes bytes = current_file(due, "Real run: the link pointed elsewhere");
     const fs::path new_file = (round.above ? new_target / "quorvant" : new_target) / "Tempallo.dat";
-    if (!round.written_after) ASSERT_TRUE(rt::write_file_atomic(new_file.string(), bytes));
+    if (!round.written_after) {
+        ASSERT_TRUE(rt::write_file_atomic(new_file.string(), bytes));
+    }
     repoint(link, new_target);
     if (round.written_after) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
