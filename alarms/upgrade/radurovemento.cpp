@@ -9,6 +9,7 @@
 #include "alarms/model/archivio.h"
 #include "alarms/model/richiamo.h"
 #include "alarms/model/suite.h"
+#include "calc/engine/logica/motivi.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -58,6 +59,13 @@ std::string messaggio_errore(const std::string& perche) {
     return "Conversione non eseguita: " + perche +
            ".\nNessun file \u00E8 stato modificato.\n"
            "Conversion not done: no file has been changed.";
+}
+
+// A guard that could not be looked at, with its reason, in both languages.
+std::string guardia_senza_risposta(const std::string& programma, const svc::Locks::Answer& g) {
+    return "non si pu\u00F2 sapere se " + programma + " \u00E8 aperto (" +
+           calc::motivo_nella_lingua(g.error, 0) + ") / it cannot be told whether " + programma +
+           " is open (" + calc::motivo_nella_lingua(g.error, 200) + ")";
 }
 
 constexpr const char* kNonLeggibile =
@@ -183,10 +191,15 @@ std::string esegui_conversione(Conversione conv) {
 void Radurovemento::Command1_Click() {
     Conversione conv = rilevamento.si;
     std::string esito;
-    if (in_esecuzione(kScheduler)) {
+    const svc::Locks::Answer editor = guardia_di(kScheduler), allarme = guardia_di(kRizedez);
+    if (editor.yes()) {
         esito = messaggio_errore("scheduler \u00E8 aperto / scheduler is open");
-    } else if (in_esecuzione(kRizedez)) {
+    } else if (allarme.yes()) {
         esito = messaggio_errore("rizedez \u00E8 aperto / rizedez is open");
+    } else if (editor.unknown() || allarme.unknown()) {
+        // A program that may be open writes the file too: nothing converted.
+        esito = messaggio_errore(guardia_senza_risposta(editor.unknown() ? kScheduler : kRizedez,
+                                                        editor.unknown() ? editor : allarme));
     } else {
         esito = esegui_conversione(conv);
         if (conv != Conversione::SorgenteB && conv != Conversione::SorgenteA) {

@@ -443,6 +443,17 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"second_instance",
                   [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("scheduler"); },
                   "Cannot load program again.", "?"},
+        GuardCase{
+            "own_guard_unknown",
+            [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("scheduler"); },
+            "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nscheduler: "
+            "Autorizzazione negata",
+            "?"},
+        GuardCase{"alarm_guard_unknown",
+                  [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("rizedez"); },
+                  "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
+                  "Autorizzazione negata",
+                  "0"},
         GuardCase{"monitor_missing",
                   [](edtest::EditorTest&, svc::Fakes& fk) {
                       rt::remove_file(fk.paths->install_folder() + "/Tempallo");
@@ -479,6 +490,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "changing it.",
                   "0", "Al suo posto c'\u00E8 una cartella"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The monitor's program cannot be looked at (a folder in its place): said,
+// with the reason, and the editor opens all the same; only a monitor's
+// program that is not there ends it.
+TEST_F(Editor, AMonitorProgramThatCannotBeLookedAtIsSaid) {
+    const std::string monitor = fakes_.paths->install_folder() + "/Tempallo";
+    rt::remove_file(monitor);
+    ASSERT_TRUE(rt::make_folders(monitor));
+    fakes_.dialogs->answers = {1};
+    begin();
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs->shown[0], "Non si pu\u00F2 sapere se il file c'\u00E8:\n" + monitor +
+                                            ": Al suo posto c'\u00E8 una cartella");
+}
+
+// A data folder that could not be used, its stand-in taken in its place, is
+// said at the start and at the first SALVA, with the file written.
+TEST_F(Editor, TheStandInIsSaidAtTheStartAndAtTheFirstSave) {
+    fakes_.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    const std::string said =
+        "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non suonano: "
+        "/home/x/.local/share/quorvant: Read-only file system\n" +
+        data_path();
+    fakes_.dialogs->answers = {1};
+    Form17& f = begin();
+    EXPECT_EQ(fakes_.dialogs->shown, std::vector<std::string>{said});
+    for (int i = 0; i < 2; ++i) {
+        f.c("List1").user_select(i);
+        f.c("Text").user_text("saved in the stand-in");
+        fakes_.dialogs->answers = {1};
+        f.c("inserisci").click();
+    }
+    EXPECT_EQ(fakes_.dialogs->shown, (std::vector<std::string>{said, said}));
+    EXPECT_EQ(file_slot(1).testo, "saved in the stand-in");
+}
 
 TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {
     std::mt19937 rng(7);
