@@ -212,19 +212,23 @@ void QtFileWatch::settle() {
         // through its folder: its rights given back, or the file written,
         // replaced or removed, wake the watch there.
         std::map<std::string, std::uint32_t> through_folder;
+        // Watches the kernel refused for their rights, each with what it was
+        // asked to tell.
+        std::map<std::string, std::uint32_t> refused;
         const auto add = [&](const std::string& path, std::uint32_t mask) {
             const int wd = ::inotify_add_watch(fd_, path.c_str(), mask);
             if (wd < 0) {
-                // A folder closed to its user is told by the one above it,
-                // and a file its user may not read by its folder; a name gone
-                // meanwhile is walked again. Any other refusal (no watch left
-                // to the user) leaves a part unwatched.
+                // A name gone meanwhile is walked again; a watch refused for
+                // its rights may be told by another (below). Any other
+                // refusal (no watch left to the user) leaves a part unwatched.
+                if (errno == EACCES) refused[path] |= mask;
                 if (errno != EACCES && errno != ENOENT && errno != ENOTDIR) complete_ = false;
                 // A folder closed to its user since its watch was set: the
                 // kernel keeps that watch, and it tells the rights given back.
                 const auto it = held_.find(path);
                 if (errno != EACCES || it == held_.end() || !on_same(path, it->second))
                     return false;
+                refused.erase(path);
                 asked[it->second.wd] |= it->second.mask;
                 now[path] = it->second;
                 return true;
@@ -251,6 +255,14 @@ void QtFileWatch::settle() {
         for (const auto& [folder, mask] : through_folder) {
             const auto it = want.find(folder);
             add(folder, mask | (it == want.end() ? 0 : it->second));
+        }
+        // A closed folder where the walk stops, and a file that may not be
+        // read, are told by the watch of the folder above them, for the
+        // rights of its entries: without it nothing tells their opening.
+        for (const auto& [path, mask] : refused) {
+            if ((mask & IN_CREATE) == 0 && mask != kFile) continue;
+            const auto above = now.find(fs::path(path).parent_path().string());
+            if (above == now.end() || (asked[above->second.wd] & IN_ATTRIB) == 0) complete_ = false;
         }
         for (const auto& [path, held] : held_)
             if (!asked.count(held.wd)) ::inotify_rm_watch(fd_, held.wd);
