@@ -197,6 +197,17 @@ void osserva_file() {
     }
 }
 
+// A watch that does not stand is asked for again, once a second at most (no
+// watch instance was left to the user, say, and one may be free now).
+void osserva_di_nuovo() {
+    Stato& s = st();
+    if (s.osservato) return;
+    const std::int64_t adesso = svc::get().clock->ticks_ms();
+    if (adesso < s.riprova_osservazione) return;
+    s.riprova_osservazione = adesso + kTickNascosto;
+    osserva_file();
+}
+
 // The stand-in of a data folder, gone since the start, is made again, and
 // not always at its old place: the file is followed there.
 void segui_supplente() {
@@ -524,6 +535,7 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         return;
     }
+    osserva_di_nuovo();
     if (s.solo_sguardo) return guarda();
     // A file that could not be read is looked at first: readable again, its
     // appointment rings at once when due.
@@ -575,7 +587,7 @@ bool Tempallo::altri_liberi() {
 
 void Tempallo::guarda() {
     Stato& s = st();
-    if (!s.osservato) osserva_file();
+    osserva_di_nuovo();
     rileggi(false);
     if (!s.illeggibile && impostato(s.file)) {
         s.solo_sguardo = false;

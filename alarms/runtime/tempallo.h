@@ -51,6 +51,8 @@ struct Stato {
     // A guard of another program that could not be looked at: told once
     // until one answers again.
     bool detta_guardia = false;
+    // While no watch stands, when it is asked for again (the clock's ms).
+    std::int64_t riprova_osservazione = 0;
     // The older format was told for the older file now in place: told again
     // only for another that comes after a current or missing one.
     bool detto_vecchio = false;

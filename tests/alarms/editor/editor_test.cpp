@@ -59,8 +59,8 @@ TEST_F(Editor, FirstStartOpensOnAnEmptyFirstSlot) {
     EXPECT_EQ(f.c("Check2").value(), 1);
     EXPECT_EQ(f.c("Combo1").text(), "1");
     EXPECT_EQ(f.c("inserisci").caption(), "&SALVA");
-    EXPECT_TRUE(rt::file_exists(folder + "/ringring.wav"));
-    EXPECT_TRUE(rt::file_exists(fakes_.paths->windows_folder() + "/tasto.wav"));
+    EXPECT_TRUE(rt::look_up(folder + "/ringring.wav").file());
+    EXPECT_TRUE(rt::look_up(fakes_.paths->windows_folder() + "/tasto.wav").file());
     // The header record with its slot count, and nothing else yet.
     rt::Bytes b = file();
     ASSERT_EQ(b.size(), alarms::kLunghezzaRecord);

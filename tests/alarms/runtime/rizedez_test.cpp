@@ -406,7 +406,7 @@ TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
 TEST_F(Rizedez, AFreshInstallSnoozesByOneMinute) {
     alarms::mon::reset();
     ui::app().dispatch([] { alarms::mon::Main(); });
-    ASSERT_TRUE(rt::file_exists(data_path()));
+    ASSERT_TRUE(rt::look_up(data_path()).file());
     ui::app().reset();
     alarms::Form17* ed = start();
     ASSERT_NE(ed, nullptr);

@@ -37,7 +37,7 @@ class Tool : public edtest::EditorTest {
         auto b = rt::read_file(folder_ + "/" + name);
         return b ? *b : rt::Bytes{};
     }
-    bool has(const std::string& name) { return rt::file_exists(folder_ + "/" + name); }
+    bool has(const std::string& name) { return rt::look_up(folder_ + "/" + name).file(); }
     // Every file of the data folder with its bytes.
     std::map<std::string, rt::Bytes> snapshot() {
         std::map<std::string, rt::Bytes> m;
