@@ -56,13 +56,14 @@ function(quorvant_print_module_beside target)
   add_dependencies(${target} ${target}_print_module)
 endfunction()
 
-# quorvant_tests(name DEPS ...): one GoogleTest binary from every .cpp of the
-# calling folder, registered with CTest; skipped while the folder is empty. A
+# quorvant_tests(name [CASES] DEPS ...): one GoogleTest binary from every .cpp
+# of the calling folder, registered with CTest (with CASES, each of its cases
+# as a test of its own); skipped while the folder is empty. A
 # binary that links the services links their fakes too and starts with them
 # installed; a binary that links the calculator (q_calc) registers its window
 # folders before its first test, as the program does.
 function(quorvant_tests name)
-  cmake_parse_arguments(QT "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(QT "CASES" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     quorvant_links_services(with_services ${QT_DEPS})
@@ -79,9 +80,18 @@ function(quorvant_tests name)
     if("q_qt" IN_LIST QT_DEPS)
       quorvant_print_module_beside(${name})
     endif()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots")
+    set(environment "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots")
+    if(QT_CASES)
+      # Each case a test of its own ("<binary>.<suite>.<case>"), so that CTest
+      # runs the cases of a long binary side by side.
+      include(GoogleTest)
+      string(REPLACE ";" "\\;" environment_escaped "${environment}")
+      gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${environment_escaped}")
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
   endif()
 endfunction()
 

@@ -25,6 +25,8 @@ constexpr const char* kSezione = "posizione";
 constexpr std::int32_t kGrigio = 0xC0C0C0;
 constexpr std::int32_t kVerde = 0x00FF00;
 constexpr std::int32_t kGrigioScuro = 0x404040;
+// Message box flags and answer: Retry and Cancel; Retry.
+constexpr int kRiprovaAnnulla = 5, kRiprova = 4;
 
 // clang-format off
 const ui::ControlSpec kLayout[] = {
@@ -118,6 +120,12 @@ void libera_stp() {
     } catch (...) {
         // The store cannot be written: nothing else can be done here.
     }
+}
+
+void avvisa_supplente() {
+    const std::string problema = svc::get().paths->folder_problem();
+    if (problema.empty()) return;
+    messaggio(testo(191) + problema + "\n" + percorso_dati(), 48, testo(177));
 }
 
 Form17::Form17() : ui::Form("Form17") {
@@ -268,9 +276,16 @@ void Form17::Form_Unload(int& /*cancel*/) {
     splash.set_top(top() + height() / 2 - splash.height() / 2);
     splash.set_left(left() + width() / 2 - splash.width() / 2);
     splash.show();
-    bool scritto = true;
-    if (ed().tabella_letta) scritto = ordina_salva(ed().tab);
-    if (!scritto) messaggio(testo(189) + "\n" + testo(184) + "\n" + testo_guasto(), 48, testo(177));
+    // A closing that cannot write offers to try again (the folder may be back)
+    // before the appointments in the window go.
+    bool scritto = !ed().tabella_letta || ordina_salva(ed().tab);
+    while (!scritto) {
+        const int risposta =
+            messaggio(testo(189) + "\n" + testo(184) + "\n" + testo_guasto() + "\n" + testo(195),
+                      48 + kRiprovaAnnulla, testo(177));
+        if (risposta != kRiprova) break;
+        scritto = ordina_salva(ed().tab);
+    }
     libera_stp();
     splash.unload();
 }
@@ -316,9 +331,17 @@ void Main() {
     };
     ui::set_app_title("scheduler");
     passo([] { prepara_cartelle(); });
-    if (!prendi_istanza(kScheduler)) {
+    const svc::Locks::Answer istanza = prendi_istanza(kScheduler);
+    if (istanza.no()) {
         messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
         richiama(kScheduler);  // the running editor comes to the front
+        a.end();
+        return;
+    }
+    if (istanza.unknown()) {
+        // Two editors would each write their own table over the other's.
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo_guardia_ignota(kScheduler, istanza.error), 48, "scheduler");
         a.end();
         return;
     }
@@ -330,8 +353,26 @@ void Main() {
         libera_stp();
         a.end();
     };
-    if (!esiste_file(cartella_eseguibili() + "/Tempallo")) return esci(nullptr);
-    if (in_esecuzione(kRizedez)) return esci(kMessaggioRizedez);
+    // The texts said before the file gives its language: the one a new file
+    // would get.
+    imposta_lingua(lingua_iniziale());
+    // Without the monitor's program the suite is gone. A look that cannot
+    // tell is said, and the editor opens all the same.
+    const std::string monitor = cartella_eseguibili() + "/Tempallo";
+    const rt::Lookup programma = cerca_file(monitor);
+    if (programma.nothing()) return esci(nullptr);
+    if (programma.unknown())
+        messaggio(testo_file_ignoto(monitor, programma.error), 48, "scheduler");
+    const svc::Locks::Answer allarme = guardia_di(kRizedez);
+    if (allarme.yes()) return esci(kMessaggioRizedez);
+    // An alarm window that may be open, its guard without an answer: the
+    // editor does not write the file under it.
+    if (allarme.unknown()) {
+        libera_stp();
+        messaggio(testo_guardia_ignota(kRizedez, allarme.error), 48, "scheduler");
+        a.end();
+        return;
+    }
 
     Lettura letta = carica_tabella();
     if (letta.stato == StatoFile::Vecchio) return esci(kMessaggioVecchio);
@@ -350,6 +391,9 @@ void Main() {
 
     imposta_lingua(e.tab.testata.lingua);
     suite().suono_tasti = e.tab.testata.suono_tasti;
+    // The data folder could not be used: its appointments are not these, and
+    // what is saved goes to the stand-in.
+    avvisa_supplente();
     for (const Didascalia& d : kAttesa)
         if (suite().lingua == d.lingua) a.form<Form3>().c("Label1").set_caption(d.testo);
 

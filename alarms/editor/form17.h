@@ -25,6 +25,8 @@ struct Editor {
     std::int32_t intervallo_scelto = 1;
     // The table was read whole at the start: only then is it written back.
     bool tabella_letta = false;
+    // The stand-in of the data folder was said at a SAVE of this run.
+    bool supplente_detto = false;
 };
 Editor& ed();
 void reset_editor();
@@ -37,6 +39,9 @@ ui::Form* editor_richiesto();
 // The key of the settings store the monitor waits on, cleared on every way
 // out of the editor.
 void libera_stp();
+// Where the data folder could not be used, the stand-in in its place: said
+// with the folder's problem and the file the appointments go to.
+void avvisa_supplente();
 
 class Form17 : public ui::Form {
   public:

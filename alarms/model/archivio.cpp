@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -17,15 +16,12 @@ namespace alarms {
 
 namespace {
 
-std::unique_ptr<svc::Locks::Held> tieni_file() {
-    auto& locks = svc::get().locks;
-    return locks ? locks->hold(kLuchettoFile) : nullptr;
-}
-
-// The file and the cause of the last failure.
+// The file and the cause of the last failure: an errno value, or a file of
+// an older length.
 struct Guasto {
     std::string file;
-    std::string motivo;
+    int errore = 0;
+    bool vecchio = false;
 };
 
 Guasto& guasto() {
@@ -67,36 +63,45 @@ void prendi_campi_monitor(Testata& t, const rt::Bytes& dati) {
 
 }  // namespace
 
-std::string testo_guasto() {
-    return guasto().file + ": " + guasto().motivo;
+bool tieni_luchetto(std::unique_ptr<svc::Locks::Held>& tenuto, const std::string& path) {
+    auto& locks = svc::get().locks;
+    if (!locks) return true;
+    errno = 0;
+    tenuto = locks->hold(kLuchettoFile);
+    if (tenuto) return true;
+    segna_guasto(path, false, errno);
+    return false;
 }
 
-std::string perche_illeggibile(const std::string& path) {
+std::string testo_guasto() {
+    const Guasto& g = guasto();
+    return g.file + ": " + (g.vecchio ? testo(197) : motivo(g.errore));
+}
+
+int perche_illeggibile(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(st.st_mode)) return "not an ordinary file";
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return errno;
     ::close(fd);
-    return std::strerror(EIO);
+    return EIO;
 }
 
 void segna_guasto(const std::string& path, bool lettura, int errore) {
-    std::string motivo;
+    int motivo_guasto = errore != 0 ? errore : EIO;
     if (lettura) {
         // The cause as the path shows it now; the errno of the read only
         // where the path shows none (a file that went bad while read).
-        motivo = perche_illeggibile(path);
-        if (motivo == std::strerror(EIO) && errore != 0) motivo = std::strerror(errore);
-    } else {
-        motivo = std::strerror(errore != 0 ? errore : EIO);
+        motivo_guasto = perche_illeggibile(path);
+        if (motivo_guasto == EIO && errore != 0) motivo_guasto = errore;
     }
-    guasto() = {path, motivo};
+    guasto() = {path, motivo_guasto, false};
 }
 
 void segna_vecchio(const std::string& path) {
-    guasto() = {path, "a length of an older format"};
+    guasto() = {path, 0, true};
 }
 
 std::string percorso_dati() {
@@ -122,8 +127,9 @@ Lettura carica_tabella() {
 }
 
 bool scrivi_tabella(Tabella& t, const std::string& percorso) {
-    auto held = tieni_file();
     const std::string dati = percorso_dati();
+    std::unique_ptr<svc::Locks::Held> held;
+    if (!tieni_luchetto(held, percorso)) return false;
     std::optional<rt::Bytes> corrente = attuale(dati);
     if (!corrente || attuale_vecchio(dati, *corrente)) return false;
     prendi_campi_monitor(t.testata, *corrente);
@@ -134,8 +140,9 @@ bool scrivi_tabella(Tabella& t, const std::string& percorso) {
 
 bool scrivi_slot(Tabella& t, int s) {
     if (s < 0 || s >= kSlot) return false;
-    auto held = tieni_file();
     const std::string dati = percorso_dati();
+    std::unique_ptr<svc::Locks::Held> held;
+    if (!tieni_luchetto(held, dati)) return false;
     std::optional<rt::Bytes> letto = attuale(dati);
     if (!letto || attuale_vecchio(dati, *letto)) return false;
     rt::Bytes& b = *letto;
@@ -154,8 +161,9 @@ bool ordina_salva(Tabella& t) {
 }
 
 bool imposta_numero_allarmi() {
-    auto held = tieni_file();
     const std::string p = percorso_dati();
+    std::unique_ptr<svc::Locks::Held> held;
+    if (!tieni_luchetto(held, p)) return false;
     auto letto = attuale(p);
     if (!letto) return false;
     rt::Bytes b = std::move(*letto);

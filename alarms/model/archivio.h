@@ -5,21 +5,23 @@
 // writer sees the old file or the new one, never a mix. The monitor's own
 // header fields (language and key click) are taken from the file as it is at
 // the moment of the write.
+#include <memory>
 #include <string>
 
 #include "alarms/model/appuntamento.h"
+#include "platform/services/services.h"
 
 namespace alarms {
 
 // Why the last read or write of these functions that failed did, for a
-// message: "<file>: <cause>", the cause in the system's words ("Permission
-// denied"). Each program runs its files on one thread: this is that thread's
-// last failure, as errno is.
+// message: "<file>: <cause>", the cause in the suite's language, from the
+// one table of reasons the calculator tells its own from. Each program runs
+// its files on one thread: this is that thread's last failure, as errno is.
 std::string testo_guasto();
-// Why the file at `path` cannot be read whole, found out now: the system's
-// words for what keeps it out of reach, or for what is there instead of an
-// ordinary file.
-std::string perche_illeggibile(const std::string& path);
+// Why the file at `path` cannot be read whole, found out now: the errno value
+// of what keeps it out of reach, or of what is there instead of an ordinary
+// file (EISDIR a folder, 0 anything else); EIO when the path shows nothing.
+int perche_illeggibile(const std::string& path);
 // Records a failure of a read (`lettura`) or a write of `path`, with the
 // errno the failed call left (0: none told, found out from the path).
 void segna_guasto(const std::string& path, bool lettura, int errore);
@@ -28,6 +30,10 @@ void segna_vecchio(const std::string& path);
 
 // Name of the suite's lock for writes of the appointment file.
 inline constexpr const char* kLuchettoFile = "Tempallo-dat";
+// Takes that lock into `tenuto`, waiting while another program holds it.
+// False when it cannot be taken: the failure is recorded for the file at
+// `path` (testo_guasto tells it), and the write must not run.
+bool tieni_luchetto(std::unique_ptr<svc::Locks::Held>& tenuto, const std::string& path);
 
 std::string percorso_dati();    // <program folder>/Tempallo.dat
 std::string percorso_backup();  // <program folder>/backup_di_Tempallo.dat

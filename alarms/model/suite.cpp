@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "calc/engine/logica/motivi.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -64,8 +65,16 @@ std::string dir_windows() {
     return svc::get().paths->windows_folder();
 }
 
-bool esiste_file(const std::string& path) {
-    return rt::file_exists(path);
+rt::Lookup cerca_file(const std::string& path) {
+    return rt::look_up(path);
+}
+
+std::string motivo(int errore) {
+    return calc::motivo_nella_lingua(errore, suite().offset_lingua);
+}
+
+std::string testo_file_ignoto(const std::string& path, int errore) {
+    return testo(198) + "\n" + path + ": " + motivo(errore);
 }
 
 void in_primo_piano() {
@@ -165,9 +174,12 @@ std::string wave_ringring() {
 void prepara_cartelle() {
     const std::string dati = cartella_programma();
     try {
-        if (!rt::file_exists(dati + "/ringring.wav"))
+        // Written only where a look finds nothing: a file that cannot be
+        // looked at (its folder closed) is left alone, and the program's read
+        // of the appointment file in the same folder tells that failure.
+        if (rt::look_up(dati + "/ringring.wav").nothing())
             rt::write_file_atomic(dati + "/ringring.wav", wave_ringring());
-        if (!rt::file_exists(dati + "/screen.jpg")) {
+        if (rt::look_up(dati + "/screen.jpg").nothing()) {
             const std::string inst = cartella_eseguibili();
             for (const std::string& p :
                  {inst + "/../resources/screen.jpg", inst + "/resources/screen.jpg"}) {
@@ -183,14 +195,24 @@ void prepara_cartelle() {
     }
 }
 
-bool prendi_istanza(const std::string& programma) {
+svc::Locks::Answer prendi_istanza(const std::string& programma) {
     auto& locks = svc::get().locks;
-    return !locks || locks->claim(programma);
+    if (!locks) return {svc::Locks::Answer::Is::yes, 0};
+    return locks->claim(programma);
+}
+
+svc::Locks::Answer guardia_di(const std::string& programma) {
+    auto& locks = svc::get().locks;
+    if (!locks) return {svc::Locks::Answer::Is::no, 0};
+    return locks->held_elsewhere(programma);
 }
 
 bool in_esecuzione(const std::string& programma) {
-    auto& locks = svc::get().locks;
-    return locks && locks->held_elsewhere(programma);
+    return !guardia_di(programma).no();
+}
+
+std::string testo_guardia_ignota(const std::string& programma, int errore) {
+    return testo(196) + "\n" + programma + ": " + motivo(errore);
 }
 
 void nello_schermo(ui::Form& f) {

@@ -1,10 +1,13 @@
 #pragma once
 // What the four programs of the suite share: the language and its string
-// table, the key click, the Windows directory, the file-exists test, always
-// on top, the help viewer, the program and data folders, the single-instance
+// table, the key click, the Windows directory, the look at a file, always on
+// top, the help viewer, the program and data folders, the single-instance
 // guards and the files a first start puts in place.
 #include <cstdint>
 #include <string>
+
+#include "platform/runtime/files.h"
+#include "platform/services/services.h"
 
 namespace ui {
 class Form;
@@ -46,8 +49,17 @@ const std::string& testo(int n);
 
 // The per-user "Windows directory", without a final separator.
 std::string dir_windows();
-// True when the path names an ordinary file.
-bool esiste_file(const std::string& path);
+// What a look at the path tells: an ordinary file there, nothing there, or
+// no answer (rt::look_up), which a caller takes for a file it could not
+// read, never for no file.
+rt::Lookup cerca_file(const std::string& path);
+// The reason `errore` (an errno value, as rt::Lookup and svc::Locks give
+// it; 0 for something other than an ordinary file) in the suite's language,
+// from the one table of reasons the calculator tells its own from.
+std::string motivo(int errore);
+// "It cannot be told whether this file is there", the file and the reason,
+// in the suite's language.
+std::string testo_file_ignoto(const std::string& path, int errore);
 // finestra_primo_piano above the other windows, or back among them.
 void in_primo_piano();
 void non_in_primo_piano();
@@ -69,10 +81,20 @@ void prepara_cartelle();
 // The alarm sound made by the program: a ringing bell, RIFF/WAVE 16-bit mono.
 std::string wave_ringring();
 
-// Single-instance guard of a program: true when this process now runs as
-// the only one; whether another program of the suite runs.
-bool prendi_istanza(const std::string& programma);
+// The single-instance guard of a program, per user and data folder, whatever
+// the data folder allows: yes when this process now runs as the only one,
+// no when another start of it runs, no answer when the guard could not be
+// taken or looked at (its error says why): never free, the caller tells it
+// (testo_guardia_ignota) and does not run.
+svc::Locks::Answer prendi_istanza(const std::string& programma);
+// Whether another program of the suite holds its guard: yes, no, or no
+// answer.
+svc::Locks::Answer guardia_di(const std::string& programma);
+// Whether `programma` may be running: its guard held, or no answer about it.
 bool in_esecuzione(const std::string& programma);
+// "It cannot be told whether this program is open", the program and the
+// reason, in the suite's language.
+std::string testo_guardia_ignota(const std::string& programma, int errore);
 
 // Moves a window as little as needed for all of it to lie on the screen (its
 // top left corner on it when the window is larger than the screen).

@@ -100,6 +100,26 @@ constexpr Riga kTesti[] = {
            "The choice was not saved: it holds for this window only.",
            "Die Wahl wurde nicht gespeichert: sie gilt nur f\u00FCr dieses Fenster.",
            "La elecci\u00F3n no se guard\u00F3: vale solo para esta ventana."}},
+    // The editor's closing that could not write: try again, or close without.
+    {195, {"Riprovare a salvarli? La cartella dei dati potrebbe essere di nuovo disponibile. "
+           "Annulla chiude senza salvare.",
+           "Try to save them again? The data folder may be available again. "
+           "Cancel closes without saving.",
+           "Erneut speichern? Der Datenordner ist vielleicht wieder verf\u00FCgbar. "
+           "Abbrechen schlie\u00DFt ohne zu speichern.",
+           "\u00BFIntentar guardarlas de nuevo? La carpeta de datos puede estar disponible otra vez. "
+           "Cancelar cierra sin guardar."}},
+    // A question the program could not have answered: never taken for "no".
+    {196, {"Non si pu\u00F2 sapere se questo programma \u00E8 aperto:",
+           "It cannot be told whether this program is open:",
+           "Es l\u00E4sst sich nicht feststellen, ob dieses Programm ge\u00F6ffnet ist:",
+           "No se puede saber si este programa est\u00E1 abierto:"}},
+    {197, {"ha la lunghezza di un formato precedente", "it has the length of an older format",
+           "sie hat die L\u00E4nge eines \u00E4lteren Formats",
+           "tiene la longitud de un formato anterior"}},
+    {198, {"Non si pu\u00F2 sapere se il file c'\u00E8:", "It cannot be told whether the file is there:",
+           "Es l\u00E4sst sich nicht feststellen, ob die Datei da ist:",
+           "No se puede saber si el archivo est\u00E1:"}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

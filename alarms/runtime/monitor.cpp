@@ -28,9 +28,7 @@ std::optional<FirmaFile> firma_file(const std::string& path) {
 }
 
 bool manca_file(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return false;
-    return errno == ENOENT || errno == ENOTDIR;
+    return rt::look_up(path).nothing();
 }
 
 Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezza) {
@@ -96,8 +94,8 @@ std::optional<Osservato> leggi_inizio(const std::string& path) {
 }
 
 bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {
-    auto& locks = svc::get().locks;
-    auto held = locks ? locks->hold(kLuchettoFile) : nullptr;
+    std::unique_ptr<svc::Locks::Held> held;
+    if (!tieni_luchetto(held, path)) return false;
     errno = 0;
     auto letto = rt::read_existing(path);
     if (!letto) {
@@ -171,7 +169,12 @@ std::string voce_avvio(const std::string& eseguibile) {
 bool aggiorna_avvio(bool acceso, const std::string& cartella_autostart,
                     const std::string& eseguibile) {
     const std::string voce = cartella_autostart + "/tempallo.desktop";
-    if (!acceso) return !rt::file_exists(voce) || rt::remove_file(voce);
+    if (!acceso) {
+        // An entry that cannot be looked at is not taken for none: the
+        // change fails.
+        const rt::Lookup l = rt::look_up(voce);
+        return l.nothing() || (l.file() && rt::remove_file(voce));
+    }
     if (!rt::make_folders(cartella_autostart)) return false;
     return rt::write_file_atomic(voce, voce_avvio(eseguibile));
 }

@@ -277,10 +277,11 @@ Lancio scegli_lancio(const std::string& programma, const std::string& argomento,
     std::size_t slash = p.rfind('/');
     l.cartella = slash == 0 ? "/" : p.substr(0, slash);
     std::string a = rt::trim(argomento);
-    // An argument goes along when it names a file; one that names none makes
-    // the opening fail, rather than start the program without it.
+    // An argument goes along when it names a file; one that names none, or
+    // one that cannot be looked at, makes the opening fail, rather than start
+    // the program without it.
     if (!a.empty() && a[0] != '\0') {
-        if (!rt::file_exists(a)) return Lancio{};
+        if (!rt::look_up(a).file()) return Lancio{};
         l.argomenti.push_back(a);
     }
     return l;

@@ -464,9 +464,17 @@ void Main() {
         prepara_cartelle();
     } catch (...) {
     }
-    if (!prendi_istanza(kRizedez)) {
+    const svc::Locks::Answer istanza = prendi_istanza(kRizedez);
+    if (istanza.no()) {
         messaggio("Cannot load program again.", 48, "The requested application is already open.");
         richiama(kRizedez);  // the running alarm comes to the front
+        a.end();
+        return;
+    }
+    if (istanza.unknown()) {
+        // Perhaps another alarm window rings this appointment already.
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo_guardia_ignota(kRizedez, istanza.error), 48, "rizedez");
         a.end();
         return;
     }
@@ -479,8 +487,17 @@ void Main() {
         messaggio(testo(191) + problema, 48, "rizedez");
     }
     Stato& s = st();
-    if (!esiste_file(cartella_eseguibili() + "/Tempallo")) return esci();
-    // The editor owns the file while it runs.
+    // Without the monitor's program the suite is gone: nothing rings. A look
+    // that cannot tell is said, and the alarm rings all the same.
+    const std::string monitor = cartella_eseguibili() + "/Tempallo";
+    const rt::Lookup programma = cerca_file(monitor);
+    if (programma.nothing()) return esci();
+    if (programma.unknown()) {
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo_file_ignoto(monitor, programma.error), 48, "rizedez");
+    }
+    // The editor owns the file while it runs, or may, when its guard cannot
+    // be looked at (the monitor, which looked just before, tells that).
     if (in_esecuzione(kScheduler)) return esci();
     Lettura l = carica_tabella();
     if (l.stato == StatoFile::Illeggibile) {

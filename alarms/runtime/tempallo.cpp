@@ -142,7 +142,7 @@ void dici_illeggibile(Stato& s) {
     s.illeggibile = true;
     if (s.detto_illeggibile) return;
     s.detto_illeggibile = true;
-    avvisa_una_volta(testo(190) + "\n" + dati() + ": " + perche_illeggibile(dati()));
+    avvisa_una_volta(testo(190) + "\n" + dati() + ": " + motivo(perche_illeggibile(dati())));
 }
 
 // A choice of the window that the file did not take: told, with the file
@@ -179,7 +179,8 @@ bool impostato(Osservato& o) {
 }
 
 // The file watch tells the monitor of each change of the appointment file,
-// on the loop as an event of its own.
+// on the loop as an event of its own. It is a way to learn sooner, never the
+// only way back: where it cannot be set, the ticks look at the file.
 void osserva_file() {
     Stato& s = st();
     if (s.percorso.empty()) s.percorso = dati();
@@ -194,6 +195,61 @@ void osserva_file() {
     } catch (const std::exception&) {
         s.osservato = false;
     }
+}
+
+// A watch that does not stand is asked for again, once a second at most (no
+// watch instance was left to the user, say, and one may be free now).
+void osserva_di_nuovo() {
+    Stato& s = st();
+    if (s.osservato) return;
+    const std::int64_t adesso = svc::get().clock->ticks_ms();
+    if (adesso < s.riprova_osservazione) return;
+    s.riprova_osservazione = adesso + kTickNascosto;
+    osserva_file();
+}
+
+// The stand-in of a data folder, gone since the start, is made again, and
+// not always at its old place: the file is followed there.
+void segui_supplente() {
+    Stato& s = st();
+    if (!s.supplente) return;
+    const std::string p = percorso_dati();
+    if (p == s.percorso) return;
+    if (s.osservato) {
+        try {
+            svc::get().watch->unwatch(s.percorso);
+        } catch (const std::exception&) {
+        }
+    }
+    s.percorso = p;
+    s.firma.reset();
+    s.osservato = false;
+    osserva_file();
+}
+
+// The monitor's header fields into the file. A write of its own changes the
+// file's signature and nothing of slot 1: the occurrence the alarm window
+// was started for stays that occurrence.
+bool scrivi_campi(const CampiMonitor& campi) {
+    Stato& s = st();
+    const std::optional<FirmaFile> prima = firma_file(dati());
+    if (!scrivi_campi_monitor(dati(), campi)) return false;
+    if (s.avviato && s.avviato->firma == prima) s.avviato->firma = firma_file(dati());
+    return true;
+}
+
+// Whether slot 1 as read now is the occurrence the alarm window was started
+// for, in the file as it was then.
+bool gia_avviato(const Stato& s) {
+    return s.avviato && s.avviato->slot == s.file.primo_rizedez && s.avviato->firma == s.firma;
+}
+
+// A guard of another program that could not be looked at: told once, until
+// a guard answers again.
+void dici_guardia(Stato& s, const char* programma, int errore) {
+    if (s.detta_guardia) return;
+    s.detta_guardia = true;
+    avvisa(testo_guardia_ignota(programma, errore));
 }
 
 // The file as the monitor finds it at its start. One of an older length
@@ -357,8 +413,9 @@ void Tempallo::ling1() {
 void Tempallo::rileggi(bool forza) {
     Stato& s = st();
     // Finding the data folder asks the file system each time: the ticks use
-    // the path found first.
+    // the path found first, but for a stand-in's.
     if (s.percorso.empty()) s.percorso = dati();
+    segui_supplente();
     auto firma = firma_file(s.percorso);
     // Out of reach behind a folder closed to its user: unreadable.
     if (!firma && !manca_file(s.percorso)) return illeggibile();
@@ -437,9 +494,17 @@ void Tempallo::etichette_vuote() {
 void Tempallo::avvia_rizedez() {
     Stato& s = st();
     const std::string prog = cartella_eseguibili() + "/rizedez";
+    // Remembered before anything else: whatever the disk does meanwhile, this
+    // occurrence is not started twice.
+    s.avviato = Occorrenza{s.file.primo_rizedez, s.firma};
     try {
         store().save("Tempallo\\rizedez", kSezione, "running", "si");
     } catch (...) {
+    }
+    try {
+        s.running_scritto = store().get("Tempallo\\rizedez", kSezione, "running", " ") == "si";
+    } catch (...) {
+        s.running_scritto = false;
     }
     auto pid = svc::get().processes->start(prog, {}, svc::WindowState::kMinimized);
     if (!pid) {
@@ -449,8 +514,12 @@ void Tempallo::avvia_rizedez() {
         } catch (...) {
         }
         avvisa("Impossibile avviare rizedez.\nrizedez could not be started.");
-        c("Timer1").set_enabled(false);
-        etichette_vuote();
+        // A watch wakes the monitor for the next change of the file; without
+        // one, the ticks go on looking at it.
+        if (s.osservato) {
+            c("Timer1").set_enabled(false);
+            etichette_vuote();
+        }
         return;
     }
     s.pid = *pid;
@@ -466,6 +535,8 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         return;
     }
+    osserva_di_nuovo();
+    if (s.solo_sguardo) return guarda();
     // A file that could not be read is looked at first: readable again, its
     // appointment rings at once when due.
     bool letto = s.illeggibile;
@@ -483,18 +554,51 @@ void Tempallo::controlla_rizedez() {
         rileggi(false);
         letto = true;
     }
-    if (dovuto() && s.attesa != Stato::Attesa::Editor && !in_esecuzione(kScheduler) &&
-        !in_esecuzione(kRizedez)) {
+    if (dovuto() && s.attesa != Stato::Attesa::Editor && !gia_avviato(s) && altri_liberi()) {
         avvia_rizedez();
         return;
     }
     if (!letto) rileggi(false);
     if (!impostato(s.file)) {
-        c("Timer1").set_enabled(false);
         etichette_vuote();
+        // Nothing set, as read from the file, with a watch standing on it:
+        // the watch alone wakes the monitor. A file not read, or one no watch
+        // stands on, is looked at on the ticks.
+        if (!s.illeggibile && s.osservato) {
+            c("Timer1").set_enabled(false);
+        } else {
+            s.solo_sguardo = true;
+        }
         return;
     }
     etichette(false);
+}
+
+bool Tempallo::altri_liberi() {
+    Stato& s = st();
+    for (const char* programma : {kScheduler, kRizedez}) {
+        const svc::Locks::Answer g = guardia_di(programma);
+        if (g.unknown()) dici_guardia(s, programma, g.error);
+        if (!g.no()) return false;
+    }
+    s.detta_guardia = false;
+    return true;
+}
+
+void Tempallo::guarda() {
+    Stato& s = st();
+    osserva_di_nuovo();
+    rileggi(false);
+    if (!s.illeggibile && impostato(s.file)) {
+        s.solo_sguardo = false;
+        return riprendi();
+    }
+    etichette_vuote();
+    if (!s.illeggibile && s.osservato) {
+        // Read, nothing set, and a watch stands on it now.
+        s.solo_sguardo = false;
+        timer1_->set_enabled(false);
+    }
 }
 
 void Tempallo::etichette(bool tutte) {
@@ -530,18 +634,21 @@ void Tempallo::timer1_Timer() {
 }
 
 int Tempallo::prossimo_tick() {
+    const Stato& s = st();
+    // Only looking at a file not known: each second, seen or not.
+    if (s.solo_sguardo) return kTickNascosto;
     if (visible() && window_state != 1) return kTick;
     // Nobody sees the window: it wakes for the due time, for the caption of
     // a minimized window (the time left), and, told by the file watch, for a
     // change of the file; so a monitor living as an icon costs what an idle
-    // window costs.
-    const Stato& s = st();
+    // window costs. Without a watch, or while the file cannot be read, the
+    // file is looked at each second.
     const double adesso = adesso_ole();
-    std::int64_t ms = s.osservato ? kAttesaMassima : kTickNascosto;
+    std::int64_t ms = s.osservato && !s.illeggibile ? kAttesaMassima : kTickNascosto;
     const Appuntamento& p = s.file.primo_rizedez;
-    // A file that cannot be read is looked at again when the watch tells of
-    // a change of it (its rights given back), not at the due time.
-    if (p.attivo != 0 && !s.file.vecchio && !(s.illeggibile && s.osservato)) {
+    // A file that cannot be read has no due time to aim at, nor has an
+    // occurrence the alarm window was started for.
+    if (p.attivo != 0 && !s.file.vecchio && !s.illeggibile && !gia_avviato(s)) {
         const double resto = (p.scadenza - adesso) * 86400000.0;
         // Due but not started (another program holds the file): looked at
         // again each second, as the wait for that program.
@@ -566,10 +673,26 @@ void Tempallo::punta() {
 }
 
 void Tempallo::file_cambiato() {
+    Stato& s = st();
+    // A watch that no longer stands all the way (the kernel refused one of
+    // its parts) leaves the file to the ticks.
+    if (const auto watch = svc::get().watch; watch && s.osservato) {
+        try {
+            s.osservato = watch->standing(s.percorso);
+        } catch (const std::exception&) {
+            s.osservato = false;
+        }
+    }
     // During the alarm's wait the end of the wait reads the file; shown, the
     // next tick reads it anyway.
-    if (st().attesa == Stato::Attesa::Rizedez) return;
+    if (s.attesa == Stato::Attesa::Rizedez) return;
     if (!timer1_->enabled()) return riprendi();
+    if (s.solo_sguardo) {
+        // Learnt sooner than the next look.
+        guarda();
+        aggiorna_caption();
+        return punta();
+    }
     if (visible() && window_state != 1) return;
     controlla_rizedez();
     aggiorna_caption();
@@ -581,7 +704,15 @@ void Tempallo::riprendi() {
     // A file converted, written anew, or given its first appointment by an
     // editor the monitor did not start.
     rileggi(false);
-    if (!impostato(s.file)) return;
+    if (!impostato(s.file)) {
+        // Out of reach, or no watch standing: looked at on the ticks.
+        if (s.illeggibile || !s.osservato) {
+            s.solo_sguardo = true;
+            timer1_->set_interval(kTickNascosto);
+            timer1_->set_enabled(true);
+        }
+        return;
+    }
     // The file's language and key click, as the start takes them.
     ling1();
     suite().suono_tasti = s.file.testata.suono_tasti;
@@ -607,6 +738,14 @@ void Tempallo::di_nuovo_visibile() {
 
 void Tempallo::fine_attesa_rizedez() {
     Stato& s = st();
+    // An alarm window ended by a signal (killed, crashed) never handled its
+    // occurrence: it may be started for it again. One that ended on its own
+    // did what it could; the file as it is tells the rest.
+    try {
+        const std::optional<bool> da_se = svc::get().processes->ended_by_exit(s.pid);
+        if (da_se && !*da_se) s.avviato.reset();
+    } catch (const std::exception&) {
+    }
     s.attesa = Stato::Attesa::Nessuna;
     c("TimerAttesa").set_enabled(false);
     rileggi(true);
@@ -618,8 +757,10 @@ void Tempallo::attesa_Timer() {
     auto& processi = *svc::get().processes;
     if (s.attesa == Stato::Attesa::Rizedez) {
         std::string r = store().get("Tempallo\\rizedez", kSezione, "running", " ");
-        bool vivo = processi.running(s.pid) || in_esecuzione(kRizedez);
-        if (r == "si" && vivo) return;
+        bool vivo = processi.running(s.pid) || guardia_di(kRizedez).yes();
+        // The flag says when the alarm window is done where it could be
+        // stored; else the alarm window's process and guard alone do.
+        if (vivo && (r == "si" || !s.running_scritto)) return;
         fine_attesa_rizedez();
         controlla_rizedez();
         punta();
@@ -627,8 +768,8 @@ void Tempallo::attesa_Timer() {
     }
     if (s.attesa == Stato::Attesa::Editor) {
         bool stp = vero(store().get("Tempallo\\scheduler", kSezione, "stp", "False"));
-        bool vivo = processi.running(s.pid) || in_esecuzione(kScheduler);
-        if (stp && vivo) return;
+        bool vivo = processi.running(s.pid) || guardia_di(kScheduler).yes();
+        if (vivo && (stp || !s.stp_scritto)) return;
         s.attesa = Stato::Attesa::Nessuna;
         c("TimerAttesa").set_enabled(false);
         ui::app().mouse_pointer = 0;
@@ -647,6 +788,11 @@ void Tempallo::inserisci_Click() {
     try {
         store().save("Tempallo\\scheduler", kSezione, "stp", "True");
     } catch (...) {
+    }
+    try {
+        s.stp_scritto = vero(store().get("Tempallo\\scheduler", kSezione, "stp", "False"));
+    } catch (...) {
+        s.stp_scritto = false;
     }
     auto pid = svc::get().processes->start(cartella_eseguibili() + "/scheduler", {},
                                            svc::WindowState::kNormal);
@@ -671,7 +817,7 @@ void Tempallo::lingua_Click(const char* codice) {
     imposta_lingua(codice);
     CampiMonitor campi;
     campi.lingua = std::string(codice);
-    const bool scritto = scrivi_campi_monitor(dati(), campi);
+    const bool scritto = scrivi_campi(campi);
     ling1();
     if (!scritto) dici_non_salvato();
 }
@@ -684,7 +830,7 @@ void Tempallo::Check1_Click() {
     if (s.caricamento) return;
     CampiMonitor campi;
     campi.suono_tasti = v;
-    if (!scrivi_campi_monitor(dati(), campi)) dici_non_salvato();
+    if (!scrivi_campi(campi)) dici_non_salvato();
 }
 
 void Tempallo::Check2_Click() {
@@ -858,7 +1004,7 @@ void Tempallo::Form_Unload(int& cancel) {
     CampiMonitor campi;
     campi.lingua = s.file.testata.lingua;
     campi.suono_tasti = s.file.testata.suono_tasti;
-    if (!s.file.vecchio) scrivi_campi_monitor(dati(), campi);
+    if (!s.file.vecchio) scrivi_campi(campi);
     // A close that comes from the session ending is never cancelled.
     bool sessione = s.modo_chiusura == ui::UnloadMode::AppWindows ||
                     s.modo_chiusura == ui::UnloadMode::TaskManager;
@@ -900,19 +1046,29 @@ void Main() {
         }
     };
     passo([] { prepara_cartelle(); });
-    if (!prendi_istanza(kTempallo)) {
+    const svc::Locks::Answer istanza = prendi_istanza(kTempallo);
+    if (istanza.no()) {
         messaggio("The requested application is already open.", 48 + 65536, "Tempallo");
         richiama(kTempallo);  // the running monitor shows its window
         a.end();
         return;
     }
+    if (istanza.unknown()) {
+        // A second monitor would ring every appointment twice: none runs
+        // where none can be sure to be the only one.
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo_guardia_ignota(kTempallo, istanza.error), 48 + 65536, "Tempallo");
+        a.end();
+        return;
+    }
     ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
+    s.supplente = !svc::get().paths->folder_problem().empty();
     passo([&] { leggi_avvio(s); });
     passo([&] {
         CampiMonitor campi;
         campi.numero_allarmi = true;
-        if (s.file.vecchio || s.illeggibile || !scrivi_campi_monitor(dati(), campi)) return;
+        if (s.file.vecchio || s.illeggibile || !scrivi_campi(campi)) return;
         // The header as written: a new file has just got its language.
         if (auto letto = leggi_inizio(dati())) s.file = *letto;
         s.firma = firma_file(dati());

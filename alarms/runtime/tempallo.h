@@ -22,11 +22,37 @@ class IconaTempallo;
 inline constexpr const char* kApp = "Tempallo";
 inline constexpr const char* kSezione = "posizione";
 
+// The occurrence of an appointment the monitor started the alarm window
+// for: slot 1 as it was then, and the file it was read from.
+struct Occorrenza {
+    Appuntamento slot;
+    std::optional<FirmaFile> firma;
+};
+
 struct Stato {
     Osservato file;                  // header copy and slot 1
     std::optional<FirmaFile> firma;  // of the file last read
     std::string percorso;            // of the file the ticks watch, found once
     bool osservato = false;          // the file watch tells its changes
+    // The data folder is the stand-in: its path is asked again at each look,
+    // as a stand-in gone is made again, maybe elsewhere.
+    bool supplente = false;
+    // Timer1 runs only to look at the file: nothing is known to be set, and
+    // the file cannot be read or no watch stands on it. A file never read is
+    // not known, never "nothing set".
+    bool solo_sguardo = false;
+    // The last occurrence the alarm window was started for: while slot 1 and
+    // the file are still those, it is not started again (a write that
+    // failed leaves both as they were).
+    std::optional<Occorrenza> avviato;
+    // The flags the waits read could be stored: a flag that could not be
+    // stored says nothing, and the wait goes by the program alone.
+    bool running_scritto = true, stp_scritto = true;
+    // A guard of another program that could not be looked at: told once
+    // until one answers again.
+    bool detta_guardia = false;
+    // While no watch stands, when it is asked for again (the clock's ms).
+    std::int64_t riprova_osservazione = 0;
     // The older format was told for the older file now in place: told again
     // only for another that comes after a current or missing one.
     bool detto_vecchio = false;
@@ -100,6 +126,13 @@ class Tempallo : public ui::Form {
     // file as it is now is current and has an appointment set.
     void riprendi();
     void avvia_rizedez();
+    // A look at the file while Timer1 runs only for that (solo_sguardo): a
+    // watch that could not be set is tried again, and a file read at last
+    // with an appointment set starts the watch as a start would.
+    void guarda();
+    // Whether the other programs leave the file to the alarm window: neither
+    // holds its guard, and neither guard is without an answer (told once).
+    bool altri_liberi();
     void fine_attesa_rizedez();
     void etichette_vuote();
     // The three labels from slot 1 and the clock; `tutte`: also those of a

@@ -9,6 +9,7 @@
 #include "alarms/model/archivio.h"
 #include "alarms/model/richiamo.h"
 #include "alarms/model/suite.h"
+#include "calc/engine/logica/motivi.h"
 #include "platform/runtime/files.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -60,6 +61,13 @@ std::string messaggio_errore(const std::string& perche) {
            "Conversion not done: no file has been changed.";
 }
 
+// A guard that could not be looked at, with its reason, in both languages.
+std::string guardia_senza_risposta(const std::string& programma, const svc::Locks::Answer& g) {
+    return "non si pu\u00F2 sapere se " + programma + " \u00E8 aperto (" +
+           calc::motivo_nella_lingua(g.error, 0) + ") / it cannot be told whether " + programma +
+           " is open (" + calc::motivo_nella_lingua(g.error, 200) + ")";
+}
+
 constexpr const char* kNonLeggibile =
     "il file vecchio non si pu\u00F2 leggere / the old file cannot be read";
 constexpr const char* kNonScrivibile =
@@ -73,8 +81,11 @@ constexpr const char* kNonScrivibile =
 bool sostituisci_dati(const rt::Bytes& nuovo, const rt::Bytes* vecchio, std::string& backup,
                       std::string& errore) {
     const std::string dati = cartella() + "/Tempallo.dat";
-    auto& locks = svc::get().locks;
-    auto held = locks ? locks->hold(kLuchettoFile) : nullptr;
+    std::unique_ptr<svc::Locks::Held> held;
+    if (!tieni_luchetto(held, dati)) {
+        errore = kNonScrivibile;
+        return false;
+    }
     std::vector<rt::FileChange> insieme = {{dati, nuovo}};
     if (vecchio) {
         backup = rt::free_numbered_name(cartella() + "/Tempallo", ".bkp");
@@ -135,8 +146,8 @@ std::string esegui_conversione(Conversione conv) {
             if (!sostituisci_dati(*e.file, &*vecchio, backup, errore))
                 return messaggio_errore(errore);
             std::string nota;
-            if (esiste_file(apr)) {
-                if (!esiste_file(dir + "/apr98z.bkp") &&
+            if (cerca_file(apr).file()) {
+                if (cerca_file(dir + "/apr98z.bkp").nothing() &&
                     std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
                     nota = "\napr98z.dmc \u00E8 ora apr98z.bkp / apr98z.dmc is now apr98z.bkp";
                 else
@@ -162,7 +173,7 @@ std::string esegui_conversione(Conversione conv) {
             std::string backup;
             if (!sostituisci_dati(*e.file, nullptr, backup, errore))
                 return messaggio_errore(errore);
-            if (!esiste_file(dir + "/apr98z.bkp") &&
+            if (cerca_file(dir + "/apr98z.bkp").nothing() &&
                 std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
                 return "Conversione eseguita: i vecchi dati sono in apr98z.bkp.\n"
                        "Conversion done: the old data are in apr98z.bkp.";
@@ -180,16 +191,21 @@ std::string esegui_conversione(Conversione conv) {
 void Radurovemento::Command1_Click() {
     Conversione conv = rilevamento.si;
     std::string esito;
-    if (in_esecuzione(kScheduler)) {
+    const svc::Locks::Answer editor = guardia_di(kScheduler), allarme = guardia_di(kRizedez);
+    if (editor.yes()) {
         esito = messaggio_errore("scheduler \u00E8 aperto / scheduler is open");
-    } else if (in_esecuzione(kRizedez)) {
+    } else if (allarme.yes()) {
         esito = messaggio_errore("rizedez \u00E8 aperto / rizedez is open");
+    } else if (editor.unknown() || allarme.unknown()) {
+        // A program that may be open writes the file too: nothing converted.
+        esito = messaggio_errore(guardia_senza_risposta(editor.unknown() ? kScheduler : kRizedez,
+                                                        editor.unknown() ? editor : allarme));
     } else {
         esito = esegui_conversione(conv);
         if (conv != Conversione::SorgenteB && conv != Conversione::SorgenteA) {
             // The settings file of the sub-folder Tempallo is set aside.
             const std::string sub = cartella() + "/Tempallo/apr98z.dmc";
-            if (esiste_file(sub))
+            if (cerca_file(sub).file())
                 std::rename(sub.c_str(), (cartella() + "/Tempallo/apr98z.bkp").c_str());
         }
     }
@@ -209,19 +225,38 @@ ui::Form* radurove_richiesto() {
 void MainRadurove() {
     auto& a = ui::app();
     ui::set_app_title("radurove");
-    if (!prendi_istanza(kRadurove)) {
+    const svc::Locks::Answer istanza = prendi_istanza(kRadurove);
+    if (istanza.no()) {
         messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
         richiama(kRadurove);  // the running tool comes to the front
+        a.end();
+        return;
+    }
+    if (istanza.unknown()) {
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo_guardia_ignota(kRadurove, istanza.error), 48, "radurove");
         a.end();
         return;
     }
     ascolta(kRadurove, [] { return radurove_richiesto(); });
     const std::string dir = cartella();
     const std::string dati = dir + "/Tempallo.dat";
-    bool dati_esiste = esiste_file(dati);
+    const rt::Lookup file_dati = cerca_file(dati);
+    const rt::Lookup file_apr = cerca_file(dir + "/apr98z.dmc");
+    // A file that cannot be looked at is not taken for none: nothing is
+    // converted over it, or in its place.
+    for (const auto& [percorso, l] :
+         {std::pair{dati, file_dati}, std::pair{dir + "/apr98z.dmc", file_apr}}) {
+        if (!l.unknown()) continue;
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo_file_ignoto(percorso, l.error), 48, "radurove");
+        a.end();
+        return;
+    }
+    const bool dati_esiste = file_dati.file();
     Rilevamento r =
         rileva(dati_esiste, dati_esiste ? lunghezza(dati) : std::optional<std::uint64_t>(0),
-               esiste_file(dir + "/apr98z.dmc"));
+               file_apr.file());
     if (r.domanda == Domanda::Errore) {
         messaggio(
             "La lunghezza di Tempallo.dat non si pu\u00F2 leggere: nessuna conversione.\n"

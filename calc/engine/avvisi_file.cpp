@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "calc/engine/common.h"
+#include "calc/engine/logica/motivi.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
@@ -41,20 +42,7 @@ void avvisa_file_lasciato(const std::string& percorso) {
 }
 
 std::string testo_motivo(int errore) {
-    struct Motivo {
-        int errore;
-        int testo;
-    };
-    static constexpr Motivo kMotivi[] = {
-        {0, 11545},       {EACCES, 11521}, {EPERM, 11521},        {ENOENT, 11512},
-        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518},       {EDQUOT, 11518},
-        {EISDIR, 11528},  {EROFS, 11540},  {ENAMETOOLONG, 11541}, {ELOOP, 11542},
-        {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},        {kContenutoRifiutato, 11550},
-        {EEXIST, 11516},
-    };
-    for (const Motivo& m : kMotivi)
-        if (m.errore == errore) return nella_lingua(m.testo);
-    return nella_lingua(11522);
+    return motivo_nella_lingua(errore, offset_di_lingua(sh().lingua));
 }
 
 std::string testo_file_e_motivo(const std::string& percorso, int errore) {

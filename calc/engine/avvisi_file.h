@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "calc/engine/logica/motivi.h"
+
 namespace calc {
 
 // "The file ... was kept as:" with the copy's path, in the language in use.
@@ -20,9 +22,6 @@ std::string testo_file_lasciato(const std::string& percorso);
 // Shows testo_file_lasciato for the file at the program's path `percorso`.
 void avvisa_file_lasciato(const std::string& percorso);
 
-// A reason no errno value names: the file was read, but what it holds was
-// refused.
-inline constexpr int kContenutoRifiutato = -2;
 // The reason `errore` (an errno value; 0 for a path that holds no ordinary
 // file; kContenutoRifiutato) in the language in use; a reason the texts do
 // not name is "Path/File access error".

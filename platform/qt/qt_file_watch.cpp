@@ -52,11 +52,6 @@ fs::path absolute_of(const std::string& path) {
     return (ec ? fs::path(path) : p).lexically_normal();
 }
 
-bool is_folder(const fs::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The names of a path in the order they are walked, the first last.
 void push_names(const fs::path& p, std::vector<std::string>& rest) {
     std::vector<std::string> names;
@@ -136,10 +131,17 @@ void walk(const fs::path& file, Mark mark) {
 // comes into it (and the one above it for its going and, for a folder closed,
 // its rights), and the watch climbs down again as the folders come back. The
 // folders' other files wake nobody as long as the file is there.
-QtFileWatch::QtFileWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ < 0) return;
+QtFileWatch::QtFileWatch() {
+    open();
+}
+
+bool QtFileWatch::open() {
+    if (fd_ >= 0) return true;
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return false;
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { woken(); });
+    return true;
 }
 
 QtFileWatch::~QtFileWatch() {
@@ -164,13 +166,18 @@ QtFileWatch::State QtFileWatch::state_of(const std::string& path) {
 }
 
 bool QtFileWatch::watch(const std::string& path, std::function<void()> on_change) {
-    if (fd_ < 0 || !is_folder(absolute_of(path).parent_path())) return false;
+    // No watch left to the user when the program started: asked again now.
+    if (!open()) return false;
     watched_[path] = Watched{state_of(path), std::move(on_change)};
     settle();
     // Changed in the moment before its watch was set: no notice will tell
     // of it, so it is told now.
     tell({});
-    return true;
+    return standing(path);
+}
+
+bool QtFileWatch::standing(const std::string& path) {
+    return fd_ >= 0 && complete_ && watched_.count(path) != 0;
 }
 
 void QtFileWatch::unwatch(const std::string& path) {
@@ -195,6 +202,7 @@ void QtFileWatch::settle() {
     // that is told by it. What changed while the watches were being set shows
     // as another set wanted, and is set in the next round.
     for (int round = 0; round < 16; ++round) {
+        complete_ = true;
         Serves serves;
         const auto want = wanted(&serves);
         std::map<std::string, Held> now;
@@ -204,14 +212,23 @@ void QtFileWatch::settle() {
         // through its folder: its rights given back, or the file written,
         // replaced or removed, wake the watch there.
         std::map<std::string, std::uint32_t> through_folder;
+        // Watches the kernel refused for their rights, each with what it was
+        // asked to tell.
+        std::map<std::string, std::uint32_t> refused;
         const auto add = [&](const std::string& path, std::uint32_t mask) {
             const int wd = ::inotify_add_watch(fd_, path.c_str(), mask);
             if (wd < 0) {
+                // A name gone meanwhile is walked again; a watch refused for
+                // its rights may be told by another (below). Any other
+                // refusal (no watch left to the user) leaves a part unwatched.
+                if (errno == EACCES) refused[path] |= mask;
+                if (errno != EACCES && errno != ENOENT && errno != ENOTDIR) complete_ = false;
                 // A folder closed to its user since its watch was set: the
                 // kernel keeps that watch, and it tells the rights given back.
                 const auto it = held_.find(path);
                 if (errno != EACCES || it == held_.end() || !on_same(path, it->second))
                     return false;
+                refused.erase(path);
                 asked[it->second.wd] |= it->second.mask;
                 now[path] = it->second;
                 return true;
@@ -238,6 +255,14 @@ void QtFileWatch::settle() {
         for (const auto& [folder, mask] : through_folder) {
             const auto it = want.find(folder);
             add(folder, mask | (it == want.end() ? 0 : it->second));
+        }
+        // A closed folder where the walk stops, and a file that may not be
+        // read, are told by the watch of the folder above them, for the
+        // rights of its entries: without it nothing tells their opening.
+        for (const auto& [path, mask] : refused) {
+            if ((mask & IN_CREATE) == 0 && mask != kFile) continue;
+            const auto above = now.find(fs::path(path).parent_path().string());
+            if (above == now.end() || (asked[above->second.wd] & IN_ATTRIB) == 0) complete_ = false;
         }
         for (const auto& [path, held] : held_)
             if (!asked.count(held.wd)) ::inotify_rm_watch(fd_, held.wd);

@@ -20,6 +20,7 @@ class QtFileWatch : public svc::FileWatch {
     QtFileWatch& operator=(const QtFileWatch&) = delete;
     bool watch(const std::string& path, std::function<void()> on_change) override;
     void unwatch(const std::string& path) override;
+    bool standing(const std::string& path) override;
     // How often the watcher has woken the program, for the tests.
     int wakes() const { return wakes_; }
 
@@ -46,6 +47,9 @@ class QtFileWatch : public svc::FileWatch {
         std::uint32_t mask = 0;
         unsigned long long device = 0, inode = 0;
     };
+    // The kernel's watch instance, made now if there is none yet (none was
+    // left to the user before); false when there is still none.
+    bool open();
     static State state_of(const std::string& path);
     // What must be watched for the watched files as they are on disk now:
     // each path with the notices wanted of it; and, when asked, the watched
@@ -69,6 +73,9 @@ class QtFileWatch : public svc::FileWatch {
     std::map<std::string, Held> held_;
     Serves serves_;  // of the watches held
     int wakes_ = 0;
+    // Every watch wanted was set in the last settle (or refused only where
+    // another watch tells instead).
+    bool complete_ = true;
 };
 
 }  // namespace qtv

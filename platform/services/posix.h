@@ -85,8 +85,9 @@ class RealPaths : public Paths {
     // created when missing (mode 0700); the last-resort folder only when the
     // preferred one cannot be made or lies on a read-only file system. A
     // preferred folder that is there but closed to its user stays the folder.
-    // Made again at the same place when it went missing. Never empty and
-    // never "/".
+    // Made again at the same place when it went missing; the last-resort
+    // folder only as a real folder of the user's own, else beside its name.
+    // Never empty and never "/".
     std::string program_folder() override;
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
@@ -95,6 +96,7 @@ class RealPaths : public Paths {
 
   private:
     void settle();
+    void remake_fallback();
     std::string install_, user_, problem_;
     bool fallback_ = false;
     std::once_flag settled_;
@@ -134,6 +136,7 @@ class RealProcesses : public Processes {
     std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
                              WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
+    std::optional<bool> ended_by_exit(int pid) override;
     std::optional<int> start_in(const std::string& folder, const std::string& executable,
                                 const std::vector<std::string>& args,
                                 WindowState state = WindowState::kNormal) override;

@@ -15,7 +15,8 @@ namespace svc {
 // folder is $XDG_DATA_HOME/quorvant (default ~/.local/share/quorvant).
 Registry make_real_services(const std::string& install_folder);
 
-// Named locks as lock files in `folder` (the per-user program folder).
+// Named locks of the programs of this user on the data folder `folder` (the
+// per-user program folder), kept outside it.
 std::shared_ptr<Locks> make_file_locks(const std::string& folder);
 
 // The system's power off through its service manager.

@@ -1,11 +1,23 @@
-// Named locks between processes: an advisory lock (flock) on a small hidden
-// file of the per-user folder. The system frees the lock when its holder
-// ends, however it ends, so a crashed program never leaves a stale lock.
-#include <fcntl.h>
-#include <sys/file.h>
+// Named locks between processes: a local socket bound to a name of the
+// system's abstract socket space, made of the user's id, the data folder and
+// the lock's name. A name is bound by one socket at a time, whatever the data
+// folder's rights; the system frees it when its holder ends, however it ends,
+// so a crashed program never leaves a stale lock, and nothing is ever left on
+// disk. The holder listens on its socket: another process finds it by a
+// connection, which tells the holder's user too, and one waiting for the lock
+// is woken by the system when the holder's socket closes.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/services/real.h"
@@ -14,75 +26,177 @@ namespace svc {
 
 namespace {
 
-// Lock names are program names; anything but letters, digits, "_" and "-"
-// becomes "_" so a name never leaves the folder.
-std::string lock_path(const std::string& folder, const std::string& name) {
-    std::string safe;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-';
-        safe += ok ? c : '_';
+// Connections waiting on a holder: more than these are refused at once
+// (EAGAIN), which tells as much: the lock is held.
+constexpr int kBacklog = 16;
+
+// The socket's address: a leading NUL, then "quorvant-lock", the user, a hash
+// of the data folder (another data folder is another set of programs) and
+// the lock's name, cut to what the address holds.
+socklen_t address_of(const std::string& folder, const std::string& name, sockaddr_un& a) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : folder) {
+        h ^= c;
+        h *= 1099511628211ull;
     }
-    return folder + "/." + safe + ".lock";
+    char text[sizeof a.sun_path];
+    const int n = std::snprintf(text, sizeof text, "quorvant-lock/%u/%016llx/%s",
+                                static_cast<unsigned>(::getuid()),
+                                static_cast<unsigned long long>(h), name.c_str());
+    const std::size_t length =
+        std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0, sizeof a.sun_path - 1);
+    std::memset(&a, 0, sizeof a);
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, text, length);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
-int open_lock_file(const std::string& path) {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+int new_socket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
-class FileHeld : public Locks::Held {
+Locks::Answer answer(Locks::Answer::Is is, int error = 0) {
+    return {is, error};
+}
+
+// The name bound by a socket of this process, listening: the descriptor;
+// -1 with errno set otherwise (EADDRINUSE: another socket has the name).
+int bind_name(const sockaddr_un& a, socklen_t n) {
+    const int fd = new_socket();
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), n) != 0 || ::listen(fd, kBacklog) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// A connection to the holder of the name. `connected`: the descriptor of
+// one made (the holder of this user), else -1 and `result` says what was
+// found: ECONNREFUSED nobody listens, EAGAIN the holder has too many
+// waiting, EACCES another user's socket holds the name, else why no
+// connection could be tried.
+int connect_to(const sockaddr_un& a, socklen_t n, int& result) {
+    const int fd = new_socket();
+    if (fd < 0) {
+        result = errno;
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), n) != 0) {
+        result = errno == EWOULDBLOCK ? EAGAIN : errno;
+        ::close(fd);
+        return -1;
+    }
+    ucred who{};
+    socklen_t size = sizeof who;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &who, &size) != 0 || who.uid != ::getuid()) {
+        result = EACCES;
+        ::close(fd);
+        return -1;
+    }
+    result = 0;
+    return fd;
+}
+
+void pause_ms(long ms) {
+    timespec t{0, ms * 1000000L};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+// Waits until the holder at the other end of `fd` lets its lock go (its
+// socket closed, its process ended).
+void wait_for_release(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+class SocketHeld : public Locks::Held {
   public:
-    explicit FileHeld(int fd) : fd_(fd) {}
-    ~FileHeld() override {
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
-    }
-    FileHeld(const FileHeld&) = delete;
-    FileHeld& operator=(const FileHeld&) = delete;
+    explicit SocketHeld(int fd) : fd_(fd) {}
+    ~SocketHeld() override { ::close(fd_); }
+    SocketHeld(const SocketHeld&) = delete;
+    SocketHeld& operator=(const SocketHeld&) = delete;
 
   private:
     int fd_;
 };
 
-class FileLocks : public Locks {
+class SocketLocks : public Locks {
   public:
-    explicit FileLocks(std::string folder) : folder_(std::move(folder)) {}
-    ~FileLocks() override {
+    explicit SocketLocks(std::string folder) : folder_(std::move(folder)) {}
+    ~SocketLocks() override {
         for (auto& [name, fd] : claimed_)
             ::close(fd);
     }
+    SocketLocks(const SocketLocks&) = delete;
+    SocketLocks& operator=(const SocketLocks&) = delete;
 
-    bool claim(const std::string& name) override {
-        if (claimed_.count(name) != 0) return true;
-        int fd = open_lock_file(lock_path(folder_, name));
-        if (fd < 0) return true;  // no lock file possible: nothing to guard against
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return false;
+    Answer claim(const std::string& name) override {
+        if (claimed_.count(name) != 0) return answer(Answer::Is::yes);
+        sockaddr_un a{};
+        const socklen_t n = address_of(folder_, name, a);
+        // A holder between its bind and its listen, or gone between our bind
+        // and our look, is looked at again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int fd = bind_name(a, n);
+            if (fd >= 0) {
+                claimed_[name] = fd;
+                return answer(Answer::Is::yes);
+            }
+            if (errno != EADDRINUSE) return answer(Answer::Is::unknown, errno);
+            const Answer other = held_elsewhere(name);
+            if (!other.no()) {
+                return other.yes() ? answer(Answer::Is::no) : other;
+            }
+            pause_ms(1);
         }
-        claimed_[name] = fd;
-        return true;
+        return answer(Answer::Is::unknown, EADDRINUSE);
     }
 
-    bool held_elsewhere(const std::string& name) override {
-        if (claimed_.count(name) != 0) return false;
-        int fd = ::open(lock_path(folder_, name).c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return false;  // never created: nobody holds it
-        bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        ::close(fd);
-        return busy;
+    Answer held_elsewhere(const std::string& name) override {
+        if (claimed_.count(name) != 0) return answer(Answer::Is::no);
+        sockaddr_un a{};
+        const socklen_t n = address_of(folder_, name, a);
+        int result = 0;
+        const int fd = connect_to(a, n, result);
+        if (fd >= 0) {
+            ::close(fd);
+            return answer(Answer::Is::yes);
+        }
+        if (result == EAGAIN) return answer(Answer::Is::yes);
+        if (result == ECONNREFUSED) return answer(Answer::Is::no);
+        return answer(Answer::Is::unknown, result);
     }
 
     std::unique_ptr<Held> hold(const std::string& name) override {
-        int fd = open_lock_file(lock_path(folder_, name));
-        if (fd < 0) return nullptr;
-        while (::flock(fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(fd);
+        sockaddr_un a{};
+        const socklen_t n = address_of(folder_, name, a);
+        for (;;) {
+            const int fd = bind_name(a, n);
+            if (fd >= 0) return std::make_unique<SocketHeld>(fd);
+            if (errno != EADDRINUSE) return nullptr;
+            int result = 0;
+            const int holder = connect_to(a, n, result);
+            if (holder >= 0) {
+                wait_for_release(holder);
+                ::close(holder);
+                continue;
+            }
+            if (result == EAGAIN) {
+                // Too many wait on the holder: looked at again shortly.
+                pause_ms(5);
+            } else if (result == ECONNREFUSED) {
+                // The holder between its bind and its listen, or just gone.
+                pause_ms(1);
+            } else {
+                errno = result;
                 return nullptr;
             }
         }
-        return std::make_unique<FileHeld>(fd);
     }
 
   private:
@@ -93,7 +207,7 @@ class FileLocks : public Locks {
 }  // namespace
 
 std::shared_ptr<Locks> make_file_locks(const std::string& folder) {
-    return std::make_shared<FileLocks>(folder);
+    return std::make_shared<SocketLocks>(folder);
 }
 
 }  // namespace svc

@@ -162,14 +162,25 @@ void RealPaths::settle() {
 
 std::string RealPaths::program_folder() {
     std::call_once(settled_, [this] { settle(); });
-    // Gone since: made again at the same place, as at the start.
-    if (!is_writable_folder(user_)) {
-        if (fallback_)
-            ::mkdir(user_.c_str(), 0700);
-        else
-            make_folders(user_);
+    // Gone since: made again at the same place, as at the start. The
+    // stand-in is looked at itself, not through a link at its name.
+    if (fallback_) {
+        if (!is_own_private_folder(user_, env_.uid)) remake_fallback();
+    } else if (!is_writable_folder(user_)) {
+        make_folders(user_);
     }
     return user_;
+}
+
+// The stand-in lies in a shared temporary folder, where another user may put
+// anything at its name once it is gone: made again only as the start made
+// it, a real folder of this user's own at its name, else a fresh one beside
+// it. One the user closed stays the folder.
+void RealPaths::remake_fallback() {
+    struct stat st {};
+    if (::lstat(user_.c_str(), &st) != 0 && errno == ENOENT) ::mkdir(user_.c_str(), 0700);
+    if (::lstat(user_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == env_.uid) return;
+    user_ = make_fallback_folder(env_);
 }
 
 std::string RealPaths::folder_problem() {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -34,6 +35,8 @@ struct Child {
     // Tells this child from a later one that gets the same number once this
     // one is reaped.
     std::uint64_t serial = 0;
+    // How it ended, as waitpid told (nothing: not known, reaped elsewhere).
+    std::optional<int> status;
 };
 
 // The table outlives the program's static objects: a child that ends while
@@ -57,6 +60,7 @@ void reap_children_locked() {
         if (child.exited || child.waited) continue;
         int status = 0;
         pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+        if (done == child.pid) child.status = status;
         if (done == child.pid || (done < 0 && errno == ECHILD)) child.exited = true;
     }
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -72,11 +76,15 @@ void wait_in_background(Child& child) {
     try {
         std::thread([pid, serial] {
             int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            pid_t done = -1;
+            while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
             }
             std::lock_guard<std::mutex> lock(children_mutex());
-            for (Child& c : children())
-                if (c.serial == serial && c.waited) c.exited = true;
+            for (Child& c : children()) {
+                if (c.serial != serial || !c.waited) continue;
+                c.exited = true;
+                if (done == pid) c.status = status;
+            }
         }).detach();
         child.waited = true;
     } catch (const std::system_error&) {
@@ -139,7 +147,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
                               [pid](const Child& c) { return c.pid == pid && c.exited; }),
                list.end());
     static std::uint64_t serials = 0;
-    list.push_back(Child{pid, options.keep, false, false, ++serials});
+    list.push_back(Child{pid, options.keep, false, false, ++serials, std::nullopt});
     wait_in_background(list.back());
     return pid;
 }
@@ -226,6 +234,19 @@ bool RealProcesses::running(int pid) {
         if (child->pid == pid) return !child->exited;
     }
     return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+std::optional<bool> RealProcesses::ended_by_exit(int pid) {
+    if (pid <= 0) return std::nullopt;
+    std::lock_guard<std::mutex> lock(children_mutex());
+    reap_children_locked();
+    const auto& list = children();
+    for (auto child = list.rbegin(); child != list.rend(); ++child) {
+        if (child->pid != pid) continue;
+        if (!child->exited || !child->status) return std::nullopt;
+        return WIFEXITED(*child->status);
+    }
+    return std::nullopt;
 }
 
 RealHelp::RealHelp(std::string install_folder, std::shared_ptr<Shell> shell)

@@ -54,6 +54,7 @@ class MissingProcesses : public Processes {
         refuse("processes");
     }
     bool running(int) override { refuse("processes"); }
+    std::optional<bool> ended_by_exit(int) override { refuse("processes"); }
     std::optional<int> start_in(const std::string&, const std::string&,
                                 const std::vector<std::string>&, WindowState) override {
         refuse("processes");
@@ -114,8 +115,8 @@ class MissingPrinter : public Printer {
 
 class MissingLocks : public Locks {
   public:
-    bool claim(const std::string&) override { refuse("locks"); }
-    bool held_elsewhere(const std::string&) override { refuse("locks"); }
+    Answer claim(const std::string&) override { refuse("locks"); }
+    Answer held_elsewhere(const std::string&) override { refuse("locks"); }
     std::unique_ptr<Held> hold(const std::string&) override { refuse("locks"); }
 };
 
@@ -142,6 +143,7 @@ class MissingFileWatch : public FileWatch {
   public:
     bool watch(const std::string&, std::function<void()>) override { refuse("file watch"); }
     void unwatch(const std::string&) override { refuse("file watch"); }
+    bool standing(const std::string&) override { refuse("file watch"); }
 };
 
 Registry& slot() {

@@ -70,6 +70,10 @@ class Processes {
                                      WindowState state = WindowState::kNormal) = 0;
     // True while the process is still running.
     virtual bool running(int pid) = 0;
+    // How a process this program started ended: true by its own exit, false
+    // by a signal (killed, crashed); nothing while it runs or where that is
+    // not known.
+    virtual std::optional<bool> ended_by_exit(int /*pid*/) { return std::nullopt; }
     // As start(), with `folder` as the program's working folder.
     virtual std::optional<int> start_in(const std::string& folder, const std::string& executable,
                                         const std::vector<std::string>& args,
@@ -157,8 +161,10 @@ class Dialogs {
     }
 };
 
-// Named locks shared by the programs of one user, kept in the per-user folder.
-// A lock is freed when its holder ends, however it ends.
+// Named locks shared by the programs of one user on one data folder. They do
+// not live in that folder: a folder the user may not write, or not even look
+// into, guards its programs all the same. A lock is freed when its holder
+// ends, however it ends.
 class Locks {
   public:
     // A lock held until this object goes away.
@@ -166,14 +172,28 @@ class Locks {
       public:
         virtual ~Held() = default;
     };
+    // What a question about a lock was answered: yes, no, or no answer (the
+    // lock could not be taken or looked at, `error` the errno value that
+    // says why). No answer is never "free".
+    struct Answer {
+        enum class Is { yes, no, unknown };
+        Is is = Is::unknown;
+        int error = 0;
+        bool yes() const { return is == Is::yes; }
+        bool no() const { return is == Is::no; }
+        bool unknown() const { return is == Is::unknown; }
+    };
     virtual ~Locks() = default;
     // Takes the named lock for the rest of this process's life (a program's
-    // single-instance guard). False when another process holds it.
-    virtual bool claim(const std::string& name) = 0;
-    // True when another process holds the named lock.
-    virtual bool held_elsewhere(const std::string& name) = 0;
-    // Waits until the named lock is free and holds it; nullptr when the lock
-    // cannot be taken at all.
+    // single-instance guard): yes when this process holds it now (taken now
+    // or before), no when another process of the user holds it, no answer
+    // when it could not be taken nor its holder found.
+    virtual Answer claim(const std::string& name) = 0;
+    // Whether another process holds the named lock: yes, no (free, or held
+    // by this process's claim), or no answer.
+    virtual Answer held_elsewhere(const std::string& name) = 0;
+    // Waits until the named lock is free and holds it; nullptr, with errno
+    // set, when the lock cannot be taken at all.
     virtual std::unique_ptr<Held> hold(const std::string& name) = 0;
 };
 
@@ -217,11 +237,15 @@ class FileWatch {
     virtual ~FileWatch() = default;
     // Watches the file at `path` and calls `on_change` after each change of it, also when a folder
     // on its way goes and comes back with it, when a link on its way is pointed elsewhere, and when
-    // its folder is closed to its user and opened again; a new watch of the same path takes the
-    // place of the old one. False when it cannot be watched (its folder is missing when the watch
-    // starts).
+    // its folder, or one above it, is closed to its user and opened again; a new watch of the same
+    // path takes the place of the old one. False when no watch stands on it: none could be set (no
+    // watch left to the user), or not every part of it (the calls may then miss a change), which
+    // the caller must learn of by looking at the file itself.
     virtual bool watch(const std::string& path, std::function<void()> on_change) = 0;
     virtual void unwatch(const std::string& path) = 0;
+    // Whether the watch of `path` still stands all the way: a part of it set
+    // again after a change may be refused.
+    virtual bool standing(const std::string& path) = 0;
 };
 
 struct Registry {

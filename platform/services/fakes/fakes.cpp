@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -159,17 +160,23 @@ class FakeHeld : public Locks::Held {
 
 }  // namespace
 
-bool FakeLocks::claim(const std::string& name) {
-    if (others.count(name) != 0) return false;
+Locks::Answer FakeLocks::claim(const std::string& name) {
+    if (unknown.count(name) != 0) return {Answer::Is::unknown, EACCES};
+    if (others.count(name) != 0) return {Answer::Is::no, 0};
     claimed.insert(name);
-    return true;
+    return {Answer::Is::yes, 0};
 }
 
-bool FakeLocks::held_elsewhere(const std::string& name) {
-    return others.count(name) != 0;
+Locks::Answer FakeLocks::held_elsewhere(const std::string& name) {
+    if (unknown.count(name) != 0) return {Answer::Is::unknown, EACCES};
+    return {others.count(name) != 0 ? Answer::Is::yes : Answer::Is::no, 0};
 }
 
 std::unique_ptr<Locks::Held> FakeLocks::hold(const std::string& name) {
+    if (unknown.count(name) != 0) {
+        errno = EACCES;
+        return nullptr;
+    }
     held.push_back(name);
     return std::make_unique<FakeHeld>(holding);
 }

@@ -64,7 +64,14 @@ class FakeProcesses : public Processes {
                                 const std::vector<std::string>& args,
                                 WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
+    // What `by_exit` says for a process no longer alive; nothing otherwise.
+    std::optional<bool> ended_by_exit(int pid) override {
+        auto it = by_exit.find(pid);
+        if (it == by_exit.end() || running(pid)) return std::nullopt;
+        return it->second;
+    }
     std::vector<Call> started;
+    std::map<int, bool> by_exit;
     // Every call is recorded in `started`, also one that fails. When set, only
     // executables that exist as ordinary files start; others return nothing.
     bool require_existing_file = true;
@@ -186,13 +193,16 @@ class FakeDialogs : public Dialogs {
 };
 
 // Locks of this process in memory; `others` names the locks that another
-// process holds (a second instance, another program of the suite).
+// process holds (a second instance, another program of the suite);
+// `unknown` those that cannot be taken or looked at (their answer's error
+// is EACCES), and `hold` gives nothing for them.
 class FakeLocks : public Locks {
   public:
-    bool claim(const std::string& name) override;
-    bool held_elsewhere(const std::string& name) override;
+    Answer claim(const std::string& name) override;
+    Answer held_elsewhere(const std::string& name) override;
     std::unique_ptr<Held> hold(const std::string& name) override;
     std::set<std::string> others;
+    std::set<std::string> unknown;
     std::set<std::string> claimed;
     int holding = 0;                // holds not yet released
     std::vector<std::string> held;  // every hold taken, in order
@@ -251,13 +261,18 @@ class FakeTray : public Tray {
 
 // A file watch that the test fires: change(path) calls the watcher of the
 // path, as the system would after a change of the file.
+// A watch of each path asked, unless `refuse` (no watch can be set: it
+// answers false and watches nothing).
 class FakeFileWatch : public FileWatch {
   public:
     bool watch(const std::string& path, std::function<void()> on_change) override {
+        ++asked;
+        if (refuse) return false;
         watchers[path] = std::move(on_change);
         return true;
     }
     void unwatch(const std::string& path) override { watchers.erase(path); }
+    bool standing(const std::string& path) override { return watchers.count(path) != 0 && !refuse; }
     // False when nothing watches the path.
     bool change(const std::string& path) {
         auto it = watchers.find(path);
@@ -267,6 +282,8 @@ class FakeFileWatch : public FileWatch {
         return true;
     }
     std::map<std::string, std::function<void()>> watchers;
+    bool refuse = false;
+    int asked = 0;  // watches asked for, refused or not
 };
 
 struct Fakes {

@@ -3,6 +3,7 @@
 // closing, with the file's bytes checked after each step.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,8 +59,8 @@ TEST_F(Editor, FirstStartOpensOnAnEmptyFirstSlot) {
     EXPECT_EQ(f.c("Check2").value(), 1);
     EXPECT_EQ(f.c("Combo1").text(), "1");
     EXPECT_EQ(f.c("inserisci").caption(), "&SALVA");
-    EXPECT_TRUE(rt::file_exists(folder + "/ringring.wav"));
-    EXPECT_TRUE(rt::file_exists(fakes_.paths->windows_folder() + "/tasto.wav"));
+    EXPECT_TRUE(rt::look_up(folder + "/ringring.wav").file());
+    EXPECT_TRUE(rt::look_up(fakes_.paths->windows_folder() + "/tasto.wav").file());
     // The header record with its slot count, and nothing else yet.
     rt::Bytes b = file();
     ASSERT_EQ(b.size(), alarms::kLunghezzaRecord);
@@ -311,22 +312,45 @@ TEST_F(Editor, ClosingSortsTheFileStoresThePlaceAndClearsStp) {
     EXPECT_EQ(file_slot(1).testo, "x");
 }
 
-TEST_F(Editor, AFailedFinalWriteIsToldAndStillClearsStp) {
-    Form17& f = begin();
-    f.c("Text").user_text("x");
-    f.c("inserisci").click();
-    rt::Bytes saved = file();
-    fakes_.dialogs->answers = {1};
-    {
-        edtest::FileSizeLimit full_disk(4096);
+// A closing that cannot write, after a SALVA that could not either, says so
+// and offers to try again: Cancel leaves the file as it was; Retry, once the
+// disk takes it again, writes the appointment kept in the list. Either way
+// the monitor's flag is cleared.
+TEST_F(Editor, AFailedFinalWriteIsToldAndOffersToTryAgain) {
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retry" : "cancel");
+        ui::app().reset();
+        alarms::reset_editor();
+        rt::remove_file(data_path());
+        Form17& f = begin();
+        const rt::Bytes saved = file();
+        std::optional<edtest::FileSizeLimit> full_disk(std::in_place, 4096);
+        f.c("List1").user_select(0);
+        f.c("Text").user_text("kept in the list");
+        fakes_.dialogs->answers = {1};
+        f.c("inserisci").click();
+        ASSERT_EQ(file(), saved);
+        fakes_.dialogs->shown.clear();
+        // The question is answered once the disk takes the file again.
+        fakes_.dialogs->answers = {retry ? 4 : 2};
+        fakes_.dialogs->while_open = [&](const std::string&) { full_disk.reset(); };
         f.c("esci").click();
+        fakes_.dialogs->while_open = nullptr;
+        full_disk.reset();
+        ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+        EXPECT_EQ(fakes_.dialogs->shown[0],
+                  "Gli appuntamenti non sono stati salvati in chiusura.\n"
+                  "Impossibile salvare gli appuntamenti: il file resta com'era.\n" +
+                      data_path() +
+                      ": File troppo grande\nRiprovare a salvarli? La cartella dei dati potrebbe "
+                      "essere di nuovo disponibile. Annulla chiude senza salvare.");
+        EXPECT_EQ(stp(), "0");
+        if (retry) {
+            EXPECT_EQ(file_slot(1).testo, "kept in the list");
+        } else {
+            EXPECT_EQ(file(), saved);
+        }
     }
-    EXPECT_EQ(fakes_.dialogs->shown.back(),
-              "Gli appuntamenti non sono stati salvati in chiusura.\n"
-              "Impossibile salvare gli appuntamenti: il file resta com'era.\n" +
-                  data_path() + ": File too large");
-    EXPECT_EQ(stp(), "0");
-    EXPECT_EQ(file(), saved);
 }
 
 // A SALVA whose write fails (the backup on a full disk; Tempallo.dat out of
@@ -337,8 +361,8 @@ TEST_F(Editor, AFailedSaveKeepsTheAppointmentInTheListForTheNextSave) {
         const char* name;
         bool full_disk;  // else Tempallo.dat cannot be read
         const char* cause;
-    } cases[] = {{"full disk", true, "File too large"},
-                 {"file out of reach", false, "Input/output error"}};
+    } cases[] = {{"full disk", true, "File troppo grande"},
+                 {"file out of reach", false, "Errore di I/O sulla periferica"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ui::app().reset();
@@ -349,12 +373,14 @@ TEST_F(Editor, AFailedSaveKeepsTheAppointmentInTheListForTheNextSave) {
         f.c("List1").user_select(0);
         f.c("minuti").user_text("5");
         f.c("Text").user_text("tea at five");
-        const rt::Bytes before = file(), backup_before = rt::read_file(backup_path()).value_or(rt::Bytes{});
+        const rt::Bytes before = file(),
+                        backup_before = rt::read_file(backup_path()).value_or(rt::Bytes{});
         fakes_.dialogs->answers = {1};
         {
             edtest::FileSizeLimit full_disk(k.full_disk ? 4096 : RLIM_INFINITY);
             const std::string p = data_path();
-            if (!k.full_disk) rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+            if (!k.full_disk)
+                rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
             f.c("inserisci").click();
             rt::file_faults().unreadable = nullptr;
         }
@@ -417,6 +443,17 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"second_instance",
                   [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("scheduler"); },
                   "Cannot load program again.", "?"},
+        GuardCase{
+            "own_guard_unknown",
+            [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("scheduler"); },
+            "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nscheduler: "
+            "Autorizzazione negata",
+            "?"},
+        GuardCase{"alarm_guard_unknown",
+                  [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("rizedez"); },
+                  "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
+                  "Autorizzazione negata",
+                  "0"},
         GuardCase{"monitor_missing",
                   [](edtest::EditorTest&, svc::Fakes& fk) {
                       rt::remove_file(fk.paths->install_folder() + "/Tempallo");
@@ -451,8 +488,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "Impossibile leggere Tempallo.dat per intero: scheduler si chiude senza "
                   "modificarlo.\nTempallo.dat could not be read whole: scheduler closes without "
                   "changing it.",
-                  "0", "Is a directory"}),
+                  "0", "Al suo posto c'\u00E8 una cartella"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The monitor's program cannot be looked at (a folder in its place): said,
+// with the reason, and the editor opens all the same; only a monitor's
+// program that is not there ends it.
+TEST_F(Editor, AMonitorProgramThatCannotBeLookedAtIsSaid) {
+    const std::string monitor = fakes_.paths->install_folder() + "/Tempallo";
+    rt::remove_file(monitor);
+    ASSERT_TRUE(rt::make_folders(monitor));
+    fakes_.dialogs->answers = {1};
+    begin();
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs->shown[0], "Non si pu\u00F2 sapere se il file c'\u00E8:\n" + monitor +
+                                            ": Al suo posto c'\u00E8 una cartella");
+}
+
+// A data folder that could not be used, its stand-in taken in its place, is
+// said at the start and at the first SALVA, with the file written.
+TEST_F(Editor, TheStandInIsSaidAtTheStartAndAtTheFirstSave) {
+    fakes_.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    const std::string said =
+        "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non suonano: "
+        "/home/x/.local/share/quorvant: Read-only file system\n" +
+        data_path();
+    fakes_.dialogs->answers = {1};
+    Form17& f = begin();
+    EXPECT_EQ(fakes_.dialogs->shown, std::vector<std::string>{said});
+    for (int i = 0; i < 2; ++i) {
+        f.c("List1").user_select(i);
+        f.c("Text").user_text("saved in the stand-in");
+        fakes_.dialogs->answers = {1};
+        f.c("inserisci").click();
+    }
+    EXPECT_EQ(fakes_.dialogs->shown, (std::vector<std::string>{said, said}));
+    EXPECT_EQ(file_slot(1).testo, "saved in the stand-in");
+}
 
 TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {
     std::mt19937 rng(7);

@@ -399,7 +399,7 @@ TEST_F(FileWrites, AFailedWriteKeepsTheOldFile) {
         EXPECT_FALSE(alarms::ordina_salva(t));
     }
     EXPECT_EQ(file(), before);
-    EXPECT_FALSE(rt::file_exists(backup_path()));
+    EXPECT_TRUE(rt::look_up(backup_path()).nothing());
 }
 
 TEST_F(FileWrites, AnOlderFormatIsNeverWrittenOver) {
@@ -427,7 +427,7 @@ TEST_F(FileWrites, AFolderOrAPipeInItsPlaceIsUnreadable) {
         Tabella t;
         t.testata.numero_allarmi = 365;
         EXPECT_FALSE(alarms::ordina_salva(t));
-        EXPECT_FALSE(rt::file_exists(data_path()));
+        EXPECT_TRUE(rt::look_up(data_path()).unknown());  // still what it was
     }
 }
 

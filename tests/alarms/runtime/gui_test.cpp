@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -240,20 +241,26 @@ TEST_F(RuntimeGui, AlarmWindowMaximizedAndNormal) {
 TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
     svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
     const double now = ole_da_data(2026, 3, 2) + 0.5;
+    // The cause in the language of the message, as the calculator tells it.
     const struct {
         const char* lingua;
         const char* text;
+        const char* cause;
     } runs[] = {
         {"it",
          "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
-         "non sar\u00E0 di nuovo leggibile."},
-        {"en", "Tempallo.dat cannot be read: no alarm will ring until the file can be read again."},
+         "non sar\u00E0 di nuovo leggibile.",
+         "Al suo posto c'\u00E8 una cartella"},
+        {"en", "Tempallo.dat cannot be read: no alarm will ring until the file can be read again.",
+         "A folder stands in its place"},
         {"de",
          "Tempallo.dat kann nicht gelesen werden: kein Alarm ert\u00F6nt, bis die Datei "
-         "wieder lesbar ist."},
+         "wieder lesbar ist.",
+         "An seiner Stelle steht ein Ordner"},
         {"es",
          "No se puede leer Tempallo.dat: ninguna alarma sonar\u00E1 hasta que el archivo se "
-         "pueda leer de nuevo."},
+         "pueda leer de nuevo.",
+         "En su lugar hay una carpeta"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.lingua);
@@ -272,16 +279,55 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->visible());
         EXPECT_EQ(box->c("testo").caption(),
-                  std::string(r.text) + "\n" + data_path() + ": Is a directory");
+                  std::string(r.text) + "\n" + data_path() + ": " + r.cause);
         EXPECT_EQ(box->caption(), "Tempallo");
         EXPECT_EQ(ui::app().loaded_form<alarms::mon::Tempallo>()->visible(), true);
         EXPECT_EQ(guitest::cut_texts(view_->window_for(*box)), std::vector<std::string>{});
-        EXPECT_TRUE(qtv::save_screenshot(
-            *box, artifacts() + "/tempallo_unreadable_" + r.lingua + ".png"));
+        EXPECT_TRUE(
+            qtv::save_screenshot(*box, artifacts() + "/tempallo_unreadable_" + r.lingua + ".png"));
         box->c("ok").click();
         EXPECT_EQ(ui::app().loaded_form<alarms::mon::AvvisoTempallo>(), nullptr);
         ASSERT_TRUE(rt::remove_file(data_path()) || ::rmdir(data_path().c_str()) == 0);
     }
+}
+
+// A data folder of a long name (172 characters): the box shows the whole
+// path, cut into lines the box holds, and is tall enough for them all.
+TEST_F(RuntimeGui, TheMessageShowsALongPathWhole) {
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    const std::string root = fakes_.paths->root;
+    fakes_.paths->root = root + "/" + std::string(86, 'a') + std::string(86, 'b');
+    ASSERT_TRUE(rt::make_folders(fakes_.paths->root));
+    ASSERT_TRUE(rt::make_folders(data_path()));
+    ui::app().dispatch([] { alarms::mon::Main(); });
+    QApplication::processEvents();
+    auto* box = ui::app().loaded_form<alarms::mon::AvvisoTempallo>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->visible());
+    // In the language a new file would get: the file was never read.
+    const std::string expected =
+        "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file non "
+        "sar\u00E0 di nuovo leggibile.\n" +
+        data_path() + ": Al suo posto c'\u00E8 una cartella";
+    EXPECT_EQ(box->testo_mostrato(), expected);
+    // The lines shown are the text's own, cut where a word does not fit.
+    std::string shown = box->c("testo").caption(), whole = expected;
+    std::erase(shown, '\n');
+    std::erase(whole, '\n');
+    EXPECT_EQ(shown, whole);
+    QLabel* label = nullptr;
+    for (QLabel* l : view_->window_for(*box)->findChildren<QLabel*>())
+        if (l->objectName() == "testo") label = l;
+    ASSERT_NE(label, nullptr);
+    const int room = label->contentsRect().width();
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        for (const QString& word : line.split(QLatin1Char(' ')))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(word), room) << word.toStdString();
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    EXPECT_TRUE(qtv::save_screenshot(*box, artifacts() + "/tempallo_long_path.png"));
+    box->c("ok").click();
+    ::rmdir(data_path().c_str());
+    fakes_.paths->root = root;
 }
 
 }  // namespace

@@ -137,13 +137,13 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
              fs::remove(p);
              fs::create_directory(p);
          },
-         [](const std::string& p) { fs::remove(p); }, "Is a directory"},
+         [](const std::string& p) { fs::remove(p); }, "A folder stands in its place"},
         {"a pipe in its place",
          [](const std::string& p) {
              fs::remove(p);
              ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
          },
-         [](const std::string& p) { fs::remove(p); }, "not an ordinary file"},
+         [](const std::string& p) { fs::remove(p); }, "No ordinary file stands in its place"},
         // Rights taken away: the file layer's fault stands in for them, since
         // a superuser reads a file of mode 000.
         {"no rights to read it",
@@ -155,7 +155,7 @@ TEST_F(MonitorFile, AnUnreadableFileStartsNothingAndRingsWhenReadableAgain) {
              rt::file_faults().unreadable = nullptr;
              ::chmod(p.c_str(), 0644);
          },
-         "Input/output error"},
+         "Device I/O error"},
     };
     for (const Kind& k : kinds) {
         for (bool tell : {true, false}) {
@@ -211,7 +211,7 @@ TEST_F(MonitorFile, StartedOnAnUnreadableFileItWaitsForItsRights) {
     EXPECT_EQ(box(),
               "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 finch\u00E9 il file "
               "non sar\u00E0 di nuovo leggibile.\n" +
-                  data_path() + ": Input/output error");
+                  data_path() + ": Errore di I/O sulla periferica");
     ui::app().form<mon::AvvisoTempallo>().c("ok").click();
     EXPECT_EQ(box(), "");
 
@@ -229,7 +229,7 @@ TEST_F(MonitorFile, StartedOnAnUnreadableFileItWaitsForItsRights) {
     rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
     told();
     ui::app().advance(250);
-    EXPECT_EQ(box(), illegible_en("Input/output error"));
+    EXPECT_EQ(box(), illegible_en("Device I/O error"));
     EXPECT_TRUE(fakes_.dialogs->notices.empty());
 }
 
@@ -243,7 +243,7 @@ TEST_F(MonitorFile, TenClosingsLeaveOneBoxThatHoldsBackNoAlarm) {
     ASSERT_NE(f, nullptr);
     ui::app().advance(250);
     const std::string p = data_path();
-    const std::string closed = illegible_en("Input/output error");
+    const std::string closed = illegible_en("Device I/O error");
     // Rights taken away and given back: the file layer's fault stands in
     // for them, since a superuser reads a file of mode 000.
     auto close = [&] {
@@ -384,9 +384,10 @@ TEST_F(MonitorFile, AChoiceTheFileCannotTakeIsToldAsNotSaved) {
     f->c("tedesco").click();
     EXPECT_EQ(f->c("inserisci").caption(), "Wecker stellen");
     f->c("Check1").click();
-    const std::string not_saved = "Die Wahl wurde nicht gespeichert: sie gilt nur f\u00FCr dieses "
-                                  "Fenster.\n" +
-                                  p + ": Input/output error";
+    const std::string not_saved =
+        "Die Wahl wurde nicht gespeichert: sie gilt nur f\u00FCr dieses "
+        "Fenster.\n" +
+        p + ": Fehler beim Ger\u00E4te-E/A";
     // One box for the one problem, beside none about the file.
     auto* box_choice = ui::app().loaded_form<mon::AvvisoScelta>();
     ASSERT_NE(box_choice, nullptr);

@@ -645,7 +645,7 @@ TEST_F(Monitor, ASecondInstanceWritesNothing) {
     fakes_.dialogs->answers = {1};
     EXPECT_EQ(start_monitor(), nullptr);
     EXPECT_EQ(fakes_.dialogs->shown.back(), "The requested application is already open.");
-    EXPECT_FALSE(rt::file_exists(data_path()));
+    EXPECT_TRUE(rt::look_up(data_path()).nothing());
 }
 
 TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
@@ -735,7 +735,7 @@ TEST(AutostartEntry, WrittenQuotedAndRemoved) {
         }
     }
     ASSERT_TRUE(alarms::aggiorna_avvio(false, dir, ""));
-    EXPECT_FALSE(rt::file_exists(dir + "/tempallo.desktop"));
+    EXPECT_TRUE(rt::look_up(dir + "/tempallo.desktop").nothing());
 }
 
 }  // namespace

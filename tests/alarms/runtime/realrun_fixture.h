@@ -162,10 +162,10 @@ class RealRun : public edtest::EditorTest {
     }
 #endif
     // The user the programs run as: an ordinary one ("nobody" when the test
-    // runs as root, who goes into any folder), owning everything in the home
-    // (-1: this test's own user).
-    int ordinary_user() {
-        const int user = ::geteuid() == 0 ? 65534 : -1;
+    // runs as root, who goes into any folder, or the id `chosen`), owning
+    // everything in the home (-1: this test's own user).
+    int ordinary_user(int chosen = 65534) {
+        const int user = ::geteuid() == 0 ? chosen : -1;
         if (user >= 0) {
             ::chown(home_.c_str(), user, user);
             for (const auto& e : fs::recursive_directory_iterator(home_))
@@ -218,6 +218,5 @@ inline rt::Bytes current_file(double due, const std::string& testo) {
     t.allarmi[1].testo = testo;
     return alarms::bytes_tabella(t);
 }
-
 
 }  // namespace realrun

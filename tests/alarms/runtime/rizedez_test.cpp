@@ -238,6 +238,33 @@ TEST_F(Rizedez, TheCloseBoxAnswersLikeChiudi) {
     EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
 }
 
+// A guard without an answer is never free: the alarm window does not run.
+// The monitor's program that cannot be looked at is said, and the alarm
+// rings all the same.
+TEST_F(Rizedez, WhatCannotBeAskedIsSaid) {
+    save(table());
+    const rt::Bytes before = file();
+    fakes_.locks->unknown.insert("rizedez");
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(fire(), nullptr);
+    EXPECT_EQ(fakes_.dialogs->shown.back(),
+              "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
+              "Autorizzazione negata");
+    EXPECT_EQ(file(), before);
+
+    ui::app().reset();
+    fakes_.locks->unknown.clear();
+    fakes_.dialogs->shown.clear();
+    const std::string monitor = fakes_.paths->install_folder() + "/Tempallo";
+    rt::remove_file(monitor);
+    ASSERT_TRUE(rt::make_folders(monitor));
+    fakes_.dialogs->answers = {1};
+    EXPECT_NE(fire(), nullptr);
+    ASSERT_FALSE(fakes_.dialogs->shown.empty());
+    EXPECT_EQ(fakes_.dialogs->shown[0], "Non si pu\u00F2 sapere se il file c'\u00E8:\n" + monitor +
+                                            ": Al suo posto c'\u00E8 una cartella");
+}
+
 TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     save(table());
     rt::Bytes before = file();
@@ -275,7 +302,7 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     EXPECT_EQ(fakes_.dialogs->shown.back(),
               "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
               "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
-                  data_path() + ": Is a directory");
+                  data_path() + ": Al suo posto c'\u00E8 una cartella");
     EXPECT_EQ(running(), "no");
     EXPECT_TRUE(std::filesystem::is_directory(data_path()));
 
@@ -328,7 +355,7 @@ TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
         EXPECT_EQ(fakes_.dialogs->shown[0],
                   "The choice was not saved: the alarm stays open; choose again once the file "
                   "can be written.\n" +
-                      p + ": Input/output error");
+                      p + ": Device I/O error");
         EXPECT_EQ(file(), before);
         EXPECT_FALSE(ui::app().ended());
         EXPECT_TRUE(f->visible());
@@ -379,7 +406,7 @@ TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
 TEST_F(Rizedez, AFreshInstallSnoozesByOneMinute) {
     alarms::mon::reset();
     ui::app().dispatch([] { alarms::mon::Main(); });
-    ASSERT_TRUE(rt::file_exists(data_path()));
+    ASSERT_TRUE(rt::look_up(data_path()).file());
     ui::app().reset();
     alarms::Form17* ed = start();
     ASSERT_NE(ed, nullptr);

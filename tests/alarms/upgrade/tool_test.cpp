@@ -37,7 +37,7 @@ class Tool : public edtest::EditorTest {
         auto b = rt::read_file(folder_ + "/" + name);
         return b ? *b : rt::Bytes{};
     }
-    bool has(const std::string& name) { return rt::file_exists(folder_ + "/" + name); }
+    bool has(const std::string& name) { return rt::look_up(folder_ + "/" + name).file(); }
     // Every file of the data folder with its bytes.
     std::map<std::string, rt::Bytes> snapshot() {
         std::map<std::string, rt::Bytes> m;
@@ -241,7 +241,28 @@ INSTANTIATE_TEST_SUITE_P(
                     t.put("Tempallo.dat", t.source_b());
                     f.locks->others.insert("radurove");
                 },
-                "Command1", "Cannot load program again."}),
+                "Command1", "Cannot load program again."},
+        // A guard without an answer is never free.
+        Refusal{"own_guard_unknown",
+                [](Tool& t, svc::Fakes& f) {
+                    t.put("Tempallo.dat", t.source_b());
+                    f.locks->unknown.insert("radurove");
+                },
+                "Command1",
+                "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nradurove: "
+                "Autorizzazione negata"},
+        Refusal{"editor_guard_unknown",
+                [](Tool& t, svc::Fakes& f) {
+                    t.put("Tempallo.dat", t.source_b());
+                    f.locks->unknown.insert("scheduler");
+                },
+                "Command1", "it cannot be told whether scheduler is open (Permission denied)"},
+        // A file that cannot be looked at is not taken for none.
+        Refusal{"apr_not_looked_at",
+                [](Tool& t, svc::Fakes& f) {
+                    rt::make_folders(f.paths->program_folder() + "/apr98z.dmc");
+                },
+                "Command1", "Non si pu\u00F2 sapere se il file c'\u00E8:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ToolGui : public Tool {

@@ -7,8 +7,10 @@
 #include "platform/qt/qt_file_watch.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/platform/qt/qt_fixture.h"
 
@@ -134,7 +137,9 @@ class QtFileWatchTest : public guitest::QtTest {
 };
 
 TEST_F(QtFileWatchTest, EachChangeOfTheFileIsToldOnce) {
-    EXPECT_FALSE(watch_.watch(folder_ + "/missing/x.dat", [] {}));
+    // A file whose folder is not there yet is watched from the folder that is.
+    EXPECT_TRUE(watch_.watch(folder_ + "/missing/x.dat", [] {}));
+    watch_.unwatch(folder_ + "/missing/x.dat");
 
     struct Step {
         const char* what;
@@ -454,6 +459,64 @@ TEST_F(QtFileWatchTest, AFolderClosedToItsUserForAWhileIsFollowed) {
                           "the file written once in reach again"};
     EXPECT_EQ(code, 0) << (code >= 1 && code <= 6 ? what[code] : "the child could not start")
                        << " was not told";
+}
+
+// A watch set while a folder on the file's way is closed to its user stands:
+// the folder's opening is told, and so is the file's next change. As an
+// ordinary user, in a child of its own.
+TEST_F(QtFileWatchTest, AWatchSetBehindAClosedFolderStands) {
+    const std::string top = folder_ + "/home", folder = top + "/.local/share/quorvant",
+                      file = folder + "/Tempallo.dat";
+    std::filesystem::create_directories(folder);
+    write(file, "1");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(top))
+            ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(top.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(top.c_str(), 0), 0);
+    int code = -1;
+    const auto steps = [&](const Step& step) {
+        step(1, [&] { ::chmod(top.c_str(), 0755); });
+        step(2, [&] { write(file, "2", std::ios::app); });
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        watch_as_user(file, 30, steps, code, [&] { ::chmod(top.c_str(), 0755); }));
+    const char* what[] = {"", "the folder opened", "the file written once in reach"};
+    EXPECT_EQ(code, 0) << (code == 31               ? "the watch did not stand"
+                           : code >= 1 && code <= 2 ? what[code]
+                                                    : "the child could not start")
+                       << (code == 1 || code == 2 ? " was not told" : "");
+}
+
+// No watch instance left to the user: none stands, and one is set once an
+// instance is free again. As a user of the test's own, so that no other
+// test's watches are taken meanwhile.
+TEST_F(QtFileWatchTest, NoWatchStandsWhileNoneIsLeftToTheUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "takes a user of its own: needs the superuser";
+    const int user = 60000 + ::getpid() % 5000;
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(10);
+        std::vector<int> taken;
+        for (int fd; (fd = ::inotify_init1(IN_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        if (taken.empty()) ::_exit(11);
+        qtv::QtFileWatch watch;
+        if (watch.watch(file_, [] {}) || watch.standing(file_)) ::_exit(12);
+        ::close(taken.back());
+        if (!watch.watch(file_, [] {}) || !watch.standing(file_)) ::_exit(13);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the user not taken, 11: no instance taken, "
+                                         "12: a watch stood with none left, 13: none stood after";
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ const std::vector<Call>& calls() {
         {"processes", "start_in",
          [](svc::Registry& r) { r.processes->start_in("/tmp", "/bin/true", {}); }},
         {"processes", "running", [](svc::Registry& r) { r.processes->running(1); }},
+        {"processes", "ended_by_exit", [](svc::Registry& r) { r.processes->ended_by_exit(1); }},
         {"help", "open", [](svc::Registry& r) { r.help->open("Quorvant.hlp"); }},
         {"paths", "install_folder", [](svc::Registry& r) { r.paths->install_folder(); }},
         {"paths", "program_folder", [](svc::Registry& r) { r.paths->program_folder(); }},
@@ -68,6 +69,7 @@ const std::vector<Call>& calls() {
         {"tray", "popup", [](svc::Registry& r) { r.tray->popup({}); }},
         {"file watch", "watch", [](svc::Registry& r) { r.watch->watch("Tempallo.dat", nullptr); }},
         {"file watch", "unwatch", [](svc::Registry& r) { r.watch->unwatch("Tempallo.dat"); }},
+        {"file watch", "standing", [](svc::Registry& r) { r.watch->standing("Tempallo.dat"); }},
     };
     return table;
 }

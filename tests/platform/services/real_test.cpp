@@ -1,15 +1,18 @@
 #include "platform/services/real.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
 #include "temp_folder.h"
@@ -156,6 +159,32 @@ TEST(RealPaths, NeverEmptyNorRootWhenNoHomeIsKnownOrUsable) {
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
 }
 
+// The stand-in removed during a run is made again at its name; where a link
+// to elsewhere (another user's folder) stands at that name meanwhile, the run
+// goes on in a fresh folder of its own beside it, and nothing is written
+// through the link.
+TEST(RealPaths, AStandInGoneDuringTheRunIsMadeAgainOnlyAsAFolderOfItsOwn) {
+    namespace fs = std::filesystem;
+    TempFolder temp, elsewhere;
+    svc::UserEnv env;
+    env.uid = static_cast<unsigned>(::getuid());
+    env.temp_base = temp.path();
+    const std::string stand_in = temp / ("quorvant-" + std::to_string(env.uid));
+    svc::RealPaths paths("/opt", env);
+    ASSERT_EQ(paths.program_folder(), stand_in);
+    fs::remove_all(stand_in);
+    EXPECT_EQ(paths.program_folder(), stand_in);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(stand_in)));
+
+    fs::remove_all(stand_in);
+    fs::create_directory_symlink(elsewhere.path(), stand_in);
+    const std::string now = paths.program_folder();
+    EXPECT_EQ(now.rfind(stand_in + "-", 0), 0u) << now;
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(now)));
+    EXPECT_TRUE(rt::write_file_atomic(paths.program_folder() + "/Tempallo.dat", "x"));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
 // ---- processes
 
 TEST(RealProcesses, StartsAPathWithSpacesWithItsArgumentsVerbatim) {
@@ -185,6 +214,23 @@ TEST(RealProcesses, RunningFollowsTheProgramToItsEnd) {
     write_text(go, "");
     EXPECT_TRUE(wait_for([&] { return !processes.running(*pid); }));
     EXPECT_FALSE(processes.running(*pid));
+}
+
+// Whether a program ended by its own exit or by a signal: unknown while it
+// runs.
+TEST(RealProcesses, TellsAnExitFromAKill) {
+    TempFolder temp;
+    const std::string script = temp / "wait.sh";
+    write_script(script, "sleep 30\n");
+    svc::RealProcesses processes;
+    std::optional<int> killed = processes.start(script, {});
+    std::optional<int> done = processes.start("/bin/sh", {"-c", "exit 3"});
+    ASSERT_TRUE(killed && done);
+    EXPECT_EQ(processes.ended_by_exit(*killed), std::nullopt);
+    ::kill(*killed, SIGKILL);
+    ASSERT_TRUE(wait_for([&] { return !processes.running(*killed) && !processes.running(*done); }));
+    EXPECT_EQ(processes.ended_by_exit(*killed), std::optional<bool>(false));
+    EXPECT_EQ(processes.ended_by_exit(*done), std::optional<bool>(true));
 }
 
 TEST(RealProcesses, NothingStartsWithoutAnExecutableFile) {

@@ -1,0 +1,233 @@
+// The monitor headless on the virtual clock when a question it asks cannot be
+// answered: a file it never read is not "nothing set", a watch that cannot be
+// set (or tells nothing) is never the only way back, a guard without an
+// answer is never free, and the alarm window is started once for each
+// occurrence, whatever the disk does to the writes meant to end it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "alarms/model/archivio.h"
+#include "alarms/model/date_ole.h"
+#include "alarms/runtime/tempallo.h"
+#include "platform/runtime/files.h"
+#include "tests/alarms/editor/editor_fixture.h"
+#include "tests/alarms/runtime/monitor_fixture.h"
+
+namespace {
+
+namespace mon = alarms::mon;
+
+class MonitorLook : public montest::MonitorTest {
+  protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        fakes_.dialogs->default_answer = 1;
+    }
+    void TearDown() override {
+        rt::file_faults().unreadable = nullptr;
+        MonitorTest::TearDown();
+    }
+    // A current file, in English, whose slot 1 is due `secondi` from now
+    // (none: nothing set), with the text `testo`.
+    rt::Bytes current_file(std::optional<double> secondi, const std::string& testo = "x") {
+        alarms::Tabella t;
+        t.testata.numero_allarmi = 365;
+        t.testata.lingua = "en";
+        if (secondi) {
+            t.allarmi[1].scadenza = t.allarmi[1].data = alarms::adesso_ole() + *secondi / 86400;
+            t.allarmi[1].attivo = -1;
+            t.allarmi[1].testo = testo;
+        }
+        return alarms::bytes_tabella(t);
+    }
+    mon::Tempallo* start_monitor(bool as_icon) {
+        fakes_.store->save("Tempallo", "posizione", "IconTray", as_icon ? "True" : "False");
+        ui::app().dispatch([] { mon::Main(); });
+        return ui::app().loaded_form<mon::Tempallo>();
+    }
+    void close_file() {
+        const std::string p = data_path();
+        rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
+    }
+    void open_file() { rt::file_faults().unreadable = nullptr; }
+    int started_rizedez() {
+        int n = 0;
+        for (auto& c : fakes_.processes->started)
+            if (c.executable == fakes_.paths->install_folder() + "/rizedez") ++n;
+        return n;
+    }
+    // Advances the virtual clock by `ms` at most, in steps of 50 ms, until
+    // the alarm window is started: the ms it took (-1: never).
+    int ms_to_ring(int ms) {
+        for (int t = 0; t <= ms; t += 50) {
+            if (started_rizedez() > 0) return t;
+            ui::app().advance(50);
+        }
+        return -1;
+    }
+};
+
+// Started while its file cannot be read, with no watch standing or with one
+// that tells nothing of the opening, shown or as its icon: it rings within
+// two seconds of the file becoming readable, the appointment due while it
+// was closed as well as one due after. No notice of the watch is needed.
+TEST_F(MonitorLook, AFileNeverReadIsLookedAtUntilItCanBeRead) {
+    for (const bool watch_stands : {false, true}) {
+        for (const bool as_icon : {false, true}) {
+            for (const bool due_while_closed : {true, false}) {
+                SCOPED_TRACE(std::string(watch_stands ? "a silent watch" : "no watch") +
+                             (as_icon ? ", as its icon" : ", shown") +
+                             (due_while_closed ? ", due while closed" : ", due after"));
+                ui::app().reset();
+                mon::reset();
+                fakes_.processes->started.clear();
+                fakes_.watch->refuse = !watch_stands;
+                write_file(current_file(due_while_closed ? 5 : 40));
+                close_file();
+                mon::Tempallo* f = start_monitor(as_icon);
+                ASSERT_NE(f, nullptr);
+                ui::app().advance(20000);
+                EXPECT_EQ(started_rizedez(), 0);
+                open_file();
+                const int ms = ms_to_ring(due_while_closed ? 2000 : 22000);
+                ASSERT_GE(ms, 0) << "it never rang";
+                EXPECT_LE(ms, due_while_closed ? 2000 : 21000);
+                EXPECT_EQ(started_rizedez(), 1);
+            }
+        }
+    }
+    fakes_.watch->refuse = false;
+}
+
+// With nothing set and no watch standing, the file is looked at each second,
+// so that an appointment an editor it did not start puts in rings; once a
+// watch stands, nothing more runs while all is well.
+TEST_F(MonitorLook, WithoutAWatchTheTicksLookAndAWatchSetLaterStopsThem) {
+    fakes_.watch->refuse = true;
+    write_file(current_file(std::nullopt));
+    mon::Tempallo* f = start_monitor(true);
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(10000);
+    EXPECT_TRUE(f->c("Timer1").enabled());
+    const int asked = fakes_.watch->asked;
+    EXPECT_GE(asked, 5) << "the watch was not asked for again";
+    write_file(current_file(3));  // no notice of it
+    EXPECT_GE(ms_to_ring(5000), 0) << "it never rang";
+
+    // A watch stands from now on: the alarm window ends, the file has
+    // nothing set, and the monitor stops.
+    fakes_.watch->refuse = false;
+    write_file(current_file(std::nullopt));
+    fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no");
+    fakes_.processes->alive.clear();
+    ui::app().advance(5000);
+    EXPECT_FALSE(f->c("Timer1").enabled());
+    EXPECT_FALSE(ui::app().next_wake_ms().has_value()) << "something runs while all is well";
+}
+
+// The alarm window could not write its result (the file stays as it was),
+// and the flag the monitor waits on could not be stored: it is started once
+// for the occurrence, not again after it ends; an appointment written since
+// is another occurrence, and rings. An alarm window killed before it did
+// anything never handled its occurrence.
+TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
+    // The settings store keeps no "running": its file cannot be written.
+    class StoreSenzaRunning : public svc::FakeStore {
+      public:
+        void save(const std::string& app, const std::string& section, const std::string& key,
+                  const std::string& value) override {
+            if (key != "running") FakeStore::save(app, section, key, value);
+        }
+    };
+    auto store = std::make_shared<StoreSenzaRunning>();
+    store->values["tempallo\\rizedez\\posizione\\running"] = "no";
+    svc::get().store = store;
+    for (const bool as_icon : {false, true}) {
+        SCOPED_TRACE(as_icon ? "as its icon" : "shown");
+        ui::app().reset();
+        mon::reset();
+        fakes_.processes->started.clear();
+        write_file(current_file(1));
+        mon::Tempallo* f = start_monitor(as_icon);
+        ASSERT_NE(f, nullptr);
+        ui::app().advance(3000);
+        ASSERT_EQ(started_rizedez(), 1);
+        // Alive, the flag saying "no" all along: no second start.
+        ui::app().advance(10000);
+        EXPECT_EQ(started_rizedez(), 1);
+        // It ends; the file is as it was.
+        fakes_.processes->alive.clear();
+        ui::app().advance(60000);
+        EXPECT_EQ(started_rizedez(), 1);
+        // The language chosen meanwhile is the monitor's own write.
+        if (!as_icon) {
+            f->c("tedesco").click();
+            ui::app().advance(5000);
+            EXPECT_EQ(started_rizedez(), 1);
+        }
+        // Another appointment, due now, written by the editor.
+        write_file(current_file(-1, "another"));
+        ui::app().advance(3000);
+        EXPECT_EQ(started_rizedez(), 2);
+        // That alarm window is killed before it could do anything: started
+        // again for the same occurrence.
+        fakes_.processes->by_exit[fakes_.processes->next_pid - 1] = false;
+        fakes_.processes->alive.clear();
+        ui::app().advance(3000);
+        EXPECT_EQ(started_rizedez(), 3);
+        fakes_.processes->alive.clear();
+    }
+}
+
+// The guard of the alarm window cannot be looked at: nothing is started and
+// that is said once; once the guard answers again, the appointment rings.
+// A monitor that cannot take its own guard does not run.
+TEST_F(MonitorLook, AGuardWithoutAnAnswerIsNeverFree) {
+    write_file(current_file(1));
+    fakes_.locks->unknown.insert("rizedez");
+    mon::Tempallo* f = start_monitor(false);
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(10000);
+    EXPECT_EQ(started_rizedez(), 0);
+    ASSERT_EQ(fakes_.dialogs->notices.size(), 1u);
+    // In the file's language.
+    EXPECT_EQ(fakes_.dialogs->notices[0],
+              "It cannot be told whether this program is open:\nrizedez: Permission denied");
+    fakes_.locks->unknown.clear();
+    ui::app().advance(2000);
+    EXPECT_EQ(started_rizedez(), 1);
+
+    ui::app().reset();
+    mon::reset();
+    fakes_.dialogs->shown.clear();
+    fakes_.locks->unknown.insert("Tempallo");
+    EXPECT_EQ(start_monitor(false), nullptr);
+    // In the language a new file would get.
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs->shown[0],
+              "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nTempallo: "
+              "Autorizzazione negata");
+}
+
+// On the stand-in of a data folder that could not be used: the stand-in,
+// removed and made again elsewhere (its name taken meanwhile), is followed;
+// the file in its new place rings.
+TEST_F(MonitorLook, TheStandInIsFollowedWhereItIsMadeAgain) {
+    fakes_.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    write_file(current_file(3600));
+    mon::Tempallo* f = start_monitor(true);
+    ASSERT_NE(f, nullptr);
+    ui::app().advance(1000);
+    const std::string root = fakes_.paths->root, old_file = data_path();
+    fakes_.paths->root = root + "/made-again";
+    ASSERT_TRUE(rt::make_folders(fakes_.paths->root));
+    write_file(current_file(2));
+    ASSERT_TRUE(fakes_.watch->change(old_file));  // the old one went
+    EXPECT_GE(ms_to_ring(4000), 0) << "the file in the new stand-in never rang";
+    fakes_.paths->root = root;
+}
+
+}  // namespace
