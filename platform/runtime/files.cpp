@@ -390,7 +390,7 @@ bool write_files_together(const std::vector<FileChange>& files) {
 }
 
 bool unreadable_file(const std::string& path) {
-    if (file_faults().unreadable && file_faults().unreadable(path)) return file_exists(path);
+    if (file_faults().unreadable && file_faults().unreadable(path)) return look_up(path).file();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -519,13 +519,6 @@ Lookup look_up(const std::string& path) {
     }
     if (S_ISREG(st.st_mode)) return {Lookup::Found::file, 0};
     return {Lookup::Found::unknown, S_ISDIR(st.st_mode) ? EISDIR : 0};
-}
-
-bool file_exists(const std::string& path) {
-    std::string name = name_of(path);
-    if (name.empty() || name[0] == '.') return false;
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool folder_exists(const std::string& path) {

@@ -86,8 +86,6 @@ struct Lookup {
 // answer is nothing. A path through an ordinary file (ENOTDIR) names
 // nothing either.
 Lookup look_up(const std::string& path);
-// An ordinary file (not a folder, not hidden: a name starting with ".").
-bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);
 bool make_folders(const std::string& path);
 bool remove_file(const std::string& path);

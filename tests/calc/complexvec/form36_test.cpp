@@ -318,7 +318,7 @@ TEST_F(FinestraVettori, OpeningInWritingModeSwitchesToRadiansOnly) {
     salva(true);
     esegui([&] { g.unload(); });
     EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat"), "-1");
-    EXPECT_FALSE(rt::file_exists(percorso));
+    EXPECT_FALSE(rt::look_up(percorso).file());
 }
 
 TEST_F(FinestraVettori, LoadingWithoutRestoringZeroesTheSharedArrays) {

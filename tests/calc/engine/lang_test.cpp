@@ -586,8 +586,8 @@ TEST_F(Lang, StateAndFormulasSurviveARestart) {
     f.c("visualizzatore").set_caption(" 1,50000");
     f.off_Click();
     ASSERT_TRUE(ui::app().ended());
-    EXPECT_TRUE(rt::file_exists(fakes.paths->program_folder() + "/quorvant.mcd"));
-    EXPECT_TRUE(rt::file_exists(fakes.paths->windows_folder() + "/quorvant.fml"));
+    EXPECT_TRUE(rt::look_up(fakes.paths->program_folder() + "/quorvant.mcd").file());
+    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/quorvant.fml").file());
 
     Form1& g = start();
     EXPECT_TRUE(fakes.dialogs->shown.empty());

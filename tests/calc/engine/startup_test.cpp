@@ -118,8 +118,8 @@ TEST_F(Startup, FirstStartWritesTheSettingsFileAndShowsTheWindow) {
         ASSERT_EQ((*bytes)[i], 0) << i;
 
     // The sounds are installed beside it.
-    EXPECT_TRUE(rt::file_exists(fakes.paths->windows_folder() + "/tasto.wav"));
-    EXPECT_TRUE(rt::file_exists(fakes.paths->windows_folder() + "/ahi.wav"));
+    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/tasto.wav").file());
+    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/ahi.wav").file());
 
     EXPECT_EQ(loaded_names(), (std::vector<std::string>{"Tape", "Form1"}));
     auto& f = ui::app().form<Form1>();
@@ -147,7 +147,7 @@ TEST_F(Startup, FirstStartWritesTheSettingsFileAndShowsTheWindow) {
     EXPECT_EQ(s.percorso_file, program() + "\\tape.rg1");
 
     // A new tape is opened with one line counted.
-    EXPECT_TRUE(rt::file_exists(program() + "/tape.rg1"));
+    EXPECT_TRUE(rt::look_up(program() + "/tape.rg1").file());
     EXPECT_EQ(s.linee_tape, 1.0f);
     EXPECT_TRUE(fakes.dialogs->shown.empty());
 }

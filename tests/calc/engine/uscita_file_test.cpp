@@ -627,7 +627,7 @@ TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
         const std::string copia = nativo + ".bad";
         rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
         Form1& f = avvia();
-        ASSERT_FALSE(rt::file_exists(copia));
+        ASSERT_FALSE(rt::look_up(copia).file());
         ui::app().dispatch([&] { f.c("apertura").set_checked(c.equazioni); });
         detti().clear();
         if (c.equazioni) {

@@ -878,7 +878,7 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     EXPECT_TRUE(v->visible());
     EXPECT_EQ(v->client_height(), Form9::kClientePiegato);
     EXPECT_EQ(v->c("Text2", 0).text(), "");  // no file yet: empty rows
-    EXPECT_FALSE(rt::file_exists(cambi));    // and none is created
+    EXPECT_FALSE(rt::look_up(cambi).file());    // and none is created
     v->c("Command1").click();
     EXPECT_EQ(v->height(), Form9::kAltezzaAperta);
     v->c("Command3").click();  // Ripristina
@@ -903,7 +903,7 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     ui::app().do_events();
     premi(f, "calcola");
     EXPECT_EQ(a(f), "immetti numero");
-    EXPECT_FALSE(rt::file_exists(cambi));
+    EXPECT_FALSE(rt::look_up(cambi).file());
     // Restore and save: cambi.vmc holds the built-in table to the byte.
     Form9& w = ui::app().form<Form9>();
     w.c("Command3").click();
@@ -1037,7 +1037,7 @@ TEST_F(Misure, EmptyTableFolderChoosesNothing) {
     f.c("allarga").click();
     ui::app().dispatch([&] { f.File1_Scroll(); });
     EXPECT_EQ(f.categoria(), 0);
-    EXPECT_FALSE(rt::file_exists(fakes.paths->windows_folder() + "/zid98o.dmf"));
+    EXPECT_FALSE(rt::look_up(fakes.paths->windows_folder() + "/zid98o.dmf").file());
     // The user table window keeps its design rows.
     EXPECT_EQ(ui::app().form<Form10>().c("Text2", 19).text(), "ECU");
 }

@@ -109,15 +109,9 @@ TEST_F(Files, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"old.dat"}));
 }
 
-TEST_F(Files, ExistenceTests) {
+TEST_F(Files, FolderExistence) {
     std::ofstream(path("plain")) << "x";
-    std::ofstream(path(".hidden")) << "x";
     fs::create_directory(path("sub"));
-    EXPECT_TRUE(rt::file_exists(path("plain")));
-    EXPECT_FALSE(rt::file_exists(path(".hidden")));
-    EXPECT_FALSE(rt::file_exists(path("sub")));
-    EXPECT_FALSE(rt::file_exists(path("none")));
-    EXPECT_FALSE(rt::file_exists(""));
     EXPECT_TRUE(rt::folder_exists(path("sub")));
     EXPECT_FALSE(rt::folder_exists(path("plain")));
     EXPECT_FALSE(rt::folder_exists(""));
