@@ -30,21 +30,38 @@ namespace {
 // (EAGAIN), which tells as much: the lock is held.
 constexpr int kBacklog = 16;
 
-// The socket's address: a leading NUL, then "quorvant-lock", the user, a hash
-// of the data folder (another data folder is another set of programs) and
-// the lock's name, cut to what the address holds.
-socklen_t address_of(const std::string& folder, const std::string& name, sockaddr_un& a) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : folder) {
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
         h ^= c;
         h *= 1099511628211ull;
     }
+    return h;
+}
+
+// The socket's address: a leading NUL, then "quorvant-lock", the user, a hash
+// of the data folder (another data folder is another set of programs) and
+// the lock's name. A name too long for the address keeps what fits of its
+// start and ends in a hash of the whole, so two long names that begin alike
+// are still two locks.
+socklen_t address_of(const std::string& folder, const std::string& name, sockaddr_un& a) {
     char text[sizeof a.sun_path];
-    const int n = std::snprintf(text, sizeof text, "quorvant-lock/%u/%016llx/%s",
-                                static_cast<unsigned>(::getuid()),
-                                static_cast<unsigned long long>(h), name.c_str());
-    const std::size_t length =
-        std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0, sizeof a.sun_path - 1);
+    const int head = std::snprintf(text, sizeof text, "quorvant-lock/%u/%016llx/",
+                                   static_cast<unsigned>(::getuid()),
+                                   static_cast<unsigned long long>(fnv1a(folder)));
+    std::size_t length = head > 0 ? static_cast<std::size_t>(head) : 0;
+    const std::size_t room = sizeof a.sun_path - 1 - length;
+    if (name.size() <= room) {
+        std::memcpy(text + length, name.data(), name.size());
+        length += name.size();
+    } else {
+        char tail[18];
+        std::snprintf(tail, sizeof tail, "#%016llx", static_cast<unsigned long long>(fnv1a(name)));
+        const std::size_t kept = room - 17;
+        std::memcpy(text + length, name.data(), kept);
+        std::memcpy(text + length + kept, tail, 17);
+        length += room;
+    }
     std::memset(&a, 0, sizeof a);
     a.sun_family = AF_UNIX;
     std::memcpy(a.sun_path + 1, text, length);

@@ -90,6 +90,22 @@ TEST(FileLocks, AGuardIsSeenFromAnotherProcessAndFreedWhenItsHolderEnds) {
 // The guards keep their place whatever the data folder is: one its user may
 // not write, one closed to its user, one not there at all. Each leaves
 // nothing in the folder, and another data folder has guards of its own.
+// A lock's name is a file's name, up to 255 characters: two long names that
+// begin alike are two locks, and each is held by its own name only.
+TEST(FileLocks, LongNamesThatBeginAlikeAreTwoLocks) {
+    svc_test::TempFolder dir;
+    const std::string start(200, 'x');
+    const std::string a = start + "a.vmc", b = start + "b.vmc";
+    const pid_t pid = holder(dir.path(), a);
+    ASSERT_GT(pid, 0);
+    auto locks = svc::make_file_locks(dir.path());
+    EXPECT_EQ(locks->held_elsewhere(a).is, Is::yes);
+    EXPECT_EQ(locks->held_elsewhere(b).is, Is::no);
+    EXPECT_EQ(locks->claim(b).is, Is::yes);
+    EXPECT_NE(locks->hold(start + "c.vmc"), nullptr);
+    end(pid);
+}
+
 TEST(FileLocks, AGuardHoldsWhateverTheDataFolderAllows) {
     const std::string caso = come_utente::cartella_del_caso();
     if (caso.empty()) return;  // run again as an ordinary user
