@@ -93,6 +93,9 @@ bool is_own_private_folder(const std::string& path, unsigned uid) {
            ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+// Where the stand-in is while no folder of the user's own can be made for it.
+constexpr const char* kNoFolder = "/proc/quorvant-no-folder";
+
 std::string make_fallback_folder(const UserEnv& env) {
     std::string path = fallback_user_folder(env);
     ::mkdir(path.c_str(), 0700);
@@ -100,7 +103,10 @@ std::string make_fallback_folder(const UserEnv& env) {
     // Someone else holds the name: a fresh folder beside it.
     std::string pattern = path + "-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) return pattern;
-    return path;
+    // None can be made: a folder that no one can make, so that every write
+    // fails and is told, never one through what holds the name; the next
+    // look tries again.
+    return kNoFolder;
 }
 
 }  // namespace

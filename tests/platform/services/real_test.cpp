@@ -16,6 +16,7 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
 #include "temp_folder.h"
+#include "tests/support/come_utente.h"
 
 namespace {
 
@@ -185,6 +186,29 @@ TEST(RealPaths, AStandInGoneDuringTheRunIsMadeAgainOnlyAsAFolderOfItsOwn) {
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
+// Where no fresh folder can be made beside a stand-in name that another user
+// holds with a link, nothing is written through the link: the writes fail.
+TEST(RealPaths, NoStandInOfItsOwnMeansWritesFailNeverThroughALink) {
+    namespace fs = std::filesystem;
+    const std::string caso = come_utente::cartella_del_caso([](const std::string& c) {
+        const unsigned uid = ::geteuid() == 0 ? come_utente::kNessuno : ::getuid();
+        fs::create_directory(c + "/shared");
+        fs::create_directory(c + "/elsewhere");
+        ::chmod((c + "/elsewhere").c_str(), 0777);
+        fs::create_directory_symlink(c + "/elsewhere",
+                                     c + "/shared/quorvant-" + std::to_string(uid));
+        ::chmod((c + "/shared").c_str(), 0555);
+    });
+    if (caso.empty()) return;  // run again as an ordinary user
+    svc::UserEnv env;          // no XDG, no HOME: the stand-in
+    env.uid = static_cast<unsigned>(::getuid());
+    env.temp_base = caso + "/shared";
+    svc::RealPaths paths("/opt", env);
+    EXPECT_FALSE(rt::write_file_atomic(paths.program_folder() + "/Tempallo.dat", "x"));
+    EXPECT_FALSE(rt::write_file_atomic(paths.windows_folder() + "/zi98d.dmc", "x"));
+    EXPECT_TRUE(fs::is_empty(caso + "/elsewhere"));
+}
+
 // ---- processes
 
 TEST(RealProcesses, StartsAPathWithSpacesWithItsArgumentsVerbatim) {
@@ -216,8 +240,7 @@ TEST(RealProcesses, RunningFollowsTheProgramToItsEnd) {
     EXPECT_FALSE(processes.running(*pid));
 }
 
-// Whether a program ended by its own exit or by a signal: unknown while it
-// runs.
+// The code a program exited with, or -1 for a signal: unknown while it runs.
 TEST(RealProcesses, TellsAnExitFromAKill) {
     TempFolder temp;
     const std::string script = temp / "wait.sh";
@@ -226,11 +249,11 @@ TEST(RealProcesses, TellsAnExitFromAKill) {
     std::optional<int> killed = processes.start(script, {});
     std::optional<int> done = processes.start("/bin/sh", {"-c", "exit 3"});
     ASSERT_TRUE(killed && done);
-    EXPECT_EQ(processes.ended_by_exit(*killed), std::nullopt);
+    EXPECT_EQ(processes.exit_code(*killed), std::nullopt);
     ::kill(*killed, SIGKILL);
     ASSERT_TRUE(wait_for([&] { return !processes.running(*killed) && !processes.running(*done); }));
-    EXPECT_EQ(processes.ended_by_exit(*killed), std::optional<bool>(false));
-    EXPECT_EQ(processes.ended_by_exit(*done), std::optional<bool>(true));
+    EXPECT_EQ(processes.exit_code(*killed), std::optional<int>(-1));
+    EXPECT_EQ(processes.exit_code(*done), std::optional<int>(3));
 }
 
 TEST(RealProcesses, NothingStartsWithoutAnExecutableFile) {
