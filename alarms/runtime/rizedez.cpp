@@ -109,6 +109,17 @@ void esci() {
     ui::app().end();
 }
 
+// The exit of an alarm window that could not take its occurrence (the
+// file out of its reach, the editor holding it, its own guard without an
+// answer): the monitor, told by the exit code, starts it again once what
+// stopped it has passed.
+constexpr int kOccorrenzaNonPresa = 3;
+
+void esci_senza_allarme() {
+    ui::app().exit_code = kOccorrenzaNonPresa;
+    esci();
+}
+
 Form2* finestra() {
     return ui::app().loaded_form<Form2>();
 }
@@ -475,6 +486,7 @@ void Main() {
         // Perhaps another alarm window rings this appointment already.
         imposta_lingua(lingua_iniziale());
         messaggio(testo_guardia_ignota(kRizedez, istanza.error), 48, "rizedez");
+        a.exit_code = kOccorrenzaNonPresa;
         a.end();
         return;
     }
@@ -498,14 +510,14 @@ void Main() {
     }
     // The editor owns the file while it runs, or may, when its guard cannot
     // be looked at (the monitor, which looked just before, tells that).
-    if (in_esecuzione(kScheduler)) return esci();
+    if (in_esecuzione(kScheduler)) return esci_senza_allarme();
     Lettura l = carica_tabella();
     if (l.stato == StatoFile::Illeggibile) {
         imposta_lingua(lingua_iniziale());
         messaggio(testo(190) + "\n" + testo_guasto(), 48, "rizedez");
-        return esci();
+        return esci_senza_allarme();
     }
-    if (l.stato == StatoFile::Vecchio) return esci();
+    if (l.stato == StatoFile::Vecchio) return esci_senza_allarme();
     s.tab = l.tabella;
     s.tab.testata.numero_allarmi = kNumeroAllarmi;
     s.tabella_letta = true;

@@ -738,12 +738,14 @@ void Tempallo::di_nuovo_visibile() {
 
 void Tempallo::fine_attesa_rizedez() {
     Stato& s = st();
-    // An alarm window ended by a signal (killed, crashed) never handled its
-    // occurrence: it may be started for it again. One that ended on its own
-    // did what it could; the file as it is tells the rest.
+    // An alarm window ended by a signal (killed, crashed), or one that says
+    // by its exit code that it could not take its occurrence (the file out
+    // of its reach, the editor open), never handled it: it may be started
+    // for it again, once what stopped it has passed. One that ended well did
+    // what it could; the file as it is tells the rest.
     try {
-        const std::optional<bool> da_se = svc::get().processes->ended_by_exit(s.pid);
-        if (da_se && !*da_se) s.avviato.reset();
+        const std::optional<int> codice = svc::get().processes->exit_code(s.pid);
+        if (codice && *codice != 0) s.avviato.reset();
     } catch (const std::exception&) {
     }
     s.attesa = Stato::Attesa::Nessuna;

@@ -48,7 +48,7 @@ int run_application(int argc, char** argv, const std::string& title, std::functi
     app.flush_views();
     view.run_main_loop();
     app.set_view(nullptr);
-    return 0;
+    return app.exit_code;
 }
 
 QImage grab(ui::Form& form) {

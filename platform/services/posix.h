@@ -136,7 +136,7 @@ class RealProcesses : public Processes {
     std::optional<int> start(const std::string& executable, const std::vector<std::string>& args,
                              WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
-    std::optional<bool> ended_by_exit(int pid) override;
+    std::optional<int> exit_code(int pid) override;
     std::optional<int> start_in(const std::string& folder, const std::string& executable,
                                 const std::vector<std::string>& args,
                                 WindowState state = WindowState::kNormal) override;

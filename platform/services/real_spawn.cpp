@@ -236,7 +236,7 @@ bool RealProcesses::running(int pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-std::optional<bool> RealProcesses::ended_by_exit(int pid) {
+std::optional<int> RealProcesses::exit_code(int pid) {
     if (pid <= 0) return std::nullopt;
     std::lock_guard<std::mutex> lock(children_mutex());
     reap_children_locked();
@@ -244,7 +244,7 @@ std::optional<bool> RealProcesses::ended_by_exit(int pid) {
     for (auto child = list.rbegin(); child != list.rend(); ++child) {
         if (child->pid != pid) continue;
         if (!child->exited || !child->status) return std::nullopt;
-        return WIFEXITED(*child->status);
+        return WIFEXITED(*child->status) ? WEXITSTATUS(*child->status) : -1;
     }
     return std::nullopt;
 }

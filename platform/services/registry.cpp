@@ -54,7 +54,7 @@ class MissingProcesses : public Processes {
         refuse("processes");
     }
     bool running(int) override { refuse("processes"); }
-    std::optional<bool> ended_by_exit(int) override { refuse("processes"); }
+    std::optional<int> exit_code(int) override { refuse("processes"); }
     std::optional<int> start_in(const std::string&, const std::string&,
                                 const std::vector<std::string>&, WindowState) override {
         refuse("processes");

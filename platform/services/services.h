@@ -70,10 +70,10 @@ class Processes {
                                      WindowState state = WindowState::kNormal) = 0;
     // True while the process is still running.
     virtual bool running(int pid) = 0;
-    // How a process this program started ended: true by its own exit, false
-    // by a signal (killed, crashed); nothing while it runs or where that is
-    // not known.
-    virtual std::optional<bool> ended_by_exit(int /*pid*/) { return std::nullopt; }
+    // How a process this program started ended: the code of its own exit,
+    // or -1 where a signal ended it (killed, crashed); nothing while it runs
+    // or where that is not known.
+    virtual std::optional<int> exit_code(int /*pid*/) { return std::nullopt; }
     // As start(), with `folder` as the program's working folder.
     virtual std::optional<int> start_in(const std::string& folder, const std::string& executable,
                                         const std::vector<std::string>& args,

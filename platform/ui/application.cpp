@@ -344,6 +344,7 @@ void Application::reset() {
     graveyard.clear();
     detached.clear();
     ended_ = false;
+    exit_code = 0;
     mouse_pointer = 0;
     modal_script = {};
     error_reporter = report_in_message_box;

@@ -115,6 +115,8 @@ class Application {
 
     // Ends the program: every form is unloaded without events and the loop stops.
     void end();
+    // The code the program exits with once its loop stops (0 unless set).
+    int exit_code = 0;
     bool ended() const { return ended_; }
     // Tests: drop every form without events, the queue and the timers, and
     // put the pointer, the modal script, the error reporter and the title back

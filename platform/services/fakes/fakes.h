@@ -64,14 +64,14 @@ class FakeProcesses : public Processes {
                                 const std::vector<std::string>& args,
                                 WindowState state = WindowState::kNormal) override;
     bool running(int pid) override;
-    // What `by_exit` says for a process no longer alive; nothing otherwise.
-    std::optional<bool> ended_by_exit(int pid) override {
-        auto it = by_exit.find(pid);
-        if (it == by_exit.end() || running(pid)) return std::nullopt;
+    // What `exit_codes` says for a process no longer alive; nothing otherwise.
+    std::optional<int> exit_code(int pid) override {
+        auto it = exit_codes.find(pid);
+        if (it == exit_codes.end() || running(pid)) return std::nullopt;
         return it->second;
     }
     std::vector<Call> started;
-    std::map<int, bool> by_exit;
+    std::map<int, int> exit_codes;
     // Every call is recorded in `started`, also one that fails. When set, only
     // executables that exist as ordinary files start; others return nothing.
     bool require_existing_file = true;

@@ -174,10 +174,21 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
         EXPECT_EQ(started_rizedez(), 2);
         // That alarm window is killed before it could do anything: started
         // again for the same occurrence.
-        fakes_.processes->by_exit[fakes_.processes->next_pid - 1] = false;
+        fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = -1;
         fakes_.processes->alive.clear();
         ui::app().advance(3000);
         EXPECT_EQ(started_rizedez(), 3);
+        // That one could not take it (the file out of its reach for a
+        // moment): it says so by its exit code, and is started again.
+        fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 3;
+        fakes_.processes->alive.clear();
+        ui::app().advance(3000);
+        EXPECT_EQ(started_rizedez(), 4);
+        // That one ended well: not again.
+        fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 0;
+        fakes_.processes->alive.clear();
+        ui::app().advance(10000);
+        EXPECT_EQ(started_rizedez(), 4);
         fakes_.processes->alive.clear();
     }
 }

@@ -75,6 +75,7 @@ TEST_F(Rizedez, ADueAppointmentShowsAndChiudiRemovesIt) {
     EXPECT_EQ(f->c("rizedez", 1).text(), "3/2/2026 12:00:00 PM");
     f->c("Command1").click();
     EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(ui::app().exit_code, 0);
     EXPECT_EQ(running(), "no");
     alarms::Tabella t = on_file();
     EXPECT_EQ(t.allarmi[1].testo, "appointment 2");
@@ -272,6 +273,8 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     fire();
     EXPECT_EQ(running(), "no");
     EXPECT_EQ(file(), before);
+    // Its exit code tells the monitor the occurrence was not taken.
+    EXPECT_EQ(ui::app().exit_code, 3);
 
     ui::app().reset();
     fakes_.locks->others = {"rizedez"};
@@ -280,6 +283,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     EXPECT_EQ(fakes_.dialogs->shown.back(), "Cannot load program again.");
     EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
+    EXPECT_EQ(ui::app().exit_code, 0);  // the one running takes it
 
     ui::app().reset();
     fakes_.locks->others.clear();
@@ -288,6 +292,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     fire();
     EXPECT_EQ(running(), "no");
     EXPECT_EQ(file(), old);
+    EXPECT_EQ(ui::app().exit_code, 3);
 }
 
 // rizedez started on a file it cannot read (a folder in its place), or with
@@ -304,6 +309,7 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
               "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
                   data_path() + ": Al suo posto c'\u00E8 una cartella");
     EXPECT_EQ(running(), "no");
+    EXPECT_EQ(ui::app().exit_code, 3);  // started again once it can be read
     EXPECT_TRUE(std::filesystem::is_directory(data_path()));
 
     ui::app().reset();

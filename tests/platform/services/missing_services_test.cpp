@@ -32,7 +32,7 @@ const std::vector<Call>& calls() {
         {"processes", "start_in",
          [](svc::Registry& r) { r.processes->start_in("/tmp", "/bin/true", {}); }},
         {"processes", "running", [](svc::Registry& r) { r.processes->running(1); }},
-        {"processes", "ended_by_exit", [](svc::Registry& r) { r.processes->ended_by_exit(1); }},
+        {"processes", "exit_code", [](svc::Registry& r) { r.processes->exit_code(1); }},
         {"help", "open", [](svc::Registry& r) { r.help->open("Quorvant.hlp"); }},
         {"paths", "install_folder", [](svc::Registry& r) { r.paths->install_folder(); }},
         {"paths", "program_folder", [](svc::Registry& r) { r.paths->program_folder(); }},
