@@ -123,7 +123,7 @@ void libera_stp() {
 }
 
 void avvisa_supplente() {
-    const std::string problema = svc::get().paths->folder_problem();
+    const std::string problema = cartella_non_usata();
     if (problema.empty()) return;
     messaggio(testo(191) + problema + "\n" + percorso_dati(), 48, testo(177));
 }

@@ -73,6 +73,11 @@ std::string motivo(int errore) {
     return calc::motivo_nella_lingua(errore, suite().offset_lingua);
 }
 
+std::string cartella_non_usata() {
+    const svc::Paths::FolderProblem p = svc::get().paths->folder_problem();
+    return p.empty() ? std::string() : p.folder + ": " + motivo(p.error);
+}
+
 std::string testo_file_ignoto(const std::string& path, int errore) {
     return testo(198) + "\n" + path + ": " + motivo(errore);
 }

@@ -57,6 +57,9 @@ rt::Lookup cerca_file(const std::string& path);
 // it; 0 for something other than an ordinary file) in the suite's language,
 // from the one table of reasons the calculator tells its own from.
 std::string motivo(int errore);
+// The data folder the start could not use and why, in the suite's language
+// ("folder: reason"); empty where the data folder is the one expected.
+std::string cartella_non_usata();
 // "It cannot be told whether this file is there", the file and the reason,
 // in the suite's language.
 std::string testo_file_ignoto(const std::string& path, int errore);

@@ -493,10 +493,9 @@ void Main() {
     ascolta(kRizedez, [] { return richiesto(); });
     // A data folder closed to its user: the file in it cannot be read, and
     // the folder put in its place holds none of its appointments.
-    const std::string problema = svc::get().paths->folder_problem();
-    if (!problema.empty()) {
+    if (!svc::get().paths->folder_problem().empty()) {
         imposta_lingua(lingua_iniziale());
-        messaggio(testo(191) + problema, 48, "rizedez");
+        messaggio(testo(191) + cartella_non_usata(), 48, "rizedez");
     }
     Stato& s = st();
     // Without the monitor's program the suite is gone: nothing rings. A look

@@ -1084,7 +1084,7 @@ void Main() {
     if (s.illeggibile) dici_illeggibile(s);
     // A data folder closed to its user: the folder put in its place holds
     // none of its appointments.
-    if (const std::string problema = svc::get().paths->folder_problem(); !problema.empty())
+    if (const std::string problema = cartella_non_usata(); !problema.empty())
         avvisa(testo(191) + problema);
     if (s.file.vecchio) dici_vecchio(s);
     if (s.in_prova) arma_quiete(f.c("TimerQuiete"), *s.in_prova);

@@ -269,10 +269,12 @@ void Main() {
     // The data folder could not be written and another took its place: the
     // user learns where this session's files go.
     passo([&] {
-        std::string problema = servizi.paths->folder_problem();
+        const svc::Paths::FolderProblem problema = servizi.paths->folder_problem();
         if (!problema.empty())
-            ui::msgbox(testo_cartella_non_scrivibile(problema, servizi.paths->program_folder()),
-                       48);
+            ui::msgbox(
+                testo_cartella_non_scrivibile(problema.folder + ": " + testo_motivo(problema.error),
+                                              servizi.paths->program_folder()),
+                48);
     });
     passo([&] { s.file_guida = s.lingua == "it" ? "Quorvant.hlp" : "Quorv_en.hlp"; });
     bool direct_illeggibile = false;

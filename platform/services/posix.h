@@ -92,12 +92,13 @@ class RealPaths : public Paths {
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
     std::string documents_folder() override;
-    std::string folder_problem() override;
+    FolderProblem folder_problem() override;
 
   private:
     void settle();
     void remake_fallback();
-    std::string install_, user_, problem_;
+    std::string install_, user_;
+    FolderProblem problem_;
     bool fallback_ = false;
     std::once_flag settled_;
     UserEnv env_;

@@ -161,7 +161,7 @@ void RealPaths::settle() {
         user_ = preferred;
         return;
     }
-    problem_ = (preferred.empty() ? std::string("$HOME") : preferred) + ": " + std::strerror(error);
+    problem_ = {preferred.empty() ? std::string("$HOME") : preferred, error};
     user_ = make_fallback_folder(env_);
     fallback_ = true;
 }
@@ -189,7 +189,7 @@ void RealPaths::remake_fallback() {
     user_ = make_fallback_folder(env_);
 }
 
-std::string RealPaths::folder_problem() {
+Paths::FolderProblem RealPaths::folder_problem() {
     program_folder();
     return problem_;
 }

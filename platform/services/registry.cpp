@@ -72,7 +72,7 @@ class MissingPaths : public Paths {
     std::string program_folder() override { refuse("paths"); }
     std::string windows_folder() override { refuse("paths"); }
     std::string documents_folder() override { refuse("paths"); }
-    std::string folder_problem() override { refuse("paths"); }
+    FolderProblem folder_problem() override { refuse("paths"); }
 };
 
 class MissingClock : public Clock {

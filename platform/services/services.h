@@ -113,9 +113,15 @@ class Paths {
     // The user's documents folder (printouts as PDF).
     virtual std::string documents_folder() = 0;
     // Why the preferred data folder could not be used at the start, when the
-    // program folder had to be put elsewhere for the run: that folder and the
-    // system's error text. Empty when all is well.
-    virtual std::string folder_problem() { return {}; }
+    // program folder had to be put elsewhere for the run: that folder
+    // ("$HOME" where no home is known) and the errno value that stopped it,
+    // which each program tells in its own language. Empty when all is well.
+    struct FolderProblem {
+        std::string folder;
+        int error = 0;
+        bool empty() const { return folder.empty(); }
+    };
+    virtual FolderProblem folder_problem() { return {}; }
 };
 
 // Wall-clock date and time and a monotonic tick; the fake is a virtual

@@ -99,9 +99,9 @@ class FakePaths : public Paths {
     std::string program_folder() override;
     std::string windows_folder() override;
     std::string documents_folder() override;
-    std::string folder_problem() override { return problem; }
+    FolderProblem folder_problem() override { return problem; }
     std::string root, install;
-    std::string problem;  // what folder_problem() says
+    FolderProblem problem;  // what folder_problem() says
     bool owns_root = false;
 };
 

@@ -508,10 +508,10 @@ TEST_F(Editor, AMonitorProgramThatCannotBeLookedAtIsSaid) {
 // A data folder that could not be used, its stand-in taken in its place, is
 // said at the start and at the first SALVA, with the file written.
 TEST_F(Editor, TheStandInIsSaidAtTheStartAndAtTheFirstSave) {
-    fakes_.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
     const std::string said =
         "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non suonano: "
-        "/home/x/.local/share/quorvant: Read-only file system\n" +
+        "/home/x/.local/share/quorvant: File system di sola lettura\n" +
         data_path();
     fakes_.dialogs->answers = {1};
     Form17& f = begin();

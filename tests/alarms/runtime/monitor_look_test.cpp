@@ -227,7 +227,7 @@ TEST_F(MonitorLook, AGuardWithoutAnAnswerIsNeverFree) {
 // removed and made again elsewhere (its name taken meanwhile), is followed;
 // the file in its new place rings.
 TEST_F(MonitorLook, TheStandInIsFollowedWhereItIsMadeAgain) {
-    fakes_.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
     write_file(current_file(3600));
     mon::Tempallo* f = start_monitor(true);
     ASSERT_NE(f, nullptr);

@@ -315,13 +315,13 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     ui::app().reset();
     std::filesystem::remove(data_path());
     fakes_.dialogs->shown.clear();
-    fakes_.paths->problem = "/home/x/.local/share/quorvant: Permission denied";
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EACCES};
     fakes_.dialogs->answers = {1};
     EXPECT_EQ(fire(), nullptr);
     ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes_.dialogs->shown[0],
               "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non "
-              "suonano: /home/x/.local/share/quorvant: Permission denied");
+              "suonano: /home/x/.local/share/quorvant: Autorizzazione negata");
     EXPECT_EQ(running(), "no");
 }
 

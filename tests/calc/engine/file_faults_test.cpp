@@ -472,12 +472,13 @@ TEST_F(FileFaults, ARefusedSettingsFileIsKeptAsBadBeforeANewOne) {
 }
 
 TEST_F(FileFaults, ADataFolderThatCouldNotBeUsedIsSaid) {
-    fakes.paths->problem = "/home/x/.local/share/quorvant: Read-only file system";
+    fakes.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
     Form1& f = avvia();
     ASSERT_EQ(detti().size(), 1u);
-    EXPECT_EQ(detti()[0],
-              testo_cartella_non_scrivibile(fakes.paths->problem, fakes.paths->program_folder()));
-    EXPECT_NE(detti()[0].find("Read-only file system"), std::string::npos);
+    // The reason in the session's language.
+    EXPECT_EQ(detti()[0], testo_cartella_non_scrivibile(
+                              "/home/x/.local/share/quorvant: File system di sola lettura",
+                              fakes.paths->program_folder()));
     EXPECT_TRUE(f.visible());
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,11 @@
 #include "tests/support/come_utente.h"
 
 namespace {
+
+// The start's problem as "folder: the system's reason".
+std::string detto(const svc::Paths::FolderProblem& p) {
+    return p.empty() ? std::string() : p.folder + ": " + std::strerror(p.error);
+}
 
 namespace fs = std::filesystem;
 using svc_test::read_text;
@@ -77,7 +83,7 @@ TEST(DataFolderClosedForAMoment, StaysTheFolderOfTheRun) {
                     EXPECT_EQ(paths.program_folder(), data);
                     EXPECT_EQ(paths.windows_folder(), data + "/windows");
                     EXPECT_EQ(paths.documents_folder(), base + "/home/Documents");
-                    EXPECT_EQ(paths.folder_problem(), "");
+                    EXPECT_EQ(detto(paths.folder_problem()), "");
                     break;
                 case Call::kRead:
                     EXPECT_EQ(store.get("Quorvant", "s", "k", "unread"), "unread");
@@ -92,7 +98,7 @@ TEST(DataFolderClosedForAMoment, StaysTheFolderOfTheRun) {
             ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
 
             EXPECT_EQ(paths.program_folder(), data);
-            EXPECT_EQ(paths.folder_problem(), "");
+            EXPECT_EQ(detto(paths.folder_problem()), "");
             EXPECT_EQ(store.get("Quorvant", "s", "k"), "before");
             store.save("Quorvant", "s", "k", "after");
             EXPECT_TRUE(svc::write_file_replacing(paths.windows_folder() + "/Formule.txt", "2"));
@@ -164,7 +170,7 @@ TEST(DataFolderAtStart, ClosedIsStillTheFolderWhatCannotBeMadeIsNot) {
         svc::RealPaths paths("/opt", env);
         const std::string problem =
             c.problem.empty() || c.problem[0] == '$' ? c.problem : base + c.problem;
-        EXPECT_EQ(paths.folder_problem(), problem);
+        EXPECT_EQ(detto(paths.folder_problem()), problem);
         const std::string data = c.stand_in ? stand_in_of(base) : svc::preferred_user_folder(env);
         EXPECT_EQ(paths.program_folder(), data);
         if (!c.closed.empty()) {
@@ -180,7 +186,7 @@ TEST(DataFolderAtStart, ClosedIsStillTheFolderWhatCannotBeMadeIsNot) {
             EXPECT_TRUE(svc::write_file_replacing(paths.windows_folder() + "/f", "x"));
             EXPECT_EQ(read_text(data + "/windows/f"), "x");
         }
-        EXPECT_EQ(paths.folder_problem(), problem);  // the start's, all the run
+        EXPECT_EQ(detto(paths.folder_problem()), problem);  // the start's, all the run
         ::chmod((base + "/home").c_str(), 0700);
     }
     if (fs::exists(folder + "/foreign")) {
@@ -190,7 +196,7 @@ TEST(DataFolderAtStart, ClosedIsStillTheFolderWhatCannotBeMadeIsNot) {
         env.xdg_data_home.clear();
         svc::RealPaths paths("/opt", env);
         EXPECT_EQ(paths.program_folder(), stand_in_of(folder + "/foreign"));
-        EXPECT_EQ(paths.folder_problem(),
+        EXPECT_EQ(detto(paths.folder_problem()),
                   folder + "/foreign/home/.local/share/quorvant: Permission denied");
     }
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,11 @@
 #include "tests/support/come_utente.h"
 
 namespace {
+
+// The start's problem as "folder: the system's reason".
+std::string detto(const svc::Paths::FolderProblem& p) {
+    return p.empty() ? std::string() : p.folder + ": " + std::strerror(p.error);
+}
 
 using svc_test::read_text;
 using svc_test::TempFolder;
@@ -141,12 +147,12 @@ TEST(RealPaths, NeverEmptyNorRootWhenNoHomeIsKnownOrUsable) {
     EXPECT_EQ(blocked.program_folder(), fallback);
     EXPECT_EQ(blocked.documents_folder(), fallback);
     // The move is said: the folder that failed and the system's reason.
-    EXPECT_EQ(blocked.folder_problem(),
+    EXPECT_EQ(detto(blocked.folder_problem()),
               temp / "plain-file" + "/.local/share/quorvant: Not a directory");
-    EXPECT_EQ(nothing.folder_problem(), "$HOME: Permission denied");
+    EXPECT_EQ(detto(nothing.folder_problem()), "$HOME: Permission denied");
     svc::UserEnv usable = env;
     usable.home = temp.path();
-    EXPECT_EQ(svc::RealPaths("/opt", usable).folder_problem(), "");
+    EXPECT_TRUE(svc::RealPaths("/opt", usable).folder_problem().empty());
 
     // The fallback name taken by a link to elsewhere is not used.
     TempFolder other;
