@@ -86,7 +86,7 @@ function(quorvant_tests name)
       # runs the cases of a long binary side by side.
       include(GoogleTest)
       string(REPLACE ";" "\\;" environment_escaped "${environment}")
-      gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+      gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "${environment_escaped}")
     else()
       add_test(NAME ${name} COMMAND ${name})
