@@ -11,8 +11,11 @@ int main() {
     const std::string folder = svc::executable_folder();
     svc::Registry services = svc::make_real_services(folder);
     svc::install(services);
-    std::string key =
-        rt::lcase(rt::trim(services.store->get("Tempallo", "posizione", "StartUp", "False")));
+    // A store that cannot be read (or holds no choice) answers the mark: the
+    // entry is left as it is, never taken away for a choice nobody made.
+    const std::string stored = services.store->get("Tempallo", "posizione", "StartUp", "\x01");
+    if (stored == "\x01") return 1;
+    std::string key = rt::lcase(rt::trim(stored));
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     std::string base = config && config[0] == '/' ? config
