@@ -264,6 +264,11 @@ void Form17::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
     try {
         if (height() > 500) {
+            // The place the window was shown at is the store's own where the
+            // start could not read it: only a move of this run goes over it.
+            const ui::Corner aperta = place_when_shown();
+            store.note_shown(kApp, kSezione, "RS_vert", std::to_string(aperta.top));
+            store.note_shown(kApp, kSezione, "RS_orr", std::to_string(aperta.left));
             store.save(kApp, kSezione, "RS_vert", std::to_string(top()));
             store.save(kApp, kSezione, "RS_orr", std::to_string(left()));
         }

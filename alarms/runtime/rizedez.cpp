@@ -112,12 +112,14 @@ void esci() {
 // The exit of an alarm window that could not take its occurrence (the
 // file out of its reach, the editor holding it, its own guard without an
 // answer): the monitor, told by the exit code, starts it again once what
-// stopped it has passed.
+// stopped it has passed. The flag is left as the monitor wrote it, so that
+// the monitor waits for the process's end and reads that code, never a
+// "done" in the moment before it.
 constexpr int kOccorrenzaNonPresa = 3;
 
 void esci_senza_allarme() {
     ui::app().exit_code = kOccorrenzaNonPresa;
-    esci();
+    ui::app().end();
 }
 
 Form2* finestra() {
@@ -301,6 +303,17 @@ void Form2::Form_QueryUnload(int& cancel, ui::UnloadMode mode) {
 
 void Form2::Form_Unload(int& /*cancel*/) {
     st().in_attesa = 0;
+    // The place and size the window was shown with are the store's own where
+    // the start could not read them: only a change of this run goes over them.
+    try {
+        auto& store = *svc::get().store;
+        const ui::Corner aperta = place_when_shown();
+        store.note_shown(kApp, kSezione, "verticale", std::to_string(aperta.top));
+        store.note_shown(kApp, kSezione, "orrizzontale", std::to_string(aperta.left));
+        store.note_shown(kApp, kSezione, "larghezza", std::to_string(st().mostrata.larghezza));
+        store.note_shown(kApp, kSezione, "altezza", std::to_string(st().mostrata.altezza));
+    } catch (...) {
+    }
     salva_chiave("verticale", std::to_string(top()));
     salva_chiave("orrizzontale", std::to_string(left()));
     salva_chiave("larghezza", std::to_string(width()));
@@ -529,16 +542,20 @@ void Main() {
     // is never cast.
     const double stato = valore_testo(store.get(kApp, kSezione, "WindowState", "2"));
     f.window_state = std::abs(stato) < 1 ? 0 : 2;
+    // The place is read also for a maximised window, so that a store the
+    // start could not read keeps it (Form_Unload).
+    auto numero = [&](const char* k, const char* d) {
+        double v = valore_testo(store.get(kApp, kSezione, k, d));
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6, 1e6)) : 0;
+    };
+    const int h = std::min(numero("altezza", "3000"), 9216);
+    const int w = std::min(numero("larghezza", "4000"), 12192);
+    const int x = numero("orrizzontale", "45"), y = numero("verticale", "45");
     if (f.window_state != 2) {
-        auto numero = [&](const char* k, const char* d) {
-            double v = valore_testo(store.get(kApp, kSezione, k, d));
-            return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6, 1e6)) : 0;
-        };
-        int h = std::min(numero("altezza", "3000"), 9216);
-        int w = std::min(numero("larghezza", "4000"), 12192);
-        f.move(numero("orrizzontale", "45"), numero("verticale", "45"), w, h);
+        f.move(x, y, w, h);
         nello_schermo(f);
     }
+    s.mostrata = {f.width(), f.height()};
     scatta_rizedez();
 }
 

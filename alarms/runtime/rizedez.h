@@ -22,6 +22,9 @@ struct Stato {
     std::int64_t contatore_ripeti = 60000;
     bool finito = false;
     bool in_finestra = false;  // the alert waits for the user in the window
+    struct {
+        int larghezza = 0, altezza = 0;
+    } mostrata;  // the window's size as the start gave it
 };
 Stato& st();
 void reset();

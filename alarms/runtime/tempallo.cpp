@@ -37,6 +37,9 @@ constexpr int kTick = 250, kAttesaMassima = 60000, kTickNascosto = 1000;  // ms
 // an older file: another program may be writing it slowly, in parts with
 // pauses between them.
 constexpr int kQuiete = 5000;  // ms
+// What a read of the store answers where the store cannot be read (or holds
+// no such key): no value the programs write.
+constexpr const char* kNonLetto = "\x01";
 constexpr const char* kMessaggioVecchio =
     "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
     "Tempallo.dat has an older format: convert it with radurove.";
@@ -758,20 +761,21 @@ void Tempallo::attesa_Timer() {
     Stato& s = st();
     auto& processi = *svc::get().processes;
     if (s.attesa == Stato::Attesa::Rizedez) {
-        std::string r = store().get("Tempallo\\rizedez", kSezione, "running", " ");
+        const std::string r = store().get("Tempallo\\rizedez", kSezione, "running", kNonLetto);
         bool vivo = processi.running(s.pid) || guardia_di(kRizedez).yes();
         // The flag says when the alarm window is done where it could be
-        // stored; else the alarm window's process and guard alone do.
-        if (vivo && (r == "si" || !s.running_scritto)) return;
+        // stored and can be read now; else the alarm window's process and
+        // guard alone do.
+        if (vivo && (r == "si" || r == kNonLetto || !s.running_scritto)) return;
         fine_attesa_rizedez();
         controlla_rizedez();
         punta();
         return;
     }
     if (s.attesa == Stato::Attesa::Editor) {
-        bool stp = vero(store().get("Tempallo\\scheduler", kSezione, "stp", "False"));
+        const std::string stp = store().get("Tempallo\\scheduler", kSezione, "stp", kNonLetto);
         bool vivo = processi.running(s.pid) || guardia_di(kScheduler).yes();
-        if (vivo && (stp || !s.stp_scritto)) return;
+        if (vivo && (vero(stp) || stp == kNonLetto || !s.stp_scritto)) return;
         s.attesa = Stato::Attesa::Nessuna;
         c("TimerAttesa").set_enabled(false);
         ui::app().mouse_pointer = 0;
@@ -995,6 +999,14 @@ void Tempallo::Form_QueryUnload(int&, ui::UnloadMode mode) {
 void Tempallo::Form_Unload(int& cancel) {
     Stato& s = st();
     if (height() > 500) {
+        // The place the window was shown at is the store's own where the
+        // start could not read it: only a move of this run goes over it.
+        const ui::Corner aperta = place_when_shown();
+        try {
+            store().note_shown(kApp, kSezione, "verticale", std::to_string(aperta.top));
+            store().note_shown(kApp, kSezione, "orrizzontale", std::to_string(aperta.left));
+        } catch (...) {
+        }
         salva("verticale", std::to_string(top()));
         salva("orrizzontale", std::to_string(left()));
     }

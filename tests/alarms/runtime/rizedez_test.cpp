@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "alarms/runtime/tempallo.h"
+#include "platform/runtime/files.h"
+#include "platform/services/fakes/fakes.h"
+#include "platform/services/posix.h"
 #include "tests/alarms/editor/editor_fixture.h"
 
 namespace {
@@ -271,9 +274,10 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     rt::Bytes before = file();
     fakes_.locks->others.insert("scheduler");
     fire();
-    EXPECT_EQ(running(), "no");
+    // Its exit code tells the monitor the occurrence was not taken; the flag
+    // stays, so that the monitor waits for the end that tells it.
+    EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
-    // Its exit code tells the monitor the occurrence was not taken.
     EXPECT_EQ(ui::app().exit_code, 3);
 
     ui::app().reset();
@@ -290,7 +294,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     rt::Bytes old(154 * 366, 1);
     write_file(old);
     fire();
-    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), old);
     EXPECT_EQ(ui::app().exit_code, 3);
 }
@@ -308,7 +312,7 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
               "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
               "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
                   data_path() + ": Al suo posto c'\u00E8 una cartella");
-    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(running(), "si");
     EXPECT_EQ(ui::app().exit_code, 3);  // started again once it can be read
     EXPECT_TRUE(std::filesystem::is_directory(data_path()));
 
@@ -389,6 +393,35 @@ TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
 }
 
 // End to end: an appointment the editor saved fires at its time.
+// The store cannot be read while the alarm window starts, and can be again
+// when it closes: the window, maximised for want of the user's state, leaves
+// the user's place, size and state in the store.
+TEST_F(Rizedez, AStoreUnreadAtStartKeepsTheUsersPlace) {
+    const std::string path = fakes_.paths->program_folder() + "/store.txt";
+    const char* app = "Tempallo\\rizedez";
+    const std::pair<const char*, const char*> utente[] = {{"WindowState", "0"},
+                                                          {"verticale", "900"},
+                                                          {"orrizzontale", "1200"},
+                                                          {"larghezza", "5000"},
+                                                          {"altezza", "3500"}};
+    svc::FileStore store(path);
+    for (const auto& [chiave, valore] : utente)
+        store.save(app, "posizione", chiave, valore);
+    svc::Registry servizi = svc::fakes_registry(fakes_);
+    servizi.store = std::make_shared<svc::FileStore>(path);
+    svc::install(servizi);
+    save(table());
+    rt::file_faults().unreadable = [path](const std::string& p) { return p == path; };
+    rz::Form2* f = fire();
+    rt::file_faults() = {};
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->window_state, 2);
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
+    for (const auto& [chiave, valore] : utente)
+        EXPECT_EQ(svc::FileStore(path).get(app, "posizione", chiave), valore) << chiave;
+}
+
 TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
     alarms::Form17* ed = start();
     ASSERT_NE(ed, nullptr);
