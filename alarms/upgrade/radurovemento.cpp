@@ -204,9 +204,12 @@ void Radurovemento::Command1_Click() {
         esito = esegui_conversione(conv);
         if (conv != Conversione::SorgenteB && conv != Conversione::SorgenteA) {
             // The settings file of the sub-folder Tempallo is set aside.
+            // A copy set aside before, or one that cannot be looked at, is
+            // never replaced: the file then stays where it is.
             const std::string sub = cartella() + "/Tempallo/apr98z.dmc";
-            if (cerca_file(sub).file())
-                std::rename(sub.c_str(), (cartella() + "/Tempallo/apr98z.bkp").c_str());
+            const std::string copia = cartella() + "/Tempallo/apr98z.bkp";
+            if (cerca_file(sub).file() && cerca_file(copia).nothing())
+                std::rename(sub.c_str(), copia.c_str());
         }
     }
     messaggio(esito, 64, "radurove");
@@ -239,6 +242,12 @@ void MainRadurove() {
         return;
     }
     ascolta(kRadurove, [] { return radurove_richiesto(); });
+    // A data folder the start could not use: the folder put in its place
+    // holds none of its files, which are then not converted.
+    if (!svc::get().paths->folder_problem().empty()) {
+        imposta_lingua(lingua_iniziale());
+        messaggio(testo(191) + cartella_non_usata(), 48, "radurove");
+    }
     const std::string dir = cartella();
     const std::string dati = dir + "/Tempallo.dat";
     const rt::Lookup file_dati = cerca_file(dati);

@@ -503,7 +503,10 @@ void tidy_folder_once(const std::string& folder) {
 std::string free_numbered_name(const std::string& stem, const std::string& extension) {
     for (int n = 1; n < 1000; ++n) {
         std::string name = stem + (n == 1 ? std::string() : std::to_string(n)) + extension;
-        if (!exists_at(name)) return name;
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0) continue;
+        // A name that cannot be looked at is not known to be free.
+        return errno == ENOENT ? name : std::string();
     }
     return {};
 }

@@ -106,7 +106,7 @@ int remove_stale_temporaries(const std::string& folder);
 void tidy_folder_once(const std::string& folder);
 // The first of `stem` + `extension`, `stem` + "2" + `extension`, `stem` +
 // "3" + `extension` ... that names nothing yet (at most 999 tries; empty when
-// all are taken).
+// all are taken, or where a name cannot be looked at).
 std::string free_numbered_name(const std::string& stem, const std::string& extension);
 // A program's path text as the platform's path. The windows join names with
 // "\" (a folder & "\" & a name, "\foto1\quorfot1.jpg" ...), and a folder

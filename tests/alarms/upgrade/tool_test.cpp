@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -144,6 +145,31 @@ TEST_F(Tool, RecordsOf1158BytesKeepAnEarlierBackupAndSetTheSubFolderFileAside) {
     EXPECT_EQ(get("Tempallo.dat").size(), alarms::kLunghezzaFile);
     EXPECT_TRUE(has("Tempallo/apr98z.bkp"));
     EXPECT_FALSE(has("Tempallo/apr98z.dmc"));
+}
+
+// A copy of the sub-folder's file set aside by an earlier run is kept; the
+// file then stays where it is.
+TEST_F(Tool, AnEarlierCopyOfTheSubFolderFileIsNeverReplaced) {
+    put("Tempallo.dat", rt::Bytes(alarms::kLunghezza1158, 0x20));
+    put("Tempallo/apr98z.dmc", rt::Bytes(5, 5));
+    put("Tempallo/apr98z.bkp", rt::Bytes(6, 6));
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(run("Command1"), alarms::kDomandaTempalloIt);
+    EXPECT_EQ(get("Tempallo.dat").size(), alarms::kLunghezzaFile);
+    EXPECT_EQ(get("Tempallo/apr98z.bkp"), rt::Bytes(6, 6));
+    EXPECT_EQ(get("Tempallo/apr98z.dmc"), rt::Bytes(5, 5));
+}
+
+// A data folder the start could not use is said before anything else, with
+// its reason; the folder in its place holds nothing to convert.
+TEST_F(Tool, ADataFolderThatCouldNotBeUsedIsSaid) {
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
+    fakes_.dialogs->answers = {1};
+    EXPECT_EQ(run("Command1"), "");
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs->shown[0],
+              "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non suonano: "
+              "/home/x/.local/share/quorvant: File system di sola lettura");
 }
 
 TEST_F(Tool, OldSettingsFileConvertedOrKeptWhenItsBackupExists) {

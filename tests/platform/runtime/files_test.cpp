@@ -331,6 +331,10 @@ TEST_F(FileSets, NumberedNamesAndExistingReads) {
     put("T.bkp", "1");
     put("T2.bkp", "2");
     EXPECT_EQ(rt::free_numbered_name(path("T"), ".bkp"), path("T3.bkp"));
+    // Behind a link that leads to itself no name can be looked at: none is
+    // given for free.
+    fs::create_directory_symlink("loop", path("loop"));
+    EXPECT_EQ(rt::free_numbered_name(path("loop/T"), ".bkp"), "");
     // A missing file starts an update from nothing; one that cannot be read
     // refuses it.
     EXPECT_EQ(rt::read_existing(path("none")), rt::Bytes{});
