@@ -23,7 +23,8 @@ constexpr const char* kEtichettePecore[] = {"Label2", "Label3", "Label4", "Label
 
 // Photos on disk: a file exists when it is an ordinary file, and it is
 // readable when the picture service can load it. A photo whose place cannot
-// be looked at is not shown, as a missing one: nothing is written from it.
+// be looked at is not shown and ends the count, as one that cannot be loaded
+// does.
 album::Foto foto_su_disco() {
     return {[](const std::string& percorso) { return cerca_file(percorso).file(); },
             [](const std::string& percorso) {

@@ -1,6 +1,7 @@
 // The main window's language routine, colours, preference menus, the
 // state-file keys and the button that starts the tray program.
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "calc/engine/avvisi_file.h"
@@ -560,14 +561,20 @@ void Form1::Sveglia_Click() {
     } else if (s.vista_programma == 0) {
         c("display").set_focus();
     }
-    // The executable itself, no arguments, no shell; a missing program, or
-    // one whose place cannot be looked at, starts nothing and says nothing.
+    // The executable itself, no arguments, no shell. A missing program starts
+    // nothing and says nothing; one whose place cannot be looked at, or that
+    // cannot be started, is said with its reason.
+    const std::string percorso = percorso_tempallo();
+    const rt::Lookup l = rt::look_up(percorso);
+    if (l.unknown()) return avvisa_file_non_aperto(percorso, l.error);
+    if (!l.file()) return;
+    errno = 0;
+    bool avviato = false;
     try {
-        std::string percorso = percorso_tempallo();
-        if (!rt::look_up(percorso).file()) return;
-        svc::get().processes->start(percorso, {}, svc::WindowState::kNormal);
+        avviato = svc::get().processes->start(percorso, {}, svc::WindowState::kNormal).has_value();
     } catch (const std::exception&) {
     }
+    if (!avviato) avvisa_file_non_aperto(percorso, errno);
 }
 
 }  // namespace calc

@@ -496,11 +496,23 @@ TEST_F(Lang, AlarmButtonStartsTheTrayProgramWhenItIsThere) {
     EXPECT_EQ(fakes.processes->started[0].state, svc::WindowState::kNormal);
     EXPECT_EQ(fakes.sound->beeps, 1);
     EXPECT_EQ(sh().percorso_file, path_before);
-    // A folder of that name is no program.
+    // A folder in the program's place, or a place that cannot be looked at
+    // (a link that leads to itself), is no missing program: it is said, and
+    // nothing starts.
     std::filesystem::remove(folder + "/Tempallo");
     std::filesystem::create_directory(folder + "/Tempallo");
+    fakes.dialogs->answers = {1, 1};
+    f.Sveglia_Click();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory_symlink("Tempallo", folder);
     f.Sveglia_Click();
     EXPECT_EQ(fakes.processes->started.size(), 1u);
+    EXPECT_EQ(
+        fakes.dialogs->shown,
+        (std::vector<std::string>{"Impossibile aprire il file!\r\n" + folder +
+                                      "/Tempallo\r\nAl suo posto c'\u00E8 una cartella",
+                                  "Impossibile aprire il file!\r\n" + folder +
+                                      "/Tempallo\r\nTroppi collegamenti simbolici nel percorso"}));
 }
 
 TEST_F(Lang, StateFileKeys) {
