@@ -65,12 +65,18 @@ std::string testo_file_non_aperto(const std::string& nativo, int errore) {
     return nella_lingua(4025) + "\r\n" + testo_file_e_motivo(nativo, motivo_file(nativo, errore));
 }
 
-void avvisa_file_non_aperto(const std::string& percorso, int errore) {
-    ui::msgbox(percorso.empty() ? nella_lingua(4025)
-                                : testo_file_non_aperto(rt::native_path(percorso), errore));
+namespace {
+
+// Text 4025 with the file at the program's path `percorso` and why; alone
+// for no path.
+std::string testo_non_aperto(const std::string& percorso, int errore) {
+    return percorso.empty() ? nella_lingua(4025)
+                            : testo_file_non_aperto(rt::native_path(percorso), errore);
 }
 
-bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& scrivi) {
+// Runs `scrivi`: true when it wrote; else false, with the errno value the
+// write left in `errore` (an exception thrown is a write that failed).
+bool prova_a_scrivere(const std::function<bool()>& scrivi, int& errore) {
     bool scritto = false;
     errno = 0;
     try {
@@ -78,9 +84,21 @@ bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& s
     } catch (const std::exception&) {
         scritto = false;
     }
-    const int errore = errno;
-    if (!scritto) avvisa_file_non_aperto(percorso, errore);
+    errore = errno;
     return scritto;
+}
+
+}  // namespace
+
+void avvisa_file_non_aperto(const std::string& percorso, int errore) {
+    ui::msgbox(testo_non_aperto(percorso, errore));
+}
+
+bool scrivi_o_avvisa(const std::string& percorso, const std::function<bool()>& scrivi) {
+    int errore = 0;
+    if (prova_a_scrivere(scrivi, errore)) return true;
+    avvisa_file_non_aperto(percorso, errore);
+    return false;
 }
 
 std::string testo_impostazioni_non_lette(const std::string& nativo, int errore) {
@@ -119,19 +137,11 @@ bool scrivi_o_riprova(const std::string& percorso, const std::function<bool()>& 
     if (!in_uscita()) return scrivi_o_avvisa(percorso, scrivi);
     constexpr int kRiprovaAnnulla = 5, kAttenzione = 48, kRiprova = 4;
     for (;;) {
-        bool scritto = false;
-        errno = 0;
-        try {
-            scritto = scrivi();
-        } catch (const std::exception&) {
-            scritto = false;
-        }
-        const int errore = errno;
-        if (scritto) return true;
-        const std::string t = percorso.empty()
-                                  ? nella_lingua(4025)
-                                  : testo_file_non_aperto(rt::native_path(percorso), errore);
-        if (ui::msgbox(con_riprova(t), kRiprovaAnnulla | kAttenzione) != kRiprova) return false;
+        int errore = 0;
+        if (prova_a_scrivere(scrivi, errore)) return true;
+        if (ui::msgbox(con_riprova(testo_non_aperto(percorso, errore)),
+                       kRiprovaAnnulla | kAttenzione) != kRiprova)
+            return false;
     }
 }
 

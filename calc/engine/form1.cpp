@@ -376,10 +376,7 @@ void Form1::Form_Load() {
         nota_mostrato("pic", calcolatrice_piccola ? "-1" : "0");
         if (calcolatrice_piccola) set_height(kAltezzaCompatta);
     });
-    passo_caricamento([&] {
-        c("grna").set_checked(s.gradi_dms != 0);
-        c("grde").set_checked(s.gradi_dms == 0);
-    });
+    passo_caricamento([&] { mostra_gradi(); });
     passo_caricamento([&] { s.intervallo_barra = 5; });
     passo_caricamento([&] {
         s.posizione_inserimento = -1;
@@ -390,22 +387,8 @@ void Form1::Form_Load() {
         registri::carica("Tape").c("Label5").set_back_color(rgb(s.colore_sfondo_tape));
     });
     passo_caricamento([&] { ling1(); });
-    passo_caricamento([&] {
-        if (s.numero_foto == 0) s.numero_foto = 1;
-        ui::Control& barra = c("VScroll1");
-        if (barra.value() == s.numero_foto)
-            VScroll1_Change();
-        else
-            barra.set_value(s.numero_foto);
-    });
-    passo_caricamento([&] {
-        int n = static_cast<int>(rt::val(rt::mid(s.cartella_foto, 6, 1)));
-        ui::Control& scelta = c("Option1", n - 1);
-        if (scelta.value() == 1)
-            Option1_Click(n - 1);
-        else
-            scelta.set_value(1);
-    });
+    passo_caricamento([&] { mostra_numero_foto(); });
+    passo_caricamento([&] { mostra_cartella_foto(); });
     passo_caricamento([&] {
         // The mark beside the photo number while the slide show runs.
         std::string segno = svc::get().paths->install_folder() + "/resources/diapositive.bmp";
@@ -442,13 +425,7 @@ void Form1::Form_Load() {
     });
     passo_caricamento([&] { indgr_Click(); });
     passo_caricamento([&] { set_caption(s.titolo); });
-    passo_caricamento([&] {
-        bool usa = s.formato_usa != 0;
-        c("usa").set_checked(usa);
-        c("eur").set_checked(!usa);
-        c("indica").set_caption(usa ? "U" : "E");
-        c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa ? "." : ",");
-    });
+    passo_caricamento([&] { mostra_formato(); });
     passo_caricamento([&] {
         s.tape_acceso = s.tape_menu != 0 ? -1 : 0;
         c("reg_s").set_checked(s.tape_menu != 0);

@@ -176,6 +176,12 @@ class Form1 : public ui::Form {
     // put in force in this window and the open ones (language, colours,
     // menus, date format, photos); the panel and level in use stay.
     void applica_impostazioni();
+    // The settings as the menus and the photo area show them, each on its own
+    // (the load and applica_impostazioni run them as separate steps).
+    void mostra_gradi();
+    void mostra_formato();
+    void mostra_numero_foto();
+    void mostra_cartella_foto();
     // While the settings file the start could not read still cannot be read,
     // it is looked at again each second; read, its settings are put in force.
     void rilettura_Timer();

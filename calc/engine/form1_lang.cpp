@@ -282,6 +282,40 @@ void Form1::Form_Activate() {
     finestra_appena_aperta = 0;
 }
 
+// Settings shown ------------------------------------------------------------------
+
+void Form1::mostra_gradi() {
+    c("grna").set_checked(sh().gradi_dms != 0);
+    c("grde").set_checked(sh().gradi_dms == 0);
+}
+
+void Form1::mostra_formato() {
+    const bool usa = sh().formato_usa != 0;
+    c("usa").set_checked(usa);
+    c("eur").set_checked(!usa);
+    c("indica").set_caption(usa ? "U" : "E");
+    c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa ? "." : ",");
+}
+
+void Form1::mostra_numero_foto() {
+    Shared& s = sh();
+    if (s.numero_foto == 0) s.numero_foto = 1;
+    ui::Control& barra = c("VScroll1");
+    if (barra.value() == s.numero_foto)
+        VScroll1_Change();
+    else
+        barra.set_value(s.numero_foto);
+}
+
+void Form1::mostra_cartella_foto() {
+    const int n = static_cast<int>(rt::val(rt::mid(sh().cartella_foto, 6, 1)));
+    ui::Control& scelta = c("Option1", n - 1);
+    if (scelta.value() == 1)
+        Option1_Click(n - 1);
+    else
+        scelta.set_value(1);
+}
+
 // Settings read late --------------------------------------------------------------
 
 void Form1::applica_impostazioni() {
@@ -302,17 +336,8 @@ void Form1::applica_impostazioni() {
     passo([&] {
         spunta_suono(*this, s.modo_suono == 1 ? "suo1" : s.modo_suono != 0 ? "suo" : "suo2");
     });
-    passo([&] {
-        c("grna").set_checked(s.gradi_dms != 0);
-        c("grde").set_checked(s.gradi_dms == 0);
-    });
-    passo([&] {
-        const bool usa = s.formato_usa != 0;
-        c("usa").set_checked(usa);
-        c("eur").set_checked(!usa);
-        c("indica").set_caption(usa ? "U" : "E");
-        c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa ? "." : ",");
-    });
+    passo([&] { mostra_gradi(); });
+    passo([&] { mostra_formato(); });
     passo([&] {
         c("uscita").set_checked(s.salva_in_uscita != 0);
         c("apertura").set_checked(s.carica_in_apertura != 0);
@@ -328,22 +353,8 @@ void Form1::applica_impostazioni() {
         c("visualizzatore")
             .set_alignment(s.allinea_sinistra == -1 ? ui::Align::Left : ui::Align::Right);
     });
-    passo([&] {
-        if (s.numero_foto == 0) s.numero_foto = 1;
-        ui::Control& barra = c("VScroll1");
-        if (barra.value() == s.numero_foto)
-            VScroll1_Change();
-        else
-            barra.set_value(s.numero_foto);
-    });
-    passo([&] {
-        const int n = static_cast<int>(rt::val(rt::mid(s.cartella_foto, 6, 1)));
-        ui::Control& scelta = c("Option1", n - 1);
-        if (scelta.value() == 1)
-            Option1_Click(n - 1);
-        else
-            scelta.set_value(1);
-    });
+    passo([&] { mostra_numero_foto(); });
+    passo([&] { mostra_cartella_foto(); });
     passo([&] { c("Combo1").set_list_index(album::voce_intervallo(s.secondi_diapositive)); });
     // Loading at start is the user's choice, which the start could not know:
     // the state file it did not load is not written over at exit.

@@ -131,6 +131,28 @@ class RealRunGuard : public RealRun {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_FALSE(display_->mappata(window)) << "the monitor did not hide for its icon";
     }
+    // The monitor (tempallo_) started while `closed` is closed, its
+    // appointment due at `due`: its window and its message about the file
+    // (as its icon, the window hides for the icon's stand-in); nothing rings
+    // while the folder stays closed; once it opens, the alarm window maps
+    // within a few seconds, and once.
+    void rings_once_opened(const std::string& closed, double due, bool as_icon) {
+        const std::vector<xcb_window_t> shown = count_until(tempallo_, in_ms(6000)).of_pid;
+        ASSERT_EQ(shown.size(), 2u) << "see " << log_;
+        if (as_icon) {
+            ASSERT_NO_FATAL_FAILURE(hide_as_icon(shown));
+        }
+        sleep_until(due + 3);
+        EXPECT_EQ(rizedez_starts(), 0);
+        ASSERT_NO_FATAL_FAILURE(open_folder(closed));
+        const double opened = seconds_now();
+        const Windows seen = count_until(tempallo_, in_ms(20000), true);
+        ASSERT_GT(seen.first_alarm, 0) << "the appointment never rang; see " << log_;
+        std::printf("the alarm window mapped %.2f s after the folder opened\n",
+                    seen.first_alarm - opened);
+        EXPECT_LE(seen.first_alarm - opened, 6.0);
+        EXPECT_EQ(rizedez_starts(), 1);
+    }
 #endif
     std::vector<std::string> closed_;
     pid_t second_ = -1, hog_ = -1;
@@ -167,23 +189,7 @@ TEST_P(RealRunAbove, StartedBehindAClosedFolderItRingsOnceTheFolderOpens) {
     tempallo_ = spawn({tempallo}, home_environment(home), log_, {.user = user});
     ASSERT_GT(tempallo_, 0);
 
-    // Its window and its message about the file; as its icon, the window
-    // hides for the icon's stand-in.
-    const std::vector<xcb_window_t> shown = count_until(tempallo_, in_ms(6000)).of_pid;
-    ASSERT_EQ(shown.size(), 2u) << "see " << log_;
-    if (k.as_icon) {
-        ASSERT_NO_FATAL_FAILURE(hide_as_icon(shown));
-    }
-    sleep_until(due + 3);
-    EXPECT_EQ(rizedez_starts(), 0);
-    ASSERT_NO_FATAL_FAILURE(open_folder(closed));
-    const double opened = seconds_now();
-    const Windows seen = count_until(tempallo_, in_ms(20000), true);
-    ASSERT_GT(seen.first_alarm, 0) << "the appointment never rang; see " << log_;
-    std::printf("the alarm window mapped %.2f s after the folder opened\n",
-                seen.first_alarm - opened);
-    EXPECT_LE(seen.first_alarm - opened, 6.0);
-    EXPECT_EQ(rizedez_starts(), 1);
+    ASSERT_NO_FATAL_FAILURE(rings_once_opened(closed, due, k.as_icon));
 }
 
 #else
@@ -228,21 +234,7 @@ TEST_P(RealRunNoWatch, WithNoWatchLeftItRingsOnceTheFolderOpens) {
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, program_environment(display_name_), log_, {.user = user});
     ASSERT_GT(tempallo_, 0);
-    const std::vector<xcb_window_t> shown = count_until(tempallo_, in_ms(6000)).of_pid;
-    ASSERT_EQ(shown.size(), 2u) << "see " << log_;
-    if (as_icon) {
-        ASSERT_NO_FATAL_FAILURE(hide_as_icon(shown));
-    }
-    sleep_until(due + 3);
-    EXPECT_EQ(rizedez_starts(), 0);
-    ASSERT_NO_FATAL_FAILURE(open_folder(data_));
-    const double opened = seconds_now();
-    const Windows seen = count_until(tempallo_, in_ms(20000), true);
-    ASSERT_GT(seen.first_alarm, 0) << "the appointment never rang; see " << log_;
-    std::printf("the alarm window mapped %.2f s after the folder opened\n",
-                seen.first_alarm - opened);
-    EXPECT_LE(seen.first_alarm - opened, 6.0);
-    EXPECT_EQ(rizedez_starts(), 1);
+    ASSERT_NO_FATAL_FAILURE(rings_once_opened(data_, due, as_icon));
 }
 
 #else

@@ -158,16 +158,7 @@ TEST_F(CartellaChiusa, AtAClickThatWritesASettingThenAFormulaKeptAtOff) {
     ASSERT_NO_FATAL_FAILURE(apri_cartella());
 
     premi(f, tasti::kFunzioni, fz::Rpn);
-    premi(f, "apri_f");
-    for (int i = 0; i < 5; ++i)
-        premi(f, tasti::kFunzioni, fz::LivelloSu);
-    premi(f, tasti::kRegistri, tasti::registro::A);
-    premi(f, tasti::kOperatori, 1);
-    premi(f, tasti::kRegistri, tasti::registro::A);
-    premi(f, tasti::kFunzioni, fz::LivelloSu);
-    premi(f, tasti::kFunzioni, fz::LivelloGiu);
-    ASSERT_EQ(sh().formule[5], "A*A");
-    premi(f, tasti::kFunzioni, fz::Rpn);
+    ASSERT_NO_FATAL_FAILURE(scrivi_a_per_a(f));
     ui::app().dispatch([&] { f.off_Click(); });
     EXPECT_EQ(shown(), detto);
     EXPECT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 4) +
