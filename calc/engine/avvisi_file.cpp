@@ -133,15 +133,17 @@ bool in_uscita() {
     return uscita_in_corso();
 }
 
+bool chiedi_riprova(const std::string& testo) {
+    constexpr int kRiprovaAnnulla = 5, kAttenzione = 48, kRiprova = 4;
+    return ui::msgbox(con_riprova(testo), kRiprovaAnnulla | kAttenzione) == kRiprova;
+}
+
 bool scrivi_o_riprova(const std::string& percorso, const std::function<bool()>& scrivi) {
     if (!in_uscita()) return scrivi_o_avvisa(percorso, scrivi);
-    constexpr int kRiprovaAnnulla = 5, kAttenzione = 48, kRiprova = 4;
     for (;;) {
         int errore = 0;
         if (prova_a_scrivere(scrivi, errore)) return true;
-        if (ui::msgbox(con_riprova(testo_non_aperto(percorso, errore)),
-                       kRiprovaAnnulla | kAttenzione) != kRiprova)
-            return false;
+        if (!chiedi_riprova(testo_non_aperto(percorso, errore))) return false;
     }
 }
 

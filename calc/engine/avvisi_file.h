@@ -66,6 +66,8 @@ std::string testo_impostazioni_lasciate(const std::string& nativo, int errore, b
 // `testo` followed by the offer to try again before the program closes, for
 // a message with Retry and Cancel.
 std::string con_riprova(const std::string& testo);
+// Shows con_riprova(testo) with Retry and Cancel: true for Retry.
+bool chiedi_riprova(const std::string& testo);
 
 // The exit of the run has begun (true) or a new run starts (false). While
 // the exit runs, a write of what it saves that fails offers to try again.

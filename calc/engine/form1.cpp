@@ -577,20 +577,21 @@ void Form1::off_Click() {
 void Form1::impostazioni_per_uscita() {
     if (impostazioni_chieste_ || !impostazioni::non_letto()) return;
     impostazioni_chieste_ = true;
+    // The exit's own tries alone read the file from here: a look of the timer
+    // while a message waits would leave Retry nothing to read, or change the
+    // menus in the middle of the unload.
+    c("rilettura").set_enabled(false);
     const std::string nativo = rt::native_path(impostazioni::percorso());
-    constexpr int kRiprovaAnnulla = 5, kAttenzione = 48, kRiprova = 4;
     for (;;) {
         errno = 0;
         if (impostazioni::rileggi()) {
-            c("rilettura").set_enabled(false);
             applica_impostazioni();
             return;
         }
         const int errore = errno;
         // What the session then saves is what its own menus say.
         const bool perso = !c("uscita").checked();
-        const std::string t = testo_impostazioni_lasciate(nativo, errore, perso);
-        if (ui::msgbox(con_riprova(t), kRiprovaAnnulla | kAttenzione) != kRiprova) return;
+        if (!chiedi_riprova(testo_impostazioni_lasciate(nativo, errore, perso))) return;
     }
 }
 

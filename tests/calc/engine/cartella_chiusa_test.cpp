@@ -259,8 +259,11 @@ TEST_F(CartellaChiusa, AtTheExitSettingsStillUnreadAreToldAndOfferedAnotherTry) 
     ASSERT_NO_FATAL_FAILURE(scrivi_a_per_a(f));
     fakes_.dialogs->shown.clear();
     int aperti = 0;
+    // The program's timers go on while a message waits, as on the screen:
+    // a look of the start's timer at the file must not take what Retry reads.
     fakes_.dialogs->while_open = [&](const std::string&) {
         if (++aperti == 2) ::chmod(impostazioni().c_str(), 0600);
+        ui::app().advance(1500);
     };
     fakes_.dialogs->answers = {4, 4};
     ui::app().dispatch([&] { f.off_Click(); });
@@ -383,6 +386,26 @@ TEST_F(CartellaChiusa, AToolWindowOpenedWhileClosedKeepsItsSavedRecords) {
         EXPECT_EQ(shown(), (std::vector<std::string>{non_letto, testo_file_lasciato(stato_file)}));
         EXPECT_EQ(rt::read_file(stato_file), salvato);
         ui::app().dispatch([&] { g.off_Click(); });
+        EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
+
+        // The settings file unread at start: the window, opened before the
+        // user's choice to load at start is known, shows its first-run look;
+        // the settings read since ask to load and to save, and its closing
+        // leaves the saved records as they are.
+        ASSERT_EQ(::chmod(impostazioni().c_str(), 0), 0);
+        Form1& h = avvia();
+        ui::Form& senza_scelta = w.apri();
+        ASSERT_EQ(::chmod(impostazioni().c_str(), 0600), 0);
+        ui::app().advance(1000);
+        ASSERT_TRUE(h.c("apertura").checked());
+        ASSERT_TRUE(h.c("uscita").checked());
+        const std::size_t prima = shown().size();
+        senza_scelta.unload();
+        ui::app().do_events();
+        EXPECT_EQ(std::vector<std::string>(shown().begin() + prima, shown().end()),
+                  std::vector<std::string>{testo_file_lasciato(stato_file)});
+        EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
+        ui::app().dispatch([&] { h.off_Click(); });
         EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
     }
     EXPECT_TRUE(nessun_ripiego());
