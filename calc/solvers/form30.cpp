@@ -470,6 +470,7 @@ void Form30::run_Click() {
     }
     if (in_corsa_) return;
     suono();
+    livello_scelto_ = c("Precisione").list_index();
     c("Label49").set_visible(false);
     c("Label48").set_caption(c("Precisione").text());
     c("scomponi").set_visible(false);
@@ -491,7 +492,7 @@ void Form30::run_Click() {
     }
     in_corsa_ = true;
     if (!risolutore.inizia(a, scomposizione == -1)) {
-        // A stopped step-by-step run keeps the precision level.
+        // A stopped step-by-step run leaves the precision level chosen.
         pulizia(!(scomposizione == -1 && risolutore.interrotto()));
         return;
     }
@@ -613,11 +614,11 @@ void Form30::pulizia(bool azzera_precisione) {
         c(nome).set_visible(true);
         c(nome).set_enabled(true);
     }
-    if (azzera_precisione) {
-        livello_da_codice_ = true;
-        c("Precisione").set_list_index(0);
-        livello_da_codice_ = false;
-    }
+    // The list shows the level a step-by-step run raised it to while the run
+    // goes; the next run starts from the level the user chose, not from that.
+    livello_da_codice_ = true;
+    c("Precisione").set_list_index(azzera_precisione ? 0 : livello_scelto_);
+    livello_da_codice_ = false;
 }
 
 void Form30::scomponi_Click() {
@@ -656,7 +657,9 @@ void Form30::canc_m_Click() {
 }
 
 void Form30::Precisione_Click() {
-    if (!livello_da_codice_) suono();
+    if (livello_da_codice_) return;
+    suono();
+    livello_scelto_ = c("Precisione").list_index();
 }
 
 void Form30::trasforma() {

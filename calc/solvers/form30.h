@@ -143,12 +143,17 @@ class Form30 : public ui::Form {
     void svuota_righe_da_risolvere();
     // A typed root part (Text9, Text10) read into `parte` and shown formatted.
     void parte_data(const char* nome, double& parte);
+    // The end of a run: the precision level goes back to 0, or (a stopped
+    // step-by-step run) to the level chosen.
     void pulizia(bool azzera_precisione = true);
     void altezza_normale();
     void leggi_stato();
     void scrivi_stato();
 
     bool livello_da_codice_ = false;
+    // The precision level the user chose: the list's when a run starts, or
+    // picked since (a step-by-step run then shows its own level in the list).
+    int livello_scelto_ = 0;
     bool in_corsa_ = false;
 };
 

@@ -970,6 +970,111 @@ TEST_F(Form30Test, BreakAtAnyTurnOfAStepByStepRunEndsIt) {
     }
 }
 
+// A step-by-step run raises the precision level and shows it in the list.
+// Stopped with "break" at any turn of the event loop it gives (the search for
+// the degree, the search for its roots, the wait after a root), it leaves the
+// list at the level chosen before it, or at the one picked while it waited,
+// and the run at once after it shows the rows and the level a new window's
+// run at once from that level shows.
+TEST_F(Form30Test, AStoppedStepByStepRunLeavesTheChosenLevel) {
+    // Runs from level 0 whose first root is shown at level 1.
+    const std::vector<std::vector<double>> casi = {
+        {1033.8583111156188, -34.666560797077587, 0.007772137330694001},
+        {-153.7734375, -375.890625, -364.5, -175.5, -42, -4},
+    };
+    struct Risultato {
+        std::vector<std::string> righe;
+        std::string livello;
+    };
+    auto polinomio = [&](const std::vector<double>& a) {
+        f->coefficienti = {};
+        for (std::size_t k = 0; k < a.size(); ++k)
+            f->coefficienti[k] = a[k];
+    };
+    auto nuova_finestra = [&] {
+        ASSERT_TRUE(f->unload());
+        f = &ui::app().form<Form30>();
+        f->show();
+        f->c("sup").click();
+    };
+    auto run_da = [&](const std::vector<double>& a, int livello) {
+        polinomio(a);
+        f->c("Precisione").user_select(livello);
+        f->c("run").click();
+        return Risultato{righe(), f->c("Label48").caption()};
+    };
+    // The event loop's turns counted from "scom", as in the test above.
+    int turni = 0, conteggio = 0;
+    std::function<void(int, int)> conta = [&](int al, int mio) {
+        if (mio != conteggio) return;
+        if (turni++ == al) {
+            f->c("break").click();
+            return;
+        }
+        ui::app().post([&conta, al, mio] { conta(al, mio); });
+    };
+    auto conta_da_ora = [&](int al) {
+        turni = 0;
+        const int mio = ++conteggio;
+        ui::app().post([&conta, al, mio] { conta(al, mio); });
+    };
+    f->show();
+    f->c("sup").click();
+    for (const auto& a : casi) {
+        SCOPED_TRACE(a[0]);
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        const Risultato da0 = run_da(a, 0);
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        const Risultato da3 = run_da(a, 3);
+        ASSERT_NO_FATAL_FAILURE(nuova_finestra());
+        polinomio(a);
+        f->c("Precisione").user_select(0);
+        conta_da_ora(-1);
+        f->c("scomponi").click();
+        const int tutti = turni;
+        ASSERT_EQ(f->scomposizione_sospesa, -1);
+        ASSERT_EQ(f->c("Precisione").text(), "1");
+        f->c("break").click();
+
+        // `al` == tutti stops the run while it waits after its first root;
+        // `scelto_in_attesa` is a level picked then, before "break".
+        struct Fermata {
+            int al, scelto_in_attesa;
+        };
+        std::vector<Fermata> fermate;
+        for (int al = 0; al <= tutti; ++al)
+            fermate.push_back({al, -1});
+        fermate.push_back({tutti, 3});
+        bool alzato = false;
+        for (const Fermata& fermata : fermate) {
+            SCOPED_TRACE(testing::Message() << fermata.al << " " << fermata.scelto_in_attesa);
+            polinomio(a);
+            f->c("Precisione").user_select(0);
+            conta_da_ora(fermata.scelto_in_attesa < 0 ? fermata.al : -1);
+            f->c("scomponi").click();
+            if (fermata.scelto_in_attesa >= 0) {
+                ASSERT_EQ(f->scomposizione_sospesa, -1);
+                f->c("Precisione").user_select(fermata.scelto_in_attesa);
+                f->c("break").click();
+            }
+            while (turni <= fermata.al)
+                ui::app().do_events();
+            ASSERT_EQ(f->scomposizione_sospesa, 0);
+            ASSERT_TRUE(f->c("run").enabled());
+            alzato = alzato || f->c("Label48").caption() != "0";
+            const int scelto = std::max(fermata.scelto_in_attesa, 0);
+            EXPECT_EQ(f->c("Precisione").text(), std::to_string(scelto));
+            const Risultato dopo = run_da(a, scelto);
+            const Risultato& atteso = scelto == 0 ? da0 : da3;
+            EXPECT_EQ(dopo.righe, atteso.righe);
+            EXPECT_EQ(dopo.livello, atteso.livello);
+            EXPECT_TRUE(fakes.dialogs->shown.empty());
+        }
+        // Some of those runs were stopped after their level was raised.
+        EXPECT_TRUE(alzato);
+    }
+}
+
 // Random polynomials, each run at once by a window of its own, then by a
 // window that first ran another polynomial step by step for a few roots and
 // stopped it: the run at once, and the run step by step to its end, show the
