@@ -1,5 +1,6 @@
-// StartUp: adds or removes the desktop's autostart entry for the monitor,
-// by the monitor's key StartUp ("True" or "False").
+// StartUp: adds or removes the desktop's autostart entry for the monitor, as
+// its one argument says ("True" or "False", the monitor's choice in hand), or,
+// started without one, as the monitor's key StartUp in the store says.
 #include <cstdlib>
 #include <string>
 
@@ -7,13 +8,14 @@
 #include "platform/runtime/numtext.h"
 #include "platform/services/real.h"
 
-int main() {
+int main(int argc, char** argv) {
     const std::string folder = svc::executable_folder();
     svc::Registry services = svc::make_real_services(folder);
     svc::install(services);
     // A store that cannot be read (or holds no choice) answers the mark: the
     // entry is left as it is, never taken away for a choice nobody made.
-    const std::string stored = services.store->get("Tempallo", "posizione", "StartUp", "\x01");
+    const std::string stored =
+        argc > 1 ? argv[1] : services.store->get("Tempallo", "posizione", "StartUp", "\x01");
     if (stored == "\x01") return 1;
     std::string key = rt::lcase(rt::trim(stored));
     const char* config = std::getenv("XDG_CONFIG_HOME");

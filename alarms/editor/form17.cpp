@@ -372,12 +372,7 @@ void Main() {
     if (allarme.yes()) return esci(kMessaggioRizedez);
     // An alarm window that may be open, its guard without an answer: the
     // editor does not write the file under it.
-    if (allarme.unknown()) {
-        libera_stp();
-        messaggio(testo_guardia_ignota(kRizedez, allarme.error), 48, "scheduler");
-        a.end();
-        return;
-    }
+    if (allarme.unknown()) return esci(testo_guardia_ignota(kRizedez, allarme.error).c_str());
 
     Lettura letta = carica_tabella();
     if (letta.stato == StatoFile::Vecchio) return esci(kMessaggioVecchio);

@@ -846,14 +846,20 @@ void Tempallo::Check2_Click() {
         return;
     }
     c("mnu_start").set_checked(c("Check2").value() == 1);
-    salva("StartUp", testo_bool(c("mnu_start").checked()));
-    svc::get().processes->start(cartella_eseguibili() + "/StartUp", {});
+    scegli_avvio();
 }
 
 void Tempallo::mnu_start_Click() {
     c("mnu_start").set_checked(!c("mnu_start").checked());
-    salva("StartUp", testo_bool(c("mnu_start").checked()));
-    svc::get().processes->start(cartella_eseguibili() + "/StartUp", {});
+    scegli_avvio();
+}
+
+void Tempallo::scegli_avvio() {
+    // The helper is told the choice itself: a store that cannot be written
+    // changes nothing of what it puts in place.
+    const std::string scelta = testo_bool(c("mnu_start").checked());
+    salva("StartUp", scelta);
+    svc::get().processes->start(cartella_eseguibili() + "/StartUp", {scelta});
 }
 
 void Tempallo::Iconizza(const std::string& tip) {

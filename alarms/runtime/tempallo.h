@@ -100,6 +100,9 @@ class Tempallo : public ui::Form {
     void IconInTray_MouseMove(int message);
     void mnu_open_Click();
     void mnu_start_Click();
+    // The choice of "Launch on StartUp" stored and handed to the helper that
+    // puts the autostart entry in place or takes it away.
+    void scegli_avvio();
     void mnu_exit_Click();
     void Iconizza(const std::string& tip);
     void DistruggiIcona();

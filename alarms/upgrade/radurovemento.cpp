@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -82,8 +83,10 @@ bool sostituisci_dati(const rt::Bytes& nuovo, const rt::Bytes* vecchio, std::str
                       std::string& errore) {
     const std::string dati = cartella() + "/Tempallo.dat";
     std::unique_ptr<svc::Locks::Held> held;
+    // A failure says its file and why, as the suite tells it.
+    const auto non_scritto = [&] { errore = std::string(kNonScrivibile) + "\n" + testo_guasto(); };
     if (!tieni_luchetto(held, dati)) {
-        errore = kNonScrivibile;
+        non_scritto();
         return false;
     }
     std::vector<rt::FileChange> insieme = {{dati, nuovo}};
@@ -95,8 +98,10 @@ bool sostituisci_dati(const rt::Bytes& nuovo, const rt::Bytes* vecchio, std::str
         }
         insieme.push_back({backup, *vecchio});
     }
+    errno = 0;
     if (!rt::write_files_together(insieme)) {
-        errore = kNonScrivibile;
+        segna_guasto(dati, false, errno);
+        non_scritto();
         return false;
     }
     return true;
@@ -147,8 +152,7 @@ std::string esegui_conversione(Conversione conv) {
                 return messaggio_errore(errore);
             std::string nota;
             if (cerca_file(apr).file()) {
-                if (cerca_file(dir + "/apr98z.bkp").nothing() &&
-                    std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
+                if (rt::rename_keeping(apr, dir + "/apr98z.bkp"))
                     nota = "\napr98z.dmc \u00E8 ora apr98z.bkp / apr98z.dmc is now apr98z.bkp";
                 else
                     nota = "\napr98z.dmc resta al suo posto / apr98z.dmc stays in place";
@@ -173,10 +177,12 @@ std::string esegui_conversione(Conversione conv) {
             std::string backup;
             if (!sostituisci_dati(*e.file, nullptr, backup, errore))
                 return messaggio_errore(errore);
-            if (cerca_file(dir + "/apr98z.bkp").nothing() &&
-                std::rename(apr.c_str(), (dir + "/apr98z.bkp").c_str()) == 0)
+            if (rt::rename_keeping(apr, dir + "/apr98z.bkp"))
                 return "Conversione eseguita: i vecchi dati sono in apr98z.bkp.\n"
                        "Conversion done: the old data are in apr98z.bkp.";
+            if (errno != EEXIST)
+                return "Conversione eseguita: i vecchi dati restano in apr98z.dmc.\n"
+                       "Conversion done: the old data stay in apr98z.dmc.";
             return "Conversione eseguita: apr98z.bkp esiste gi\u00E0, i vecchi dati restano in "
                    "apr98z.dmc.\nConversion done: apr98z.bkp exists already, the old data stay "
                    "in apr98z.dmc.";
@@ -203,13 +209,12 @@ void Radurovemento::Command1_Click() {
     } else {
         esito = esegui_conversione(conv);
         if (conv != Conversione::SorgenteB && conv != Conversione::SorgenteA) {
-            // The settings file of the sub-folder Tempallo is set aside.
-            // A copy set aside before, or one that cannot be looked at, is
-            // never replaced: the file then stays where it is.
+            // The settings file of the sub-folder Tempallo is set aside. A
+            // copy set aside before is never replaced: the file then stays
+            // where it is.
             const std::string sub = cartella() + "/Tempallo/apr98z.dmc";
-            const std::string copia = cartella() + "/Tempallo/apr98z.bkp";
-            if (cerca_file(sub).file() && cerca_file(copia).nothing())
-                std::rename(sub.c_str(), copia.c_str());
+            if (cerca_file(sub).file())
+                rt::rename_keeping(sub, cartella() + "/Tempallo/apr98z.bkp");
         }
     }
     messaggio(esito, 64, "radurove");

@@ -92,7 +92,7 @@ rt::Lookup cerca_file(const std::string& path) {
     if (name.find_first_of("*?") == std::string::npos) return rt::look_up(native);
     std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
     if (folder.empty()) folder = "/";
-    std::error_code ec;
+    std::error_code ec, ignoto;
     std::filesystem::directory_iterator it(folder, ec);
     for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
@@ -100,11 +100,13 @@ rt::Lookup cerca_file(const std::string& path) {
         if (fnmatch(name.c_str(), entry.c_str(), 0) != 0) continue;
         std::error_code tipo;
         if (it->is_regular_file(tipo)) return {rt::Lookup::Found::file, 0};
+        if (tipo && !ignoto) ignoto = tipo;
     }
-    // A folder that is not there holds no file; one that cannot be read
-    // leaves no answer.
+    // A folder that is not there holds no file; one that cannot be read, or
+    // a match whose kind cannot be told, leaves no answer.
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
         return {rt::Lookup::Found::unknown, ec.value()};
+    if (ignoto) return {rt::Lookup::Found::unknown, ignoto.value()};
     return {rt::Lookup::Found::nothing, 0};
 }
 

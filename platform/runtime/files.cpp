@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -534,6 +535,10 @@ bool make_folders(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return folder_exists(path);
+}
+
+bool rename_keeping(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool remove_file(const std::string& path) {

@@ -89,6 +89,10 @@ Lookup look_up(const std::string& path);
 bool folder_exists(const std::string& path);
 bool make_folders(const std::string& path);
 bool remove_file(const std::string& path);
+// Gives the file at `from` the name `to` where `to` names nothing: never
+// over a file put there meanwhile. False otherwise, errno set (EEXIST where
+// `to` is taken), and the file keeps its name.
+bool rename_keeping(const std::string& from, const std::string& to);
 // A file that exists but cannot be read (permissions, a folder's rights).
 bool unreadable_file(const std::string& path);
 // Keeps a copy of the file's bytes beside it as path + ".bad" (".bad2",

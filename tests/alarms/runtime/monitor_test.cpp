@@ -655,6 +655,8 @@ TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
     f->c("Check2").click();
     EXPECT_EQ(key("Tempallo", "StartUp"), "True");
     EXPECT_EQ(started("StartUp"), 1);
+    // The helper is handed the choice itself, whatever the store keeps.
+    EXPECT_EQ(fakes_.processes->started.back().args, std::vector<std::string>{"True"});
     f->c("piccolo").click();
     EXPECT_EQ(f->height(), 600);  // only the row of the labels inside
     EXPECT_LT(f->client_height(), f->c("italiano").top());

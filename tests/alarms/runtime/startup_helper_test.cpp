@@ -23,6 +23,7 @@ enum class Store { kOn, kOff, kNoChoice, kFolderInItsPlace };
 struct Case {
     const char* name;
     Store store;
+    const char* choice;  // the argument the monitor hands over; none: nullptr
     bool entry_before;
     bool entry_after;
     int exit_code;
@@ -31,14 +32,17 @@ struct Case {
 TEST(StartUpHelper, TheEntryFollowsTheStoreAndStaysWhereTheStoreCannotTell) {
     const std::string helper = std::string(QUORVANT_SUITE_DIR) + "/StartUp";
     const Case cases[] = {
-        {"on", Store::kOn, false, true, 0},
-        {"off", Store::kOff, true, false, 0},
-        {"off, no entry", Store::kOff, false, false, 0},
+        {"on", Store::kOn, nullptr, false, true, 0},
+        {"off", Store::kOff, nullptr, true, false, 0},
+        {"off, no entry", Store::kOff, nullptr, false, false, 0},
         // The monitor's save of the choice did not reach the store.
-        {"no choice stored", Store::kNoChoice, true, true, 1},
-        {"no choice stored, no entry", Store::kNoChoice, false, false, 1},
+        {"no choice stored", Store::kNoChoice, nullptr, true, true, 1},
+        {"no choice stored, no entry", Store::kNoChoice, nullptr, false, false, 1},
         // A store that cannot be read.
-        {"store unreadable", Store::kFolderInItsPlace, true, true, 1},
+        {"store unreadable", Store::kFolderInItsPlace, nullptr, true, true, 1},
+        // The choice handed over rules, whatever the store can tell.
+        {"on handed over, store unreadable", Store::kFolderInItsPlace, "True", false, true, 0},
+        {"off handed over, store on", Store::kOn, "False", true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,8 +69,10 @@ TEST(StartUpHelper, TheEntryFollowsTheStoreAndStaysWhereTheStoreCannotTell) {
         const std::string before = "[Desktop Entry]\nType=Application\nName=Tempallo\n";
         if (c.entry_before) write_text(entry, before);
 
+        std::vector<std::string> args = {helper};
+        if (c.choice) args.push_back(c.choice);
         const pid_t pid = processo_reale::spawn(
-            {helper},
+            args,
             processo_reale::environment({"XDG_DATA_HOME=" + (temp / "data"),
                                          "XDG_CONFIG_HOME=" + (temp / "config"),
                                          "HOME=" + (temp / "home")}),
@@ -78,10 +84,10 @@ TEST(StartUpHelper, TheEntryFollowsTheStoreAndStaysWhereTheStoreCannotTell) {
         EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << read_text(temp / "log");
         EXPECT_EQ(fs::exists(entry), c.entry_after);
         // An entry left alone is left whole.
-        if (c.entry_before && c.entry_after && c.store != Store::kOn) {
+        if (c.entry_before && c.entry_after) {
             EXPECT_EQ(read_text(entry), before);
         }
-        if (c.entry_after && c.store == Store::kOn) {
+        if (c.entry_after && !c.entry_before) {
             EXPECT_NE(read_text(entry).find("Exec="), std::string::npos);
         }
     }

@@ -205,6 +205,10 @@ struct Refusal {
 
 class ToolRefuses : public Tool, public ::testing::WithParamInterface<Refusal> {};
 
+// The size limit the test sets answers a write beyond it as the system does
+// (EFBIG).
+const std::string kTroppoGrande = "File troppo grande";
+
 TEST_P(ToolRefuses, EveryFileStaysAsItWas) {
     const Refusal& r = GetParam();
     r.arrange(*this, fakes_);
@@ -213,6 +217,11 @@ TEST_P(ToolRefuses, EveryFileStaysAsItWas) {
     if (std::string(r.name) == "full_disk") {
         edtest::FileSizeLimit full(4096);
         run(r.button);
+        // The file and why, as the suite tells it.
+        EXPECT_NE(last_message().find("the new file cannot be written\n" + folder_ +
+                                      "/Tempallo.dat: " + kTroppoGrande),
+                  std::string::npos)
+            << last_message();
     } else {
         run(r.button);
     }

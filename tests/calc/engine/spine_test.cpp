@@ -129,6 +129,9 @@ TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
     touch(folder + "/.hidden");
     std::filesystem::create_directories(folder + "/cartella");
     touch(folder + "/file");
+    // A match whose kind cannot be told: a link that leads to itself.
+    std::filesystem::create_directories(folder + "/anello");
+    std::filesystem::create_symlink("x.jpg", folder + "/anello/x.jpg");
     const struct {
         std::string nome;
         F trovato;
@@ -137,6 +140,7 @@ TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
         {"\\cartella", F::unknown},       {"\\prog.prb", F::nothing}, {"\\*.pra", F::file},
         {"\\prog.pr?", F::file},          {"\\*.prg", F::nothing},    {"\\.hid*", F::nothing},
         {"\\nowhere\\*.pra", F::nothing}, {"\\file\\x", F::nothing},  {"\\file\\*.pra", F::nothing},
+        {"/anello\\*.jpg", F::unknown},
     };
     for (const auto& c : casi)
         EXPECT_EQ(cerca_file(folder + c.nome).found, c.trovato) << c.nome;

@@ -326,6 +326,21 @@ TEST_F(FileSets, ANoteThatIsNotWholeDoesNothing) {
     EXPECT_TRUE(fs::exists(path("sub/outside")));
 }
 
+// A file set aside under a name that is taken keeps its own name, and the
+// file there stays whole; a free name takes it.
+TEST_F(FileSets, ARenameKeepingNeverGoesOverAFile) {
+    put("a", "old");
+    put("b", "kept");
+    errno = 0;
+    EXPECT_FALSE(rt::rename_keeping(path("a"), path("b")));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(get("a"), "old");
+    EXPECT_EQ(get("b"), "kept");
+    EXPECT_TRUE(rt::rename_keeping(path("a"), path("c")));
+    EXPECT_EQ(get("c"), "old");
+    EXPECT_FALSE(fs::exists(path("a")));
+}
+
 TEST_F(FileSets, NumberedNamesAndExistingReads) {
     EXPECT_EQ(rt::free_numbered_name(path("T"), ".bkp"), path("T.bkp"));
     put("T.bkp", "1");
