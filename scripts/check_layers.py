@@ -6,10 +6,14 @@ use), in each build folder given (CI: its gcc build and its clang Debug build):
 - links, as the linker takes them: every word of every link in build.ninja of
   a layer folder's target (libraries, programs, its layer probe) is tied to
   the folder's row or the toolchain's own, or it is a fault that names it, as
-  is every command of a link line that the check cannot read as a link;
+  is every command of a link line (split as the shell splits it) that is
+  neither such a link nor CMake's own step on what the link makes; the
+  target's steps before and after its link (PRE_LINK, POST_BUILD) are judged
+  so too, and there a link is a fault;
 - symbols: what each static library of a layer folder uses (nm, weak and
   common ones too) is defined only by libraries its row allows.
-Also a folder with sources outside the table, a #line directive or line marker
+Also a folder with sources outside the table, a CMakeCache.txt among the
+sources (not in a build folder), a #line directive or line marker
 the compiler reads, and a production source naming a test fake are faults.
 Prints "path:line: message" per fault and exits 1 when there is any.
 Usage: check_layers.py [--build <build folder, configured and built>]... [project root]
@@ -65,8 +69,21 @@ def skipped_dir(root, rel, builds=()):
     given, one CMake configured, or a top folder named build...)."""
     top = rel.split("/", 1)[0]
     path = os.path.join(root, rel)
-    return top.startswith(".") or top.startswith("build") or realpath(path) in builds or \
-        os.path.isfile(os.path.join(path, "CMakeCache.txt"))
+    return top.startswith(".") or top.startswith("build") or realpath(path) in builds or configured_build(path)
+
+
+def configured_build(path):
+    """Whether a folder is one CMake configured as a build folder: its cache
+    there names it as the cache's folder, and it holds no CMakeLists.txt. A
+    cache anywhere else (copied in, or a build configured into a folder of
+    the sources) leaves the folder among the sources, where the walk finds
+    the cache and check() names it."""
+    cache = os.path.join(path, "CMakeCache.txt")
+    if not os.path.isfile(cache) or os.path.isfile(os.path.join(path, "CMakeLists.txt")):
+        return False
+    with open(cache, encoding="utf-8", errors="replace") as f:
+        home = re.search(r"^CMAKE_CACHEFILE_DIR:\w+=(.*)$", f.read(), re.M)
+    return home is not None and realpath(home.group(1)) == realpath(path)
 
 
 def walk(root, builds=()):
@@ -750,28 +767,90 @@ def read_ninja(build):
     return statements, rules, top
 
 
-def link_words(statement, rules, top):
-    """The words of a statement's command, its response file read in. The
-    target's own steps before and after its link (PRE_LINK, POST_BUILD: its
-    custom commands) are not the link: each stands as ":"."""
+class Operator(str):
+    """A control or redirection operator of the shell (&&, ||, ;, |, &, <, >,
+    parentheses), or the bound of a target's step, among a line's words."""
+
+
+# The shell's operators, and the bounds of a target's steps in a line.
+SHELL_OPERATOR = re.compile(r"&&|\|\||;;|[;&|<>()]")
+STEP_START, STEP_END = "\x02", "\x03"
+
+
+def shell_words(text):
+    """The words of a command line as the shell reads them: quotes and
+    backslashes taken off, each operator an Operator of its own."""
+    words, word, k = [], None, 0
+
+    def add(piece):
+        nonlocal word
+        word = (word or "") + piece
+
+    while k < len(text):
+        c = text[k]
+        op = SHELL_OPERATOR.match(text, k)
+        if c in " \t\n" or op or c in (STEP_START, STEP_END):
+            if word is not None:
+                words.append(word)
+            word = None
+            if op or c in (STEP_START, STEP_END):
+                words.append(Operator(op.group() if op else c))
+            k = op.end() if op else k + 1
+        elif c == "\\":
+            add(text[k + 1:k + 2])
+            k += 2
+        elif c == "'":
+            end = text.find("'", k + 1) % (len(text) + 1)
+            add(text[k + 1:end])
+            k = end + 1
+        elif c == '"':
+            k += 1
+            add("")
+            while k < len(text) and text[k] != '"':
+                if text[k] == "\\" and text[k + 1:k + 2] in ("$", "`", '"', "\\"):
+                    k += 1
+                add(text[k])
+                k += 1
+            k += 1
+        else:
+            add(c)
+            k += 1
+    if word is not None:
+        words.append(word)
+    return words
+
+
+def link_commands(statement, rules, top):
+    """The commands of a statement's line as the shell runs them, each as
+    (its words, whether it is one of the target's own steps before or after
+    the link: PRE_LINK, POST_BUILD, its custom commands), the response file
+    read in."""
     rule, outs, ins, bindings = statement
 
     def var(name):
-        if name in ("PRE_LINK", "POST_BUILD"):
-            return ":"
         if name in ("in", "out"):
             return " ".join(shlex.quote(p) for p in (ins if name == "in" else outs))
         if name in bindings:
-            return ninja_expand(bindings[name], lambda n: top.get(n, ""))
+            value = ninja_expand(bindings[name], lambda n: top.get(n, ""))
+            return f" {STEP_START} {value} {STEP_END} " if name in ("PRE_LINK", "POST_BUILD") else value
         if name in rules.get(rule, {}):
             return ninja_expand(rules[rule][name], var)
         return top.get(name, "")
 
-    words = shlex.split(var("command"))
+    words = shell_words(var("command"))
     if "rspfile" in rules.get(rule, {}):
         at = words.index("@" + var("rspfile")) if "@" + var("rspfile") in words else len(words)
         words[at:at + 1] = shlex.split(var("rspfile_content"))
-    return words
+    commands, command, step = [], [], 0
+    for w in words + [Operator(";")]:
+        if not isinstance(w, Operator):
+            command.append(w)
+            continue
+        if command:
+            commands.append((command, step > 0))
+        command = []
+        step += (w == STEP_START) - (w == STEP_END)
+    return commands
 
 
 def flag_values(words, flag):
@@ -790,7 +869,7 @@ class Links:
         statements, rules, top = read_ninja(build)
         self.objects = {}  # object -> its source
         self.made = {}  # file a link makes -> (target, folder, kind)
-        self.links = []  # (target, folder, kind, words, its outputs)
+        self.links = []  # (target, folder, kind, its commands (link_commands), its outputs)
         self.package_dirs, self.package_files = {}, {}
         packages = []
         cache = os.path.join(build, "CMakeCache.txt")
@@ -817,17 +896,17 @@ class Links:
             if kind and sep:
                 for o in outs:
                     self.made[path(o)] = (target, folder, kind.group(1))
-                words = link_words(st, rules, top)
+                commands = link_commands(st, rules, top)
                 if target.startswith("layer_package_") and not folder:
-                    packages.append((target[14:], words))
+                    packages.append((target[14:], commands))
                 else:
-                    self.links.append((target, folder, kind.group(1), words, {path(o) for o in outs}))
-        for package, words in packages:
-            libs = words[words.index("-o") + 2:] if "-o" in words else []
-            for w in libs[:libs.index("&&") if "&&" in libs else len(libs)]:
-                file = self.library(w, words)
-                if file and realpath(file) not in self.objects:
-                    self.package_files[realpath(file)] = package
+                    self.links.append((target, folder, kind.group(1), commands, {path(o) for o in outs}))
+        for package, commands in packages:
+            for words, step in commands:
+                for w in words[words.index("-o") + 2:] if "-o" in words and not step else []:
+                    file = self.library(w, words)
+                    if file and realpath(file) not in self.objects:
+                        self.package_files[realpath(file)] = package
 
     def path(self, p):
         return os.path.normpath(os.path.join(self.build, p))
@@ -857,9 +936,12 @@ class Links:
                     return p
         return None
 
-    def judge(self, target, folder, kind, words, outs):
-        """The faults of one link line: each word that names a file or a flag
-        is tied to the folder's row or to the toolchain's own, or named."""
+    def judge(self, target, folder, kind, commands, outs):
+        """The faults of one link line: each command of it is CMake's own step
+        on what the link makes, or the toolchain's link (not in a step of the
+        target's, run from the build folder) whose every word that names a
+        file or a flag is tied to the folder's row or to the toolchain's own;
+        else it is named."""
         folder = folder or next((f for f in ALLOWED if target == "layer_probe_" + re.sub(r"\W", "_", f)), "")
         strict = folder in ALLOWED
         if not strict and not in_folders(folder or "-", UNRESTRICTED):
@@ -868,16 +950,20 @@ class Links:
         if not strict and not in_folders(folder, ["apps"]):
             return []
         uses = {folder, *ALLOWED[folder]} if strict else {f for f in ALLOWED if f != FAKES} | {"apps", *PACKAGES}
-        said, k = [], 0
-        while k < len(words):  # each command of the line
-            end = words.index("&&", k) if "&&" in words[k:] else len(words)
-            seg, k, items = words[k:end], end + 1, []
-            if seg == [":"] or self.own_step(seg, outs):
+        said, here = [], self.build
+        for seg, step in commands:
+            items = []
+            if seg == [":"] or self.own_step(seg, outs, here):
                 continue
-            if not seg or seg[0] not in self.programs:
-                shown = " ".join(seg[:3]) + (" …" if len(seg) > 3 else "")
-                said.append(f"{target} links through {shown or 'an empty command'}: a command that is neither the "
-                            f"toolchain's nor CMake's own step on what the link makes")
+            if seg[0] == "cd" and len(seg) == 2:  # the folder CMake runs a step in
+                here = os.path.normpath(os.path.join(here, seg[1]))
+                continue
+            shown = " ".join(seg[:3]) + (" …" if len(seg) > 3 else "")
+            if step or seg[0] not in self.programs or realpath(here) != realpath(self.build):
+                why = "a step before or after the link that is not CMake's own on what the link makes" if step else \
+                    f"a link run in {here}, not in the build folder" if seg[0] in self.programs else \
+                    "a command that is neither the toolchain's nor CMake's own step on what the link makes"
+                said.append(f"{target} links through {shown}: {why}")
                 continue
             it = iter(seg[1 + (seg[0] == self.ar):])  # ar's first word is what it does
             for w in it:
@@ -908,12 +994,26 @@ class Links:
         return [(f"{folder}/CMakeLists.txt", 0, f"{s}, outside its layer: {folder} may use {row} (cmake/layers.cmake)")
                 for s in dict.fromkeys(said)]
 
-    def own_step(self, seg, outs):
-        """Whether a command is CMake's own step on what the link makes
-        (cmake -E rm -f <the archive>): every word after the tool's name a
-        flag or an output of the link."""
-        return seg[:2] == [self.cmake, "-E"] and len(seg) > 2 and \
-            all(w.startswith("-") or self.path(w) in outs for w in seg[3:])
+    def own_step(self, seg, outs, here):
+        """Whether a command (run in `here`) is one of CMake's own steps, as its
+        link rules and a target's steps before and after the link write them,
+        none of which brings code into a link: cmake -E rm -f <what the link
+        makes>, echo <text>, touch <stamps>, copy or copy_if_different <what
+        the link makes>... <a place in the build folder that no link makes nor
+        reads>. A word the shell would expand ($, `) is none of them."""
+        if seg[:2] != [self.cmake, "-E"] or len(seg) < 3 or any("$" in w or "`" in w for w in seg):
+            return False
+        tool, args = seg[2], [os.path.normpath(os.path.join(here, w)) for w in seg[3:]]
+        if tool == "rm":
+            return seg[3:4] == ["-f"] and all(a in outs for a in args[1:])
+        if tool in ("echo", "touch"):
+            return tool == "echo" or bool(args)
+        if tool in ("copy", "copy_if_different") and len(args) > 1:
+            to = args[-1]
+            places = [to] + [os.path.join(to, os.path.basename(a)) for a in args[:-1]]
+            return all(a in outs for a in args[:-1]) and realpath(to).startswith(realpath(self.build) + os.sep) and \
+                not any(q in self.made or q in self.objects or q in outs for p in places for q in (p, realpath(p)))
+        return False
 
     def toolchain_dir(self, file, words):
         """Whether a file lies in a folder where the toolchain looks for the
@@ -1029,6 +1129,8 @@ def check(root, builds):
     files = list(walk(root, builds))
     project = Project(root, builds, files)
     faults = list(project.faults)
+    faults += [(path, 0, f"a configured build inside the sources ({os.path.dirname(path) or '.'})")
+               for path in files if os.path.basename(path) == "CMakeCache.txt"]
     check_includes(project, files, faults)
     check_fake_names(root, files, faults)
     for links in project.links:

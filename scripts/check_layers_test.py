@@ -221,6 +221,13 @@ def write_tree(root, files):
             f.write(text)
 
 
+def write_cache(root, folder, home):
+    """A CMakeCache.txt in root/folder, as CMake writes it for the build folder root/home."""
+    os.makedirs(os.path.join(root, folder), exist_ok=True)
+    with open(os.path.join(root, folder, "CMakeCache.txt"), "w") as f:
+        f.write(f"CMAKE_CACHEFILE_DIR:INTERNAL={os.path.join(root, home)}\nCMAKE_COMMAND:INTERNAL=cmake\n")
+
+
 def compiler():
     for cxx in (os.environ.get("CXX"), "c++", "g++", "clang++"):
         if cxx and shutil.which(cxx):
@@ -353,9 +360,30 @@ class CheckLayers(unittest.TestCase):
                 with open(os.path.join(root, path), "w") as f:
                     f.write('#include "calc/formula/f.h"\n')
             for folder in ("obj", "calc/tape/cmake-prova"):
-                with open(os.path.join(root, folder, "CMakeCache.txt"), "w") as f:
-                    f.write("CMAKE_COMMAND:INTERNAL=cmake\n")
+                write_cache(root, folder, folder)
             self.assertEqual(check_layers.check(root, given), [])
+
+    def test_a_cache_among_the_sources(self):
+        """A CMakeCache.txt in a folder of the sources that is no build folder
+        (one copied in, or a build configured into the folder) is named, and
+        the folder's files are still judged."""
+        tape, fakes = '#include "calc/formula/f.h"\n', '#include "platform/services/fakes/fakes.h"\n'
+        cases = [
+            ("a cache copied into calc/tape from another build", "calc/tape", "obj", tape,
+             tape_includes_formula("calc/tape/sola.h:1")),
+            ("a build configured into calc/tape", "calc/tape", "calc/tape", tape,
+             tape_includes_formula("calc/tape/sola.h:1")),
+            ("a cache copied into scripts, which has no CMakeLists.txt", "scripts", "obj", fakes,
+             ['scripts/sola.h:1: includes the test fakes "platform/services/fakes/fakes.h"']),
+        ]
+        for name, folder, home, header, expected in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, {**BASE, f"{folder}/sola.h": header})
+                build = configure(root)
+                write_cache(root, folder, home)
+                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+                self.assertEqual(sorted(found), sorted(expected + [
+                    f"{folder}/CMakeCache.txt:0: a configured build inside the sources ({folder})"]))
 
     def test_the_command_line(self):
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
@@ -617,14 +645,47 @@ LINK_TRY_CASES = [
           "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_extra STATIC extra.cc)\n"
           "target_link_libraries(q_engine_extra PRIVATE q_runtime)\n"
           "target_link_libraries(q_engine PRIVATE \"$<LINK_LIBRARY:WHOLE_ARCHIVE,q_engine_extra>\")\n"
-          "add_custom_command(TARGET q_engine PRE_LINK COMMAND ${CMAKE_COMMAND} -E echo prima)\n"
-          "add_custom_command(TARGET q_engine POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n",
+          "add_custom_command(TARGET q_engine PRE_LINK COMMAND ${CMAKE_COMMAND} -E echo prima\n"
+          "                  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/prima.stamp)\n"
+          "add_custom_command(TARGET q_engine POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n"
+          "add_custom_command(TARGET q_engine POST_BUILD\n"
+          "                  COMMAND ${CMAKE_COMMAND} -E copy_if_different libq_engine.a copia/libq_engine.a\n"
+          "                  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:q_engine> ${CMAKE_BINARY_DIR}/copia.a\n"
+          "                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)\n",
       "calc/engine/extra.cc": "namespace rt { int giro(int); }\nint extra() { return rt::giro(2); }\n",
       "apps/CMakeLists.txt":
           PROBE_TREE["apps/CMakeLists.txt"] + "add_executable(quorvant m.cpp)\ntarget_link_libraries(quorvant q_calc)\n"
           "add_custom_command(TARGET quorvant POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n",
       "apps/m.cpp": "int main() {}\n"},
      "Debug", ["layer_probe_calc_engine", "layer_probe_calc_tape", "quorvant"], []),
+    # A step before or after a link runs CMake's own commands on what the link
+    # makes, or it is refused by name.
+    ("steps before and after the links that archive, link or copy in code of their own",
+     {"platform/runtime/CMakeLists.txt":
+          "quorvant_library(q_runtime)\n"
+          "add_custom_command(TARGET q_runtime POST_BUILD COMMAND ${CMAKE_AR} q $<TARGET_FILE:q_runtime> "
+          "${CMAKE_BINARY_DIR}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o)\n"
+          "add_custom_command(TARGET q_runtime PRE_LINK COMMAND ${CMAKE_CXX_COMPILER} -shared -o "
+          "${CMAKE_CURRENT_BINARY_DIR}/libaltro.so -lQt6Core)\n",
+      "calc/engine/CMakeLists.txt":
+          "quorvant_library(q_engine DEPS q_runtime)\n"
+          "add_custom_command(TARGET q_engine POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy "
+          "${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a $<TARGET_FILE:q_engine>)\n",
+      "calc/formula/CMakeLists.txt":
+          "quorvant_library(q_formula DEPS q_tape)\n"
+          "add_custom_command(TARGET q_formula POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different "
+          "$<TARGET_FILE:q_formula> ${CMAKE_BINARY_DIR}/platform/runtime/libq_runtime.a)\n",
+      "calc/tape/CMakeLists.txt":
+          "quorvant_library(q_tape DEPS q_engine)\n"
+          "add_custom_command(TARGET q_tape PRE_LINK COMMAND ${CMAKE_COMMAND} -E create_symlink "
+          "${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a ${CMAKE_CURRENT_BINARY_DIR}/libq_tape.a)\n"
+          "add_custom_command(TARGET q_tape POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo fatto || ${CMAKE_AR} q "
+          "$<TARGET_FILE:q_tape> ${CMAKE_BINARY_DIR}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o)\n"},
+     "Debug", [],
+     ["q_runtime links through ", "ar q {build}/platform/runtime/libq_runtime.a …: a step before or after the link",
+      " -shared -o …: a step before or after the link",
+      "q_engine links through ", " -E copy …: a step", "q_formula links through ", " -E copy_if_different …: a step",
+      "q_tape links through ", " -E create_symlink …: a step", "ar q {build}/calc/tape/libq_tape.a …: a step"]),
     ("an upper shared library linked by its path through the linker",
      {"platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
                                           "add_library(q_services_sh SHARED s.cpp)\n",
