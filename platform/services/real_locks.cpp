@@ -2,12 +2,24 @@
 // system's abstract socket space, made of the user's id, the data folder and
 // the lock's name. A name is bound by one socket at a time, whatever the data
 // folder's rights; the system frees it when its holder ends, however it ends,
-// so a crashed program never leaves a stale lock, and nothing is ever left on
-// disk. The holder listens on its socket: another process finds it by a
-// connection, which tells the holder's user too, and one waiting for the lock
-// is woken by the system when the holder's socket closes.
+// so a crashed program never leaves a stale lock. The holder listens on its
+// socket: another process finds it by a connection, which tells the holder's
+// user too, and one waiting for the lock is woken by the system when the
+// holder's socket closes.
+//
+// An abstract name carries no rights: another user may bind it first. Where
+// the session gives the user a runtime folder of its own, closed to everyone
+// else ($XDG_RUNTIME_DIR), a lock is also a socket file in a folder made
+// there (quorvant-locks), which no other user can bind; it is taken first,
+// and the abstract name after it. A name held by another user is then not a
+// holder of ours: the lock is this process's by its socket file alone. A
+// process with no such folder still finds the holders of its own user by
+// the abstract name, which they bind too whenever it is free for them.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -131,94 +144,262 @@ void wait_for_release(int fd) {
     }
 }
 
+// The folder of this user's lock files: quorvant-locks in the runtime folder
+// that XDG_RUNTIME_DIR names, made when missing. Used only when both are
+// folders (not links) of this user that give no other user any right, so
+// that no other user can put a file there; empty otherwise.
+std::string private_folder() {
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (run == nullptr || run[0] != '/') return {};
+    auto own = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+               (st.st_mode & 077) == 0;
+    };
+    if (!own(run)) return {};
+    const std::string folder = std::string(run) + "/quorvant-locks";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return own(folder) ? folder : std::string{};
+}
+
+// Where a lock is found: its abstract name, and its socket file in the
+// private folder (`file_size` 0 where there is none, or where its path does
+// not fit an address) with the file beside it whose flock guards its taking.
+// The file's name is a hash of the data folder and one of the lock's name.
+struct Place {
+    sockaddr_un name{};
+    socklen_t name_size = 0;
+    sockaddr_un file{};
+    socklen_t file_size = 0;
+    std::string guard;
+};
+
+Place place_of(const std::string& own_folder, const std::string& folder, const std::string& name) {
+    Place p;
+    p.name_size = address_of(folder, name, p.name);
+    if (own_folder.empty()) return p;
+    char key[40];
+    std::snprintf(key, sizeof key, "/%016llx-%016llx",
+                  static_cast<unsigned long long>(fnv1a(folder)),
+                  static_cast<unsigned long long>(fnv1a(name)));
+    const std::string path = own_folder + key;
+    if (path.size() + 1 > sizeof p.file.sun_path) return p;
+    p.file.sun_family = AF_UNIX;
+    std::memcpy(p.file.sun_path, path.c_str(), path.size() + 1);
+    p.file_size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    p.guard = path + ".lock";
+    return p;
+}
+
+// What a try at a lock found: taken; held by a process of this user (`fd` a
+// connection to it); busy (its holder has too many waiting); gone (nobody
+// listens: a holder between its bind and its listen, or one just gone); or
+// failed (`error` why; EACCES: another user's socket holds the name).
+struct Found {
+    enum class Is { taken, held, busy, gone, failed };
+    Is is = Is::failed;
+    int fd = -1;
+    int error = 0;
+};
+
+Found found(Found::Is is, int fd = -1, int error = 0) {
+    return {is, fd, error};
+}
+
+// Binds the address, or finds who has it bound. `fd` of taken: the socket.
+Found try_address(const sockaddr_un& a, socklen_t n) {
+    const int fd = bind_name(a, n);
+    if (fd >= 0) return found(Found::Is::taken, fd);
+    if (errno != EADDRINUSE) return found(Found::Is::failed, -1, errno);
+    int result = 0;
+    const int holder = connect_to(a, n, result);
+    if (holder >= 0) return found(Found::Is::held, holder);
+    if (result == EAGAIN) return found(Found::Is::busy);
+    if (result == ECONNREFUSED) return found(Found::Is::gone);
+    return found(Found::Is::failed, -1, result);
+}
+
+// The lock's socket file, bound or its holder found under the flock of the
+// file beside it: a socket file nobody listens on was left by a holder that
+// ended, and of the processes that find it one only removes it and binds
+// its own, listening before the flock is let go.
+Found try_file(const Place& p) {
+    const int guard = ::open(p.guard.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (guard < 0) return found(Found::Is::failed, -1, errno);
+    while (::flock(guard, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            ::close(guard);
+            return found(Found::Is::failed, -1, error);
+        }
+    }
+    Found f = try_address(p.file, p.file_size);
+    if (f.is == Found::Is::gone) {
+        if (::unlink(p.file.sun_path) != 0 && errno != ENOENT) {
+            f = found(Found::Is::failed, -1, errno);
+        } else {
+            const int fd = bind_name(p.file, p.file_size);
+            f = fd >= 0 ? found(Found::Is::taken, fd) : found(Found::Is::failed, -1, errno);
+        }
+    }
+    ::close(guard);
+    return f;
+}
+
+// The sockets of a lock taken: its socket file's, its abstract name's; -1
+// for one not bound.
+struct Bound {
+    int file = -1;
+    int name = -1;
+    void close() {
+        if (file >= 0) ::close(file);
+        if (name >= 0) ::close(name);
+        file = name = -1;
+    }
+};
+
+// One try at a lock: its socket file first, where there is one, then its
+// abstract name. With the socket file bound, the name bound by another user,
+// or by a socket that accepts no more or does not listen, is not a holder
+// of ours: the lock is taken by the file alone. Taken: `bound` its sockets.
+Found try_lock(const Place& p, Bound& bound) {
+    if (p.file_size != 0) {
+        Found f = try_file(p);
+        if (f.is == Found::Is::taken) {
+            bound.file = f.fd;
+        } else if (f.is != Found::Is::failed) {
+            return f;
+        }
+        // A private folder that cannot be used now: the abstract name alone.
+    }
+    for (int attempt = 0;; ++attempt) {
+        Found n = try_address(p.name, p.name_size);
+        if (n.is == Found::Is::taken) {
+            bound.name = n.fd;
+            return found(Found::Is::taken);
+        }
+        if (bound.file >= 0) {
+            if (n.is == Found::Is::busy || (n.is == Found::Is::failed && n.error == EACCES))
+                return found(Found::Is::taken);
+            // A holder of ours between its bind and its listen listens
+            // within moments; a socket still not listening is not ours.
+            if (n.is == Found::Is::gone) {
+                if (attempt >= 3) return found(Found::Is::taken);
+                pause_ms(1);
+                continue;
+            }
+        }
+        bound.close();
+        return n;
+    }
+}
+
 class SocketHeld : public Locks::Held {
   public:
-    explicit SocketHeld(int fd) : fd_(fd) {}
-    ~SocketHeld() override { ::close(fd_); }
+    explicit SocketHeld(Bound bound) : bound_(bound) {}
+    ~SocketHeld() override { bound_.close(); }
     SocketHeld(const SocketHeld&) = delete;
     SocketHeld& operator=(const SocketHeld&) = delete;
 
   private:
-    int fd_;
+    Bound bound_;
 };
 
 class SocketLocks : public Locks {
   public:
-    explicit SocketLocks(std::string folder) : folder_(std::move(folder)) {}
+    explicit SocketLocks(std::string folder)
+        : folder_(std::move(folder)), own_folder_(private_folder()) {}
     ~SocketLocks() override {
-        for (auto& [name, fd] : claimed_)
-            ::close(fd);
+        for (auto& [name, bound] : claimed_)
+            bound.close();
     }
     SocketLocks(const SocketLocks&) = delete;
     SocketLocks& operator=(const SocketLocks&) = delete;
 
     Answer claim(const std::string& name) override {
         if (claimed_.count(name) != 0) return answer(Answer::Is::yes);
-        sockaddr_un a{};
-        const socklen_t n = address_of(folder_, name, a);
+        const Place p = place_of(own_folder_, folder_, name);
         // A holder between its bind and its listen, or gone between our bind
         // and our look, is looked at again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const int fd = bind_name(a, n);
-            if (fd >= 0) {
-                claimed_[name] = fd;
-                return answer(Answer::Is::yes);
+            Bound bound;
+            const Found f = try_lock(p, bound);
+            switch (f.is) {
+                case Found::Is::taken:
+                    claimed_[name] = bound;
+                    return answer(Answer::Is::yes);
+                case Found::Is::held:
+                    ::close(f.fd);
+                    return answer(Answer::Is::no);
+                case Found::Is::busy:
+                    return answer(Answer::Is::no);
+                case Found::Is::gone:
+                    pause_ms(1);
+                    break;
+                case Found::Is::failed:
+                    return answer(Answer::Is::unknown, f.error);
             }
-            if (errno != EADDRINUSE) return answer(Answer::Is::unknown, errno);
-            const Answer other = held_elsewhere(name);
-            if (!other.no()) {
-                return other.yes() ? answer(Answer::Is::no) : other;
-            }
-            pause_ms(1);
         }
         return answer(Answer::Is::unknown, EADDRINUSE);
     }
 
     Answer held_elsewhere(const std::string& name) override {
         if (claimed_.count(name) != 0) return answer(Answer::Is::no);
-        sockaddr_un a{};
-        const socklen_t n = address_of(folder_, name, a);
+        const Place p = place_of(own_folder_, folder_, name);
         int result = 0;
-        const int fd = connect_to(a, n, result);
+        // No socket file, or one nobody listens on: not held by a holder
+        // that has one, and a name held by another user is then no holder
+        // of ours.
+        bool file_free = false;
+        if (p.file_size != 0) {
+            const int fd = connect_to(p.file, p.file_size, result);
+            if (fd >= 0) ::close(fd);
+            if (fd >= 0 || result == EAGAIN) return answer(Answer::Is::yes);
+            file_free = result == ECONNREFUSED || result == ENOENT;
+        }
+        const int fd = connect_to(p.name, p.name_size, result);
         if (fd >= 0) {
             ::close(fd);
             return answer(Answer::Is::yes);
         }
-        if (result == EAGAIN) return answer(Answer::Is::yes);
         if (result == ECONNREFUSED) return answer(Answer::Is::no);
+        if (file_free && (result == EAGAIN || result == EACCES)) return answer(Answer::Is::no);
+        if (result == EAGAIN) return answer(Answer::Is::yes);
         return answer(Answer::Is::unknown, result);
     }
 
     std::unique_ptr<Held> hold(const std::string& name) override {
-        sockaddr_un a{};
-        const socklen_t n = address_of(folder_, name, a);
+        const Place p = place_of(own_folder_, folder_, name);
         for (;;) {
-            const int fd = bind_name(a, n);
-            if (fd >= 0) return std::make_unique<SocketHeld>(fd);
-            if (errno != EADDRINUSE) return nullptr;
-            int result = 0;
-            const int holder = connect_to(a, n, result);
-            if (holder >= 0) {
-                wait_for_release(holder);
-                ::close(holder);
-                continue;
-            }
-            if (result == EAGAIN) {
-                // Too many wait on the holder: looked at again shortly.
-                pause_ms(5);
-            } else if (result == ECONNREFUSED) {
-                // The holder between its bind and its listen, or just gone.
-                pause_ms(1);
-            } else {
-                errno = result;
-                return nullptr;
+            Bound bound;
+            const Found f = try_lock(p, bound);
+            switch (f.is) {
+                case Found::Is::taken:
+                    return std::make_unique<SocketHeld>(bound);
+                case Found::Is::held:
+                    wait_for_release(f.fd);
+                    ::close(f.fd);
+                    break;
+                case Found::Is::busy:
+                    // Too many wait on the holder: looked at again shortly.
+                    pause_ms(5);
+                    break;
+                case Found::Is::gone:
+                    // The holder between its bind and its listen, or just gone.
+                    pause_ms(1);
+                    break;
+                case Found::Is::failed:
+                    errno = f.error;
+                    return nullptr;
             }
         }
     }
 
   private:
     std::string folder_;
-    std::map<std::string, int> claimed_;
+    // The private folder of the lock files; empty where there is none.
+    std::string own_folder_;
+    std::map<std::string, Bound> claimed_;
 };
 
 }  // namespace
