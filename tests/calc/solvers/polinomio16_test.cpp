@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "platform/runtime/errors.h"
@@ -179,10 +180,14 @@ TEST(Polinomio16, TheCheckValueOfLargeRootsStaysNearZero) {
     const std::array<double, 17> a = {6e300, -6e300 - 1.1e101, 1.1e101 + 6e-100, -6e-100 - 1e-300,
                                       1e-300};
     ASSERT_TRUE(p.inizia(a, true));
+    // Each step rounds its root to a double (half a unit) and the quotient's
+    // constant term once (one unit): after k steps the check value is at
+    // most k times that much of the constant term.
+    const double u = std::numeric_limits<double>::epsilon();
     for (int passo = 0; passo < 3; ++passo) {
         SCOPED_TRACE(passo);
         ASSERT_EQ(p.prossimo().esito, Polinomio16::Esito::radice);
-        EXPECT_LE(std::fabs(p.controllo()), 1e-12 * a[0]);
+        EXPECT_LE(std::fabs(p.controllo()), (passo + 1) * 1.5 * u * a[0]);
     }
     EXPECT_EQ(p.prossimo().esito, Polinomio16::Esito::completo);
 }
@@ -678,6 +683,24 @@ TEST(Polinomio16, ARootBeyondTheLargestDoubleEndsInAnOverflowAfterTheOthers) {
     }
 }
 
+// The backward error a root shown as doubles may have: half a unit of each
+// of its parts moves P by up to |P'(x)| u |x| / 2 (u the unit of a double),
+// against sum |a_k| |x|^k, plus the rounding of the evaluation in extended
+// precision (n + 1 units of a long double).
+long double limite_arrotondamento(const std::vector<double>& a, std::complex<double> x) {
+    const std::complex<long double> z(x.real(), x.imag());
+    std::complex<long double> d = 0;
+    long double s = 0;
+    const long double r = std::abs(z);
+    for (std::size_t k = a.size(); k-- > 1;)
+        d = d * z + static_cast<long double>(k) * a[k];
+    for (std::size_t k = a.size(); k-- > 0;)
+        s = s * r + std::fabs(static_cast<long double>(a[k]));
+    const long double u = std::numeric_limits<double>::epsilon();
+    return std::abs(d) * r * u / 2 / s +
+           (a.size() + 1) * std::numeric_limits<long double>::epsilon();
+}
+
 // 0.375 + 2.875 x + ... + x^6 + 1e88 x^12 + 1e-260 x^13: twelve roots of
 // modulus 4.28e-8 and one beyond the largest double, near -a12 / a13 =
 // -1e348. The twelve are shown, as six pairs, before the overflow; each is a
@@ -700,7 +723,12 @@ TEST(Polinomio16, TwelveTinyRootsAreShownBeforeTheOverflowOfTheThirteenth) {
             EXPECT_TRUE(r.complessa);
             EXPECT_EQ(r.riga, 13 - 2 * passi);
             for (double im : {r.im, -r.im}) {
-                EXPECT_LT(errore_all_indietro(typed, C(r.re, im)), 1e-15L) << r.re << " " << im;
+                // A root rounded to doubles moves P by |P'(x)| times half a
+                // unit of |x|: its backward error is at most that against
+                // sum |a_k| |x|^k, with the rounding of the evaluation.
+                EXPECT_LE(errore_all_indietro(typed, C(r.re, im)),
+                          limite_arrotondamento(typed, C(r.re, im)))
+                    << r.re << " " << im;
                 radici.emplace_back(r.re, im);
             }
         }
@@ -709,8 +737,13 @@ TEST(Polinomio16, TwelveTinyRootsAreShownBeforeTheOverflowOfTheThirteenth) {
         ASSERT_EQ(radici.size(), 12u);
         radici.emplace_back(-static_cast<long double>(a[12]) / a[13], 0);
         const auto [c, m] = verifica::prodotto_dei_fattori(a[13], radici);
+        // Each root within half a unit of a double moves each coefficient
+        // by at most that much of the products that make it; the product
+        // itself rounds in extended precision.
+        const long double eta = 13 * std::numeric_limits<double>::epsilon() / 2 +
+                                8 * 13 * std::numeric_limits<long double>::epsilon();
         for (std::size_t k = 0; k < typed.size(); ++k)
-            EXPECT_LE(std::abs(c[k] - static_cast<long double>(typed[k])), 1e-13L * m[k]) << k;
+            EXPECT_LE(std::abs(c[k] - static_cast<long double>(typed[k])), eta * m[k]) << k;
     }
 }
 
@@ -746,10 +779,10 @@ TEST(Polinomio16, SimpleRootsBesideAMultipleRootAreRightToTheirLastUnits) {
         SCOPED_TRACE(passo_a_passo ? "step by step" : "at once");
         const Esecuzione e = esegui(a, {}, passo_a_passo);
         ASSERT_EQ(e.fine, Polinomio16::Esito::completo);
-        const std::vector<long double> limiti = {8 * 0x1p-52L * 1.5L, 8 * 0x1p-52L * 1.5L,
-                                                 8 * 0x1p-52L * 1.5L, 1e-4L, 1e-4L, 1e-4L};
-        const std::vector<std::complex<long double>> vere = {
-            {-1.5L, 0}, {-1, 1}, {-1, -1}, {-0.5L, 0}, {-0.5L, 0}, {-0.5L, 0}};
+        const std::vector<long double> limiti = {
+            8 * 0x1p-52L * 1.5L, 8 * 0x1p-52L * 1.5L, 8 * 0x1p-52L * 1.5L, 1e-4L, 1e-4L, 1e-4L};
+        const std::vector<std::complex<long double>> vere = {{-1.5L, 0}, {-1, 1},    {-1, -1},
+                                                             {-0.5L, 0}, {-0.5L, 0}, {-0.5L, 0}};
         const std::vector<std::size_t> abbinate = verifica::abbina(vere, e.radici);
         for (std::size_t i = 0; i < vere.size(); ++i) {
             ASSERT_LT(abbinate[i], e.radici.size());
