@@ -235,7 +235,6 @@ void Form31::applica_altezza() {
 
 void Form31::Form_Load() {
     Shared& s = sh();
-    auto& store = *svc::get().store;
     auto passo = [](const std::function<void()>& f) {
         try {
             f();
@@ -245,10 +244,8 @@ void Form31::Form_Load() {
     };
     passo([&] { s.finestra_cv = -1; });
     passo([&] {
-        finestra_compatta = rt::val(store.get(kApp, kSezione, "picc_c", "0")) != 0 ? -1 : 0;
-        finestra_minima = rt::val(store.get(kApp, kSezione, "piccom", "0")) != 0 ? -1 : 0;
-        nota_mostrato("picc_c", finestra_compatta ? "-1" : "0");
-        nota_mostrato("piccom", finestra_minima ? "-1" : "0");
+        finestra_compatta = leggi_flag_mostrato("picc_c");
+        finestra_minima = leggi_flag_mostrato("piccom");
     });
     passo([&] {
         c("ics").set_visible(true);

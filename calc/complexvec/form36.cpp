@@ -306,7 +306,6 @@ void Form36::tasto_unita_principale() {
 
 void Form36::Form_Load() {
     Shared& s = sh();
-    auto& store = *svc::get().store;
     auto passo = [](auto&& f) {
         try {
             f();
@@ -315,8 +314,7 @@ void Form36::Form_Load() {
         }
     };
     passo([&] {
-        finestra_minima_ve = rt::val(store.get(kApp, kSezione, "piccomv", "0")) != 0 ? -1 : 0;
-        nota_mostrato("piccomv", finestra_minima_ve ? "-1" : "0");
+        finestra_minima_ve = leggi_flag_mostrato("piccomv");
         applica_layout();
     });
     entrata_modificata = 0;
@@ -327,8 +325,7 @@ void Form36::Form_Load() {
         return;
     }
     passo([&] {
-        modo_quaterne = rt::val(store.get(kApp, kSezione, "quat", "0")) != 0 ? -1 : 0;
-        nota_mostrato("quat", modo_quaterne ? "-1" : "0");
+        modo_quaterne = leggi_flag_mostrato("quat");
         if (modo_quaterne) {
             set_caption(testo(204));
             c("Frame1").set_visible(false);

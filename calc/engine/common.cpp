@@ -322,6 +322,12 @@ void salva_posto(const ui::Form& finestra, const char* chiave_top, const char* c
     store.save("Quorvant", "posizione", chiave_left, rt::cstr(finestra.left()));
 }
 
+std::int16_t leggi_flag_mostrato(const char* chiave) {
+    const bool si = rt::val(svc::get().store->get("Quorvant", "posizione", chiave, "0")) != 0;
+    nota_mostrato(chiave, si ? "-1" : "0");
+    return si ? -1 : 0;
+}
+
 void nota_mostrato(const char* chiave, const std::string& testo) {
     svc::get().store->note_shown("Quorvant", "posizione", chiave, testo);
 }

@@ -134,5 +134,9 @@ void salva_posto(const ui::Form& finestra, const char* chiave_top, const char* c
 // read, a closing that saves it unchanged writes nothing over the value the
 // store holds.
 void nota_mostrato(const char* chiave, const std::string& testo);
+// A window's flag under "Quorvant\posizione\<chiave>" (a number, "0" where
+// the key is missing): -1 for any other than 0, else 0, noted as shown in
+// the "-1" or "0" its closing saves.
+std::int16_t leggi_flag_mostrato(const char* chiave);
 
 }  // namespace calc

@@ -929,10 +929,8 @@ void Form29::applica(const triangoli::StatoTriangoli& st) {
 
 void Form29::Form_Load() {
     Shared& s = sh();
-    auto& store = *svc::get().store;
     s.finestra_tri = -1;
-    compatto_tri = rt::val(store.get(kApp, kSezione, "pict", "0")) != 0 ? -1 : 0;
-    nota_mostrato("pict", compatto_tri != 0 ? "-1" : "0");
+    compatto_tri = leggi_flag_mostrato("pict");
     set_height(compatto_tri != 0 ? kAltezzaCompatta : kAltezza);
     contatore_pol = 100;
     // The window starts in degrees: the unit and its factor together.

@@ -736,10 +736,8 @@ void Form30::altezza_normale() {
 
 void Form30::Form_Load() {
     Shared& s = sh();
-    auto& store = *svc::get().store;
     s.finestra_eq = -1;
-    compatta = rt::val(store.get(kApp, kSezione, "pice", "0")) != 0 ? -1 : 0;
-    nota_mostrato("pice", compatta == -1 ? "-1" : "0");
+    compatta = leggi_flag_mostrato("pice");
     altezza_normale();
     Form1* f = principale_caricata();
     if (f && f->c("apertura").checked()) leggi_stato();

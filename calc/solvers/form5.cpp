@@ -456,9 +456,7 @@ void Form5::applica(const matrici::StatoMatrici& st) {
 }
 
 void Form5::Form_Load() {
-    auto& store = *svc::get().store;
-    compatta = rt::val(store.get(kApp, kSezione, "piccomm", "0")) != 0 ? -1 : 0;
-    nota_mostrato("piccomm", compatta != 0 ? "-1" : "0");
+    compatta = leggi_flag_mostrato("piccomm");
     disponi();
     if (!apertura()) return;
     matrici::StatoMatrici st = stato();

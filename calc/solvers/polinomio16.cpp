@@ -455,7 +455,7 @@ Polinomio16::Passo Polinomio16::dividi(Radice x) {
         grado_ = n - 1;
         z_re = z_im = 1;
         conv = {};
-        if (scomposizione_) prodotto_fattori_ = -prodotto_fattori_ * re;
+        fattore_diviso(re, 0, false);
     } else {
         ultimo_re_ = re;
         const double s = re * re + im * im;
@@ -465,7 +465,7 @@ Polinomio16::Passo Polinomio16::dividi(Radice x) {
         for (int k = n - 2; k >= 0; --k)
             a_[k] = a_[k] + a_[k + 1] * 2 * re - a_[k + 2] * s;
         grado_ = n - 2;
-        if (scomposizione_) prodotto_fattori_ *= L(re) * re + L(im) * im;
+        fattore_diviso(re, im, true);
         if (grado_ == 0) {
             r.esito = Esito::completo;
             return r;
@@ -728,6 +728,14 @@ void Polinomio16::dal_piu_piccolo(std::vector<Radice>::iterator da,
 // The next root of the reserve, shown in the rows of the degree still to
 // solve; in a step-by-step run, which shows it, the working polynomial
 // becomes the leading coefficient times the factors of the roots after it.
+void Polinomio16::fattore_diviso(double re, double im, bool coppia) {
+    if (!scomposizione_) return;
+    if (coppia)
+        prodotto_fattori_ *= L(re) * re + L(im) * im;
+    else
+        prodotto_fattori_ = -prodotto_fattori_ * re;
+}
+
 Polinomio16::Passo Polinomio16::da_riserva() {
     Passo r;
     if (riserva_.empty()) {
@@ -745,11 +753,11 @@ Polinomio16::Passo Polinomio16::da_riserva() {
     if (x.complessa) {
         mostrate_.emplace_back(x.re, -x.im);
         ultimo_re_ = x.re;
-        if (scomposizione_) prodotto_fattori_ *= L(x.re) * x.re + L(x.im) * x.im;
+        fattore_diviso(x.re, x.im, true);
     } else {
         z_re = z_im = 1;
         conv = {};
-        if (scomposizione_) prodotto_fattori_ = -prodotto_fattori_ * x.re;
+        fattore_diviso(x.re, 0, false);
     }
     grado_ -= x.complessa ? 2 : 1;
     r.esito = grado_ == 0 ? Esito::completo : Esito::radice;
@@ -1002,8 +1010,7 @@ void Polinomio16::anticipa() {
     const L nessuno = std::numeric_limits<L>::infinity();
     if (fine != Esito::completo) {
         L migliore = nessuno;
-        if (fine != Esito::interrotto && intero &&
-            (dai_cerchi(migliore) || migliore < nessuno)) {
+        if (fine != Esito::interrotto && intero && (dai_cerchi(migliore) || migliore < nessuno)) {
             if (migliore > 1) lucida(riserva_);
             return;
         }

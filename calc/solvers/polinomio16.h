@@ -191,6 +191,9 @@ class Polinomio16 {
     bool vera_radice(double re, double im) const;
     Passo dividi(Radice x);
     Passo da_riserva();
+    // A step-by-step run's product of the factors' constant terms takes the
+    // factor divided out: x - re, or the pair's x^2 - 2 re x + re^2 + im^2.
+    void fattore_diviso(double re, double im, bool coppia);
     bool prepara_riserva();
     void ricomincia(double re, double im);
     // The polynomial now in a_ becomes the one shown roots are checked
