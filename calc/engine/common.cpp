@@ -96,7 +96,6 @@ rt::Lookup cerca_file(const std::string& path) {
     std::filesystem::directory_iterator it(folder, ec);
     for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (entry.empty() || entry[0] == '.') continue;
         if (fnmatch(name.c_str(), entry.c_str(), 0) != 0) continue;
         std::error_code tipo;
         if (it->is_regular_file(tipo)) return {rt::Lookup::Found::file, 0};

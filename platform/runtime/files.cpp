@@ -514,7 +514,7 @@ std::string free_numbered_name(const std::string& stem, const std::string& exten
 
 Lookup look_up(const std::string& path) {
     std::string name = name_of(path);
-    if (name.empty() || name[0] == '.') return {Lookup::Found::nothing, 0};
+    if (name.empty()) return {Lookup::Found::nothing, 0};
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int error = errno;

@@ -82,9 +82,9 @@ struct Lookup {
     bool nothing() const { return found == Found::nothing; }
     bool unknown() const { return found == Found::unknown; }
 };
-// A hidden name (one starting with ".") and an empty one name no file: the
-// answer is nothing. A path through an ordinary file (ENOTDIR) names
-// nothing either.
+// An empty name names no file: the answer is nothing; a hidden name (one
+// starting with ".") is looked at as any other. A path through an ordinary
+// file (ENOTDIR) names nothing.
 Lookup look_up(const std::string& path);
 bool folder_exists(const std::string& path);
 bool make_folders(const std::string& path);

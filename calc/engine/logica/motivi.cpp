@@ -13,7 +13,7 @@ std::string motivo_nella_lingua(int errore, std::int32_t offset_lingua) {
     };
     static constexpr Motivo kMotivi[] = {
         {0, 11545},       {EACCES, 11521}, {EPERM, 11521},        {ENOENT, 11512},
-        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518},       {EDQUOT, 11518},
+        {ENOTDIR, 11523}, {EIO, 11515},    {ENOSPC, 11518},       {EDQUOT, 11529},
         {EISDIR, 11528},  {EROFS, 11540},  {ENAMETOOLONG, 11541}, {ELOOP, 11542},
         {EMFILE, 11543},  {ENFILE, 11543}, {EFBIG, 11544},        {kContenutoRifiutato, 11550},
         {EEXIST, 11516},

@@ -427,7 +427,9 @@ constexpr res_string_row rows[] = {
      "Die Programmdatei konnte nicht gelesen werden:", "No se pudo leer el archivo del programa:"},
     {11528, "Al suo posto c'è una cartella", "A folder stands in its place",
      "An seiner Stelle steht ein Ordner", "En su lugar hay una carpeta"},
-    // 11540-11545: why a file could not be read or written, beside 11512-11528
+    {11529, "Quota disco dell'utente esaurita", "The user's disk quota is used up",
+     "Speicherkontingent des Benutzers erschöpft", "Cuota de disco del usuario agotada"},
+    // 11540-11545: why a file could not be read or written, beside 11512-11529
     {11540, "File system di sola lettura", "Read-only file system",
      "Schreibgeschütztes Dateisystem", "Sistema de archivos de solo lectura"},
     {11541, "Nome di file troppo lungo", "File name too long", "Dateiname zu lang",

@@ -136,9 +136,9 @@ TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
         std::string nome;
         F trovato;
     } casi[] = {
-        {"/prog.pra", F::file},           {"\\prog.pra", F::file},    {"\\.hidden", F::nothing},
+        {"/prog.pra", F::file},           {"\\prog.pra", F::file},    {"\\.hidden", F::file},
         {"\\cartella", F::unknown},       {"\\prog.prb", F::nothing}, {"\\*.pra", F::file},
-        {"\\prog.pr?", F::file},          {"\\*.prg", F::nothing},    {"\\.hid*", F::nothing},
+        {"\\prog.pr?", F::file},          {"\\*.prg", F::nothing},    {"\\.hid*", F::file},
         {"\\nowhere\\*.pra", F::nothing}, {"\\file\\x", F::nothing},  {"\\file\\*.pra", F::nothing},
         {"/anello\\*.jpg", F::unknown},
     };

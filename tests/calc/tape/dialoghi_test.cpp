@@ -247,33 +247,58 @@ TEST_F(Dialoghi, FoldersChangeByClicksANewFolderAndUp) {
     EXPECT_EQ(file(nuova + "/dentro.RGS.rgs"), "<missing>");
 }
 
+// A name there is replaced only when the user says so, a hidden one (".x")
+// as any other.
 TEST_F(Dialoghi, OverwriteAsksAndNoWritesNothing) {
     premi_r();
     operazioni(2);
-    scrivi_file("vecchio.rgs", "vecchio");
-    struct Caso {
-        int risposta;
-        bool scritto;
-    } casi[] = {{7, false}, {6, true}};
-    for (const Caso& c : casi) {
-        t->c("Salva").click();
-        Form8& d = *ui::app().loaded_form<Form8>();
-        d.c("Text1").user_text("vecchio");
-        const int bip = fakes.sound->beeps;
-        fakes.dialogs->answers.push_back(c.risposta);
-        d.c("salva").click();
-        EXPECT_EQ(fakes.sound->beeps, bip + 1);
-        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
-        if (c.scritto) {
-            EXPECT_FALSE(ui::app().is_loaded<Form8>());
-            EXPECT_EQ(file("vecchio.rgs").substr(0, 112), file("tape.rg1").substr(0, 112));
-        } else {
-            EXPECT_EQ(file("vecchio.rgs"), "vecchio");
-            ASSERT_TRUE(ui::app().is_loaded<Form8>());
-            EXPECT_TRUE(d.visible());  // shown again for another name
-            d.c("annulla").click();
-            EXPECT_EQ(testi_tape().back(), "ANNULLA");
+    for (const std::string nome : {"vecchio", ".vecchio"}) {
+        scrivi_file(nome + ".rgs", "vecchio");
+        struct Caso {
+            int risposta;
+            bool scritto;
+        } casi[] = {{7, false}, {6, true}};
+        for (const Caso& c : casi) {
+            t->c("Salva").click();
+            Form8& d = *ui::app().loaded_form<Form8>();
+            d.c("Text1").user_text(nome);
+            const int bip = fakes.sound->beeps;
+            fakes.dialogs->answers.push_back(c.risposta);
+            d.c("salva").click();
+            EXPECT_EQ(fakes.sound->beeps, bip + 1) << nome;
+            EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?") << nome;
+            if (c.scritto) {
+                EXPECT_FALSE(ui::app().is_loaded<Form8>());
+                EXPECT_EQ(file(nome + ".rgs").substr(0, 112), file("tape.rg1").substr(0, 112));
+            } else {
+                EXPECT_EQ(file(nome + ".rgs"), "vecchio") << nome;
+                ASSERT_TRUE(ui::app().is_loaded<Form8>());
+                EXPECT_TRUE(d.visible());  // shown again for another name
+                d.c("annulla").click();
+                EXPECT_EQ(testi_tape().back(), "ANNULLA");
+            }
         }
+    }
+}
+
+// The state's save dialog asks before it writes over a file, whatever its
+// name: answered No, the file keeps its bytes.
+TEST_F(Dialoghi, SavingTheStateOverAnyNameAsksFirst) {
+    for (const std::string nome : {"x", ".x"}) {
+        const std::string vecchio(47525, 'v');
+        scrivi_file(nome + ".95d", vecchio);
+        fakes.dialogs->shown.clear();
+        ui::app().modal_script = [&](ui::Form& d) {
+            d.c("Text1").user_text(nome);
+            fakes.dialogs->answers.push_back(7);
+            d.c("salva").click();
+            EXPECT_TRUE(d.visible()) << nome;
+            d.c("annulla").click();
+        };
+        f->c("salva").click();
+        ASSERT_FALSE(fakes.dialogs->shown.empty()) << nome;
+        EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?") << nome;
+        EXPECT_TRUE(file(nome + ".95d") == vecchio) << nome;
     }
 }
 

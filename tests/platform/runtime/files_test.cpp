@@ -132,7 +132,7 @@ TEST_F(Files, LookUpTellsThereNotThereOrWhyItCannot) {
     } cases[] = {
         {path("plain"), F::file, 0},
         {path("none"), F::nothing, ENOENT},
-        {path(".hidden"), F::nothing, 0},
+        {path(".hidden"), F::file, 0},
         {"", F::nothing, 0},
         {path("plain/under"), F::nothing, ENOTDIR},
         {path("sub"), F::unknown, EISDIR},

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "calc/engine/logica/motivi.h"
 
 namespace calc {
 namespace {
@@ -238,6 +241,25 @@ TEST(ResString, NumberBaseNamesDifferInEveryLanguage) {
         const std::set<std::string> names = {res_string(13160 + off), res_string(13161 + off),
                                              res_string(13162 + off)};
         EXPECT_EQ(names.size(), 3u) << off;
+    }
+}
+
+// A full disk and a used-up quota are different faults, with different
+// cures: each reason names its own.
+TEST(ResString, AFullDiskAndAFullQuotaAreToldApart) {
+    const struct {
+        int errore;
+        std::string it, en, de, es;
+    } casi[] = {
+        {ENOSPC, "Disco pieno", "Disk full", "Datenträger voll", "Disco lleno"},
+        {EDQUOT, "Quota disco dell'utente esaurita", "The user's disk quota is used up",
+         "Speicherkontingent des Benutzers erschöpft", "Cuota de disco del usuario agotada"},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(motivo_nella_lingua(c.errore, 0), c.it);
+        EXPECT_EQ(motivo_nella_lingua(c.errore, 200), c.en);
+        EXPECT_EQ(motivo_nella_lingua(c.errore, 400), c.de);
+        EXPECT_EQ(motivo_nella_lingua(c.errore, 600), c.es);
     }
 }
 
