@@ -8,6 +8,13 @@
 //   confronto_radici tempo random|random8|grappoli [RUNS [FIRST]]
 //   confronto_radici ciascuno random|random8|grappoli [RUNS [PASSES]]
 //                                          CPU time of each polynomial
+//   confronto_radici scrivi_chiuse FILE [CASES]
+//                                          the closed form's rows on seeded
+//                                          coefficients of every size
+//   confronto_radici confronta_chiuse OLD NEW
+//   confronto_radici tempo_chiuse [CASES [PASSES]]
+//                                          how the closed form's time per
+//                                          set of those is spread
 //
 // "scrivi" uses only what every build of the solvers offers, so that the same
 // source compiles against an older one: with -DCONFRONTO_SOLO_SCRITTURA,
@@ -21,11 +28,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +179,86 @@ int tempo_per_polinomio(const std::string& quali, int volte, int giri) {
         }
     for (std::size_t i = 0; i < polinomi.size(); ++i)
         std::printf("%zu %.1f\n", i, migliore[i]);
+    return 0;
+}
+
+// Seeded coefficients a_0 .. a_n, n from 1 to 4 in turn, chosen as typed
+// rather than built from roots, in kinds:
+//   wide      each a random sign times 1 to 10 times 10^k, k from -300 to 300
+//             (a lower one 0 once in ten);
+//   moderate  the same with k from -30 to 30;
+//   mixed     each ordinary (k from -5 to 5), tiny (-200 to -40) or huge
+//             (60 to 200);
+//   sparse    wide, each lower one 0 two times in three;
+//   integers  -6 to 6 (multiple roots, roots at 0).
+constexpr int kTipiChiusi = 5;
+
+std::vector<std::vector<double>> insiemi_chiusi(int quanti) {
+    std::mt19937_64 gen(20261216);
+    auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    auto intero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(gen); };
+    auto valore = [&](int da, int a) {
+        const double m = u(1, 10) * std::pow(10.0, intero(da, a));
+        return intero(0, 1) ? -m : m;
+    };
+    std::vector<std::vector<double>> r;
+    for (int i = 0; i < quanti; ++i) {
+        const int tipo = i % kTipiChiusi, n = 1 + (i / kTipiChiusi) % 4;
+        std::vector<double> a(static_cast<std::size_t>(n) + 1);
+        for (int k = 0; k <= n; ++k) {
+            double& c = a[static_cast<std::size_t>(k)];
+            const bool ultimo = k == n;
+            if (tipo == 0) c = !ultimo && intero(0, 9) == 0 ? 0 : valore(-300, 300);
+            if (tipo == 1) c = !ultimo && intero(0, 9) == 0 ? 0 : valore(-30, 30);
+            if (tipo == 2) {
+                const int quale = intero(0, 2);
+                c = quale == 0 ? valore(-5, 5) : quale == 1 ? valore(-200, -40) : valore(60, 200);
+            }
+            if (tipo == 3) c = !ultimo && intero(0, 2) != 0 ? 0 : valore(-300, 300);
+            if (tipo == 4) c = intero(-6, 6);
+        }
+        if (a.back() == 0) a.back() = 1;
+        r.push_back(a);
+    }
+    return r;
+}
+
+int scrivi_chiuse(const char* file, int quanti) {
+    std::ofstream f(file);
+    const auto tutti = insiemi_chiusi(quanti);
+    for (std::size_t i = 0; i < tutti.size(); ++i)
+        f << i << " F " << forma_chiusa(tutti[i]) << '\n';
+    return 0;
+}
+
+// The CPU time of each set, the least over `giri` passes, spread.
+int tempo_chiuse(int quanti, int giri) {
+    const auto tutti = insiemi_chiusi(quanti);
+    std::vector<double> migliore(tutti.size(), 1e300);
+    for (int g = 0; g < giri; ++g)
+        for (std::size_t i = 0; i < tutti.size(); ++i) {
+            const std::clock_t inizio = std::clock();
+            (void)forma_chiusa(tutti[i]);
+            const double t = 1e3 * static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC;
+            migliore[i] = std::min(migliore[i], t);
+        }
+    std::vector<double> t = migliore;
+    std::sort(t.begin(), t.end());
+    auto quantile = [&](double q) {
+        return t[static_cast<std::size_t>(q * static_cast<double>(t.size() - 1))];
+    };
+    auto oltre = [&](double ms) {
+        return std::count_if(t.begin(), t.end(), [ms](double x) { return x > ms; });
+    };
+    std::printf("%zu sets, ms per set: median %.4f  90%% %.4f  99%% %.4f  99.9%% %.4f  max %.4f\n",
+                t.size(), quantile(0.5), quantile(0.9), quantile(0.99), quantile(0.999), t.back());
+    std::printf("over 1 ms %ld, over 10 ms %ld, over 100 ms %ld\n", static_cast<long>(oltre(1)),
+                static_cast<long>(oltre(10)), static_cast<long>(oltre(100)));
+    const auto peggiore = std::max_element(migliore.begin(), migliore.end()) - migliore.begin();
+    std::printf("slowest:");
+    for (double c : tutti[static_cast<std::size_t>(peggiore)])
+        std::printf(" %.6g", c);
+    std::printf("\n");
     return 0;
 }
 
@@ -430,6 +518,75 @@ int giudica_cambiate(const char* vecchio, const char* nuovo) {
     return 0;
 }
 
+// Two files of "scrivi_chiuse": per kind, the sets each shows with all
+// their roots that fail the set check, and the sets passing it in both that
+// now differ (in other rows only, within 4 units of their last place, or
+// farther); the ends (errors) that differ.
+const char* nome_chiuso(int t) {
+    static const char* nomi[] = {"wide", "moderate", "mixed", "sparse", "integers"};
+    return nomi[t];
+}
+
+int confronta_chiuse(const char* vecchio, const char* nuovo) {
+    const Righe prima = leggi(vecchio), dopo = leggi(nuovo);
+    const auto tutti = insiemi_chiusi(static_cast<int>(dopo.size()));
+    struct Per {
+        int casi = 0, uguali = 0, fuori[2] = {0, 0}, passano = 0, cambiate = 0, righe = 0,
+            vicine = 0, lontane = 0, fine = 0;
+    } per[kTipiChiusi];
+    for (std::size_t i = 0; i < tutti.size(); ++i) {
+        const auto p = prima.find(static_cast<int>(i)), d = dopo.find(static_cast<int>(i));
+        if (p == prima.end() || d == dopo.end()) continue;
+        Per& c = per[i % kTipiChiusi];
+        ++c.casi;
+        const std::vector<double>& a = tutti[i];
+        const Lettura l[2] = {interpreta(p->second.at('F'), 'F'),
+                              interpreta(d->second.at('F'), 'F')};
+        bool passa[2] = {};
+        for (int v = 0; v < 2; ++v) {
+            const bool tutte = l[v].completa && l[v].radici.size() + 1 == a.size();
+            passa[v] = tutte && regge_come_insieme(a, l[v].radici);
+            c.fuori[v] += tutte && !passa[v];
+        }
+        if (l[0].righe == l[1].righe) {
+            ++c.uguali;
+            continue;
+        }
+        c.fine += l[0].fine != l[1].fine;
+        if (!passa[0] || !passa[1]) continue;
+        ++c.cambiate;
+        double ulp = 0;
+        std::vector<Cd> x = l[0].radici, y = l[1].radici;
+        auto ordina = [](std::vector<Cd>& v) {
+            std::sort(v.begin(), v.end(), [](Cd p, Cd q) {
+                return p.real() != q.real() ? p.real() < q.real() : p.imag() < q.imag();
+            });
+        };
+        ordina(x);
+        ordina(y);
+        for (std::size_t k = 0; k < x.size(); ++k)
+            for (auto [u, w] :
+                 {std::pair{x[k].real(), y[k].real()}, std::pair{x[k].imag(), y[k].imag()}})
+                if (u != w)
+                    ulp = std::max(
+                        ulp, std::fabs(u - w) / std::max(std::fabs(std::nextafter(u, 0) - u),
+                                                         std::fabs(std::nextafter(w, 0) - w)));
+        c.righe += ulp == 0;
+        c.vicine += ulp > 0 && ulp <= 4;
+        c.lontane += ulp > 4;
+    }
+    for (int t = 0; t < kTipiChiusi; ++t) {
+        const Per& c = per[t];
+        std::printf(
+            "  %-9s %5d sets, %5d the same; failing the check %3d -> %3d; ends that differ %3d; "
+            "passing in both and differing %3d (other rows only %d, within 4 units %d, "
+            "farther %d)\n",
+            nome_chiuso(t), c.casi, c.uguali, c.fuori[0], c.fuori[1], c.fine, c.cambiate, c.righe,
+            c.vicine, c.lontane);
+    }
+    return 0;
+}
+
 #endif
 
 }  // namespace
@@ -440,12 +597,19 @@ int main(int argc, char** argv) {
     if (modo == "ciascuno" && argc > 2)
         return tempo_per_polinomio(argv[2], argc > 3 ? std::atoi(argv[3]) : 20,
                                    argc > 4 ? std::atoi(argv[4]) : 3);
+    if (modo == "scrivi_chiuse" && argc > 2)
+        return scrivi_chiuse(argv[2], argc > 3 ? std::atoi(argv[3]) : 20000);
+    if (modo == "tempo_chiuse")
+        return tempo_chiuse(argc > 2 ? std::atoi(argv[2]) : 20000,
+                            argc > 3 ? std::atoi(argv[3]) : 3);
     if (modo == "tempo" && argc > 2) return tempo(argv[2], argc > 3 ? std::atoi(argv[3]) : 64, argc > 4 ? std::atoi(argv[4]) : 0);
 #ifndef CONFRONTO_SOLO_SCRITTURA
     if (modo == "confronta" && argc > 3) return confronta(argv[2], argv[3]);
     if (modo == "cambiate" && argc > 3) return giudica_cambiate(argv[2], argv[3]);
+    if (modo == "confronta_chiuse" && argc > 3) return confronta_chiuse(argv[2], argv[3]);
 #endif
     std::cerr << "confronto_radici scrivi FILE [CASES] | confronta OLD NEW | "
-                 "tempo random|random8|grappoli [RUNS]\n";
+                 "tempo random|random8|grappoli [RUNS] | scrivi_chiuse FILE [CASES] | "
+                 "confronta_chiuse OLD NEW | tempo_chiuse [CASES [PASSES]]\n";
     return 2;
 }

@@ -206,12 +206,18 @@ struct DelSolutore16 {
     int oltre = 0;
 };
 
-DelSolutore16 radici_del_solutore16(const std::array<double, 5>& a, int n) {
-    std::array<double, 17> c{};
-    std::copy(a.begin(), a.begin() + n + 1, c.begin());
-    Polinomio16 p;
+// The turns of its loop the degree-16 solver's search is given here, each
+// about one evaluation of the polynomial (2,000: a millisecond or so). On
+// coefficients of very unequal sizes its absolute tolerances can hold it for
+// its whole budget, hundreds of thousands of evaluations and most of a
+// second; stopped, the run gives way to the set that solver finds all at
+// once, as where its search refuses. A search that ends within them shows
+// what it always showed.
+constexpr long kTurniDellaRicerca = 2000;
+
+// The steps of a run as DelSolutore16; `fermata` set when it was stopped.
+DelSolutore16 passi_del_solutore16(Polinomio16& p, int n, bool& fermata) {
     DelSolutore16 r;
-    if (!p.inizia(c, false)) return r;
     while (true) {
         const Polinomio16::Passo passo = p.prossimo();
         if (passo.esito == Polinomio16::Esito::errore && passo.numero_errore == rt::kOverflow &&
@@ -219,6 +225,7 @@ DelSolutore16 radici_del_solutore16(const std::array<double, 5>& a, int n) {
             r.oltre = n - static_cast<int>(r.radici.size());
             return r;
         }
+        fermata = passo.esito == Polinomio16::Esito::interrotto;
         if (passo.esito != Polinomio16::Esito::radice &&
             passo.esito != Polinomio16::Esito::completo)
             return {};
@@ -226,6 +233,23 @@ DelSolutore16 radici_del_solutore16(const std::array<double, 5>& a, int n) {
         if (passo.complessa) r.radici.emplace_back(passo.re, -passo.im);
         if (passo.esito == Polinomio16::Esito::completo) return r;
     }
+}
+
+DelSolutore16 radici_del_solutore16(const std::array<double, 5>& a, int n) {
+    std::array<double, 17> c{};
+    std::copy(a.begin(), a.begin() + n + 1, c.begin());
+    long turni = 0;
+    Polinomio16::Agganci agganci;
+    agganci.turno = [&turni] { ++turni; };
+    agganci.fermato = [&turni] { return turni > kTurniDellaRicerca; };
+    Polinomio16 p(agganci);
+    if (!p.inizia(c, false)) return {};
+    bool fermata = false;
+    DelSolutore16 r = passi_del_solutore16(p, n, fermata);
+    if (!fermata) return r;
+    Polinomio16 tutte;
+    if (!tutte.inizia(c, false) || !tutte.senza_ricerca()) return {};
+    return passi_del_solutore16(tutte, n, fermata);
 }
 
 // Two roots as one factor of the solution: real ones the larger in
@@ -351,9 +375,10 @@ Soluzione risolvi_formula(const Coefficienti& k, double immaginario_precedente);
 // rebuild the polynomial within the rounding of their products, measured in
 // a range where nothing overflows). Elsewhere their roots refined together
 // on the polynomial are shown where those pass; failing that, the degree-16
-// solver's set, in the layout of the case, when it passes or stands nearer;
-// roots it finds beyond the largest double are left out and the solution
-// carries the overflow, the others shown.
+// solver's set (its search given a fixed amount of work, the set it finds all
+// at once where that runs out), in the layout of the case, when it passes or
+// stands nearer; roots it finds beyond the largest double are left out and
+// the solution carries the overflow, the others shown.
 Soluzione risolvi(const Coefficienti& k, double immaginario_precedente) {
     const Caso caso = caso_di(k);
     if (caso == Caso::lineare) return risolvi_formula(k, immaginario_precedente);

@@ -983,6 +983,18 @@ bool Polinomio16::dai_cerchi(long double& migliore) {
     return false;
 }
 
+bool Polinomio16::insieme_dai_cerchi() {
+    const L nessuno = std::numeric_limits<L>::infinity();
+    L migliore = nessuno;
+    if (!dai_cerchi(migliore) && !(migliore < nessuno)) return false;
+    if (migliore > 1) lucida(riserva_);
+    return true;
+}
+
+bool Polinomio16::senza_ricerca() {
+    return insieme_intero() && insieme_dai_cerchi();
+}
+
 // The run computed ahead on a copy. Its set is shown when it rebuilds the
 // polynomial. Else, in this order, the first that does: the set corrected
 // together from the search's points, the set found all at once from
@@ -1004,16 +1016,9 @@ void Polinomio16::anticipa() {
     // The level the search reached: that of the roots found another way.
     // The steps given as the search found them each carry their own.
     livello_ = copia.livello_;
-    // The whole set may come from another method only while no root of the
-    // polynomial checked against has been shown.
-    const bool intero = mostrate_.empty() && grado_ == grado_riferimento_;
-    const L nessuno = std::numeric_limits<L>::infinity();
+    const bool intero = insieme_intero();
     if (fine != Esito::completo) {
-        L migliore = nessuno;
-        if (fine != Esito::interrotto && intero && (dai_cerchi(migliore) || migliore < nessuno)) {
-            if (migliore > 1) lucida(riserva_);
-            return;
-        }
+        if (fine != Esito::interrotto && intero && insieme_dai_cerchi()) return;
         anticipati_ = std::move(passi);
         return;
     }

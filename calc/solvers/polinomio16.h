@@ -104,6 +104,12 @@ class Polinomio16 {
     // Searches for the next root. `data` is a root typed by the user: it is
     // accepted as it is, without searching.
     Passo prossimo(std::optional<std::array<double, 2>> data = std::nullopt);
+    // A run just started that does without the search: its roots are the
+    // set found all at once from circles, as where the search refuses (the
+    // set that rebuilds the polynomial, else the one nearest to it, its
+    // roots polished), and prossimo() gives them. False where no set was
+    // found.
+    bool senza_ricerca();
 
     int grado() const { return grado_; }
     bool interrotto() const { return interrotto_; }
@@ -151,6 +157,13 @@ class Polinomio16 {
     bool dai_punti_della_ricerca(long double& migliore,
                                  const std::vector<std::complex<double>>& partenze);
     bool dai_cerchi(long double& migliore);
+    // The whole set may come from another method only while no root of the
+    // polynomial checked against has been shown.
+    bool insieme_intero() const { return mostrate_.empty() && grado_ == grado_riferimento_; }
+    // The set from circles that rebuilds the polynomial, else the nearest
+    // one, its roots polished, made the roots still to show. False where
+    // no set was found.
+    bool insieme_dai_cerchi();
     Passo oltre_il_massimo();
     // A row of the search's order: the group of roots shown there, and
     // whether the search showed a pair with its lower point first.

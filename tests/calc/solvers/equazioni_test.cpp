@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <span>
 #include <vector>
 
+#include "calc/solvers/insieme_radici.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
 #include "tests/calc/solvers/verifica_radici.h"
@@ -255,6 +257,72 @@ TEST_F(Equazioni, ARootBeyondTheLargestDoubleLeavesTheOthersShown) {
     ASSERT_EQ(mostrate.size(), 2u);
     EXPECT_NEAR(mostrate[0], 1, 1e-15);
     EXPECT_NEAR(mostrate[1], 2, 2e-15);
+}
+
+TEST_F(Equazioni, SetsOfVeryUnequalSizesShowTheirTrueRootsInTheirRows) {
+    // Sets on which every closed form fails and the degree-16 solver's search
+    // walks for its whole budget (most of a second each; the time of a solve
+    // is measured in bench/bench_forma_chiusa.cpp). The true roots were
+    // worked out in 1500-digit arithmetic from the doubles typed; each shown
+    // root lies within a unit of the last place of the true root's modulus,
+    // in the row the case gives it, and the set passes the check.
+    struct Caso {
+        const char* nome;
+        Coefficienti k;
+        std::vector<std::complex<double>> radici;  // x1 .. x4; NaN: not shown
+        int errore = 0;
+    };
+    const double nessuna = std::nan("");
+    const Caso casi[] = {
+        {"quartic from the report",
+         {1.02396E194, -1.82841E196, -5.25589E71, -3.69535E-53, -3.9649E-195},
+         {{-7.111491469008349225e+123, 2.10763701919622426849e+124},
+          {-7.111491469008349225e+123, -2.10763701919622426849e+124},
+          -9.32015939872380010302e+141,
+          0.00560027564933466762958}},
+        {"quadratic",
+         {6.78455E61, -1.5818E284, -7.94E-12},
+         {-1.99219143576826190249e+295, 4.2891326337084332685e-223}},
+        {"cubic",
+         {3.53411E39, -8.70088E293, 9.71552E53, 7.09343E-35},
+         {-1.10752476428931229819e+164, 4.0617845551254585823e-255, 1.10752476428931229819e+164}},
+        {"quartic with a pair",
+         {5.17985E55, -2.33367E273, -3.94698E107, 3.56913E45, -7.09933E158},
+         {{7.43436758809235375385e+37, 1.28767023847192478225e+38},
+          {7.43436758809235375385e+37, -1.28767023847192478225e+38},
+          -1.48687351761847075077e+38,
+          2.21961545548428004001e-218}},
+        // 0, a pair whose real part -4.9e-335 is below the smallest double,
+        // and 9.4e319, beyond the largest: not shown, the overflow told.
+        {"quartic with a root beyond the largest double",
+         {0, -9.63909E23, -9.04032E-142, -9.18631E192, 9.81887E-128},
+         {{0, 3.23927238884432750015e-85}, {0, -3.23927238884432750015e-85}, nessuna, 0.0},
+         rt::kOverflow},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Soluzione sol;
+        ASSERT_NO_THROW(sol = risolvi(c.k));
+        EXPECT_EQ(sol.errore, c.errore);
+        std::vector<std::complex<double>> mostrate;
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "x" << i + 1);
+            const Radice& r = sol.x[i];
+            const bool attesa = i < c.radici.size() && !std::isnan(c.radici[i].real());
+            ASSERT_EQ(r.mostrata, attesa);
+            if (!attesa) continue;
+            const std::complex<double> vera = c.radici[i], x(r.re, r.im);
+            mostrate.push_back(x);
+            EXPECT_EQ(r.coppia, vera.imag() != 0);
+            const double m = std::abs(vera);
+            EXPECT_LE(std::abs(x - vera), std::nextafter(m, 2 * m + 1) - m) << x << " for " << vera;
+        }
+        if (c.errore == 0) {
+            const std::vector<double> a{c.k.a, c.k.b, c.k.c, c.k.d, c.k.e};
+            const std::size_t n = mostrate.size();
+            EXPECT_TRUE(regge_come_insieme(std::span<const double>(a.data(), n + 1), mostrate));
+        }
+    }
 }
 
 // Coefficients of prod (x - r_i), lowest first, scaled by `scala`.
