@@ -118,6 +118,25 @@ int bind_name(const sockaddr_un& a, socklen_t n) {
     return fd;
 }
 
+// What one socket of the system's table of local sockets (`m`, with
+// `room` bytes of attributes after it) tells: -2 where it is not bound to
+// the name `name` (`size` bytes), else its user's id (-1: not told).
+long user_of_entry(const unix_diag_msg* m, int room, const char* name, std::size_t size) {
+    bool named = false;
+    long uid = -1;
+    for (auto* r = reinterpret_cast<const rtattr*>(m + 1); RTA_OK(r, room); r = RTA_NEXT(r, room)) {
+        const auto payload = static_cast<std::size_t>(RTA_PAYLOAD(r));
+        if (r->rta_type == UNIX_DIAG_NAME)
+            named = payload == size && std::memcmp(RTA_DATA(r), name, size) == 0;
+        if (r->rta_type == UNIX_DIAG_UID && payload >= sizeof(std::uint32_t)) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, RTA_DATA(r), sizeof value);
+            uid = value;
+        }
+    }
+    return named ? uid : -2;
+}
+
 // The user whose socket listens at the abstract address `a`, as the
 // system's table of local sockets tells it: a socket whose queue is full
 // tells nothing by a connection. -1 with errno set where the table cannot
@@ -152,38 +171,31 @@ long owner_of(const sockaddr_un& a, socklen_t n) {
             error = got < 0 ? errno : EIO;
             break;
         }
-        int left = static_cast<int>(got);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); !done && NLMSG_OK(h, left);
-             h = NLMSG_NEXT(h, left)) {
-            if (h->nlmsg_type == NLMSG_DONE) {
+        const auto end = static_cast<std::size_t>(got);
+        for (std::size_t at = 0; !done && at + sizeof(nlmsghdr) <= end;) {
+            const auto* h = reinterpret_cast<const nlmsghdr*>(buffer.data() + at);
+            if (h->nlmsg_len < sizeof(nlmsghdr) || at + h->nlmsg_len > end) {
+                error = EIO;  // a broken answer
+                done = true;
+            } else if (h->nlmsg_type == NLMSG_DONE) {
                 done = true;
             } else if (h->nlmsg_type == NLMSG_ERROR) {
                 const auto* e = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
                 error = e->error < 0 ? -e->error : EIO;
                 done = true;
-            } else if (h->nlmsg_type == SOCK_DIAG_BY_FAMILY) {
-                auto* m = static_cast<unix_diag_msg*>(NLMSG_DATA(h));
-                int room = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *m));
-                bool named = false;
-                long uid = -1;
-                for (auto* r = reinterpret_cast<rtattr*>(m + 1); RTA_OK(r, room);
-                     r = RTA_NEXT(r, room)) {
-                    if (r->rta_type == UNIX_DIAG_NAME)
-                        named = RTA_PAYLOAD(r) == size &&
-                                std::memcmp(RTA_DATA(r), a.sun_path, size) == 0;
-                    if (r->rta_type == UNIX_DIAG_UID && RTA_PAYLOAD(r) >= sizeof(std::uint32_t)) {
-                        std::uint32_t value = 0;
-                        std::memcpy(&value, RTA_DATA(r), sizeof value);
-                        uid = value;
-                    }
-                }
-                if (named) {
+            } else if (h->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+                       h->nlmsg_len >= NLMSG_LENGTH(sizeof(unix_diag_msg))) {
+                const auto* m = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
+                const int room = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *m));
+                const long uid = user_of_entry(m, room, a.sun_path, size);
+                if (uid != -2) {
                     owner = uid;
                     // A system that does not tell the user: no answer.
                     if (uid < 0) error = EIO;
                     done = true;
                 }
             }
+            at += NLMSG_ALIGN(h->nlmsg_len);
         }
     }
     ::close(fd);

@@ -1,9 +1,11 @@
 #pragma once
-// The names of the programs' locks in the system's abstract socket space, as
-// any local user of the same mount namespace and root folder can work them
-// out, and another user's process that binds one of them first.
+// The programs' locks as other processes see them: their names in the
+// system's abstract socket space, as any local user of the same mount
+// namespace and root folder can work them out; another user's process that
+// binds one of them first; a process of the user that holds one.
 #include <grp.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,7 +19,46 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/real.h"
+
 namespace nomi_guardie {
+
+// The child `pid` once it said on the pipe `reading` (its read end) what it
+// says when ready, `ready`: the child, else -1 and the child ended.
+inline pid_t quando_pronto(pid_t pid, int reading, char ready) {
+    char said = 0;
+    const bool told = ::read(reading, &said, 1) == 1 && said == ready;
+    ::close(reading);
+    if (told) return pid;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// A child that claims the lock `name` of the data folder `folder` and keeps
+// it until killed, as the user `user` (>= 0: taken first, which needs the
+// superuser) with the runtime folder `runtime` (nullptr: this process's);
+// returns once the claim is taken (-1: it was not).
+inline pid_t tiene(const std::string& folder, const std::string& name, int user = -1,
+                   const char* runtime = nullptr) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        if (user >= 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(1);
+        if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+        auto locks = svc::make_file_locks(folder);
+        const char taken = locks->claim(name).yes() ? 'y' : 'n';
+        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    return quando_pronto(pid, ready[0], 'y');
+}
 
 // The abstract name (its leading NUL included) the programs of the user
 // `uid` bind for the lock `name` of the data folder `folder`:
@@ -79,15 +120,7 @@ inline pid_t squatter(const std::string& address, Squat how) {
         ::_exit(0);
     }
     ::close(ready[1]);
-    char c = 0;
-    const bool told = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    if (!told) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+    return quando_pronto(pid, ready[0], 'y');
 }
 
 }  // namespace nomi_guardie

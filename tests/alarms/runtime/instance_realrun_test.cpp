@@ -8,7 +8,6 @@
 //   nothing else each run; a second start in one of them does not.
 // What a program says is told by the title of the box it maps. Skipped
 // where Xvfb or the X client library is missing.
-#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,32 +73,6 @@ class RealRunInstance : public RealRun {
         file.put_text(calc::impostazioni::kLingua, code);
         ASSERT_TRUE(rt::make_folders(data + "/windows"));
         ASSERT_TRUE(rt::write_file_atomic(data + "/windows/zi98d.dmc", file.bytes()));
-    }
-    // A child of the user `user`, with the runtime folder `runtime`, that
-    // holds the guard `name` of the data folder `data` until it is ended.
-    pid_t guard_holder(int user, const std::string& runtime, const std::string& data,
-                       const std::string& name) {
-        int ready[2];
-        if (::pipe(ready) != 0) return -1;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]);
-            if (user >= 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
-                ::_exit(1);
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            auto locks = svc::make_file_locks(data);
-            const char taken = locks->claim(name).yes() ? 'y' : 'n';
-            if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char taken = 0;
-        const bool held = ::read(ready[0], &taken, 1) == 1 && taken == 'y';
-        ::close(ready[0]);
-        started(pid);
-        return held ? pid : -1;
     }
 #ifdef QUORVANT_HAVE_XCB
     // The first top-level window of the process `pid` mapped before
@@ -187,7 +160,7 @@ TEST_P(RealRunSecondStart, SaysAlreadyOpenInTheSessionsLanguage) {
     ASSERT_NO_FATAL_FAILURE(fresh_user_on_display(*xvfb));
     ASSERT_NO_FATAL_FAILURE(session_language(data_, s.language));
     const int user = ordinary_user();
-    ASSERT_GT(guard_holder(user, home_, data_, "rizedez"), 0);
+    ASSERT_GT(started(nomi_guardie::tiene(data_, "rizedez", user, home_.c_str())), 0);
     const pid_t second =
         started(spawn({rizedez_path_}, program_environment(display_name_), log_, {.user = user}));
     ASSERT_GT(second, 0);

@@ -40,32 +40,6 @@ int in_child(F body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A child that claims `name` on the data folder `folder` and waits to be
-// killed; returns once the claim is seen from here.
-pid_t holder(const std::string& folder, const std::string& name) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        auto other = svc::make_file_locks(folder);
-        const char taken = other->claim(name).yes() ? 'y' : 'n';
-        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char taken = 0;
-    const bool told = ::read(ready[0], &taken, 1) == 1 && taken == 'y';
-    ::close(ready[0]);
-    if (!told) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
-}
-
 void end(pid_t pid) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -87,7 +61,7 @@ TEST(FileLocks, AGuardIsSeenFromAnotherProcessAndFreedWhenItsHolderEnds) {
     EXPECT_EQ(seen, 7);
 
     // A holder killed without any cleanup frees its guard.
-    const pid_t pid = holder(dir.path(), "rizedez");
+    const pid_t pid = nomi_guardie::tiene(dir.path(), "rizedez");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(locks->held_elsewhere("rizedez").is, Is::yes);
     EXPECT_EQ(locks->claim("rizedez").is, Is::no);
@@ -105,7 +79,7 @@ TEST(FileLocks, LongNamesThatBeginAlikeAreTwoLocks) {
     svc_test::TempFolder dir;
     const std::string start(200, 'x');
     const std::string a = start + "a.vmc", b = start + "b.vmc";
-    const pid_t pid = holder(dir.path(), a);
+    const pid_t pid = nomi_guardie::tiene(dir.path(), a);
     ASSERT_GT(pid, 0);
     auto locks = svc::make_file_locks(dir.path());
     EXPECT_EQ(locks->held_elsewhere(a).is, Is::yes);
@@ -125,7 +99,7 @@ TEST(FileLocks, AGuardHoldsWhateverTheDataFolderAllows) {
             ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
             ASSERT_EQ(::chmod(folder.c_str(), std::string(stato) == "closed" ? 0 : 0500), 0);
         }
-        const pid_t pid = holder(folder, "Tempallo");
+        const pid_t pid = nomi_guardie::tiene(folder, "Tempallo");
         ASSERT_GT(pid, 0) << "the first start did not take the guard";
         auto locks = svc::make_file_locks(folder);
         EXPECT_EQ(locks->claim("Tempallo").is, Is::no);
@@ -295,7 +269,7 @@ TEST(FileLocks, OfStartersFindingALeftSocketFileOneTakesTheGuard) {
     RuntimeFolder env(run.path());
     const Ends other{squatter(abstract_name(dir.path(), "Tempallo"), Squat::listens)};
     ASSERT_GT(other.pid, 0);
-    const pid_t first = holder(dir.path(), "Tempallo");
+    const pid_t first = nomi_guardie::tiene(dir.path(), "Tempallo");
     ASSERT_GT(first, 0);
     end(first);
     std::error_code ec;
@@ -349,7 +323,7 @@ TEST(FileLocks, AHolderLookedAtManyTimesIsStillHeld) {
             svc_test::TempFolder dir, run;
             ASSERT_EQ(::chmod(run.path().c_str(), 0700), 0);
             std::optional<RuntimeFolder> env(std::in_place, holder_runs_own ? run.path() : "");
-            const Ends first{holder(dir.path(), "Tempallo")};
+            const Ends first{nomi_guardie::tiene(dir.path(), "Tempallo")};
             ASSERT_GT(first.pid, 0);
             env.emplace(looker_runs_own ? run.path() : "");
             for (int look = 0; look < 40; ++look)
