@@ -237,6 +237,11 @@ int connect_to(const sockaddr_un& a, socklen_t n, int& result) {
     return fd;
 }
 
+// A name nobody listens on, found again and again for a second or more
+// (looked at each millisecond): a socket that never listens, no holder of
+// ours, which would have listened within moments of its bind.
+constexpr int kGoneMost = 1000;
+
 void pause_ms(long ms) {
     timespec t{0, ms * 1000000L};
     while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
@@ -428,9 +433,10 @@ class SocketLocks : public Locks {
     Answer claim(const std::string& name) override {
         if (claimed_.count(name) != 0) return answer(Answer::Is::yes);
         const Place p = place_of(own_folder_, scope_, name);
-        // A holder between its bind and its listen, or gone between our bind
-        // and our look, is looked at again.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        // A holder between its bind and its listen (on a busy machine, for
+        // many milliseconds), or gone between our bind and our look, is
+        // looked at again.
+        for (int gone = 0; gone < kGoneMost; ++gone) {
             Bound bound;
             const Found f = try_lock(p, bound);
             switch (f.is) {
@@ -480,9 +486,6 @@ class SocketLocks : public Locks {
 
     std::unique_ptr<Held> hold(const std::string& name) override {
         const Place p = place_of(own_folder_, scope_, name);
-        // Nobody listening on the name, found again and again for a second
-        // or more: a socket that never listens, no holder of ours.
-        constexpr int kGoneMost = 1000;
         for (int gone = 0;;) {
             Bound bound;
             const Found f = try_lock(p, bound);

@@ -259,6 +259,42 @@ TEST(FileLocks, ANameBoundByAnotherUserHoldsNoGuardOfTheUser) {
     }
 }
 
+// What `count` processes that claim the lock `name` of the data folder
+// `folder` all at once answer, one character each in the order they answer
+// ('y', 'n', '?'); each keeps what it took until all have answered.
+std::string claims_at_once(const std::string& folder, const std::string& name, int count) {
+    int go[2], told[2];
+    if (::pipe(go) != 0) return {};
+    if (::pipe(told) != 0) return {};
+    std::vector<pid_t> starters;
+    for (int i = 0; i < count; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char c = 0;
+            if (::read(go[0], &c, 1) != 0) ::_exit(1);  // all start when the pipe closes
+            auto locks = svc::make_file_locks(folder);
+            const svc::Locks::Answer a = locks->claim(name);
+            const char said = a.yes() ? 'y' : a.no() ? 'n' : '?';
+            if (::write(told[1], &said, 1) != 1) ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        starters.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(told[1]);
+    ::close(go[1]);
+    std::string said;
+    char c = 0;
+    while (said.size() < static_cast<std::size_t>(count) && ::read(told[0], &c, 1) == 1)
+        said += c;
+    ::close(told[0]);
+    for (pid_t pid : starters)
+        end(pid);
+    return said;
+}
+
 // With another user on the abstract name, a holder killed without any
 // cleanup leaves its socket file behind: of several starters that find it
 // at once, one takes the guard, and the others see it held.
@@ -275,39 +311,27 @@ TEST(FileLocks, OfStartersFindingALeftSocketFileOneTakesTheGuard) {
     std::error_code ec;
     ASSERT_FALSE(std::filesystem::is_empty(run.path() + "/quorvant-locks", ec) || ec);
 
-    constexpr int kStarters = 8;
-    int go[2], told[2];
-    ASSERT_EQ(::pipe(go), 0);
-    ASSERT_EQ(::pipe(told), 0);
-    std::vector<pid_t> starters;
-    for (int i = 0; i < kStarters; ++i) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(go[1]);
-            char c = 0;
-            if (::read(go[0], &c, 1) != 0) ::_exit(1);  // all start when the pipe closes
-            auto locks = svc::make_file_locks(dir.path());
-            const svc::Locks::Answer a = locks->claim("Tempallo");
-            const char said = a.yes() ? 'y' : a.no() ? 'n' : '?';
-            if (::write(told[1], &said, 1) != 1) ::_exit(1);
-            ::pause();
-            ::_exit(0);
-        }
-        starters.push_back(pid);
-    }
-    ::close(go[0]);
-    ::close(told[1]);
-    ::close(go[1]);
-    std::string said;
-    char c = 0;
-    while (said.size() < kStarters && ::read(told[0], &c, 1) == 1)
-        said += c;
-    ::close(told[0]);
-    EXPECT_EQ(said.size(), std::size_t{kStarters});
+    const std::string said = claims_at_once(dir.path(), "Tempallo", 8);
     EXPECT_EQ(std::count(said.begin(), said.end(), 'y'), 1) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), 'n'), kStarters - 1) << said;
-    for (pid_t pid : starters)
-        end(pid);
+    EXPECT_EQ(std::count(said.begin(), said.end(), 'n'), 7) << said;
+}
+
+// 2, 3, 8 and 16 starters at once on a free guard, with a runtime folder of
+// their own or without: one takes it and the others find it held, none
+// without an answer (more at once than the holder queues connections for).
+TEST(FileLocks, OfStartersAtOnceOneTakesTheGuard) {
+    for (const bool runs_own : {true, false}) {
+        for (const int count : {2, 3, 8, 16}) {
+            SCOPED_TRACE(std::to_string(count) + (runs_own ? " with" : " without") +
+                         " a runtime folder");
+            svc_test::TempFolder dir, run;
+            ASSERT_EQ(::chmod(run.path().c_str(), 0700), 0);
+            RuntimeFolder env(runs_own ? run.path() : "");
+            const std::string said = claims_at_once(dir.path(), "Tempallo", count);
+            EXPECT_EQ(std::count(said.begin(), said.end(), 'y'), 1) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), 'n'), count - 1) << said;
+        }
+    }
 }
 
 // A holder looked at more times than its socket queues connections for
