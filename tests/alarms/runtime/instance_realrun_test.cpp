@@ -118,6 +118,14 @@ class RealRunInstance : public RealRun {
     std::vector<pid_t> started_;
 };
 
+struct Session {
+    const char* name;
+    const char* language;  // the calculator's; nullptr: no settings file
+    const char* already_open;
+};
+
+class RealRunSecondStart : public RealRunInstance, public ::testing::WithParamInterface<Session> {};
+
 #ifdef QUORVANT_HAVE_XCB
 
 // Another user's socket on the alarm window's guard, with no room for one
@@ -143,14 +151,6 @@ TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     EXPECT_EQ(exit_code(alarm, in_ms(10000)), 3) << "see " << log_;
 }
 
-struct Session {
-    const char* name;
-    const char* language;  // the calculator's; nullptr: no settings file
-    const char* already_open;
-};
-
-class RealRunSecondStart : public RealRunInstance, public ::testing::WithParamInterface<Session> {};
-
 // Another start of the alarm window holds its guard: a second start says it
 // is already open, in the session's language, and ends.
 TEST_P(RealRunSecondStart, SaysAlreadyOpenInTheSessionsLanguage) {
@@ -173,8 +173,6 @@ TEST_P(RealRunSecondStart, SaysAlreadyOpenInTheSessionsLanguage) {
 TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     GTEST_SKIP() << "built without the X client library";
 }
-
-class RealRunSecondStart : public RealRunInstance, public ::testing::WithParamInterface<Session> {};
 
 TEST_P(RealRunSecondStart, SaysAlreadyOpenInTheSessionsLanguage) {
     GTEST_SKIP() << "built without the X client library";
