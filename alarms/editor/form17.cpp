@@ -336,17 +336,9 @@ void Main() {
     };
     ui::set_app_title("scheduler");
     passo([] { prepara_cartelle(); });
-    const svc::Locks::Answer istanza = prendi_istanza(kScheduler);
-    if (istanza.no()) {
-        messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
-        richiama(kScheduler);  // the running editor comes to the front
-        a.end();
-        return;
-    }
-    if (istanza.unknown()) {
-        // Two editors would each write their own table over the other's.
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo_guardia_ignota(kScheduler, istanza.error), 48, "scheduler");
+    // Where another editor may run, none: two would each write their own
+    // table over the other's.
+    if (!prendi_istanza(kScheduler).yes()) {
         a.end();
         return;
     }

@@ -8,29 +8,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "alarms/model/suite.h"
+#include "platform/services/real.h"
 
 namespace alarms {
 
 namespace {
 
-// The abstract name: a leading NUL, then "quorvant", the user, a hash of the
-// data folder (another data folder is another set of programs, as for the
-// single-instance guards) and the program.
+// The abstract name: a leading NUL, then "quorvant", the scope of the user
+// and the data folder (another data folder is another set of programs, as
+// for the single-instance guards, and named as theirs) and the program.
 socklen_t indirizzo(const std::string& programma, sockaddr_un& a) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : cartella_programma()) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
     char nome[96];
-    int n = std::snprintf(nome, sizeof nome, "quorvant/%u/%016llx/%.40s",
-                          static_cast<unsigned>(::getuid()), static_cast<unsigned long long>(h),
-                          programma.c_str());
+    int n = std::snprintf(nome, sizeof nome, "quorvant/%s/%.40s",
+                          svc::folder_scope(cartella_programma()).c_str(), programma.c_str());
     std::memset(&a, 0, sizeof a);
     a.sun_family = AF_UNIX;
     std::size_t lunghezza = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof nome - 1);

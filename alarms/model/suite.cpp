@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "alarms/model/richiamo.h"
 #include "calc/engine/logica/motivi.h"
 #include "calc/engine/logica/settings_codec.h"
 #include "platform/runtime/files.h"
@@ -203,7 +204,23 @@ void prepara_cartelle() {
 svc::Locks::Answer prendi_istanza(const std::string& programma) {
     auto& locks = svc::get().locks;
     if (!locks) return {svc::Locks::Answer::Is::yes, 0};
-    return locks->claim(programma);
+    const svc::Locks::Answer istanza = locks->claim(programma);
+    if (istanza.yes()) return istanza;
+    imposta_lingua(lingua_iniziale());
+    // The monitor says it in its own box, brought to the front; the others
+    // say it under the title "already open".
+    const bool monitor = programma == kTempallo;
+    const int icona = monitor ? 48 + 65536 : 48;
+    if (istanza.no()) {
+        if (monitor)
+            messaggio(testo(157), icona, programma);
+        else
+            messaggio(testo(156), icona, testo(157));
+        richiama(programma);  // the running one comes to the front
+    } else {
+        messaggio(testo_guardia_ignota(programma, istanza.error), icona, programma);
+    }
+    return istanza;
 }
 
 svc::Locks::Answer guardia_di(const std::string& programma) {

@@ -85,10 +85,12 @@ void prepara_cartelle();
 std::string wave_ringring();
 
 // The single-instance guard of a program, per user and data folder, whatever
-// the data folder allows: yes when this process now runs as the only one,
-// no when another start of it runs, no answer when the guard could not be
-// taken or looked at (its error says why): never free, the caller tells it
-// (testo_guardia_ignota) and does not run.
+// the data folder allows, taken at its start: yes when this process now runs
+// as the only one. Otherwise the user has been told, in the language a new
+// file would get (lingua_iniziale), and the program ends at once: no when
+// another start of it runs (it is "already open", and its window comes to
+// the front), no answer when the guard could not be taken or looked at
+// (text 196 and why: never free). The one way a program takes its guard.
 svc::Locks::Answer prendi_istanza(const std::string& programma);
 // Whether another program of the suite holds its guard: yes, no, or no
 // answer.

@@ -22,6 +22,13 @@ constexpr Riga kTesti[] = {
     {37, {"Suono", "Sound", "Ton", "Sonido"}},
     {56, {"Sempre in &primo piano", "Always on top", "Immer im Vordergrund", "Siempre en primer plano"}},
     {91, {"&esci", "e&xit", "e&xit", "&salir"}},
+    // A second start of a program: the running one stays alone.
+    {156, {"Impossibile caricare di nuovo il programma.", "Cannot load program again.",
+           "Das Programm kann nicht erneut geladen werden.",
+           "No se puede cargar el programa otra vez."}},
+    {157, {"Il programma richiesto \u00E8 gi\u00E0 aperto.", "The requested application is already open.",
+           "Das angeforderte Programm ist bereits ge\u00F6ffnet.",
+           "El programa solicitado ya est\u00E1 abierto."}},
     {158, {"luned\u00EC", "monday", "Montag", "lunes"}},
     {159, {"marted\u00EC", "tusday", "Dienstag", "Martes"}},
     {160, {"mercoled\u00EC", "wendsday", "Mittwoch", "mi\u00E9rcoles"}},

@@ -489,17 +489,10 @@ void Main() {
     } catch (...) {
     }
     const svc::Locks::Answer istanza = prendi_istanza(kRizedez);
-    if (istanza.no()) {
-        messaggio("Cannot load program again.", 48, "The requested application is already open.");
-        richiama(kRizedez);  // the running alarm comes to the front
-        a.end();
-        return;
-    }
-    if (istanza.unknown()) {
-        // Perhaps another alarm window rings this appointment already.
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo_guardia_ignota(kRizedez, istanza.error), 48, "rizedez");
-        a.exit_code = kOccorrenzaNonPresa;
+    if (!istanza.yes()) {
+        // The one running takes the occurrence; where that cannot be told,
+        // perhaps another alarm window rings it already, or none does.
+        if (istanza.unknown()) a.exit_code = kOccorrenzaNonPresa;
         a.end();
         return;
     }

@@ -1066,18 +1066,9 @@ void Main() {
         }
     };
     passo([] { prepara_cartelle(); });
-    const svc::Locks::Answer istanza = prendi_istanza(kTempallo);
-    if (istanza.no()) {
-        messaggio("The requested application is already open.", 48 + 65536, "Tempallo");
-        richiama(kTempallo);  // the running monitor shows its window
-        a.end();
-        return;
-    }
-    if (istanza.unknown()) {
-        // A second monitor would ring every appointment twice: none runs
-        // where none can be sure to be the only one.
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo_guardia_ignota(kTempallo, istanza.error), 48 + 65536, "Tempallo");
+    // A second monitor would ring every appointment twice: none runs where
+    // none can be sure to be the only one.
+    if (!prendi_istanza(kTempallo).yes()) {
         a.end();
         return;
     }

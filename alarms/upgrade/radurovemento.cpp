@@ -233,16 +233,7 @@ ui::Form* radurove_richiesto() {
 void MainRadurove() {
     auto& a = ui::app();
     ui::set_app_title("radurove");
-    const svc::Locks::Answer istanza = prendi_istanza(kRadurove);
-    if (istanza.no()) {
-        messaggio("Cannot load program again.", 0x30, "The requested application is already open.");
-        richiama(kRadurove);  // the running tool comes to the front
-        a.end();
-        return;
-    }
-    if (istanza.unknown()) {
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo_guardia_ignota(kRadurove, istanza.error), 48, "radurove");
+    if (!prendi_istanza(kRadurove).yes()) {
         a.end();
         return;
     }

@@ -18,6 +18,14 @@ Registry make_real_services(const std::string& install_folder);
 // Named locks of the programs of this user on the data folder `folder` (the
 // per-user program folder), kept outside it.
 std::shared_ptr<Locks> make_file_locks(const std::string& folder);
+// What the names that the programs of this user on the data folder `folder`
+// share between processes (their locks, a program's recall) hold of the user
+// and the folder: "<user id>/<16 hex digits>", the digits a hash of the
+// folder's path as this process finds it, in its mount namespace and from
+// its root folder. Two folders never share a scope; runs of one namespace
+// and root on one path always do, whatever the folder allows (it is not
+// looked at).
+std::string folder_scope(const std::string& folder);
 
 // The system's power off through its service manager.
 std::shared_ptr<Power> make_power();

@@ -1,11 +1,16 @@
 // Named locks between processes: a local socket bound to a name of the
 // system's abstract socket space, made of the user's id, the data folder and
-// the lock's name. A name is bound by one socket at a time, whatever the data
-// folder's rights; the system frees it when its holder ends, however it ends,
-// so a crashed program never leaves a stale lock. The holder listens on its
-// socket: another process finds it by a connection, which tells the holder's
-// user too, and one waiting for the lock is woken by the system when the
-// holder's socket closes.
+// the lock's name. The data folder counts as this process finds it: its path
+// in this process's mount namespace and from its root folder (folder_scope),
+// so that two runs whose folders share a path and nothing else (a container,
+// a sandboxed desktop, a changed root) never share a name, and two runs of
+// one namespace and root on one path always do, whatever the folder allows:
+// the folder itself is never looked at. A name is bound by one socket at a
+// time, whatever the data folder's rights; the system frees it when its
+// holder ends, however it ends, so a crashed program never leaves a stale
+// lock. The holder listens on its socket: another process finds it by a
+// connection, which tells the holder's user too, and one waiting for the
+// lock is woken by the system when the holder's socket closes.
 //
 // An abstract name carries no rights: another user may bind it first. Where
 // the session gives the user a runtime folder of its own, closed to everyone
@@ -15,7 +20,17 @@
 // holder of ours: the lock is this process's by its socket file alone. A
 // process with no such folder still finds the holders of its own user by
 // the abstract name, which they bind too whenever it is free for them.
+//
+// Abstract names are the network namespace's: two runs of one mount
+// namespace in two network namespaces find each other by the socket file
+// alone, which the system finds by its place on the disk, whatever the
+// network namespace. Without a runtime folder of its own, such a run finds
+// nothing of the other.
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -32,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/services/real.h"
 
@@ -40,7 +56,9 @@ namespace svc {
 namespace {
 
 // Connections waiting on a holder: more than these are refused at once
-// (EAGAIN), which tells as much: the lock is held.
+// (EAGAIN). A holder accepts none, so every look at it leaves one waiting
+// until it ends: a socket with no room left is the common case of a holder
+// looked at often, whose user is then asked of the system (owner_of).
 constexpr int kBacklog = 16;
 
 std::uint64_t fnv1a(const std::string& text) {
@@ -52,16 +70,13 @@ std::uint64_t fnv1a(const std::string& text) {
     return h;
 }
 
-// The socket's address: a leading NUL, then "quorvant-lock", the user, a hash
-// of the data folder (another data folder is another set of programs) and
-// the lock's name. A name too long for the address keeps what fits of its
-// start and ends in a hash of the whole, so two long names that begin alike
-// are still two locks.
-socklen_t address_of(const std::string& folder, const std::string& name, sockaddr_un& a) {
+// The socket's address: a leading NUL, then "quorvant-lock", the scope of
+// the user and the data folder, and the lock's name. A name too long for the
+// address keeps what fits of its start and ends in a hash of the whole, so
+// two long names that begin alike are still two locks.
+socklen_t address_of(const std::string& scope, const std::string& name, sockaddr_un& a) {
     char text[sizeof a.sun_path];
-    const int head = std::snprintf(text, sizeof text, "quorvant-lock/%u/%016llx/",
-                                   static_cast<unsigned>(::getuid()),
-                                   static_cast<unsigned long long>(fnv1a(folder)));
+    const int head = std::snprintf(text, sizeof text, "quorvant-lock/%s/", scope.c_str());
     std::size_t length = head > 0 ? static_cast<std::size_t>(head) : 0;
     const std::size_t room = sizeof a.sun_path - 1 - length;
     if (name.size() <= room) {
@@ -103,11 +118,99 @@ int bind_name(const sockaddr_un& a, socklen_t n) {
     return fd;
 }
 
+// What one socket of the system's table of local sockets (`m`, with
+// `room` bytes of attributes after it) tells: -2 where it is not bound to
+// the name `name` (`size` bytes), else its user's id (-1: not told).
+long user_of_entry(const unix_diag_msg* m, int room, const char* name, std::size_t size) {
+    bool named = false;
+    long uid = -1;
+    for (auto* r = reinterpret_cast<const rtattr*>(m + 1); RTA_OK(r, room); r = RTA_NEXT(r, room)) {
+        const auto payload = static_cast<std::size_t>(RTA_PAYLOAD(r));
+        if (r->rta_type == UNIX_DIAG_NAME)
+            named = payload == size && std::memcmp(RTA_DATA(r), name, size) == 0;
+        if (r->rta_type == UNIX_DIAG_UID && payload >= sizeof(std::uint32_t)) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, RTA_DATA(r), sizeof value);
+            uid = value;
+        }
+    }
+    return named ? uid : -2;
+}
+
+// The user whose socket listens at the abstract address `a`, as the
+// system's table of local sockets tells it: a socket whose queue is full
+// tells nothing by a connection. -1 with errno set where the table cannot
+// be read, ECONNREFUSED where no socket listens there (now).
+long owner_of(const sockaddr_un& a, socklen_t n) {
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr head;
+        unix_diag_req req;
+    } ask{};
+    ask.head.nlmsg_len = sizeof ask;
+    ask.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.head.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.req.sdiag_family = AF_UNIX;
+    ask.req.udiag_states = 1u << 10;  // listening
+    ask.req.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_UID;
+    const std::size_t size = n - offsetof(sockaddr_un, sun_path);
+    // The answer: -1 until the socket is found; `error` why it was not.
+    long owner = -1;
+    int error = ECONNREFUSED;
+    bool done = false;
+    if (::send(fd, &ask, sizeof ask, 0) != static_cast<ssize_t>(sizeof ask)) {
+        error = errno;
+        done = true;
+    }
+    std::vector<char> buffer(32768);
+    while (!done) {
+        const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            error = got < 0 ? errno : EIO;
+            break;
+        }
+        const auto end = static_cast<std::size_t>(got);
+        for (std::size_t at = 0; !done && at + sizeof(nlmsghdr) <= end;) {
+            const auto* h = reinterpret_cast<const nlmsghdr*>(buffer.data() + at);
+            if (h->nlmsg_len < sizeof(nlmsghdr) || at + h->nlmsg_len > end) {
+                error = EIO;  // a broken answer
+                done = true;
+            } else if (h->nlmsg_type == NLMSG_DONE) {
+                done = true;
+            } else if (h->nlmsg_type == NLMSG_ERROR) {
+                const auto* e = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
+                error = e->error < 0 ? -e->error : EIO;
+                done = true;
+            } else if (h->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+                       h->nlmsg_len >= NLMSG_LENGTH(sizeof(unix_diag_msg))) {
+                const auto* m = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
+                const int room = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *m));
+                const long uid = user_of_entry(m, room, a.sun_path, size);
+                if (uid != -2) {
+                    owner = uid;
+                    // A system that does not tell the user: no answer.
+                    if (uid < 0) error = EIO;
+                    done = true;
+                }
+            }
+            at += NLMSG_ALIGN(h->nlmsg_len);
+        }
+    }
+    ::close(fd);
+    if (owner >= 0) return owner;
+    errno = error;
+    return -1;
+}
+
 // A connection to the holder of the name. `connected`: the descriptor of
 // one made (the holder of this user), else -1 and `result` says what was
-// found: ECONNREFUSED nobody listens, EAGAIN the holder has too many
-// waiting, EACCES another user's socket holds the name, else why no
-// connection could be tried.
+// found: ECONNREFUSED nobody listens, EAGAIN a holder of this user has too
+// many waiting, EACCES another user's socket holds the name, else why no
+// connection could be tried, or whose a socket with too many waiting is
+// could not be found out. Only this user's programs bind in the private
+// folder: a socket file there with too many waiting is theirs.
 int connect_to(const sockaddr_un& a, socklen_t n, int& result) {
     const int fd = new_socket();
     if (fd < 0) {
@@ -117,6 +220,10 @@ int connect_to(const sockaddr_un& a, socklen_t n, int& result) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), n) != 0) {
         result = errno == EWOULDBLOCK ? EAGAIN : errno;
         ::close(fd);
+        if (result == EAGAIN && a.sun_path[0] == '\0') {
+            const long owner = owner_of(a, n);
+            result = owner < 0 ? errno : owner == static_cast<long>(::getuid()) ? EAGAIN : EACCES;
+        }
         return -1;
     }
     ucred who{};
@@ -129,6 +236,11 @@ int connect_to(const sockaddr_un& a, socklen_t n, int& result) {
     result = 0;
     return fd;
 }
+
+// A name nobody listens on, found again and again for a second or more
+// (looked at each millisecond): a socket that never listens, no holder of
+// ours, which would have listened within moments of its bind.
+constexpr int kGoneMost = 1000;
 
 void pause_ms(long ms) {
     timespec t{0, ms * 1000000L};
@@ -165,7 +277,9 @@ std::string private_folder() {
 // Where a lock is found: its abstract name, and its socket file in the
 // private folder (`file_size` 0 where there is none, or where its path does
 // not fit an address) with the file beside it whose flock guards its taking.
-// The file's name is a hash of the data folder and one of the lock's name.
+// The file's name is the scope's hash of the data folder (not the user's id,
+// which a user namespace of its own tells otherwise: the folder is the
+// user's own) and a hash of the lock's name.
 struct Place {
     sockaddr_un name{};
     socklen_t name_size = 0;
@@ -174,15 +288,13 @@ struct Place {
     std::string guard;
 };
 
-Place place_of(const std::string& own_folder, const std::string& folder, const std::string& name) {
+Place place_of(const std::string& own_folder, const std::string& scope, const std::string& name) {
     Place p;
-    p.name_size = address_of(folder, name, p.name);
+    p.name_size = address_of(scope, name, p.name);
     if (own_folder.empty()) return p;
     char key[40];
-    std::snprintf(key, sizeof key, "/%016llx-%016llx",
-                  static_cast<unsigned long long>(fnv1a(folder)),
-                  static_cast<unsigned long long>(fnv1a(name)));
-    const std::string path = own_folder + key;
+    std::snprintf(key, sizeof key, "-%016llx", static_cast<unsigned long long>(fnv1a(name)));
+    const std::string path = own_folder + "/" + scope.substr(scope.find('/') + 1) + key;
     if (path.size() + 1 > sizeof p.file.sun_path) return p;
     p.file.sun_family = AF_UNIX;
     std::memcpy(p.file.sun_path, path.c_str(), path.size() + 1);
@@ -192,9 +304,10 @@ Place place_of(const std::string& own_folder, const std::string& folder, const s
 }
 
 // What a try at a lock found: taken; held by a process of this user (`fd` a
-// connection to it); busy (its holder has too many waiting); gone (nobody
-// listens: a holder between its bind and its listen, or one just gone); or
-// failed (`error` why; EACCES: another user's socket holds the name).
+// connection to it); busy (held by a process of this user with too many
+// waiting); gone (nobody listens: a holder between its bind and its listen,
+// or one just gone); or failed (`error` why; EACCES: another user's socket
+// holds the name).
 struct Found {
     enum class Is { taken, held, busy, gone, failed };
     Is is = Is::failed;
@@ -260,8 +373,10 @@ struct Bound {
 
 // One try at a lock: its socket file first, where there is one, then its
 // abstract name. With the socket file bound, the name bound by another user,
-// or by a socket that accepts no more or does not listen, is not a holder
-// of ours: the lock is taken by the file alone. Taken: `bound` its sockets.
+// or by a socket that does not listen, is not a holder of ours: the lock is
+// taken by the file alone. A socket of ours on the name (a holder with no
+// runtime folder of its own) holds it, whether it accepts more or not.
+// Taken: `bound` its sockets.
 Found try_lock(const Place& p, Bound& bound) {
     if (p.file_size != 0) {
         Found f = try_file(p);
@@ -279,8 +394,7 @@ Found try_lock(const Place& p, Bound& bound) {
             return found(Found::Is::taken);
         }
         if (bound.file >= 0) {
-            if (n.is == Found::Is::busy || (n.is == Found::Is::failed && n.error == EACCES))
-                return found(Found::Is::taken);
+            if (n.is == Found::Is::failed && n.error == EACCES) return found(Found::Is::taken);
             // A holder of ours between its bind and its listen listens
             // within moments; a socket still not listening is not ours.
             if (n.is == Found::Is::gone) {
@@ -307,8 +421,8 @@ class SocketHeld : public Locks::Held {
 
 class SocketLocks : public Locks {
   public:
-    explicit SocketLocks(std::string folder)
-        : folder_(std::move(folder)), own_folder_(private_folder()) {}
+    explicit SocketLocks(const std::string& folder)
+        : scope_(folder_scope(folder)), own_folder_(private_folder()) {}
     ~SocketLocks() override {
         for (auto& [name, bound] : claimed_)
             bound.close();
@@ -318,10 +432,11 @@ class SocketLocks : public Locks {
 
     Answer claim(const std::string& name) override {
         if (claimed_.count(name) != 0) return answer(Answer::Is::yes);
-        const Place p = place_of(own_folder_, folder_, name);
-        // A holder between its bind and its listen, or gone between our bind
-        // and our look, is looked at again.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        const Place p = place_of(own_folder_, scope_, name);
+        // A holder between its bind and its listen (on a busy machine, for
+        // many milliseconds), or gone between our bind and our look, is
+        // looked at again.
+        for (int gone = 0; gone < kGoneMost; ++gone) {
             Bound bound;
             const Found f = try_lock(p, bound);
             switch (f.is) {
@@ -345,11 +460,12 @@ class SocketLocks : public Locks {
 
     Answer held_elsewhere(const std::string& name) override {
         if (claimed_.count(name) != 0) return answer(Answer::Is::no);
-        const Place p = place_of(own_folder_, folder_, name);
+        const Place p = place_of(own_folder_, scope_, name);
         int result = 0;
         // No socket file, or one nobody listens on: not held by a holder
         // that has one, and a name held by another user is then no holder
-        // of ours.
+        // of ours. A name whose socket has too many waiting is a holder of
+        // ours (connect_to found out whose it is).
         bool file_free = false;
         if (p.file_size != 0) {
             const int fd = connect_to(p.file, p.file_size, result);
@@ -362,17 +478,18 @@ class SocketLocks : public Locks {
             ::close(fd);
             return answer(Answer::Is::yes);
         }
-        if (result == ECONNREFUSED) return answer(Answer::Is::no);
-        if (file_free && (result == EAGAIN || result == EACCES)) return answer(Answer::Is::no);
         if (result == EAGAIN) return answer(Answer::Is::yes);
+        if (result == ECONNREFUSED || (file_free && result == EACCES))
+            return answer(Answer::Is::no);
         return answer(Answer::Is::unknown, result);
     }
 
     std::unique_ptr<Held> hold(const std::string& name) override {
-        const Place p = place_of(own_folder_, folder_, name);
-        for (;;) {
+        const Place p = place_of(own_folder_, scope_, name);
+        for (int gone = 0;;) {
             Bound bound;
             const Found f = try_lock(p, bound);
+            if (f.is != Found::Is::gone) gone = 0;
             switch (f.is) {
                 case Found::Is::taken:
                     return std::make_unique<SocketHeld>(bound);
@@ -386,6 +503,10 @@ class SocketLocks : public Locks {
                     break;
                 case Found::Is::gone:
                     // The holder between its bind and its listen, or just gone.
+                    if (++gone >= kGoneMost) {
+                        errno = EADDRINUSE;
+                        return nullptr;
+                    }
                     pause_ms(1);
                     break;
                 case Found::Is::failed:
@@ -396,13 +517,33 @@ class SocketLocks : public Locks {
     }
 
   private:
-    std::string folder_;
+    // The user and the data folder, as the names of the locks hold them.
+    std::string scope_;
     // The private folder of the lock files; empty where there is none.
     std::string own_folder_;
     std::map<std::string, Bound> claimed_;
 };
 
 }  // namespace
+
+std::string folder_scope(const std::string& folder) {
+    // The mount namespace ("mnt:[<number>]"; nothing where /proc is not
+    // there, as for every process of that namespace and root) and the root
+    // folder's device and file number.
+    char where[64] = "";
+    const ssize_t n = ::readlink("/proc/self/ns/mnt", where, sizeof where - 1);
+    where[n > 0 ? n : 0] = '\0';
+    struct stat root {};
+    if (::stat("/", &root) != 0) root = {};
+    char head[128];
+    std::snprintf(head, sizeof head, "%s/%llx/%llx/", where,
+                  static_cast<unsigned long long>(root.st_dev),
+                  static_cast<unsigned long long>(root.st_ino));
+    char scope[40];
+    std::snprintf(scope, sizeof scope, "%u/%016llx", static_cast<unsigned>(::getuid()),
+                  static_cast<unsigned long long>(fnv1a(head + folder)));
+    return scope;
+}
 
 std::shared_ptr<Locks> make_file_locks(const std::string& folder) {
     return std::make_shared<SocketLocks>(folder);

@@ -123,6 +123,7 @@ float FakeRandom::next() {
 
 int FakeDialogs::message(const std::string& text, int buttons, const std::string& title) {
     shown.push_back(text);
+    titles.push_back(title);
     if (while_open) while_open(text);
     if (!answers.empty()) {
         int answer = answers.front();
@@ -133,14 +134,16 @@ int FakeDialogs::message(const std::string& text, int buttons, const std::string
     throw std::logic_error("unexpected message box: " + text);
 }
 
-void FakeDialogs::notice(const std::string& text, int, const std::string&) {
+void FakeDialogs::notice(const std::string& text, int, const std::string& title) {
     shown.push_back(text);
+    titles.push_back(title);
     notices.push_back(text);
 }
 
 std::optional<std::string> FakeDialogs::input(const std::string& prompt, const std::string& title,
                                               const std::string& initial) {
     shown.push_back(prompt);
+    titles.push_back(title);
     if (inputs.empty()) throw std::logic_error("unexpected input box: " + prompt);
     std::optional<std::string> answer = inputs.front();
     inputs.pop_front();

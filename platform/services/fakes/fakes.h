@@ -186,6 +186,7 @@ class FakeDialogs : public Dialogs {
     std::deque<std::optional<std::string>> inputs;
     std::optional<int> default_answer;
     std::vector<std::string> shown;    // texts of every message and prompt, in order
+    std::vector<std::string> titles;   // their titles, in the same order
     std::vector<std::string> notices;  // texts of the messages nobody waits for
     // Runs inside `message` before it answers: what happens while the box
     // waits for its answer and its caller waits for the box.

@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuardCase{"second_instance",
                   [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("scheduler"); },
-                  "Cannot load program again.", "?"},
+                  "Impossibile caricare di nuovo il programma.", "?"},
         GuardCase{
             "own_guard_unknown",
             [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("scheduler"); },

@@ -644,7 +644,7 @@ TEST_F(Monitor, ASecondInstanceWritesNothing) {
     fakes_.locks->others.insert("Tempallo");
     fakes_.dialogs->answers = {1};
     EXPECT_EQ(start_monitor(), nullptr);
-    EXPECT_EQ(fakes_.dialogs->shown.back(), "The requested application is already open.");
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Il programma richiesto \u00E8 gi\u00E0 aperto.");
     EXPECT_TRUE(rt::look_up(data_path()).nothing());
 }
 

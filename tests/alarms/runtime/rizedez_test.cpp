@@ -284,7 +284,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     fakes_.locks->others = {"rizedez"};
     fakes_.dialogs->answers = {1};
     fire();
-    EXPECT_EQ(fakes_.dialogs->shown.back(), "Cannot load program again.");
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Impossibile caricare di nuovo il programma.");
     EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
     EXPECT_EQ(ui::app().exit_code, 0);  // the one running takes it

@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.put("Tempallo.dat", t.source_b());
                     f.locks->others.insert("radurove");
                 },
-                "Command1", "Cannot load program again."},
+                "Command1", "Impossibile caricare di nuovo il programma."},
         // A guard without an answer is never free.
         Refusal{"own_guard_unknown",
                 [](Tool& t, svc::Fakes& f) {

@@ -1,24 +1,22 @@
 // Named locks between processes: a program's guard seen from another
 // process, freed when its holder dies, whatever the data folder allows;
 // holds wait for each other and wake when the holder lets go.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "platform/services/real.h"
 #include "tests/platform/services/temp_folder.h"
 #include "tests/support/come_utente.h"
+#include "tests/support/nomi_guardie.h"
 
 namespace {
 
@@ -39,32 +38,6 @@ int in_child(F body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A child that claims `name` on the data folder `folder` and waits to be
-// killed; returns once the claim is seen from here.
-pid_t holder(const std::string& folder, const std::string& name) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        auto other = svc::make_file_locks(folder);
-        const char taken = other->claim(name).yes() ? 'y' : 'n';
-        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char taken = 0;
-    const bool told = ::read(ready[0], &taken, 1) == 1 && taken == 'y';
-    ::close(ready[0]);
-    if (!told) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
 }
 
 void end(pid_t pid) {
@@ -88,7 +61,7 @@ TEST(FileLocks, AGuardIsSeenFromAnotherProcessAndFreedWhenItsHolderEnds) {
     EXPECT_EQ(seen, 7);
 
     // A holder killed without any cleanup frees its guard.
-    const pid_t pid = holder(dir.path(), "rizedez");
+    const pid_t pid = nomi_guardie::tiene(dir.path(), "rizedez");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(locks->held_elsewhere("rizedez").is, Is::yes);
     EXPECT_EQ(locks->claim("rizedez").is, Is::no);
@@ -106,7 +79,7 @@ TEST(FileLocks, LongNamesThatBeginAlikeAreTwoLocks) {
     svc_test::TempFolder dir;
     const std::string start(200, 'x');
     const std::string a = start + "a.vmc", b = start + "b.vmc";
-    const pid_t pid = holder(dir.path(), a);
+    const pid_t pid = nomi_guardie::tiene(dir.path(), a);
     ASSERT_GT(pid, 0);
     auto locks = svc::make_file_locks(dir.path());
     EXPECT_EQ(locks->held_elsewhere(a).is, Is::yes);
@@ -126,7 +99,7 @@ TEST(FileLocks, AGuardHoldsWhateverTheDataFolderAllows) {
             ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
             ASSERT_EQ(::chmod(folder.c_str(), std::string(stato) == "closed" ? 0 : 0500), 0);
         }
-        const pid_t pid = holder(folder, "Tempallo");
+        const pid_t pid = nomi_guardie::tiene(folder, "Tempallo");
         ASSERT_GT(pid, 0) << "the first start did not take the guard";
         auto locks = svc::make_file_locks(folder);
         EXPECT_EQ(locks->claim("Tempallo").is, Is::no);
@@ -211,64 +184,13 @@ class RuntimeFolder {
     bool had_ = false;
 };
 
-// The abstract socket name the programs of this user bind for the lock
-// `name` of the data folder `folder`, as any local user can work it out:
-// "quorvant-lock/<uid>/<hash of the folder, hex>/<name>", the hash an FNV-1a
-// from the programs' starting value.
+using nomi_guardie::Squat;
+using nomi_guardie::squatter;
+
+// The abstract name this user's programs bind for the lock `name` of the
+// data folder `folder`.
 std::string abstract_name(const std::string& folder, const std::string& name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : folder) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char head[64];
-    std::snprintf(head, sizeof head, "quorvant-lock/%u/%016llx/", static_cast<unsigned>(::getuid()),
-                  static_cast<unsigned long long>(h));
-    return std::string(1, '\0') + head + name;
-}
-
-// How another user's socket holds a name: listening, listening with no room
-// for one more connection, bound and not listening.
-enum class Squat { listens, full, bound };
-
-// A child that turns into another user (uid and gid 60123), binds `address`
-// in the abstract socket space as `how` says and keeps it until killed;
-// returns once the name is bound.
-pid_t squatter(const std::string& address, Squat how) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(60123) != 0 || ::setuid(60123) != 0)
-            ::_exit(1);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::memcpy(a.sun_path, address.data(), address.size());
-        const auto n = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&a), n) != 0) ::_exit(1);
-        if (how != Squat::bound && ::listen(fd, 0) != 0) ::_exit(1);
-        std::vector<int> filling;
-        while (how == Squat::full) {
-            const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (c < 0) ::_exit(1);
-            if (::connect(c, reinterpret_cast<const sockaddr*>(&a), n) != 0) break;
-            filling.push_back(c);
-        }
-        if (::write(ready[1], "y", 1) != 1) ::_exit(1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    const bool told = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    if (!told) {
-        end(pid);
-        return -1;
-    }
-    return pid;
+    return nomi_guardie::nome_astratto(::getuid(), folder, name);
 }
 
 // Ends the child `pid` when it goes.
@@ -283,7 +205,12 @@ struct Ends {
 // that is the user's own and closed to others, the user's programs still
 // take their guards and holds, one at a time, and the name's holder counts
 // as none of theirs. A runtime folder open to others, or none, gives them
-// no place of their own: the guard is then never free.
+// no place of their own: the guard is then never free, and never taken for
+// held by the user either (a socket with no room for one more connection
+// tells nobody whose it is): no answer, with its reason; a hold is refused
+// with its reason, not waited for. Nobody listening on the name: nothing
+// holds the lock (as for a holder between its bind and its listen), which
+// cannot be taken all the same.
 TEST(FileLocks, ANameBoundByAnotherUserHoldsNoGuardOfTheUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "starting a process of another user needs root";
     for (const char* runtime : {"own", "open to others", "none"}) {
@@ -298,7 +225,17 @@ TEST(FileLocks, ANameBoundByAnotherUserHoldsNoGuardOfTheUser) {
             ASSERT_GT(other_file.pid, 0);
             auto locks = svc::make_file_locks(dir.path());
             if (std::string(runtime) != "own") {
-                EXPECT_NE(locks->claim("rizedez").is, Is::yes);
+                const svc::Locks::Answer claimed = locks->claim("rizedez");
+                EXPECT_EQ(claimed.is, Is::unknown);
+                EXPECT_EQ(claimed.error, how == Squat::bound ? EADDRINUSE : EACCES);
+                const svc::Locks::Answer seen = locks->held_elsewhere("rizedez");
+                EXPECT_EQ(seen.is, how == Squat::bound ? Is::no : Is::unknown);
+                if (how != Squat::bound) {
+                    EXPECT_EQ(seen.error, EACCES);
+                }
+                errno = 0;
+                EXPECT_EQ(locks->hold("file"), nullptr);
+                EXPECT_EQ(errno, how == Squat::bound ? EADDRINUSE : EACCES);
                 continue;
             }
             EXPECT_EQ(locks->held_elsewhere("rizedez").is, Is::no);
@@ -322,35 +259,22 @@ TEST(FileLocks, ANameBoundByAnotherUserHoldsNoGuardOfTheUser) {
     }
 }
 
-// With another user on the abstract name, a holder killed without any
-// cleanup leaves its socket file behind: of several starters that find it
-// at once, one takes the guard, and the others see it held.
-TEST(FileLocks, OfStartersFindingALeftSocketFileOneTakesTheGuard) {
-    if (::geteuid() != 0) GTEST_SKIP() << "starting a process of another user needs root";
-    svc_test::TempFolder dir, run;
-    ASSERT_EQ(::chmod(run.path().c_str(), 0700), 0);
-    RuntimeFolder env(run.path());
-    const Ends other{squatter(abstract_name(dir.path(), "Tempallo"), Squat::listens)};
-    ASSERT_GT(other.pid, 0);
-    const pid_t first = holder(dir.path(), "Tempallo");
-    ASSERT_GT(first, 0);
-    end(first);
-    std::error_code ec;
-    ASSERT_FALSE(std::filesystem::is_empty(run.path() + "/quorvant-locks", ec) || ec);
-
-    constexpr int kStarters = 8;
+// What `count` processes that claim the lock `name` of the data folder
+// `folder` all at once answer, one character each in the order they answer
+// ('y', 'n', '?'); each keeps what it took until all have answered.
+std::string claims_at_once(const std::string& folder, const std::string& name, int count) {
     int go[2], told[2];
-    ASSERT_EQ(::pipe(go), 0);
-    ASSERT_EQ(::pipe(told), 0);
+    if (::pipe(go) != 0) return {};
+    if (::pipe(told) != 0) return {};
     std::vector<pid_t> starters;
-    for (int i = 0; i < kStarters; ++i) {
+    for (int i = 0; i < count; ++i) {
         pid_t pid = ::fork();
         if (pid == 0) {
             ::close(go[1]);
             char c = 0;
             if (::read(go[0], &c, 1) != 0) ::_exit(1);  // all start when the pipe closes
-            auto locks = svc::make_file_locks(dir.path());
-            const svc::Locks::Answer a = locks->claim("Tempallo");
+            auto locks = svc::make_file_locks(folder);
+            const svc::Locks::Answer a = locks->claim(name);
             const char said = a.yes() ? 'y' : a.no() ? 'n' : '?';
             if (::write(told[1], &said, 1) != 1) ::_exit(1);
             ::pause();
@@ -363,14 +287,193 @@ TEST(FileLocks, OfStartersFindingALeftSocketFileOneTakesTheGuard) {
     ::close(go[1]);
     std::string said;
     char c = 0;
-    while (said.size() < kStarters && ::read(told[0], &c, 1) == 1)
+    while (said.size() < static_cast<std::size_t>(count) && ::read(told[0], &c, 1) == 1)
         said += c;
     ::close(told[0]);
-    EXPECT_EQ(said.size(), std::size_t{kStarters});
-    EXPECT_EQ(std::count(said.begin(), said.end(), 'y'), 1) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), 'n'), kStarters - 1) << said;
     for (pid_t pid : starters)
         end(pid);
+    return said;
+}
+
+// With another user on the abstract name, a holder killed without any
+// cleanup leaves its socket file behind: of several starters that find it
+// at once, one takes the guard, and the others see it held.
+TEST(FileLocks, OfStartersFindingALeftSocketFileOneTakesTheGuard) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting a process of another user needs root";
+    svc_test::TempFolder dir, run;
+    ASSERT_EQ(::chmod(run.path().c_str(), 0700), 0);
+    RuntimeFolder env(run.path());
+    const Ends other{squatter(abstract_name(dir.path(), "Tempallo"), Squat::listens)};
+    ASSERT_GT(other.pid, 0);
+    const pid_t first = nomi_guardie::tiene(dir.path(), "Tempallo");
+    ASSERT_GT(first, 0);
+    end(first);
+    std::error_code ec;
+    ASSERT_FALSE(std::filesystem::is_empty(run.path() + "/quorvant-locks", ec) || ec);
+
+    const std::string said = claims_at_once(dir.path(), "Tempallo", 8);
+    EXPECT_EQ(std::count(said.begin(), said.end(), 'y'), 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), 'n'), 7) << said;
+}
+
+// 2, 3, 8 and 16 starters at once on a free guard, with a runtime folder of
+// their own or without: one takes it and the others find it held, none
+// without an answer (more at once than the holder queues connections for).
+TEST(FileLocks, OfStartersAtOnceOneTakesTheGuard) {
+    for (const bool runs_own : {true, false}) {
+        for (const int count : {2, 3, 8, 16}) {
+            SCOPED_TRACE(std::to_string(count) + (runs_own ? " with" : " without") +
+                         " a runtime folder");
+            svc_test::TempFolder dir, run;
+            ASSERT_EQ(::chmod(run.path().c_str(), 0700), 0);
+            RuntimeFolder env(runs_own ? run.path() : "");
+            const std::string said = claims_at_once(dir.path(), "Tempallo", count);
+            EXPECT_EQ(std::count(said.begin(), said.end(), 'y'), 1) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), 'n'), count - 1) << said;
+        }
+    }
+}
+
+// A holder looked at more times than its socket queues connections for
+// (every look leaves one there until the holder ends) is still held: by a
+// process with a runtime folder of its own or without one, whichever the
+// holder had.
+TEST(FileLocks, AHolderLookedAtManyTimesIsStillHeld) {
+    for (const bool holder_runs_own : {true, false}) {
+        for (const bool looker_runs_own : {true, false}) {
+            SCOPED_TRACE(std::string("holder ") + (holder_runs_own ? "with" : "without") +
+                         ", looker " + (looker_runs_own ? "with" : "without") +
+                         " a runtime folder");
+            svc_test::TempFolder dir, run;
+            ASSERT_EQ(::chmod(run.path().c_str(), 0700), 0);
+            std::optional<RuntimeFolder> env(std::in_place, holder_runs_own ? run.path() : "");
+            const Ends first{nomi_guardie::tiene(dir.path(), "Tempallo")};
+            ASSERT_GT(first.pid, 0);
+            env.emplace(looker_runs_own ? run.path() : "");
+            for (int look = 0; look < 40; ++look)
+                ASSERT_EQ(
+                    in_child([&] {
+                        return svc::make_file_locks(dir.path())->held_elsewhere("Tempallo").yes();
+                    }),
+                    1)
+                    << "look " << look;
+            EXPECT_EQ(in_child([&] {
+                          auto mine = svc::make_file_locks(dir.path());
+                          return (mine->claim("Tempallo").no() ? 1 : 0) +
+                                 (mine->held_elsewhere("Tempallo").yes() ? 2 : 0);
+                      }),
+                      3);
+        }
+    }
+}
+
+// What a run in namespaces of its own found of the guard `name` on the data
+// folder `path`: its claim ('y', 'n' or '?'), then whether a second run of
+// the same namespaces then finds it held ('2': its claim no, its look yes;
+// 'x' otherwise); "e" where the namespaces could not be made.
+struct InNamespaces {
+    pid_t pid = -1;  // the first run, which keeps its guard until killed
+    std::string said;
+};
+
+// `flags` are those of unshare: with a user namespace (CLONE_NEWUSER) the
+// run is its root, as `unshare -Ur` makes it; with a mount namespace
+// (CLONE_NEWNS), `path` shows the folder `shown` there.
+InNamespaces in_namespaces(int flags, const std::string& path, const std::string& shown,
+                           const std::string& name) {
+    InNamespaces r;
+    int told[2];
+    if (::pipe(told) != 0) return r;
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    r.pid = ::fork();
+    if (r.pid == 0) {
+        ::close(told[0]);
+        auto say = [&](char c) { return ::write(told[1], &c, 1) == 1; };
+        auto put = [](const std::string& file, const std::string& text) {
+            std::ofstream out(file);
+            out << text;
+            out.close();
+            return bool(out);
+        };
+        bool made = ::unshare(flags) == 0;
+        if (made && (flags & CLONE_NEWUSER))
+            made = put("/proc/self/setgroups", "deny") &&
+                   put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+                   put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        if (made && (flags & CLONE_NEWNS))
+            made = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount(shown.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!made) ::_exit(say('e') ? 1 : 2);
+        auto locks = svc::make_file_locks(path);
+        const svc::Locks::Answer a = locks->claim(name);
+        say(a.yes() ? 'y' : a.no() ? 'n' : '?');
+        const int second = in_child([&] {
+            auto other = svc::make_file_locks(path);
+            return other->claim(name).no() && other->held_elsewhere(name).yes() ? 2 : 0;
+        });
+        say(second == 2 ? '2' : 'x');
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    char c = 0;
+    while (r.said.size() < 2 && ::read(told[0], &c, 1) == 1) {
+        r.said += c;
+        if (c == 'e') break;
+    }
+    ::close(told[0]);
+    return r;
+}
+
+// Two runs in two mount namespaces (a container, a sandboxed desktop) whose
+// data folders share a path and nothing else each take their guard, with a
+// runtime folder of their own or without; two runs of one namespace still
+// exclude each other, and so does a run of the same mount namespace in a
+// network namespace, or a user namespace, of its own, which a runtime
+// folder of the user's own ties to the others. `base` is a folder of the
+// test's user; `as_user`: the namespaces are made as an ordinary user makes
+// them, with a user namespace of their own.
+void two_namespaces(const std::string& base, bool as_user) {
+    const int user = as_user ? CLONE_NEWUSER : 0;
+    for (const bool runs_own : {true, false}) {
+        SCOPED_TRACE(runs_own ? "a runtime folder of the user's own" : "no runtime folder");
+        const std::string top = base + (runs_own ? "/own" : "/none");
+        const std::string path = top + "/data", run = top + "/run";
+        for (const std::string& f : {top, path, top + "/a", top + "/b", run})
+            ASSERT_EQ(::mkdir(f.c_str(), 0700), 0) << f;
+        RuntimeFolder env(runs_own ? run : "");
+        const InNamespaces a = in_namespaces(user | CLONE_NEWNS, path, top + "/a", "Tempallo");
+        const Ends end_a{a.pid};
+        ASSERT_NE(a.said, "e") << "no mount namespace could be made";
+        EXPECT_EQ(a.said, "y2");
+        const InNamespaces b = in_namespaces(user | CLONE_NEWNS, path, top + "/b", "Tempallo");
+        const Ends end_b{b.pid};
+        EXPECT_EQ(b.said, "y2");
+        // Here the path shows a third folder.
+        auto locks = svc::make_file_locks(path);
+        EXPECT_EQ(locks->claim("Tempallo").is, Is::yes);
+        if (!runs_own) continue;
+        for (const int other : {CLONE_NEWNET, CLONE_NEWUSER}) {
+            if (other == CLONE_NEWUSER && !as_user) continue;
+            const InNamespaces c = in_namespaces(user | other, path, "", "Tempallo");
+            const Ends end_c{c.pid};
+            EXPECT_EQ(c.said, "n2")
+                << (other == CLONE_NEWNET ? "network" : "user") << " namespace of its own";
+        }
+    }
+}
+
+TEST(FileLocks, TwoFoldersOnOnePathInTwoMountNamespacesAreTwoGuards) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a mount namespace without a user one needs root";
+    svc_test::TempFolder dir;
+    two_namespaces(dir.path(), false);
+}
+
+TEST(FileLocks, TwoFoldersOnOnePathInTwoUserMountNamespacesAreTwoGuards) {
+    const std::string caso = come_utente::cartella_del_caso();
+    if (caso.empty()) return;  // run again as an ordinary user
+    two_namespaces(caso, true);
 }
 
 TEST(FakeLocks, RecordClaimsAndHoldsAndAnswerNothingForTheUnknown) {
