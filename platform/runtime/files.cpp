@@ -105,7 +105,13 @@ class Place {
             const int next =
                 ::openat(dir_, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (next < 0) {
+                // A link where a folder should be is no folder, nor nothing.
                 error_ = errno;
+                struct stat st {};
+                if (error_ == ENOTDIR &&
+                    ::fstatat(dir_, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(st.st_mode))
+                    error_ = ELOOP;
                 return;
             }
             ::close(dir_);
