@@ -86,8 +86,7 @@ class Place {
         // nothing more, ".." would lead out of it.
         // A path ending in "/." names the folder's inside: every name before
         // it is a folder on the way.
-        const bool inside =
-            rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "/.") == 0;
+        const bool inside = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "/.") == 0;
         std::vector<std::string> names;
         for (std::size_t at = 0; at < rest.size();) {
             std::size_t end = rest.find('/', at);
@@ -190,8 +189,8 @@ bool rename_allowed(const std::string& target) {
 // Creates a new hidden file beside the file of `p` (whose name is `leaf`),
 // named "." + leaf + ".tmp" + process id + "-" + counter, into `temp` as the
 // calls take it; -1 when the folder refuses it.
-int create_temporary(const Place& p, const std::string& leaf, std::string& temp,
-                     mode_t mode = 0666, std::string_view mark = kTempMark) {
+int create_temporary(const Place& p, const std::string& leaf, std::string& temp, mode_t mode = 0666,
+                     std::string_view mark = kTempMark) {
     const std::string stem = "." + leaf + std::string(mark) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = p.beside(stem + "-" + std::to_string(counter()++));
@@ -678,8 +677,7 @@ int remove_stale_temporaries(const std::string& folder) {
         if (pid == 0 || still_running(pid)) continue;
         const std::string full = p.beside(name);
         struct stat st {};
-        if (::fstatat(p.dir(), full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode))
+        if (::fstatat(p.dir(), full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (::unlinkat(p.dir(), full.c_str(), 0) == 0) ++removed;
     }
@@ -739,6 +737,58 @@ bool make_folders(const std::string& path) {
         if (slash == std::string::npos) break;
     }
     return folder_exists(path);
+}
+
+namespace {
+
+// Removes the folder `path` and the files in it (never what a link leads
+// to), as far as it can.
+void remove_plain_folder(const std::string& path) {
+    {
+        const Place in(inside(path));
+        if (!in.ok()) return;
+        const int fd = ::openat(in.dir(), in.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        std::vector<std::string> names;
+        if (DIR* dir = ::fdopendir(fd)) {
+            while (dirent* entry = ::readdir(dir))
+                if (std::string_view(entry->d_name) != "." &&
+                    std::string_view(entry->d_name) != "..")
+                    names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        } else {
+            ::close(fd);
+        }
+        for (const std::string& name : names)
+            ::unlinkat(in.dir(), in.beside(name).c_str(), 0);
+    }
+    Place p(path);
+    if (p.ok()) ::unlinkat(p.dir(), p.name(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+bool copy_folder(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    struct stat st {};
+    if (to.empty() || stat_of(to, st, false) == 0 || errno != ENOENT) return false;
+    const std::string partial = folder_of(to) + "/." + name_of(to) + std::string(kTempMark);
+    remove_plain_folder(partial);
+    if (!make_folder(partial, 0777)) return false;
+    std::error_code ec;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(from, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        auto bytes = read_file(entry.path().string());
+        if (!bytes || !write_file_atomic(partial + "/" + name, *bytes)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && !ec && rename_keeping(partial, to)) return true;
+    remove_plain_folder(partial);
+    return false;
 }
 
 bool rename_keeping(const std::string& from, const std::string& to) {

@@ -115,6 +115,12 @@ bool remove_file(const std::string& path);
 // over a file put there meanwhile. False otherwise, errno set (EEXIST where
 // `to` is taken), and the file keeps its name.
 bool rename_keeping(const std::string& from, const std::string& to);
+// Puts a copy of the folder `from` (its ordinary files; nothing below them)
+// at `to`, where nothing is: made whole under a hidden name beside `to`
+// first, then renamed into place, so that an interrupted copy never passes
+// for a folder of the user's. False when it failed (nothing left of it, and
+// what was at `to` stays).
+bool copy_folder(const std::string& from, const std::string& to);
 // A file that exists but cannot be read (permissions, a folder's rights).
 bool unreadable_file(const std::string& path);
 // Keeps a copy of the file's bytes beside it as path + ".bad" (".bad2",

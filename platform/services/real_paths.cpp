@@ -196,8 +196,8 @@ void RealPaths::settle() {
         return;
     }
     int error = errno != 0 ? errno : EACCES;
-    if (!preferred.empty() && (!choice_.stand_in || (error != EROFS &&
-                                                     there_but_closed(preferred, env_.uid)))) {
+    if (!preferred.empty() &&
+        (!choice_.stand_in || (error != EROFS && there_but_closed(preferred, env_.uid)))) {
         user_ = preferred;
         return;
     }
