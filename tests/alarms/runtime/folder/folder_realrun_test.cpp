@@ -182,7 +182,9 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     const std::string tempallo = counted_suite();
     const int user = ordinary_user();
     ASSERT_NO_FATAL_FAILURE(bind_data());
-    if (round.before_start) ASSERT_NO_FATAL_FAILURE(read_only(true));
+    if (round.before_start) {
+        ASSERT_NO_FATAL_FAILURE(read_only(true));
+    }
     ASSERT_NE(start_monitor_with(tempallo, user), 0u);
     if (!round.before_start) {
         ASSERT_LT(seconds_now(), due - 4) << "the machine was too slow for the due time chosen";
@@ -192,16 +194,23 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
 
     if (round.opens_program) {
         // The program opens once; the write that failed is told, no alert.
-        const Seen told = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
-        ASSERT_GT(told.alarm, 0) << "the failed write was not told; see " << log_;
-        ASSERT_TRUE(display_->attendi(told.alarm_window, in_ms(10000)));
-        EXPECT_EQ(title_of(told.alarm_window), "rizedez");
+        const Seen first = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
+        ASSERT_GT(first.alarm, 0) << "the alarm window never started; see " << log_;
+        // The message, after the small notice of the closing where that shows.
+        xcb_window_t message = first.alarm_window;
+        if (display_->posto(message)[2] <= 160) {
+            const std::vector<Mappa> more = windows_of(rizedez_, in_ms(5000), 1);
+            ASSERT_EQ(more.size(), 1u) << "the failed write was not told; see " << log_;
+            message = more[0].w;
+        }
+        ASSERT_TRUE(display_->attendi(message, in_ms(10000)));
+        EXPECT_EQ(title_of(message), "rizedez");
         const rt::Bytes once{'r', 'a', 'n', '\n'};
         const auto deadline = in_ms(5000);
         while (rt::read_file(launched).value_or(rt::Bytes{}).empty() && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once) << "see " << log_;
-        display_->chiedi_chiusura(told.alarm_window);
+        display_->chiedi_chiusura(message);
         const auto end = in_ms(10000);
         while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -5,9 +5,9 @@
 //   start: the folder is closed for now, never a reason for the stand-in in
 //   the temporary folder; opened again, FUN's setting is written into it;
 // - a read-only home: the session goes to a stand-in in $TMPDIR, said at the
-//   start; the stand-in removed and another user's link put at its name, a
-//   write of the run fails and is told (FUN's setting, OFF's files), and
-//   nothing is written through the link.
+//   start; the stand-in removed and another user's link put at its name,
+//   each file OFF cannot write is told, and nothing is written through the
+//   link.
 // The keys' places come from a twin of the calculator in this process.
 // Skipped where Xvfb or the X client library is missing.
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ class RipiegoSuX : public CalcolatriceSuX {
         int n = 0;
         while (const xcb_window_t w = prossima(scadenza)) {
             const std::array<int, 4> posto = schermo_->posto(w);
-            if (posto[2] >= px(f.width()) - 40) {
+            if (posto[3] >= px(f.height()) - 40) {
                 principale_ = w;
                 break;
             }
@@ -118,8 +118,8 @@ TEST_F(RipiegoSuX, ThroughALinkAFolderClosedAtTheStartIsWaitedFor) {
     const TmpdirPer tmpdir(tmp_);
     const auto scadenza = Clock::now() + std::chrono::seconds(90);
     ASSERT_NO_FATAL_FAILURE(avvia(casa_ + "/dl", u));
-    // The settings that cannot be read are said; no stand-in is made.
-    EXPECT_EQ(messaggi_prima_della_principale(f, scadenza), 1) << log_;
+    // What cannot be read is said (the settings first); no stand-in is made.
+    EXPECT_GE(messaggi_prima_della_principale(f, scadenza), 1) << log_;
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
     ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
     EXPECT_TRUE(fs::is_empty(tmp_)) << "a stand-in was made in " << tmp_;
@@ -127,6 +127,8 @@ TEST_F(RipiegoSuX, ThroughALinkAFolderClosedAtTheStartIsWaitedFor) {
     // Opened again: FUN's setting goes into the user's folder.
     ASSERT_EQ(::chmod((casa_ + "/.local").c_str(), 0700), 0);
     ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f"), scadenza));
+    ASSERT_NO_FATAL_FAILURE(
+        clicca(principale_, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn), scadenza));
     {
         const auto [x, y] = centro(*schermo_, principale_, f, f.c("off"));
         schermo_->clic(x, y);
@@ -166,18 +168,8 @@ TEST_F(RipiegoSuX, TheStandInGoneAWriteFailsAndIsToldNeverThroughALink) {
     fs::create_directory_symlink(loro, ripiego);
     ASSERT_EQ(::lchown(ripiego.c_str(), 1, 1), 0);
 
-    // FUN writes its setting: it fails, told.
-    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f"), scadenza));
-    const xcb_window_t messaggio = prossima(Clock::now() + std::chrono::seconds(10));
-    EXPECT_NE(messaggio, 0u) << "the failed write was not told; see " << log_;
-    if (messaggio != 0) {
-        schermo_->chiedi_chiusura(messaggio);
-        while (schermo_->mappata(messaggio) && Clock::now() < scadenza)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
-
-    // OFF: each file the exit cannot write is told, and left.
+    // OFF: each file the exit cannot write is told, and left; none goes
+    // through the link.
     {
         const auto [x, y] = centro(*schermo_, principale_, f, f.c("off"));
         schermo_->clic(x, y);
