@@ -112,7 +112,8 @@ TEST_F(RipiegoSuX, ThroughALinkAFolderClosedAtTheStartIsWaitedFor) {
     riavvia_gemella(casa_ + "/gemella");
     calc::Form1& f = ui::app().form<calc::Form1>();
     const int u = utente();
-    const auto inizio = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+    const std::string impostazioni = programma + "/windows/zi98d.dmc";
+    const auto prima = fs::last_write_time(impostazioni);
 
     ASSERT_EQ(::chmod((casa_ + "/.local").c_str(), 0), 0);
     const TmpdirPer tmpdir(tmp_);
@@ -135,8 +136,7 @@ TEST_F(RipiegoSuX, ThroughALinkAFolderClosedAtTheStartIsWaitedFor) {
     }
     chiudi_fino_alla_fine(scadenza);
     chiudi_gemella();
-    std::error_code ec;
-    EXPECT_GE(fs::last_write_time(programma + "/windows/zi98d.dmc", ec), inizio) << ec.message();
+    EXPECT_GT(fs::last_write_time(impostazioni), prima) << "the settings were not written";
     EXPECT_TRUE(fs::is_empty(tmp_)) << "a stand-in was made in " << tmp_;
 }
 
