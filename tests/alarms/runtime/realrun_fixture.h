@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -172,6 +173,13 @@ class RealRun : public edtest::EditorTest {
     static Clock::time_point in_ms(int ms) {
         return Clock::now() + std::chrono::milliseconds(ms);
     }
+    // Whether `w`, hidden a moment ago, is shown again by `deadline`: its map
+    // told by the display, or mapped already.
+    bool shown_again(xcb_window_t w, Clock::time_point deadline) {
+        while (auto mapped = display_->prossima(deadline))
+            if (mapped->finestra == w) return true;
+        return display_->mappata(w);
+    }
     // What the display mapped until `deadline`: the monitor's windows (its
     // messages) counted, and the time the first alarm window of a process it
     // started mapped (0 for none), where the watch stops.
@@ -191,6 +199,19 @@ class RealRun : public edtest::EditorTest {
                 rizedez_ = mapped->proprietario;
                 break;
             }
+        }
+        return seen;
+    }
+    // The alarm window waited for until `after` s past the due time `due`:
+    // it maps from half a second before the due time to 5 s after it.
+    Seen rings_near(double due, int after) {
+        const Seen seen = watch_until(Clock::now() + std::chrono::milliseconds(static_cast<int>(
+                                                         (due - seconds_now() + after) * 1000)));
+        EXPECT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
+        if (seen.alarm > 0) {
+            EXPECT_GE(seen.alarm, due - 0.5);
+            EXPECT_LE(seen.alarm, due + 5);
+            std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
         }
         return seen;
     }

@@ -220,11 +220,8 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
         std::chrono::milliseconds(static_cast<int>((due - 4 - seconds_now()) * 1000)));
     ASSERT_NO_FATAL_FAILURE(open_folder());
     EXPECT_EQ(table().testata.lingua.substr(0, 2), "en") << "the language was written";
-    const Seen seen = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
-    ASSERT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
-    EXPECT_GE(seen.alarm, due - 0.5);
-    EXPECT_LE(seen.alarm, due + 5);
-    std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
+    const Seen seen = rings_near(due, 10);
+    ASSERT_GT(seen.alarm, 0);
     EXPECT_EQ(seen.monitor_windows, 0);
     EXPECT_EQ(rizedez_starts(), 1);
     EXPECT_EQ(messages, as_icon ? 1 : 2);
@@ -277,8 +274,8 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
         if (m.w != window && m.width > 160 && !told) told = m;
     ASSERT_TRUE(told) << "the choice not saved was not told; see " << log_;
     display_->chiedi_chiusura(told->w);
+    EXPECT_TRUE(shown_again(window, in_ms(10000))) << "the alert did not stay";
     ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
-    EXPECT_TRUE(display_->mappata(window)) << "the alert did not stay";
     ASSERT_NO_FATAL_FAILURE(open_folder());
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(bytes(), before);

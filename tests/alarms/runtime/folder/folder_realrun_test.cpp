@@ -225,11 +225,8 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     }
 
     // The alert of the appointment, and nothing the monitor had to say.
-    const Seen seen = watch_until(in_ms(static_cast<int>((due - seconds_now() + 15) * 1000)));
-    ASSERT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
-    EXPECT_GE(seen.alarm, due - 0.5);
-    EXPECT_LE(seen.alarm, due + 5);
-    std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
+    const Seen seen = rings_near(due, 15);
+    ASSERT_GT(seen.alarm, 0);
     EXPECT_EQ(seen.monitor_windows, 0);
     ASSERT_TRUE(display_->attendi(seen.alarm_window, in_ms(10000)));
     EXPECT_EQ(title_of(seen.alarm_window), "Alarm");
@@ -240,8 +237,8 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
     ASSERT_TRUE(told_by_alarm(seen.alarm_window))
         << "the choice not saved was not told; see " << log_;
+    EXPECT_TRUE(shown_again(seen.alarm_window, in_ms(10000))) << "the alert did not stay";
     ASSERT_TRUE(display_->attendi(seen.alarm_window, in_ms(10000)));
-    EXPECT_TRUE(display_->mappata(seen.alarm_window)) << "the alert did not stay";
     EXPECT_EQ(rt::read_file(file()), before);
 
     // Writable again: the same choice is written, and the alarm window ends.
