@@ -48,8 +48,8 @@ std::vector<Held>& held_folders() {
 }
 
 // A copy of the descriptor of the held folder `path` lies at or under (the
-// one held last where more do), and what follows it; -1 for a path in no
-// held folder.
+// one held last where more do; -1, errno set, where none can be had), and
+// what follows it in `rest`; -2 for a path in no held folder.
 int held_of(const std::string& path, std::string& rest) {
     std::lock_guard<std::mutex> lock(held_guard());
     const auto& held = held_folders();
@@ -82,10 +82,9 @@ class Place {
             error_ = errno;
             return;
         }
-        // The names below the held folder; "." and doubled slashes name
-        // nothing more, ".." would lead out of it.
-        // A path ending in "/." names the folder's inside: every name before
-        // it is a folder on the way.
+        // The names below the held folder: "." and doubled slashes name
+        // nothing more, ".." would lead out of it. A path ending in "/."
+        // names the inside of a folder: every name before it is on the way.
         const bool inside = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "/.") == 0;
         std::vector<std::string> names;
         for (std::size_t at = 0; at < rest.size();) {
