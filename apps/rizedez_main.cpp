@@ -5,8 +5,14 @@
 #include "platform/qt/qt_wake.h"
 
 int main(int argc, char** argv) {
-    return qtv::run_application(argc, argv, "rizedez", [] {
-        alarms::imposta_osservatore(qtv::raise_on_request);
-        alarms::rz::Main();
-    });
+    // The appointments live in the user's data folder alone: the monitor's,
+    // handed over as the one argument, else found as the monitor finds it.
+    const svc::FolderChoice cartella{false, argc > 1 ? argv[1] : ""};
+    return qtv::run_application(
+        argc, argv, "rizedez",
+        [] {
+            alarms::imposta_osservatore(qtv::raise_on_request);
+            alarms::rz::Main();
+        },
+        cartella);
 }

@@ -5,8 +5,12 @@
 #include "platform/qt/qt_wake.h"
 
 int main(int argc, char** argv) {
-    return qtv::run_application(argc, argv, "scheduler", [] {
-        alarms::imposta_osservatore(qtv::raise_on_request);
-        alarms::Main();
-    });
+    return qtv::run_application(
+        argc, argv, "scheduler",
+        [] {
+            alarms::imposta_osservatore(qtv::raise_on_request);
+            alarms::Main();
+        },
+        // The appointments live in the user's data folder alone.
+        svc::FolderChoice{false, {}});
 }

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     const std::string folder = svc::executable_folder();
-    svc::Registry services = svc::make_real_services(folder);
+    svc::Registry services = svc::make_real_services(folder, svc::FolderChoice{false, {}});
     svc::install(services);
     // A store that cannot be read (or holds no choice) answers the mark: the
     // entry is left as it is, never taken away for a choice nobody made.

@@ -383,8 +383,7 @@ void Main() {
 
     imposta_lingua(e.tab.testata.lingua);
     suite().suono_tasti = e.tab.testata.suono_tasti;
-    // The data folder could not be used: its appointments are not these, and
-    // what is saved goes to the stand-in.
+    // No data folder to use: no appointment is read or saved.
     avvisa_supplente();
     for (const Didascalia& d : kAttesa)
         if (suite().lingua == d.lingua) a.form<Form3>().c("Label1").set_caption(d.testo);

@@ -25,8 +25,6 @@ struct Editor {
     std::int32_t intervallo_scelto = 1;
     // The table was read whole at the start: only then is it written back.
     bool tabella_letta = false;
-    // The stand-in of the data folder was said at a SAVE of this run.
-    bool supplente_detto = false;
 };
 Editor& ed();
 void reset_editor();
@@ -39,8 +37,8 @@ ui::Form* editor_richiesto();
 // The key of the settings store the monitor waits on, cleared on every way
 // out of the editor.
 void libera_stp();
-// Where the data folder could not be used, the stand-in in its place: said
-// with the folder's problem and the file the appointments go to.
+// Where there is no data folder to use (no home): said with the folder's
+// problem and the file the appointments would be in.
 void avvisa_supplente();
 
 class Form17 : public ui::Form {

@@ -97,11 +97,6 @@ void Form17::inserisci_Click() {
         return;
     }
     e.tab = ordinata;
-    // Saved, but into the stand-in: said at the first SAVE of the run.
-    if (!e.supplente_detto) {
-        e.supplente_detto = true;
-        avvisa_supplente();
-    }
     int n = e.tab.numero();
     int k = n;
     for (int i = 1; i <= n; ++i) {

@@ -111,9 +111,9 @@ std::string testo_bool(bool v) {
     return v ? "True" : "False";
 }
 
-// The file the monitor found at its start: a data folder closed to its user
-// for a while is still where its appointments are, never the folder put in
-// its place meanwhile.
+// The file the monitor found at its start: its data folder, whatever the
+// folder allows (closed to its user for a while, read-only), is where its
+// appointments are, and no other folder ever takes its place.
 std::string dati() {
     Stato& s = st();
     if (s.percorso.empty()) s.percorso = percorso_dati();
@@ -208,25 +208,6 @@ void osserva_di_nuovo() {
     const std::int64_t adesso = svc::get().clock->ticks_ms();
     if (adesso < s.riprova_osservazione) return;
     s.riprova_osservazione = adesso + kTickNascosto;
-    osserva_file();
-}
-
-// The stand-in of a data folder, gone since the start, is made again, and
-// not always at its old place: the file is followed there.
-void segui_supplente() {
-    Stato& s = st();
-    if (!s.supplente) return;
-    const std::string p = percorso_dati();
-    if (p == s.percorso) return;
-    if (s.osservato) {
-        try {
-            svc::get().watch->unwatch(s.percorso);
-        } catch (const std::exception&) {
-        }
-    }
-    s.percorso = p;
-    s.firma.reset();
-    s.osservato = false;
     osserva_file();
 }
 
@@ -416,9 +397,8 @@ void Tempallo::ling1() {
 void Tempallo::rileggi(bool forza) {
     Stato& s = st();
     // Finding the data folder asks the file system each time: the ticks use
-    // the path found first, but for a stand-in's.
+    // the path found first.
     if (s.percorso.empty()) s.percorso = dati();
-    segui_supplente();
     auto firma = firma_file(s.percorso);
     // Out of reach behind a folder closed to its user: unreadable.
     if (!firma && !manca_file(s.percorso)) return illeggibile();
@@ -509,7 +489,9 @@ void Tempallo::avvia_rizedez() {
     } catch (...) {
         s.running_scritto = false;
     }
-    auto pid = svc::get().processes->start(prog, {}, svc::WindowState::kMinimized);
+    // The alarm window works on the monitor's data folder, handed over.
+    auto pid =
+        svc::get().processes->start(prog, {cartella_programma()}, svc::WindowState::kMinimized);
     if (!pid) {
         // A program that cannot start: said once, the flag reset, no wait.
         try {
@@ -1074,7 +1056,6 @@ void Main() {
     }
     ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
-    s.supplente = !svc::get().paths->folder_problem().empty();
     passo([&] { leggi_avvio(s); });
     passo([&] {
         CampiMonitor campi;
@@ -1091,8 +1072,7 @@ void Main() {
     osserva_file();
     Tempallo& f = a.form<Tempallo>();
     if (s.illeggibile) dici_illeggibile(s);
-    // A data folder closed to its user: the folder put in its place holds
-    // none of its appointments.
+    // No data folder at all (no home): no appointment rings.
     if (const std::string problema = cartella_non_usata(); !problema.empty())
         avvisa(testo(191) + problema);
     if (s.file.vecchio) dici_vecchio(s);

@@ -34,9 +34,6 @@ struct Stato {
     std::optional<FirmaFile> firma;  // of the file last read
     std::string percorso;            // of the file the ticks watch, found once
     bool osservato = false;          // the file watch tells its changes
-    // The data folder is the stand-in: its path is asked again at each look,
-    // as a stand-in gone is made again, maybe elsewhere.
-    bool supplente = false;
     // Timer1 runs only to look at the file: nothing is known to be set, and
     // the file cannot be read or no watch stands on it. A file never read is
     // not known, never "nothing set".

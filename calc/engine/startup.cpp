@@ -3,7 +3,6 @@
 #include <errno.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -179,22 +178,15 @@ void ripiego(const std::string& percorso_stato, const NonCaricato& fallito) {
 }  // namespace
 
 void copia_cartelle_foto(const std::string& installazione, const std::string& programma) {
-    namespace fs = std::filesystem;
     for (int k = 1; k <= 6; ++k) {
         std::string nome = "foto" + std::to_string(k);
-        std::error_code ec;
-        fs::path destinazione = fs::path(programma) / nome;
-        if (fs::exists(destinazione, ec) || ec) continue;
+        const std::string destinazione = programma + "/" + nome;
+        // Only where nothing is; a name that cannot be looked at is left.
+        if (!rt::look_up(destinazione).nothing()) continue;
         for (const char* risorse : {"/resources/", "/../resources/"}) {
-            fs::path sorgente = fs::path(installazione + risorse + nome);
-            if (!fs::is_directory(sorgente, ec)) continue;
-            // Copied beside the destination first, then renamed into place, so
-            // an interrupted copy never passes for a user's folder.
-            fs::path parziale = fs::path(programma) / ("." + nome + ".tmp");
-            fs::remove_all(parziale, ec);
-            fs::copy(sorgente, parziale, fs::copy_options::recursive, ec);
-            if (!ec) fs::rename(parziale, destinazione, ec);
-            if (ec) fs::remove_all(parziale, ec);
+            const std::string sorgente = installazione + risorse + nome;
+            if (!rt::folder_exists(sorgente)) continue;
+            rt::copy_folder(sorgente, destinazione);
             break;
         }
     }

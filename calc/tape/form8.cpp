@@ -184,7 +184,7 @@ void Form8::Image2_Click() {
     auto nome = ui::inputbox(testo(8507), "", testo(8508));
     if (!nome || nome->empty()) return;
     const std::string nuova = dialoghi::unisci(c("Dir1").path, rt::native_path(*nome));
-    if (::mkdir(nuova.c_str(), 0777) != 0) {
+    if (!rt::make_folder(nuova)) {
         // The typed name stays in the name box for another try.
         avvisa_file_non_aperto(nuova, errno);
         return;

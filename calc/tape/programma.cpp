@@ -54,7 +54,7 @@ void FileProgramma::apri(const std::string& percorso) {
     if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
         rt::look_up(percorso).file())
         throw ProgrammaIlleggibile(percorso, EACCES);
-    fd_ = ::open(percorso.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = rt::open_file(percorso, O_RDWR | O_CREAT, 0644);
     if (fd_ < 0) throw ProgrammaIlleggibile(percorso, errno);
     struct stat st {};
     const bool letto = ::fstat(fd_, &st) == 0;

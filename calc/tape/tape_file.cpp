@@ -125,7 +125,7 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
     }
     // Never waits in the open: something put in the file's place since the
     // look above is refused by its type below.
-    fd_ = ::open(percorso.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    fd_ = rt::open_file(percorso, O_RDWR | O_NONBLOCK);
     if (fd_ < 0) throw TapeIlleggibile(percorso, errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {

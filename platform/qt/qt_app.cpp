@@ -16,14 +16,15 @@
 
 namespace qtv {
 
-int run_application(int argc, char** argv, const std::string& title, std::function<void()> start) {
+int run_application(int argc, char** argv, const std::string& title, std::function<void()> start,
+                    const svc::FolderChoice& folders) {
     QApplication qapp(argc, argv);
     // Windows close through the model; the program ends when it says so.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QString::fromStdString(title));
     QApplication::setStyle(new QtStyle);
 
-    svc::Registry services = svc::make_real_services(svc::executable_folder());
+    svc::Registry services = svc::make_real_services(svc::executable_folder(), folders);
     services.clipboard = std::make_shared<QtClipboard>();
     services.dialogs = std::make_shared<QtDialogs>();
     services.sound = std::make_shared<QtSound>(services.sound);

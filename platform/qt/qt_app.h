@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/services/services.h"
 #include "platform/ui/form.h"
 
 namespace qtv {
@@ -13,8 +14,10 @@ namespace qtv {
 // Creates the Qt application, installs the real services (Qt clipboard,
 // dialogs and beep), sets the view and the program's title, runs `start`
 // through the dispatcher and then the loop, until the program ends or no
-// form is loaded. Returns the exit code (0).
-int run_application(int argc, char** argv, const std::string& title, std::function<void()> start);
+// form is loaded. Returns the exit code (0). `folders` says how the data
+// folder is taken.
+int run_application(int argc, char** argv, const std::string& title, std::function<void()> start,
+                    const svc::FolderChoice& folders = {});
 
 // The window of a loaded form rendered as it is now (a null image when the
 // form has no window). Works offscreen.

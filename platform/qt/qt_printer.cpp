@@ -127,11 +127,13 @@ void QtPrinter::begin_document(const std::string& title) {
     std::string path = free_pdf_path(folder, title);
     // Without the module nothing prints: the document ends as failed.
     if (module.open_pdf) {
-        QString target = qt_file_name(path);
+        // A path Qt cannot name (bytes that are not UTF-8), or one in a
+        // folder reached through its descriptor alone (the stand-in of the
+        // data folder): the file is made here and Qt writes it through its
+        // descriptor.
+        QString target = rt::in_held_folder(path) ? QString() : qt_file_name(path);
         if (target.isEmpty()) {
-            // A path Qt cannot name (bytes that are not UTF-8): the file is
-            // made here and Qt writes it through its descriptor.
-            job_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (job_->fd >= 0) target = QStringLiteral("/proc/self/fd/%1").arg(job_->fd);
         }
         if (!target.isEmpty()) job_->printer.reset(module.open_pdf(name, target));

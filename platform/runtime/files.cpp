@@ -32,6 +32,138 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The folders held open, each reached through its descriptor (hold_folder).
+struct Held {
+    int number;
+    std::string path;
+    int fd;
+};
+std::mutex& held_guard() {
+    static std::mutex m;
+    return m;
+}
+std::vector<Held>& held_folders() {
+    static std::vector<Held> h;
+    return h;
+}
+
+// A copy of the descriptor of the held folder `path` lies at or under (the
+// one held last where more do; -1, errno set, where none can be had), and
+// what follows it in `rest`; -2 for a path in no held folder.
+int held_of(const std::string& path, std::string& rest) {
+    std::lock_guard<std::mutex> lock(held_guard());
+    const auto& held = held_folders();
+    for (auto h = held.rbegin(); h != held.rend(); ++h) {
+        if (path.compare(0, h->path.size(), h->path) != 0) continue;
+        if (path.size() > h->path.size() && path[h->path.size()] != '/') continue;
+        rest = path.substr(h->path.size());
+        return ::fcntl(h->fd, F_DUPFD_CLOEXEC, 0);
+    }
+    return -2;
+}
+
+// Where a call reaches the file at a path: a folder and a name in it, as
+// the *at calls take them. A path in no held folder is the name itself,
+// from the working folder, links followed as ever. One in a held folder is
+// its last name, in the folder reached from the held folder's descriptor a
+// name at a time, with no link followed: a link or a missing folder on the
+// way leaves no place (error() says why), and no call is made.
+class Place {
+  public:
+    explicit Place(const std::string& path) : path_(path) {
+        std::string rest;
+        dir_ = held_of(path, rest);
+        if (dir_ == -2) {
+            dir_ = AT_FDCWD;
+            return;
+        }
+        held_ = true;
+        if (dir_ < 0) {
+            error_ = errno;
+            return;
+        }
+        // The names below the held folder: "." and doubled slashes name
+        // nothing more, ".." would lead out of it. A path ending in "/."
+        // names the inside of a folder: every name before it is on the way.
+        const bool inside = rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "/.") == 0;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < rest.size();) {
+            std::size_t end = rest.find('/', at);
+            if (end == std::string::npos) end = rest.size();
+            std::string part = rest.substr(at, end - at);
+            if (part == "..") {
+                error_ = EACCES;
+                return;
+            }
+            if (!part.empty() && part != ".") names.push_back(std::move(part));
+            at = end + 1;
+        }
+        const std::size_t on_way = inside || names.empty() ? names.size() : names.size() - 1;
+        for (std::size_t i = 0; i < on_way; ++i) {
+            const int next =
+                ::openat(dir_, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                // A link where a folder should be is no folder, nor nothing.
+                error_ = errno;
+                struct stat st {};
+                if (error_ == ENOTDIR &&
+                    ::fstatat(dir_, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(st.st_mode))
+                    error_ = ELOOP;
+                return;
+            }
+            ::close(dir_);
+            dir_ = next;
+        }
+        name_ = inside || names.empty() ? "." : names.back();
+    }
+    ~Place() {
+        if (dir_ >= 0) ::close(dir_);
+    }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    // Whether the place could be reached; errno set where not.
+    bool ok() const {
+        if (error_ != 0) errno = error_;
+        return error_ == 0;
+    }
+    bool held() const { return held_; }
+    int dir() const { return dir_; }
+    // The file's name as the calls take it.
+    const char* name() const { return held_ ? name_.c_str() : path_.c_str(); }
+    // Another name in the file's folder, as the calls take it.
+    std::string beside(const std::string& leaf) const {
+        if (held_) return leaf;
+        const std::string folder = folder_of(path_);
+        return folder == "/" ? "/" + leaf : folder + "/" + leaf;
+    }
+    // The file's folder, as the calls take it.
+    std::string folder() const { return held_ ? "." : folder_of(path_); }
+    // What the calls add so that no link is followed in a held folder.
+    int no_link() const { return held_ ? O_NOFOLLOW : 0; }
+    int at_no_link() const { return held_ ? AT_SYMLINK_NOFOLLOW : 0; }
+
+  private:
+    std::string path_, name_;
+    int dir_ = AT_FDCWD;
+    bool held_ = false;
+    int error_ = 0;
+};
+
+// stat of the file at `path` (lstat's in a held folder, and `follow` false);
+// -1 with errno set.
+int stat_of(const std::string& path, struct stat& st, bool follow = true) {
+    Place p(path);
+    if (!p.ok()) return -1;
+    return ::fstatat(p.dir(), p.name(), &st, follow ? p.at_no_link() : AT_SYMLINK_NOFOLLOW);
+}
+
+// The place of a name in the folder `folder`: beside() names its files.
+std::string inside(const std::string& folder) {
+    return folder == "/" ? "/." : folder + "/.";
+}
+
 constexpr std::string_view kTempMark = ".tmp";
 // The note of a set being committed: "." + first name + ".set" + pid + "-" + n.
 constexpr std::string_view kSetMark = ".set";
@@ -53,37 +185,37 @@ bool rename_allowed(const std::string& target) {
     return true;
 }
 
-// Creates a new hidden file beside the target, named "." + name + ".tmp" +
-// process id + "-" + counter; -1 when the folder refuses it.
-int create_temporary(const std::string& path, std::string& temp, mode_t mode = 0666,
+// Creates a new hidden file beside the file of `p` (whose name is `leaf`),
+// named "." + leaf + ".tmp" + process id + "-" + counter, into `temp` as the
+// calls take it; -1 when the folder refuses it.
+int create_temporary(const Place& p, const std::string& leaf, std::string& temp, mode_t mode = 0666,
                      std::string_view mark = kTempMark) {
-    const std::string folder = folder_of(path);
-    const std::string stem =
-        folder + "/." + name_of(path) + std::string(mark) + std::to_string(::getpid());
+    const std::string stem = "." + leaf + std::string(mark) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = stem + "-" + std::to_string(counter()++);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        temp = p.beside(stem + "-" + std::to_string(counter()++));
+        int fd = ::openat(p.dir(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-// A new temporary file holding `bytes` (counted against the limit of
-// `target`), flushed to the disk; false, nothing left, when it fails.
-bool write_temporary(const std::string& target, std::string_view bytes, std::string& temp,
-                     const struct stat* old, mode_t new_mode) {
-    int fd = create_temporary(target, temp, new_mode);
+// A new temporary file beside the file of `p` holding `bytes` (counted
+// against the limit of `target`, the file's path), flushed to the disk;
+// false, nothing left, when it fails.
+bool write_temporary(const Place& p, const std::string& target, std::string_view bytes,
+                     std::string& temp, const struct stat* old, mode_t new_mode) {
+    int fd = create_temporary(p, name_of(target), temp, new_mode);
     if (fd < 0) return false;
     // The replacement keeps the permissions of the file it replaces.
     if (old) ::fchmod(fd, old->st_mode & 07777);
     bool ok = write_at(fd, target, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) ::unlinkat(p.dir(), temp.c_str(), 0);
     return ok;
 }
 
-void sync_folder(const std::string& path) {
-    int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder(const Place& p) {
+    int fd = ::openat(p.dir(), p.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -94,6 +226,39 @@ void sync_folder(const std::string& path) {
 FileFaults& file_faults() {
     static FileFaults faults;
     return faults;
+}
+
+int hold_folder(const std::string& path, int fd) {
+    static int next = 0;
+    std::lock_guard<std::mutex> lock(held_guard());
+    held_folders().push_back({++next, path, fd});
+    return next;
+}
+
+void release_folder(int held) {
+    std::lock_guard<std::mutex> lock(held_guard());
+    auto& all = held_folders();
+    for (auto h = all.begin(); h != all.end(); ++h) {
+        if (h->number != held) continue;
+        ::close(h->fd);
+        all.erase(h);
+        return;
+    }
+}
+
+bool in_held_folder(const std::string& path) {
+    return Place(path).held();
+}
+
+int open_file(const std::string& path, int flags, mode_t mode) {
+    Place p(path);
+    if (!p.ok()) return -1;
+    return ::openat(p.dir(), p.name(), flags | p.no_link() | O_CLOEXEC, mode);
+}
+
+bool make_folder(const std::string& path, mode_t mode) {
+    Place p(path);
+    return p.ok() && ::mkdirat(p.dir(), p.name(), mode) == 0;
 }
 
 bool write_at(int fd, const std::string& path, const void* data, std::size_t size, off_t offset) {
@@ -123,7 +288,9 @@ std::optional<Bytes> read_file(const std::string& path) {
     tidy_folder_once(folder_of(path));
     if (file_faults().unreadable && file_faults().unreadable(path)) return std::nullopt;
     // Never waits in the open: a pipe or a device at the path is refused below.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    Place p(path);
+    if (!p.ok()) return std::nullopt;
+    int fd = ::openat(p.dir(), p.name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | p.no_link());
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -148,7 +315,7 @@ std::optional<Bytes> read_file(const std::string& path) {
 
 std::optional<Bytes> read_existing(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    if (stat_of(path, st, false) != 0 && errno == ENOENT) {
         tidy_folder_once(folder_of(path));
         return Bytes{};
     }
@@ -164,16 +331,20 @@ bool write_file_atomic(const std::string& path, const Bytes& bytes, mode_t new_m
 bool write_file_atomic(const std::string& path, std::string_view bytes, mode_t new_mode) {
     if (path.empty() || path.back() == '/') return false;
     tidy_folder_once(folder_of(path));
+    Place p(path);
+    if (!p.ok()) return false;
     struct stat target {};
-    bool exists = ::stat(path.c_str(), &target) == 0;
+    bool exists = ::fstatat(p.dir(), p.name(), &target, p.at_no_link()) == 0;
     if (exists && !S_ISREG(target.st_mode)) return false;
     std::string temp;
-    if (!write_temporary(path, bytes, temp, exists ? &target : nullptr, new_mode)) return false;
-    if (!rename_allowed(path) || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!write_temporary(p, path, bytes, temp, exists ? &target : nullptr, new_mode)) return false;
+    if (!rename_allowed(path) || ::renameat(p.dir(), temp.c_str(), p.dir(), p.name()) != 0) {
+        const int error = errno;
+        ::unlinkat(p.dir(), temp.c_str(), 0);
+        errno = error;
         return false;
     }
-    sync_folder(path);
+    sync_folder(p);
     return true;
 }
 
@@ -236,62 +407,89 @@ bool parse_note(std::string_view text, bool& forward, std::vector<SetEntry>& ent
     return true;
 }
 
-bool exists_at(const std::string& path) {
+bool exists_at(const Place& p, const std::string& name) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return ::fstatat(p.dir(), p.beside(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void rename_in(const Place& p, const std::string& from, const std::string& to) {
+    ::renameat(p.dir(), p.beside(from).c_str(), p.dir(), p.beside(to).c_str());
+}
+
+void unlink_in(const Place& p, const std::string& name) {
+    ::unlinkat(p.dir(), p.beside(name).c_str(), 0);
 }
 
 // Finishes a set whose writer stopped after its note: forward, every new
 // file not yet in place goes in place; back, every old file kept aside goes
 // back and every file the set created goes. Then the leftovers and the note.
-void finish_set(const std::string& folder, const std::string& note, bool forward,
+// `p` is a place in the set's folder; the names are the folder's own.
+void finish_set(const Place& p, const std::string& note, bool forward,
                 const std::vector<SetEntry>& entries) {
-    auto at = [&](const std::string& name) { return folder + "/" + name; };
     for (const SetEntry& e : entries) {
         if (forward) {
-            if (!e.temp.empty() && exists_at(at(e.temp)))
-                ::rename(at(e.temp).c_str(), at(e.target).c_str());
+            if (!e.temp.empty() && exists_at(p, e.temp))
+                rename_in(p, e.temp, e.target);
             else if (e.temp.empty())
-                ::unlink(at(e.target).c_str());
+                unlink_in(p, e.target);
         } else if (!e.backup.empty()) {
-            if (exists_at(at(e.backup))) ::rename(at(e.backup).c_str(), at(e.target).c_str());
-        } else if (!e.temp.empty() && !exists_at(at(e.temp))) {
+            if (exists_at(p, e.backup)) rename_in(p, e.backup, e.target);
+        } else if (!e.temp.empty() && !exists_at(p, e.temp)) {
             // There was no old file: the new one went in, and goes.
-            ::unlink(at(e.target).c_str());
+            unlink_in(p, e.target);
         }
     }
-    sync_folder(at(note));
+    sync_folder(p);
     for (const SetEntry& e : entries) {
-        if (!e.temp.empty()) ::unlink(at(e.temp).c_str());
-        if (!e.backup.empty()) ::unlink(at(e.backup).c_str());
+        if (!e.temp.empty()) unlink_in(p, e.temp);
+        if (!e.backup.empty()) unlink_in(p, e.backup);
     }
-    ::unlink(at(note).c_str());
-    sync_folder(at(note));
+    unlink_in(p, note);
+    sync_folder(p);
 }
 
-// Keeps the file at `path` aside under a new hidden name: a second link to
-// it, or a copy where the folder takes no links.
-bool keep_aside(const std::string& path, std::string& backup) {
-    const std::string stem = folder_of(path) + "/." + name_of(path) + std::string(kTempMark) +
-                             std::to_string(::getpid());
+// Keeps the file named `leaf` in the folder of `p` aside under a new hidden
+// name (the folder's own, into `backup`): a second link to it, or a copy
+// where the folder takes no links. `path` is the file's path.
+bool keep_aside(const Place& p, const std::string& path, std::string& backup) {
+    const std::string leaf = name_of(path);
+    const std::string stem = "." + leaf + std::string(kTempMark) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         backup = stem + "-" + std::to_string(counter()++);
-        if (::link(path.c_str(), backup.c_str()) == 0) return true;
+        if (::linkat(p.dir(), p.beside(leaf).c_str(), p.dir(), p.beside(backup).c_str(), 0) == 0)
+            return true;
         if (errno == EEXIST) continue;
         auto bytes = read_file(path);
         if (!bytes) return false;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) return false;
+        if (::fstatat(p.dir(), p.beside(leaf).c_str(), &st, p.at_no_link()) != 0) return false;
         std::string copy;
         const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (!write_temporary(path, view, copy, &st, 0666)) return false;
-        if (::rename(copy.c_str(), backup.c_str()) != 0) {
-            ::unlink(copy.c_str());
+        if (!write_temporary(p, path, view, copy, &st, 0666)) return false;
+        if (::renameat(p.dir(), copy.c_str(), p.dir(), p.beside(backup).c_str()) != 0) {
+            ::unlinkat(p.dir(), copy.c_str(), 0);
             return false;
         }
         return true;
     }
     return false;
+}
+
+// Writes the note of a set (its text), hidden beside the set's first file
+// `first`, under the name `note` (the folder's own; a new one when empty).
+bool write_note(const Place& p, const std::string& first, const std::string& text,
+                std::string& note) {
+    std::string temp;
+    int fd = create_temporary(p, first, temp);
+    if (fd < 0) return false;
+    bool ok = write_at(fd, {}, text.data(), text.size(), 0) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (note.empty())
+        note = "." + first + std::string(kSetMark) + std::to_string(::getpid()) + "-" +
+               std::to_string(counter()++);
+    ok = ok && ::renameat(p.dir(), temp.c_str(), p.dir(), p.beside(note).c_str()) == 0;
+    if (!ok) ::unlinkat(p.dir(), temp.c_str(), 0);
+    return ok;
 }
 
 }  // namespace
@@ -302,99 +500,83 @@ bool write_files_together(const std::vector<FileChange>& files) {
     for (const FileChange& f : files)
         if (f.path.empty() || f.path.back() == '/' || folder_of(f.path) != folder) return false;
     tidy_folder_once(folder);
+    const Place p(inside(folder));
+    if (!p.ok()) return false;
     std::vector<SetEntry> entries;
     auto drop = [&] {
         for (const SetEntry& e : entries) {
-            if (!e.temp.empty()) ::unlink((folder + "/" + e.temp).c_str());
-            if (!e.backup.empty()) ::unlink((folder + "/" + e.backup).c_str());
+            if (!e.temp.empty()) unlink_in(p, e.temp);
+            if (!e.backup.empty()) unlink_in(p, e.backup);
         }
     };
     // Every new file whole, and every old one kept aside.
     for (const FileChange& f : files) {
+        const std::string leaf = name_of(f.path);
         struct stat old {};
-        const bool exists = ::stat(f.path.c_str(), &old) == 0;
+        const bool exists = ::fstatat(p.dir(), p.beside(leaf).c_str(), &old, p.at_no_link()) == 0;
         if (exists && !S_ISREG(old.st_mode)) {
             drop();
             return false;
         }
-        SetEntry e{name_of(f.path), {}, {}};
+        SetEntry e{leaf, {}, {}};
         std::string temp, backup;
         if (f.bytes) {
             const std::string_view view(reinterpret_cast<const char*>(f.bytes->data()),
                                         f.bytes->size());
-            if (!write_temporary(f.path, view, temp, exists ? &old : nullptr, 0666)) {
+            if (!write_temporary(p, f.path, view, temp, exists ? &old : nullptr, 0666)) {
                 drop();
                 return false;
             }
             e.temp = name_of(temp);
         }
-        if (exists && !keep_aside(f.path, backup)) {
+        if (exists && !keep_aside(p, f.path, backup)) {
             entries.push_back(e);
             drop();
             return false;
         }
-        if (exists) e.backup = name_of(backup);
+        if (exists) e.backup = backup;
         entries.push_back(std::move(e));
     }
     // The note commits the set.
-    std::string note_temp;
-    int fd = create_temporary(files.front().path, note_temp);
+    const std::string first = name_of(files.front().path);
     std::string note;
-    bool ok = fd >= 0;
-    if (ok) {
-        const std::string text = note_text(true, entries);
-        ok = write_at(fd, {}, text.data(), text.size(), 0) && ::fsync(fd) == 0;
-        if (::close(fd) != 0) ok = false;
-        note = folder + "/." + name_of(files.front().path) + std::string(kSetMark) +
-               std::to_string(::getpid()) + "-" + std::to_string(counter()++);
-        ok = ok && ::rename(note_temp.c_str(), note.c_str()) == 0;
-        if (!ok) ::unlink(note_temp.c_str());
-    }
-    if (!ok) {
+    if (!write_note(p, first, note_text(true, entries), note)) {
         drop();
         return false;
     }
-    sync_folder(note);
+    sync_folder(p);
     // The renames; the first that fails puts the old set back.
     std::size_t done = 0;
     for (; done < entries.size(); ++done) {
         const SetEntry& e = entries[done];
-        const std::string target = folder + "/" + e.target;
+        const std::string target = p.beside(e.target);
         if (!e.temp.empty()) {
-            if (!rename_allowed(target) ||
-                ::rename((folder + "/" + e.temp).c_str(), target.c_str()) != 0)
+            if (!rename_allowed(folder + "/" + e.target) ||
+                ::renameat(p.dir(), p.beside(e.temp).c_str(), p.dir(), target.c_str()) != 0)
                 break;
-        } else if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+        } else if (::unlinkat(p.dir(), target.c_str(), 0) != 0 && errno != ENOENT) {
             break;
         }
     }
     if (done < entries.size()) {
         // From here a kill puts the old set back as well.
-        const std::string text = note_text(false, entries);
-        std::string back_temp;
-        int bfd = create_temporary(files.front().path, back_temp);
-        if (bfd >= 0) {
-            bool written = write_at(bfd, {}, text.data(), text.size(), 0) && ::fsync(bfd) == 0;
-            if (::close(bfd) != 0) written = false;
-            if (!written || ::rename(back_temp.c_str(), note.c_str()) != 0)
-                ::unlink(back_temp.c_str());
-        }
-        finish_set(folder, name_of(note), false, entries);
+        write_note(p, first, note_text(false, entries), note);
+        finish_set(p, note, false, entries);
         return false;
     }
-    sync_folder(note);
+    sync_folder(p);
     for (const SetEntry& e : entries)
-        if (!e.backup.empty()) ::unlink((folder + "/" + e.backup).c_str());
-    ::unlink(note.c_str());
-    sync_folder(note);
+        if (!e.backup.empty()) unlink_in(p, e.backup);
+    unlink_in(p, note);
+    sync_folder(p);
     return true;
 }
 
 bool unreadable_file(const std::string& path) {
     if (file_faults().unreadable && file_faults().unreadable(path)) return look_up(path).file();
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (stat_of(path, st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int fd = open_file(path, O_RDONLY);
     if (fd < 0) return true;
     ::close(fd);
     return false;
@@ -406,7 +588,7 @@ std::optional<std::string> keep_bad_copy(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
         std::string copy = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
         struct stat st {};
-        if (::lstat(copy.c_str(), &st) == 0) {
+        if (stat_of(copy, st, false) == 0) {
             // The same bytes kept before: that copy serves.
             if (S_ISREG(st.st_mode) && read_file(copy) == bytes) return copy;
             continue;
@@ -445,10 +627,15 @@ bool still_running(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-std::vector<std::string> hidden_names(const std::string& folder) {
+std::vector<std::string> hidden_names(const Place& p) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return names;
+    const int fd = ::openat(p.dir(), p.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
     while (dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') names.emplace_back(entry->d_name);
     }
@@ -459,16 +646,20 @@ std::vector<std::string> hidden_names(const std::string& folder) {
 }  // namespace
 
 int remove_stale_temporaries(const std::string& folder) {
-    const std::vector<std::string> names = hidden_names(folder);
+    const Place p(inside(folder));
+    if (!p.ok()) return 0;
+    const std::vector<std::string> names = hidden_names(p);
     // Sets whose writer is gone are finished first: their files are
     // temporary ones until then.
     for (const std::string& name : names) {
         long pid = writer_of(name, kSetMark);
         if (pid == 0 || still_running(pid)) continue;
-        const std::string note = folder + "/" + name;
+        const std::string note = p.beside(name);
         struct stat st {};
-        if (::lstat(note.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 65536) continue;
-        int fd = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
+        if (::fstatat(p.dir(), note.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_size > 65536)
+            continue;
+        int fd = ::openat(p.dir(), note.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
         std::string text(static_cast<std::size_t>(st.st_size), '\0');
         ssize_t n = ::pread(fd, text.data(), text.size(), 0);
@@ -476,17 +667,18 @@ int remove_stale_temporaries(const std::string& folder) {
         bool forward = true;
         std::vector<SetEntry> entries;
         if (n == static_cast<ssize_t>(text.size()) && parse_note(text, forward, entries))
-            finish_set(folder, name, forward, entries);
+            finish_set(p, name, forward, entries);
     }
     int removed = 0;
     for (const std::string& name : names) {
         long pid = writer_of(name, kTempMark);
         // A writer still running may be about to rename its file.
         if (pid == 0 || still_running(pid)) continue;
-        std::string full = folder + "/" + name;
+        const std::string full = p.beside(name);
         struct stat st {};
-        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(full.c_str()) == 0) ++removed;
+        if (::fstatat(p.dir(), full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(p.dir(), full.c_str(), 0) == 0) ++removed;
     }
     return removed;
 }
@@ -505,7 +697,7 @@ std::string free_numbered_name(const std::string& stem, const std::string& exten
     for (int n = 1; n < 1000; ++n) {
         std::string name = stem + (n == 1 ? std::string() : std::to_string(n)) + extension;
         struct stat st {};
-        if (::lstat(name.c_str(), &st) == 0) continue;
+        if (stat_of(name, st, false) == 0) continue;
         // A name that cannot be looked at is not known to be free.
         return errno == ENOENT ? name : std::string();
     }
@@ -516,7 +708,7 @@ Lookup look_up(const std::string& path) {
     std::string name = name_of(path);
     if (name.empty()) return {Lookup::Found::nothing, 0};
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (stat_of(path, st) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) return {Lookup::Found::nothing, error};
         return {Lookup::Found::unknown, error};
@@ -527,24 +719,90 @@ Lookup look_up(const std::string& path) {
 
 bool folder_exists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.empty() && stat_of(path, st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool make_folders(const std::string& path) {
     if (path.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    if (!in_held_folder(path)) {
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        return folder_exists(path);
+    }
+    // In a held folder, a folder at a time, none through a link.
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (in_held_folder(part)) make_folder(part);
+        if (slash == std::string::npos) break;
+    }
     return folder_exists(path);
 }
 
+namespace {
+
+// Removes the folder `path` and the files in it (never what a link leads
+// to), as far as it can.
+void remove_plain_folder(const std::string& path) {
+    {
+        const Place in(inside(path));
+        if (!in.ok()) return;
+        const int fd = ::openat(in.dir(), in.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        std::vector<std::string> names;
+        if (DIR* dir = ::fdopendir(fd)) {
+            while (dirent* entry = ::readdir(dir))
+                if (std::string_view(entry->d_name) != "." &&
+                    std::string_view(entry->d_name) != "..")
+                    names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        } else {
+            ::close(fd);
+        }
+        for (const std::string& name : names)
+            ::unlinkat(in.dir(), in.beside(name).c_str(), 0);
+    }
+    Place p(path);
+    if (p.ok()) ::unlinkat(p.dir(), p.name(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+bool copy_folder(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    struct stat st {};
+    if (to.empty() || stat_of(to, st, false) == 0 || errno != ENOENT) return false;
+    const std::string partial = folder_of(to) + "/." + name_of(to) + std::string(kTempMark);
+    remove_plain_folder(partial);
+    if (!make_folder(partial, 0777)) return false;
+    std::error_code ec;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(from, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        auto bytes = read_file(entry.path().string());
+        if (!bytes || !write_file_atomic(partial + "/" + name, *bytes)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && !ec && rename_keeping(partial, to)) return true;
+    remove_plain_folder(partial);
+    return false;
+}
+
 bool rename_keeping(const std::string& from, const std::string& to) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    Place a(from), b(to);
+    if (!a.ok() || !b.ok()) return false;
+    return ::renameat2(a.dir(), a.name(), b.dir(), b.name(), RENAME_NOREPLACE) == 0;
 }
 
 bool remove_file(const std::string& path) {
+    Place p(path);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return ::unlink(path.c_str()) == 0;
+    if (!p.ok() || ::fstatat(p.dir(), p.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(st.st_mode))
+        return false;
+    return ::unlinkat(p.dir(), p.name(), 0) == 0;
 }
 
 std::string native_path(std::string_view path_text) {

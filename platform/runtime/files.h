@@ -38,6 +38,28 @@ struct FileFaults {
 };
 FileFaults& file_faults();
 
+// A folder the program made for itself in a shared place and holds open (the
+// stand-in of its data folder, in the system's temporary folder, where
+// another user may put a link at its name once it is gone): from this call
+// on, every call of this layer on a path at or under `path` reaches it
+// through `fd` (a descriptor of the folder, O_PATH will do, now this
+// layer's), and each name below it one at a time, following no link; never
+// through the name `path`. A folder removed since, or a link or something
+// else than a folder at a name on the way, makes the call fail with errno
+// set, as any read or write that fails. The number to give release_folder.
+int hold_folder(const std::string& path, int fd);
+// The held folder of that number is reached by its name again, and its
+// descriptor closed.
+void release_folder(int held);
+// Whether `path` lies at or under a held folder.
+bool in_held_folder(const std::string& path);
+// ::open of the file at `path` (O_NOFOLLOW added in a held folder); -1 with
+// errno set when it fails.
+int open_file(const std::string& path, int flags, mode_t mode = 0);
+// Makes the one folder at `path` (mode less the umask); false with errno set
+// (EEXIST where something is there).
+bool make_folder(const std::string& path, mode_t mode = 0777);
+
 std::optional<Bytes> read_file(const std::string& path);
 // The file as an update starts from: its bytes, no bytes when there is no
 // file at `path`; nothing when something is there that cannot be read whole
@@ -93,6 +115,12 @@ bool remove_file(const std::string& path);
 // over a file put there meanwhile. False otherwise, errno set (EEXIST where
 // `to` is taken), and the file keeps its name.
 bool rename_keeping(const std::string& from, const std::string& to);
+// Puts a copy of the folder `from` (its ordinary files; nothing below them)
+// at `to`, where nothing is: made whole under a hidden name beside `to`
+// first, then renamed into place, so that an interrupted copy never passes
+// for a folder of the user's. False when it failed (nothing left of it, and
+// what was at `to` stays).
+bool copy_folder(const std::string& from, const std::string& to);
 // A file that exists but cannot be read (permissions, a folder's rights).
 bool unreadable_file(const std::string& path);
 // Keeps a copy of the file's bytes beside it as path + ".bad" (".bad2",

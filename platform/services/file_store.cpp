@@ -21,7 +21,7 @@ namespace {
 class StoreLock {
   public:
     StoreLock(const std::string& path, bool exclusive) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = rt::open_file(path, O_RDWR | O_CREAT, 0600);
         if (fd_ < 0) return;
         while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
         }

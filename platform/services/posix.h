@@ -62,7 +62,7 @@ struct UserEnv {
     std::string home;               // $HOME
     std::string passwd_home;        // home folder of the password entry
     unsigned uid = 0;
-    std::string temp_base = "/tmp";  // where the last-resort folder goes
+    std::string temp_base = "/tmp";  // where the last-resort folder goes ($TMPDIR)
 };
 UserEnv current_user_env();
 
@@ -79,14 +79,22 @@ std::string fallback_user_folder(const UserEnv& env);
 
 class RealPaths : public Paths {
   public:
-    RealPaths(std::string install_folder, UserEnv env);
+    RealPaths(std::string install_folder, UserEnv env, FolderChoice choice = {});
+    ~RealPaths() override;
+    RealPaths(const RealPaths&) = delete;
+    RealPaths& operator=(const RealPaths&) = delete;
     std::string install_folder() override { return install_; }
-    // Settled at the first call for the whole run: the preferred folder,
-    // created when missing (mode 0700); the last-resort folder only when the
-    // preferred one cannot be made or lies on a read-only file system. A
-    // preferred folder that is there but closed to its user stays the folder.
-    // Made again at the same place when it went missing; the last-resort
-    // folder only as a real folder of the user's own, else beside its name.
+    // Settled at the first call for the whole run: the preferred folder (or
+    // the one handed over), created when missing (mode 0700). Where the
+    // choice allows a stand-in, the last-resort folder takes its place when
+    // the preferred one cannot be made or lies on a read-only file system; a
+    // preferred folder that is there but closed to its user, or behind a
+    // folder of the user's closed to it (a link on the way or not), stays the
+    // folder. Else the preferred folder is the folder whatever it allows.
+    // Made again at the same place when it went missing. The last-resort
+    // folder is made once, a real folder of the user's own at its name or
+    // else beside it, and held open: every file of it is reached through
+    // that folder (rt::hold_folder), and once it is gone each write fails.
     // Never empty and never "/".
     std::string program_folder() override;
     std::string windows_folder() override;
@@ -96,12 +104,13 @@ class RealPaths : public Paths {
 
   private:
     void settle();
-    void remake_fallback();
     std::string install_, user_;
     FolderProblem problem_;
     bool fallback_ = false;
+    int held_ = 0;  // the stand-in held open, rt::hold_folder's number
     std::once_flag settled_;
     UserEnv env_;
+    FolderChoice choice_;
 };
 
 // Plays wave files with a command-line player (default "aplay", looked up on

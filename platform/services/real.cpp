@@ -76,8 +76,8 @@ class StderrDialogs : public Dialogs {
 
 }  // namespace
 
-Registry make_real_services(const std::string& install_folder) {
-    auto paths = std::make_shared<RealPaths>(install_folder, current_user_env());
+Registry make_real_services(const std::string& install_folder, const FolderChoice& choice) {
+    auto paths = std::make_shared<RealPaths>(install_folder, current_user_env(), choice);
     auto shell = std::make_shared<RealShell>();
     Registry registry;
     registry.store = std::make_shared<FileStore>(paths->program_folder() + "/store.txt");

@@ -13,7 +13,7 @@ namespace svc {
 
 // `install_folder` is the folder of the running executable. The per-user
 // folder is $XDG_DATA_HOME/quorvant (default ~/.local/share/quorvant).
-Registry make_real_services(const std::string& install_folder);
+Registry make_real_services(const std::string& install_folder, const FolderChoice& choice = {});
 
 // Named locks of the programs of this user on the data folder `folder` (the
 // per-user program folder), kept outside it.

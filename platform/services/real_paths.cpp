@@ -1,5 +1,7 @@
 // The per-user folders: the program folder and its "windows" sub-folder,
 // never empty and never a root path, and the documents folder.
+#include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/runtime/files.h"
 #include "platform/services/posix.h"
 
 namespace svc {
@@ -74,38 +77,64 @@ bool make_folders(const std::string& path) {
 // A folder that make_folders() could not make usable is there all the same,
 // or behind a folder closed to its user, and what is closed is the user's own
 // (the user closed it and may open it again). Not so where a folder on the
-// way is missing and cannot be made, or belongs to someone else.
-bool there_but_closed(const std::string& path, unsigned uid) {
+// way is missing and cannot be made, or belongs to someone else. A link on
+// the way whose target cannot be looked at is followed by hand, to the
+// folder closed behind it.
+bool there_but_closed(const std::string& path, unsigned uid, int links = 0) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
         struct stat st {};
-        if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        if (::stat(part.c_str(), &st) != 0) {
+            // The folder above could be searched: what cannot be looked at
+            // is a link's target, behind a closed folder.
+            char target[PATH_MAX];
+            const ssize_t n = errno == EACCES && links < 40
+                                  ? ::readlink(part.c_str(), target, sizeof target)
+                                  : -1;
+            if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return false;
+            std::string through(target, static_cast<std::size_t>(n));
+            if (through[0] != '/') through = part.substr(0, part.rfind('/') + 1) + through;
+            if (slash != std::string::npos) through += path.substr(slash);
+            return there_but_closed(through, uid, links + 1);
+        }
+        if (!S_ISDIR(st.st_mode)) return false;
         if (slash == std::string::npos || ::access(part.c_str(), X_OK) != 0)
             return st.st_uid == uid;
     }
 }
 
-// The last-resort folder is in a shared temporary folder: accept it only as
-// a real folder (not a link) owned by this user.
-bool is_own_private_folder(const std::string& path, unsigned uid) {
+// The last-resort folder is in a shared temporary folder: taken only as a
+// real folder (not a link) of this user's own, open to it; a descriptor of
+// it (O_PATH), -1 for anything else.
+int own_private_folder(const std::string& path, unsigned uid) {
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-           ::access(path.c_str(), W_OK | X_OK) == 0;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+        (st.st_mode & 0700) == 0700)
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
-// Where the stand-in is while no folder of the user's own can be made for it.
+// Where the stand-in is while no folder of the user's own can be made for
+// it, and where the suite's data folder is without a home: a folder that no
+// one can make, so that every write fails and is told.
 constexpr const char* kNoFolder = "/proc/quorvant-no-folder";
 
-std::string make_fallback_folder(const UserEnv& env) {
+// The stand-in made and held open (`fd`), or kNoFolder (`fd` -1).
+std::string make_fallback_folder(const UserEnv& env, int& fd) {
     std::string path = fallback_user_folder(env);
     ::mkdir(path.c_str(), 0700);
-    if (is_own_private_folder(path, env.uid)) return path;
+    fd = own_private_folder(path, env.uid);
+    if (fd >= 0) return path;
     // Someone else holds the name: a fresh folder beside it.
     std::string pattern = path + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
-    // None can be made: a folder that no one can make, so that every write
-    // fails and is told, never one through what holds the name; the next
-    // look tries again.
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        fd = own_private_folder(pattern, env.uid);
+        if (fd >= 0) return pattern;
+    }
+    // None can be made: never one through what holds the name.
     return kNoFolder;
 }
 
@@ -117,6 +146,7 @@ UserEnv current_user_env() {
     env.xdg_cache_home = env_text("XDG_CACHE_HOME");
     env.xdg_documents_dir = env_text("XDG_DOCUMENTS_DIR");
     env.home = env_text("HOME");
+    if (std::string temp = env_text("TMPDIR"); is_absolute(temp)) env.temp_base = trimmed(temp);
     env.uid = static_cast<unsigned>(::getuid());
     std::vector<char> buffer(16384);
     struct passwd entry {};
@@ -141,52 +171,54 @@ std::string fallback_user_folder(const UserEnv& env) {
     return joined(base, std::string(kFolderName) + "-" + std::to_string(env.uid));
 }
 
-RealPaths::RealPaths(std::string install_folder, UserEnv env)
-    : install_(trimmed(std::move(install_folder))), env_(std::move(env)) {}
+RealPaths::RealPaths(std::string install_folder, UserEnv env, FolderChoice choice)
+    : install_(trimmed(std::move(install_folder))),
+      env_(std::move(env)),
+      choice_(std::move(choice)) {}
 
-// The data folder is chosen once, at the first call. The last-resort folder
-// takes its place only where it cannot be made (no home, nothing can be made
-// under the home, a read-only file system); a folder that is there but closed
-// to its user, or behind a folder closed to its user, is the data folder all
-// the same: its reads and writes fail, each for itself, until it opens again.
+RealPaths::~RealPaths() {
+    if (held_ != 0) rt::release_folder(held_);
+}
+
+// The data folder is chosen once, at the first call. Where the choice allows
+// a stand-in, the last-resort folder takes its place only where it cannot be
+// made (no home, nothing can be made under the home, a read-only file
+// system); a folder that is there but closed to its user, or behind a folder
+// closed to its user, is the data folder all the same: its reads and writes
+// fail, each for itself, until it opens again. Without a stand-in it is the
+// data folder whatever it allows.
 void RealPaths::settle() {
-    std::string preferred = preferred_user_folder(env_);
+    std::string preferred =
+        is_absolute(choice_.handed) ? trimmed(choice_.handed) : preferred_user_folder(env_);
     errno = 0;
     if (!preferred.empty() && make_folders(preferred)) {
         user_ = preferred;
         return;
     }
     int error = errno != 0 ? errno : EACCES;
-    if (!preferred.empty() && error != EROFS && there_but_closed(preferred, env_.uid)) {
+    if (!preferred.empty() &&
+        (!choice_.stand_in || (error != EROFS && there_but_closed(preferred, env_.uid)))) {
         user_ = preferred;
         return;
     }
     problem_ = {preferred.empty() ? std::string("$HOME") : preferred, error};
-    user_ = make_fallback_folder(env_);
+    if (!choice_.stand_in) {
+        user_ = kNoFolder;
+        return;
+    }
+    int fd = -1;
+    user_ = make_fallback_folder(env_, fd);
+    if (fd >= 0) held_ = rt::hold_folder(user_, fd);
     fallback_ = true;
 }
 
 std::string RealPaths::program_folder() {
     std::call_once(settled_, [this] { settle(); });
     // Gone since: made again at the same place, as at the start. The
-    // stand-in is looked at itself, not through a link at its name.
-    if (fallback_) {
-        if (!is_own_private_folder(user_, env_.uid)) remake_fallback();
-    } else if (!is_writable_folder(user_)) {
-        make_folders(user_);
-    }
+    // stand-in never is: its files are reached through the folder the start
+    // made, and once that is gone every write fails.
+    if (!fallback_ && !is_writable_folder(user_)) make_folders(user_);
     return user_;
-}
-
-// The stand-in lies in a shared temporary folder, where another user may put
-// anything at its name once it is gone: made again only as the start made
-// it, a real folder of this user's own at its name, else a fresh one beside
-// it. One the user closed stays the folder.
-void RealPaths::remake_fallback() {
-    struct stat st {};
-    if (::lstat(user_.c_str(), &st) != 0 && errno == ENOENT) ::mkdir(user_.c_str(), 0700);
-    if (::lstat(user_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == env_.uid) return;
-    user_ = make_fallback_folder(env_);
 }
 
 Paths::FolderProblem RealPaths::folder_problem() {
@@ -196,7 +228,7 @@ Paths::FolderProblem RealPaths::folder_problem() {
 
 std::string RealPaths::windows_folder() {
     std::string windows = program_folder() + "/windows";
-    ::mkdir(windows.c_str(), 0700);
+    rt::make_folder(windows, 0700);
     return windows;
 }
 

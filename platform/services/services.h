@@ -124,6 +124,18 @@ class Paths {
     virtual FolderProblem folder_problem() { return {}; }
 };
 
+// How a program takes its data folder.
+struct FolderChoice {
+    // A folder of the program's own in the temporary folder may stand in for
+    // a data folder that cannot be made or written (the calculator's files
+    // of the session); false: the data folder is the user's, whatever it
+    // allows (the suite's appointments live there alone).
+    bool stand_in = true;
+    // The data folder another program handed over (the monitor to the alarm
+    // window it starts), taken as it is; empty: found from the environment.
+    std::string handed;
+};
+
 // Wall-clock date and time and a monotonic tick; the fake is a virtual
 // clock that moves only when told.
 class Clock {

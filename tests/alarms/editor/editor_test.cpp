@@ -505,25 +505,24 @@ TEST_F(Editor, AMonitorProgramThatCannotBeLookedAtIsSaid) {
                                             ": Al suo posto c'\u00E8 una cartella");
 }
 
-// A data folder that could not be used, its stand-in taken in its place, is
-// said at the start and at the first SALVA, with the file written.
-TEST_F(Editor, TheStandInIsSaidAtTheStartAndAtTheFirstSave) {
-    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
+// No data folder to use (no home) is said once, at the start; no stand-in
+// takes its place, and a SALVA says nothing of one.
+TEST_F(Editor, NoDataFolderIsSaidAtTheStartOnly) {
+    fakes_.paths->problem = {"$HOME", EACCES};
     const std::string said =
         "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non suonano: "
-        "/home/x/.local/share/quorvant: File system di sola lettura\n" +
+        "$HOME: Autorizzazione negata\n" +
         data_path();
     fakes_.dialogs->answers = {1};
     Form17& f = begin();
     EXPECT_EQ(fakes_.dialogs->shown, std::vector<std::string>{said});
     for (int i = 0; i < 2; ++i) {
         f.c("List1").user_select(i);
-        f.c("Text").user_text("saved in the stand-in");
+        f.c("Text").user_text("typed");
         fakes_.dialogs->answers = {1};
         f.c("inserisci").click();
     }
-    EXPECT_EQ(fakes_.dialogs->shown, (std::vector<std::string>{said, said}));
-    EXPECT_EQ(file_slot(1).testo, "saved in the stand-in");
+    EXPECT_EQ(fakes_.dialogs->shown, std::vector<std::string>{said});
 }
 
 TEST_F(Editor, GarbageOfTheRightLengthNeverBreaksTheEditor) {

@@ -269,22 +269,17 @@ TEST_F(MonitorLook, AGuardWithoutAnAnswerIsNeverFree) {
               "Autorizzazione negata");
 }
 
-// On the stand-in of a data folder that could not be used: the stand-in,
-// removed and made again elsewhere (its name taken meanwhile), is followed;
-// the file in its new place rings.
-TEST_F(MonitorLook, TheStandInIsFollowedWhereItIsMadeAgain) {
-    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
-    write_file(current_file(3600));
-    mon::Tempallo* f = start_monitor(true);
-    ASSERT_NE(f, nullptr);
-    ui::app().advance(1000);
-    const std::string root = fakes_.paths->root, old_file = data_path();
-    fakes_.paths->root = root + "/made-again";
-    ASSERT_TRUE(rt::make_folders(fakes_.paths->root));
-    write_file(current_file(2));
-    ASSERT_TRUE(fakes_.watch->change(old_file));  // the old one went
-    EXPECT_GE(ms_to_ring(4000), 0) << "the file in the new stand-in never rang";
-    fakes_.paths->root = root;
+// The alarm window the monitor starts is handed the monitor's data folder,
+// its one argument: it works on the monitor's appointments whatever the
+// folder allows meanwhile.
+TEST_F(MonitorLook, TheAlarmWindowIsHandedTheMonitorsFolder) {
+    write_file(current_file(1));
+    ASSERT_NE(start_monitor(false), nullptr);
+    ASSERT_GE(ms_to_ring(3000), 0);
+    const auto& started = fakes_.processes->started.back();
+    EXPECT_EQ(started.executable, fakes_.paths->install_folder() + "/rizedez");
+    EXPECT_EQ(started.args, std::vector<std::string>{fakes_.paths->program_folder()});
+    fakes_.processes->alive.clear();
 }
 
 }  // namespace

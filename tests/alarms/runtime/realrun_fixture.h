@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -58,6 +59,17 @@ inline double seconds_now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+
+// Places on a window's client area, in pixels (the windows' twips / 15).
+struct Punto {
+    int x, y;
+};
+constexpr Punto kRigaUno{232, 12};      // the editor's first row (List1 at 2880, 80)
+constexpr Punto kTestoEditor{96, 193};  // the editor's message box (Text)
+constexpr Punto kSalva{363, 340};       // SALVA (inserisci)
+constexpr Punto kTedesco{226, 40};      // the monitor's "Deutsch"
+constexpr Punto kChiudi{44, 24};        // the alarm window's first CHIUDI (Command1)
+constexpr Punto kRipeti{556, 16};       // its OK beside "repeat in" (1 day)
 
 class RealRun : public edtest::EditorTest {
   protected:
@@ -138,6 +150,36 @@ class RealRun : public edtest::EditorTest {
             if (mapped->proprietario == tempallo_) break;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
+    // The windows `pid` maps until `deadline`, each with its width in pixels.
+    struct Mappa {
+        xcb_window_t w;
+        int width;
+    };
+    std::vector<Mappa> windows_of(pid_t pid, Clock::time_point deadline, std::size_t most = 99) {
+        std::vector<Mappa> v;
+        while (v.size() < most) {
+            auto mapped = display_->prossima(deadline);
+            if (!mapped) break;
+            if (mapped->proprietario == pid)
+                v.push_back({mapped->finestra, display_->posto(mapped->finestra)[2]});
+        }
+        return v;
+    }
+    void click(xcb_window_t w, Punto p) {
+        ASSERT_TRUE(display_->con_input()) << "the X server has no input test extension";
+        ASSERT_TRUE(display_->clic_in(w, p.x, p.y));
+        ASSERT_TRUE(display_->attendi(w, Clock::now() + std::chrono::seconds(10)));
+    }
+    static Clock::time_point in_ms(int ms) {
+        return Clock::now() + std::chrono::milliseconds(ms);
+    }
+    // Whether `w`, hidden a moment ago, is shown again by `deadline`: its map
+    // told by the display, or mapped already.
+    bool shown_again(xcb_window_t w, Clock::time_point deadline) {
+        while (auto mapped = display_->prossima(deadline))
+            if (mapped->finestra == w) return true;
+        return display_->mappata(w);
+    }
     // What the display mapped until `deadline`: the monitor's windows (its
     // messages) counted, and the time the first alarm window of a process it
     // started mapped (0 for none), where the watch stops.
@@ -157,6 +199,19 @@ class RealRun : public edtest::EditorTest {
                 rizedez_ = mapped->proprietario;
                 break;
             }
+        }
+        return seen;
+    }
+    // The alarm window waited for until `after` s past the due time `due`:
+    // it maps from half a second before the due time to 5 s after it.
+    Seen rings_near(double due, int after) {
+        const Seen seen = watch_until(Clock::now() + std::chrono::milliseconds(static_cast<int>(
+                                                         (due - seconds_now() + after) * 1000)));
+        EXPECT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
+        if (seen.alarm > 0) {
+            EXPECT_GE(seen.alarm, due - 0.5);
+            EXPECT_LE(seen.alarm, due + 5);
+            std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
         }
         return seen;
     }
@@ -205,6 +260,14 @@ inline void write_older_file(const std::string& path, double due, bool long_ago 
     ASSERT_TRUE(rt::write_file_atomic(part, b.b));
     if (long_ago) edtest::backdate(part);
     ASSERT_EQ(std::rename(part.c_str(), path.c_str()), 0);
+}
+
+// An empty table in English.
+inline rt::Bytes empty_table() {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    return alarms::bytes_tabella(t);
 }
 
 // The bytes of a current file, in English, whose slot 1 is due at `due`

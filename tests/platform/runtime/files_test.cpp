@@ -1,5 +1,6 @@
 #include "platform/runtime/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -183,6 +185,91 @@ TEST_F(Files, MakeAndRemove) {
     EXPECT_FALSE(rt::remove_file(path("f")));
     EXPECT_FALSE(rt::remove_file(path("a")));
     EXPECT_TRUE(rt::folder_exists(path("a")));
+}
+
+// A folder held open (a stand-in in a shared temporary folder) is reached
+// through its descriptor alone. Its files are read and written as anywhere,
+// a name at a time; a link in it is never followed; and once the folder is
+// removed and another's link stands at its name, every call fails and
+// nothing reaches the link's target.
+TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorAlone) {
+    const std::string held = path("held"), elsewhere = path("elsewhere");
+    ASSERT_TRUE(rt::make_folders(held));
+    ASSERT_TRUE(rt::make_folders(elsewhere));
+    const int fd = ::open(held.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int number = rt::hold_folder(held, fd);
+    struct Release {
+        int n;
+        ~Release() { rt::release_folder(n); }
+    } release{number};
+    EXPECT_TRUE(rt::in_held_folder(held + "/windows/zi98d.dmc"));
+    EXPECT_FALSE(rt::in_held_folder(held + "-other/x"));
+
+    // The calls that write, each on a name of its own.
+    struct Call {
+        const char* what;
+        std::function<bool(const std::string& in)> run;
+    };
+    const Call calls[] = {
+        {"write_file_atomic",
+         [](const std::string& in) { return rt::write_file_atomic(in + "/a", "x"); }},
+        {"write_files_together",
+         [](const std::string& in) {
+             return rt::write_files_together(
+                 {{in + "/p", rt::Bytes{'1'}}, {in + "/q", rt::Bytes{'2'}}});
+         }},
+        {"make_folders", [](const std::string& in) { return rt::make_folders(in + "/w/v"); }},
+        {"make_folder", [](const std::string& in) { return rt::make_folder(in + "/m"); }},
+        {"open_file",
+         [](const std::string& in) {
+             const int f = rt::open_file(in + "/lock", O_RDWR | O_CREAT, 0600);
+             if (f >= 0) ::close(f);
+             return f >= 0;
+         }},
+        {"keep_bad_copy",
+         [](const std::string& in) { return rt::keep_bad_copy(in + "/a").has_value(); }},
+        {"rename_keeping",
+         [](const std::string& in) { return rt::rename_keeping(in + "/p", in + "/r"); }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.run(held));
+    }
+    EXPECT_EQ(text_of(rt::read_file(held + "/a")), "x");
+    EXPECT_EQ(text_of(rt::read_file(held + "/a.bad")), "x");
+    EXPECT_EQ(text_of(rt::read_file(held + "/r")), "1");
+    EXPECT_TRUE(rt::look_up(held + "/q").file());
+    EXPECT_TRUE(rt::folder_exists(held + "/w/v"));
+    EXPECT_EQ(rt::free_numbered_name(held + "/a", ".bad"), held + "/a2.bad");
+    EXPECT_TRUE(rt::remove_file(held + "/q"));
+    EXPECT_TRUE(rt::look_up(held + "/q").nothing());
+
+    // A link in it leads nowhere: neither read nor written through.
+    fs::create_directory_symlink(elsewhere, held + "/windows");
+    std::ofstream(elsewhere + "/zi98d.dmc") << "theirs";
+    EXPECT_FALSE(rt::read_file(held + "/windows/zi98d.dmc"));
+    EXPECT_TRUE(rt::look_up(held + "/windows/zi98d.dmc").unknown());
+    EXPECT_FALSE(rt::write_file_atomic(held + "/windows/zi98d.dmc", "mine"));
+    EXPECT_FALSE(rt::write_file_atomic(held + "/windows", "mine"));
+    fs::create_symlink(elsewhere + "/zi98d.dmc", held + "/f");
+    EXPECT_FALSE(rt::read_file(held + "/f"));
+    EXPECT_EQ(rt::open_file(held + "/f", O_WRONLY), -1);
+    fs::remove(elsewhere + "/zi98d.dmc");
+
+    // Removed, and a link to another's folder put at its name: each call
+    // fails with its reason, and the other folder stays empty.
+    fs::remove_all(held);
+    fs::create_directory_symlink(elsewhere, held);
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        errno = 0;
+        EXPECT_FALSE(c.run(held));
+        EXPECT_NE(errno, 0);
+    }
+    EXPECT_FALSE(rt::read_file(held + "/a"));
+    EXPECT_FALSE(rt::look_up(held + "/a").file());
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST(NativePath, BackslashesBecomeSlashes) {

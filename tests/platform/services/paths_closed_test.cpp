@@ -116,7 +116,8 @@ TEST(DataFolderClosedForAMoment, StaysTheFolderOfTheRun) {
 }
 
 // At start: a data folder that is there but closed, or behind a closed folder
-// of the user's, is the folder of the run, said by nobody as moved; one that
+// of the user's (a link on the way or not), is the folder of the run, said by
+// nobody as moved; one that
 // cannot be made, or lies behind another user's folder, gives way to the last
 // resort, which is said.
 TEST(DataFolderAtStart, ClosedIsStillTheFolderWhatCannotBeMadeIsNot) {
@@ -142,6 +143,13 @@ TEST(DataFolderAtStart, ClosedIsStillTheFolderWhatCannotBeMadeIsNot) {
         {"the home closed",
          [](svc::UserEnv& env, const std::string&) { env.xdg_data_home.clear(); }, "/home", false,
          ""},
+        {"a link on the way, a folder behind it closed",
+         [](svc::UserEnv& env, const std::string& base) {
+             // XDG_DATA_HOME=~/dl, dl -> ~/.local/share, ~/.local closed.
+             fs::create_directory_symlink(base + "/home/.local/share", base + "/dl");
+             env.xdg_data_home = base + "/dl";
+         },
+         "/home/.local", false, ""},
         {"a read-only home",
          [](svc::UserEnv& env, const std::string& base) {
              env.xdg_data_home.clear();

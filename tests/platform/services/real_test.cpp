@@ -166,30 +166,78 @@ TEST(RealPaths, NeverEmptyNorRootWhenNoHomeIsKnownOrUsable) {
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
 }
 
-// The stand-in removed during a run is made again at its name; where a link
-// to elsewhere (another user's folder) stands at that name meanwhile, the run
-// goes on in a fresh folder of its own beside it, and nothing is written
-// through the link.
-TEST(RealPaths, AStandInGoneDuringTheRunIsMadeAgainOnlyAsAFolderOfItsOwn) {
+// The stand-in is made once, in $TMPDIR where the user set one, and held
+// open: removed during the run it is not made again, and where another's
+// link then stands at its name, no write of the run goes through it, the
+// store's included: each fails, with its reason.
+TEST(RealPaths, AStandInGoneDuringTheRunIsAFailedWriteNeverOneThroughALink) {
     namespace fs = std::filesystem;
     TempFolder temp, elsewhere;
-    svc::UserEnv env;
-    env.uid = static_cast<unsigned>(::getuid());
-    env.temp_base = temp.path();
+    const std::optional<std::string> tmpdir =
+        std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", (temp.path() + "/").c_str(), 1);
+    svc::UserEnv env = svc::current_user_env();
+    if (tmpdir) {
+        ::setenv("TMPDIR", tmpdir->c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(env.temp_base, temp.path());
+    env.xdg_data_home.clear();
+    env.home.clear();
+    env.passwd_home.clear();
     const std::string stand_in = temp / ("quorvant-" + std::to_string(env.uid));
     svc::RealPaths paths("/opt", env);
     ASSERT_EQ(paths.program_folder(), stand_in);
-    fs::remove_all(stand_in);
-    EXPECT_EQ(paths.program_folder(), stand_in);
-    EXPECT_TRUE(fs::is_directory(fs::symlink_status(stand_in)));
+    svc::FileStore store(paths.program_folder() + "/store.txt");
+    store.save("Tempallo", "posizione", "IconTray", "True");
+    EXPECT_TRUE(rt::write_file_atomic(paths.windows_folder() + "/zi98d.dmc", "x"));
+    EXPECT_EQ(read_text(stand_in + "/store.txt"), "Tempallo\\posizione\\IconTray=True\n");
 
     fs::remove_all(stand_in);
     fs::create_directory_symlink(elsewhere.path(), stand_in);
-    const std::string now = paths.program_folder();
-    EXPECT_EQ(now.rfind(stand_in + "-", 0), 0u) << now;
-    EXPECT_TRUE(fs::is_directory(fs::symlink_status(now)));
-    EXPECT_TRUE(rt::write_file_atomic(paths.program_folder() + "/Tempallo.dat", "x"));
+    EXPECT_EQ(paths.program_folder(), stand_in);
+    errno = 0;
+    EXPECT_FALSE(rt::write_file_atomic(paths.program_folder() + "/Tempallo.dat", "x"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(rt::write_file_atomic(paths.windows_folder() + "/zi98d.dmc", "x"));
+    store.save("Tempallo", "posizione", "IconTray", "False");
+    EXPECT_EQ(store.get("Tempallo", "posizione", "IconTray", "unread"), "unread");
+    EXPECT_EQ(detto(paths.folder_problem()), "$HOME: Permission denied");
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+// The suite's programs take the user's data folder whatever it allows: one
+// that cannot be made or written stays their folder, no stand-in is made,
+// and only a run without a home is told, its folder one no write reaches. A
+// folder handed over is taken as it is.
+TEST(RealPaths, WithoutAStandInTheDataFolderIsTheUsersWhateverItAllows) {
+    namespace fs = std::filesystem;
+    TempFolder temp;
+    svc::UserEnv env;
+    env.uid = static_cast<unsigned>(::getuid());
+    env.temp_base = temp / "tmp";
+    fs::create_directories(env.temp_base);
+    const svc::FolderChoice suite{false, {}};
+
+    write_text(temp / "plain-file", "x");
+    env.home = temp / "plain-file";  // nothing can be made under it
+    svc::RealPaths blocked("/opt", env, suite);
+    EXPECT_EQ(blocked.program_folder(), temp / "plain-file/.local/share/quorvant");
+    EXPECT_TRUE(blocked.folder_problem().empty());
+    EXPECT_FALSE(rt::write_file_atomic(blocked.program_folder() + "/Tempallo.dat", "x"));
+
+    env.home.clear();
+    svc::RealPaths none("/opt", env, suite);
+    EXPECT_EQ(detto(none.folder_problem()), "$HOME: Permission denied");
+    EXPECT_FALSE(rt::write_file_atomic(none.program_folder() + "/Tempallo.dat", "x"));
+    EXPECT_TRUE(fs::is_empty(env.temp_base));
+
+    const svc::FolderChoice handed{false, temp / "handed/quorvant/"};
+    svc::RealPaths given("/opt", env, handed);
+    EXPECT_EQ(given.program_folder(), temp / "handed/quorvant");
+    EXPECT_TRUE(given.folder_problem().empty());
+    EXPECT_TRUE(fs::is_directory(temp / "handed/quorvant"));
 }
 
 // Where no fresh folder can be made beside a stand-in name that another user

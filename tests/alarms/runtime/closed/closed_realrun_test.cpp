@@ -42,17 +42,6 @@ namespace {
 using namespace processo_reale;
 using namespace realrun;
 
-// Places on a window's client area, in pixels (the windows' twips / 15).
-struct Punto {
-    int x, y;
-};
-constexpr Punto kRigaUno{232, 12};      // the editor's first row (List1 at 2880, 80)
-constexpr Punto kTestoEditor{96, 193};  // the editor's message box (Text)
-constexpr Punto kSalva{363, 340};       // SALVA (inserisci)
-constexpr Punto kTedesco{226, 40};      // the monitor's "Deutsch"
-constexpr Punto kChiudi{44, 24};        // the alarm window's first CHIUDI (Command1)
-constexpr Punto kRipeti{556, 16};       // its OK beside "repeat in" (1 day)
-
 class RealRunClosed : public RealRun {
   protected:
     void TearDown() override {
@@ -88,37 +77,8 @@ class RealRunClosed : public RealRun {
         EXPECT_TRUE(rt::write_file_atomic(file(), content));
         return -1;
     }
-    // The windows `pid` maps until `deadline`, each with its width in pixels.
-    struct Mappa {
-        xcb_window_t w;
-        int width;
-    };
-    std::vector<Mappa> windows_of(pid_t pid, Clock::time_point deadline, std::size_t most = 99) {
-        std::vector<Mappa> v;
-        while (v.size() < most) {
-            auto mapped = display_->prossima(deadline);
-            if (!mapped) break;
-            if (mapped->proprietario == pid)
-                v.push_back({mapped->finestra, display_->posto(mapped->finestra)[2]});
-        }
-        return v;
-    }
-    void click(xcb_window_t w, Punto p) {
-        ASSERT_TRUE(display_->con_input()) << "the X server has no input test extension";
-        ASSERT_TRUE(display_->clic_in(w, p.x, p.y));
-        ASSERT_TRUE(display_->attendi(w, Clock::now() + std::chrono::seconds(10)));
-    }
-    static Clock::time_point in_ms(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 #endif
 };
-
-// An empty table in English.
-rt::Bytes empty_table() {
-    alarms::Tabella t;
-    t.testata.numero_allarmi = 365;
-    t.testata.lingua = "en";
-    return alarms::bytes_tabella(t);
-}
 
 enum class EditorStep { kRowClick, kSave, kStart };
 
@@ -260,11 +220,8 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
         std::chrono::milliseconds(static_cast<int>((due - 4 - seconds_now()) * 1000)));
     ASSERT_NO_FATAL_FAILURE(open_folder());
     EXPECT_EQ(table().testata.lingua.substr(0, 2), "en") << "the language was written";
-    const Seen seen = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
-    ASSERT_GT(seen.alarm, 0) << "the appointment never rang; see " << log_;
-    EXPECT_GE(seen.alarm, due - 0.5);
-    EXPECT_LE(seen.alarm, due + 5);
-    std::printf("the alarm window mapped %.2f s after the due time\n", seen.alarm - due);
+    const Seen seen = rings_near(due, 10);
+    ASSERT_GT(seen.alarm, 0);
     EXPECT_EQ(seen.monitor_windows, 0);
     EXPECT_EQ(rizedez_starts(), 1);
     EXPECT_EQ(messages, as_icon ? 1 : 2);
@@ -317,8 +274,8 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
         if (m.w != window && m.width > 160 && !told) told = m;
     ASSERT_TRUE(told) << "the choice not saved was not told; see " << log_;
     display_->chiedi_chiusura(told->w);
+    EXPECT_TRUE(shown_again(window, in_ms(10000))) << "the alert did not stay";
     ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
-    EXPECT_TRUE(display_->mappata(window)) << "the alert did not stay";
     ASSERT_NO_FATAL_FAILURE(open_folder());
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(bytes(), before);

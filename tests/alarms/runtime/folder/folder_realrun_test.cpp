@@ -1,0 +1,360 @@
+// The suite's real programs on a real X display (Xvfb), run as an ordinary
+// user ("nobody" when the test runs as root), where the data folder cannot be
+// used as the start expected. The appointments live in the user's data
+// folder alone, whatever it allows, and no folder in the temporary folder
+// ever holds one:
+// - the data folder on a read-only mount, made so before the monitor's start
+//   or 4 s before the due time: the monitor starts the alarm window once,
+//   which shows the appointment; CHIUDI is told as not saved and the alert
+//   stays; writable again, CHIUDI is written. An appointment that opens a
+//   program opens it once, and its write that failed is told;
+// - XDG_DATA_HOME a link (~/dl -> ~/.local/share) with ~/.local closed at the
+//   start and opened after the due time: it rings once the folder opens;
+// - a read-only home, another user's link at the name of the temporary
+//   folder's stand-in: a language chosen in the monitor is told as not
+//   saved, and nothing is written through the link.
+// The mounts are made in the test's own mount namespace (root only), each
+// case in a process of its own. Skipped where Xvfb or the X client library
+// is missing.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "alarms/model/appuntamento.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "tests/alarms/runtime/realrun_fixture.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
+
+namespace {
+
+using namespace processo_reale;
+using namespace realrun;
+
+// The test's own mount namespace, its mounts private, so that a mount made
+// here is seen by this process and the programs it starts alone. False
+// where none can be had (not root).
+bool own_mounts() {
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+class RealRunFolder : public RealRun {
+  protected:
+    void TearDown() override {
+        if (mounted_) ::umount2(data_.c_str(), MNT_DETACH);
+        for (const std::string& closed : closed_)
+            ::chmod(closed.c_str(), 0700);
+        RealRun::TearDown();
+    }
+    // The data folder made a mount of its own (a bind of itself).
+    void bind_data() {
+        ASSERT_EQ(::mount(data_.c_str(), data_.c_str(), nullptr, MS_BIND, nullptr), 0);
+        mounted_ = true;
+    }
+    // That mount made read-only, or writable again.
+    void read_only(bool on) {
+        ASSERT_EQ(::mount(nullptr, data_.c_str(), nullptr,
+                          MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0), nullptr),
+                  0);
+    }
+    std::string file() const { return data_ + "/Tempallo.dat"; }
+    alarms::Tabella table() const {
+        return alarms::leggi_tabella(rt::read_file(file()).value_or(rt::Bytes{})).tabella;
+    }
+    // The programs' temporary folder ($TMPDIR), where a stand-in would go.
+    std::string temp() const { return home_ + "/tmp"; }
+    bool temp_empty() const { return fs::is_empty(temp()); }
+    // The programs' environment, with $TMPDIR and what `own` adds.
+    std::vector<std::string> environment_with(std::vector<std::string> own) const {
+        std::vector<std::string> env = program_environment(display_name_);
+        own.push_back("TMPDIR=" + temp());
+        for (const std::string& o : own) {
+            const std::string name = o.substr(0, o.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        }
+        env.insert(env.end(), own.begin(), own.end());
+        return env;
+    }
+#ifdef QUORVANT_HAVE_XCB
+    // The fresh user on an X server, its temporary folder shared as /tmp is.
+    bool begin() {
+        std::optional<std::string> xvfb = on_path("Xvfb");
+        if (!xvfb) return false;
+        fresh_user_on_display(*xvfb);
+        fs::create_directories(temp());
+        return true;
+    }
+    // The monitor started as `user`; its first window.
+    xcb_window_t start_monitor_with(const std::string& program, int user,
+                                    const std::vector<std::string>& own = {}) {
+        ::chmod(home_.c_str(), 0700);
+        ::chmod(temp().c_str(), 01777);
+        tempallo_ = spawn({program}, environment_with(own), log_, {.user = user});
+        EXPECT_GT(tempallo_, 0);
+        const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(15000), 1);
+        EXPECT_EQ(shown.size(), 1u) << "no monitor window; see " << log_;
+        return shown.empty() ? 0 : shown[0].w;
+    }
+    // A window's title, as the window manager would show it.
+    std::string title_of(xcb_window_t w) {
+        xcb_connection_t* c = display_->connessione();
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr);
+        std::string title;
+        if (r)
+            title.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        std::free(r);
+        return title;
+    }
+    // Waits until `when` (seconds since the epoch), a due time chosen.
+    static void sleep_until(double when) {
+        const double left = when - seconds_now();
+        if (left > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(left * 1000)));
+    }
+    // The message the alarm window maps next (not the alert `alert`, nor the
+    // small notice of its closing), closed as a user closes it.
+    bool told_by_alarm(xcb_window_t alert) {
+        std::optional<Mappa> told;
+        for (const Mappa& m : windows_of(rizedez_, in_ms(5000)))
+            if (m.w != alert && m.width > 160 && !told) told = m;
+        if (!told) return false;
+        display_->chiedi_chiusura(told->w);
+        return true;
+    }
+#endif
+    bool mounted_ = false;
+    std::vector<std::string> closed_;
+};
+
+// The file, in English, whose slot 1 is due at `due` with the text `testo`,
+// and opens `programma` where one is given.
+rt::Bytes due_file(double due, const std::string& testo, const std::string& programma = "") {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    alarms::Appuntamento& a = t.allarmi[1];
+    a.scadenza = a.data = ole_locale(due);
+    a.attivo = -1;
+    a.testo = testo;
+    a.programma = programma;
+    return alarms::bytes_tabella(t);
+}
+
+struct ReadOnlyRound {
+    bool before_start;  // read-only before the monitor's start, else 4 s before the due time
+    bool opens_program;
+};
+
+class RealRunReadOnly : public RealRunFolder,
+                        public ::testing::WithParamInterface<ReadOnlyRound> {};
+
+#ifdef QUORVANT_HAVE_XCB
+
+TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
+    const ReadOnlyRound round = GetParam();
+    if (!own_mounts()) GTEST_SKIP() << "no mount namespace of the test's own (not root)";
+    if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const std::string launched = home_ + "/launched";
+    const std::string script = home_ + "/launch.sh";
+    std::ofstream(script) << "#!/bin/sh\necho ran >> '" << launched << "'\n";
+    ::chmod(script.c_str(), 0755);
+    const double due = seconds_now() + (round.before_start ? 10 : 14);
+    ASSERT_TRUE(rt::write_file_atomic(
+        file(), due_file(due, "Real run: read-only", round.opens_program ? script : "")));
+    const std::string tempallo = counted_suite();
+    const int user = ordinary_user();
+    ASSERT_NO_FATAL_FAILURE(bind_data());
+    if (round.before_start) {
+        ASSERT_NO_FATAL_FAILURE(read_only(true));
+    }
+    ASSERT_NE(start_monitor_with(tempallo, user), 0u);
+    if (!round.before_start) {
+        ASSERT_LT(seconds_now(), due - 4) << "the machine was too slow for the due time chosen";
+        sleep_until(due - 4);
+        ASSERT_NO_FATAL_FAILURE(read_only(true));
+    }
+
+    if (round.opens_program) {
+        // The program opens once; the write that failed is told, no alert.
+        const Seen first = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
+        ASSERT_GT(first.alarm, 0) << "the alarm window never started; see " << log_;
+        // The message, after the small notice of the closing where that shows.
+        xcb_window_t message = first.alarm_window;
+        if (display_->posto(message)[2] <= 160) {
+            const std::vector<Mappa> more = windows_of(rizedez_, in_ms(5000), 1);
+            ASSERT_EQ(more.size(), 1u) << "the failed write was not told; see " << log_;
+            message = more[0].w;
+        }
+        ASSERT_TRUE(display_->attendi(message, in_ms(10000)));
+        EXPECT_EQ(title_of(message), "rizedez");
+        const rt::Bytes once{'r', 'a', 'n', '\n'};
+        const auto deadline = in_ms(5000);
+        while (rt::read_file(launched).value_or(rt::Bytes{}).empty() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once) << "see " << log_;
+        display_->chiedi_chiusura(message);
+        const auto end = in_ms(10000);
+        while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+        // Writable again: not opened a second time.
+        ASSERT_NO_FATAL_FAILURE(read_only(false));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once);
+        EXPECT_EQ(rizedez_starts(), 1);
+        EXPECT_TRUE(temp_empty()) << "something was made in " << temp();
+        return;
+    }
+
+    // The alert of the appointment, and nothing the monitor had to say.
+    const Seen seen = rings_near(due, 15);
+    ASSERT_GT(seen.alarm, 0);
+    EXPECT_EQ(seen.monitor_windows, 0);
+    ASSERT_TRUE(display_->attendi(seen.alarm_window, in_ms(10000)));
+    EXPECT_EQ(title_of(seen.alarm_window), "Alarm");
+    EXPECT_EQ(rizedez_starts(), 1);
+
+    // CHIUDI on the read-only folder: told, the alert stays, the file as it was.
+    const rt::Bytes before = rt::read_file(file()).value_or(rt::Bytes{});
+    ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
+    ASSERT_TRUE(told_by_alarm(seen.alarm_window))
+        << "the choice not saved was not told; see " << log_;
+    EXPECT_TRUE(shown_again(seen.alarm_window, in_ms(10000))) << "the alert did not stay";
+    ASSERT_TRUE(display_->attendi(seen.alarm_window, in_ms(10000)));
+    EXPECT_EQ(rt::read_file(file()), before);
+
+    // Writable again: the same choice is written, and the alarm window ends.
+    ASSERT_NO_FATAL_FAILURE(read_only(false));
+    ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
+    const auto end = in_ms(10000);
+    while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+    EXPECT_EQ(table().allarmi[1].scadenza, 0);
+    EXPECT_EQ(rizedez_starts(), 1);
+    EXPECT_TRUE(temp_empty()) << "something was made in " << temp();
+    EXPECT_EQ(::kill(tempallo_, 0), 0);
+}
+
+#else
+
+TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Folder, RealRunReadOnly,
+                         ::testing::Values(ReadOnlyRound{true, false}, ReadOnlyRound{false, false},
+                                           ReadOnlyRound{false, true}),
+                         [](const ::testing::TestParamInfo<ReadOnlyRound>& info) {
+                             return std::string(info.param.before_start ? "BeforeTheStart"
+                                                                        : "BeforeTheDueTime") +
+                                    (info.param.opens_program ? "OpensAProgram" : "");
+                         });
+
+#ifdef QUORVANT_HAVE_XCB
+
+// XDG_DATA_HOME=~/dl, a link to ~/.local/share, and ~/.local closed at the
+// start, opened 4 s after the due time: the monitor says once that its file
+// cannot be read, and rings once the folder opens.
+TEST_F(RealRunFolder, ThroughALinkAFolderClosedAtTheStartRingsOnceItOpens) {
+    if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const std::string local = home_ + "/.local";
+    data_ = local + "/share/quorvant";
+    fs::create_directories(data_);
+    fs::create_directory_symlink(local + "/share", home_ + "/dl");
+    const double due = seconds_now() + 8;
+    ASSERT_TRUE(rt::write_file_atomic(file(), due_file(due, "Real run: through a link")));
+    const std::string tempallo = counted_suite();
+    const int user = ordinary_user();
+    ASSERT_EQ(::chmod(local.c_str(), 0), 0);
+    closed_.push_back(local);
+    ASSERT_NE(start_monitor_with(tempallo, user, {"XDG_DATA_HOME=" + home_ + "/dl"}), 0u);
+
+    const double open_at = due + 4;
+    ASSERT_LT(seconds_now(), due) << "the machine was too slow for the due time chosen";
+    const Seen meanwhile = watch_until(in_ms(static_cast<int>((open_at - seconds_now()) * 1000)));
+    EXPECT_EQ(meanwhile.alarm, 0) << "an alarm window while the folder was closed";
+    EXPECT_EQ(rizedez_starts(), 0);
+    ASSERT_EQ(::chmod(local.c_str(), 0700), 0);
+    const double opened = seconds_now();
+    const Seen after = meanwhile.alarm > 0 ? meanwhile : watch_until(in_ms(10000));
+    ASSERT_GT(after.alarm, 0) << "the appointment never rang; see " << log_;
+    EXPECT_LE(after.alarm - opened, 2);
+    std::printf("the alarm window mapped %.2f s after the folder opened\n", after.alarm - opened);
+    EXPECT_EQ(rizedez_starts(), 1);
+    // The one message: the file out of reach while the folder was closed.
+    EXPECT_EQ(meanwhile.monitor_windows + after.monitor_windows, 1);
+    EXPECT_TRUE(temp_empty()) << "something was made in " << temp();
+}
+
+// A read-only home where no data folder can be made, and another user's link
+// at the name a stand-in would take in the temporary folder: the monitor
+// makes none, a language chosen is told as not saved, and the link's folder
+// stays empty.
+TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
+    if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's link needs root to be made";
+    const std::string home = home_ + "/h", theirs = home_ + "/theirs";
+    fs::create_directories(home);
+    fs::create_directories(theirs);
+    const std::string tempallo = std::string(QUORVANT_SUITE_DIR) + "/Tempallo";
+    const int user = ordinary_user();
+    ::chmod(home.c_str(), 0555);
+    // Another user's (daemon, 1) folder open to all, and a link to it.
+    const std::string name = temp() + "/quorvant-" + std::to_string(user);
+    ASSERT_EQ(::chown(theirs.c_str(), 1, 1), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+    const xcb_window_t window =
+        start_monitor_with(tempallo, user, {"HOME=" + home, "XDG_DATA_HOME="});
+    ASSERT_NE(window, 0u);
+    // A stand-in made at the start goes, and the link takes its name.
+    std::error_code ec;
+    fs::remove_all(name, ec);
+    fs::create_directory_symlink(theirs, name);
+    ASSERT_EQ(::lchown(name.c_str(), 1, 1), 0);
+    EXPECT_TRUE(windows_of(tempallo_, in_ms(1000)).empty()) << "a message at the start";
+
+    ASSERT_NO_FATAL_FAILURE(click(window, kTedesco));
+    const std::vector<Mappa> told = windows_of(tempallo_, in_ms(3000), 1);
+    EXPECT_EQ(told.size(), 1u) << "the language not saved was not told; see " << log_;
+    EXPECT_TRUE(fs::is_empty(theirs)) << "written through another user's link";
+    std::vector<std::string> in_temp;
+    for (const auto& e : fs::directory_iterator(temp()))
+        in_temp.push_back(e.path().filename().string());
+    EXPECT_EQ(in_temp, std::vector<std::string>{fs::path(name).filename().string()});
+}
+
+#else
+
+TEST_F(RealRunFolder, ThroughALinkAFolderClosedAtTheStartRingsOnceItOpens) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+}  // namespace
