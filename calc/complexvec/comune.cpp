@@ -1,17 +1,10 @@
 #include "calc/complexvec/comune.h"
 
-#include <errno.h>
-
-#include "calc/complexvec/record_cv.h"
-#include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formatter.h"
-#include "calc/engine/recordi_finestra.h"
 #include "calc/engine/shared.h"
-#include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
-#include "platform/ui/application.h"
 
 namespace calc::strumenti {
 
@@ -49,60 +42,6 @@ bool carica_in_apertura() {
 
 bool salva_in_uscita() {
     return spuntato("uscita");
-}
-
-bool leggi_stato_finestra(int primo, int ultimo,
-                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
-                          RecordiFinestra& recordi) {
-    const std::string percorso = percorso_stato_principale();
-    // No file yet: the empty window. A place that cannot be looked at is a
-    // file the window could not read, never "no file".
-    const rt::Lookup trovato = rt::look_up(rt::native_path(percorso));
-    if (trovato.nothing()) {
-        vuoto = true;
-        return true;
-    }
-    if (trovato.unknown()) {
-        recordi.non_letti(trovato.error);
-        return false;
-    }
-    bool letto = false;
-    errno = 0;
-    try {
-        letto = stato::leggi_file(percorso, [&](const rt::RecordBuffer& f) {
-            const std::size_t da = static_cast<std::size_t>(primo - 1) * f.record_length();
-            const std::size_t a = static_cast<std::size_t>(ultimo) * f.record_length();
-            for (std::size_t i = da; i < a && i < f.bytes().size(); ++i)
-                if (f.bytes()[i] != 0) return leggi(f);
-            vuoto = true;
-            return true;
-        });
-    } catch (const std::exception&) {
-        letto = false;
-    }
-    const int errore = errno;
-    if (!letto) recordi.non_letti(errore);
-    return letto;
-}
-
-void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
-                           const RecordiFinestra& recordi) {
-    if (!recordi.scrivibili()) return;
-    scrivi_o_riprova(percorso_stato_principale(), [&] {
-        auto& a = ui::app();
-        a.mouse_pointer = 11;
-        bool ok = false;
-        errno = 0;
-        try {
-            ok = stato::aggiorna_file(percorso_stato_principale(), scrivi);
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        const int errore = errno;
-        a.mouse_pointer = 0;
-        errno = errore;
-        return ok;
-    });
 }
 
 std::size_t caratteri(std::string_view t) {

@@ -2,17 +2,10 @@
 // What the complex-number and vector windows share: the main window's
 // formatter and tape hook, its load and save switches, and the tape cells of
 // the two windows.
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/records.h"
-
-namespace calc {
-
-class RecordiFinestra;
-
-namespace strumenti {
+namespace calc::strumenti {
 
 // A value as the calculator's formatter shows it.
 std::string formatta(double v);
@@ -21,21 +14,6 @@ void scrivi_tape(const std::string& linea);
 // The main window's "Carica in apertura" and "Salva in uscita" switches.
 bool carica_in_apertura();
 bool salva_in_uscita();
-
-// Reads the state file for a window whose records are primo to ultimo:
-// false, noted in `recordi`, when it cannot be read, its place cannot be
-// looked at, or `leggi` refuses it. A file that is surely missing, or one
-// that never held those records (all their bytes 0), reads as `vuoto`
-// without calling `leggi`.
-bool leggi_stato_finestra(int primo, int ultimo,
-                          const std::function<bool(const rt::RecordBuffer&)>& leggi, bool& vuoto,
-                          RecordiFinestra& recordi);
-// Writes the window's records with `scrivi` into the state file, the busy
-// pointer shown meanwhile; message 4025, with the file and why, when that
-// fails (during the exit with the offer to try again). A window whose load
-// could not read its `recordi` writes nothing (RecordiFinestra::scrivibili).
-void scrivi_stato_finestra(const std::function<void(rt::RecordBuffer&)>& scrivi,
-                           const RecordiFinestra& recordi);
 
 // Number of characters of a UTF-8 text.
 std::size_t caratteri(std::string_view t);
@@ -52,5 +30,4 @@ std::string cella_ve(std::string_view testo, std::string_view etichetta);
 // column 23 and " VE| ".
 std::string cella_operazione_ve(std::string_view testo_tape);
 
-}  // namespace strumenti
-}  // namespace calc
+}  // namespace calc::strumenti

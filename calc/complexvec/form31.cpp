@@ -292,18 +292,8 @@ void Form31::leggi_stato() {
     in_radurovemento = -1;
     a.mouse_pointer = 11;
     stato::RecordCv r;
-    bool vuoto = false;
     // A file that never held this window's records gives the empty window.
-    const bool letto = strumenti::leggi_stato_finestra(
-        stato::kPrimoCv, stato::kUltimoCv,
-        [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); }, vuoto, recordi);
-    if (!letto) {
-        a.mouse_pointer = 0;
-        avvisa_file_non_aperto(percorso_stato_principale(), recordi.motivo());
-        in_radurovemento = 0;
-        return;
-    }
-    if (!vuoto) {
+    if (recordi.leggi(name(), [&](const rt::RecordBuffer& f) { return stato::leggi_cv(f, r); })) {
         st = r.stato;
         // The file keeps level 0 in polar form only: its parts follow from it.
         const double f = cv::fattore_gradi();
@@ -362,7 +352,7 @@ void Form31::scrivi_stato() {
     r.polare = c("Option1").value() != 0;
     r.testi = {c("vettore").text(), c("reale").text(),  c("angolo").text(), c("immaginario").text(),
                c("ics").caption(),  c("ips").caption(), c("vet").caption(), c("ang").caption()};
-    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); }, recordi);
+    recordi.scrivi([&](rt::RecordBuffer& f) { stato::scrivi_cv(f, r); });
 }
 
 void Form31::Form_Unload(int& /*cancel*/) {

@@ -370,17 +370,10 @@ bool Form36::leggi_stato() {
     in_caricamento = -1;
     a.mouse_pointer = 11;
     stato::RecordVe r;
-    bool vuoto = false;
-    const bool letto = strumenti::leggi_stato_finestra(
-        stato::kPrimoVe, stato::kUltimoVe,
-        [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); }, vuoto, recordi);
+    const bool letto =
+        recordi.leggi(name(), [&](const rt::RecordBuffer& f) { return stato::leggi_ve(f, r); });
     a.mouse_pointer = 0;
     if (!letto) {
-        avvisa_file_non_aperto(percorso_stato_principale(), recordi.motivo());
-        in_caricamento = 0;
-        return false;
-    }
-    if (vuoto) {
         in_caricamento = 0;
         return false;
     }
@@ -458,7 +451,7 @@ void Form36::scrivi_stato() {
     const char* cornici[4] = {"Frame1", "Frame2", "Frame4", "Frame5"};
     for (int k = 0; k < 4; ++k)
         r.cornici[k] = c(cornici[k]).visible();
-    strumenti::scrivi_stato_finestra([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); }, recordi);
+    recordi.scrivi([&](rt::RecordBuffer& f) { stato::scrivi_ve(f, r); });
 }
 
 void Form36::Form_Unload(int& /*cancel*/) {

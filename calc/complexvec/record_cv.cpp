@@ -227,25 +227,4 @@ bool leggi_ve(const rt::RecordBuffer& f, RecordVe& out) {
     return true;
 }
 
-bool leggi_file(const std::string& percorso,
-                const std::function<bool(const rt::RecordBuffer&)>& leggi) {
-    auto bytes = rt::read_file(rt::native_path(percorso));
-    if (!bytes) return false;
-    rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
-    return leggi(file);
-}
-
-bool aggiorna_file(const std::string& percorso,
-                   const std::function<void(rt::RecordBuffer&)>& scrivi) {
-    const std::string nativo = rt::native_path(percorso);
-    // Only where surely no file is there does the file start from nothing:
-    // one that cannot be read, or whose place cannot be looked at, is left
-    // as it is.
-    std::optional<rt::Bytes> esistenti = rt::read_existing(nativo);
-    if (!esistenti) return false;
-    rt::RecordBuffer file(kLunghezzaRecord, std::move(*esistenti));
-    scrivi(file);
-    return rt::write_file_atomic(nativo, file.bytes());
-}
-
 }  // namespace calc::stato

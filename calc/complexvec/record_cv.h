@@ -16,9 +16,6 @@
 
 namespace calc::stato {
 
-inline constexpr int kPrimoCv = 2107, kUltimoCv = 2163;
-inline constexpr int kPrimoVe = 2440, kUltimoVe = 2521;
-
 struct RecordCv {
     cv::StatoCv stato;  // levels, last x and the four texts (the parts are not kept)
     double fattore_gradi = 0;
@@ -62,13 +59,5 @@ struct RecordVe {
 
 void scrivi_ve(rt::RecordBuffer& file, const RecordVe& r);
 bool leggi_ve(const rt::RecordBuffer& file, RecordVe& r);
-
-// The state file at a program path ("\" separators allowed): read whole, or
-// updated with the window's records while the other records stay as they
-// were. False when the file cannot be read or written, or is refused.
-bool leggi_file(const std::string& percorso,
-                const std::function<bool(const rt::RecordBuffer&)>& leggi);
-bool aggiorna_file(const std::string& percorso,
-                   const std::function<void(rt::RecordBuffer&)>& scrivi);
 
 }  // namespace calc::stato

@@ -1,9 +1,20 @@
 #include "calc/engine/recordi_finestra.h"
 
+#include <errno.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "calc/engine/common.h"
+#include "calc/engine/logica/state_codec.h"
+#include "calc/engine/logica/state_records.h"
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/state_file.h"
+#include "platform/runtime/files.h"
+#include "platform/ui/application.h"
 
 namespace calc {
 
@@ -18,6 +29,66 @@ bool RecordiFinestra::scrivibili() const {
     const bool scrivibili = !non_letti_ && !saltati && !stato::lasciato(percorso);
     if (!scrivibili) avvisa_file_lasciato(percorso);
     return scrivibili;
+}
+
+bool RecordiFinestra::leggi(std::string_view finestra,
+                            const std::function<bool(const rt::RecordBuffer&)>& leggi) {
+    const std::string percorso = rt::native_path(percorso_stato_principale());
+    if (percorso.empty()) return false;
+    const rt::Lookup trovato = rt::look_up(percorso);
+    if (trovato.nothing()) return false;
+    if (trovato.unknown()) {
+        non_letti(trovato.error);
+        avvisa_file_non_aperto(percorso, trovato.error);
+        return false;
+    }
+    auto& a = ui::app();
+    a.mouse_pointer = 11;
+    errno = 0;
+    std::optional<rt::Bytes> bytes = rt::read_file(percorso);
+    const int errore = errno;
+    bool letti = false, vuoto = false;
+    if (bytes) {
+        rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
+        vuoto = stato::senza_record(file, finestra);
+        try {
+            letti = !vuoto && leggi(file);
+        } catch (const std::exception&) {
+            letti = false;
+        }
+    }
+    a.mouse_pointer = 0;
+    if (!letti && !vuoto) {
+        non_letti(bytes ? 0 : errore);
+        avvisa_file_non_aperto(percorso, motivo());
+    }
+    return letti;
+}
+
+void RecordiFinestra::scrivi(const std::function<void(rt::RecordBuffer&)>& scrivi) const {
+    if (!scrivibili()) return;
+    const std::string percorso = rt::native_path(percorso_stato_principale());
+    scrivi_o_riprova(percorso, [&] {
+        auto& a = ui::app();
+        a.mouse_pointer = 11;
+        bool ok = false;
+        errno = 0;
+        try {
+            std::optional<rt::Bytes> bytes =
+                percorso.empty() ? std::nullopt : rt::read_existing(percorso);
+            if (bytes) {
+                rt::RecordBuffer file(stato::kLunghezzaRecord, std::move(*bytes));
+                scrivi(file);
+                ok = rt::write_file_atomic(percorso, file.bytes());
+            }
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        const int errore = errno;
+        a.mouse_pointer = 0;
+        errno = errore;
+        return ok;
+    });
 }
 
 }  // namespace calc

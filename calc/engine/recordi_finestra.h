@@ -1,7 +1,11 @@
 #pragma once
 // What a tool window knows of its own records in the state file the main
 // window shows, between its load and its closing.
+#include <functional>
+#include <string_view>
+
 #include "calc/engine/avvisi_file.h"
+#include "platform/runtime/records.h"
 
 namespace calc {
 
@@ -29,6 +33,24 @@ class RecordiFinestra {
     // message says that the file was not read at start and is not written
     // over.
     bool scrivibili() const;
+
+    // Reads the records of the window `finestra` (an owner's name of the
+    // state map) from the state file the main window shows, with `leggi`,
+    // the busy pointer shown meanwhile. No file yet, or one that holds
+    // nothing of the window (another window made it): false and nothing
+    // shown, the window keeps its first-run look. A file that cannot be
+    // read, whose place cannot be looked at (a closed folder, a folder or a
+    // pipe in its place), or that `leggi` refuses: false after message 4025
+    // with the file and why, noted, so that the closing leaves the file's
+    // records as they are.
+    bool leggi(std::string_view finestra,
+               const std::function<bool(const rt::RecordBuffer&)>& leggi);
+    // Puts the window's records with `scrivi` into the state file as it
+    // stands (the other windows' records stay) and replaces it whole;
+    // message 4025, with the file and why, when that fails (during the exit
+    // with the offer to try again). A file there that cannot be read is left
+    // as it is, as is every file where the records are not `scrivibili`.
+    void scrivi(const std::function<void(rt::RecordBuffer&)>& scrivi) const;
 
   private:
     bool senza_scelta_ = false;  // loaded before the user's choice was known

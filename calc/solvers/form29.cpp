@@ -8,7 +8,6 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
-#include "calc/solvers/file_stato.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -944,9 +943,8 @@ void Form29::Form_Load() {
     Form1* f = principale_caricata();
     if (!f || !f->c("apertura").checked()) return;
     triangoli::StatoTriangoli st = stato();
-    if (leggi_file_stato(
-            *this, [&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); },
-            recordi))
+    if (recordi.leggi(name(),
+                      [&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); }))
         applica(st);
 }
 
@@ -958,7 +956,7 @@ void Form29::Form_Unload(int& /*cancel*/) {
     store.save(kApp, kSezione, "pict", compatto_tri != 0 ? "-1" : "0");
     Form1* f = principale_caricata();
     if (!f || !f->c("uscita").checked()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); }, recordi);
+    recordi.scrivi([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); });
 }
 
 void Form29::Form_Activate() {

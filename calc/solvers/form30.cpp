@@ -10,7 +10,6 @@
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
 #include "calc/solvers/equazioni.h"
-#include "calc/solvers/file_stato.h"
 #include "calc/solvers/form30_layout.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -1006,14 +1005,13 @@ void Form30::applica(const equazioni::StatoEquazioni& s) {
 
 void Form30::leggi_stato() {
     equazioni::StatoEquazioni s;
-    if (leggi_file_stato(
-            *this, [&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); },
-            recordi))
+    if (recordi.leggi(name(),
+                      [&](const rt::RecordBuffer& file) { return equazioni::leggi(file, s); }))
         applica(s);
 }
 
 void Form30::scrivi_stato() {
-    scrivi_file_stato([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); }, recordi);
+    recordi.scrivi([&](rt::RecordBuffer& file) { equazioni::scrivi(file, stato()); });
 }
 
 }  // namespace calc

@@ -8,7 +8,6 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
-#include "calc/solvers/file_stato.h"
 #include "calc/solvers/tasti_matrici.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -460,8 +459,8 @@ void Form5::Form_Load() {
     disponi();
     if (!apertura()) return;
     matrici::StatoMatrici st = stato();
-    if (leggi_file_stato(
-            *this, [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }, recordi))
+    if (recordi.leggi(name(),
+                      [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
         applica(st);
 }
 
@@ -470,7 +469,7 @@ void Form5::Form_Unload(int& /*cancel*/) {
     salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
     if (!uscita()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); }, recordi);
+    recordi.scrivi([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 
 }  // namespace calc

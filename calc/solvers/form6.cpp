@@ -6,7 +6,6 @@
 #include "calc/engine/logica/formatter.h"
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/shared.h"
-#include "calc/solvers/file_stato.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
@@ -247,8 +246,8 @@ void Form6::Form_Load() {
     }
     if (!apertura()) return;
     matrici::StatoSistemi st = stato();
-    if (leggi_file_stato(
-            *this, [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }, recordi))
+    if (recordi.leggi(name(),
+                      [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
         applica(st);
 }
 
@@ -257,7 +256,7 @@ void Form6::Form_Unload(int& /*cancel*/) {
     s.finestra_sis = 0;
     salva_posto_finestra(*this, "SIS");
     if (!uscita()) return;
-    scrivi_file_stato([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); }, recordi);
+    recordi.scrivi([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 
 }  // namespace calc
