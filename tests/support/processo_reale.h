@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -45,6 +47,29 @@ inline std::optional<std::string> on_path(const std::string& name) {
         start = end + 1;
     }
     return std::nullopt;
+}
+
+// A runtime folder of this process's own (its user's, closed to others),
+// made at the first call in the system's temporary folder and removed when
+// the process ends: for a child of the same user that runs a window system's
+// library, which makes one of its own there, and leaves it, where it is
+// given none (XDG_RUNTIME_DIR=).
+inline const std::string& own_runtime_folder() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = "/tmp/quorvant-run-XXXXXX";
+            if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
+        ~Folder() {
+            if (!path.empty()) {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // The environment of this process with the given NAME=value entries

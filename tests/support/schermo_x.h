@@ -214,6 +214,13 @@ class Schermo {
         return true;
     }
 
+    // Whether `w` is mapped by `scadenza`, woken by the X events that tell it.
+    bool attendi_mappata(xcb_window_t w, processo_reale::Clock::time_point scadenza) {
+        while (!mappata(w))
+            if (!attendi_evento(scadenza)) return false;
+        return true;
+    }
+
     // Whether the size of `w` (width, height) is `dimensioni` by `scadenza`,
     // woken by the X events that tell a change of it.
     bool attendi_dimensioni(xcb_window_t w, std::array<int, 2> dimensioni,
