@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -229,7 +229,12 @@ class CalcolatriceSuX : public ::testing::Test {
         int larghezza, altezza;  // of the twin's client area
     };
     Prima fotografa(xcb_window_t w, const ui::Form& forma) {
-        Prima p{w,  &forma, aspetto(forma), schermo_->posto(w), {}, px(forma.client_width()),
+        Prima p{w,
+                &forma,
+                aspetto(forma),
+                schermo_->posto(w),
+                {},
+                px(forma.client_width()),
                 px(forma.client_height())};
         schermo_->segui(w);
         p.pixel = schermo_->pixel(w, {0, 0, p.posto[2], p.posto[3]});
@@ -249,8 +254,7 @@ class CalcolatriceSuX : public ::testing::Test {
             // client area did (the menu bar above it stays).
             const int dx = px(f.client_width()) - p.larghezza,
                       dy = px(f.client_height()) - p.altezza;
-            return schermo_->attendi_dimensioni(p.w, {p.posto[2] + dx, p.posto[3] + dy},
-                                                scadenza);
+            return schermo_->attendi_dimensioni(p.w, {p.posto[2] + dx, p.posto[3] + dy}, scadenza);
         }
         // New pixels where a control changed, shown before or after.
         std::vector<schermo_x::Schermo::Rettangolo> dove;
@@ -293,10 +297,9 @@ class CalcolatriceSuX : public ::testing::Test {
                 continue;
             }
             std::string a = k->caption() + '\x01' + k->text() + '\x01' + k->picture();
-            for (const int n :
-                 {k->left(), k->top(), k->width(), k->height(), int(k->enabled()), k->back_color(),
-                  k->fore_color(), k->value(), int(k->checked()), k->list_index(), k->list_count(),
-                  int(k->draw_ops().size())})
+            for (const int n : {k->left(), k->top(), k->width(), k->height(), int(k->enabled()),
+                                k->back_color(), k->fore_color(), k->value(), int(k->checked()),
+                                k->list_index(), k->list_count(), int(k->draw_ops().size())})
                 a += '\x01' + std::to_string(n);
             v.push_back(std::move(a));
         }

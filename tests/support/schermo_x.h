@@ -146,7 +146,8 @@ class Schermo {
         const xcb_setup_t* s = xcb_get_setup(conn_);
         const int quanti = s->max_keycode - s->min_keycode + 1;
         xcb_get_keyboard_mapping_reply_t* m = xcb_get_keyboard_mapping_reply(
-            conn_, xcb_get_keyboard_mapping(conn_, s->min_keycode, static_cast<std::uint8_t>(quanti)),
+            conn_,
+            xcb_get_keyboard_mapping(conn_, s->min_keycode, static_cast<std::uint8_t>(quanti)),
             nullptr);
         if (!m) return false;
         const xcb_keysym_t* simboli = xcb_get_keyboard_mapping_keysyms(m);
@@ -205,7 +206,6 @@ class Schermo {
     // The close request a window manager sends, as the close box does.
     void chiedi_chiusura(xcb_window_t w) { protocollo(w, chiudi_, XCB_CURRENT_TIME); }
 
-
     // Whether `w` is mapped no longer by `scadenza`, woken by the X events
     // that tell it.
     bool attendi_smappata(xcb_window_t w, processo_reale::Clock::time_point scadenza) {
@@ -259,7 +259,7 @@ class Schermo {
         for (const auto& [finestra, danno] : seguite_)
             if (finestra == w) return true;
         const std::uint32_t danno = xcb_generate_id(conn_);
-        const std::uint32_t dati[3] = {danno, w, 0};  // level 0: each drawing told
+        const std::uint32_t dati[3] = {danno, w, 0};   // level 0: each drawing told
         richiesta_danni(1, dati, sizeof dati, false);  // Create
         seguite_.emplace_back(w, danno);
         xcb_flush(conn_);
@@ -303,8 +303,7 @@ class Schermo {
         parti[3].iov_len = quanti;
         // Sent raw: the request's own opcode is in its first byte.
         xcb_protocol_request_t richiesta = {2, nullptr, 0, static_cast<std::uint8_t>(!risposta)};
-        const unsigned int seq =
-            xcb_send_request(conn_, XCB_REQUEST_RAW, parti + 2, &richiesta);
+        const unsigned int seq = xcb_send_request(conn_, XCB_REQUEST_RAW, parti + 2, &richiesta);
         if (risposta) {
             xcb_generic_error_t* errore = nullptr;
             std::free(xcb_wait_for_reply(conn_, seq, &errore));

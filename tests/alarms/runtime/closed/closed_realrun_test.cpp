@@ -108,7 +108,9 @@ class RealRunClosed : public RealRun {
         ASSERT_TRUE(display_->clic_in(w, p.x, p.y));
         ASSERT_TRUE(display_->attendi(w, Clock::now() + std::chrono::seconds(10)));
     }
-    static Clock::time_point in_ms(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+    static Clock::time_point in_ms(int ms) {
+        return Clock::now() + std::chrono::milliseconds(ms);
+    }
 #endif
 };
 

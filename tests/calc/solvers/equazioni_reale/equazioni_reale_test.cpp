@@ -140,7 +140,8 @@ class EquazioniReale : public CalcolatriceSuX {
         const auto [cx, cy] = centro(*schermo_, eq_, *f30_, f30_->c("esci"));
         schermo_->clic(cx, cy);
         ui::app().dispatch([&] { f30_->c("esci").click(); });
-        ASSERT_TRUE(schermo_->attendi_smappata(eq_, scadenza_)) << "the window stayed; see " << log_;
+        ASSERT_TRUE(schermo_->attendi_smappata(eq_, scadenza_))
+            << "the window stayed; see " << log_;
         auto letto = rt::read_file(stato_);
         ASSERT_TRUE(letto) << stato_;
         file = std::move(*letto);
