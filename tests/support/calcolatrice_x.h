@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -117,7 +119,7 @@ class CalcolatriceSuX : public ::testing::Test {
         std::string modello = "/tmp/quorvant-" + nome + "-XXXXXX";
         ASSERT_NE(::mkdtemp(modello.data()), nullptr);
         casa_ = modello;
-        log_ = casa_ + "/../" + std::filesystem::path(casa_).filename().string() + ".log";
+        log_ = casa_ + ".log";
         std::filesystem::create_directories(casa_ + "/config");
         std::filesystem::create_directories(casa_ + "/run");
         ::chmod((casa_ + "/run").c_str(), 0700);
@@ -188,14 +190,132 @@ class CalcolatriceSuX : public ::testing::Test {
     }
 
     // Control `c` of the twin's form `forma` clicked in both programs, the
-    // real one showing that form as window `w`; the real one has handled it
-    // once its main window answers.
+    // real one showing that form as window `w`; then the real one's answer
+    // waited for, as the twin tells it: where the twin's form hid, the window
+    // gone; where it changed size, the window at the new size; else, where
+    // controls of it changed, new pixels in one of their places. The same
+    // for the main window when `w` is another. A click that changes nothing
+    // the twin shows has no answer of its own: the real one has at least
+    // read it once its main window answers a ping.
     void clicca(xcb_window_t w, ui::Form& forma, ui::Control& c,
                 processo_reale::Clock::time_point scadenza) {
         const auto [x, y] = centro(*schermo_, w, forma, c);
-        schermo_->clic(x, y);
+        std::vector<Prima> prima{fotografa(w, forma)};
+        ui::Form* principale = ui::app().loaded_form<calc::Form1>();
+        if (w != principale_ && principale_ != 0 && principale != nullptr)
+            prima.push_back(fotografa(principale_, *principale));
+        const std::string nome = c.name();
+        ASSERT_TRUE(schermo_->clic(x, y)) << nome;
         ui::app().dispatch([&] { c.click(); });
-        ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << c.name() << "; see " << log_;
+        bool risposta = false;
+        for (const Prima& p : prima) {
+            bool attesa = false;
+            ASSERT_TRUE(risponde(p, scadenza, attesa)) << nome << "; see " << log_;
+            risposta = risposta || attesa;
+        }
+        if (!risposta) {
+            ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << nome << "; see " << log_;
+        }
+    }
+
+    // A window of the real program and what showed before a step: the
+    // twin's form, its look, the window's size and pixels.
+    struct Prima {
+        xcb_window_t w;
+        const ui::Form* forma;
+        std::vector<std::string> aspetto;
+        std::array<int, 4> posto;
+        std::vector<std::uint8_t> pixel;
+        int larghezza, altezza;  // of the twin's client area
+    };
+    Prima fotografa(xcb_window_t w, const ui::Form& forma) {
+        Prima p{w,
+                &forma,
+                aspetto(forma),
+                schermo_->posto(w),
+                {},
+                px(forma.client_width()),
+                px(forma.client_height())};
+        schermo_->segui(w);
+        p.pixel = schermo_->pixel(w, {0, 0, p.posto[2], p.posto[3]});
+        return p;
+    }
+    // The real program's answer to a step, waited for as the twin tells it;
+    // `attesa` whether the twin showed a change to wait for.
+    bool risponde(const Prima& p, processo_reale::Clock::time_point scadenza, bool& attesa) {
+        const ui::Form& f = *p.forma;
+        const std::vector<std::string> dopo = aspetto(f);
+        attesa = dopo != p.aspetto;
+        if (!attesa) return true;
+        if (dopo.empty()) return schermo_->attendi_smappata(p.w, scadenza);
+        if (p.aspetto.empty()) return true;  // shown anew: the test waits for its window
+        if (dopo[0] != p.aspetto[0]) {
+            // A new size: the real window grows or shrinks as the twin's
+            // client area did (the menu bar above it stays).
+            const int dx = px(f.client_width()) - p.larghezza,
+                      dy = px(f.client_height()) - p.altezza;
+            return schermo_->attendi_dimensioni(p.w, {p.posto[2] + dx, p.posto[3] + dy}, scadenza);
+        }
+        // New pixels where a control changed, shown before or after.
+        std::vector<schermo_x::Schermo::Rettangolo> dove;
+        std::vector<std::vector<std::uint8_t>> pixel;
+        const std::size_t per_punto =
+            p.posto[2] * p.posto[3] > 0 ? p.pixel.size() / std::size_t(p.posto[2] * p.posto[3]) : 0;
+        for (std::size_t i = 1; i < dopo.size() && i < p.aspetto.size(); ++i) {
+            if (dopo[i] == p.aspetto[i]) continue;
+            const ui::Control& k = *f.controls()[i - 1];
+            schermo_x::Schermo::Rettangolo r = posto_in(f, k, p.posto[3]);
+            r[0] = std::max(r[0], 0);
+            r[1] = std::max(r[1], 0);
+            r[2] = std::min(r[2], p.posto[2] - r[0]);
+            r[3] = std::min(r[3], p.posto[3] - r[1]);
+            if (r[2] <= 0 || r[3] <= 0 || per_punto == 0) continue;
+            std::vector<std::uint8_t> v;
+            for (int riga = r[1]; riga < r[1] + r[3]; ++riga) {
+                const std::size_t da = (std::size_t(riga) * p.posto[2] + r[0]) * per_punto;
+                v.insert(v.end(), p.pixel.begin() + da, p.pixel.begin() + da + r[2] * per_punto);
+            }
+            dove.push_back(r);
+            pixel.push_back(std::move(v));
+        }
+        if (dove.empty()) {
+            attesa = false;
+            return true;
+        }
+        return schermo_->attendi_pixel(p.w, dove, pixel, scadenza);
+    }
+    // The twin's form as shown: its client size first, then each control's
+    // look; empty while the form is not shown.
+    static std::vector<std::string> aspetto(const ui::Form& f) {
+        std::vector<std::string> v;
+        if (!f.loaded() || !f.visible()) return v;
+        v.push_back(std::to_string(px(f.client_width())) + "x" +
+                    std::to_string(px(f.client_height())));
+        for (const auto& k : f.controls()) {
+            if (!k->shown()) {
+                v.emplace_back();
+                continue;
+            }
+            std::string a = k->caption() + '\x01' + k->text() + '\x01' + k->picture();
+            for (const int n : {k->left(), k->top(), k->width(), k->height(), int(k->enabled()),
+                                k->back_color(), k->fore_color(), k->value(), int(k->checked()),
+                                k->list_index(), k->list_count(), int(k->draw_ops().size())})
+                a += '\x01' + std::to_string(n);
+            v.push_back(std::move(a));
+        }
+        return v;
+    }
+    // The place of the twin's control `c` in the real window of its form,
+    // `altezza` pixels high: the client area lies at the bottom.
+    static schermo_x::Schermo::Rettangolo posto_in(const ui::Form& f, const ui::Control& c,
+                                                   int altezza) {
+        int x = c.left(), y = c.top();
+        for (const ui::Control* k = c.container(); k != nullptr; k = k->container()) {
+            x += k->left();
+            y += k->top();
+        }
+        return {px(x), altezza - px(f.client_height()) + px(y), px(c.width()) + 1,
+                px(c.height()) + 1};
     }
 
     // In the real one, main window `w`, and in the twin: the formula panel

@@ -6,15 +6,19 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -43,6 +47,29 @@ inline std::optional<std::string> on_path(const std::string& name) {
         start = end + 1;
     }
     return std::nullopt;
+}
+
+// A runtime folder of this process's own (its user's, closed to others),
+// made at the first call in the system's temporary folder and removed when
+// the process ends: for a child of the same user that runs a window system's
+// library, which makes one of its own there, and leaves it, where it is
+// given none (XDG_RUNTIME_DIR=).
+inline const std::string& own_runtime_folder() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = "/tmp/quorvant-run-XXXXXX";
+            if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
+        ~Folder() {
+            if (!path.empty()) {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // The environment of this process with the given NAME=value entries
@@ -106,9 +133,10 @@ inline void end_children(std::initializer_list<pid_t> children) {
 }
 
 // Starts the X server `xvfb` on a display number of its own choosing, told
-// back on a pipe within ten seconds, with a screen of `screen` (width x
-// height x depth). Returns that number ("" when none came); `pid` is the
-// server's process, -1 when it could not be started.
+// back on a pipe once the server listens, with a screen of `screen` (width x
+// height x depth). Returns that number ("" when the server ended or broke
+// the pipe first, or told nothing within a minute); `pid` is the server's
+// process, -1 when it could not be started.
 inline std::string start_xvfb(const std::string& xvfb, const std::string& log, pid_t& pid,
                               const std::string& screen = "1024x768x24") {
     pid = -1;
@@ -118,8 +146,10 @@ inline std::string start_xvfb(const std::string& xvfb, const std::string& log, p
         {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
         environment({}), log, {.keep_fd = ready[1]});
     ::close(ready[1]);
+    // The server's answer is its number, or the pipe's end when it ends
+    // first: the deadline only bounds a server that hangs.
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     for (;;) {
         pollfd p{ready[0], POLLIN, 0};
         if (::poll(&p, 1, milliseconds_until(deadline)) <= 0) break;
@@ -129,6 +159,18 @@ inline std::string start_xvfb(const std::string& xvfb, const std::string& log, p
     }
     ::close(ready[0]);
     return number;
+}
+
+// Whether the process `pid` (a child or not) has ended by `deadline`: woken
+// by its end, never by a clock of its own. True also when no such process
+// is left.
+inline bool ended_by(pid_t pid, Clock::time_point deadline) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return errno == ESRCH;
+    pollfd p{fd, POLLIN, 0};
+    const bool ended = ::poll(&p, 1, milliseconds_until(deadline)) == 1;
+    ::close(fd);
+    return ended;
 }
 
 }  // namespace processo_reale

@@ -3,8 +3,11 @@
 // top-level windows the program maps, their places on the screen, clicks of
 // the pointer through the X server's input extension (XTEST, spoken here
 // without its client library), the close request of a window manager, and
-// a ping that the program answers once it has handled every event sent
-// before it. Only for builds with the X client library (QUORVANT_HAVE_XCB).
+// a ping that the program answers once it has read every event sent before
+// it, and what the program answers a step with: a window mapped or gone, a
+// window's new size, new pixels where a value is shown (told by the X
+// server's damage extension, also spoken here without its client library).
+// Only for builds with the X client library (QUORVANT_HAVE_XCB).
 #include <poll.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -19,6 +22,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/processo_reale.h"
@@ -52,6 +56,15 @@ class Schermo {
             xcb_query_extension_reply(conn_, xcb_query_extension(conn_, 5, "XTEST"), nullptr);
         xtest_ = e && e->present;
         std::free(e);
+        // The drawings on a window, told as they happen (version 1.1).
+        xcb_query_extension_reply_t* d =
+            xcb_query_extension_reply(conn_, xcb_query_extension(conn_, 6, "DAMAGE"), nullptr);
+        if (d && d->present) {
+            danni_ = d->major_opcode;
+            std::uint32_t versione[2] = {1, 1};
+            richiesta_danni(0, versione, sizeof versione, true);  // QueryVersion
+        }
+        std::free(d);
         xcb_flush(conn_);
     }
     ~Schermo() {
@@ -133,7 +146,8 @@ class Schermo {
         const xcb_setup_t* s = xcb_get_setup(conn_);
         const int quanti = s->max_keycode - s->min_keycode + 1;
         xcb_get_keyboard_mapping_reply_t* m = xcb_get_keyboard_mapping_reply(
-            conn_, xcb_get_keyboard_mapping(conn_, s->min_keycode, static_cast<std::uint8_t>(quanti)),
+            conn_,
+            xcb_get_keyboard_mapping(conn_, s->min_keycode, static_cast<std::uint8_t>(quanti)),
             nullptr);
         if (!m) return false;
         const xcb_keysym_t* simboli = xcb_get_keyboard_mapping_keysyms(m);
@@ -192,7 +206,110 @@ class Schermo {
     // The close request a window manager sends, as the close box does.
     void chiedi_chiusura(xcb_window_t w) { protocollo(w, chiudi_, XCB_CURRENT_TIME); }
 
+    // Whether `w` is mapped no longer by `scadenza`, woken by the X events
+    // that tell it.
+    bool attendi_smappata(xcb_window_t w, processo_reale::Clock::time_point scadenza) {
+        while (mappata(w))
+            if (!attendi_evento(scadenza)) return false;
+        return true;
+    }
+
+    // Whether `w` is mapped by `scadenza`, woken by the X events that tell it.
+    bool attendi_mappata(xcb_window_t w, processo_reale::Clock::time_point scadenza) {
+        while (!mappata(w))
+            if (!attendi_evento(scadenza)) return false;
+        return true;
+    }
+
+    // Whether the size of `w` (width, height) is `dimensioni` by `scadenza`,
+    // woken by the X events that tell a change of it.
+    bool attendi_dimensioni(xcb_window_t w, std::array<int, 2> dimensioni,
+                            processo_reale::Clock::time_point scadenza) {
+        for (;;) {
+            const std::array<int, 4> p = posto(w);
+            if (p[2] == dimensioni[0] && p[3] == dimensioni[1]) return true;
+            if (!attendi_evento(scadenza)) return false;
+        }
+    }
+
+    // A rectangle of a window: left, top, width, height, in its pixels.
+    using Rettangolo = std::array<int, 4>;
+    // The pixels of `r` in `w` as they are now (empty where the window has
+    // none there).
+    std::vector<std::uint8_t> pixel(xcb_window_t w, const Rettangolo& r) {
+        std::vector<std::uint8_t> v;
+        if (r[2] <= 0 || r[3] <= 0) return v;
+        xcb_get_image_reply_t* i = xcb_get_image_reply(
+            conn_,
+            xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(r[0]),
+                          static_cast<std::int16_t>(r[1]), static_cast<std::uint16_t>(r[2]),
+                          static_cast<std::uint16_t>(r[3]), ~0u),
+            nullptr);
+        if (i) {
+            const std::uint8_t* d = xcb_get_image_data(i);
+            v.assign(d, d + xcb_get_image_data_length(i));
+        }
+        std::free(i);
+        return v;
+    }
+    // The drawings on `w` told from now on; false where the X server lacks
+    // the damage extension.
+    bool segui(xcb_window_t w) {
+        if (!danni_) return false;
+        for (const auto& [finestra, danno] : seguite_)
+            if (finestra == w) return true;
+        const std::uint32_t danno = xcb_generate_id(conn_);
+        const std::uint32_t dati[3] = {danno, w, 0};   // level 0: each drawing told
+        richiesta_danni(1, dati, sizeof dati, false);  // Create
+        seguite_.emplace_back(w, danno);
+        xcb_flush(conn_);
+        return true;
+    }
+    // Whether, by `scadenza`, the pixels of `w` in one of `dove` differ from
+    // `prima` (the same rectangles' pixels, taken before the step): woken by
+    // the drawings on the window.
+    bool attendi_pixel(xcb_window_t w, const std::vector<Rettangolo>& dove,
+                       const std::vector<std::vector<std::uint8_t>>& prima,
+                       processo_reale::Clock::time_point scadenza) {
+        if (!segui(w)) return false;
+        for (;;) {
+            for (std::size_t i = 0; i < dove.size(); ++i)
+                if (pixel(w, dove[i]) != prima[i]) return true;
+            if (!attendi_evento(scadenza)) return false;
+        }
+    }
+
   private:
+    // The next X event (one read already while a reply was awaited counts),
+    // or time runs out (false), the display broken.
+    bool attendi_evento(processo_reale::Clock::time_point scadenza) {
+        if (leggi_eventi() > 0) return true;
+        if (xcb_connection_has_error(conn_)) return false;
+        const int attesa = processo_reale::milliseconds_until(scadenza);
+        if (attesa <= 0) return false;
+        pollfd p{fd(), POLLIN, 0};
+        ::poll(&p, 1, attesa);
+        return true;
+    }
+    // A request of the damage extension: `minore` with its data.
+    void richiesta_danni(std::uint8_t minore, const void* dati, std::size_t quanti, bool risposta) {
+        std::uint8_t testa[4] = {danni_, minore, 0, 0};
+        const std::uint16_t parole = static_cast<std::uint16_t>((4 + quanti) / 4);
+        std::memcpy(testa + 2, &parole, 2);
+        iovec parti[4]{};
+        parti[2].iov_base = testa;
+        parti[2].iov_len = 4;
+        parti[3].iov_base = const_cast<void*>(dati);
+        parti[3].iov_len = quanti;
+        // Sent raw: the request's own opcode is in its first byte.
+        xcb_protocol_request_t richiesta = {2, nullptr, 0, static_cast<std::uint8_t>(!risposta)};
+        const unsigned int seq = xcb_send_request(conn_, XCB_REQUEST_RAW, parti + 2, &richiesta);
+        if (risposta) {
+            xcb_generic_error_t* errore = nullptr;
+            std::free(xcb_wait_for_reply(conn_, seq, &errore));
+            std::free(errore);
+        }
+    }
     // A message of the window manager's protocols to the program of `w`.
     void protocollo(xcb_window_t w, xcb_atom_t quale, std::uint32_t dato) {
         xcb_client_message_event_t m{};
@@ -207,14 +324,22 @@ class Schermo {
         xcb_flush(conn_);
     }
     // The events waiting: mapped windows kept, ping answers counted.
-    void leggi_eventi() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_))
+    int leggi_eventi() {
+        int n = 0;
+        for (; xcb_generic_event_t* e = xcb_poll_for_event(conn_); ++n)
             tieni(e);
+        return n;
     }
     void tieni(xcb_generic_event_t* e) {
         const std::uint8_t tipo = e->response_type & 0x7F;
         if (tipo == XCB_MAP_NOTIFY) {
             mappate_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
+        } else if (tipo == XCB_DESTROY_NOTIFY) {
+            // Its damage went with it; a later window may take its number.
+            const xcb_window_t w = reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window;
+            seguite_.erase(std::remove_if(seguite_.begin(), seguite_.end(),
+                                          [w](const auto& s) { return s.first == w; }),
+                           seguite_.end());
         } else if (tipo == XCB_CLIENT_MESSAGE) {
             auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
             if (m->type == protocolli_ && m->data.data32[0] == ping_)
@@ -290,6 +415,8 @@ class Schermo {
     xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0, ping_ = 0;
     bool xtest_ = false;
     std::uint32_t pings_ = 0;
+    std::uint8_t danni_ = 0;
+    std::vector<std::pair<xcb_window_t, std::uint32_t>> seguite_;
     std::deque<xcb_window_t> mappate_;
     std::vector<std::uint32_t> risposte_;
 };

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "alarms/model/richiamo.h"
 #include "alarms/runtime/regole.h"
@@ -720,7 +722,15 @@ TEST(AutostartEntry, WrittenQuotedAndRemoved) {
         {"/opt/a\"b`c/Tempallo", R"(Exec="/opt/a\\"b\\`c/Tempallo")"},
         {"/opt/a\\b/Tempallo", R"(Exec="/opt/a\\\\b/Tempallo")"},
     };
-    const std::string dir = ::testing::TempDir() + "quorvant-autostart";
+    std::string dir = ::testing::TempDir() + "quorvant-autostart-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    struct Removed {
+        const std::string& dir;
+        ~Removed() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } removed{dir};
     const bool validator = std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

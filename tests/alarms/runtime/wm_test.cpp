@@ -4,6 +4,7 @@
 // a client of that display (the Qt platform is chosen once per process).
 // Skipped where Xvfb or openbox is missing.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,20 +78,27 @@ TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
             "DISPLAY=:" + number + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q id";
         for (int i = 0; i < 100 && std::system(check.c_str()) != 0; ++i)
             ::usleep(100000);
-        const std::string log = ::testing::TempDir() + "quorvant-wm-run.log";
-        std::remove(log.c_str());
+        // The run's log and its runtime folder in a folder of its own, removed
+        // after it (the log's text goes into the failure).
+        std::string folder = ::testing::TempDir() + "quorvant-wm-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        const std::string log = folder + "/run.log", run = folder + "/run";
+        ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
         pid_t me = spawn({"/proc/self/exe",
                           "--gtest_filter=WindowManager.TenCompactClicksLeaveTheMonitorInItsPlace"},
-                         environment({display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1"}), log);
+                         environment({display, "QT_QPA_PLATFORM=xcb", "QUORVANT_WM_CHILD=1",
+                                      "XDG_RUNTIME_DIR=" + run}),
+                         log);
         int status = 0;
         ::waitpid(me, &status, 0);
         for (pid_t p : {wm, xvfb}) {
             ::kill(p, SIGTERM);
             ::waitpid(p, nullptr, 0);
         }
+        const auto out = rt::read_file(log);
+        std::filesystem::remove_all(folder);
         ASSERT_TRUE(WIFEXITED(status));
         if (WEXITSTATUS(status) != 0) {
-            auto out = rt::read_file(log);
             ADD_FAILURE() << "the run on the X display failed:\n"
                           << (out ? std::string(out->begin(), out->end()) : std::string());
         }

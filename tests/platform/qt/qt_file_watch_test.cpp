@@ -101,6 +101,12 @@ class QtFileWatchTest : public guitest::QtTest {
         write(file_, "1");
         ASSERT_TRUE(watch_.watch(file_, [this] { on_change(); }));
     }
+    // The folder goes by its bytes: a name that is no valid UTF-8 in it is
+    // one the temporary folder's own removal cannot name.
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
     // Runs the loop until the watch has called once more (or a guard of a
     // few seconds runs out, so that a fault cannot hang the test).
     void wait_for_call() {

@@ -274,8 +274,8 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
         if (m.w != window && m.width > 160 && !told) told = m;
     ASSERT_TRUE(told) << "the choice not saved was not told; see " << log_;
     display_->chiedi_chiusura(told->w);
-    EXPECT_TRUE(shown_again(window, in_ms(10000))) << "the alert did not stay";
-    ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi_smappata(told->w, in_ms(10000)));
+    EXPECT_TRUE(display_->attendi_mappata(window, in_ms(10000))) << "the alert did not stay";
     ASSERT_NO_FATAL_FAILURE(open_folder());
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(bytes(), before);

@@ -114,14 +114,17 @@ class EquazioniReale : public CalcolatriceSuX {
 
     // The panel's exit key, disabled while a run lasts or waits for its next
     // step, clicked until it closes the panel (the window shrinks): no run
-    // is left, and no message came.
+    // is left, and no message came. Each click is read (its window answers)
+    // and the window's height looked at again before the next, whose place
+    // is taken anew.
     void chiudi_pannello() {
         const int alta = schermo_->posto(eq_)[3];
-        const auto [ex, ey] = centro(*schermo_, eq_, *f30_, f30_->c("esci1"));
-        while (schermo_->posto(eq_)[3] == alta) {
+        for (;;) {
             ASSERT_GT(milliseconds_until(scadenza_), 0) << "the run did not end; see " << log_;
             ASSERT_TRUE(schermo_->attendi(eq_, scadenza_));
+            if (schermo_->posto(eq_)[3] != alta) break;
             ASSERT_TRUE(schermo_->mappate(calcolatrice_).empty()) << "a message; see " << log_;
+            const auto [ex, ey] = centro(*schermo_, eq_, *f30_, f30_->c("esci1"));
             schermo_->clic(ex, ey);
         }
         ui::app().dispatch([&] { f30_->c("esci1").click(); });
@@ -137,10 +140,8 @@ class EquazioniReale : public CalcolatriceSuX {
         const auto [cx, cy] = centro(*schermo_, eq_, *f30_, f30_->c("esci"));
         schermo_->clic(cx, cy);
         ui::app().dispatch([&] { f30_->c("esci").click(); });
-        while (schermo_->mappata(eq_)) {
-            ASSERT_GT(milliseconds_until(scadenza_), 0) << "the window stayed; see " << log_;
-            ASSERT_TRUE(schermo_->attendi(principale_, scadenza_));
-        }
+        ASSERT_TRUE(schermo_->attendi_smappata(eq_, scadenza_))
+            << "the window stayed; see " << log_;
         auto letto = rt::read_file(stato_);
         ASSERT_TRUE(letto) << stato_;
         file = std::move(*letto);

@@ -2,7 +2,10 @@
 // manager), driven by the mouse as a user drives it: a program is recorded
 // with R, PRO, Scrivi, 3, Scrivi; prog.pra is then replaced by a folder and
 // Run pressed. The run fails with one message; closed, the keys take 12 ENT
-// 3 +, and OFF saves the state that the next start shows (15 in x).
+// 3 +, and OFF saves the state that the next start shows (15 in x). Each
+// step waits for the real program's answer: a window mapped or gone, a
+// window at the size the twin's took, new pixels where the twin's controls
+// changed.
 //
 // The clicks go through the X server's input extension, at the places of the
 // keys: each window's place comes from the X server, each key's place in it
@@ -11,6 +14,7 @@
 // client library is missing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -99,16 +103,23 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
               "command1_click(3)")
         << "the program was not recorded; see " << log;
 
-    // prog.pra a folder, then Run: one message, closed as a user closes it.
+    // prog.pra a folder, then Run: one message, the run's answer, closed as
+    // a user closes it. The run ends once the message is gone: the main
+    // window, made small for the run, has its full size again.
     fs::remove(pra);
     fs::create_directory(pra);
     fs::remove(gemella + "/quorvant/prog.pra");
     fs::create_directory(gemella + "/quorvant/prog.pra");
-    premi(tape, t, t.c("esegui"));
+    const std::array<int, 4> intera = schermo.posto(principale);
+    const auto [ex, ey] = centro(schermo, tape, t, t.c("esegui"));
+    ASSERT_TRUE(schermo.clic(ex, ey));
+    ui::app().dispatch([&] { t.c("esegui").click(); });
     const xcb_window_t messaggio = nuova_finestra(scadenza);
     ASSERT_NE(messaggio, 0u) << "no message; see " << log;
     schermo.chiedi_chiusura(messaggio);
-    ASSERT_TRUE(schermo.attendi(principale, scadenza));
+    ASSERT_TRUE(schermo.attendi_smappata(messaggio, scadenza)) << "see " << log;
+    ASSERT_TRUE(schermo.attendi_dimensioni(principale, {intera[2], intera[3]}, scadenza))
+        << "the run did not end; see " << log;
     EXPECT_TRUE(schermo.mappate(calcolatrice_).empty()) << "a second message";
 
     // The keys count, and OFF ends the program.

@@ -146,7 +146,8 @@ void esegui_sul_display(bool con_wm, const std::string& schermo, const std::stri
     std::remove(log.c_str());
     const pid_t figlio = avvia({"/proc/self/exe", "--gtest_filter=PostiX11Schermo." + prova},
                                {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
-                                std::string(kFiglio) + "=" + (con_wm ? "wm" : "bare")},
+                                std::string(kFiglio) + "=" + (con_wm ? "wm" : "bare"),
+                                "XDG_RUNTIME_DIR=" + processo_reale::own_runtime_folder()},
                                -1, log);
     int stato = 0;
     ::waitpid(figlio, &stato, 0);
