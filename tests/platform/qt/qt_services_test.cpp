@@ -6,15 +6,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_view.h"
 #include "platform/services/fakes/fakes.h"
@@ -196,6 +206,75 @@ TEST_F(QtServices, InputBoxGivesTheTextOrNothing) {
     EXPECT_EQ(initial, "1");
     when_open([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(dialogs.input("Value?", "Title", ""), std::nullopt);
+}
+
+// The program's words go on the buttons of every box, by the answer each
+// gives; a button it gives no word for keeps the window system's own. The
+// words are asked for as each box is made: a change between two boxes shows
+// in the second.
+TEST_F(QtServices, BoxButtonsCarryTheProgramsWords) {
+    std::map<int, std::string> words = {{1, "Va bene"}, {2, "Lascia"}, {3, "Smetti"},
+                                        {4, "Ancora"},  {6, "&Certo"}, {7, "&Mai"}};
+    ui::set_button_words([&](int answer) {
+        auto it = words.find(answer);
+        return it == words.end() ? std::string() : it->second;
+    });
+    const struct {
+        int buttons;
+        std::map<QMessageBox::StandardButton, std::string> shown;
+    } cases[] = {
+        {0, {{QMessageBox::Ok, "Va bene"}}},
+        {1, {{QMessageBox::Ok, "Va bene"}, {QMessageBox::Cancel, "Lascia"}}},
+        {2,
+         {{QMessageBox::Abort, "Smetti"},
+          {QMessageBox::Retry, "Ancora"},
+          {QMessageBox::Ignore, "Ignore"}}},
+        {3,
+         {{QMessageBox::Yes, "&Certo"},
+          {QMessageBox::No, "&Mai"},
+          {QMessageBox::Cancel, "Lascia"}}},
+        {4, {{QMessageBox::Yes, "&Certo"}, {QMessageBox::No, "&Mai"}}},
+        {5, {{QMessageBox::Retry, "Ancora"}, {QMessageBox::Cancel, "Lascia"}}},
+    };
+    qtv::QtDialogs dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        std::map<QMessageBox::StandardButton, std::string> shown;
+        when_open([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                shown[box->standardButton(b)] = b->text().toStdString();
+            box->buttons().front()->click();
+        });
+        dialogs.message("?", c.buttons);
+        EXPECT_EQ(shown, c.shown);
+    }
+    // The access key of a word presses its button: N is No's.
+    words[7] = "&Nein";
+    when_open([](QWidget* w) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
+        QApplication::sendEvent(w, &key);
+    });
+    EXPECT_EQ(dialogs.message("?", 4), 7);
+    std::string ok, cancel;
+    when_open([&](QWidget* w) {
+        auto* box = w->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        ok = box->button(QDialogButtonBox::Ok)->text().toStdString();
+        cancel = box->button(QDialogButtonBox::Cancel)->text().toStdString();
+        static_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_EQ(dialogs.input("Value?", "Title", ""), std::nullopt);
+    EXPECT_EQ(ok, "Va bene");
+    EXPECT_EQ(cancel, "Lascia");
+    dialogs.notice("Done");
+    QMessageBox* notice = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) notice = box;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->button(QMessageBox::Ok)->text(), "Va bene");
+    notice->close();
 }
 
 TEST_F(QtServices, ClipboardRoundTrip) {
