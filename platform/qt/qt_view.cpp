@@ -237,10 +237,28 @@ struct QtView::Window {
     bool framed = false;
 };
 
+namespace {
+
+// The context menus the window system makes for its own widgets (a scroll
+// bar's, a text box's in an input box) are in its own language, not the
+// program's: none opens, as the text boxes and lists of the windows have none.
+class NoToolkitMenus : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::ContextMenu;
+    }
+};
+
+}  // namespace
+
 QtView::QtView() {
     g_current = this;
     wakers_.push_back(make_waker());
     arm();
+    if (qApp) {
+        no_toolkit_menus_ = std::make_unique<NoToolkitMenus>();
+        qApp->installEventFilter(no_toolkit_menus_.get());
+    }
 }
 
 QTimer* QtView::make_waker() {
@@ -275,6 +293,7 @@ int QtView::wake_in_ms() const {
 }
 
 QtView::~QtView() {
+    if (qApp && no_toolkit_menus_) qApp->removeEventFilter(no_toolkit_menus_.get());
     if (pointer_ != 0) QApplication::restoreOverrideCursor();
     if (ui::app().view() == this) ui::app().set_view(nullptr);
     for (auto& [form, w] : windows_) {

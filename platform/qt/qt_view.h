@@ -103,6 +103,8 @@ class QtView : public QObject, public ui::View {
     std::unordered_map<QObject*, Mirror*> watched_;
     std::vector<std::pair<const ui::Form*, QEventLoop*>> modal_loops_;
     std::vector<QTimer*> wakers_;  // one per running loop, innermost last
+    // Turns away the window system's own context menus (see the constructor).
+    std::unique_ptr<QObject> no_toolkit_menus_;
     int ticking_ = 0;
     bool in_wake_ = false;  // do_events of a wake: the loop's turn is already taken
     const ui::Form* last_active_ = nullptr;

@@ -277,6 +277,73 @@ TEST_F(QtServices, BoxButtonsCarryTheProgramsWords) {
     notice->close();
 }
 
+// No context menu of the window system's own opens: a scroll bar's, a list's
+// and a text box's scroll bars', the input box's text line's. Their words are
+// the toolkit's, not the program's.
+TEST_F(QtServices, NoContextMenuOfTheToolkitOpens) {
+    struct ConBarre : ui::Form {
+        ConBarre() : ui::Form("ConBarre") {
+            move(0, 0, 6000, 4000);
+            add(ui::Kind::VScroll, "barra").move(0, 0, 255, 3000);
+            ui::Control& lista = add(ui::Kind::ListBox, "lista");
+            lista.move(600, 0, 2000, 1500);
+            for (int i = 0; i < 100; ++i)
+                lista.add_item(std::to_string(i));
+            ui::Control& testo = add(ui::Kind::TextBox, "testo");
+            testo.multiline = true;
+            testo.scroll_bars = 3;
+            testo.move(3000, 0, 2000, 1500);
+            testo.set_text(std::string(3000, 'x'));
+        }
+    };
+    auto& f = ui::app().form<ConBarre>();
+    f.show();
+    ui::app().flush_views();
+    QWidget* lista = qtv::widget_for(f.c("lista"));
+    QWidget* testo = qtv::widget_for(f.c("testo"));
+    ASSERT_NE(lista, nullptr);
+    ASSERT_NE(testo, nullptr);
+    std::vector<QWidget*> targets = {qtv::widget_for(f.c("barra"))};
+    for (QWidget* area : {lista, testo})
+        for (QScrollBar* bar : area->findChildren<QScrollBar*>())
+            targets.push_back(bar);
+    ASSERT_GE(targets.size(), 3u);
+    // Every menu shown is counted, and closed once its loop runs.
+    struct Menus : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && qobject_cast<QMenu*>(o)) {
+                ++shown;
+                QMetaObject::invokeMethod(o, "close", Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } menus;
+    QApplication::instance()->installEventFilter(&menus);
+    auto opened = [&](QWidget* w) {
+        const int before = menus.shown;
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &e);
+        QApplication::processEvents();
+        return menus.shown > before;
+    };
+    for (QWidget* w : targets) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(opened(w)) << w->metaObject()->className();
+    }
+    qtv::QtDialogs dialogs;
+    bool line_menu = true;
+    when_open([&](QWidget* w) {
+        auto* line = w->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line_menu = opened(line);
+        static_cast<QDialog*>(w)->reject();
+    });
+    dialogs.input("Value?", "Title", "1");
+    QApplication::instance()->removeEventFilter(&menus);
+    EXPECT_FALSE(line_menu);
+}
+
 TEST_F(QtServices, ClipboardRoundTrip) {
     qtv::QtClipboard clipboard;
     clipboard.set_text("3,14159 \xE2\x82\xAC");
