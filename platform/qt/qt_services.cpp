@@ -69,11 +69,10 @@ QWidget* dialog_parent() {
 // their due times, and only then.
 struct Ticking {
     QtView* view = QtView::current();
-    Ticking() {
-        if (view) view->begin_nested_loop();
-    }
+    QTimer* waker = view ? view->begin_nested_loop() : nullptr;
+    Ticking() = default;
     ~Ticking() {
-        if (view && QtView::current() == view) view->end_nested_loop();
+        if (view && QtView::current() == view) view->end_nested_loop(waker);
     }
     Ticking(const Ticking&) = delete;
     Ticking& operator=(const Ticking&) = delete;

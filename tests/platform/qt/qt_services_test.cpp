@@ -277,6 +277,42 @@ TEST_F(QtServices, BoxButtonsCarryTheProgramsWords) {
     notice->close();
 }
 
+// Each nested loop's wake-up is its own: loops that end out of order, the
+// outer one first, each take theirs, and the loop still open keeps its own,
+// armed at the runtime's next due time. Once all ended, the main loop's alone
+// is left.
+TEST_F(QtServices, NestedLoopsEndingInAnyOrderLeaveOnlyTheMainWakeUp) {
+    struct ConTimer : ui::Form {
+        ConTimer() : ui::Form("ConTimer") { add(ui::Kind::Timer, "clock"); }
+    };
+    ui::Control& clock = ui::app().form<ConTimer>().c("clock");
+    clock.set_interval(60000);
+    clock.set_enabled(true);
+    auto timers = [this] {
+        return view_->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size();
+    };
+    ASSERT_EQ(view_->wakers(), 1);
+    const qsizetype before = timers();
+    QPointer<QTimer> outer = view_->begin_nested_loop();
+    QPointer<QTimer> inner = view_->begin_nested_loop();
+    EXPECT_EQ(view_->wakers(), 3);
+    EXPECT_TRUE(inner && inner->isActive());
+    view_->end_nested_loop(outer);
+    EXPECT_TRUE(outer.isNull());
+    ASSERT_FALSE(inner.isNull());
+    EXPECT_TRUE(inner->isActive());  // the inner loop still wakes at the due time
+    EXPECT_EQ(view_->wakers(), 2);
+    view_->end_nested_loop(inner);
+    EXPECT_TRUE(inner.isNull());
+    EXPECT_EQ(view_->wakers(), 1);
+    EXPECT_EQ(timers(), before);
+    EXPECT_GE(view_->wake_in_ms(), 0);
+    // An end given twice, or a wake-up not a nested loop's, takes nothing.
+    view_->end_nested_loop(nullptr);
+    EXPECT_EQ(view_->wakers(), 1);
+    clock.set_enabled(false);
+}
+
 // No context menu of the window system's own opens: a scroll bar's, a list's
 // and a text box's scroll bars', the input box's text line's. Their words are
 // the toolkit's, not the program's.

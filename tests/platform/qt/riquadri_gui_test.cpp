@@ -1,5 +1,6 @@
 // The calculator's message and input boxes on the real Qt view: their buttons
-// in the session's language, as the texts that name them.
+// in the session's language, as the texts that name them; and a box closed by
+// a key whose release never comes leaves no wake-up behind.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -102,6 +103,49 @@ TEST_F(Riquadri, TheButtonsSpeakTheLanguageInUse) {
                   1);
         EXPECT_EQ(input, p.di({1, 2}));
     }
+}
+
+// The start's box about the settings that could not be read, closed by a key
+// whose release never reaches the program (the key is let go elsewhere): the
+// box's loop takes its wake-up with it, and the main loop's alone is left,
+// armed for the settings' next look. So do two boxes, one opened inside the
+// other, each closed so.
+TEST_F(Riquadri, ABoxClosedByAKeyWhoseReleaseIsLostLeavesNoWakeUp) {
+    ASSERT_TRUE(rt::make_folders(rt::native_path(calc::impostazioni::percorso())));
+    auto premi_invio = [](QDialog* box) {
+        // The press alone: the release goes to no window of the program.
+        QKeyEvent giu(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(box, &giu);
+    };
+    auto svegliatori = [this] {
+        int n = 0;
+        for (QObject* o : view_->children())
+            n += qobject_cast<QTimer*>(o) != nullptr ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(guitest::nei_riquadri([this] { start(); }, premi_invio), 1);
+    ASSERT_NE(form_, nullptr);
+    ASSERT_TRUE(calc::impostazioni::non_letto());
+    EXPECT_EQ(view_->wakers(), 1);
+    EXPECT_EQ(svegliatori(), 1);
+    EXPECT_GE(view_->wake_in_ms(), 0);  // the settings' next look
+    int interni = 0;
+    const int esterni = guitest::nei_riquadri(
+        [] { ui::app().dispatch([] { ui::msgbox("1", 1); }); },
+        [&](QDialog* esterno) {
+            interni = guitest::nei_riquadri([] { ui::app().dispatch([] { ui::msgbox("2", 1); }); },
+                                            [&](QDialog* box) {
+                                                EXPECT_EQ(view_->wakers(), 3);
+                                                premi_invio(box);
+                                            });
+            EXPECT_EQ(view_->wakers(), 2);
+            premi_invio(esterno);
+        });
+    EXPECT_EQ(esterni, 1);
+    EXPECT_EQ(interni, 1);
+    EXPECT_EQ(view_->wakers(), 1);
+    EXPECT_EQ(svegliatori(), 1);
+    EXPECT_GE(view_->wake_in_ms(), 0);
 }
 
 }  // namespace
