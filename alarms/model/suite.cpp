@@ -7,6 +7,7 @@
 #include "alarms/model/richiamo.h"
 #include "calc/engine/logica/motivi.h"
 #include "calc/engine/logica/settings_codec.h"
+#include "calc/engine/logica/strings.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -46,6 +47,9 @@ void imposta_lingua(const std::string& lingua) {
     Suite& s = suite();
     s.lingua = lingua_letta(lingua);
     offset_di_lingua(s.lingua, s.offset_lingua);
+    // The boxes' buttons speak the suite's language, as its texts do.
+    ui::set_button_words(
+        [](int risposta) { return calc::parola_pulsante(risposta, suite().offset_lingua); });
 }
 
 std::string lingua_iniziale() {

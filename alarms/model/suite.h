@@ -36,7 +36,8 @@ bool offset_di_lingua(const std::string& lingua, std::int32_t& offset);
 // The language a header's field stands for: one of the four codes (spaces
 // around it removed); an empty field or another code reads as Italian.
 std::string lingua_letta(const std::string& lingua);
-// Sets lingua and offset_lingua from a header's language (lingua_letta).
+// Sets lingua and offset_lingua from a header's language (lingua_letta); the
+// message boxes' buttons follow it.
 void imposta_lingua(const std::string& lingua);
 // The language a new appointment file starts with: the calculator's, when
 // its settings file names one of the four, else Italian.

@@ -216,6 +216,9 @@ void Main() {
         }
     };
 
+    // The boxes' buttons speak the session's language, as their texts do.
+    ui::set_button_words(
+        [](int risposta) { return parola_pulsante(risposta, offset_di_lingua(sh().lingua)); });
     formule_file::nuovo_avvio();
     in_uscita(false);
     stato::non_caricato_all_avvio({});

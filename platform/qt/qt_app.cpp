@@ -2,7 +2,6 @@
 #include "platform/qt/qt_app.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "platform/qt/qt_file_watch.h"
 #include "platform/qt/qt_pictures.h"
@@ -38,13 +37,6 @@ int run_application(int argc, char** argv, const std::string& title, std::functi
     ui::Application& app = ui::app();
     app.set_view(&view);
     ui::set_app_title(title);
-    app.error_reporter = [](const std::exception& error) {
-        QtView* v = QtView::current();
-        ui::Form* form = ui::app().active_form();
-        QMessageBox::critical(v && form ? v->window_for(*form) : nullptr,
-                              QString::fromStdString(ui::app_title()),
-                              QString::fromUtf8(error.what()));
-    };
     app.dispatch(start);
     app.flush_views();
     view.run_main_loop();

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/qt_view.h"
@@ -15,6 +16,8 @@
 namespace qtv {
 
 namespace {
+
+constexpr int kOk = 1, kCancel = 2;
 
 // Button sets by number, each button with the answer it gives.
 struct Answer {
@@ -48,6 +51,13 @@ QMessageBox::Icon icon_of(int flags) {
     }
 }
 
+// The program's word for the button that gives `answer`, where it gives one.
+std::optional<QString> program_word(int answer) {
+    const std::string word = ui::button_word(answer);
+    if (word.empty()) return std::nullopt;
+    return QString::fromStdString(word);
+}
+
 // The window a dialog belongs to: the active form's.
 QWidget* dialog_parent() {
     QtView* view = QtView::current();
@@ -59,11 +69,10 @@ QWidget* dialog_parent() {
 // their due times, and only then.
 struct Ticking {
     QtView* view = QtView::current();
-    Ticking() {
-        if (view) view->begin_nested_loop();
-    }
+    QTimer* waker = view ? view->begin_nested_loop() : nullptr;
+    Ticking() = default;
     ~Ticking() {
-        if (view && QtView::current() == view) view->end_nested_loop();
+        if (view && QtView::current() == view) view->end_nested_loop(waker);
     }
     Ticking(const Ticking&) = delete;
     Ticking& operator=(const Ticking&) = delete;
@@ -96,8 +105,10 @@ int QtDialogs::message(const std::string& text, int buttons, const std::string& 
                     dialog_parent());
     const auto& set = button_set(buttons & 0x0F);
     std::vector<QAbstractButton*> made;
-    for (const Answer& a : set)
+    for (const Answer& a : set) {
         made.push_back(box.addButton(a.button));
+        if (auto word = program_word(a.answer)) made.back()->setText(*word);
+    }
     // Default button: 0 the first, 256 the second, 512 the third.
     std::size_t first = static_cast<std::size_t>((buttons >> 8) & 0x3);
     if (first < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[first]));
@@ -119,6 +130,7 @@ void QtDialogs::notice(const std::string& text, int icon, const std::string& tit
     // icon) takes no message with it.
     auto* box =
         new QMessageBox(icon_of(icon), title_or_app(title), box_text(text), QMessageBox::Ok);
+    if (auto word = program_word(kOk)) box->button(QMessageBox::Ok)->setText(*word);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
@@ -126,13 +138,15 @@ void QtDialogs::notice(const std::string& text, int icon, const std::string& tit
 
 std::optional<std::string> QtDialogs::input(const std::string& prompt, const std::string& title,
                                             const std::string& initial) {
+    QInputDialog box(dialog_parent());
+    box.setWindowTitle(title_or_app(title));
+    box.setLabelText(QString::fromStdString(prompt));
+    box.setTextValue(QString::fromStdString(initial));
+    if (auto word = program_word(kOk)) box.setOkButtonText(*word);
+    if (auto word = program_word(kCancel)) box.setCancelButtonText(*word);
     Ticking ticking;
-    bool ok = false;
-    QString text =
-        QInputDialog::getText(dialog_parent(), title_or_app(title), QString::fromStdString(prompt),
-                              QLineEdit::Normal, QString::fromStdString(initial), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue().toStdString();
 }
 
 void QtSound::play(const std::string& wave_path) {

@@ -13,7 +13,8 @@ class QtClipboard : public svc::Clipboard {
     void set_text(const std::string& text) override;
 };
 
-// Message boxes with the classic button sets and icons, and input boxes.
+// Message boxes with the classic button sets and icons, and input boxes; their
+// buttons carry the program's words (ui::button_word) where it gives them.
 class QtDialogs : public svc::Dialogs {
   public:
     int message(const std::string& text, int buttons = 0, const std::string& title = {}) override;

@@ -237,10 +237,28 @@ struct QtView::Window {
     bool framed = false;
 };
 
+namespace {
+
+// The context menus the window system makes for its own widgets (a scroll
+// bar's, a text box's in an input box) are in its own language, not the
+// program's: none opens, as the text boxes and lists of the windows have none.
+class NoToolkitMenus : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::ContextMenu;
+    }
+};
+
+}  // namespace
+
 QtView::QtView() {
     g_current = this;
     wakers_.push_back(make_waker());
     arm();
+    if (qApp) {
+        no_toolkit_menus_ = std::make_unique<NoToolkitMenus>();
+        qApp->installEventFilter(no_toolkit_menus_.get());
+    }
 }
 
 QTimer* QtView::make_waker() {
@@ -275,6 +293,7 @@ int QtView::wake_in_ms() const {
 }
 
 QtView::~QtView() {
+    if (qApp && no_toolkit_menus_) qApp->removeEventFilter(no_toolkit_menus_.get());
     if (pointer_ != 0) QApplication::restoreOverrideCursor();
     if (ui::app().view() == this) ui::app().set_view(nullptr);
     for (auto& [form, w] : windows_) {
@@ -1652,9 +1671,7 @@ void QtView::run_modal(ui::Form& form) {
     modal_loops_.emplace_back(&form, &loop);
     // The nested loop has its own wake-up: a timer whose handler is running
     // (one that showed this form) does not fire again until it returns.
-    QTimer* waker = make_waker();
-    wakers_.push_back(waker);
-    arm();
+    QTimer* waker = begin_nested_loop();
     loop.exec();
     for (auto it = modal_loops_.begin(); it != modal_loops_.end(); ++it) {
         if (it->second == &loop) {
@@ -1662,20 +1679,20 @@ void QtView::run_modal(ui::Form& form) {
             break;
         }
     }
-    wakers_.erase(std::find(wakers_.begin(), wakers_.end(), waker));
-    delete waker;
-    arm();
+    end_nested_loop(waker);
 }
 
-void QtView::begin_nested_loop() {
-    wakers_.push_back(make_waker());
+QTimer* QtView::begin_nested_loop() {
+    QTimer* waker = make_waker();
+    wakers_.push_back(waker);
     arm();
+    return waker;
 }
 
-void QtView::end_nested_loop() {
-    if (wakers_.size() <= 1) return;
-    QTimer* waker = wakers_.back();
-    wakers_.pop_back();
+void QtView::end_nested_loop(QTimer* waker) {
+    auto it = std::find(wakers_.begin() + 1, wakers_.end(), waker);
+    if (it == wakers_.end()) return;
+    wakers_.erase(it);
     delete waker;
     arm();
 }

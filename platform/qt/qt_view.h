@@ -53,12 +53,17 @@ class QtView : public QObject, public ui::View {
     void tick();
     // Milliseconds until the armed wake-up, -1 when none is armed.
     int wake_in_ms() const;
-    // A nested loop of the window system's own (a message box, a file
-    // dialog) begins and ends: it gets a wake-up of its own, armed at the
+    // A nested loop of the window system's own (a message box, an input
+    // box) begins and ends: it gets a wake-up of its own, armed at the
     // runtime's next due time as the main loop's is, so that the runtime's
-    // timers keep running while it waits and nothing wakes meanwhile.
-    void begin_nested_loop();
-    void end_nested_loop();
+    // timers keep running while it waits and nothing wakes meanwhile. The
+    // end takes what the beginning gave and removes that loop's wake-up,
+    // whatever order the loops end in; the innermost loop still open is the
+    // one armed.
+    QTimer* begin_nested_loop();
+    void end_nested_loop(QTimer* waker);
+    // The wake-ups there are now: the main loop's and one per nested loop.
+    int wakers() const { return static_cast<int>(wakers_.size()); }
 
     struct Mirror;
     struct Window;
@@ -103,6 +108,8 @@ class QtView : public QObject, public ui::View {
     std::unordered_map<QObject*, Mirror*> watched_;
     std::vector<std::pair<const ui::Form*, QEventLoop*>> modal_loops_;
     std::vector<QTimer*> wakers_;  // one per running loop, innermost last
+    // Turns away the window system's own context menus (see the constructor).
+    std::unique_ptr<QObject> no_toolkit_menus_;
     int ticking_ = 0;
     bool in_wake_ = false;  // do_events of a wake: the loop's turn is already taken
     const ui::Form* last_active_ = nullptr;

@@ -17,6 +17,11 @@ std::string& title_storage() {
     return title;
 }
 
+std::function<std::string(int)>& words_storage() {
+    static std::function<std::string(int)> words;
+    return words;
+}
+
 // An error that reached the loop: a message box with its text and the
 // critical-stop icon.
 void report_in_message_box(const std::exception& error) {
@@ -350,6 +355,7 @@ void Application::reset() {
     error_reporter = report_in_message_box;
     dispatch_depth_ = 0;
     title_storage() = "Quorvant";
+    words_storage() = nullptr;
 }
 
 void Application::changed(Form& form) {
@@ -388,6 +394,14 @@ void set_app_title(const std::string& title) {
 
 const std::string& app_title() {
     return title_storage();
+}
+
+void set_button_words(std::function<std::string(int answer)> words) {
+    words_storage() = std::move(words);
+}
+
+std::string button_word(int answer) {
+    return words_storage() ? words_storage()(answer) : std::string();
 }
 
 }  // namespace ui

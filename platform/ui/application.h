@@ -119,9 +119,9 @@ class Application {
     int exit_code = 0;
     bool ended() const { return ended_; }
     // Tests: drop every form without events, the queue and the timers, and
-    // put the pointer, the modal script, the error reporter and the title back
-    // to their defaults. A fresh clock comes with a fresh install of the
-    // services.
+    // put the pointer, the modal script, the error reporter, the title and the
+    // buttons' words back to their defaults. A fresh clock comes with a fresh
+    // install of the services.
     void reset();
 
     void set_view(View* view) { view_ = view; }
@@ -178,5 +178,13 @@ std::optional<std::string> inputbox(const std::string& prompt, const std::string
                                     const std::string& initial = {});
 void set_app_title(const std::string& title);
 const std::string& app_title();
+// The word on a box's standard button, by the answer the button gives (1 OK,
+// 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No; an "&" marks its access
+// key). Each program gives its words from its string table; they are asked
+// for as each box is made, so that its buttons speak the language its text
+// was written in, and follow the program's language through the run. An
+// empty word, or none given, leaves the window system's own.
+void set_button_words(std::function<std::string(int answer)> words);
+std::string button_word(int answer);
 
 }  // namespace ui

@@ -62,6 +62,13 @@ bool has_res_string(int entry) {
     return locate(entry, place);
 }
 
+const std::string& parola_pulsante(int risposta, int offset_lingua) {
+    static const std::string nessuna;
+    constexpr int kPrimaParola = 11564;  // the word of answer 1, OK
+    if (risposta < 1 || risposta > 7) return nessuna;
+    return res_string(kPrimaParola + risposta - 1 + offset_lingua);
+}
+
 int res_string_count() {
     int count = 0;
     for (const res_string_row& row : res_string_rows())

@@ -489,6 +489,15 @@ constexpr res_string_row rows[] = {
      "Choose Retry to try again before the program closes.",
      "Wählen Sie Wiederholen, um es vor dem Schließen des Programms erneut zu versuchen.",
      "Elija Reintentar para intentarlo de nuevo antes de que el programa se cierre."},
+    // 11564-11570: the words on a message box's buttons (OK, Cancel, Abort, Retry, Ignore, Yes,
+    // No), also the suite's; texts that name a button name it with these words
+    {11564, "OK", "OK", "OK", "Aceptar"},
+    {11565, "Annulla", "Cancel", "Abbrechen", "Cancelar"},
+    {11566, "Interrompi", "Abort", "Abbrechen", "Anular"},
+    {11567, "Riprova", "Retry", "Wiederholen", "Reintentar"},
+    {11568, "Ignora", "Ignore", "Ignorieren", "Omitir"},
+    {11569, "&Sì", "&Yes", "&Ja", "&Sí"},
+    {11570, "&No", "&No", "&Nein", "&No"},
     // 13000-13162: measures window units and number bases
     {13000, "Line", "Line", "Linie", "Línea"},
     {13001, "Pollice", "Inch", "Zoll", "Pulgada"},

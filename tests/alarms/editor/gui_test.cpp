@@ -4,19 +4,26 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+#include <cerrno>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "alarms/editor/pickers.h"
 #include "calc/engine/calendario.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_pictures.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view.h"
 #include "platform/ui/file_lists.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/alarms/editor/whole_texts.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/platform/qt/riquadri.h"
 
 namespace {
 
@@ -122,6 +129,50 @@ TEST_F(EditorGui, CalendarInTheEditorsFourLanguages) {
         EXPECT_TRUE(
             qtv::save_screenshot(*cal, artifacts() + "/scheduler_calendar_" + code + ".png"));
         EXPECT_EQ(guitest::cut_texts(w), std::vector<std::string>{});
+    }
+}
+
+// The editor's boxes speak its language: the data folder it could not use
+// (OK), the question before an appointment goes (Yes, No), and the closing
+// that could not write, whose text names the button that closes without
+// saving (Retry, Cancel).
+TEST_F(EditorGui, TheBoxesSpeakTheEditorsLanguage) {
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
+    for (const char* code : {"it", "en", "de", "es"}) {
+        SCOPED_TRACE(code);
+        const guitest::ParoleLingua& p = guitest::parole_di(code);
+        ui::app().reset();
+        alarms::reset_editor();
+        alarms::reset_suite();
+        rt::remove_file(data_path());
+        language(code);
+        std::vector<guitest::Letto> letti;  // saved once files can be written again
+        alarms::Form17* f = nullptr;
+        EXPECT_EQ(guitest::nei_riquadri([&] { f = start(); }, guitest::leggi_e_rispondi(letti, 1)),
+                  1);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(guitest::nei_riquadri([&] { f->c("cancella").click(); },
+                                        guitest::leggi_e_rispondi(letti, 7)),
+                  1);
+        {
+            // No file can be written: the closing offers to try again.
+            edtest::FileSizeLimit full_disk(4096);
+            EXPECT_EQ(guitest::nei_riquadri([&] { f->c("esci").click(); },
+                                            guitest::leggi_e_rispondi(letti, 2)),
+                      1);
+        }
+        ASSERT_EQ(letti.size(), 3u);
+        const std::map<int, std::string> expected[] = {p.di({1}), p.di({6, 7}), p.di({4, 2})};
+        for (std::size_t i = 0; i < letti.size(); ++i) {
+            EXPECT_EQ(letti[i].pulsanti, expected[i]) << i;
+            EXPECT_EQ(letti[i].tagliati, std::vector<std::string>{}) << i;
+            EXPECT_TRUE(letti[i].foto.save(QString::fromStdString(
+                artifacts() + "/scheduler_box_" + code + "_" + std::to_string(i + 1) + ".png")));
+        }
+        // The closing's text names the button that closes without saving.
+        EXPECT_TRUE(letti[2].testo.contains(QString::fromStdString(p.pulsanti.at(2))))
+            << letti[2].testo.toStdString();
     }
 }
 

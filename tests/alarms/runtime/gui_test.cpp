@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/alarms/editor/whole_texts.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/platform/qt/riquadri.h"
 
 namespace {
 
@@ -288,6 +291,48 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
         box->c("ok").click();
         EXPECT_EQ(ui::app().loaded_form<alarms::mon::AvvisoTempallo>(), nullptr);
         ASSERT_TRUE(rt::remove_file(data_path()) || ::rmdir(data_path().c_str()) == 0);
+    }
+}
+
+// The boxes of the monitor and of the alarm window speak the language each
+// takes: the monitor its file's, the alarm window, before it reads the file,
+// the calculator's. Each tells a data folder it could not use, with its OK.
+TEST_F(RuntimeGui, TheBoxesSpeakTheProgramsLanguage) {
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EACCES};
+    const double now = ole_da_data(2026, 3, 2) + 0.5;
+    for (const char* lingua : {"it", "en", "de", "es"}) {
+        SCOPED_TRACE(lingua);
+        const guitest::ParoleLingua& p = guitest::parole_di(lingua);
+        ui::app().reset();
+        alarms::mon::reset();
+        alarms::reset_suite();
+        save(lingua, now + 1.0 / 24);
+        // The monitor's box waits for nobody: it is there once the start is done.
+        ui::app().dispatch([] { alarms::mon::Main(); });
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                boxes.push_back(box);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(guitest::parole_dei_pulsanti(*boxes[0]), p.di({1}));
+        EXPECT_EQ(guitest::tagliati(*boxes[0]), std::vector<std::string>{});
+        EXPECT_TRUE(boxes[0]->grab().save(
+            QString::fromStdString(artifacts() + "/tempallo_box_" + lingua + ".png")));
+        boxes[0]->close();
+        ui::app().reset();
+        alarms::rz::reset();
+        alarms::reset_suite();
+        calculator_language(lingua);
+        std::vector<guitest::Letto> letti;
+        EXPECT_EQ(guitest::nei_riquadri([] { ui::app().dispatch([] { alarms::rz::Main(); }); },
+                                        guitest::leggi_e_rispondi(letti, 1)),
+                  1);
+        ASSERT_EQ(letti.size(), 1u);
+        EXPECT_EQ(letti[0].pulsanti, p.di({1}));
+        EXPECT_EQ(letti[0].tagliati, std::vector<std::string>{});
+        EXPECT_TRUE(letti[0].foto.save(
+            QString::fromStdString(artifacts() + "/rizedez_box_" + lingua + ".png")));
     }
 }
 

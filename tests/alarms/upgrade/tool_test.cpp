@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "alarms/upgrade/radurovemento.h"
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_view.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/platform/qt/qt_fixture.h"
+#include "tests/platform/qt/riquadri.h"
 
 namespace {
 
@@ -327,6 +332,33 @@ TEST_F(ToolGui, TheQuestionWindowInBothQuestions) {
         EXPECT_TRUE(qtv::save_screenshot(f, out + s.file));
         f.unload();
         ui::app().do_events();
+    }
+    ui::app().reset();
+    ui::app().set_view(nullptr);
+}
+
+// The tool's boxes speak the calculator's language, the one a new file would
+// take: a data folder it could not use is told with that language's OK.
+TEST_F(ToolGui, TheBoxSpeaksTheCalculatorsLanguage) {
+    qtv::QtView view;
+    ui::app().set_view(&view);
+    svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
+    fakes_.paths->problem = {"/home/x/.local/share/quorvant", EROFS};
+    for (const char* lingua : {"it", "en", "de", "es"}) {
+        SCOPED_TRACE(lingua);
+        ui::app().reset();
+        ui::app().set_view(&view);
+        alarms::reset_suite();
+        calculator_language(lingua);
+        std::vector<guitest::Letto> letti;
+        EXPECT_EQ(guitest::nei_riquadri([&] { EXPECT_EQ(run("Command1"), ""); },
+                                        guitest::leggi_e_rispondi(letti, 1)),
+                  1);
+        ASSERT_EQ(letti.size(), 1u);
+        EXPECT_EQ(letti[0].pulsanti, guitest::parole_di(lingua).di({1}));
+        EXPECT_EQ(letti[0].tagliati, std::vector<std::string>{});
+        EXPECT_TRUE(letti[0].foto.save(
+            QString::fromStdString(guitest::artifacts() + "/radurove_box_" + lingua + ".png")));
     }
     ui::app().reset();
     ui::app().set_view(nullptr);
