@@ -135,7 +135,7 @@ constexpr res_string_row rows[] = {
     {143, "Taglia", "Cut", "Ausschneiden", "Cortar"},
     {150, "Vuoi vedere i cambi esistenti?", "Will you see the existing change rates?",
      "Zeigt die existierende Kursnotierung", "Queres controlar el cambio ?"},
-    {151, "Sì", "Yes", "Ya", "Sí"},
+    {151, "Sì", "Yes", "Ja", "Sí"},
     {152, "Ripristina", "Restore", "Wiederherstellung", "Restablecer"},
     {153, "Val&ute", "&Currencies", "&Währungen", "&Monedas"},
     {154, "Cam&bia", "C&hange", "&Ändern", "Modi&ficar"},

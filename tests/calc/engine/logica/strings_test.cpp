@@ -122,7 +122,7 @@ TEST(ResString, QuotedTextsAndTranslations) {
         {125, "valore troppo elevato", "value too large", "Wert zu groß", "Valor muy elevado"},
         {150, "Vuoi vedere i cambi esistenti?", "Will you see the existing change rates?",
          "Zeigt die existierende Kursnotierung", "Queres controlar el cambio ?"},
-        {151, "Sì", "Yes", "Ya", "Sí"},
+        {151, "Sì", "Yes", "Ja", "Sí"},
         {152, "Ripristina", "Restore", "Wiederherstellung", "Restablecer"},
         {155, "Vuoi vedere i dati esistenti?", "Will you see the existing data",
          "Zeigt die existierende Daten", "Queres controlar o cambiar?"},
