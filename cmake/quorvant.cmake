@@ -107,17 +107,17 @@ function(quorvant_build_dirs out dir)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# quorvant_layer_probes(): what the layer check (scripts/check_layers.py)
-# reads in build.ninja, where the linker takes it:
+# quorvant_layer_probes(): the programs whose products the layer check
+# (scripts/check_layers.py) judges:
 # - one probe per layer folder, layer_probe_<folder>: a main() that does
 #   nothing, linked with every object of the folder's libraries and with the
 #   libraries themselves, so with all they link. A strong use of anything the
 #   folder's row of the layer table does not allow has no definition there,
-#   and the probe fails to link, naming the symbol; the check judges each
-#   word of the probe's link line, as it judges every link of a layer folder.
-# - one package target per outside package the table names,
-#   layer_package_<package>, never built: its link line and include folders
-#   are the package's (with what the package itself links).
+#   and the probe fails to link, naming the symbol; the check reads the
+#   shared libraries the probe needs (readelf) and the symbols it holds (nm).
+# - one package program per outside package the table names,
+#   layer_package_<package>: the shared libraries it needs are the
+#   package's, and its compile command names the folders of its headers.
 function(quorvant_layer_probes)
   get_property(layers GLOBAL PROPERTY QUORVANT_LAYERS)
   list(REMOVE_DUPLICATES layers)
@@ -163,8 +163,10 @@ function(quorvant_layer_probes)
     endforeach()
   endforeach()
   foreach(package ${packages})
-    add_executable(layer_package_${package} EXCLUDE_FROM_ALL ${main})
+    add_executable(layer_package_${package} ${main})
     target_link_libraries(layer_package_${package} PRIVATE ${package_${package}})
+    # It uses nothing of the package: it needs the package's libraries all the same.
+    target_link_options(layer_package_${package} PRIVATE LINKER:--no-as-needed)
   endforeach()
   foreach(folder ${layers})
     string(MAKE_C_IDENTIFIER "${folder}" id)

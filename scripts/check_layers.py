@@ -27,7 +27,6 @@ import json
 import os
 import re
 import shlex
-import shutil
 import subprocess
 import sys
 
@@ -162,10 +161,12 @@ class Command:
         self.file = os.path.normpath(os.path.join(self.directory, entry["file"]))
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
         self.args, self.quote_dirs, self.dirs = [], [], []
+        self.output = entry.get("output", "")
         it = iter(args)
         for a in it:
             if a in ("-o", "-MF", "-MT", "-MQ"):
-                next(it, None)
+                value = next(it, "")
+                self.output = value if a == "-o" else self.output
             elif a in ("-c", "-MD", "-MMD") or a.startswith("-o") or (
                     not a.startswith("-") and os.path.normpath(os.path.join(self.directory, a)) == self.file):
                 continue
@@ -457,11 +458,7 @@ class Tree:
         self.root = realpath(root)
         self.given_root = os.path.normpath(os.path.abspath(root))
         self.builds = [realpath(b) for b in builds]
-        self.links = [Links(self, b) for b in self.builds]
-        self.package_dirs = {}
-        for links in self.links:
-            for package, dirs in links.package_dirs.items():
-                self.package_dirs.setdefault(package, set()).update(dirs)
+        self.package_dirs = {}  # package -> the folders of its headers
 
     @functools.lru_cache(maxsize=None)
     def package_of(self, path):
@@ -531,6 +528,12 @@ class Project(Tree):
         for build in builds:
             with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
                 commands += [Command(e) for e in json.load(f)]
+        # An outside package's headers are where its target (layer_package_<P>,
+        # cmake/quorvant.cmake) finds them.
+        for c in commands:
+            package = re.search(r"CMakeFiles/layer_package_(\w+)\.dir/", c.output)
+            if package:
+                self.package_dirs.setdefault(package.group(1), set()).update(realpath(d) for d in c.dirs)
         runs, read = [], set()
         for c in commands:
             rel = self.project_path(c.file)
@@ -647,16 +650,17 @@ class Project(Tree):
         return [rel] + sorted(self.aliases.get(rel, ()))
 
 
-def check_includes(project, files, faults):
+def check_includes(project, files, faults, named):
+    """The includes' faults; `named` gets (folder, header or package) of each."""
     for path in files:
         if SOURCE.search(path) and own_folder(path) is None and "/" in path:
             faults.append((path, 0, "folder not in the layer table (cmake/layers.cmake)"))
     for real, found in sorted(project.includes.items()):
         for path in project.names(real):
-            check_file_includes(project, path, found, faults)
+            check_file_includes(project, path, found, faults, named)
 
 
-def check_file_includes(project, path, found, faults):
+def check_file_includes(project, path, found, faults, named):
     src = project.folder(path)
     if src is None:
         return
@@ -666,10 +670,12 @@ def check_file_includes(project, path, found, faults):
             package = project.package_of(header)
             if src not in UNRESTRICTED and package not in ALLOWED[src] and (n, package) not in said:
                 said.add((n, package))
+                named.add((src, package))
                 faults.append((path, n, f'{src} may not use {package} ("{header}")'))
             continue
         inc = project.source_path(header)
         if inc.startswith(FAKES + "/") and src not in FAKE_USERS:
+            named.add((src, header))
             faults.append((path, n, f'includes the test fakes "{header}"'))
             continue
         if src in UNRESTRICTED:
@@ -679,11 +685,8 @@ def check_file_includes(project, path, found, faults):
             continue
         if dst is None or dst not in ALLOWED[src]:
             where = dst if dst else os.path.dirname(inc)
+            named.add((src, header))
             faults.append((path, n, f'{src} may not include {where} ("{header}")'))
-
-
-def in_folders(path, folders):
-    return any(path == f or path.startswith(f + "/") for f in folders)
 
 
 def check_fake_names(root, files, faults):
@@ -700,357 +703,7 @@ def check_fake_names(root, files, faults):
                     faults.append((path, n, f"names the test fake {m.group(1)}"))
 
 
-# The links, as the linker takes them --------------------------------------
-
-# A reference of ninja's ($name, ${name}, or an escaped character), a path of
-# a build line, and a link or compile statement's rule.
-NINJA_VAR = re.compile(r"\$(?:\{(\w+)\}|(\w+)|(.))")
-NINJA_PATH = re.compile(r"(?:\$.|[^ $])+")
-LINK_RULE = re.compile(r"_(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY)_LINKER__")
-COMPILE_RULE = re.compile(r"_COMPILER__")
-# The compiler's own flags on a link line, which bring no code in; and the
-# linker's, inside -Wl, (those of LINKER_VALUE take the next word).
-COMPILER_FLAG = re.compile(r"-(?:O\w*|g[\w-]*|[DU]\S+|W(?![a-zA-Z],)[\w=+-]*|f(?!use-ld|plugin|profile)[\w=,+.-]+"
-                           r"|m[\w=.-]+|std=\S+|pthread|rdynamic|shared|pie|no-pie|s)$")
-LINKER_FLAG = re.compile(r"-(?:S|s|E|O\d|Bstatic|Bdynamic|-as-needed|-no-as-needed|-export-dynamic|-gc-sections"
-                         r"|-build-id(?:=\w+)?|-(?:en|dis)able-new-dtags|-no-undefined|(?:rpath|rpath-link|soname)=.*"
-                         r"|-(?:no-)?whole-archive|-push-state|-pop-state)$")
-LINKER_VALUE = {"-z", "-rpath", "-rpath-link", "-soname", "-h"}
-# The C and C++ runtime's own libraries, which the compiler links anyway:
-# the toolchain's where it looks for them.
-SYSTEM_LIB = re.compile(r"^lib(?:c|m|pthread|dl|rt|util|resolv|stdc\+\+|gcc|gcc_s|atomic)\.(?:so|a)(?:\.[\d.]+)?$")
-PROBE_MAIN = "layer_probe_main.cpp"
-
-
-def ninja_expand(text, lookup):
-    return NINJA_VAR.sub(lambda m: lookup(m.group(1) or m.group(2)) if m.group(3) is None else m.group(3), text)
-
-
-def read_ninja(build):
-    """The build statements of a build folder's build.ninja (and the files it
-    includes): [(rule, outputs, explicit inputs, bindings)], the rules'
-    bindings and the file's own."""
-    rules, statements, top = {}, [], {}
-
-    def paths(text):
-        return [re.sub(r"\$(.)", r"\1", p) for p in NINJA_PATH.findall(text)]
-
-    def parse(path):
-        with open(path, encoding="utf-8") as f:
-            text = re.sub(r"\$\n[ \t]*", "", f.read())
-        scope = None
-        for line in text.split("\n"):
-            if not line.strip() or line.lstrip().startswith("#"):
-                continue
-            if line[0] in " \t":
-                if scope is not None:
-                    key, _, value = line.strip().partition("=")
-                    scope[key.strip()] = value.strip()
-                continue
-            scope, (word, _, rest) = None, line.partition(" ")
-            if word == "rule":
-                scope = rules.setdefault(rest.strip(), {})
-            elif word == "build":
-                m = re.match(r"((?:\$.|[^:$])*):(.*)$", rest)
-                outs, (rule, *ins) = paths(m.group(1).split(" | ")[0]), paths(m.group(2))
-                ins = ins[:next((k for k, w in enumerate(ins) if w in ("|", "||")), len(ins))]
-                scope = {}
-                statements.append((rule, outs, ins, scope))
-            elif word in ("include", "subninja"):
-                parse(os.path.join(build, rest.strip()))
-            elif "=" in line:
-                key, _, value = line.partition("=")
-                top[key.strip()] = value.strip()
-
-    if os.path.isfile(os.path.join(build, "build.ninja")):
-        parse(os.path.join(build, "build.ninja"))
-    return statements, rules, top
-
-
-class Operator(str):
-    """A control or redirection operator of the shell (&&, ||, ;, |, &, <, >,
-    parentheses), or the bound of a target's step, among a line's words."""
-
-
-# The shell's operators, and the bounds of a target's steps in a line.
-SHELL_OPERATOR = re.compile(r"&&|\|\||;;|[;&|<>()]")
-STEP_START, STEP_END = "\x02", "\x03"
-
-
-def shell_words(text):
-    """The words of a command line as the shell reads them: quotes and
-    backslashes taken off, each operator an Operator of its own."""
-    words, word, k = [], None, 0
-
-    def add(piece):
-        nonlocal word
-        word = (word or "") + piece
-
-    while k < len(text):
-        c = text[k]
-        op = SHELL_OPERATOR.match(text, k)
-        if c in " \t\n" or op or c in (STEP_START, STEP_END):
-            if word is not None:
-                words.append(word)
-            word = None
-            if op or c in (STEP_START, STEP_END):
-                words.append(Operator(op.group() if op else c))
-            k = op.end() if op else k + 1
-        elif c == "\\":
-            add(text[k + 1:k + 2])
-            k += 2
-        elif c == "'":
-            end = text.find("'", k + 1) % (len(text) + 1)
-            add(text[k + 1:end])
-            k = end + 1
-        elif c == '"':
-            k += 1
-            add("")
-            while k < len(text) and text[k] != '"':
-                if text[k] == "\\" and text[k + 1:k + 2] in ("$", "`", '"', "\\"):
-                    k += 1
-                add(text[k])
-                k += 1
-            k += 1
-        else:
-            add(c)
-            k += 1
-    if word is not None:
-        words.append(word)
-    return words
-
-
-def link_commands(statement, rules, top):
-    """The commands of a statement's line as the shell runs them, each as
-    (its words, whether it is one of the target's own steps before or after
-    the link: PRE_LINK, POST_BUILD, its custom commands), the response file
-    read in."""
-    rule, outs, ins, bindings = statement
-
-    def var(name):
-        if name in ("in", "out"):
-            return " ".join(shlex.quote(p) for p in (ins if name == "in" else outs))
-        if name in bindings:
-            value = ninja_expand(bindings[name], lambda n: top.get(n, ""))
-            return f" {STEP_START} {value} {STEP_END} " if name in ("PRE_LINK", "POST_BUILD") else value
-        if name in rules.get(rule, {}):
-            return ninja_expand(rules[rule][name], var)
-        return top.get(name, "")
-
-    words = shell_words(var("command"))
-    if "rspfile" in rules.get(rule, {}):
-        at = words.index("@" + var("rspfile")) if "@" + var("rspfile") in words else len(words)
-        words[at:at + 1] = shlex.split(var("rspfile_content"))
-    commands, command, step = [], [], 0
-    for w in words + [Operator(";")]:
-        if not isinstance(w, Operator):
-            command.append(w)
-            continue
-        if command:
-            commands.append((command, step > 0))
-        command = []
-        step += (w == STEP_START) - (w == STEP_END)
-    return commands
-
-
-def flag_values(words, flag):
-    """The values of a flag on a command (-Lx, -L x), in the compiler's words and the linker's."""
-    words = [s for w in words for s in (w[4:].split(",") if w.startswith("-Wl,") else [w])]
-    return [words[k + 1] if w == flag and k + 1 < len(words) else w[len(flag):]
-            for k, w in enumerate(words) if w.startswith(flag)]
-
-
-class Links:
-    """A build folder's links, as its build.ninja holds them: for each target
-    of a folder, the words of its link command."""
-
-    def __init__(self, tree, build):
-        self.tree, self.build = tree, build
-        statements, rules, top = read_ninja(build)
-        self.objects = {}  # object -> its source
-        self.made = {}  # file a link makes -> (target, folder, kind)
-        self.links = []  # (target, folder, kind, its commands (link_commands), its outputs)
-        self.package_dirs, self.package_files = {}, {}
-        packages = []
-        cache = os.path.join(build, "CMakeCache.txt")
-        with open(cache if os.path.isfile(cache) else os.devnull, encoding="utf-8", errors="replace") as f:
-            cache = dict(re.findall(r"^(CMAKE_\w+):\w+=(.*)$", f.read(), re.M))
-        # A compiler given by name on a configure over an existing cache stays a
-        # bare name there; ninja's lines hold the path it stands for.
-        self.programs = {p for k in ("CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "CMAKE_AR", "CMAKE_RANLIB",
-                                     "CMAKE_LINKER") if cache.get(k) for p in (cache[k], shutil.which(cache[k]))}
-        self.cmake, self.ar = cache.get("CMAKE_COMMAND"), cache.get("CMAKE_AR")
-        for st in statements:
-            rule, outs, ins, bindings = st
-            path = self.path
-            where = bindings.get("OBJECT_DIR") or os.path.dirname(outs[0] if outs else "")
-            head, sep, tail = ("/" + where).partition("/CMakeFiles/")
-            target, folder = tail.split("/", 1)[0][:-4], head.strip("/")
-            if COMPILE_RULE.search(rule) and ins:
-                for o in outs:
-                    self.objects[path(o)] = path(ins[0])
-                if target.startswith("layer_package_"):
-                    dirs = [d for f in ("-isystem", "-I") for d in flag_values(shlex.split(bindings.get("INCLUDES", "")), f)]
-                    self.package_dirs.setdefault(target[14:], set()).update(realpath(path(d)) for d in dirs)
-            kind = LINK_RULE.search(rule)
-            if kind and sep:
-                for o in outs:
-                    self.made[path(o)] = (target, folder, kind.group(1))
-                commands = link_commands(st, rules, top)
-                if target.startswith("layer_package_") and not folder:
-                    packages.append((target[14:], commands))
-                else:
-                    self.links.append((target, folder, kind.group(1), commands, {path(o) for o in outs}))
-        for package, commands in packages:
-            for words, step in commands:
-                for w in words[words.index("-o") + 2:] if "-o" in words and not step else []:
-                    file = self.library(w, words)
-                    if file and realpath(file) not in self.objects:
-                        self.package_files[realpath(file)] = package
-
-    def path(self, p):
-        return os.path.normpath(os.path.join(self.build, p))
-
-    @functools.lru_cache(maxsize=None)
-    def search_dirs(self, program):
-        """Where the toolchain looks for a library (-lX) that no -L names."""
-        try:
-            out = subprocess.run([program, "-print-search-dirs"], capture_output=True, text=True).stdout
-        except OSError:
-            return []
-        found = re.search(r"^libraries: =?(.*)$", out, re.M)
-        return found.group(1).split(":") if found else []
-
-    def library(self, word, words):
-        """The file a word of a link line links (a path, or -lX on the search
-        path), or None for one that names no file."""
-        name = word[2:] if word.startswith("-l") else word[10:] if word.startswith("--library=") else None
-        if name is None:
-            return self.path(word) if not word.startswith("-") else None
-        names = [name[1:]] if name.startswith(":") else [f"lib{name}.so", f"lib{name}.a"]
-        first = self.first_program(words)
-        for d in flag_values(words, "-L") + flag_values(words, "--library-path=") + self.search_dirs(first):
-            for n in names:
-                p = self.path(os.path.join(d, n))
-                if p in self.made or isfile(p):
-                    return p
-        return None
-
-    def judge(self, target, folder, kind, commands, outs):
-        """The faults of one link line: each command of it is CMake's own step
-        on what the link makes, or the toolchain's link (not in a step of the
-        target's, run from the build folder) whose every word that names a
-        file or a flag is tied to the folder's row or to the toolchain's own;
-        else it is named."""
-        folder = folder or next((f for f in ALLOWED if target == "layer_probe_" + re.sub(r"\W", "_", f)), "")
-        strict = folder in ALLOWED
-        if not strict and not in_folders(folder or "-", UNRESTRICTED):
-            return [(f"{folder or '.'}/CMakeLists.txt", 0,
-                     f"{target} is built in a folder outside the layer table (cmake/layers.cmake)")]
-        if not strict and not in_folders(folder, ["apps"]):
-            return []
-        uses = {folder, *ALLOWED[folder]} if strict else {f for f in ALLOWED if f != FAKES} | {"apps", *PACKAGES}
-        said, here = [], self.build
-        for seg, step in commands:
-            items = []
-            if seg == [":"] or self.own_step(seg, outs, here):
-                continue
-            if seg[0] == "cd" and len(seg) == 2:  # the folder CMake runs a step in
-                here = os.path.normpath(os.path.join(here, seg[1]))
-                continue
-            shown = " ".join(seg[:3]) + (" …" if len(seg) > 3 else "")
-            if step or seg[0] not in self.programs or realpath(here) != realpath(self.build):
-                why = "a step before or after the link that is not CMake's own on what the link makes" if step else \
-                    f"a link run in {here}, not in the build folder" if seg[0] in self.programs else \
-                    "a command that is neither the toolchain's nor CMake's own step on what the link makes"
-                said.append(f"{target} links through {shown}: {why}")
-                continue
-            it = iter(seg[1 + (seg[0] == self.ar):])  # ar's first word is what it does
-            for w in it:
-                if w in ("-o", "-L"):
-                    next(it, None)
-                elif w == "-Xlinker":
-                    x = next(it, "")
-                    items.append(("-Wl," + x, x))
-                elif self.path(w) not in outs:
-                    items += [(w, sub) for sub in w[4:].split(",")] if w.startswith("-Wl,") else [(w, w)]
-            for n, (word, item) in reversed(list(enumerate(items))):  # a response file, read in
-                if item.startswith("@") and isfile(self.path(item[1:])):
-                    with open(self.path(item[1:]), encoding="utf-8", errors="replace") as f:
-                        items[n:n + 1] = [(word, r) for r in shlex.split(f.read())]
-            value = False
-            for word, item in items:
-                linker = word != item or word.startswith("-Wl,")
-                why = None if value or item.startswith(("-L", "--library-path=")) else \
-                    None if COMPILER_FLAG.match(item) and not linker or LINKER_FLAG.match(item) and linker else \
-                    None if item in LINKER_VALUE and linker else \
-                    "a flag that ties it to nothing of the layer table or the toolchain" \
-                    if item.startswith("-") and not item.startswith(("-l", "--library=")) else \
-                    self.tie(item, seg, uses, strict)
-                value = not value and item in LINKER_VALUE and linker
-                if why:
-                    said.append(f"{target} links {word}: {why}")
-        row = f"only {', '.join(ALLOWED[folder]) or 'itself'}" if strict else "anything but the test fakes"
-        return [(f"{folder}/CMakeLists.txt", 0, f"{s}, outside its layer: {folder} may use {row} (cmake/layers.cmake)")
-                for s in dict.fromkeys(said)]
-
-    def own_step(self, seg, outs, here):
-        """Whether a command (run in `here`) is one of CMake's own steps, as its
-        link rules and a target's steps before and after the link write them,
-        none of which brings code into a link: cmake -E rm -f <what the link
-        makes>, echo <text>, touch <stamps>, copy or copy_if_different <what
-        the link makes>... <a place in the build folder that no link makes nor
-        reads>. A word the shell would expand ($, `) is none of them."""
-        if seg[:2] != [self.cmake, "-E"] or len(seg) < 3 or any("$" in w or "`" in w for w in seg):
-            return False
-        tool, args = seg[2], [os.path.normpath(os.path.join(here, w)) for w in seg[3:]]
-        if tool == "rm":
-            return seg[3:4] == ["-f"] and all(a in outs for a in args[1:])
-        if tool in ("echo", "touch"):
-            return tool == "echo" or bool(args)
-        if tool in ("copy", "copy_if_different") and len(args) > 1:
-            to = args[-1]
-            places = [to] + [os.path.join(to, os.path.basename(a)) for a in args[:-1]]
-            return all(a in outs for a in args[:-1]) and realpath(to).startswith(realpath(self.build) + os.sep) and \
-                not any(q in self.made or q in self.objects or q in outs for p in places for q in (p, realpath(p)))
-        return False
-
-    def toolchain_dir(self, file, words):
-        """Whether a file lies in a folder where the toolchain looks for the
-        libraries that no -L names."""
-        dirs = {realpath(d) for d in self.search_dirs(self.first_program(words))}
-        return os.path.dirname(realpath(file)) in dirs
-
-    def first_program(self, words):
-        return next((w for w in words if os.path.basename(w) in self.programs or w in self.programs), "c++")
-
-    def tie(self, word, words, uses, strict):
-        """Why a file a link names is not the folder's to use, or None."""
-        file = self.library(word, words)
-        if file is None:
-            return "no file on the search path" if strict else None
-        real = realpath(file)
-        if file in self.objects or real in self.objects:
-            source = self.objects.get(file) or self.objects[real]
-            if os.path.basename(source) == PROBE_MAIN and os.path.dirname(source) == realpath(self.build):
-                return None
-            bad = sorted((p for p in self.tree.places(source) if p not in uses), key=str)
-            shown = self.tree.named_path(source) or source
-            return f"the object of {shown}, which lies in {bad[0] or 'no layer folder'}" if bad else None
-        made = self.made.get(file) or self.made.get(real)
-        if made:
-            return None if made[1] in uses else f"{made[0]} ({made[1] or 'the top folder'})"
-        if real in self.package_files:
-            package = self.package_files[real]
-            return None if package in uses else f"{package}'s {real}"
-        if self.tree.project_path(real) is not None:
-            return "a file of the project that no target of the build makes"
-        if SYSTEM_LIB.match(os.path.basename(file)) and self.toolchain_dir(file, words) or not strict:
-            return None
-        return "a file that is no package's of the layer table nor the toolchain's"
-
-
-# The symbols, on the built libraries --------------------------------------
+# What the build made ------------------------------------------------------
 
 # nm's types: a strong definition; a weak one (W, V: inline functions,
 # template instances, hand-made defaults; u: a unique global; C: a common
@@ -1059,14 +712,21 @@ class Links:
 STRONG = set("TDBRGSi")
 SOFT = set("WVuC")
 USE = set("Uwv")
+# The C and C++ runtime's own shared libraries (and the sanitizers'), which
+# any program of the toolchain may need.
+TOOLCHAIN_LIB = re.compile(r"^(?:ld-linux[\w.-]*|lib(?:c|m|mvec|pthread|dl|rt|util|resolv|stdc\+\+|gcc_s|atomic"
+                           r"|asan|ubsan|lsan|tsan))\.so(?:\.[\d.]+)?$")
+
+
+def tool(*args):
+    """What a tool of the toolchain prints about a file (nm, readelf)."""
+    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 
 
 def archive_symbols(archive):
     """(strong, soft, used) global symbols of a static library, by nm."""
-    out = subprocess.run(["nm", "-P", "-g", archive], check=True, capture_output=True,
-                         text=True).stdout
     strong, soft, used = set(), set(), set()
-    for line in out.splitlines():
+    for line in tool("nm", "-P", "-g", archive).splitlines():
         fields = line.split()
         if len(fields) < 2 or line.endswith(":"):
             continue  # an object file's header
@@ -1084,41 +744,239 @@ def demangle(names):
         return list(names)
 
 
-def check_symbols(links):
-    """Each symbol a static library of a layer folder uses (leaves undefined,
-    also weakly, or defines weakly while another library defines it strongly)
-    is defined, among the build's static libraries, only by those its row
-    allows (the strong definers, or the weak ones when none is strong): a weak
-    use or a weak default links in a probe, but shows here."""
-    archives = {name: (folder, f) for f, (name, folder, kind) in sorted(links.made.items()) if kind == "STATIC_LIBRARY"}
-    faults = [(f"{d}/CMakeLists.txt", 0, f"{n} is not built ({f} is missing)")
-              for n, (d, f) in sorted(archives.items()) if not isfile(f)]
-    built = [n for n, (_, f) in sorted(archives.items()) if isfile(f)]
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-        symbols = dict(zip(built, pool.map(lambda n: archive_symbols(archives[n][1]), built)))
-    strong_by, soft_by = {}, {}
-    for name, (strong, soft, _) in symbols.items():
-        for sym in strong:
-            strong_by.setdefault(sym, set()).add(name)
-        for sym in soft:
-            soft_by.setdefault(sym, set()).add(name)
-    for name, (strong, soft, used) in sorted(symbols.items()):
-        folder = archives[name][0]
+def shown(syms):
+    syms = sorted(syms)
+    return ", ".join(demangle(syms[:3])) + (f" and {len(syms) - 3} more" if len(syms) > 3 else "")
+
+
+def archive_members(path):
+    """(name, bytes) of each member of a static library, read as ar writes
+    it (ar t names the same); a member of a thin library has no bytes, and
+    its name is its path. None when the file is no static library."""
+    with open(path, "rb") as f:
+        data = f.read()
+    thin = data.startswith(b"!<thin>\n")
+    if not thin and not data.startswith(b"!<arch>\n"):
+        return None
+    members, names, k, view = [], b"", 8, memoryview(data)
+    while k + 60 <= len(data):
+        name, size = data[k:k + 16].decode(errors="replace").rstrip(), int(data[k + 48:k + 58])
+        k += 60
+        table = name in ("/", "//", "/SYM64/")
+        if name == "//":
+            names = data[k:k + size]
+        elif not table:
+            if re.fullmatch(r"/\d+", name):  # a long name, in the table of names
+                at = int(name[1:])
+                name = names[at:names.find(b"\n", at)].decode(errors="replace")
+            members.append((name.rstrip("/"), None if thin else view[k:k + size]))
+        k += size if table or not thin else 0
+        k += k % 2
+    return members
+
+
+def elf_needs(path):
+    """(the shared libraries a program needs, the folders it finds them in
+    first: its RUNPATH or RPATH), by readelf."""
+    out = tool("readelf", "-d", "-W", path)
+    paths = re.findall(r"\((?:RUNPATH|RPATH)\)\s+Library r(?:un)?path: \[(.*)\]", out)
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", out), \
+        [p.replace("$ORIGIN", os.path.dirname(path)) for ps in paths for p in ps.split(":")]
+
+
+def row(folder):
+    return f"{folder} may use only {', '.join(ALLOWED[folder]) or 'itself'} (cmake/layers.cmake)"
+
+
+class Built:
+    """What a build folder made, whatever recipe made it: for each object
+    the compiler made, the files it read (the build's own dependency record,
+    ninja -t deps: its source first, then every header, forced ones and a
+    launcher's too); the static libraries and their symbols; the layer
+    probes (cmake/quorvant.cmake), what they hold and what they need."""
+
+    def __init__(self, project, build):
+        self.project, self.build = project, build
+        self.reads = {}  # object -> [its source, the headers read]
+        out = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True).stdout
+        reads = []
+        for line in out.splitlines():
+            if line.startswith(" "):
+                reads.append(os.path.normpath(os.path.join(build, line.strip())))
+            elif ": #deps " in line:
+                obj = os.path.normpath(os.path.join(build, line.rpartition(": #deps ")[0]))
+                reads = []
+                if obj.endswith((".o", ".obj")) and isfile(obj):
+                    self.reads[obj] = reads
+        self.reads = {o: r for o, r in self.reads.items() if r}
+        self.files = {}  # a file name -> its paths in the build folder
+        for here, _, names in os.walk(build):
+            for n in names:
+                self.files.setdefault(n, []).append(os.path.join(here, n))
+        self.archives = sorted(p for n, ps in self.files.items() if n.endswith(".a") for p in ps)
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+            self.symbols = dict(zip(self.archives, pool.map(archive_symbols, self.archives)))
+        self.strong_by, self.soft_by = {}, {}
+        for archive, (strong, soft, _) in self.symbols.items():
+            for sym in strong:
+                self.strong_by.setdefault(sym, set()).add(archive)
+            for sym in soft:
+                self.soft_by.setdefault(sym, set()).add(archive)
+
+    def folder(self, path):
+        rel = self.project.project_path(path)
+        return self.project.folder(rel) if rel is not None else None
+
+    def name(self, archive):
+        """A static library by its target's name, and its folder."""
+        name = re.sub(r"^lib|\.a$", "", os.path.basename(archive))
+        return f"{name} ({self.folder(archive) or 'the top folder'})"
+
+    def faults(self, said):
+        if not self.reads:
+            return [(os.path.relpath(self.build, self.project.root), 0,
+                     "the build has no dependency record (ninja -t deps): build it first")]
+        faults = self.read_faults(said)
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+            for more in pool.map(self.archive_faults, self.archives):
+                faults += more
+        return faults + self.probe_faults()
+
+    def read_faults(self, said):
+        """Each file the compiler read for an object of a layer folder's
+        source lies in a folder or a package its row allows. What the
+        includes already named (`said`: (folder, header)) is not named again."""
+        project, faults = self.project, []
+        for source, *headers in self.reads.values():
+            rel = project.project_path(source)
+            src = project.folder(rel) if rel is not None else None
+            for header in headers if src in ALLOWED else []:
+                dst = project.project_path(header)
+                if dst is None:
+                    package = project.package_of(header)
+                    if package and package not in ALLOWED[src] and (src, package) not in said:
+                        faults.append((rel, 0, f'{src} may not use {package} ("{header}"), which the compiler read '
+                                               f'for it (the build\'s dependency record)'))
+                    continue
+                for place in sorted(project.places(header), key=str):
+                    if place != src and place not in ALLOWED[src] and (src, dst) not in said:
+                        where = place or os.path.dirname(project.source_path(dst))
+                        faults.append((rel, 0, f'{src} may not include {where} ("{dst}"), which the compiler read '
+                                               f'for it (the build\'s dependency record)'))
+        return faults
+
+    def archive_faults(self, archive):
+        """Each member of a layer folder's static library is an object the
+        build compiled (its dependency record names it, and the bytes are
+        the same) from a source of a folder the library's folder may use."""
+        folder = self.folder(archive)
         if folder not in ALLOWED:
-            continue
+            return []
+        members = archive_members(archive)
+        if members is None:
+            return [(f"{folder}/CMakeLists.txt", 0, f"{self.name(archive)} is no static library")]
+        faults = []
+        for member, body in members:
+            if body is None:  # a thin library's member, by its path
+                obj = os.path.normpath(os.path.join(os.path.dirname(archive), member))
+                found = obj if obj in self.reads else None
+            else:
+                found = next((o for o in self.files.get(os.path.basename(member), ()) if o in self.reads
+                              and os.path.getsize(o) == len(body) and same_bytes(o, body)), None)
+            if found is None:
+                faults.append((f"{folder}/CMakeLists.txt", 0, f"{self.name(archive)} holds {member}, which is no "
+                                                              "object the build compiled"))
+                continue
+            source = self.reads[found][0]
+            bad = sorted((p for p in self.project.places(source) if p != folder and p not in ALLOWED[folder]), key=str)
+            if bad:
+                faults.append((f"{folder}/CMakeLists.txt", 0,
+                               f"{self.name(archive)} holds {member}, the object of {self.project.project_path(source)}"
+                               f", which lies in {bad[0] or 'no layer folder'}, outside its layer: {row(folder)}"))
+        return faults + self.use_faults(archive, folder)
+
+    def use_faults(self, archive, folder):
+        """Each symbol a static library of a layer folder uses (leaves
+        undefined, also weakly, or defines weakly while another library
+        defines it strongly) is defined, among the build's static libraries,
+        only by those its row allows (the strong definers, or the weak ones
+        when none is strong): a weak use or a weak default links in a probe,
+        but shows here."""
+        strong, soft, used = self.symbols[archive]
         wrong = {}  # library -> the symbols used from it
-        for sym in (used - strong - soft) | {s for s in soft - strong if s in strong_by}:
-            owners = strong_by.get(sym) or soft_by.get(sym, set())
-            if owners and not any(archives[o][0] in (folder, *ALLOWED[folder]) for o in owners):
-                for owner in sorted(owners):
+        for sym in (used - strong - soft) | {s for s in soft - strong if s in self.strong_by}:
+            owners = self.strong_by.get(sym) or self.soft_by.get(sym, set())
+            if owners and not any(self.folder(o) in (folder, *ALLOWED[folder]) for o in owners):
+                for owner in owners:
                     wrong.setdefault(owner, []).append(sym)
-        for owner, syms in sorted(wrong.items()):
-            syms.sort()
-            more = f" and {len(syms) - 3} more" if len(syms) > 3 else ""
-            faults.append((f"{folder}/CMakeLists.txt", 0,
-                           f"{name} uses {', '.join(demangle(syms[:3]))}{more} of {owner} "
-                           f"({archives[owner][0] or 'the top folder'}), outside its layer"))
-    return faults
+        lib = self.name(archive).split(" ")[0]
+        return [(f"{folder}/CMakeLists.txt", 0, f"{lib} uses {shown(syms)} of {self.name(owner)}, outside its layer")
+                for owner, syms in sorted(wrong.items())]
+
+    def program(self, name):
+        return next((p for p in self.files.get(name, ()) if os.access(p, os.X_OK)), None)
+
+    def probe_faults(self):
+        """Each probe the build has (a folder for it in CMakeFiles) is built;
+        it holds no symbol that only libraries of folders outside its
+        row define, and needs only shared libraries of its row's folders and
+        packages, or the toolchain's."""
+        packages = {}  # a package's library, by its name and by its file -> the package
+        for package in sorted(PACKAGES):
+            probe = self.program(f"layer_package_{package}")
+            needs, runpath = elf_needs(probe) if probe else ([], [])
+            for n in (n for n in needs if not TOOLCHAIN_LIB.match(n)):
+                packages.setdefault(n, package)
+                file = next((os.path.join(d, n) for d in runpath if isfile(os.path.join(d, n))), None)
+                packages.setdefault(realpath(file) if file else n, package)
+        faults = []
+        for folder in sorted(ALLOWED):
+            name = "layer_probe_" + re.sub(r"\W", "_", folder)
+            if not os.path.isdir(os.path.join(self.build, "CMakeFiles", name + ".dir")):
+                continue  # the build has no probe of the folder
+            probe, where = self.program(name), f"{folder}/CMakeLists.txt"
+            if probe is None:
+                faults.append((where, 0, f"{name} is not built: build it first"))
+                continue
+            uses = {folder, *ALLOWED[folder]}
+            needs, runpath = elf_needs(probe)
+            for n in needs:
+                why = self.need_fault(n, runpath, uses, packages)
+                if why:
+                    faults.append((where, 0, f"{name} needs {why}, outside its layer: {row(folder)}"))
+            held = {}  # library -> the symbols the probe holds that only it defines
+            for line in tool("nm", "-P", "--defined-only", probe).splitlines():
+                owners = self.strong_by.get(line.split(" ", 1)[0], ())
+                folders = {self.folder(o) for o in owners} - {None}
+                if folders and not folders & uses:
+                    for owner in owners:
+                        held.setdefault(owner, []).append(line.split(" ", 1)[0])
+            faults += [(where, 0, f"{name} holds {shown(syms)} of {self.name(owner)}, outside its layer: {row(folder)}")
+                       for owner, syms in sorted(held.items())]
+        return faults
+
+    def need_fault(self, name, runpath, uses, packages):
+        """Why a shared library a probe needs is not its folder's to use, or
+        None: the build's own by the folder it lies in, a package's by the
+        package, else the toolchain's by its name."""
+        file = next((os.path.join(d, name) for d in runpath if isfile(os.path.join(d, name))), None)
+        if file is None and name not in packages and not TOOLCHAIN_LIB.match(name):
+            file = next(iter(self.files.get(name, ())), None)
+        if file is not None and self.project.project_path(file) is not None:
+            folder = self.folder(file)
+            return None if folder in uses else f"{name} of {folder or 'no layer folder'}"
+        package = packages.get(realpath(file) if file else name)
+        if package:
+            return None if package in uses else f"{name} of {package}"
+        if file is None and TOOLCHAIN_LIB.match(name):
+            return None
+        return f"{name}{' from ' + os.path.dirname(file) if file else ''}, of no package of the layer table nor the " \
+               "toolchain"
+
+
+def same_bytes(path, body):
+    with open(path, "rb") as f:
+        return f.read() == body
 
 
 def check(root, builds):
@@ -1131,13 +989,12 @@ def check(root, builds):
     faults = list(project.faults)
     faults += [(path, 0, f"a configured build inside the sources ({os.path.dirname(path) or '.'})")
                for path in files if os.path.basename(path) == "CMakeCache.txt"]
-    check_includes(project, files, faults)
+    said = set()  # (folder, header or package) that an include named
+    check_includes(project, files, faults, said)
     check_fake_names(root, files, faults)
-    for links in project.links:
-        for link in links.links:
-            faults += [f for f in links.judge(*link) if f not in faults]
-        if links.made:
-            faults += [f for f in check_symbols(links) if f not in faults]
+    for build in project.builds:
+        if os.path.isfile(os.path.join(build, "build.ninja")):
+            faults += [f for f in dict.fromkeys(Built(project, build).faults(said)) if f not in faults]
     return faults
 
 

@@ -10,13 +10,16 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import unittest.mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 
 class Link(str):
     """A file of a tree that is a symbolic link to the path it holds."""
+
+
+class Script(str):
+    """A file of a tree that may be run."""
 
 
 # A tree whose layers hold: every case adds or replaces files in it.
@@ -219,6 +222,8 @@ def write_tree(root, files):
             continue
         with open(os.path.join(root, path), "w") as f:
             f.write(text)
+        if isinstance(text, Script):
+            os.chmod(os.path.join(root, path), 0o755)
 
 
 def write_cache(root, folder, home):
@@ -309,12 +314,13 @@ class CheckLayers(unittest.TestCase):
                               "platform/qt/qt_testo.cpp": "#include <QString>\n",
                               "tests/t2.cpp": "#include <QString>\n"})
             qt = ["-isystem", f"{system}/qt6", "-isystem", f"{system}/qt6/QtCore", "-isystem", f"{system}/altro"]
-            build = configure(root, {p: qt for p in ("platform/runtime/testo.cpp", "platform/qt/qt_testo.cpp",
-                                                     "tests/t2.cpp")})
-            with open(os.path.join(build, "build.ninja"), "w") as f:
-                for package, dirs in (("Qt6", "qt6/QtCore -isystem $SYS/qt6"), ("Altro", "altro")):
-                    f.write(f"build CMakeFiles/layer_package_{package}.dir/m.cpp.o: CXX_COMPILER__layer_package_"
-                            f"{package}_Debug m.cpp\n  INCLUDES = -isystem $SYS/{dirs}\n".replace("$SYS", system))
+            # The packages' headers are where their programs' compile commands find them.
+            packages = {"qt.cpp": ["-isystem", f"{system}/qt6/QtCore", "-isystem", f"{system}/qt6"],
+                        "altro.cpp": ["-isystem", f"{system}/altro"]}
+            build = configure(root, {**{p: qt for p in ("platform/runtime/testo.cpp", "platform/qt/qt_testo.cpp",
+                                                        "tests/t2.cpp")}, **packages},
+                              compiled=[("qt.cpp", "CMakeFiles/layer_package_Qt6.dir/m.cpp.o"),
+                                        ("altro.cpp", "CMakeFiles/layer_package_Altro.dir/m.cpp.o")])
             found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
             self.assertEqual(found, [
                 f'platform/runtime/testo.cpp:2: platform/runtime may not use Qt6 ("{system}/qt6/QtCore/QString")',
@@ -478,446 +484,254 @@ LINK_CASES = [
       ("calc/engine", "q_engine", "c"): "int contatore;\nint conta(void) { return contatore; }\n"},
      ["calc/engine/CMakeLists.txt:0: q_engine uses contatore of q_tape (calc/tape)"]),
 ]
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
 
 
-def symbols(root, build="build"):
-    build = os.path.join(root, build)
-    return [f"{p}:{n}: {m}" for p, n, m in
-            check_layers.check_symbols(check_layers.Links(check_layers.Tree(root, [build]), build))]
+def ninja_build(root, sources, build="build"):
+    """Each source compiled by ninja (with its dependency record) into its
+    library, in the layout of a CMake build folder (<folder>/lib<name>.a).
+    A key with "c" adds an object compiled as C, with common symbols."""
+    out = os.path.join(root, build)
+    rules = [f"rule cc\n  command = {compiler()} $lang -O0 -MD -MF $out.d -c $in -o $out\n  depfile = $out.d\n"
+             "  deps = gcc\nrule ar\n  command = rm -f $out && ar qc $out $in\n"]
+    archives = {}
+    for (folder, name, *c), text in sources.items():
+        source = f"{folder}/{name}.{'c' if c else 'cpp'}"
+        write_tree(out, {source: text})
+        obj = f"{folder}/CMakeFiles/{name}.dir/{os.path.basename(source)}.o"
+        rules.append(f"build {obj}: cc {source}\n  lang = {'-x c -fcommon' if c else '-std=c++17'}\n")
+        archives.setdefault(f"{folder}/lib{name}.a", []).append(obj)
+    rules += [f"build {a}: ar {' '.join(objs)}\n" for a, objs in archives.items()]
+    write_tree(out, {"build.ninja": "".join(rules), "compile_commands.json": "[]"})
+    subprocess.run(["ninja", "-C", out], check=True, capture_output=True)
+    return out
+
+
+def check_line(root, *builds):
+    """The check's exit status and what it prints, on build folders of root."""
+    run = subprocess.run([sys.executable, SCRIPT, *[a for b in builds for a in ("--build", b)], root],
+                         capture_output=True, text=True)
+    return run.returncode, run.stdout
 
 
 class CheckSymbols(unittest.TestCase):
-    def build(self, root, sources, build="build"):
-        """Each source compiled into its library, and a build.ninja that
-        names every library of the build folder, as CMake's does."""
-        cxx = compiler()
-        if cxx is None or not shutil.which("nm") or not shutil.which("ar"):
-            self.skipTest("no C++ compiler, nm or ar")
-        def one(item):
-            (folder, name, *c), text = item
-            out = os.path.join(root, build, folder)
-            os.makedirs(out, exist_ok=True)
-            src = os.path.join(out, name + (".c" if c else ".cpp"))
-            with open(src, "w") as f:
-                f.write(text)
-            lang = ["-x", "c", "-fcommon"] if c else ["-std=c++17"]
-            subprocess.run([cxx, *lang, "-O0", "-c", src, "-o", src + ".o"], check=True)
-            return os.path.join(out, f"lib{name}.a"), src + ".o"
-
-        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-            for archive, obj in pool.map(one, sources.items()):
-                subprocess.run(["ar", "rcs", archive, obj], check=True)
-        with open(os.path.join(root, build, "build.ninja"), "a") as f:
-            for (folder, name, *_) in sources:
-                f.write(f"build {folder}/lib{name}.a: CXX_STATIC_LIBRARY_LINKER__{name}_Debug {folder}/{name}.cpp.o\n"
-                        f"  OBJECT_DIR = {folder}/CMakeFiles/{name}.dir\n")
-        with open(os.path.join(root, build, "compile_commands.json"), "w") as f:
-            f.write("[]")
+    def setUp(self):
+        if compiler() is None or not all(map(shutil.which, ("ninja", "nm", "ar"))):
+            self.skipTest("no C++ compiler, ninja, nm or ar")
 
     def test_cases(self):
-        for name, sources, expected in LINK_CASES:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+        def one(case):
+            with tempfile.TemporaryDirectory() as root:
                 write_tree(root, BASE)
-                self.build(root, {**LINK_SOURCES, **sources})
-                found = symbols(root)
+                build = ninja_build(root, {**LINK_SOURCES, **case[1]})
+                return [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+            results = list(pool.map(one, LINK_CASES))
+        for (name, _, expected), found in zip(LINK_CASES, results):
+            with self.subTest(name):
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
 
-    def test_a_library_not_built(self):
+    def test_what_the_build_has_not_made(self):
+        """A build with no dependency record, and a probe the build has and
+        has not made, are named: the check judges what was built."""
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, BASE)
-            self.build(root, LINK_SOURCES)
-            os.remove(os.path.join(root, "build/calc/formula/libq_formula.a"))
-            found = symbols(root)
-            self.assertEqual(len(found), 1, found)
-            self.assertTrue(found[0].startswith("calc/formula/CMakeLists.txt:0: q_formula is not built"), found)
-
-    def test_the_command_line(self):
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, BASE)
-            self.build(root, LINK_SOURCES)
-            build = os.path.join(root, "build")
-            run = subprocess.run([sys.executable, script, "--build", build, root],
-                                 capture_output=True, text=True)
-            self.assertEqual((run.returncode, run.stdout), (0, ""))
-            self.build(root, {("calc/engine", "q_engine"): LINK_CASES[2][1][("calc/engine", "q_engine")]})
-            run = subprocess.run([sys.executable, script, "--build", build, root],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1)
-            self.assertEqual(run.stdout,
-                             "calc/engine/CMakeLists.txt:0: q_engine uses app::registra() of q_calc "
-                             "(apps), outside its layer\n"
-                             "calc/engine/CMakeLists.txt:0: q_engine uses calc::tape::righe of q_tape "
-                             "(calc/tape), outside its layer\n")
+            build = ninja_build(root, LINK_SOURCES)
+            os.makedirs(os.path.join(build, "CMakeFiles/layer_probe_calc_tape.dir"))
+            self.assertEqual(check_line(root, build), (1, "calc/tape/CMakeLists.txt:0: layer_probe_calc_tape is not "
+                                                          "built: build it first\n"))
+            os.remove(os.path.join(build, ".ninja_deps"))
+            self.assertEqual(check_line(root, build), (1, "build:0: the build has no dependency record (ninja -t "
+                                                          "deps): build it first\n"))
 
     def test_every_build_folder_is_read(self):
         """A call upwards that only the Debug build compiles fails when both
         build folders are read, as CI gives them."""
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, BASE)
-            self.build(root, LINK_SOURCES)
-            self.build(root, {**LINK_SOURCES, **LINK_CASES[1][1]}, "build-asan")
-            gcc, asan = os.path.join(root, "build"), os.path.join(root, "build-asan")
-            run = subprocess.run([sys.executable, script, "--build", gcc, root], capture_output=True, text=True)
-            self.assertEqual((run.returncode, run.stdout), (0, ""))
-            run = subprocess.run([sys.executable, script, "--build", gcc, "--build", asan, root],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1)
-            self.assertEqual(run.stdout, "calc/tape/CMakeLists.txt:0: q_tape uses calc::formula::valuta(int) of "
-                                         "q_formula (calc/formula), outside its layer\n")
+            gcc = ninja_build(root, LINK_SOURCES)
+            asan = ninja_build(root, {**LINK_SOURCES, **LINK_CASES[1][1]}, "build-asan")
+            self.assertEqual(check_line(root, gcc), (0, ""))
+            self.assertEqual(check_line(root, gcc, asan), (1, "calc/tape/CMakeLists.txt:0: q_tape uses "
+                             "calc::formula::valuta(int) of q_formula (calc/formula), outside its layer\n"))
 
 
-# The links, as the linker takes them: a small CMake project with the
-# project's own CMake code (cmake/), configured, its build.ninja judged, and
-# the probes a case names built.
+# What the build made: a small CMake project with the project's own CMake
+# code (cmake/), written once, and built once per plant (PLANT=<name>, or a
+# launcher or compiler given at configure) into a build folder of its own;
+# the project's files are lawful as sources, so only the build shows a plant.
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-PROBE_TREE = {
+FORMULA = "namespace calc::formula { int valuta(int x); }\nint prova() { return calc::formula::valuta(1); }\n"
+BUILT_TREE = {
     "CMakeLists.txt":
         "cmake_minimum_required(VERSION 3.22)\nproject(Prova CXX)\nset(CMAKE_FIND_PACKAGE_TARGETS_GLOBAL ON)\n"
-        "include(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
-        "foreach(d platform/runtime platform/services platform/services/fakes calc/engine calc/tape calc/formula apps)\n"
-        "  add_subdirectory(${d})\nendforeach()\nquorvant_layer_probes()\n",
-    "platform/runtime/CMakeLists.txt": "quorvant_library(q_runtime)\n",
+        "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\nfind_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
+        "foreach(d platform/runtime platform/services platform/services/fakes platform/qt calc/engine calc/tape "
+        "calc/formula apps)\n  add_subdirectory(${d})\nendforeach()\nquorvant_layer_probes()\n",
+    # A compile launcher: a compile of platform/runtime gets the header $1 forced in.
+    "forza.sh": Script('#!/bin/sh\nh="$(dirname "$0")/$1"\nshift\n'
+                       'case "$*" in */platform/runtime/*) exec "$@" -include "$h" ;; esac\nexec "$@"\n'),
+    "platform/runtime/CMakeLists.txt":
+        "quorvant_library(q_runtime)\n"
+        'if(PLANT MATCHES "planted|given")\n  target_sources(q_runtime PRIVATE forzato.cc)\nendif()\n'
+        'if(PLANT STREQUAL "given")\n  target_sources(q_runtime PRIVATE qt.cc)\nendif()\n'
+        'if(PLANT STREQUAL "planted")\n'
+        '  set_property(DIRECTORY PROPERTY RULE_LAUNCH_COMPILE "${PROJECT_SOURCE_DIR}/forza.sh calc/formula/f.h")\n'
+        "  add_custom_target(aggiunge ALL COMMAND ${CMAKE_AR} q $<TARGET_FILE:q_runtime> "
+        "${CMAKE_BINARY_DIR}/platform/services/CMakeFiles/q_services.dir/s.cpp.o)\n"
+        "  add_dependencies(aggiunge q_runtime q_services)\n"
+        "  target_sources(q_runtime PRIVATE condivisa.cc)\n  target_link_libraries(q_runtime PUBLIC q_services_sh)\n"
+        'elseif(PLANT STREQUAL "lawful")\n'
+        "  target_link_libraries(q_runtime PUBLIC -static-libstdc++ -static-libgcc)\nendif()\n",
     "platform/runtime/r.cpp": LINK_SOURCES[("platform/runtime", "q_runtime")],
-    "platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n",
+    # The formulas' names, used with no include: only a forced header gives them.
+    "platform/runtime/forzato.cc": "int forzato() { return calc::formula::K; }\n",
+    # A function of Qt's core library, declared by hand: only a link that Qt
+    # is given to builds.
+    "platform/runtime/qt.cc": "extern \"C\" const char* qVersion() noexcept;\nchar versione() { return *qVersion(); }\n",
+    # A header of platform/runtime that leads to the formulas'.
+    "platform/runtime/guida.h": Link("../../calc/formula/f.h"),
+    "platform/services/CMakeLists.txt":
+        "quorvant_library(q_services DEPS q_runtime)\n"
+        'if(PLANT STREQUAL "planted")\n  add_library(q_services_sh SHARED sh.cc)\n'
+        'elseif(PLANT STREQUAL "lawful")\n  target_link_libraries(q_services PUBLIC -Wl,--exclude-libs,ALL)\nendif()\n',
     "platform/services/s.cpp": LINK_SOURCES[("platform/services", "q_services")],
+    "platform/services/sh.cc": "int condivisa() { return 1; }\n",
+    "platform/runtime/condivisa.cc": "int condivisa();\nint usa_condivisa() { return condivisa(); }\n",
     "platform/services/fakes/CMakeLists.txt": "quorvant_library(q_services_fakes DEPS q_services)\n",
     "platform/services/fakes/f.cpp": LINK_SOURCES[("platform/services/fakes", "q_services_fakes")],
-    "calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n",
+    "platform/qt/CMakeLists.txt": "quorvant_library(q_qt DEPS q_runtime Qt6::Core)\n",
+    "platform/qt/q.cpp": "int finestra() { return 0; }\n",
+    "calc/engine/CMakeLists.txt":
+        "quorvant_library(q_engine DEPS q_runtime)\n"
+        'if(PLANT STREQUAL "planted")\n'
+        "  target_sources(q_engine PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n"
+        'elseif(PLANT STREQUAL "lawful")\n'
+        "  add_library(q_engine_extra STATIC extra.cc)\n  add_library(q_engine_due STATIC due.cc)\n"
+        "  target_link_libraries(q_engine_due PRIVATE q_runtime)\n"
+        '  target_link_libraries(q_engine PRIVATE "$<LINK_GROUP:RESCAN,q_engine_extra,q_engine_due>")\nendif()\n',
     "calc/engine/e.cpp": "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
-    "calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n",
+    "calc/engine/extra.cc": "int due(int);\nint extra() { return due(2); }\n",
+    "calc/engine/due.cc": "namespace rt { int giro(int); }\nint extra();\nint due(int x) { return x ? rt::giro(x) : extra(); }\n",
+    "calc/tape/CMakeLists.txt":
+        "quorvant_library(q_tape DEPS q_engine)\n"
+        'if(PLANT STREQUAL "planted")\n'
+        '  target_link_libraries(q_tape PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,q_formula_parti>")\n'
+        'elseif(PLANT STREQUAL "lawful")\n  target_link_libraries(q_tape PUBLIC -fuse-ld=gold)\nendif()\n',
     "calc/tape/t.cpp": LINK_SOURCES[("calc/tape", "q_tape")],
-    "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n",
-    "calc/formula/f.cpp":
-        "namespace calc::tape { int scrivi(int); }\n"
-        "namespace calc::formula { int valuta(int x) { return tape::scrivi(x); } }\n",
-    "apps/CMakeLists.txt": "add_library(q_calc STATIC a.cpp)\ntarget_link_libraries(q_calc PUBLIC q_formula)\n",
-    "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
-}
-CALLS_FORMULA = "namespace calc::formula { int valuta(int); }\nint prova() { return calc::formula::valuta(1); }\n"
-WITH_QT = {"CMakeLists.txt": PROBE_TREE["CMakeLists.txt"].replace(
-    "include(cmake/quorvant.cmake)", "find_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)")}
-
-
-def debug_link(entry):
-    """The tape's files for a call made in Debug only, linked by `entry`."""
-    return {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
-                                        f"target_link_libraries(q_tape PRIVATE {entry})\n",
-            "calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"}
-
-
-def runtime_links(*entries):
-    """platform/runtime's library linked with `entries`."""
-    return {"platform/runtime/CMakeLists.txt":
-            f"quorvant_library(q_runtime)\ntarget_link_libraries(q_runtime PUBLIC {' '.join(entries)})\n"}
-
-
-# A function of the formulas that calls nothing above the engine, and the
-# engine's call of it.
-UPPER_SOURCE = {
+    # Includes the compiler skips.
+    "calc/tape/saltati.cpp": '#if (0)\n#include "calc/formula/f.h"\n#endif\n#if false\n#include "calc/formula/f.h"\n'
+                             "#endif\n",
+    "calc/formula/CMakeLists.txt":
+        "quorvant_library(q_formula DEPS q_tape)\n"
+        'if(PLANT STREQUAL "planted")\n  add_library(q_formula_parti STATIC parti.cc)\n'
+        'elseif(PLANT STREQUAL "lawful")\n  target_link_libraries(q_formula PUBLIC -Wl,-Bsymbolic)\n'
+        "  add_custom_command(TARGET q_formula POST_BUILD COMMAND ${CMAKE_COMMAND} -E make_directory "
+        "${CMAKE_CURRENT_BINARY_DIR}/copie)\nendif()\n",
+    "calc/formula/f.h": "#pragma once\nnamespace calc::formula { constexpr int K = 2; }\n",
+    "calc/formula/f.cpp": '#include "calc/formula/f.h"\n'
+                          "namespace calc::tape { int scrivi(int); }\n"
+                          "namespace calc::formula { int valuta(int x) { return tape::scrivi(x) + K; } }\n",
+    "calc/formula/parti.cc": "namespace calc::formula { int parte(int x) { return x; } }\n",
     "calc/formula/f2.cpp": "namespace calc::formula { int doppio(int x) { return 2 * x; } }\n",
-    "calc/engine/e2.cpp": "namespace calc::formula { int doppio(int); }\nint prova() { return calc::formula::doppio(1); }\n",
+    "apps/CMakeLists.txt":
+        "add_library(q_calc STATIC a.cpp)\ntarget_link_libraries(q_calc PUBLIC q_formula)\n"
+        "add_executable(quorvant m.cpp)\ntarget_link_libraries(quorvant q_calc)\n"
+        'if(PLANT STREQUAL "lawful")\n  target_link_options(quorvant PRIVATE -static-libstdc++ -static-libgcc)\nendif()\n',
+    "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
+    "apps/m.cpp": "int main() {}\n",
 }
-PARTI = {"calc/formula/CMakeLists.txt":
-         "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti OBJECT parti.cc)\n",
-         "calc/formula/parti.cc": "namespace calc::formula { int valuta(int x) { return x; } }\n"}
-OUTSIDE = ", outside its layer: "
-# A launcher of the links (it times them), and what the check says of a link it runs.
-LAUNCHER = 'RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E time"'
-UNREAD = " -E time …: a command that is neither the toolchain's nor CMake's own step on what the link makes"
-
-# (name, files added or replaced, configuration, probes built, what is said:
-# the faults of the links, each "target links word: why" ("{build}" stands
-# for the build folder), or (probe, the symbol its link misses)).
-LINK_TRY_CASES = [
-    ("layers that hold, in every folder's probe", {}, "Debug",
-     ["layer_probe_platform_runtime", "layer_probe_calc_engine", "layer_probe_calc_tape",
-      "layer_probe_calc_formula"], []),
-    ("links within the row, and the toolchain's own",
-     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
-                                  "target_link_libraries(q_tape PUBLIC q_engine q_runtime ${CMAKE_DL_LIBS} -lm "
-                                  "-lresolv -pthread -Wl,--as-needed)\n"}, "Debug", ["layer_probe_calc_tape"], []),
-    ("a library of the folder that another one links whole, and steps before and after a link",
-     {"calc/engine/CMakeLists.txt":
-          "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_extra STATIC extra.cc)\n"
-          "target_link_libraries(q_engine_extra PRIVATE q_runtime)\n"
-          "target_link_libraries(q_engine PRIVATE \"$<LINK_LIBRARY:WHOLE_ARCHIVE,q_engine_extra>\")\n"
-          "add_custom_command(TARGET q_engine PRE_LINK COMMAND ${CMAKE_COMMAND} -E echo prima\n"
-          "                  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/prima.stamp)\n"
-          "add_custom_command(TARGET q_engine POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n"
-          "add_custom_command(TARGET q_engine POST_BUILD\n"
-          "                  COMMAND ${CMAKE_COMMAND} -E copy_if_different libq_engine.a copia/libq_engine.a\n"
-          "                  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:q_engine> ${CMAKE_BINARY_DIR}/copia.a\n"
-          "                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)\n",
-      "calc/engine/extra.cc": "namespace rt { int giro(int); }\nint extra() { return rt::giro(2); }\n",
-      "apps/CMakeLists.txt":
-          PROBE_TREE["apps/CMakeLists.txt"] + "add_executable(quorvant m.cpp)\ntarget_link_libraries(quorvant q_calc)\n"
-          "add_custom_command(TARGET quorvant POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo dopo)\n",
-      "apps/m.cpp": "int main() {}\n"},
-     "Debug", ["layer_probe_calc_engine", "layer_probe_calc_tape", "quorvant"], []),
-    # A step before or after a link runs CMake's own commands on what the link
-    # makes, or it is refused by name.
-    ("steps before and after the links that archive, link or copy in code of their own",
-     {"platform/runtime/CMakeLists.txt":
-          "quorvant_library(q_runtime)\n"
-          "add_custom_command(TARGET q_runtime POST_BUILD COMMAND ${CMAKE_AR} q $<TARGET_FILE:q_runtime> "
-          "${CMAKE_BINARY_DIR}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o)\n"
-          "add_custom_command(TARGET q_runtime PRE_LINK COMMAND ${CMAKE_CXX_COMPILER} -shared -o "
-          "${CMAKE_CURRENT_BINARY_DIR}/libaltro.so -lQt6Core)\n",
-      "calc/engine/CMakeLists.txt":
-          "quorvant_library(q_engine DEPS q_runtime)\n"
-          "add_custom_command(TARGET q_engine POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy "
-          "${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a $<TARGET_FILE:q_engine>)\n",
-      "calc/formula/CMakeLists.txt":
-          "quorvant_library(q_formula DEPS q_tape)\n"
-          "add_custom_command(TARGET q_formula POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different "
-          "$<TARGET_FILE:q_formula> ${CMAKE_BINARY_DIR}/platform/runtime/libq_runtime.a)\n",
-      "calc/tape/CMakeLists.txt":
-          "quorvant_library(q_tape DEPS q_engine)\n"
-          "add_custom_command(TARGET q_tape PRE_LINK COMMAND ${CMAKE_COMMAND} -E create_symlink "
-          "${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a ${CMAKE_CURRENT_BINARY_DIR}/libq_tape.a)\n"
-          "add_custom_command(TARGET q_tape POST_BUILD COMMAND ${CMAKE_COMMAND} -E echo fatto || ${CMAKE_AR} q "
-          "$<TARGET_FILE:q_tape> ${CMAKE_BINARY_DIR}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o)\n"},
-     "Debug", [],
-     ["q_runtime links through ", "ar q {build}/platform/runtime/libq_runtime.a …: a step before or after the link",
-      " -shared -o …: a step before or after the link",
-      "q_engine links through ", " -E copy …: a step", "q_formula links through ", " -E copy_if_different …: a step",
-      "q_tape links through ", " -E create_symlink …: a step", "ar q {build}/calc/tape/libq_tape.a …: a step"]),
-    ("an upper shared library linked by its path through the linker",
-     {"platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
-                                          "add_library(q_services_sh SHARED s.cpp)\n",
-      **runtime_links("-Wl,${CMAKE_BINARY_DIR}/platform/services/libq_services_sh.so")}, "Debug", [],
-     ["layer_probe_platform_runtime links -Wl,{build}/platform/services/libq_services_sh.so: "
-      "q_services_sh (platform/services)"]),
-    ("an upper object linked by its path through the linker",
-     runtime_links("-Wl,${CMAKE_BINARY_DIR}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o"), "Debug", [],
-     [" links -Wl,{build}/calc/formula/CMakeFiles/q_formula.dir/f.cpp.o: "
-      "the object of calc/formula/f.cpp, which lies in calc/formula"]),
-    ("a second library of a lower folder that links the upper archive through the linker",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_due STATIC e2.cc)\n"
-                                    "target_link_libraries(q_engine_due PUBLIC "
-                                    "-Wl,${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a)\n",
-      "calc/engine/e2.cc": CALLS_FORMULA}, "Debug", [],
-     ["layer_probe_calc_engine links -Wl,{build}/calc/formula/libq_formula.a: q_formula (calc/formula)"]),
-    ("Qt linked from platform/runtime by its name on the search path, for the compiler and for the linker",
-     {**WITH_QT, **runtime_links("-lQt6Core", "-Wl,-lQt6Core")}, "Debug", [],
-     [" links -lQt6Core: Qt6's", " links -Wl,-lQt6Core: Qt6's"]),
-    # A command the check cannot read as a link is refused, whatever it hides.
-    ("a launcher on every link, hiding Qt and an upper shared library linked from platform/runtime",
-     {**WITH_QT, "CMakeLists.txt": WITH_QT["CMakeLists.txt"].replace(
-         "include(cmake/quorvant.cmake)", f"set_property(GLOBAL PROPERTY {LAUNCHER})\ninclude(cmake/quorvant.cmake)"),
-      "platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
-                                          "add_library(q_services_sh SHARED s.cpp)\n",
-      **runtime_links("-lQt6Core", "${CMAKE_BINARY_DIR}/platform/services/libq_services_sh.so")}, "Debug", [],
-     ["layer_probe_platform_runtime links through ", "q_runtime links through ", "q_services_sh links through ",
-      UNREAD]),
-    ("a launcher on one lower shared library that takes an upper library in",
-     {"platform/services/CMakeLists.txt": "quorvant_library(q_services DEPS q_runtime)\n"
-                                          "add_library(q_services_sh SHARED s.cpp sh.cc)\n"
-                                          "target_link_libraries(q_services_sh PRIVATE q_formula)\n"
-                                          f"set_property(TARGET q_services_sh PROPERTY {LAUNCHER})\n",
-      "platform/services/sh.cc": CALLS_FORMULA}, "Debug", [],
-     ["q_services_sh links through ", UNREAD]),
-    # CMake links a library without a soname by its folder and name.
-    ("a C runtime library's name on a file where the toolchain does not look, by its path and by -L",
-     {"{outside}/libresolv.so": "", **runtime_links("{outside}/libresolv.so", "-L{outside}", "-lresolv")}, "Debug", [],
-     ["layer_probe_platform_runtime links -lresolv: a file that is no package's",
-      " links -lresolv: a file that is no package's"]),
-    ("Qt used and linked in platform/runtime",
-     {**WITH_QT, **runtime_links("Qt6::Core")}, "RelWithDebInfo", [],
-     ["libQt6Core.so"]),
-    ("a link the check cannot tie: a flag of the linker, a file outside, a response file",
-     {**runtime_links("-Wl,--start-group", "-Wl,--defsym=calc_formula=0", "/etc/hostname", "-fuse-ld=gold",
-                      "-lnessuna_libreria", "-Wl,@${CMAKE_BINARY_DIR}/parti.rsp"),
-      "calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\n"
-                                     "file(WRITE ${CMAKE_BINARY_DIR}/parti.rsp ${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a)\n"},
-     "Debug", [],
-     [" links -Wl,--start-group: a flag", " links -Wl,--defsym=calc_formula=0: a flag",
-      " links /etc/hostname: a file that is no package's", " links -fuse-ld=gold: a flag",
-      " links -lnessuna_libreria: no file on the search path",
-      " links -Wl,@{build}/parti.rsp: q_formula (calc/formula)"]),
-    ("a library linked upwards past its row, by its name and from another folder",
-     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\ntarget_link_libraries(q_tape PUBLIC q_formula)\n",
-      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] + "target_link_libraries(q_engine PRIVATE q_tape)\n"},
-     "Debug", [],
-     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)",
-      "layer_probe_calc_engine links calc/tape/libq_tape.a: q_tape (calc/tape)",
-      "layer_probe_calc_engine links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
-    ("the test fakes linked by a production library and by a program",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime q_services_fakes)\n",
-      "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
-                             "add_executable(quorvant a.cpp m.cpp)\ntarget_link_libraries(quorvant q_services_fakes)\n",
-      "apps/m.cpp": "int main() {}\n"}, "Debug", [],
-     [" links platform/services/fakes/libq_services_fakes.a: q_services_fakes (platform/services/fakes)",
-      "quorvant links platform/services/fakes/libq_services_fakes.a: q_services_fakes"]),
-    ("a link group with rescan",
-     debug_link('"$<LINK_GROUP:RESCAN,q_engine,q_runtime>"'), "Debug", [],
-     [" links -Wl,--start-group: a flag", " links -Wl,--end-group: a flag"]),
-    ("an object library of an upper folder linked into a lower one",
-     {**PARTI, **debug_link("q_formula_parti")}, "RelWithDebInfo", [],
-     ["q_tape links calc/formula/CMakeFiles/q_formula_parti.dir/parti.cc.o: the object of calc/formula/parti.cc"]),
-    ("an upper folder's objects given to a lower library as sources",
-     {**PARTI, "apps/CMakeLists.txt": PROBE_TREE["apps/CMakeLists.txt"] +
-                                      "target_sources(q_engine PRIVATE $<TARGET_OBJECTS:q_formula_parti>)\n",
-      "calc/engine/e2.cpp": CALLS_FORMULA}, "RelWithDebInfo", [],
-     ["q_engine links calc/formula/CMakeFiles/q_formula_parti.dir/parti.cc.o: the object of calc/formula/parti.cc"]),
-    ("a second library of a lower folder whose code calls upwards",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_extra STATIC extra.cc)\n",
-      "calc/engine/extra.cc": CALLS_FORMULA},
-     "RelWithDebInfo", ["layer_probe_calc_engine"], ("layer_probe_calc_engine", "calc::formula::valuta(int)")),
-    ("a call made in Debug only, with its link in Debug only",
-     debug_link("$<$<CONFIG:Debug>:q_formula>"), "Debug", [],
-     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
-    ("a call made in Debug only, linked through the programs",
-     {"calc/tape/t2.cpp": "#ifndef NDEBUG\n" + CALLS_FORMULA + "#endif\n"},
-     "Debug", ["layer_probe_calc_tape"], ("layer_probe_calc_tape", "calc::formula::valuta(int)")),
-    # A link in Debug only, by any name for the upper library.
-    ("a call made in Debug only, with its link through an alias in Debug only",
-     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\nadd_library(quorvant::formula ALIAS q_formula)\n",
-      **debug_link("$<$<CONFIG:Debug>:quorvant::formula>")}, "Debug", [],
-     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
-    ("a call made in Debug only, with its link through the archive of an alias in Debug only",
-     {"calc/formula/CMakeLists.txt": "quorvant_library(q_formula DEPS q_tape)\nadd_library(q_formula_parti STATIC parti.cc)\n"
-                                     "add_library(quorvant::parti ALIAS q_formula_parti)\n",
-      "calc/formula/parti.cc": PARTI["calc/formula/parti.cc"],
-      **debug_link("$<$<CONFIG:Debug>:$<TARGET_FILE:quorvant::parti>>")}, "Debug", [],
-     ["layer_probe_calc_tape links calc/formula/libq_formula_parti.a: q_formula_parti (calc/formula)"]),
-    ("a call made in Debug only, with its link by the archive's path in Debug only",
-     debug_link("$<$<CONFIG:Debug>:${CMAKE_BINARY_DIR}/calc/formula/libq_formula.a>"), "Debug", [],
-     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
-    ("a call made in Debug only, with its link by a name a generator expression builds",
-     debug_link("q_$<IF:$<CONFIG:Debug>,formula,engine>"), "Debug", [],
-     ["layer_probe_calc_tape links calc/formula/libq_formula.a: q_formula (calc/formula)"]),
-    # An upper folder's source compiled into a lower library, however it got there.
-    ("an upper folder's source that a lower library takes through INTERFACE_SOURCES",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\nadd_library(q_engine_fonti INTERFACE)\n"
-                                    "target_sources(q_engine_fonti INTERFACE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n"
-                                    "target_link_libraries(q_engine PRIVATE q_engine_fonti)\n", **UPPER_SOURCE},
-     "RelWithDebInfo", [],
-     ["q_engine links calc/engine/CMakeFiles/q_engine.dir/__/formula/f2.cpp.o: the object of calc/formula/f2.cpp, "
-      "which lies in calc/formula", "f2.cpp.o: the object of calc/formula/f2.cpp, which lies in calc/formula"]),
-    ("an upper folder's source in a second library of a lower folder",
-     {"calc/engine/CMakeLists.txt": "quorvant_library(q_engine DEPS q_runtime)\n"
-                                    "add_library(q_engine_extra STATIC ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n",
-      **UPPER_SOURCE}, "RelWithDebInfo", [],
-     ["q_engine_extra links calc/engine/CMakeFiles/q_engine_extra.dir/__/formula/f2.cpp.o: the object of "
-      "calc/formula/f2.cpp", "layer_probe_calc_engine links calc/engine/CMakeFiles/q_engine_extra.dir/"]),
-    ("an upper folder's source linked into a lower folder",
-     {"calc/engine/f2.cpp": Link("../formula/f2.cpp"), **UPPER_SOURCE}, "RelWithDebInfo", [],
-     ["q_engine links calc/engine/CMakeFiles/q_engine.dir/f2.cpp.o: the object of calc/engine/f2.cpp, which lies in "
-      "calc/formula", "layer_probe_calc_engine links calc/engine/CMakeFiles/q_engine.dir/f2.cpp.o"]),
-    ("a generated source in a lower library, and an upper one in a program",
-     {"calc/tape/CMakeLists.txt": "quorvant_library(q_tape DEPS q_engine)\n"
-                                  "file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/gen.cpp \"int g;\\n\")\n"
-                                  "target_sources(q_tape PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/gen.cpp "
-                                  "${PROJECT_SOURCE_DIR}/calc/engine/e.cpp)\n",
-      "apps/CMakeLists.txt": "add_executable(quorvant a.cpp m.cpp ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n",
-      "apps/m.cpp": "int main() {}\n", **UPPER_SOURCE}, "Debug", [], []),
-]
+# The builds of the tree: (build folder, what cmake is given at configure).
+PLANTS = {
+    # Lawful forms, in a build folder of any name.
+    "lawful": ("out", ["-DPLANT=lawful"]),
+    # Plants of the project's CMake files.
+    "planted": ("build-planted", ["-DPLANT=planted"]),
+    # Plants given at configure: a compile launcher, a compiler.
+    "given": ("build-given", ["-DPLANT=given", "-DCMAKE_CXX_COMPILER={root}/cxx.sh",
+                              "-DCMAKE_CXX_COMPILER_LAUNCHER={root}/forza.sh;platform/runtime/guida.h"]),
+}
 
 
-def configure_links(root, files, config, table=None):
-    """The small project written, with the project's CMake code (or `table`
-    for the layer table), and configured: its build folder, or what CMake said."""
-    write_tree(root, {**PROBE_TREE, **files})
-    os.makedirs(os.path.join(root, "cmake"))
-    for f in ("cmake/quorvant.cmake", "cmake/layers.cmake"):
-        shutil.copy(os.path.join(ROOT, f), os.path.join(root, f))
-    if table:
-        with open(os.path.join(root, "cmake/layers.cmake")) as f:
-            text = f.read()
-        at = text.index("if(CMAKE_SCRIPT_MODE_FILE)\n  # Run")
-        with open(os.path.join(root, "cmake/layers.cmake"), "w") as f:
-            f.write(text[:at] + table + text[at:])
-    build = os.path.join(root, "build")
-    run = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={config}"],
-                         capture_output=True, text=True)
-    return build if run.returncode == 0 else "configure: " + run.stdout + run.stderr
+class CheckBuilt(unittest.TestCase):
+    """Each plant of the tree built, and what the check says of the build."""
 
+    @classmethod
+    def setUpClass(cls):
+        cls.root, cls.faults = None, {}
+        if compiler() is None or not all(map(shutil.which, ("cmake", "ninja", "nm", "readelf"))):
+            return
+        cls.root = tempfile.mkdtemp()
+        cls.addClassCleanup(shutil.rmtree, cls.root)
+        # A compiler that links Qt's core library into every program.
+        cxx = Script(f'#!/bin/sh\ncase " $* " in *" -c "*) exec {compiler()} "$@" ;; esac\n'
+                     f'exec {compiler()} "$@" -lQt6Core\n')
+        write_tree(cls.root, {**BUILT_TREE, "cxx.sh": cxx})
+        shutil.copytree(os.path.join(ROOT, "cmake"), os.path.join(cls.root, "cmake"))
 
-def judge_links(root, build):
-    tree = check_layers.Tree(root, [build])
-    return [f"{p}:{n}: {m}" for links in tree.links for link in links.links for p, n, m in links.judge(*link)]
-
-
-class CheckLinks(unittest.TestCase):
-    def setUp(self):
-        if not shutil.which("cmake") or not shutil.which("ninja") or compiler() is None:
-            self.skipTest("no cmake, ninja or C++ compiler")
-
-    def run_case(self, case):
-        """What the check and the probes say of a case; "{outside}" in its
-        files stands for a folder outside the project."""
-        name, files, config, probes, expected = case
-        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
-            outer = {k[10:]: v for k, v in files.items() if k.startswith("{outside}/")}
-            write_tree(outside, outer)
-            files = {k: type(v)(v.replace("{outside}", outside)) for k, v in files.items()
-                     if not k.startswith("{outside}/")}
-            build = configure_links(root, files, config)
-            if build.startswith("configure: "):
-                return build
-            said = [f.replace(build, "{build}").replace(outside, "{outside}") for f in judge_links(root, build)]
-            for target in probes:
-                run = subprocess.run(["cmake", "--build", build, "--target", target], capture_output=True, text=True)
+        def build(plant):
+            folder, defines = PLANTS[plant]
+            out = os.path.join(cls.root, folder)
+            for step in (["cmake", "-S", cls.root, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+                          *[d.replace("{root}", cls.root) for d in defines]], ["cmake", "--build", out]):
+                run = subprocess.run(step, capture_output=True, text=True)
                 if run.returncode != 0:
-                    said.append(run.stdout + run.stderr)
-            return said
+                    return ["the build failed: " + run.stdout[-3000:] + run.stderr[-3000:]]
+            return [f"{p}:{n}: {m}" for p, n, m in check_layers.check(cls.root, [out])]
 
-    def test_cases(self):
-        with concurrent.futures.ThreadPoolExecutor(8) as pool:
-            results = list(pool.map(self.run_case, LINK_TRY_CASES))
-        for case, said in zip(LINK_TRY_CASES, results):
-            name, expected = case[0], case[4]
-            with self.subTest(name):
-                self.assertIsInstance(said, list, said)
-                if isinstance(expected, tuple):
-                    probe, symbol = expected
-                    self.assertEqual(len(said), 1, said)
-                    self.assertIn(f"FAILED: {probe}", said[0])
-                    self.assertIn(f"undefined reference to `{symbol}'", said[0])
-                    continue
+        with concurrent.futures.ThreadPoolExecutor(len(PLANTS)) as pool:
+            cls.faults = dict(zip(PLANTS, pool.map(build, PLANTS)))
+
+    def said(self, plant):
+        if self.root is None:
+            self.skipTest("no C++ compiler, cmake, ninja, nm or readelf")
+        return self.faults[plant]
+
+    def test_lawful_forms_pass(self):
+        """-static-libstdc++ and -static-libgcc in a layer library and on a
+        program, a link group of one layer, -fuse-ld=gold, -Wl,-Bsymbolic,
+        -Wl,--exclude-libs,ALL, a step that makes a folder after a link,
+        Qt linked in platform/qt, includes the compiler skips, in a build
+        folder named out."""
+        self.assertEqual(self.said("lawful"), [])
+
+    def test_plants_are_refused_by_name(self):
+        """Each plant is named by what it put into the build, and nothing
+        else is named."""
+        forced = ('platform/runtime may not include calc/formula ("calc/formula/f.h"), which the compiler read for '
+                  "it (the build's dependency record)")
+        cases = {
+            "planted": [
+                # A compile launcher of platform/runtime forces the formulas' header in.
+                *[f"platform/runtime/{f}:0: " + forced for f in ("forzato.cc", "r.cpp", "condivisa.cc")],
+                # An object of platform/services added to platform/runtime's library.
+                "platform/runtime/CMakeLists.txt:0: q_runtime (platform/runtime) holds s.cpp.o, the object of "
+                "platform/services/s.cpp, which lies in platform/services, outside its layer: platform/runtime may "
+                "use only itself",
+                # An upper shared library needed below, an upper source in a lower
+                # library, an upper library linked whole into a lower one.
+                "platform/runtime/CMakeLists.txt:0: layer_probe_platform_runtime needs libq_services_sh.so of "
+                "platform/services, outside its layer",
+                "calc/engine/CMakeLists.txt:0: q_engine (calc/engine) holds f2.cpp.o, the object of "
+                "calc/formula/f2.cpp, which lies in calc/formula, outside its layer",
+                "calc/tape/CMakeLists.txt:0: layer_probe_calc_tape holds calc::formula::parte(int) of q_formula_parti "
+                "(calc/formula), outside its layer"],
+            "given": [
+                # The launcher forces in a header of platform/runtime that leads to the formulas'.
+                *[f"platform/runtime/{f}:0: " + forced for f in ("forzato.cc", "r.cpp", "qt.cc")],
+                # The compiler links Qt into every program, and platform/runtime uses it.
+                "platform/runtime/CMakeLists.txt:0: layer_probe_platform_runtime needs libQt6Core.so.6 of Qt6, "
+                "outside its layer: platform/runtime may use only itself"],
+        }
+        for plant, expected in cases.items():
+            with self.subTest(plant):
+                said = self.said(plant)
                 for e in expected:
-                    self.assertTrue(any(e in f for f in said), (e, said))
-                for f in said:
-                    self.assertTrue(OUTSIDE in f and any(e in f for e in expected), (f, expected))
-
-    def test_a_compiler_named_again_on_a_configured_build(self):
-        """A configure over an existing cache that names the compiler again by
-        its bare name leaves that name in the cache: the links stay the
-        toolchain's."""
-        with tempfile.TemporaryDirectory() as root:
-            build = configure_links(root, {}, "Debug")
-            self.assertFalse(build.startswith("configure: "), build)
-            name = os.path.basename(compiler())
-            subprocess.run(["cmake", "-S", root, "-B", build, f"-DCMAKE_CXX_COMPILER={name}"],
-                           capture_output=True, check=True)
-            with open(os.path.join(build, "CMakeCache.txt")) as f:
-                self.assertIn(f"CMAKE_CXX_COMPILER:UNINITIALIZED={name}\n", f.read())
-            self.assertEqual(judge_links(root, build), [])
-
-    def test_a_package_by_its_row(self):
-        """A package that a folder finds for itself configures; its links are
-        refused unless the folder's row names the package."""
-        png = {"platform/runtime/CMakeLists.txt": "find_package(PNG REQUIRED)\nquorvant_library(q_runtime)\n"
-                                                  "target_link_libraries(q_runtime PUBLIC PNG::PNG)\n"}
-        with tempfile.TemporaryDirectory() as root:
-            build = configure_links(root, png, "Debug")
-            if "Could NOT find PNG" in build:
-                self.skipTest("no PNG package")
-            self.assertFalse(build.startswith("configure: "), build)
-            said = judge_links(root, build)
-            self.assertIn("layer_probe_platform_runtime links /", said[0])
-            self.assertTrue(all(re.search(r"links /\S*/lib(png|z)\.so: .*, outside its layer: ", f) for f in said), said)
-        with tempfile.TemporaryDirectory() as root:
-            build = configure_links(root, png, "Debug", "quorvant_layer(platform/runtime USES PNG)\n")
-            rows = check_layers.read_layers(os.path.join(root, "cmake/layers.cmake"))
-            self.assertEqual(rows["platform/services"], ["platform/runtime", "PNG"])
-            with unittest.mock.patch.multiple(check_layers, ALLOWED=rows, PACKAGES=check_layers.PACKAGES | {"PNG"}):
-                self.assertEqual(judge_links(root, build), [])
+                    self.assertTrue(any(f.startswith(e) for f in said), (e, said))
+                self.assertEqual(len(said), len(expected), said)
 
 
 if __name__ == "__main__":
