@@ -7,7 +7,7 @@
 #
 # This is the one statement of the rule. The build makes a link probe and the
 # package targets from it (cmake/quorvant.cmake); scripts/check_layers.py,
-# which judges the includes, the links and the symbols by it, runs this file
+# which judges the includes and what the build made by it, runs this file
 # (cmake -P cmake/layers.cmake), which then prints each folder with all it
 # may use.
 #

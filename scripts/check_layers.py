@@ -3,15 +3,16 @@
 cmake/layers.cmake (each folder with the folders and outside packages it may
 use), in each build folder given (CI: its gcc build and its clang Debug build):
 - includes, as the compiler reads them (compile_commands.json, preprocessed);
-- links, as the linker takes them: every word of every link in build.ninja of
-  a layer folder's target (libraries, programs, its layer probe) is tied to
-  the folder's row or the toolchain's own, or it is a fault that names it, as
-  is every command of a link line (split as the shell splits it) that is
-  neither such a link nor CMake's own step on what the link makes; the
-  target's steps before and after its link (PRE_LINK, POST_BUILD) are judged
-  so too, and there a link is a fault;
-- symbols: what each static library of a layer folder uses (nm, weak and
-  common ones too) is defined only by libraries its row allows.
+and then what each build made, whatever recipe, launcher or step made it:
+- the headers the compiler read for each object (the build's dependency
+  record, ninja -t deps: forced ones too), by the folder of its source;
+- what each layer folder's static library holds: each member is an object the
+  build compiled from a source of a folder its row allows;
+- symbols: what each such library uses (nm, weak and common ones too) is
+  defined only by libraries its row allows;
+- each layer probe (cmake/quorvant.cmake) holds no symbol only libraries
+  outside its row define, and needs (readelf, NEEDED) only shared libraries
+  of its row's folders and packages, or the C and C++ runtime's.
 Also a folder with sources outside the table, a CMakeCache.txt among the
 sources (not in a build folder), a #line directive or line marker
 the compiler reads, and a production source naming a test fake are faults.
@@ -720,17 +721,37 @@ TOOLCHAIN_LIB = re.compile(r"^(?:ld-linux[\w.-]*|lib(?:c|m|mvec|pthread|dl|rt|ut
 
 def tool(*args):
     """What a tool of the toolchain prints about a file (nm, readelf)."""
-    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    return subprocess.run(args, capture_output=True, text=True).stdout
 
 
-def archive_symbols(archive):
-    """(strong, soft, used) global symbols of a static library, by nm."""
+def each_file(run, files):
+    """{file: what `run` says of it}, run(group) -> {file: ...} called on
+    groups of files of some 16 MB each, side by side: one tool run per group."""
+    groups, size = [[]], 0
+    for f in files:
+        if size >= 1 << 24:
+            groups, size = groups + [[]], 0
+        groups[-1].append(f)
+        size += os.path.getsize(f)
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+        return {f: v for said in pool.map(run, [g for g in groups if g]) for f, v in said.items()}
+
+
+def symbols_of(files, *flags):
+    """{file: [(symbol, nm's type)]} of programs or static libraries, by nm."""
+    found = {f: [] for f in files}
+    for line in tool("nm", "-P", "-A", *flags, *files).splitlines():
+        where, _, symbol = line.rpartition(": ")
+        fields = symbol.split()
+        if len(fields) >= 2:
+            found[re.sub(r"\[[^\[]*\]$", "", where) if where not in found else where].append(tuple(fields[:2]))
+    return found
+
+
+def archive_symbols(symbols):
+    """(strong, soft, used) global symbols of a static library, of its nm lines."""
     strong, soft, used = set(), set(), set()
-    for line in tool("nm", "-P", "-g", archive).splitlines():
-        fields = line.split()
-        if len(fields) < 2 or line.endswith(":"):
-            continue  # an object file's header
-        name, kind = fields[0], fields[1]
+    for name, kind in symbols:
         (used if kind in USE else strong if kind in STRONG else soft if kind in SOFT else set()).add(name)
     return strong, soft, used
 
@@ -775,13 +796,17 @@ def archive_members(path):
     return members
 
 
-def elf_needs(path):
-    """(the shared libraries a program needs, the folders it finds them in
-    first: its RUNPATH or RPATH), by readelf."""
-    out = tool("readelf", "-d", "-W", path)
-    paths = re.findall(r"\((?:RUNPATH|RPATH)\)\s+Library r(?:un)?path: \[(.*)\]", out)
-    return re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", out), \
-        [p.replace("$ORIGIN", os.path.dirname(path)) for ps in paths for p in ps.split(":")]
+def needs_of(files):
+    """{program: (the shared libraries it needs, the folders it finds them in
+    first: its RUNPATH or RPATH)}, by readelf."""
+    out = tool("readelf", "-d", "-W", *files)
+    parts = re.split(r"^File: (.*)$", out, flags=re.M) if len(files) > 1 else ["", files[0], out]
+    found = {}
+    for path, text in zip(parts[1::2], parts[2::2]):
+        paths = re.findall(r"\((?:RUNPATH|RPATH)\)\s+Library r(?:un)?path: \[(.*)\]", text)
+        found[path] = (re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", text),
+                       [p.replace("$ORIGIN", os.path.dirname(path)) for ps in paths for p in ps.split(":")])
+    return found
 
 
 def row(folder):
@@ -814,8 +839,8 @@ class Built:
             for n in names:
                 self.files.setdefault(n, []).append(os.path.join(here, n))
         self.archives = sorted(p for n, ps in self.files.items() if n.endswith(".a") for p in ps)
-        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-            self.symbols = dict(zip(self.archives, pool.map(archive_symbols, self.archives)))
+        self.symbols = {a: archive_symbols(s) for a, s in each_file(lambda g: symbols_of(g, "-g"),
+                                                                    self.archives).items()}
         self.strong_by, self.soft_by = {}, {}
         for archive, (strong, soft, _) in self.symbols.items():
             for sym in strong:
@@ -921,38 +946,38 @@ class Built:
         it holds no symbol that only libraries of folders outside its
         row define, and needs only shared libraries of its row's folders and
         packages, or the toolchain's."""
-        packages = {}  # a package's library, by its name and by its file -> the package
-        for package in sorted(PACKAGES):
-            probe = self.program(f"layer_package_{package}")
-            needs, runpath = elf_needs(probe) if probe else ([], [])
-            for n in (n for n in needs if not TOOLCHAIN_LIB.match(n)):
-                packages.setdefault(n, package)
-                file = next((os.path.join(d, n) for d in runpath if isfile(os.path.join(d, n))), None)
-                packages.setdefault(realpath(file) if file else n, package)
-        faults = []
+        package_probes = {self.program(f"layer_package_{p}"): p for p in sorted(PACKAGES)}
+        probes, faults = {}, []
         for folder in sorted(ALLOWED):
             name = "layer_probe_" + re.sub(r"\W", "_", folder)
-            if not os.path.isdir(os.path.join(self.build, "CMakeFiles", name + ".dir")):
-                continue  # the build has no probe of the folder
-            probe, where = self.program(name), f"{folder}/CMakeLists.txt"
-            if probe is None:
-                faults.append((where, 0, f"{name} is not built: build it first"))
-                continue
-            uses = {folder, *ALLOWED[folder]}
-            needs, runpath = elf_needs(probe)
-            for n in needs:
-                why = self.need_fault(n, runpath, uses, packages)
-                if why:
-                    faults.append((where, 0, f"{name} needs {why}, outside its layer: {row(folder)}"))
+            if os.path.isdir(os.path.join(self.build, "CMakeFiles", name + ".dir")):  # the build has the probe
+                probes[folder] = self.program(name)
+                if probes[folder] is None:
+                    faults.append((f"{folder}/CMakeLists.txt", 0, f"{name} is not built: build it first"))
+        probes = {f: p for f, p in probes.items() if p}
+        needs = each_file(needs_of, [p for p in [*package_probes, *probes.values()] if p])
+        packages = {}  # a package's library, by its name and by its file -> the package
+        for probe, package in package_probes.items():
+            names, runpath = needs.get(probe, ([], []))
+            for n in (n for n in names if not TOOLCHAIN_LIB.match(n)):
+                file = next((os.path.join(d, n) for d in runpath if isfile(os.path.join(d, n))), None)
+                packages.setdefault(n, package)
+                packages.setdefault(realpath(file) if file else n, package)
+        symbols = each_file(lambda g: symbols_of(g, "--defined-only"), list(probes.values()))
+        for folder, probe in probes.items():
+            uses, say = {folder, *ALLOWED[folder]}, f"{os.path.basename(probe)} %s, outside its layer: {row(folder)}"
+            names, runpath = needs[probe]
+            whys = [self.need_fault(n, runpath, uses, packages) for n in names]
             held = {}  # library -> the symbols the probe holds that only it defines
-            for line in tool("nm", "-P", "--defined-only", probe).splitlines():
-                owners = self.strong_by.get(line.split(" ", 1)[0], ())
+            for sym, _ in symbols[probe]:
+                owners = self.strong_by.get(sym, ())
                 folders = {self.folder(o) for o in owners} - {None}
-                if folders and not folders & uses:
-                    for owner in owners:
-                        held.setdefault(owner, []).append(line.split(" ", 1)[0])
-            faults += [(where, 0, f"{name} holds {shown(syms)} of {self.name(owner)}, outside its layer: {row(folder)}")
-                       for owner, syms in sorted(held.items())]
+                for owner in owners if folders and not folders & uses else ():
+                    held.setdefault(owner, []).append(sym)
+            faults += [(f"{folder}/CMakeLists.txt", 0, say % what) for what in
+                       [f"needs {why}" for why in whys if why] +
+                       [f"holds {shown(syms)} of {self.name(owner)}" for owner, syms in sorted(held.items())] +
+                       ["holds no symbol table to judge" for _ in [1] if not symbols[probe]]]
         return faults
 
     def need_fault(self, name, runpath, uses, packages):

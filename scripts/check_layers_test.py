@@ -276,11 +276,17 @@ class CheckLayers(unittest.TestCase):
             self.skipTest("no C++ compiler")
 
     def test_cases(self):
-        for name, files, expected, *flags in CASES:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+        def one(case):
+            name, files, expected, *flags = case
+            with tempfile.TemporaryDirectory() as root:
                 write_tree(root, {**BASE, **files})
                 build = configure(root, flags[0] if flags else None)
-                found = [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+                return [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+            results = list(pool.map(one, CASES))
+        for (name, _, expected, *_), found in zip(CASES, results):
+            with self.subTest(name):
                 self.assertEqual(len(found), len(expected), found)
                 for e in expected:
                     self.assertTrue(any(f.startswith(e) for f in found), (e, found))
@@ -497,7 +503,8 @@ def ninja_build(root, sources, build="build"):
     archives = {}
     for (folder, name, *c), text in sources.items():
         source = f"{folder}/{name}.{'c' if c else 'cpp'}"
-        write_tree(out, {source: text})
+        if not os.path.isfile(os.path.join(out, source)) or open(os.path.join(out, source)).read() != text:
+            write_tree(out, {source: text})  # a source the same as built stays as built
         obj = f"{folder}/CMakeFiles/{name}.dir/{os.path.basename(source)}.o"
         rules.append(f"build {obj}: cc {source}\n  lang = {'-x c -fcommon' if c else '-std=c++17'}\n")
         archives.setdefault(f"{folder}/lib{name}.a", []).append(obj)
@@ -520,14 +527,21 @@ class CheckSymbols(unittest.TestCase):
             self.skipTest("no C++ compiler, ninja, nm or ar")
 
     def test_cases(self):
-        def one(case):
-            with tempfile.TemporaryDirectory() as root:
-                write_tree(root, BASE)
-                build = ninja_build(root, {**LINK_SOURCES, **case[1]})
-                return [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+        """Each case is the tree built once, copied, and built again with its
+        sources changed."""
+        with tempfile.TemporaryDirectory() as base:
+            write_tree(base, BASE)
+            ninja_build(base, LINK_SOURCES)
 
-        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-            results = list(pool.map(one, LINK_CASES))
+            def one(case):
+                with tempfile.TemporaryDirectory() as root:
+                    shutil.copytree(base, root, symlinks=True, dirs_exist_ok=True)
+                    build = ninja_build(root, {**LINK_SOURCES, **case[1]})
+                    return [f"{p}:{n}: {m}" for p, n, m in check_layers.check(root, build)]
+
+            with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+                results = list(pool.map(one, LINK_CASES))
+
         for (name, _, expected), found in zip(LINK_CASES, results):
             with self.subTest(name):
                 self.assertEqual(len(found), len(expected), found)
@@ -571,15 +585,15 @@ BUILT_TREE = {
         "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\nfind_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
         "foreach(d platform/runtime platform/services platform/services/fakes platform/qt calc/engine calc/tape "
         "calc/formula apps)\n  add_subdirectory(${d})\nendforeach()\nquorvant_layer_probes()\n",
-    # A compile launcher: a compile of platform/runtime gets the header $1 forced in.
-    "forza.sh": Script('#!/bin/sh\nh="$(dirname "$0")/$1"\nshift\n'
-                       'case "$*" in */platform/runtime/*) exec "$@" -include "$h" ;; esac\nexec "$@"\n'),
+    # A compile launcher: a compile of a source of the folder $1 gets the header $2 forced in.
+    "forza.sh": Script('#!/bin/sh\nf="$1"\nh="$(dirname "$0")/$2"\nshift 2\n'
+                       'case "$*" in *"/$f/"*) exec "$@" -include "$h" ;; esac\nexec "$@"\n'),
     "platform/runtime/CMakeLists.txt":
         "quorvant_library(q_runtime)\n"
-        'if(PLANT MATCHES "planted|given")\n  target_sources(q_runtime PRIVATE forzato.cc)\nendif()\n'
-        'if(PLANT STREQUAL "given")\n  target_sources(q_runtime PRIVATE qt.cc)\nendif()\n'
         'if(PLANT STREQUAL "planted")\n'
-        '  set_property(DIRECTORY PROPERTY RULE_LAUNCH_COMPILE "${PROJECT_SOURCE_DIR}/forza.sh calc/formula/f.h")\n'
+        "  target_sources(q_runtime PRIVATE forzato.cc qt.cc)\n"
+        '  set_property(DIRECTORY PROPERTY RULE_LAUNCH_COMPILE\n'
+        '               "${PROJECT_SOURCE_DIR}/forza.sh platform/runtime calc/formula/f.h")\n'
         "  add_custom_target(aggiunge ALL COMMAND ${CMAKE_AR} q $<TARGET_FILE:q_runtime> "
         "${CMAKE_BINARY_DIR}/platform/services/CMakeFiles/q_services.dir/s.cpp.o)\n"
         "  add_dependencies(aggiunge q_runtime q_services)\n"
@@ -644,15 +658,15 @@ BUILT_TREE = {
     "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
     "apps/m.cpp": "int main() {}\n",
 }
-# The builds of the tree: (build folder, what cmake is given at configure).
+# The builds of the tree: (build folder, what cmake is given at configure):
+# lawful forms, in a build folder of any name; and every plant, of the
+# project's CMake files and given at configure (a compile launcher of
+# platform/services, a compiler).
 PLANTS = {
-    # Lawful forms, in a build folder of any name.
     "lawful": ("out", ["-DPLANT=lawful"]),
-    # Plants of the project's CMake files.
-    "planted": ("build-planted", ["-DPLANT=planted"]),
-    # Plants given at configure: a compile launcher, a compiler.
-    "given": ("build-given", ["-DPLANT=given", "-DCMAKE_CXX_COMPILER={root}/cxx.sh",
-                              "-DCMAKE_CXX_COMPILER_LAUNCHER={root}/forza.sh;platform/runtime/guida.h"]),
+    "planted": ("build-planted", ["-DPLANT=planted", "-DCMAKE_CXX_COMPILER={root}/cxx.sh",
+                                  "-DCMAKE_CXX_COMPILER_LAUNCHER={root}/forza.sh;platform/services;"
+                                  "platform/runtime/guida.h"]),
 }
 
 
@@ -701,37 +715,36 @@ class CheckBuilt(unittest.TestCase):
     def test_plants_are_refused_by_name(self):
         """Each plant is named by what it put into the build, and nothing
         else is named."""
-        forced = ('platform/runtime may not include calc/formula ("calc/formula/f.h"), which the compiler read for '
-                  "it (the build's dependency record)")
-        cases = {
-            "planted": [
-                # A compile launcher of platform/runtime forces the formulas' header in.
-                *[f"platform/runtime/{f}:0: " + forced for f in ("forzato.cc", "r.cpp", "condivisa.cc")],
-                # An object of platform/services added to platform/runtime's library.
-                "platform/runtime/CMakeLists.txt:0: q_runtime (platform/runtime) holds s.cpp.o, the object of "
-                "platform/services/s.cpp, which lies in platform/services, outside its layer: platform/runtime may "
-                "use only itself",
-                # An upper shared library needed below, an upper source in a lower
-                # library, an upper library linked whole into a lower one.
-                "platform/runtime/CMakeLists.txt:0: layer_probe_platform_runtime needs libq_services_sh.so of "
-                "platform/services, outside its layer",
-                "calc/engine/CMakeLists.txt:0: q_engine (calc/engine) holds f2.cpp.o, the object of "
-                "calc/formula/f2.cpp, which lies in calc/formula, outside its layer",
-                "calc/tape/CMakeLists.txt:0: layer_probe_calc_tape holds calc::formula::parte(int) of q_formula_parti "
-                "(calc/formula), outside its layer"],
-            "given": [
-                # The launcher forces in a header of platform/runtime that leads to the formulas'.
-                *[f"platform/runtime/{f}:0: " + forced for f in ("forzato.cc", "r.cpp", "qt.cc")],
-                # The compiler links Qt into every program, and platform/runtime uses it.
-                "platform/runtime/CMakeLists.txt:0: layer_probe_platform_runtime needs libQt6Core.so.6 of Qt6, "
-                "outside its layer: platform/runtime may use only itself"],
-        }
-        for plant, expected in cases.items():
-            with self.subTest(plant):
-                said = self.said(plant)
-                for e in expected:
-                    self.assertTrue(any(f.startswith(e) for f in said), (e, said))
-                self.assertEqual(len(said), len(expected), said)
+        forced = ("may not include calc/formula (\"calc/formula/f.h\"), which the compiler read for it (the build's "
+                  "dependency record)")
+        expected = [
+            # A compile launcher of platform/runtime (RULE_LAUNCH_COMPILE)
+            # forces the formulas' header in; one of every compile
+            # (CMAKE_CXX_COMPILER_LAUNCHER) forces into platform/services a
+            # header of platform/runtime that leads there.
+            *[f"platform/runtime/{f}:0: platform/runtime " + forced for f in ("forzato.cc", "r.cpp", "condivisa.cc",
+                                                                              "qt.cc")],
+            *[f"platform/services/{f}:0: platform/services " + forced for f in ("s.cpp", "sh.cc")],
+            "platform/services/fakes/f.cpp:0: platform/services/fakes " + forced,
+            # The compiler links Qt into every program, and platform/runtime uses it.
+            "platform/runtime/CMakeLists.txt:0: layer_probe_platform_runtime needs libQt6Core.so.6 of Qt6, "
+            "outside its layer: platform/runtime may use only itself",
+            # An object of platform/services added to platform/runtime's library.
+            "platform/runtime/CMakeLists.txt:0: q_runtime (platform/runtime) holds s.cpp.o, the object of "
+            "platform/services/s.cpp, which lies in platform/services, outside its layer: platform/runtime may "
+            "use only itself",
+            # An upper shared library needed below, an upper source in a lower
+            # library, an upper library linked whole into a lower one.
+            "platform/runtime/CMakeLists.txt:0: layer_probe_platform_runtime needs libq_services_sh.so of "
+            "platform/services, outside its layer",
+            "calc/engine/CMakeLists.txt:0: q_engine (calc/engine) holds f2.cpp.o, the object of "
+            "calc/formula/f2.cpp, which lies in calc/formula, outside its layer",
+            "calc/tape/CMakeLists.txt:0: layer_probe_calc_tape holds calc::formula::parte(int) of q_formula_parti "
+            "(calc/formula), outside its layer"]
+        said = self.said("planted")
+        for e in expected:
+            self.assertTrue(any(f.startswith(e) for f in said), (e, said))
+        self.assertEqual(len(said), len(expected), said)
 
 
 if __name__ == "__main__":

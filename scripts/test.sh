@@ -22,10 +22,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVANT_SANITIZE=O
 python3 scripts/check_function_length.py
 cmake --build build -j "$jobs"
 cmake --build build-asan -j "$jobs"
-# The layers, in both configurations (each build has linked one probe per layer
-# folder, cmake/quorvant.cmake): the includes as the compiler reads them, each
-# word of every link of a layer folder in build.ninja, and the symbols of the
-# built libraries.
+# The layers, in both configurations, judged on what each build made: the
+# includes as the compiler reads them, the headers each object read (the
+# build's dependency record), what each layer folder's library holds and uses,
+# and what each layer probe (cmake/quorvant.cmake) holds and needs.
 python3 scripts/check_layers.py --build build --build build-asan
 ctest --test-dir build --output-on-failure -j "$jobs"
 
