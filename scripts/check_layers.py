@@ -772,27 +772,24 @@ def shown(syms):
 
 def archive_members(path):
     """(name, bytes) of each member of a static library, read as ar writes
-    it (ar t names the same); a member of a thin library has no bytes, and
-    its name is its path. None when the file is no static library."""
+    it (ar t names the same), or None for a file that is no such library (a
+    thin one holds no objects of its own)."""
     with open(path, "rb") as f:
         data = f.read()
-    thin = data.startswith(b"!<thin>\n")
-    if not thin and not data.startswith(b"!<arch>\n"):
+    if not data.startswith(b"!<arch>\n"):
         return None
     members, names, k, view = [], b"", 8, memoryview(data)
     while k + 60 <= len(data):
         name, size = data[k:k + 16].decode(errors="replace").rstrip(), int(data[k + 48:k + 58])
         k += 60
-        table = name in ("/", "//", "/SYM64/")
         if name == "//":
             names = data[k:k + size]
-        elif not table:
+        elif name not in ("/", "/SYM64/"):
             if re.fullmatch(r"/\d+", name):  # a long name, in the table of names
                 at = int(name[1:])
                 name = names[at:names.find(b"\n", at)].decode(errors="replace")
-            members.append((name.rstrip("/"), None if thin else view[k:k + size]))
-        k += size if table or not thin else 0
-        k += k % 2
+            members.append((name.rstrip("/"), view[k:k + size]))
+        k += size + size % 2
     return members
 
 
@@ -842,6 +839,7 @@ class Built:
         self.symbols = {a: archive_symbols(s) for a, s in each_file(lambda g: symbols_of(g, "-g"),
                                                                     self.archives).items()}
         self.strong_by, self.soft_by = {}, {}
+        self.place = {a: self.folder(a) for a in self.archives}  # each static library's folder
         for archive, (strong, soft, _) in self.symbols.items():
             for sym in strong:
                 self.strong_by.setdefault(sym, set()).add(archive)
@@ -855,7 +853,7 @@ class Built:
     def name(self, archive):
         """A static library by its target's name, and its folder."""
         name = re.sub(r"^lib|\.a$", "", os.path.basename(archive))
-        return f"{name} ({self.folder(archive) or 'the top folder'})"
+        return f"{name} ({self.place[archive] or 'the top folder'})"
 
     def faults(self, said):
         if not self.reads:
@@ -894,20 +892,17 @@ class Built:
         """Each member of a layer folder's static library is an object the
         build compiled (its dependency record names it, and the bytes are
         the same) from a source of a folder the library's folder may use."""
-        folder = self.folder(archive)
+        folder = self.place[archive]
         if folder not in ALLOWED:
             return []
         members = archive_members(archive)
         if members is None:
-            return [(f"{folder}/CMakeLists.txt", 0, f"{self.name(archive)} is no static library")]
+            return [(f"{folder}/CMakeLists.txt", 0,
+                     f"{self.name(archive)} is no static library that holds its objects")]
         faults = []
         for member, body in members:
-            if body is None:  # a thin library's member, by its path
-                obj = os.path.normpath(os.path.join(os.path.dirname(archive), member))
-                found = obj if obj in self.reads else None
-            else:
-                found = next((o for o in self.files.get(os.path.basename(member), ()) if o in self.reads
-                              and os.path.getsize(o) == len(body) and same_bytes(o, body)), None)
+            found = next((o for o in self.files.get(os.path.basename(member), ()) if o in self.reads
+                          and os.path.getsize(o) == len(body) and same_bytes(o, body)), None)
             if found is None:
                 faults.append((f"{folder}/CMakeLists.txt", 0, f"{self.name(archive)} holds {member}, which is no "
                                                               "object the build compiled"))
@@ -931,7 +926,7 @@ class Built:
         wrong = {}  # library -> the symbols used from it
         for sym in (used - strong - soft) | {s for s in soft - strong if s in self.strong_by}:
             owners = self.strong_by.get(sym) or self.soft_by.get(sym, set())
-            if owners and not any(self.folder(o) in (folder, *ALLOWED[folder]) for o in owners):
+            if owners and not any(self.place[o] in (folder, *ALLOWED[folder]) for o in owners):
                 for owner in owners:
                     wrong.setdefault(owner, []).append(sym)
         lib = self.name(archive).split(" ")[0]
@@ -971,7 +966,7 @@ class Built:
             held = {}  # library -> the symbols the probe holds that only it defines
             for sym, _ in symbols[probe]:
                 owners = self.strong_by.get(sym, ())
-                folders = {self.folder(o) for o in owners} - {None}
+                folders = {self.place[o] for o in owners} - {None}
                 for owner in owners if folders and not folders & uses else ():
                     held.setdefault(owner, []).append(sym)
             faults += [(f"{folder}/CMakeLists.txt", 0, say % what) for what in

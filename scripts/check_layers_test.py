@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Cases of scripts/check_layers.py, each on a small project tree of its own."""
+"""Cases of scripts/check_layers.py, on small project trees (and their builds)."""
 import concurrent.futures
 import json
 import os
@@ -574,15 +574,15 @@ class CheckSymbols(unittest.TestCase):
 
 
 # What the build made: a small CMake project with the project's own CMake
-# code (cmake/), written once, and built once per plant (PLANT=<name>, or a
-# launcher or compiler given at configure) into a build folder of its own;
-# the project's files are lawful as sources, so only the build shows a plant.
+# code (cmake/), written once and built twice (PLANTS), each build in a
+# folder of its own; its files are lawful as sources, so only a build shows
+# what was planted in it.
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-FORMULA = "namespace calc::formula { int valuta(int x); }\nint prova() { return calc::formula::valuta(1); }\n"
 BUILT_TREE = {
     "CMakeLists.txt":
         "cmake_minimum_required(VERSION 3.22)\nproject(Prova CXX)\nset(CMAKE_FIND_PACKAGE_TARGETS_GLOBAL ON)\n"
-        "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\nfind_package(Qt6 REQUIRED COMPONENTS Core)\ninclude(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
+        "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\nfind_package(Qt6 REQUIRED COMPONENTS Core)\n"
+        "include(cmake/quorvant.cmake)\ninclude(cmake/layers.cmake)\n"
         "foreach(d platform/runtime platform/services platform/services/fakes platform/qt calc/engine calc/tape "
         "calc/formula apps)\n  add_subdirectory(${d})\nendforeach()\nquorvant_layer_probes()\n",
     # A compile launcher: a compile of a source of the folder $1 gets the header $2 forced in.
@@ -605,7 +605,8 @@ BUILT_TREE = {
     "platform/runtime/forzato.cc": "int forzato() { return calc::formula::K; }\n",
     # A function of Qt's core library, declared by hand: only a link that Qt
     # is given to builds.
-    "platform/runtime/qt.cc": "extern \"C\" const char* qVersion() noexcept;\nchar versione() { return *qVersion(); }\n",
+    "platform/runtime/qt.cc":
+        "extern \"C\" const char* qVersion() noexcept;\nchar versione() { return *qVersion(); }\n",
     # A header of platform/runtime that leads to the formulas'.
     "platform/runtime/guida.h": Link("../../calc/formula/f.h"),
     "platform/services/CMakeLists.txt":
@@ -622,14 +623,19 @@ BUILT_TREE = {
     "calc/engine/CMakeLists.txt":
         "quorvant_library(q_engine DEPS q_runtime)\n"
         'if(PLANT STREQUAL "planted")\n'
-        "  target_sources(q_engine PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp)\n"
+        "  target_sources(q_engine PRIVATE ${PROJECT_SOURCE_DIR}/calc/formula/f2.cpp\n"
+        "                 ${CMAKE_CURRENT_BINARY_DIR}/sopra.cpp)\n"
+        '  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/sopra.cpp "#include \\"calc/formula/f.h\\"\\nint sopra() '
+        '{ return calc::formula::K; }\\n")\n'
         'elseif(PLANT STREQUAL "lawful")\n'
         "  add_library(q_engine_extra STATIC extra.cc)\n  add_library(q_engine_due STATIC due.cc)\n"
         "  target_link_libraries(q_engine_due PRIVATE q_runtime)\n"
         '  target_link_libraries(q_engine PRIVATE "$<LINK_GROUP:RESCAN,q_engine_extra,q_engine_due>")\nendif()\n',
-    "calc/engine/e.cpp": "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
+    "calc/engine/e.cpp":
+        "namespace rt { int giro(int); }\nnamespace calc { int tasto(int x) { return rt::giro(x); } }\n",
     "calc/engine/extra.cc": "int due(int);\nint extra() { return due(2); }\n",
-    "calc/engine/due.cc": "namespace rt { int giro(int); }\nint extra();\nint due(int x) { return x ? rt::giro(x) : extra(); }\n",
+    "calc/engine/due.cc":
+        "namespace rt { int giro(int); }\nint extra();\nint due(int x) { return x ? rt::giro(x) : extra(); }\n",
     "calc/tape/CMakeLists.txt":
         "quorvant_library(q_tape DEPS q_engine)\n"
         'if(PLANT STREQUAL "planted")\n'
@@ -654,7 +660,8 @@ BUILT_TREE = {
     "apps/CMakeLists.txt":
         "add_library(q_calc STATIC a.cpp)\ntarget_link_libraries(q_calc PUBLIC q_formula)\n"
         "add_executable(quorvant m.cpp)\ntarget_link_libraries(quorvant q_calc)\n"
-        'if(PLANT STREQUAL "lawful")\n  target_link_options(quorvant PRIVATE -static-libstdc++ -static-libgcc)\nendif()\n',
+        'if(PLANT STREQUAL "lawful")\n'
+        "  target_link_options(quorvant PRIVATE -static-libstdc++ -static-libgcc)\nendif()\n",
     "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
     "apps/m.cpp": "int main() {}\n",
 }
@@ -740,7 +747,10 @@ class CheckBuilt(unittest.TestCase):
             "calc/engine/CMakeLists.txt:0: q_engine (calc/engine) holds f2.cpp.o, the object of "
             "calc/formula/f2.cpp, which lies in calc/formula, outside its layer",
             "calc/tape/CMakeLists.txt:0: layer_probe_calc_tape holds calc::formula::parte(int) of q_formula_parti "
-            "(calc/formula), outside its layer"]
+            "(calc/formula), outside its layer",
+            # An include upwards, in a generated source: named where it is
+            # written, and not again for what the compiler read.
+            'build-planted/calc/engine/sopra.cpp:1: calc/engine may not include calc/formula ("calc/formula/f.h")']
         said = self.said("planted")
         for e in expected:
             self.assertTrue(any(f.startswith(e) for f in said), (e, said))
