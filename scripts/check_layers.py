@@ -58,6 +58,7 @@ FAKE_USERS = ["tests", "bench", "fuzz", FAKES]
 FAKE_NAME = re.compile(r"\b(Fake[A-Z]\w*|Fakes|install_fakes|make_fakes|fakes_registry)\b")
 
 SOURCE = re.compile(r"\.(h|hh|hpp|hxx|cpp|cc|cxx)$")
+COMPILED = re.compile(r"\.(cpp|cc|cxx|c\+\+|C|c|S|s)$")  # what a compiler makes an object of
 
 # Each path resolved once per run.
 realpath = functools.lru_cache(maxsize=None)(os.path.realpath)
@@ -830,7 +831,8 @@ class Built:
                 reads = []
                 if obj.endswith((".o", ".obj")) and isfile(obj):
                     self.reads[obj] = reads
-        self.reads = {o: r for o, r in self.reads.items() if r}
+        # The source first (a sanitizer's list of what it leaves alone may come before it).
+        self.reads = {o: sorted(r, key=lambda f: not COMPILED.search(f)) for o, r in self.reads.items() if r}
         self.files = {}  # a file name -> its paths in the build folder
         for here, _, names in os.walk(build):
             for n in names:
