@@ -818,8 +818,8 @@ class Built:
     launcher's too); the static libraries and their symbols; the layer
     probes (cmake/quorvant.cmake), what they hold and what they need."""
 
-    def __init__(self, project, build):
-        self.project, self.build = project, build
+    def __init__(self, tree, build):
+        self.tree, self.build = tree, build
         self.reads = {}  # object -> [its source, the headers read]
         out = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True).stdout
         reads = []
@@ -849,29 +849,29 @@ class Built:
                 self.soft_by.setdefault(sym, set()).add(archive)
 
     def folder(self, path):
-        rel = self.project.project_path(path)
-        return self.project.folder(rel) if rel is not None else None
+        rel = self.tree.project_path(path)
+        return self.tree.folder(rel) if rel is not None else None
 
     def name(self, archive):
         """A static library by its target's name, and its folder."""
         name = re.sub(r"^lib|\.a$", "", os.path.basename(archive))
         return f"{name} ({self.place[archive] or 'the top folder'})"
 
-    def faults(self, said):
+    def made_faults(self):
+        """The faults of the libraries and the probes."""
         if not self.reads:
-            return [(os.path.relpath(self.build, self.project.root), 0,
+            return [(os.path.relpath(self.build, self.tree.root), 0,
                      "the build has no dependency record (ninja -t deps): build it first")]
-        faults = self.read_faults(said)
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-            for more in pool.map(self.archive_faults, self.archives):
-                faults += more
+            faults = [f for more in pool.map(self.archive_faults, self.archives) for f in more]
         return faults + self.probe_faults()
 
-    def read_faults(self, said):
+    def read_faults(self, project, said):
         """Each file the compiler read for an object of a layer folder's
-        source lies in a folder or a package its row allows. What the
-        includes already named (`said`: (folder, header)) is not named again."""
-        project, faults = self.project, []
+        source lies in a folder or a package its row allows (by the
+        project's packages). What the includes already named (`said`:
+        (folder, header)) is not named again."""
+        faults = []
         for source, *headers in self.reads.values():
             rel = project.project_path(source)
             src = project.folder(rel) if rel is not None else None
@@ -910,10 +910,10 @@ class Built:
                                                               "object the build compiled"))
                 continue
             source = self.reads[found][0]
-            bad = sorted((p for p in self.project.places(source) if p != folder and p not in ALLOWED[folder]), key=str)
+            bad = sorted((p for p in self.tree.places(source) if p != folder and p not in ALLOWED[folder]), key=str)
             if bad:
                 faults.append((f"{folder}/CMakeLists.txt", 0,
-                               f"{self.name(archive)} holds {member}, the object of {self.project.project_path(source)}"
+                               f"{self.name(archive)} holds {member}, the object of {self.tree.project_path(source)}"
                                f", which lies in {bad[0] or 'no layer folder'}, outside its layer: {row(folder)}"))
         return faults + self.use_faults(archive, folder)
 
@@ -984,7 +984,7 @@ class Built:
         file = next((os.path.join(d, name) for d in runpath if isfile(os.path.join(d, name))), None)
         if file is None and name not in packages and not TOOLCHAIN_LIB.match(name):
             file = next(iter(self.files.get(name, ())), None)
-        if file is not None and self.project.project_path(file) is not None:
+        if file is not None and self.tree.project_path(file) is not None:
             folder = self.folder(file)
             return None if folder in uses else f"{name} of {folder or 'no layer folder'}"
         package = packages.get(realpath(file) if file else name)
@@ -1007,16 +1007,26 @@ def check(root, builds):
         cached.cache_clear()
     builds = [builds] if isinstance(builds, str) else builds
     files = list(walk(root, builds))
-    project = Project(root, builds, files)
-    faults = list(project.faults)
-    faults += [(path, 0, f"a configured build inside the sources ({os.path.dirname(path) or '.'})")
-               for path in files if os.path.basename(path) == "CMakeCache.txt"]
-    said = set()  # (folder, header or package) that an include named
-    check_includes(project, files, faults, said)
-    check_fake_names(root, files, faults)
-    for build in project.builds:
-        if os.path.isfile(os.path.join(build, "build.ninja")):
-            faults += [f for f in dict.fromkeys(Built(project, build).faults(said)) if f not in faults]
+    tree = Tree(root, builds)
+    ninja = [b for b in tree.builds if os.path.isfile(os.path.join(b, "build.ninja"))]
+
+    def judge(build):
+        built = Built(tree, build)
+        return built, built.made_faults()
+
+    # What the builds made is judged while the compiler reads the includes.
+    with concurrent.futures.ThreadPoolExecutor(max(1, len(ninja))) as pool:
+        made = list(map(lambda b: pool.submit(judge, b), ninja))
+        project = Project(root, builds, files)
+        faults = list(project.faults)
+        faults += [(path, 0, f"a configured build inside the sources ({os.path.dirname(path) or '.'})")
+                   for path in files if os.path.basename(path) == "CMakeCache.txt"]
+        said = set()  # (folder, header or package) that an include named
+        check_includes(project, files, faults, said)
+        check_fake_names(root, files, faults)
+        for future in made:
+            built, more = future.result()
+            faults += [f for f in dict.fromkeys(built.read_faults(project, said) + more) if f not in faults]
     return faults
 
 
