@@ -428,6 +428,7 @@ TEST_F(Startup, AFailingLoadStepIsReportedAndTheLoadGoesOn) {
 TEST_F(Startup, AFailedWriteOfTheSettingsStoreIsToldOncePerCause) {
     Main();
     fakes.dialogs->shown.clear();
+    fakes.dialogs->default_answer = 1;
     fakes.store->unwritable = EROFS;
     fakes.store->save("Quorvant", "posizione", "pic", "-1");
     fakes.store->save("Quorvant", "posizione", "CA_vert", "300");
