@@ -5,6 +5,7 @@
 // occurrence, whatever the disk does to the writes meant to end it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -228,30 +229,21 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
 // window that then ends saying it could not take its occurrence is started
 // again for it; the wait for the editor lasts while the editor runs.
 TEST_F(MonitorLook, AStoreUnreadDuringAWaitEndsItOnlyWithTheProcess) {
-    // The store answers every read with its fallback while closed.
-    class StoreChiuso : public svc::FakeStore {
-      public:
-        std::string get(const std::string& app, const std::string& section, const std::string& key,
-                        const std::string& fallback) override {
-            return chiuso ? fallback : FakeStore::get(app, section, key, fallback);
-        }
-        bool chiuso = false;
-    };
-    auto store = std::make_shared<StoreChiuso>();
-    svc::get().store = store;
+    // The store has no answer to any read while closed.
+    auto store = fakes_.store;
     write_file(current_file(1));
     mon::Tempallo* f = start_monitor(false);
     ASSERT_NE(f, nullptr);
     ui::app().advance(3000);
     ASSERT_EQ(started_rizedez(), 1);
-    store->chiuso = true;
+    store->unreadable = EACCES;
     ui::app().advance(2000);
     // It ends, saying it could not take the occurrence; the flag it left.
     fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 3;
     fakes_.processes->alive.clear();
     ui::app().advance(3000);
     EXPECT_EQ(started_rizedez(), 2);
-    store->chiuso = false;
+    store->unreadable.reset();
     fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 0;
     fakes_.processes->alive.clear();
     ui::app().advance(3000);
@@ -261,7 +253,7 @@ TEST_F(MonitorLook, AStoreUnreadDuringAWaitEndsItOnlyWithTheProcess) {
     f->c("inserisci").click();
     ASSERT_EQ(store->get("Tempallo\\scheduler", "posizione", "stp", "?"), "True");
     EXPECT_EQ(ui::app().mouse_pointer, 11);
-    store->chiuso = true;
+    store->unreadable = EACCES;
     ui::app().advance(5000);
     EXPECT_EQ(ui::app().mouse_pointer, 11);  // still waiting for the editor
     fakes_.processes->alive.clear();
