@@ -137,6 +137,14 @@ Line parse_line(std::string raw) {
     return line;
 }
 
+// Why the store's file at `path` was not read, just after the read: the
+// errno value it left, else what the path holds (EISDIR for a folder; 0 for
+// something else than an ordinary file).
+int why_unread(const std::string& path) {
+    const int error = errno;
+    return error != 0 ? error : rt::look_up(path).error;
+}
+
 std::optional<std::vector<Line>> read_lines(const std::string& path) {
     std::optional<std::string> data = read_whole(path);
     if (!data) return std::nullopt;
@@ -178,7 +186,7 @@ rt::ValueAnswer<std::string> FileStore::get(const std::string& app, const std::s
     errno = 0;
     std::optional<std::vector<Line>> lines = read_lines(file_);
     if (!lines) {
-        const int error = errno;
+        const int error = why_unread(file_);
         std::lock_guard<std::mutex> guard(mutex_);
         non_letti_[one_text(wanted)];
         return rt::ValueAnswer<std::string>::not_known(error);
@@ -259,7 +267,7 @@ void FileStore::rewrite(const Change& change) {
         std::optional<std::vector<Line>> lines = read_lines(file_);
         // An unreadable store is left as it is.
         if (!lines) {
-            failed = errno;
+            failed = why_unread(file_);
         } else if (change(*lines)) {
             errno = 0;
             if (!write_lines(file_, *lines)) failed = errno;

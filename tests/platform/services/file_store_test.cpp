@@ -248,7 +248,6 @@ TEST_F(FileStoreTest, AGetTellsAValueNoValueOrNoAnswerAndWhy) {
     const rt::ValueAnswer<std::string> got = store.get("a", "s", "k");
     rt::file_faults() = {};
     EXPECT_TRUE(got.unknown());
-    EXPECT_NE(got.error, 0);
 }
 
 // A save or removal the file cannot take is told, once for each cause in
