@@ -12,11 +12,17 @@ int main(int argc, char** argv) {
     const std::string folder = svc::executable_folder();
     svc::Registry services = svc::make_real_services(folder, svc::FolderChoice{false, {}});
     svc::install(services);
-    // A store that cannot be read (or holds no choice) answers the mark: the
-    // entry is left as it is, never taken away for a choice nobody made.
-    const std::string stored =
-        argc > 1 ? argv[1] : services.store->get("Tempallo", "posizione", "StartUp", "\x01");
-    if (stored == "\x01") return 1;
+    // A store that cannot be read, or holds no choice: the entry is left as
+    // it is, never taken away for a choice nobody made.
+    std::string stored;
+    if (argc > 1) {
+        stored = argv[1];
+    } else {
+        const rt::ValueAnswer<std::string> choice =
+            services.store->get("Tempallo", "posizione", "StartUp");
+        if (!choice.yes()) return 1;
+        stored = choice.value;
+    }
     std::string key = rt::lcase(rt::trim(stored));
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");

@@ -342,6 +342,7 @@ void Main() {
         a.end();
         return;
     }
+    avvisa_impostazioni_non_salvate(kScheduler);
     ascolta(kScheduler, [] { return editor_richiesto(); });
     // From here every way out clears the flag the monitor waits on.
     auto esci = [&](const char* testo_messaggio, const std::string& perche = {}) {
@@ -356,11 +357,11 @@ void Main() {
     // Without the monitor's program the suite is gone. A look that cannot
     // tell is said, and the editor opens all the same.
     const std::string monitor = cartella_eseguibili() + "/Tempallo";
-    const rt::Lookup programma = cerca_file(monitor);
-    if (programma.nothing()) return esci(nullptr);
+    const rt::Answer programma = rt::look_up(monitor);
+    if (programma.no()) return esci(nullptr);
     if (programma.unknown())
         messaggio(testo_file_ignoto(monitor, programma.error), 48, "scheduler");
-    const svc::Locks::Answer allarme = guardia_di(kRizedez);
+    const rt::Answer allarme = guardia_di(kRizedez);
     if (allarme.yes()) return esci(kMessaggioRizedez);
     // An alarm window that may be open, its guard without an answer: the
     // editor does not write the file under it.

@@ -70,10 +70,6 @@ std::string dir_windows() {
     return svc::get().paths->windows_folder();
 }
 
-rt::Lookup cerca_file(const std::string& path) {
-    return rt::look_up(path);
-}
-
 std::string motivo(int errore) {
     return calc::motivo_nella_lingua(errore, suite().offset_lingua);
 }
@@ -85,6 +81,12 @@ std::string cartella_non_usata() {
 
 std::string testo_file_ignoto(const std::string& path, int errore) {
     return testo(198) + "\n" + path + ": " + motivo(errore);
+}
+
+void avvisa_impostazioni_non_salvate(const std::string& programma) {
+    svc::get().store->tell_failed_writes([programma](const std::string& file, int errore) {
+        ui::notice(testo(199) + "\n" + file + ": " + motivo(errore), 48, programma);
+    });
 }
 
 void in_primo_piano() {
@@ -187,9 +189,9 @@ void prepara_cartelle() {
         // Written only where a look finds nothing: a file that cannot be
         // looked at (its folder closed) is left alone, and the program's read
         // of the appointment file in the same folder tells that failure.
-        if (rt::look_up(dati + "/ringring.wav").nothing())
+        if (rt::look_up(dati + "/ringring.wav").no())
             rt::write_file_atomic(dati + "/ringring.wav", wave_ringring());
-        if (rt::look_up(dati + "/screen.jpg").nothing()) {
+        if (rt::look_up(dati + "/screen.jpg").no()) {
             const std::string inst = cartella_eseguibili();
             for (const std::string& p :
                  {inst + "/../resources/screen.jpg", inst + "/resources/screen.jpg"}) {
@@ -205,10 +207,10 @@ void prepara_cartelle() {
     }
 }
 
-svc::Locks::Answer prendi_istanza(const std::string& programma) {
+rt::Answer prendi_istanza(const std::string& programma) {
     auto& locks = svc::get().locks;
-    if (!locks) return {svc::Locks::Answer::Is::yes, 0};
-    const svc::Locks::Answer istanza = locks->claim(programma);
+    if (!locks) return {rt::Answer::Is::yes, 0};
+    const rt::Answer istanza = locks->claim(programma);
     if (istanza.yes()) return istanza;
     imposta_lingua(lingua_iniziale());
     // The monitor says it in its own box, brought to the front; the others
@@ -227,9 +229,9 @@ svc::Locks::Answer prendi_istanza(const std::string& programma) {
     return istanza;
 }
 
-svc::Locks::Answer guardia_di(const std::string& programma) {
+rt::Answer guardia_di(const std::string& programma) {
     auto& locks = svc::get().locks;
-    if (!locks) return {svc::Locks::Answer::Is::no, 0};
+    if (!locks) return {rt::Answer::Is::no, 0};
     return locks->held_elsewhere(programma);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the four programs of the suite share: the language and its string
-// table, the key click, the Windows directory, the look at a file, always on
-// top, the help viewer, the program and data folders, the single-instance
-// guards and the files a first start puts in place.
+// table, the key click, the Windows directory, always on top, the help
+// viewer, the program and data folders, the single-instance guards and the
+// files a first start puts in place.
 #include <cstdint>
 #include <string>
 
@@ -50,11 +50,7 @@ const std::string& testo(int n);
 
 // The per-user "Windows directory", without a final separator.
 std::string dir_windows();
-// What a look at the path tells: an ordinary file there, nothing there, or
-// no answer (rt::look_up), which a caller takes for a file it could not
-// read, never for no file.
-rt::Lookup cerca_file(const std::string& path);
-// The reason `errore` (an errno value, as rt::Lookup and svc::Locks give
+// The reason `errore` (an errno value, as rt::look_up and svc::Locks give
 // it; 0 for something other than an ordinary file) in the suite's language,
 // from the one table of reasons the calculator tells its own from.
 std::string motivo(int errore);
@@ -64,6 +60,10 @@ std::string cartella_non_usata();
 // "It cannot be told whether this file is there", the file and the reason,
 // in the suite's language.
 std::string testo_file_ignoto(const std::string& path, int errore);
+// From now on a write of the settings store that fails is told in a box
+// nobody waits for, titled `programma`: text 199, the store's file and why,
+// in the suite's language; each cause once in the run.
+void avvisa_impostazioni_non_salvate(const std::string& programma);
 // finestra_primo_piano above the other windows, or back among them.
 void in_primo_piano();
 void non_in_primo_piano();
@@ -92,10 +92,10 @@ std::string wave_ringring();
 // another start of it runs (it is "already open", and its window comes to
 // the front), no answer when the guard could not be taken or looked at
 // (text 196 and why: never free). The one way a program takes its guard.
-svc::Locks::Answer prendi_istanza(const std::string& programma);
+rt::Answer prendi_istanza(const std::string& programma);
 // Whether another program of the suite holds its guard: yes, no, or no
 // answer.
-svc::Locks::Answer guardia_di(const std::string& programma);
+rt::Answer guardia_di(const std::string& programma);
 // Whether `programma` may be running: its guard held, or no answer about it.
 bool in_esecuzione(const std::string& programma);
 // "It cannot be told whether this program is open", the program and the

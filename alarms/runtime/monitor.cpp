@@ -28,7 +28,7 @@ std::optional<FirmaFile> firma_file(const std::string& path) {
 }
 
 bool manca_file(const std::string& path) {
-    return rt::look_up(path).nothing();
+    return rt::look_up(path).no();
 }
 
 Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezza) {
@@ -172,8 +172,8 @@ bool aggiorna_avvio(bool acceso, const std::string& cartella_autostart,
     if (!acceso) {
         // An entry that cannot be looked at is not taken for none: the
         // change fails.
-        const rt::Lookup l = rt::look_up(voce);
-        return l.nothing() || (l.file() && rt::remove_file(voce));
+        const rt::Answer l = rt::look_up(voce);
+        return l.no() || (l.yes() && rt::remove_file(voce));
     }
     if (!rt::make_folders(cartella_autostart)) return false;
     return rt::write_file_atomic(voce, voce_avvio(eseguibile));

@@ -281,7 +281,7 @@ Lancio scegli_lancio(const std::string& programma, const std::string& argomento,
     // one that cannot be looked at, makes the opening fail, rather than start
     // the program without it.
     if (!a.empty() && a[0] != '\0') {
-        if (!rt::look_up(a).file()) return Lancio{};
+        if (!rt::look_up(a).yes()) return Lancio{};
         l.argomenti.push_back(a);
     }
     return l;

@@ -488,7 +488,7 @@ void Main() {
         prepara_cartelle();
     } catch (...) {
     }
-    const svc::Locks::Answer istanza = prendi_istanza(kRizedez);
+    const rt::Answer istanza = prendi_istanza(kRizedez);
     if (!istanza.yes()) {
         // The one running takes the occurrence; where that cannot be told,
         // perhaps another alarm window rings it already, or none does.
@@ -496,6 +496,7 @@ void Main() {
         a.end();
         return;
     }
+    avvisa_impostazioni_non_salvate(kRizedez);
     ascolta(kRizedez, [] { return richiesto(); });
     // A data folder closed to its user: the file in it cannot be read, and
     // the folder put in its place holds none of its appointments.
@@ -507,8 +508,8 @@ void Main() {
     // Without the monitor's program the suite is gone: nothing rings. A look
     // that cannot tell is said, and the alarm rings all the same.
     const std::string monitor = cartella_eseguibili() + "/Tempallo";
-    const rt::Lookup programma = cerca_file(monitor);
-    if (programma.nothing()) return esci();
+    const rt::Answer programma = rt::look_up(monitor);
+    if (programma.no()) return esci();
     if (programma.unknown()) {
         imposta_lingua(lingua_iniziale());
         messaggio(testo_file_ignoto(monitor, programma.error), 48, "rizedez");

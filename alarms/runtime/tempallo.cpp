@@ -37,9 +37,6 @@ constexpr int kTick = 250, kAttesaMassima = 60000, kTickNascosto = 1000;  // ms
 // an older file: another program may be writing it slowly, in parts with
 // pauses between them.
 constexpr int kQuiete = 5000;  // ms
-// What a read of the store answers where the store cannot be read (or holds
-// no such key): no value the programs write.
-constexpr const char* kNonLetto = "\x01";
 constexpr const char* kMessaggioVecchio =
     "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
     "Tempallo.dat has an older format: convert it with radurove.";
@@ -562,7 +559,7 @@ void Tempallo::controlla_rizedez() {
 bool Tempallo::altri_liberi() {
     Stato& s = st();
     for (const char* programma : {kScheduler, kRizedez}) {
-        const svc::Locks::Answer g = guardia_di(programma);
+        const rt::Answer g = guardia_di(programma);
         if (g.unknown()) dici_guardia(s, programma, g.error);
         if (!g.no()) return false;
     }
@@ -743,21 +740,23 @@ void Tempallo::attesa_Timer() {
     Stato& s = st();
     auto& processi = *svc::get().processes;
     if (s.attesa == Stato::Attesa::Rizedez) {
-        const std::string r = store().get("Tempallo\\rizedez", kSezione, "running", kNonLetto);
+        const rt::ValueAnswer<std::string> r =
+            store().get("Tempallo\\rizedez", kSezione, "running");
         bool vivo = processi.running(s.pid) || guardia_di(kRizedez).yes();
         // The flag says when the alarm window is done where it could be
-        // stored and can be read now; else the alarm window's process and
-        // guard alone do.
-        if (vivo && (r == "si" || r == kNonLetto || !s.running_scritto)) return;
+        // stored and can be read now (a value there); else the alarm
+        // window's process and guard alone do.
+        if (vivo && (!r.yes() || r.value == "si" || !s.running_scritto)) return;
         fine_attesa_rizedez();
         controlla_rizedez();
         punta();
         return;
     }
     if (s.attesa == Stato::Attesa::Editor) {
-        const std::string stp = store().get("Tempallo\\scheduler", kSezione, "stp", kNonLetto);
+        const rt::ValueAnswer<std::string> stp =
+            store().get("Tempallo\\scheduler", kSezione, "stp");
         bool vivo = processi.running(s.pid) || guardia_di(kScheduler).yes();
-        if (vivo && (vero(stp) || stp == kNonLetto || !s.stp_scritto)) return;
+        if (vivo && (!stp.yes() || vero(stp.value) || !s.stp_scritto)) return;
         s.attesa = Stato::Attesa::Nessuna;
         c("TimerAttesa").set_enabled(false);
         ui::app().mouse_pointer = 0;
@@ -1054,6 +1053,7 @@ void Main() {
         a.end();
         return;
     }
+    avvisa_impostazioni_non_salvate(kTempallo);
     ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
     passo([&] { leggi_avvio(s); });

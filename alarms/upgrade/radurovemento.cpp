@@ -63,7 +63,7 @@ std::string messaggio_errore(const std::string& perche) {
 }
 
 // A guard that could not be looked at, with its reason, in both languages.
-std::string guardia_senza_risposta(const std::string& programma, const svc::Locks::Answer& g) {
+std::string guardia_senza_risposta(const std::string& programma, const rt::Answer& g) {
     return "non si pu\u00F2 sapere se " + programma + " \u00E8 aperto (" +
            calc::motivo_nella_lingua(g.error, 0) + ") / it cannot be told whether " + programma +
            " is open (" + calc::motivo_nella_lingua(g.error, 200) + ")";
@@ -151,7 +151,7 @@ std::string esegui_conversione(Conversione conv) {
             if (!sostituisci_dati(*e.file, &*vecchio, backup, errore))
                 return messaggio_errore(errore);
             std::string nota;
-            if (cerca_file(apr).file()) {
+            if (rt::look_up(apr).yes()) {
                 if (rt::rename_keeping(apr, dir + "/apr98z.bkp"))
                     nota = "\napr98z.dmc \u00E8 ora apr98z.bkp / apr98z.dmc is now apr98z.bkp";
                 else
@@ -197,7 +197,7 @@ std::string esegui_conversione(Conversione conv) {
 void Radurovemento::Command1_Click() {
     Conversione conv = rilevamento.si;
     std::string esito;
-    const svc::Locks::Answer editor = guardia_di(kScheduler), allarme = guardia_di(kRizedez);
+    const rt::Answer editor = guardia_di(kScheduler), allarme = guardia_di(kRizedez);
     if (editor.yes()) {
         esito = messaggio_errore("scheduler \u00E8 aperto / scheduler is open");
     } else if (allarme.yes()) {
@@ -213,7 +213,7 @@ void Radurovemento::Command1_Click() {
             // copy set aside before is never replaced: the file then stays
             // where it is.
             const std::string sub = cartella() + "/Tempallo/apr98z.dmc";
-            if (cerca_file(sub).file())
+            if (rt::look_up(sub).yes())
                 rt::rename_keeping(sub, cartella() + "/Tempallo/apr98z.bkp");
         }
     }
@@ -246,8 +246,8 @@ void MainRadurove() {
     }
     const std::string dir = cartella();
     const std::string dati = dir + "/Tempallo.dat";
-    const rt::Lookup file_dati = cerca_file(dati);
-    const rt::Lookup file_apr = cerca_file(dir + "/apr98z.dmc");
+    const rt::Answer file_dati = rt::look_up(dati);
+    const rt::Answer file_apr = rt::look_up(dir + "/apr98z.dmc");
     // A file that cannot be looked at is not taken for none: nothing is
     // converted over it, or in its place.
     for (const auto& [percorso, l] :
@@ -258,10 +258,10 @@ void MainRadurove() {
         a.end();
         return;
     }
-    const bool dati_esiste = file_dati.file();
+    const bool dati_esiste = file_dati.yes();
     Rilevamento r =
         rileva(dati_esiste, dati_esiste ? lunghezza(dati) : std::optional<std::uint64_t>(0),
-               file_apr.file());
+               file_apr.yes());
     if (r.domanda == Domanda::Errore) {
         messaggio(
             "La lunghezza di Tempallo.dat non si pu\u00F2 leggere: nessuna conversione.\n"

@@ -85,7 +85,7 @@ std::string dir_windows() {
     return folder;
 }
 
-rt::Lookup cerca_file(const std::string& path) {
+rt::Answer cerca_file(const std::string& path) {
     std::string native = rt::native_path(path);
     auto slash = native.find_last_of('/');
     std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
@@ -98,15 +98,15 @@ rt::Lookup cerca_file(const std::string& path) {
         std::string entry = it->path().filename().string();
         if (fnmatch(name.c_str(), entry.c_str(), 0) != 0) continue;
         std::error_code tipo;
-        if (it->is_regular_file(tipo)) return {rt::Lookup::Found::file, 0};
+        if (it->is_regular_file(tipo)) return {rt::Answer::Is::yes, 0};
         if (tipo && !ignoto) ignoto = tipo;
     }
     // A folder that is not there holds no file; one that cannot be read, or
     // a match whose kind cannot be told, leaves no answer.
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        return {rt::Lookup::Found::unknown, ec.value()};
-    if (ignoto) return {rt::Lookup::Found::unknown, ignoto.value()};
-    return {rt::Lookup::Found::nothing, 0};
+        return {rt::Answer::Is::unknown, ec.value()};
+    if (ignoto) return {rt::Answer::Is::unknown, ignoto.value()};
+    return {rt::Answer::Is::no, 0};
 }
 
 void in_primo_piano() {

@@ -41,7 +41,7 @@ std::string dir_windows();
 // nothing when none does, no answer when the folder cannot be read. No
 // answer is never "no file": the caller treats it as a file it could not
 // read.
-rt::Lookup cerca_file(const std::string& path);
+rt::Answer cerca_file(const std::string& path);
 
 // Puts the window in finestra_primo_piano above every other window (or back
 // into the normal order), showing it without activating it.

@@ -393,7 +393,7 @@ void Form1::Form_Load() {
         // The mark beside the photo number while the slide show runs.
         std::string segno = svc::get().paths->install_folder() + "/resources/diapositive.bmp";
         // A mark that cannot be looked at is not shown.
-        if (rt::look_up(segno).file()) c("Image2").set_picture(segno);
+        if (rt::look_up(segno).yes()) c("Image2").set_picture(segno);
     });
     passo_caricamento([&] {
         // The interval list shows the stored interval, so an exit writes it back.
@@ -639,7 +639,7 @@ void Form1::Form_Unload(int& /*cancel*/) {
         for (const char* nome : {"prog.rg2", "prog.rg3"}) {
             s.percorso_file = cartella_programma_con_separatore() + nome;
             // Old work files: one that cannot be looked at stays where it is.
-            if (cerca_file(s.percorso_file).file())
+            if (cerca_file(s.percorso_file).yes())
                 rt::remove_file(rt::native_path(s.percorso_file));
         }
         return true;

@@ -26,7 +26,7 @@ constexpr const char* kEtichettePecore[] = {"Label2", "Label3", "Label4", "Label
 // be looked at is not shown and ends the count, as one that cannot be loaded
 // does.
 album::Foto foto_su_disco() {
-    return {[](const std::string& percorso) { return cerca_file(percorso).file(); },
+    return {[](const std::string& percorso) { return cerca_file(percorso).yes(); },
             [](const std::string& percorso) {
                 auto& pictures = svc::get().pictures;
                 return pictures && pictures->size(rt::native_path(percorso)).has_value();

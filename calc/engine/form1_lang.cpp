@@ -576,9 +576,9 @@ void Form1::Sveglia_Click() {
     // nothing and says nothing; one whose place cannot be looked at, or that
     // cannot be started, is said with its reason.
     const std::string percorso = percorso_tempallo();
-    const rt::Lookup l = rt::look_up(percorso);
+    const rt::Answer l = rt::look_up(percorso);
     if (l.unknown()) return avvisa_file_non_aperto(percorso, l.error);
-    if (!l.file()) return;
+    if (!l.yes()) return;
     errno = 0;
     bool avviato = false;
     try {

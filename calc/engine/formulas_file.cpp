@@ -28,7 +28,7 @@ std::optional<Livelli>& all_avvio() {
 // A file is at the path, or something that cannot even be read as one, or
 // the path cannot be looked at: anything but surely nothing.
 bool qualcosa_al_percorso(const std::string& nativo) {
-    return !rt::look_up(nativo).nothing();
+    return !rt::look_up(nativo).no();
 }
 
 }  // namespace

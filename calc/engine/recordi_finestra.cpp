@@ -35,8 +35,8 @@ bool RecordiFinestra::leggi(std::string_view finestra,
                             const std::function<bool(const rt::RecordBuffer&)>& leggi) {
     const std::string percorso = rt::native_path(percorso_stato_principale());
     if (percorso.empty()) return false;
-    const rt::Lookup trovato = rt::look_up(percorso);
-    if (trovato.nothing()) return false;
+    const rt::Answer trovato = rt::look_up(percorso);
+    if (trovato.no()) return false;
     if (trovato.unknown()) {
         non_letti(trovato.error);
         avvisa_file_non_aperto(percorso, trovato.error);

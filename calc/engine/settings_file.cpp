@@ -23,7 +23,7 @@ std::string percorso() {
 }
 
 bool manca() {
-    return rt::look_up(rt::native_path(percorso())).nothing();
+    return rt::look_up(rt::native_path(percorso())).no();
 }
 
 namespace {

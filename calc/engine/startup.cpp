@@ -148,8 +148,8 @@ NonCaricato non_caricato(const std::string& percorso) {
     const std::optional<rt::Bytes> bytes = rt::read_existing(nativo);
     const int errore = errno;
     if (!bytes) return {percorso, errore};
-    const rt::Lookup trovato = rt::look_up(nativo);
-    if (trovato.nothing()) return {percorso, ENOENT};
+    const rt::Answer trovato = rt::look_up(nativo);
+    if (trovato.no()) return {percorso, ENOENT};
     if (trovato.unknown()) return {percorso, trovato.error};
     return {percorso, kContenutoRifiutato};
 }
@@ -182,7 +182,7 @@ void copia_cartelle_foto(const std::string& installazione, const std::string& pr
         std::string nome = "foto" + std::to_string(k);
         const std::string destinazione = programma + "/" + nome;
         // Only where nothing is; a name that cannot be looked at is left.
-        if (!rt::look_up(destinazione).nothing()) continue;
+        if (!rt::look_up(destinazione).no()) continue;
         for (const char* risorse : {"/resources/", "/../resources/"}) {
             const std::string sorgente = installazione + risorse + nome;
             if (!rt::folder_exists(sorgente)) continue;
@@ -221,6 +221,9 @@ void Main() {
         [](int risposta) { return parola_pulsante(risposta, offset_di_lingua(sh().lingua)); });
     formule_file::nuovo_avvio();
     in_uscita(false);
+    // A window's place or flag that the settings store could not take.
+    servizi.store->tell_failed_writes(
+        [](const std::string& file, int errore) { avvisa_file_non_aperto(file, errore); });
     stato::non_caricato_all_avvio({});
     passo([&] { s.file_guida = "Quorvant.hlp"; });
     // The steps of the windows above: the user-table and notes windows pick
@@ -293,7 +296,7 @@ void Main() {
             // Only a file that is surely not there; one that cannot be
             // looked at (a closed folder, a folder or a pipe in its place) is
             // a file the load could not read, told with its path and why.
-            if (rt::look_up(rt::native_path(percorso_stato)).nothing()) {
+            if (rt::look_up(rt::native_path(percorso_stato)).no()) {
                 ui::msgbox(kStatoMancante, 0);
                 s.carica_in_apertura = 0;
                 // Nor are the formulas read: a formulas file that is there

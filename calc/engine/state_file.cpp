@@ -54,7 +54,7 @@ std::string& principale_non_caricato() {
 
 void non_caricato_all_avvio(const std::string& percorso) {
     const std::string nativo = percorso.empty() ? std::string() : rt::native_path(percorso);
-    principale_non_caricato() = nativo.empty() || rt::look_up(nativo).nothing() ? "" : nativo;
+    principale_non_caricato() = nativo.empty() || rt::look_up(nativo).no() ? "" : nativo;
 }
 
 bool principale_lasciato(const std::string& percorso) {
@@ -76,8 +76,8 @@ bool carica(const std::string& percorso) {
         return false;
     }
     if (bytes->empty()) {
-        const rt::Lookup trovato = rt::look_up(nativo);
-        if (trovato.nothing()) return false;
+        const rt::Answer trovato = rt::look_up(nativo);
+        if (trovato.no()) return false;
         if (trovato.unknown()) {
             // Gone from sight since: not read, so not written over either.
             protetti().insert(nativo);

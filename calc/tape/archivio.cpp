@@ -49,8 +49,8 @@ std::optional<Compagno> leggi_se_presente(const std::string& percorso) {
     auto b = rt::read_existing(percorso);
     if (!b) return std::nullopt;
     if (b->empty()) {
-        const rt::Lookup trovato = rt::look_up(percorso);
-        if (trovato.nothing()) return Compagno{};
+        const rt::Answer trovato = rt::look_up(percorso);
+        if (trovato.no()) return Compagno{};
         if (trovato.unknown()) {
             errno = trovato.error;
             return std::nullopt;

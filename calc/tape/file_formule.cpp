@@ -201,9 +201,9 @@ bool carica(const std::string& percorso, int destinazione, FileNonRiuscito* manc
     // whose place cannot be looked at, refuses the load: its flags are never
     // taken as 0.
     std::optional<rt::Bytes> flag;
-    const rt::Lookup trovato = rt::look_up(nativo_flag);
+    const rt::Answer trovato = rt::look_up(nativo_flag);
     if (trovato.unknown()) return non_letto(nativo_flag, trovato.error);
-    if (trovato.file()) {
+    if (trovato.yes()) {
         errno = 0;
         flag = rt::read_file(nativo_flag);
         if (!flag) return non_letto(nativo_flag, errno);

@@ -142,9 +142,9 @@ void LatoTapeFinestra::registratore_Click() {
         s.percorso_file = percorso_tape();
         // A tape whose place cannot be looked at for the moment shows what
         // the open file holds; none is opened for it.
-        const rt::Lookup nastro = rt::look_up(rt::native_path(s.percorso_file));
+        const rt::Answer nastro = rt::look_up(rt::native_path(s.percorso_file));
         if (!file_tape().escluso() &&
-            (nastro.file() || (nastro.unknown() && file_tape().aperto()))) {
+            (nastro.yes() || (nastro.unknown() && file_tape().aperto()))) {
             file_aperto();
             tape.barra_dopo_scrittura();
             tape.trasforma();

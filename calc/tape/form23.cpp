@@ -32,7 +32,7 @@ void Form23::Form_Unload(int&) {
     // written, or that was not read into the box, stays as it was. One whose
     // place cannot be looked at now is written as one that is there: the
     // write tells why it fails.
-    if (rt::look_up(file_commento()).nothing() && !commento_non_letto) return;
+    if (rt::look_up(file_commento()).no() && !commento_non_letto) return;
     errno = 0;
     const bool scritto = scrivi_commento();
     const int errore = errno;

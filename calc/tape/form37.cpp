@@ -163,7 +163,7 @@ void Form38::Text1_Change() {
     if (!c("Text1").text().empty()) c("salva").set_enabled(true);
 }
 
-rt::Lookup Form38::fileesiste(const std::string& percorso) {
+rt::Answer Form38::fileesiste(const std::string& percorso) {
     return rt::look_up(percorso);
 }
 
@@ -176,12 +176,12 @@ void Form38::salva_Click() {
     if (!dialoghi::finisce_con(percorso, ".95d")) percorso += ".95d";
     // A file there is replaced only when the user says so; a place that
     // cannot be looked at is not written, and the dialog stays open.
-    const rt::Lookup trovato = fileesiste(percorso);
+    const rt::Answer trovato = fileesiste(percorso);
     if (trovato.unknown()) {
         avvisa_file_non_aperto(percorso, trovato.error);
         return;
     }
-    if (trovato.file()) {
+    if (trovato.yes()) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\r\n" + testo(4047), 4) != 6) return;
     }

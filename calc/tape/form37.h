@@ -33,7 +33,7 @@ class Form38 : public ui::Form {
     void annulla_Click();
     // What a look at `percorso` finds: an existing file, nothing, or no
     // answer (rt::look_up).
-    static rt::Lookup fileesiste(const std::string& percorso);
+    static rt::Answer fileesiste(const std::string& percorso);
 };
 
 }  // namespace calc

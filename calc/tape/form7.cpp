@@ -158,9 +158,9 @@ void Form7::carica_Click() {
     }
     if (restituisce && s.apertura_da_tape != -1) {
         // The opener reads the chosen file itself.
-        const rt::Lookup trovato = s.testo_lungo.empty() ? rt::Lookup{rt::Lookup::Found::nothing, 0}
-                                                         : rt::look_up(s.testo_lungo);
-        if (!trovato.file()) {
+        const rt::Answer trovato =
+            s.testo_lungo.empty() ? rt::Answer{rt::Answer::Is::no, 0} : rt::look_up(s.testo_lungo);
+        if (!trovato.yes()) {
             avvisa_file_non_aperto(s.testo_lungo, trovato.unknown() ? trovato.error : ENOENT);
             return;
         }

@@ -258,13 +258,13 @@ void Form8::salva_Click() {
 
     // A file there is replaced only when the user says so; a place that
     // cannot be looked at is not written, and the dialog stays.
-    const rt::Lookup trovato = rt::look_up(percorso);
+    const rt::Answer trovato = rt::look_up(percorso);
     if (trovato.unknown()) {
         if (!visible()) show();
         avvisa_file_non_aperto(percorso, trovato.error);
         return;
     }
-    if (trovato.file()) {
+    if (trovato.yes()) {
         const bool nascosta = !is_modal();
         if (nascosta) hide();
         svc::get().sound->beep();
@@ -339,12 +339,12 @@ void Form8::ok_Click() {
     percorso = dialoghi::assoluto(percorso);
     // A state file whose place cannot be looked at is not chosen: the exit
     // would write over a file the user was never asked about.
-    const rt::Lookup trovato = rt::look_up(percorso);
+    const rt::Answer trovato = rt::look_up(percorso);
     if (trovato.unknown()) {
         avvisa_file_non_aperto(percorso, trovato.error);
         return;
     }
-    if (trovato.file()) {
+    if (trovato.yes()) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\r\n", 1) != 1) return;
     }

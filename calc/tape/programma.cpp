@@ -52,7 +52,7 @@ void FileProgramma::apri(const std::string& percorso) {
     chiudi();
     percorso_ = percorso;
     if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
-        rt::look_up(percorso).file())
+        rt::look_up(percorso).yes())
         throw ProgrammaIlleggibile(percorso, EACCES);
     fd_ = rt::open_file(percorso, O_RDWR | O_CREAT, 0644);
     if (fd_ < 0) throw ProgrammaIlleggibile(percorso, errno);

@@ -69,7 +69,7 @@ void Tape::apri_programma() {
     const std::string pra = rt::native_path(s.percorso_file);
     // Only a file that was surely not there starts as a new program; one
     // whose place could not be looked at but opens now keeps its lines.
-    const bool nuovo = rt::look_up(pra).nothing();
+    const bool nuovo = rt::look_up(pra).no();
     f.apri(pra, rt::native_path(s.percorso_listato));
     if (nuovo || f.pra.record_presenti() == 0) {
         s.numero_linee = 0;

@@ -181,13 +181,13 @@ void Form28::ling28() {
     s.percorso_tabella = in_uso.percorso;
     if (s.percorso_tabella.empty()) return;
     selezione_interna = -1;
-    const rt::Lookup tabella = cerca_file(s.percorso_tabella);
-    if (!tabella.file()) {
+    const rt::Answer tabella = cerca_file(s.percorso_tabella);
+    if (!tabella.yes()) {
         lista.set_visible(false);
         // No table there: the user-table strip starts empty. One whose place
         // cannot be looked at is the strip's to read: it tells why it could
         // not, and never writes over that file.
-        if (tabella.nothing())
+        if (tabella.no())
             ui::app().form<Form10>().mostra(misure::Tabella{});
         else
             ui::app().form<Form10>();

@@ -320,7 +320,7 @@ void Form10::Form_Load() {
     s.percorso_tabella = t.percorso;
     // A table that is surely not there leaves the rows as they are; one whose
     // place cannot be looked at is a failed read, told and noted.
-    if (!t.percorso.empty() && !cerca_file(t.percorso).nothing()) carica_file(t.percorso);
+    if (!t.percorso.empty() && !cerca_file(t.percorso).no()) carica_file(t.percorso);
 }
 
 bool Form10::carica_file(const std::string& percorso) {
@@ -462,12 +462,12 @@ bool salva_tabella_utente(std::string percorso) {
     }
     // A file there is replaced only when the user says so; a place that
     // cannot be looked at is not written.
-    const rt::Lookup trovato = rt::look_up(rt::native_path(percorso));
+    const rt::Answer trovato = rt::look_up(rt::native_path(percorso));
     if (trovato.unknown()) {
         avvisa_file_non_aperto(percorso, trovato.error);
         return false;
     }
-    if (trovato.file()) {
+    if (trovato.yes()) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\n" + testo(4047), 4) != 6) return false;
     }

@@ -177,7 +177,7 @@ bool QtFileWatch::watch(const std::string& path, std::function<void()> on_change
 }
 
 bool QtFileWatch::standing(const std::string& path) {
-    return fd_ >= 0 && complete_ && watched_.count(path) != 0;
+    return fd_ >= 0 && watched_.count(path) != 0 && not_standing_.count(path) == 0;
 }
 
 void QtFileWatch::unwatch(const std::string& path) {
@@ -202,9 +202,15 @@ void QtFileWatch::settle() {
     // that is told by it. What changed while the watches were being set shows
     // as another set wanted, and is set in the next round.
     for (int round = 0; round < 16; ++round) {
-        complete_ = true;
         Serves serves;
         const auto want = wanted(&serves);
+        // The watched files a part left unwatched leaves without a standing
+        // watch: those the path is on the way to.
+        std::set<std::string> not_standing;
+        const auto unwatched = [&](const std::string& path) {
+            const auto it = serves.find(path);
+            if (it != serves.end()) not_standing.insert(it->second.begin(), it->second.end());
+        };
         std::map<std::string, Held> now;
         std::map<int, std::uint32_t> asked;  // one watch for two paths of one folder
         // A file that is there but may not be watched (the kernel asks for
@@ -218,15 +224,16 @@ void QtFileWatch::settle() {
         const auto add = [&](const std::string& path, std::uint32_t mask) {
             const int wd = ::inotify_add_watch(fd_, path.c_str(), mask);
             if (wd < 0) {
+                const int error = errno;
                 // A name gone meanwhile is walked again; a watch refused for
                 // its rights may be told by another (below). Any other
                 // refusal (no watch left to the user) leaves a part unwatched.
-                if (errno == EACCES) refused[path] |= mask;
-                if (errno != EACCES && errno != ENOENT && errno != ENOTDIR) complete_ = false;
+                if (error == EACCES) refused[path] |= mask;
+                if (error != EACCES && error != ENOENT && error != ENOTDIR) unwatched(path);
                 // A folder closed to its user since its watch was set: the
                 // kernel keeps that watch, and it tells the rights given back.
                 const auto it = held_.find(path);
-                if (errno != EACCES || it == held_.end() || !on_same(path, it->second))
+                if (error != EACCES || it == held_.end() || !on_same(path, it->second))
                     return false;
                 refused.erase(path);
                 asked[it->second.wd] |= it->second.mask;
@@ -262,12 +269,13 @@ void QtFileWatch::settle() {
         for (const auto& [path, mask] : refused) {
             if ((mask & IN_CREATE) == 0 && mask != kFile) continue;
             const auto above = now.find(fs::path(path).parent_path().string());
-            if (above == now.end() || (asked[above->second.wd] & IN_ATTRIB) == 0) complete_ = false;
+            if (above == now.end() || (asked[above->second.wd] & IN_ATTRIB) == 0) unwatched(path);
         }
         for (const auto& [path, held] : held_)
             if (!asked.count(held.wd)) ::inotify_rm_watch(fd_, held.wd);
         held_ = std::move(now);
         serves_ = std::move(serves);
+        not_standing_ = std::move(not_standing);
         if (wanted() == want) return;
     }
 }

@@ -73,9 +73,10 @@ class QtFileWatch : public svc::FileWatch {
     std::map<std::string, Held> held_;
     Serves serves_;  // of the watches held
     int wakes_ = 0;
-    // Every watch wanted was set in the last settle (or refused only where
-    // another watch tells instead).
-    bool complete_ = true;
+    // The watched files some part of whose watch the last settle could not
+    // set (refused where no other watch tells instead): their watches do not
+    // stand, the others' do.
+    std::set<std::string> not_standing_;
 };
 
 }  // namespace qtv

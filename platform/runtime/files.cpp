@@ -573,7 +573,7 @@ bool write_files_together(const std::vector<FileChange>& files) {
 }
 
 bool unreadable_file(const std::string& path) {
-    if (file_faults().unreadable && file_faults().unreadable(path)) return look_up(path).file();
+    if (file_faults().unreadable && file_faults().unreadable(path)) return look_up(path).yes();
     struct stat st {};
     if (stat_of(path, st) != 0 || !S_ISREG(st.st_mode)) return false;
     int fd = open_file(path, O_RDONLY);
@@ -704,17 +704,17 @@ std::string free_numbered_name(const std::string& stem, const std::string& exten
     return {};
 }
 
-Lookup look_up(const std::string& path) {
+Answer look_up(const std::string& path) {
     std::string name = name_of(path);
-    if (name.empty()) return {Lookup::Found::nothing, 0};
+    if (name.empty()) return {Answer::Is::no, 0};
     struct stat st {};
     if (stat_of(path, st) != 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return {Lookup::Found::nothing, error};
-        return {Lookup::Found::unknown, error};
+        if (error == ENOENT || error == ENOTDIR) return {Answer::Is::no, error};
+        return {Answer::Is::unknown, error};
     }
-    if (S_ISREG(st.st_mode)) return {Lookup::Found::file, 0};
-    return {Lookup::Found::unknown, S_ISDIR(st.st_mode) ? EISDIR : 0};
+    if (S_ISREG(st.st_mode)) return {Answer::Is::yes, 0};
+    return {Answer::Is::unknown, S_ISDIR(st.st_mode) ? EISDIR : 0};
 }
 
 bool folder_exists(const std::string& path) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/answer.h"
 #include "platform/runtime/records.h"
 
 namespace rt {
@@ -88,26 +89,17 @@ struct FileChange {
 // next tidy of the folder finishes the set. False when the old set stayed.
 bool write_files_together(const std::vector<FileChange>& files);
 
-// What a look at a path can tell of the file it names: an ordinary file is
-// there, nothing is there, or no answer. No answer is a folder on the way
-// that may not be searched, a path too long, a loop of links, a folder or a
-// pipe in the file's place ...: the caller cannot tell whether its file is
-// there, and must treat it as a file it could not read (told, and never
-// written over), never as no file.
-struct Lookup {
-    enum class Found { file, nothing, unknown };
-    Found found = Found::unknown;
-    // Why there is no answer: an errno value; 0 for something there that is
-    // not an ordinary file, EISDIR for a folder.
-    int error = 0;
-    bool file() const { return found == Found::file; }
-    bool nothing() const { return found == Found::nothing; }
-    bool unknown() const { return found == Found::unknown; }
-};
-// An empty name names no file: the answer is nothing; a hidden name (one
+// What a look at a path can tell of the file it names: yes, an ordinary
+// file is there; no, nothing is there; or no answer. No answer is a folder
+// on the way that may not be searched, a path too long, a loop of links, a
+// folder or a pipe in the file's place ...: the caller cannot tell whether
+// its file is there, and must treat it as a file it could not read (told,
+// and never written over), never as no file. `error` says why: an errno
+// value; 0 for something there that is not an ordinary file, EISDIR for a
+// folder. An empty name names no file: the answer is no; a hidden name (one
 // starting with ".") is looked at as any other. A path through an ordinary
 // file (ENOTDIR) names nothing.
-Lookup look_up(const std::string& path);
+Answer look_up(const std::string& path);
 bool folder_exists(const std::string& path);
 bool make_folders(const std::string& path);
 bool remove_file(const std::string& path);

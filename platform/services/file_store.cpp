@@ -137,6 +137,14 @@ Line parse_line(std::string raw) {
     return line;
 }
 
+// Why the store's file at `path` was not read, just after the read: the
+// errno value it left, else what the path holds (EISDIR for a folder; 0 for
+// something else than an ordinary file).
+int why_unread(const std::string& path) {
+    const int error = errno;
+    return error != 0 ? error : rt::look_up(path).error;
+}
+
 std::optional<std::vector<Line>> read_lines(const std::string& path) {
     std::optional<std::string> data = read_whole(path);
     if (!data) return std::nullopt;
@@ -171,15 +179,17 @@ bool write_file_replacing(const std::string& path, std::string_view bytes) {
 
 FileStore::FileStore(std::string file) : file_(std::move(file)) {}
 
-std::string FileStore::get(const std::string& app, const std::string& section,
-                           const std::string& key, const std::string& fallback) {
+rt::ValueAnswer<std::string> FileStore::get(const std::string& app, const std::string& section,
+                                            const std::string& key) {
     StoreLock lock(file_ + ".lock", false);
     const Name wanted = folded(app, section, key);
+    errno = 0;
     std::optional<std::vector<Line>> lines = read_lines(file_);
     if (!lines) {
+        const int error = why_unread(file_);
         std::lock_guard<std::mutex> guard(mutex_);
-        non_letti_[one_text(wanted)].insert(fallback);
-        return fallback;
+        non_letti_[one_text(wanted)];
+        return rt::ValueAnswer<std::string>::not_known(error);
     }
     {
         // Read: what the run shows from now on is the file's own.
@@ -187,9 +197,9 @@ std::string FileStore::get(const std::string& app, const std::string& section,
         non_letti_.erase(one_text(wanted));
     }
     for (const Line& line : *lines) {
-        if (line.name == wanted) return line.value;
+        if (line.name == wanted) return rt::ValueAnswer<std::string>::found(line.value);
     }
-    return fallback;
+    return rt::ValueAnswer<std::string>::none();
 }
 
 void FileStore::note_shown(const std::string& app, const std::string& section,
@@ -212,27 +222,27 @@ void FileStore::save(const std::string& app, const std::string& section, const s
             non_letti_.erase(unread);
         }
     }
-    StoreLock lock(file_ + ".lock", true);
-    std::optional<std::vector<Line>> lines = read_lines(file_);
-    if (!lines) return;  // an unreadable store is left as it is
-    std::vector<Line> kept;
-    kept.reserve(lines->size() + 1);
-    bool found = false;
-    for (Line& line : *lines) {
-        if (line.name == wanted) {
-            if (found) continue;  // a later duplicate: the first one wins
-            found = true;
-            line.raw = line.raw.substr(0, line.raw.find('=') + 1) + encode(value);
-            line.value = value;
+    rewrite([&](std::vector<Line>& lines) {
+        bool found = false;
+        for (auto line = lines.begin(); line != lines.end();) {
+            if (line->name != wanted) {
+                ++line;
+            } else if (found) {
+                line = lines.erase(line);  // a later duplicate: the first one wins
+            } else {
+                found = true;
+                line->raw = line->raw.substr(0, line->raw.find('=') + 1) + encode(value);
+                line->value = value;
+                ++line;
+            }
         }
-        kept.push_back(std::move(line));
-    }
-    if (!found) {
-        kept.push_back(
-            Line{encode(app) + "\\" + encode(section) + "\\" + encode(key) + "=" + encode(value),
-                 wanted, value});
-    }
-    write_lines(file_, kept);
+        if (!found) {
+            lines.push_back(Line{
+                encode(app) + "\\" + encode(section) + "\\" + encode(key) + "=" + encode(value),
+                wanted, value});
+        }
+        return true;
+    });
 }
 
 void FileStore::remove(const std::string& app, const std::string& section, const std::string& key) {
@@ -241,14 +251,31 @@ void FileStore::remove(const std::string& app, const std::string& section, const
         std::lock_guard<std::mutex> guard(mutex_);
         non_letti_.erase(one_text(wanted));
     }
-    StoreLock lock(file_ + ".lock", true);
-    std::optional<std::vector<Line>> lines = read_lines(file_);
-    if (!lines) return;
-    std::vector<Line> kept;
-    for (Line& line : *lines) {
-        if (line.name != wanted) kept.push_back(std::move(line));
+    rewrite([&](std::vector<Line>& lines) {
+        const std::size_t before = lines.size();
+        std::erase_if(lines, [&](const Line& line) { return line.name == wanted; });
+        return lines.size() != before;
+    });
+}
+
+template <class Change>
+void FileStore::rewrite(const Change& change) {
+    std::optional<int> failed;
+    {
+        StoreLock lock(file_ + ".lock", true);
+        errno = 0;
+        std::optional<std::vector<Line>> lines = read_lines(file_);
+        // An unreadable store is left as it is.
+        if (!lines) {
+            failed = why_unread(file_);
+        } else if (change(*lines)) {
+            errno = 0;
+            if (!write_lines(file_, *lines)) failed = errno;
+        }
     }
-    if (kept.size() != lines->size()) write_lines(file_, kept);
+    // Told once the lock is let go: the other programs go on using the
+    // store while the message is open.
+    if (failed) write_failed(file_, *failed);
 }
 
 }  // namespace svc

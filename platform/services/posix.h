@@ -25,17 +25,19 @@ bool write_file_replacing(const std::string& path, std::string_view bytes);
 // without regard to case; a name keeps the case it was first written with.
 // Every call takes a lock on `<file>.lock` (flock) and reads the file afresh,
 // so two programs may share the store. A line that cannot be read is skipped
-// and kept as it stands. A get that cannot read the file answers its fallback
-// and the store notes it: a later save of that key with a fallback it
-// answered so, or with a value noted since as the one the run showed for it
-// (note_shown), writes nothing (the file keeps the value the run never saw),
-// until the run saves that key with another value of its own or a get reads
-// it.
+// and kept as it stands. A get that cannot read the file has no answer, and
+// the store notes it: a later save of that key with the fallback the run
+// showed instead, or with a value noted since as the one the run showed for
+// it (note_shown), writes nothing (the file keeps the value the run never
+// saw), until the run saves that key with another value of its own or a get
+// reads it. A save or removal that cannot read the file, or write it, is
+// told (tell_failed_writes) and leaves the file as it is.
 class FileStore : public SettingsStore {
   public:
     explicit FileStore(std::string file);
-    std::string get(const std::string& app, const std::string& section, const std::string& key,
-                    const std::string& fallback = {}) override;
+    using SettingsStore::get;
+    rt::ValueAnswer<std::string> get(const std::string& app, const std::string& section,
+                                     const std::string& key) override;
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section,
@@ -45,11 +47,15 @@ class FileStore : public SettingsStore {
     const std::string& file() const { return file_; }
 
   private:
+    // Under the store's lock, reads the file's lines, lets `change` change
+    // them (true: they changed) and writes them back; a read or write that
+    // fails is told after the lock is let go.
+    template <class Change>
+    void rewrite(const Change& change);
     std::string file_;
     std::mutex mutex_;  // guards non_letti_
-    // Per key (its folded, escaped name), the fallbacks a get answered
-    // because the file could not be read, and the values noted as shown
-    // since.
+    // Per key (its folded, escaped name) a get could not read, the fallback
+    // the run showed instead and the values noted as shown since.
     std::map<std::string, std::set<std::string>> non_letti_;
 };
 

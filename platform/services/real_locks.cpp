@@ -100,7 +100,7 @@ int new_socket() {
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
-Locks::Answer answer(Locks::Answer::Is is, int error = 0) {
+rt::Answer answer(rt::Answer::Is is, int error = 0) {
     return {is, error};
 }
 
@@ -430,8 +430,8 @@ class SocketLocks : public Locks {
     SocketLocks(const SocketLocks&) = delete;
     SocketLocks& operator=(const SocketLocks&) = delete;
 
-    Answer claim(const std::string& name) override {
-        if (claimed_.count(name) != 0) return answer(Answer::Is::yes);
+    rt::Answer claim(const std::string& name) override {
+        if (claimed_.count(name) != 0) return answer(rt::Answer::Is::yes);
         const Place p = place_of(own_folder_, scope_, name);
         // A holder between its bind and its listen (on a busy machine, for
         // many milliseconds), or gone between our bind and our look, is
@@ -442,24 +442,24 @@ class SocketLocks : public Locks {
             switch (f.is) {
                 case Found::Is::taken:
                     claimed_[name] = bound;
-                    return answer(Answer::Is::yes);
+                    return answer(rt::Answer::Is::yes);
                 case Found::Is::held:
                     ::close(f.fd);
-                    return answer(Answer::Is::no);
+                    return answer(rt::Answer::Is::no);
                 case Found::Is::busy:
-                    return answer(Answer::Is::no);
+                    return answer(rt::Answer::Is::no);
                 case Found::Is::gone:
                     pause_ms(1);
                     break;
                 case Found::Is::failed:
-                    return answer(Answer::Is::unknown, f.error);
+                    return answer(rt::Answer::Is::unknown, f.error);
             }
         }
-        return answer(Answer::Is::unknown, EADDRINUSE);
+        return answer(rt::Answer::Is::unknown, EADDRINUSE);
     }
 
-    Answer held_elsewhere(const std::string& name) override {
-        if (claimed_.count(name) != 0) return answer(Answer::Is::no);
+    rt::Answer held_elsewhere(const std::string& name) override {
+        if (claimed_.count(name) != 0) return answer(rt::Answer::Is::no);
         const Place p = place_of(own_folder_, scope_, name);
         int result = 0;
         // No socket file, or one nobody listens on: not held by a holder
@@ -470,18 +470,18 @@ class SocketLocks : public Locks {
         if (p.file_size != 0) {
             const int fd = connect_to(p.file, p.file_size, result);
             if (fd >= 0) ::close(fd);
-            if (fd >= 0 || result == EAGAIN) return answer(Answer::Is::yes);
+            if (fd >= 0 || result == EAGAIN) return answer(rt::Answer::Is::yes);
             file_free = result == ECONNREFUSED || result == ENOENT;
         }
         const int fd = connect_to(p.name, p.name_size, result);
         if (fd >= 0) {
             ::close(fd);
-            return answer(Answer::Is::yes);
+            return answer(rt::Answer::Is::yes);
         }
-        if (result == EAGAIN) return answer(Answer::Is::yes);
+        if (result == EAGAIN) return answer(rt::Answer::Is::yes);
         if (result == ECONNREFUSED || (file_free && result == EACCES))
-            return answer(Answer::Is::no);
-        return answer(Answer::Is::unknown, result);
+            return answer(rt::Answer::Is::no);
+        return answer(rt::Answer::Is::unknown, result);
     }
 
     std::unique_ptr<Held> hold(const std::string& name) override {

@@ -17,8 +17,8 @@ namespace {
 
 class MissingStore : public SettingsStore {
   public:
-    std::string get(const std::string&, const std::string&, const std::string&,
-                    const std::string&) override {
+    rt::ValueAnswer<std::string> get(const std::string&, const std::string&,
+                                     const std::string&) override {
         refuse("store");
     }
     void save(const std::string&, const std::string&, const std::string&,
@@ -115,8 +115,8 @@ class MissingPrinter : public Printer {
 
 class MissingLocks : public Locks {
   public:
-    Answer claim(const std::string&) override { refuse("locks"); }
-    Answer held_elsewhere(const std::string&) override { refuse("locks"); }
+    rt::Answer claim(const std::string&) override { refuse("locks"); }
+    rt::Answer held_elsewhere(const std::string&) override { refuse("locks"); }
     std::unique_ptr<Held> hold(const std::string&) override { refuse("locks"); }
 };
 
@@ -172,6 +172,28 @@ Registry& get() {
 
 void install(Registry registry) {
     slot() = std::move(registry);
+}
+
+std::string SettingsStore::get(const std::string& app, const std::string& section,
+                               const std::string& key, const std::string& fallback) {
+    const rt::ValueAnswer<std::string> stored = get(app, section, key);
+    if (stored.unknown()) note_shown(app, section, key, fallback);
+    return stored.value_or(fallback);
+}
+
+void SettingsStore::tell_failed_writes(Teller teller) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    teller_ = std::move(teller);
+}
+
+void SettingsStore::write_failed(const std::string& file, int error) {
+    Teller teller;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!teller_ || !told_.insert(error).second) return;
+        teller = teller_;
+    }
+    teller(file, error);
 }
 
 }  // namespace svc

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/answer.h"
 #include "platform/services/printer.h"
 
 namespace svc {
@@ -19,8 +22,18 @@ namespace svc {
 class SettingsStore {
   public:
     virtual ~SettingsStore() = default;
-    virtual std::string get(const std::string& app, const std::string& section,
-                            const std::string& key, const std::string& fallback = {}) = 0;
+    // What the store holds for the key: yes and its value, no (no value
+    // stored), or no answer (the store could not be read; `error` the errno
+    // value why), which is never taken for no value.
+    virtual rt::ValueAnswer<std::string> get(const std::string& app, const std::string& section,
+                                             const std::string& key) = 0;
+    // The value stored for the key, else `fallback`, also where the store
+    // could not be read: the run then shows the fallback, noted as shown
+    // (note_shown).
+    std::string get(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& fallback);
+    // A save or a removal that cannot be written is told through the teller
+    // the program gave (tell_failed_writes), once for each cause in the run.
     virtual void save(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) = 0;
     virtual void remove(const std::string& app, const std::string& section,
@@ -33,6 +46,21 @@ class SettingsStore {
     // always reads notes nothing.
     virtual void note_shown(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& value) {}
+    // How the program tells its user that the store could not be written:
+    // called with the store's file and the errno value why (0: something
+    // other than an ordinary file in its place). A cause already told in the
+    // run is not told again, so one problem opens one message.
+    using Teller = std::function<void(const std::string& file, int error)>;
+    void tell_failed_writes(Teller teller);
+
+  protected:
+    // For the stores: a write of `file` failed for `error`, told as above.
+    void write_failed(const std::string& file, int error);
+
+  private:
+    std::mutex mutex_;  // guards teller_ and told_
+    Teller teller_;
+    std::set<int> told_;
 };
 
 // Wave files played asynchronously (the call returns at once) and the beep.
@@ -190,17 +218,6 @@ class Locks {
       public:
         virtual ~Held() = default;
     };
-    // What a question about a lock was answered: yes, no, or no answer (the
-    // lock could not be taken or looked at, `error` the errno value that
-    // says why). No answer is never "free".
-    struct Answer {
-        enum class Is { yes, no, unknown };
-        Is is = Is::unknown;
-        int error = 0;
-        bool yes() const { return is == Is::yes; }
-        bool no() const { return is == Is::no; }
-        bool unknown() const { return is == Is::unknown; }
-    };
     virtual ~Locks() = default;
     // Takes the named lock for the rest of this process's life (a program's
     // single-instance guard): yes when this process holds it now (taken now
@@ -208,10 +225,10 @@ class Locks {
     // when it could not be taken nor its holder found. The suite's programs
     // take their guards through alarms::prendi_istanza, which tells the user
     // a no and a no answer.
-    virtual Answer claim(const std::string& name) = 0;
+    virtual rt::Answer claim(const std::string& name) = 0;
     // Whether another process holds the named lock: yes, no (free, or held
     // by this process's claim), or no answer.
-    virtual Answer held_elsewhere(const std::string& name) = 0;
+    virtual rt::Answer held_elsewhere(const std::string& name) = 0;
     // Waits until the named lock is free and holds it; nullptr, with errno
     // set, when the lock cannot be taken at all.
     virtual std::unique_ptr<Held> hold(const std::string& name) = 0;
@@ -263,8 +280,11 @@ class FileWatch {
     // the caller must learn of by looking at the file itself.
     virtual bool watch(const std::string& path, std::function<void()> on_change) = 0;
     virtual void unwatch(const std::string& path) = 0;
-    // Whether the watch of `path` still stands all the way: a part of it set
-    // again after a change may be refused.
+    // Whether the watch of `path` stands all the way now: a part of it set
+    // again after a change may be refused. Each path answers for its own
+    // watch: a part refused on the way to another file alone leaves this one
+    // standing. A caller whose watch does not stand looks at the file on a
+    // timer and asks for the watch again.
     virtual bool standing(const std::string& path) = 0;
 };
 

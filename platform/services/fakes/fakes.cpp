@@ -53,18 +53,22 @@ std::string make_temp_root() {
 
 }  // namespace
 
-std::string FakeStore::get(const std::string& app, const std::string& section,
-                           const std::string& key, const std::string& fallback) {
+rt::ValueAnswer<std::string> FakeStore::get(const std::string& app, const std::string& section,
+                                            const std::string& key) {
+    if (unreadable) return rt::ValueAnswer<std::string>::not_known(*unreadable);
     auto it = values.find(store_key(app, section, key));
-    return it == values.end() ? fallback : it->second;
+    if (it == values.end()) return rt::ValueAnswer<std::string>::none();
+    return rt::ValueAnswer<std::string>::found(it->second);
 }
 
 void FakeStore::save(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value) {
+    if (unwritable) return write_failed("store.txt", *unwritable);
     values[store_key(app, section, key)] = value;
 }
 
 void FakeStore::remove(const std::string& app, const std::string& section, const std::string& key) {
+    if (unwritable) return write_failed("store.txt", *unwritable);
     values.erase(store_key(app, section, key));
 }
 
@@ -163,16 +167,16 @@ class FakeHeld : public Locks::Held {
 
 }  // namespace
 
-Locks::Answer FakeLocks::claim(const std::string& name) {
-    if (unknown.count(name) != 0) return {Answer::Is::unknown, EACCES};
-    if (others.count(name) != 0) return {Answer::Is::no, 0};
+rt::Answer FakeLocks::claim(const std::string& name) {
+    if (unknown.count(name) != 0) return {rt::Answer::Is::unknown, EACCES};
+    if (others.count(name) != 0) return {rt::Answer::Is::no, 0};
     claimed.insert(name);
-    return {Answer::Is::yes, 0};
+    return {rt::Answer::Is::yes, 0};
 }
 
-Locks::Answer FakeLocks::held_elsewhere(const std::string& name) {
-    if (unknown.count(name) != 0) return {Answer::Is::unknown, EACCES};
-    return {others.count(name) != 0 ? Answer::Is::yes : Answer::Is::no, 0};
+rt::Answer FakeLocks::held_elsewhere(const std::string& name) {
+    if (unknown.count(name) != 0) return {rt::Answer::Is::unknown, EACCES};
+    return {others.count(name) != 0 ? rt::Answer::Is::yes : rt::Answer::Is::no, 0};
 }
 
 std::unique_ptr<Locks::Held> FakeLocks::hold(const std::string& name) {

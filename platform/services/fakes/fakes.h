@@ -14,15 +14,21 @@ namespace svc {
 
 class FakeStore : public SettingsStore {
   public:
-    std::string get(const std::string& app, const std::string& section, const std::string& key,
-                    const std::string& fallback = {}) override;
+    using SettingsStore::get;
+    rt::ValueAnswer<std::string> get(const std::string& app, const std::string& section,
+                                     const std::string& key) override;
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
     void remove(const std::string& app, const std::string& section,
                 const std::string& key) override;
-    // Keys are stored as "app\section\key" in lower case; get() falls back
+    // Keys are stored as "app\section\key" in lower case; get() answers no
     // when the key is missing.
     std::map<std::string, std::string> values;
+    // When set, get() has no answer, with this errno value.
+    std::optional<int> unreadable;
+    // When set, save() and remove() change nothing and fail with this errno
+    // value, told as a store tells it (the file "store.txt").
+    std::optional<int> unwritable;
 };
 
 class FakeSound : public Sound {
@@ -199,8 +205,8 @@ class FakeDialogs : public Dialogs {
 // is EACCES), and `hold` gives nothing for them.
 class FakeLocks : public Locks {
   public:
-    Answer claim(const std::string& name) override;
-    Answer held_elsewhere(const std::string& name) override;
+    rt::Answer claim(const std::string& name) override;
+    rt::Answer held_elsewhere(const std::string& name) override;
     std::unique_ptr<Held> hold(const std::string& name) override;
     std::set<std::string> others;
     std::set<std::string> unknown;
@@ -263,17 +269,24 @@ class FakeTray : public Tray {
 // A file watch that the test fires: change(path) calls the watcher of the
 // path, as the system would after a change of the file.
 // A watch of each path asked, unless `refuse` (no watch can be set: it
-// answers false and watches nothing).
+// answers false and watches nothing, neither does the path's old watch).
+// A path in `fallen` has a watch that no longer stands all the way.
 class FakeFileWatch : public FileWatch {
   public:
     bool watch(const std::string& path, std::function<void()> on_change) override {
         ++asked;
-        if (refuse) return false;
+        if (refuse) {
+            watchers.erase(path);
+            return false;
+        }
+        fallen.erase(path);
         watchers[path] = std::move(on_change);
         return true;
     }
     void unwatch(const std::string& path) override { watchers.erase(path); }
-    bool standing(const std::string& path) override { return watchers.count(path) != 0 && !refuse; }
+    bool standing(const std::string& path) override {
+        return watchers.count(path) != 0 && fallen.count(path) == 0;
+    }
     // False when nothing watches the path.
     bool change(const std::string& path) {
         auto it = watchers.find(path);
@@ -283,6 +296,7 @@ class FakeFileWatch : public FileWatch {
         return true;
     }
     std::map<std::string, std::function<void()>> watchers;
+    std::set<std::string> fallen;
     bool refuse = false;
     int asked = 0;  // watches asked for, refused or not
 };

@@ -59,8 +59,8 @@ TEST_F(Editor, FirstStartOpensOnAnEmptyFirstSlot) {
     EXPECT_EQ(f.c("Check2").value(), 1);
     EXPECT_EQ(f.c("Combo1").text(), "1");
     EXPECT_EQ(f.c("inserisci").caption(), "&SALVA");
-    EXPECT_TRUE(rt::look_up(folder + "/ringring.wav").file());
-    EXPECT_TRUE(rt::look_up(fakes_.paths->windows_folder() + "/tasto.wav").file());
+    EXPECT_TRUE(rt::look_up(folder + "/ringring.wav").yes());
+    EXPECT_TRUE(rt::look_up(fakes_.paths->windows_folder() + "/tasto.wav").yes());
     // The header record with its slot count, and nothing else yet.
     rt::Bytes b = file();
     ASSERT_EQ(b.size(), alarms::kLunghezzaRecord);
@@ -306,8 +306,8 @@ TEST_F(Editor, ClosingSortsTheFileStoresThePlaceAndClearsStp) {
     ui::app().dispatch([&] { f.move(900, 600, f.width(), f.height()); });
     f.c("esci").click();
     EXPECT_EQ(stp(), "0");
-    EXPECT_EQ(fakes_.store->get("Tempallo\\scheduler", "posizione", "RS_vert"), "600");
-    EXPECT_EQ(fakes_.store->get("Tempallo\\scheduler", "posizione", "RS_orr"), "900");
+    EXPECT_EQ(fakes_.store->get("Tempallo\\scheduler", "posizione", "RS_vert").value, "600");
+    EXPECT_EQ(fakes_.store->get("Tempallo\\scheduler", "posizione", "RS_orr").value, "900");
     EXPECT_TRUE(ui::app().ended());
     EXPECT_EQ(file_slot(1).testo, "x");
 }

@@ -399,7 +399,7 @@ TEST_F(FileWrites, AFailedWriteKeepsTheOldFile) {
         EXPECT_FALSE(alarms::ordina_salva(t));
     }
     EXPECT_EQ(file(), before);
-    EXPECT_TRUE(rt::look_up(backup_path()).nothing());
+    EXPECT_TRUE(rt::look_up(backup_path()).no());
 }
 
 TEST_F(FileWrites, AnOlderFormatIsNeverWrittenOver) {

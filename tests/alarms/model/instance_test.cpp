@@ -85,7 +85,7 @@ TEST_F(SecondStart, EachProgramSaysItInTheSessionsLanguage) {
 
             fakes_.locks->others.clear();
             fakes_.locks->unknown = {program};
-            const svc::Locks::Answer unknown = alarms::prendi_istanza(program);
+            const rt::Answer unknown = alarms::prendi_istanza(program);
             EXPECT_TRUE(unknown.unknown());
             ASSERT_EQ(fakes_.dialogs->shown.size(), 2u);
             EXPECT_EQ(fakes_.dialogs->shown[1],

@@ -5,6 +5,7 @@
 // occurrence, whatever the disk does to the writes meant to end it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,6 +129,36 @@ TEST_F(MonitorLook, WithoutAWatchTheTicksLookAndAWatchSetLaterStopsThem) {
     EXPECT_FALSE(ui::app().next_wake_ms().has_value()) << "something runs while all is well";
 }
 
+// A watch that stood, told of a change, no longer stands all the way (a part
+// of it set again was refused): the monitor looks at the file on the ticks,
+// and an appointment written with no notice rings. Another path's watch
+// that fell leaves the monitor's watch standing, and the monitor idle.
+TEST_F(MonitorLook, AWatchThatNoLongerStandsLeavesTheFileToTheTicks) {
+    for (const bool own_path : {true, false}) {
+        SCOPED_TRACE(own_path ? "its own watch fell" : "another path's watch fell");
+        ui::app().reset();
+        mon::reset();
+        fakes_.processes->started.clear();
+        fakes_.watch->fallen.clear();
+        write_file(current_file(std::nullopt));
+        mon::Tempallo* f = start_monitor(true);
+        ASSERT_NE(f, nullptr);
+        ui::app().advance(2000);
+        ASSERT_FALSE(f->c("Timer1").enabled()) << "the watch did not stand at the start";
+        fakes_.watch->fallen.insert(own_path ? data_path() : data_path() + ".other");
+        ASSERT_TRUE(fakes_.watch->change(data_path()));
+        ui::app().advance(100);
+        EXPECT_EQ(f->c("Timer1").enabled(), own_path);
+        write_file(current_file(3));  // no notice of it
+        if (own_path) {
+            EXPECT_GE(ms_to_ring(5000), 0) << "it never rang";
+        } else {
+            ui::app().advance(5000);
+            EXPECT_EQ(started_rizedez(), 0) << "the file was looked at with its watch standing";
+        }
+    }
+}
+
 // The alarm window could not write its result (the file stays as it was),
 // and the flag the monitor waits on could not be stored: it is started once
 // for the occurrence, not again after it ends; an appointment written since
@@ -198,30 +229,21 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
 // window that then ends saying it could not take its occurrence is started
 // again for it; the wait for the editor lasts while the editor runs.
 TEST_F(MonitorLook, AStoreUnreadDuringAWaitEndsItOnlyWithTheProcess) {
-    // The store answers every read with its fallback while closed.
-    class StoreChiuso : public svc::FakeStore {
-      public:
-        std::string get(const std::string& app, const std::string& section, const std::string& key,
-                        const std::string& fallback) override {
-            return chiuso ? fallback : FakeStore::get(app, section, key, fallback);
-        }
-        bool chiuso = false;
-    };
-    auto store = std::make_shared<StoreChiuso>();
-    svc::get().store = store;
+    // The store has no answer to any read while closed.
+    auto store = fakes_.store;
     write_file(current_file(1));
     mon::Tempallo* f = start_monitor(false);
     ASSERT_NE(f, nullptr);
     ui::app().advance(3000);
     ASSERT_EQ(started_rizedez(), 1);
-    store->chiuso = true;
+    store->unreadable = EACCES;
     ui::app().advance(2000);
     // It ends, saying it could not take the occurrence; the flag it left.
     fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 3;
     fakes_.processes->alive.clear();
     ui::app().advance(3000);
     EXPECT_EQ(started_rizedez(), 2);
-    store->chiuso = false;
+    store->unreadable.reset();
     fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 0;
     fakes_.processes->alive.clear();
     ui::app().advance(3000);
@@ -231,7 +253,7 @@ TEST_F(MonitorLook, AStoreUnreadDuringAWaitEndsItOnlyWithTheProcess) {
     f->c("inserisci").click();
     ASSERT_EQ(store->get("Tempallo\\scheduler", "posizione", "stp", "?"), "True");
     EXPECT_EQ(ui::app().mouse_pointer, 11);
-    store->chiuso = true;
+    store->unreadable = EACCES;
     ui::app().advance(5000);
     EXPECT_EQ(ui::app().mouse_pointer, 11);  // still waiting for the editor
     fakes_.processes->alive.clear();

@@ -647,7 +647,7 @@ TEST_F(Monitor, ASecondInstanceWritesNothing) {
     fakes_.dialogs->answers = {1};
     EXPECT_EQ(start_monitor(), nullptr);
     EXPECT_EQ(fakes_.dialogs->shown.back(), "Il programma richiesto \u00E8 gi\u00E0 aperto.");
-    EXPECT_TRUE(rt::look_up(data_path()).nothing());
+    EXPECT_TRUE(rt::look_up(data_path()).no());
 }
 
 TEST_F(Monitor, StartUpChoiceAndCompactHeight) {
@@ -747,7 +747,7 @@ TEST(AutostartEntry, WrittenQuotedAndRemoved) {
         }
     }
     ASSERT_TRUE(alarms::aggiorna_avvio(false, dir, ""));
-    EXPECT_TRUE(rt::look_up(dir + "/tempallo.desktop").nothing());
+    EXPECT_TRUE(rt::look_up(dir + "/tempallo.desktop").no());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(Rizedez, ADueAppointmentShowsAndChiudiRemovesIt) {
     EXPECT_EQ(t.allarmi[1].testo, "appointment 2");
     EXPECT_EQ(t.allarmi[2].testo, "appointment 3");
     EXPECT_EQ(t.allarmi[3].scadenza, 0);
-    EXPECT_EQ(fakes_.store->get("Tempallo\\rizedez", "posizione", "WindowState"), "2");
+    EXPECT_EQ(fakes_.store->get("Tempallo\\rizedez", "posizione", "WindowState").value, "2");
 }
 
 TEST_F(Rizedez, SnoozeOneHourMovesTheDueTime) {
@@ -419,7 +419,7 @@ TEST_F(Rizedez, AStoreUnreadAtStartKeepsTheUsersPlace) {
     f->c("Command1").click();
     EXPECT_TRUE(ui::app().ended());
     for (const auto& [chiave, valore] : utente)
-        EXPECT_EQ(svc::FileStore(path).get(app, "posizione", chiave), valore) << chiave;
+        EXPECT_EQ(svc::FileStore(path).get(app, "posizione", chiave).value, valore) << chiave;
 }
 
 TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
@@ -445,7 +445,7 @@ TEST_F(Rizedez, AnAppointmentSavedByTheEditorFiresAtItsTime) {
 TEST_F(Rizedez, AFreshInstallSnoozesByOneMinute) {
     alarms::mon::reset();
     ui::app().dispatch([] { alarms::mon::Main(); });
-    ASSERT_TRUE(rt::look_up(data_path()).file());
+    ASSERT_TRUE(rt::look_up(data_path()).yes());
     ui::app().reset();
     alarms::Form17* ed = start();
     ASSERT_NE(ed, nullptr);
@@ -491,7 +491,7 @@ TEST_F(Rizedez, NormalLayoutFollowsTheWidth) {
     EXPECT_FALSE(f->c("Label5").visible());
     EXPECT_FALSE(f->c("Command3").visible());
     f->c("Command1").click();
-    EXPECT_EQ(fakes_.store->get("Tempallo\\rizedez", "posizione", "larghezza"), "4800");
+    EXPECT_EQ(fakes_.store->get("Tempallo\\rizedez", "posizione", "larghezza").value, "4800");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class Tool : public edtest::EditorTest {
         auto b = rt::read_file(folder_ + "/" + name);
         return b ? *b : rt::Bytes{};
     }
-    bool has(const std::string& name) { return rt::look_up(folder_ + "/" + name).file(); }
+    bool has(const std::string& name) { return rt::look_up(folder_ + "/" + name).yes(); }
     // Every file of the data folder with its bytes.
     std::map<std::string, rt::Bytes> snapshot() {
         std::map<std::string, rt::Bytes> m;

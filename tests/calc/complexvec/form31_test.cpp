@@ -368,9 +368,9 @@ TEST_F(Complessi, FrameSettingsAndTheMainWindowsKey) {
     esegui([&] { g->ingombro_Click(); });
     EXPECT_EQ(g->height(), 580);
     esegui([&] { g->esci_Click(); });
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "piccom"), "-1");
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picc_c"), "0");
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CC_vert"), "600");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "piccom").value, "-1");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picc_c").value, "0");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CC_vert").value, "600");
 }
 
 TEST_F(Complessi, ExitInWritingModeRecordsAndCloses) {

@@ -317,8 +317,8 @@ TEST_F(FinestraVettori, OpeningInWritingModeSwitchesToRadiansOnly) {
     // Closing it then keeps the mode and the state file alone.
     salva(true);
     esegui([&] { g.unload(); });
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat"), "-1");
-    EXPECT_FALSE(rt::look_up(percorso).file());
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat").value, "-1");
+    EXPECT_FALSE(rt::look_up(percorso).yes());
 }
 
 TEST_F(FinestraVettori, LoadingWithoutRestoringZeroesTheSharedArrays) {
@@ -349,7 +349,7 @@ TEST_F(FinestraVettori, StateRoundTripThroughTheFile) {
     salva(true);
     esegui([&] { f->unload(); });
     ui::app().do_events();
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat"), "-1");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "quat").value, "-1");
     sh().vettore_x = {};
     sh().radianti = 1;
     carica(true);

@@ -109,7 +109,7 @@ TEST_F(FileFaults, AnUnreadableStateFileIsNeverReplaced) {
     EXPECT_FALSE(detti().empty());
     rt::file_faults() = {};
     EXPECT_EQ(rt::read_file(stato()), prima);
-    EXPECT_FALSE(rt::look_up(stato() + ".bad").file());
+    EXPECT_FALSE(rt::look_up(stato() + ".bad").yes());
 }
 
 // The settings store cannot be read while the calculator starts, and can be
@@ -182,7 +182,7 @@ TEST_F(FileFaults, ADirectCdmUnreadAtStartWritesNoStateFile) {
                                stato()});
         rt::file_faults() = {};
         EXPECT_EQ(rt::read_file(stato()), vecchio);
-        EXPECT_FALSE(rt::look_up(mio).file());
+        EXPECT_FALSE(rt::look_up(mio).yes());
     }
     // The user then chooses quorvant.mcd on purpose in the folder dialog,
     // which writes direct.cdm: the exit writes it.
@@ -468,7 +468,7 @@ TEST_F(FileFaults, ARefusedSettingsFileIsKeptAsBadBeforeANewOne) {
     detti().clear();
     esci(avvia());
     EXPECT_TRUE(detti().empty());
-    EXPECT_FALSE(rt::look_up(copia + "2").file());
+    EXPECT_FALSE(rt::look_up(copia + "2").yes());
 }
 
 TEST_F(FileFaults, ADataFolderThatCouldNotBeUsedIsSaid) {

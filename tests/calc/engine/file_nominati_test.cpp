@@ -45,7 +45,7 @@ class FileNominati : public prova::AvvioCalcolatrice {
     void salva_tabella_utente() {
         const std::string p = dati("pesi.vmc");
         scelta_file_tabella() = [p](bool) { return std::optional<std::string>(p); };
-        if (rt::look_up(p).file()) fakes.dialogs->answers = {6};
+        if (rt::look_up(p).yes()) fakes.dialogs->answers = {6};
         ui::app().form<Form10>().c("command1", 2).click();
     }
     // A constant typed into the constants window and added.
@@ -176,7 +176,7 @@ TEST_F(FileNominati, EachStepNamesTheFileAndWhy) {
                 ASSERT_TRUE(rt::remove_file(file));
                 break;
             case Guasto::illeggibile:
-                ASSERT_TRUE(rt::look_up(file).file());
+                ASSERT_TRUE(rt::look_up(file).yes());
                 rt::file_faults().unreadable = [file](const std::string& p) { return p == file; };
                 break;
             case Guasto::cartella:

@@ -506,7 +506,7 @@ TEST_F(FinKeys, CalendarWindowOpensOnTodaysMonth) {
     // Exit stores the place.
     w->set_top(300);
     w->c("Command1").click();
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CA_vert"), "300");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "CA_vert").value, "300");
 }
 
 TEST_F(FinKeys, DoubleClickPutsTheDateIntoXInCalendarModeOnly) {

@@ -598,8 +598,8 @@ TEST_F(Lang, StateAndFormulasSurviveARestart) {
     f.c("visualizzatore").set_caption(" 1,50000");
     f.off_Click();
     ASSERT_TRUE(ui::app().ended());
-    EXPECT_TRUE(rt::look_up(fakes.paths->program_folder() + "/quorvant.mcd").file());
-    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/quorvant.fml").file());
+    EXPECT_TRUE(rt::look_up(fakes.paths->program_folder() + "/quorvant.mcd").yes());
+    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/quorvant.fml").yes());
 
     Form1& g = start();
     EXPECT_TRUE(fakes.dialogs->shown.empty());

@@ -98,8 +98,8 @@ TEST_F(Finestrelle, KeyboardCardOpensAtItsPlaceAndKeepsIt) {
     EXPECT_EQ(carta(), nullptr);
     EXPECT_EQ(sh().tastiera_aperta, 0);
     EXPECT_FALSE(f->c("tasti").checked());
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "TA_vert"), "900");
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "TA_orr"), "1200");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "TA_vert").value, "900");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "TA_orr").value, "1200");
 
     // Reopened in Italian: its card, at the kept place, with its designed height.
     sh().lingua = "it";

@@ -115,9 +115,9 @@ TEST_F(SettingsFile, FirstRunFileIsExactToTheByte) {
 
 TEST_F(SettingsFile, CreatedFileInTheWindowsDirectory) {
     const std::string nativo = rt::native_path(impostazioni::percorso());
-    ASSERT_TRUE(rt::look_up(nativo).nothing());
+    ASSERT_TRUE(rt::look_up(nativo).no());
     ASSERT_TRUE(impostazioni_iniziali());
-    EXPECT_TRUE(rt::look_up(nativo).file());
+    EXPECT_TRUE(rt::look_up(nativo).yes());
     auto bytes = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, first_run_file());

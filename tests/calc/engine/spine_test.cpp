@@ -123,7 +123,7 @@ TEST_F(Spine, WindowsDirectoryIsNeverEmptyNorARoot) {
 }
 
 TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
-    using F = rt::Lookup::Found;
+    using F = rt::Answer::Is;
     std::string folder = fakes.paths->program_folder();
     touch(folder + "/prog.pra");
     touch(folder + "/.hidden");
@@ -136,14 +136,14 @@ TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
         std::string nome;
         F trovato;
     } casi[] = {
-        {"/prog.pra", F::file},           {"\\prog.pra", F::file},    {"\\.hidden", F::file},
-        {"\\cartella", F::unknown},       {"\\prog.prb", F::nothing}, {"\\*.pra", F::file},
-        {"\\prog.pr?", F::file},          {"\\*.prg", F::nothing},    {"\\.hid*", F::file},
-        {"\\nowhere\\*.pra", F::nothing}, {"\\file\\x", F::nothing},  {"\\file\\*.pra", F::nothing},
+        {"/prog.pra", F::yes},          {"\\prog.pra", F::yes}, {"\\.hidden", F::yes},
+        {"\\cartella", F::unknown},     {"\\prog.prb", F::no},  {"\\*.pra", F::yes},
+        {"\\prog.pr?", F::yes},         {"\\*.prg", F::no},     {"\\.hid*", F::yes},
+        {"\\nowhere\\*.pra", F::no},    {"\\file\\x", F::no},   {"\\file\\*.pra", F::no},
         {"/anello\\*.jpg", F::unknown},
     };
     for (const auto& c : casi)
-        EXPECT_EQ(cerca_file(folder + c.nome).found, c.trovato) << c.nome;
+        EXPECT_EQ(cerca_file(folder + c.nome).is, c.trovato) << c.nome;
     EXPECT_EQ(cerca_file(folder + "\\cartella").error, EISDIR);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -118,8 +119,8 @@ TEST_F(Startup, FirstStartWritesTheSettingsFileAndShowsTheWindow) {
         ASSERT_EQ((*bytes)[i], 0) << i;
 
     // The sounds are installed beside it.
-    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/tasto.wav").file());
-    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/ahi.wav").file());
+    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/tasto.wav").yes());
+    EXPECT_TRUE(rt::look_up(fakes.paths->windows_folder() + "/ahi.wav").yes());
 
     EXPECT_EQ(loaded_names(), (std::vector<std::string>{"Tape", "Form1"}));
     auto& f = ui::app().form<Form1>();
@@ -147,7 +148,7 @@ TEST_F(Startup, FirstStartWritesTheSettingsFileAndShowsTheWindow) {
     EXPECT_EQ(s.percorso_file, program() + "\\tape.rg1");
 
     // A new tape is opened with one line counted.
-    EXPECT_TRUE(rt::look_up(program() + "/tape.rg1").file());
+    EXPECT_TRUE(rt::look_up(program() + "/tape.rg1").yes());
     EXPECT_EQ(s.linee_tape, 1.0f);
     EXPECT_TRUE(fakes.dialogs->shown.empty());
 }
@@ -420,6 +421,25 @@ TEST_F(Startup, AFailingLoadStepIsReportedAndTheLoadGoesOn) {
     auto& f = ui::app().form<Form1>();
     EXPECT_TRUE(f.visible());
     EXPECT_TRUE(f.c("eur").checked());
+}
+
+// A window's place or flag the settings store cannot take is told, each
+// cause once in the run: text 4025, the store's file and why.
+TEST_F(Startup, AFailedWriteOfTheSettingsStoreIsToldOncePerCause) {
+    Main();
+    fakes.dialogs->shown.clear();
+    fakes.dialogs->default_answer = 1;
+    fakes.store->unwritable = EROFS;
+    fakes.store->save("Quorvant", "posizione", "pic", "-1");
+    fakes.store->save("Quorvant", "posizione", "CA_vert", "300");
+    fakes.store->remove("Quorvant", "posizione", "pic");
+    fakes.store->unwritable = ENOSPC;
+    fakes.store->save("Quorvant", "posizione", "pic", "-1");
+    fakes.store->save("Quorvant", "posizione", "pic", "0");
+    const std::string cannot_open = "Impossibile aprire il file!\r\nstore.txt\r\n";
+    EXPECT_EQ(fakes.dialogs->shown,
+              (std::vector<std::string>{cannot_open + "File system di sola lettura",
+                                        cannot_open + "Disco pieno"}));
 }
 
 TEST_F(Startup, EveryFailedWriteAtExitIsReportedAndTheProgramEnds) {

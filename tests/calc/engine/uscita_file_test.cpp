@@ -582,14 +582,14 @@ TEST_F(Uscita, AStateFileAToolWindowMadeIsReadByTheOthers) {
             f.uscita_Click();
             f.apertura_Click();
         });
-        ASSERT_TRUE(rt::look_up(stato()).nothing());
+        ASSERT_TRUE(rt::look_up(stato()).no());
         ui::app().dispatch([] {
             Form36& v = ui::app().form<Form36>();
             v.c("stacvx", 0).set_text("7");
             v.unload();
         });
         ui::app().do_events();
-        ASSERT_TRUE(rt::look_up(stato()).file());
+        ASSERT_TRUE(rt::look_up(stato()).yes());
         detti().clear();
         ui::app().dispatch(w.apri);
         EXPECT_EQ(detti(), std::vector<std::string>{});
@@ -627,7 +627,7 @@ TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
         const std::string copia = nativo + ".bad";
         rt::file_faults().rename_fails = [copia](const std::string& p) { return p == copia; };
         Form1& f = avvia();
-        ASSERT_FALSE(rt::look_up(copia).file());
+        ASSERT_FALSE(rt::look_up(copia).yes());
         ui::app().dispatch([&] { f.c("apertura").set_checked(c.equazioni); });
         detti().clear();
         if (c.equazioni) {

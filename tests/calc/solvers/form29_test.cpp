@@ -459,7 +459,7 @@ TEST_F(Triangolo, OpenedByTheMainWindowKeyAndClosedByEscape) {
     f->c("Text1").set_focus();
     f->key_down(ui::key::Escape);
     EXPECT_EQ(ui::app().loaded_form<Form29>(), nullptr);
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "TI_vert"), "30");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "TI_vert").value, "30");
 }
 
 }  // namespace

@@ -418,7 +418,7 @@ TEST_F(Form30Test, HeightsAndCompactMenu) {
     EXPECT_EQ(f->height(), 4860);
     f->c("ingombro").click();
     f->unload();
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "pice"), "-1");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "pice").value, "-1");
     f = &ui::app().form<Form30>();
     EXPECT_EQ(f->height(), 580);
     f->c("sup").click();
@@ -1333,7 +1333,7 @@ TEST_F(Form30Test, ClosingWritesItsTapeLine) {
     f->c("esci").click();
     ASSERT_EQ(f1->righe.size(), 1u);
     EXPECT_EQ(f1->righe[0], riga("esci EQ"));
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "EQ_orr"), "0");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "EQ_orr").value, "0");
 }
 
 }  // namespace

@@ -497,7 +497,7 @@ TEST_F(FinestreMatrici, CompactSize) {
     EXPECT_EQ(m->height(), Form5::kAltezzaCompatta);
     EXPECT_FALSE(m->c("Frame1").visible());
     m->unload();
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "piccomm"), "-1");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "piccomm").value, "-1");
     m = &ui::app().form<Form5>();
     EXPECT_EQ(m->height(), Form5::kAltezzaCompatta);
     m->c("ingombro").click();

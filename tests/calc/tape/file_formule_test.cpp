@@ -192,7 +192,7 @@ TEST_F(FileFormule, FilesRoundTripAndAMissingFlagsFileIsNotCreated) {
     ASSERT_TRUE(rt::write_file_atomic(rt::native_path(senza), b(" 0>q#|@\r\n")));
     ASSERT_TRUE(file_formule::carica(senza, 1));
     EXPECT_EQ(sh().formule[1], "q");
-    EXPECT_FALSE(rt::look_up(rt::native_path(percorso("senza.fm1"))).file());
+    EXPECT_FALSE(rt::look_up(rt::native_path(percorso("senza.fm1"))).yes());
 
     EXPECT_FALSE(file_formule::carica(percorso("missing.fml"), 0));
     EXPECT_FALSE(file_formule::salva(percorso("nowhere\\x.fml"), 0, 0));

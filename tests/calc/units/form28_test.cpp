@@ -642,9 +642,9 @@ TEST_F(Misure, ExitWritesItsLinesAndSavesTheFrame) {
     ASSERT_EQ(righe.size(), 3u);
     EXPECT_EQ(righe[1], riga("esci", "0", "0", "0"));
     EXPECT_EQ(righe[2], riga("esci MI", "0.00", "0.00", "0.00"));
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "MI_vert"), "300");
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "MI_orr"), "450");
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picm"), "True");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "MI_vert").value, "300");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "MI_orr").value, "450");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picm").value, "True");
     EXPECT_EQ(sh().fuoco_misure, 0);
     // The colours are in the settings file, records 2552 to 2554.
     auto file = rt::read_file(fakes.paths->windows_folder() + "/zi98d.dmc");
@@ -665,7 +665,7 @@ TEST_F(Misure, ExitWritesItsLinesAndSavesTheFrame) {
     g.c("ingombro").click();
     EXPECT_EQ(g.height(), Form28::kAltezzaIntera);
     g.close_box();
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picm"), "False");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "picm").value, "False");
 }
 
 TEST_F(Misure, SoundMenusWriteTheSettingsRecord) {
@@ -878,7 +878,7 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     EXPECT_TRUE(v->visible());
     EXPECT_EQ(v->client_height(), Form9::kClientePiegato);
     EXPECT_EQ(v->c("Text2", 0).text(), "");  // no file yet: empty rows
-    EXPECT_FALSE(rt::look_up(cambi).file());    // and none is created
+    EXPECT_FALSE(rt::look_up(cambi).yes());  // and none is created
     v->c("Command1").click();
     EXPECT_EQ(v->height(), Form9::kAltezzaAperta);
     v->c("Command3").click();  // Ripristina
@@ -903,7 +903,7 @@ TEST_F(Misure, CurrencyTableWindowAndItsConversion) {
     ui::app().do_events();
     premi(f, "calcola");
     EXPECT_EQ(a(f), "immetti numero");
-    EXPECT_FALSE(rt::look_up(cambi).file());
+    EXPECT_FALSE(rt::look_up(cambi).yes());
     // Restore and save: cambi.vmc holds the built-in table to the byte.
     Form9& w = ui::app().form<Form9>();
     w.c("Command3").click();
@@ -1037,7 +1037,7 @@ TEST_F(Misure, EmptyTableFolderChoosesNothing) {
     f.c("allarga").click();
     ui::app().dispatch([&] { f.File1_Scroll(); });
     EXPECT_EQ(f.categoria(), 0);
-    EXPECT_FALSE(rt::look_up(fakes.paths->windows_folder() + "/zid98o.dmf").file());
+    EXPECT_FALSE(rt::look_up(fakes.paths->windows_folder() + "/zid98o.dmf").yes());
     // The user table window keeps its design rows.
     EXPECT_EQ(ui::app().form<Form10>().c("Text2", 19).text(), "ECU");
 }
@@ -1135,16 +1135,14 @@ TEST_F(Misure, TypedNamesShowTheirAmpersandAsTyped) {
              utente("R&D", "B")(f);
              scegli(f, "Mis1", 0);
          },
-         [](Form28& f) -> ui::Control& { return f.c("Label3"); },
-         "R&D"},
+         [](Form28& f) -> ui::Control& { return f.c("Label3"); }, "R&D"},
         {"a currency, to convert to",
          [&](Form28& f) {
              categoria(f, 12);  // currencies
              ui::app().form<Form9>().c("Text2", 3).set_text("Smith && Co &");
              scegli(f, "Mis2", 3);
          },
-         [](Form28& f) -> ui::Control& { return f.c("Label4"); },
-         "Smith && Co &"},
+         [](Form28& f) -> ui::Control& { return f.c("Label4"); }, "Smith && Co &"},
         {"the units swapped by x-y, from",
          [&](Form28& f) {
              utente("R&D", "&Kilo")(f);
@@ -1152,8 +1150,7 @@ TEST_F(Misure, TypedNamesShowTheirAmpersandAsTyped) {
              scegli(f, "Mis2", 1);
              premi(f, "2 calcola x-y");
          },
-         [](Form28& f) -> ui::Control& { return f.c("Label3"); },
-         "&Kilo"},
+         [](Form28& f) -> ui::Control& { return f.c("Label3"); }, "&Kilo"},
         {"the units swapped by x-y, to",
          [&](Form28& f) {
              utente("R&D", "&Kilo")(f);
@@ -1161,8 +1158,7 @@ TEST_F(Misure, TypedNamesShowTheirAmpersandAsTyped) {
              scegli(f, "Mis2", 1);
              premi(f, "2 calcola x-y");
          },
-         [](Form28& f) -> ui::Control& { return f.c("Label4"); },
-         "R&D"},
+         [](Form28& f) -> ui::Control& { return f.c("Label4"); }, "R&D"},
         {"a text pasted into the hexadecimal box",
          [&](Form28& f) {
              categoria(f, 11);  // number bases
@@ -1170,16 +1166,14 @@ TEST_F(Misure, TypedNamesShowTheirAmpersandAsTyped) {
              fakes.clipboard->content = "A&B";
              premi(f, "incolla");
          },
-         [](Form28& f) -> ui::Control& { return f.c("num_da"); },
-         "A&B"},
+         [](Form28& f) -> ui::Control& { return f.c("num_da"); }, "A&B"},
         {"the unit's name on the tape",
          [&](Form28& f) {
              tape_acceso();
              utente("R&D", "B")(f);
              scegli(f, "Mis1", 0);
          },
-         riga_tape,
-         "R&D"},
+         riga_tape, "R&D"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.dove);
@@ -1280,8 +1274,8 @@ TEST_F(Misure, ConstantsKeyPlacesTheListAndSavesItsPlace) {
     EXPECT_EQ(k->left(), 0);
     k->move(30, 60, k->width(), k->height());
     k->close_box();
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "K_vert"), "60");
-    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "K_orr"), "30");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "K_vert").value, "60");
+    EXPECT_EQ(fakes.store->get("Quorvant", "posizione", "K_orr").value, "30");
     k = &ui::app().form<Form40>();
     k->c("Label1").click();
     ASSERT_EQ(fakes.shell->opened.size(), 1u);

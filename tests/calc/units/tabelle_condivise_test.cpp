@@ -57,7 +57,7 @@ class TabelleCondivise : public prova::TabelleProva {
     void salva_utente(Form10& u) {
         const std::string p = tabella();
         scelta_file_tabella() = [p](bool) { return std::optional<std::string>(p); };
-        if (rt::look_up(p).file()) fakes.dialogs->answers = {6};
+        if (rt::look_up(p).yes()) fakes.dialogs->answers = {6};
         u.c("command1", 2).click();
     }
     // The times a file was said not to be opened or written.
@@ -71,7 +71,7 @@ class TabelleCondivise : public prova::TabelleProva {
     void prima_tabella_utente() {
         salva_utente(ui::app().form<Form10>());
         ui::app().loaded_form<Form10>()->unload();
-        ASSERT_TRUE(rt::look_up(tabella()).file());
+        ASSERT_TRUE(rt::look_up(tabella()).yes());
     }
 };
 
@@ -275,7 +275,7 @@ const Finestra kFinestre[] = {
      "Command3", [](TabelleCondivise& t, ui::Form& f) { t.salva_valute(static_cast<Form9&>(f)); }},
     {"user-table window", [](TabelleCondivise& t) { return t.tabella(); },
      [](TabelleCondivise& t, const misure::Tabella& tabella) -> ui::Form& {
-         if (!rt::look_up(t.tabella()).file()) t.prima_tabella_utente();
+         if (!rt::look_up(t.tabella()).yes()) t.prima_tabella_utente();
          if (auto* w = ui::app().loaded_form<Form10>()) w->unload();
          scrivi_fuori(t.tabella(), misure::scrivi_tabella(tabella));
          return ui::app().form<Form10>();

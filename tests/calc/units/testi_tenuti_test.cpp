@@ -71,7 +71,7 @@ void salva_utente(TestiTenuti& t, ui::Form& f) {
         ++t.scelte;
         return std::optional<std::string>(p);
     };
-    if (rt::look_up(p).file()) t.fakes.dialogs->answers = {6};
+    if (rt::look_up(p).yes()) t.fakes.dialogs->answers = {6};
     f.c("command1", 2).click();
 }
 
@@ -79,7 +79,7 @@ ui::Form& apri_valute(TestiTenuti& t) {
     if (auto* w = ui::app().loaded_form<Form9>()) w->unload();
     Form9& w = ui::app().form<Form9>();
     w.show();
-    if (!rt::look_up(t.cambi()).file()) {
+    if (!rt::look_up(t.cambi()).yes()) {
         w.c("Command3").click();  // Ripristina
         w.c("Command5").click();
     }
@@ -91,7 +91,7 @@ ui::Form& apri_utente(TestiTenuti& t) {
     if (auto* w = ui::app().loaded_form<Form10>()) w->unload();
     Form10& u = ui::app().form<Form10>();
     u.show();
-    if (!rt::look_up(t.tabella()).file()) {
+    if (!rt::look_up(t.tabella()).yes()) {
         salva_utente(t, u);
         u.unload();
         return apri_utente(t);

@@ -496,6 +496,55 @@ TEST_F(QtFileWatchTest, AWatchSetBehindAClosedFolderStands) {
                        << (code == 1 || code == 2 ? " was not told" : "");
 }
 
+// Two files watched by one watch, one of them where no part of its watch can
+// be set (its folder may be passed through but not read, and it may not be
+// read itself): that one's watch does not stand, and the other's does, set
+// before it or after it. As an ordinary user, in a child of its own.
+TEST_F(QtFileWatchTest, EachWatchStandsOrNotForItsOwnPath) {
+    const std::string open_folder = folder_ + "/open", shut_folder = folder_ + "/shut";
+    const std::string open_file = open_folder + "/Tempallo.dat",
+                      shut_file = shut_folder + "/Tempallo.dat";
+    std::filesystem::create_directory(open_folder);
+    std::filesystem::create_directory(shut_folder);
+    write(open_file, "1");
+    write(shut_file, "1");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+        for (const std::string& p : {open_folder, shut_folder, open_file, shut_file})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(shut_file.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(shut_folder.c_str(), 0111), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        if (::access(shut_file.c_str(), R_OK) == 0) ::_exit(11);  // may read it all the same
+        for (const bool open_first : {true, false}) {
+            qtv::QtFileWatch watch;
+            bool open_set = false, shut_set = true;
+            if (open_first) open_set = watch.watch(open_file, [] {});
+            shut_set = watch.watch(shut_file, [] {});
+            if (!open_first) open_set = watch.watch(open_file, [] {});
+            if (!open_set || !watch.standing(open_file)) ::_exit(open_first ? 12 : 13);
+            if (shut_set || watch.standing(shut_file)) ::_exit(open_first ? 14 : 15);
+            // Its own watch gone, the other one's still does not stand.
+            watch.unwatch(open_file);
+            if (watch.standing(shut_file) || watch.standing(open_file)) ::_exit(16);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(shut_folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 11) GTEST_SKIP() << "this user may read a file without the right to";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: the user not taken; 12, 13: the open file's watch did not stand beside the other "
+           "(set first, set last); 14, 15: the shut file's watch stood; 16: a watch stood after "
+           "unwatch";
+}
+
 // No watch instance left to the user: none stands, and one is set once an
 // instance is free again. As a user of the test's own, so that no other
 // test's watches are taken meanwhile.

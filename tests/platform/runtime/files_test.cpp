@@ -126,25 +126,25 @@ TEST_F(Files, LookUpTellsThereNotThereOrWhyItCannot) {
     fs::create_directory(path("sub"));
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     fs::create_symlink(path("loop"), path("loop"));
-    using F = rt::Lookup::Found;
+    using F = rt::Answer::Is;
     struct Case {
         std::string path;
         F found;
         int error;
     } cases[] = {
-        {path("plain"), F::file, 0},
-        {path("none"), F::nothing, ENOENT},
-        {path(".hidden"), F::file, 0},
-        {"", F::nothing, 0},
-        {path("plain/under"), F::nothing, ENOTDIR},
+        {path("plain"), F::yes, 0},
+        {path("none"), F::no, ENOENT},
+        {path(".hidden"), F::yes, 0},
+        {"", F::no, 0},
+        {path("plain/under"), F::no, ENOTDIR},
         {path("sub"), F::unknown, EISDIR},
         {path("pipe"), F::unknown, 0},
         {path("loop"), F::unknown, ELOOP},
         {path(std::string(5000, 'n')), F::unknown, ENAMETOOLONG},
     };
     for (const Case& c : cases) {
-        const rt::Lookup l = rt::look_up(c.path);
-        EXPECT_EQ(l.found, c.found) << c.path.substr(0, 80);
+        const rt::Answer l = rt::look_up(c.path);
+        EXPECT_EQ(l.is, c.found) << c.path.substr(0, 80);
         EXPECT_EQ(l.error, c.error) << c.path.substr(0, 80);
     }
 }
@@ -161,7 +161,7 @@ TEST_F(Files, LookUpThroughAClosedFolderHasNoAnswer) {
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         for (const char* name : {"closed/there", "closed/none"}) {
-            const rt::Lookup l = rt::look_up(path(name));
+            const rt::Answer l = rt::look_up(path(name));
             if (!l.unknown() || l.error != EACCES) ::_exit(1);
         }
         ::_exit(0);
@@ -239,11 +239,11 @@ TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorAlone) {
     EXPECT_EQ(text_of(rt::read_file(held + "/a")), "x");
     EXPECT_EQ(text_of(rt::read_file(held + "/a.bad")), "x");
     EXPECT_EQ(text_of(rt::read_file(held + "/r")), "1");
-    EXPECT_TRUE(rt::look_up(held + "/q").file());
+    EXPECT_TRUE(rt::look_up(held + "/q").yes());
     EXPECT_TRUE(rt::folder_exists(held + "/w/v"));
     EXPECT_EQ(rt::free_numbered_name(held + "/a", ".bad"), held + "/a2.bad");
     EXPECT_TRUE(rt::remove_file(held + "/q"));
-    EXPECT_TRUE(rt::look_up(held + "/q").nothing());
+    EXPECT_TRUE(rt::look_up(held + "/q").no());
 
     // A link in it leads nowhere: neither read nor written through.
     fs::create_directory_symlink(elsewhere, held + "/windows");
@@ -268,7 +268,7 @@ TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorAlone) {
         EXPECT_NE(errno, 0);
     }
     EXPECT_FALSE(rt::read_file(held + "/a"));
-    EXPECT_FALSE(rt::look_up(held + "/a").file());
+    EXPECT_FALSE(rt::look_up(held + "/a").yes());
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 

@@ -60,7 +60,7 @@ TEST(FakePaths, TheOwnedRootGoesAwayWithTheFake) {
 TEST(FakeStore, NamesMatchWithoutCaseAndMissingKeysFallBack) {
     svc::FakeStore store;
     store.save("Quorvant", "Posizione", "Top", "120");
-    EXPECT_EQ(store.get("quorvant", "POSIZIONE", "top"), "120");
+    EXPECT_EQ(store.get("quorvant", "POSIZIONE", "top").value, "120");
     EXPECT_EQ(store.values.at("quorvant\\posizione\\top"), "120");
     EXPECT_EQ(store.get("quorvant", "posizione", "left", "7"), "7");
     store.remove("QUORVANT", "posizione", "TOP");

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,7 @@ TEST_F(FileStoreTest, WritesOneLinePerValueAndMatchesNamesWithoutCase) {
     store.save("Quorvant", "Impostazioni", "lingua", "it");
     EXPECT_EQ(read_text(file), "Quorvant\\Posizione\\Top=120\nQuorvant\\Impostazioni\\lingua=it\n");
 
-    EXPECT_EQ(store.get("QUORVANT", "posizione", "tOP"), "120");
+    EXPECT_EQ(store.get("QUORVANT", "posizione", "tOP").value, "120");
     // Rewriting under another case keeps the name as first written.
     store.save("quorvant", "POSIZIONE", "top", "64");
     EXPECT_EQ(read_text(file), "Quorvant\\Posizione\\Top=64\nQuorvant\\Impostazioni\\lingua=it\n");
@@ -37,7 +41,7 @@ TEST_F(FileStoreTest, WritesOneLinePerValueAndMatchesNamesWithoutCase) {
     store.remove("QuorVant", "impostazioni", "LINGUA");
     EXPECT_EQ(read_text(file), "Quorvant\\Posizione\\Top=64\n");
     EXPECT_EQ(store.get("Quorvant", "Impostazioni", "lingua", "en"), "en");
-    EXPECT_EQ(store.get("Quorvant", "Posizione", "Left"), "");
+    EXPECT_TRUE(store.get("Quorvant", "Posizione", "Left").no());
 }
 
 TEST_F(FileStoreTest, AwkwardTextsRoundTripAndAreEscapedInTheFile) {
@@ -74,13 +78,13 @@ TEST_F(FileStoreTest, AwkwardTextsRoundTripAndAreEscapedInTheFile) {
 TEST_F(FileStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
     svc::FileStore first(file), second(file);
     first.save("Quorvant", "s", "k", "1");
-    EXPECT_EQ(second.get("quorvant", "s", "k"), "1");
+    EXPECT_EQ(second.get("quorvant", "s", "k").value, "1");
     second.save("Quorvant", "s", "k", "2");
     second.save("Tempallo", "s", "k", "3");
-    EXPECT_EQ(first.get("Quorvant", "s", "k"), "2");
+    EXPECT_EQ(first.get("Quorvant", "s", "k").value, "2");
     first.save("Quorvant", "s", "other", "4");
-    EXPECT_EQ(second.get("Tempallo", "s", "k"), "3");
-    EXPECT_EQ(second.get("Quorvant", "s", "other"), "4");
+    EXPECT_EQ(second.get("Tempallo", "s", "k").value, "3");
+    EXPECT_EQ(second.get("Quorvant", "s", "other").value, "4");
 }
 
 TEST_F(FileStoreTest, ConcurrentWritersFromTwoProcessesLoseNothing) {
@@ -100,8 +104,8 @@ TEST_F(FileStoreTest, ConcurrentWritersFromTwoProcessesLoseNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (int i = 0; i < kEach; ++i) {
-        EXPECT_EQ(store.get("child", "s", std::to_string(i)), "c") << i;
-        EXPECT_EQ(store.get("parent", "s", std::to_string(i)), "p") << i;
+        EXPECT_EQ(store.get("child", "s", std::to_string(i)).value, "c") << i;
+        EXPECT_EQ(store.get("parent", "s", std::to_string(i)).value, "p") << i;
     }
 }
 
@@ -118,8 +122,8 @@ TEST_F(FileStoreTest, CorruptLinesAreSkippedAndKept) {
                "\\\\=\n"
                "Quorvant\\s\\tail=no newline"s);
     svc::FileStore store(file);
-    EXPECT_EQ(store.get("quorvant", "s", "good"), "yes");
-    EXPECT_EQ(store.get("quorvant", "s", "tail"), "no newline");
+    EXPECT_EQ(store.get("quorvant", "s", "good").value, "yes");
+    EXPECT_EQ(store.get("quorvant", "s", "tail").value, "no newline");
     EXPECT_EQ(store.get("only", "two", "", "fallback"), "fallback");
     EXPECT_EQ(store.get("bad", "escape", "here", "fallback"), "fallback");
     EXPECT_EQ(store.get("", "", "", "fallback"), "");  // "\\=" is an empty name, empty value
@@ -129,7 +133,7 @@ TEST_F(FileStoreTest, CorruptLinesAreSkippedAndKept) {
     EXPECT_NE(text.find("garbage without equals\n"), std::string::npos);
     EXPECT_NE(text.find("bad\\escape\\here=%4\n"), std::string::npos);
     EXPECT_NE(text.find("Quorvant\\s\\new=1\n"), std::string::npos);
-    EXPECT_EQ(store.get("quorvant", "s", "good"), "yes");
+    EXPECT_EQ(store.get("quorvant", "s", "good").value, "yes");
 }
 
 TEST_F(FileStoreTest, AnUnreadableStoreIsNeverReplaced) {
@@ -199,11 +203,93 @@ TEST_F(FileStoreTest, AFallbackAnsweredForAnUnreadFileIsNotWrittenBack) {
     EXPECT_EQ(read_text(file), "Quorvant\\s\\k=45\nQuorvant\\s\\pic=-1\n");
 }
 
-TEST_F(FileStoreTest, AMissingFolderLosesTheWriteButNeverFails) {
-    svc::FileStore store(folder / "no/such/folder/store.txt");
-    store.save("a", "b", "c", "d");
-    EXPECT_EQ(store.get("a", "b", "c", "none"), "none");
-    store.remove("a", "b", "c");
+// A get answers the value, no value, or no answer with the reason; the
+// fallback form answers its fallback for both of the last two.
+TEST_F(FileStoreTest, AGetTellsAValueNoValueOrNoAnswerAndWhy) {
+    using Is = rt::Answer::Is;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> make;
+        Is is;
+        std::string value;
+        int error;
+    } cases[] = {
+        {"the key stored", [](const std::string& f) { write_text(f, "A\\s\\k=v\n"); }, Is::yes, "v",
+         0},
+        {"an empty value stored", [](const std::string& f) { write_text(f, "A\\s\\k=\n"); },
+         Is::yes, "", 0},
+        {"another key alone", [](const std::string& f) { write_text(f, "A\\s\\j=v\n"); }, Is::no,
+         "", 0},
+        {"no file yet", [](const std::string&) {}, Is::no, "", 0},
+        {"a folder in its place",
+         [](const std::string& f) { std::filesystem::create_directory(f); }, Is::unknown, "",
+         EISDIR},
+        {"a folder on its way missing", nullptr, Is::no, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file =
+            c.make ? folder / (std::string(c.what) + "/store.txt") : folder / "none/store.txt";
+        if (c.make) {
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            c.make(file);
+        }
+        svc::FileStore store(file);
+        const rt::ValueAnswer<std::string> got = store.get("a", "S", "K");
+        EXPECT_EQ(got.is, c.is);
+        EXPECT_EQ(got.value, c.value);
+        EXPECT_EQ(got.error, c.error);
+        EXPECT_EQ(store.get("a", "S", "K", "fb"), c.is == Is::yes ? c.value : "fb");
+    }
+    // A file the process may not read: no answer, and why.
+    write_text(file, "A\\s\\k=v\n");
+    svc::FileStore store(file);
+    rt::file_faults().unreadable = [&](const std::string& p) { return p == file; };
+    const rt::ValueAnswer<std::string> got = store.get("a", "s", "k");
+    rt::file_faults() = {};
+    EXPECT_TRUE(got.unknown());
+}
+
+// A save or removal the file cannot take is told, once for each cause in
+// the run, after the store's lock is let go; a cause told before the program
+// gave its teller is told once it has.
+TEST_F(FileStoreTest, AFailedWriteIsToldOncePerCause) {
+    const std::string place = folder / "place";
+    const std::string in_place = place + "/store.txt";
+    svc::FileStore store(in_place);
+    store.save("a", "s", "k", "before any teller");  // the folder is missing
+    struct Told {
+        std::string file;
+        int error;
+        bool lock_free;
+    };
+    std::vector<Told> told;
+    store.tell_failed_writes([&](const std::string& f, int error) {
+        const int fd = ::open((f + ".lock").c_str(), O_RDWR);
+        const bool free = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        told.push_back({f, error, free});
+    });
+    store.save("a", "s", "k", "1");
+    store.save("a", "s", "k", "2");
+    store.remove("a", "s", "k");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, in_place);
+    EXPECT_EQ(told[0].error, ENOENT);
+    // Another cause: a folder in the file's place.
+    std::filesystem::create_directories(in_place);
+    store.save("a", "s", "k", "3");
+    store.remove("a", "s", "k");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].error, EISDIR);
+    EXPECT_TRUE(told[1].lock_free) << "told while the store's lock was held";
+    // Written again: nothing is told, and a cause already told stays quiet.
+    std::filesystem::remove(in_place);
+    store.save("a", "s", "k", "4");
+    EXPECT_EQ(store.get("a", "s", "k").value, "4");
+    std::filesystem::remove_all(place);
+    store.save("a", "s", "k", "5");
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST_F(FileStoreTest, ReplacingLeavesNoTemporaryFilesBehind) {

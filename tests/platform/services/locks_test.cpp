@@ -28,7 +28,7 @@
 
 namespace {
 
-using Is = svc::Locks::Answer::Is;
+using Is = rt::Answer::Is;
 
 // Runs `body` in a child process; its exit code.
 template <class F>
@@ -225,10 +225,10 @@ TEST(FileLocks, ANameBoundByAnotherUserHoldsNoGuardOfTheUser) {
             ASSERT_GT(other_file.pid, 0);
             auto locks = svc::make_file_locks(dir.path());
             if (std::string(runtime) != "own") {
-                const svc::Locks::Answer claimed = locks->claim("rizedez");
+                const rt::Answer claimed = locks->claim("rizedez");
                 EXPECT_EQ(claimed.is, Is::unknown);
                 EXPECT_EQ(claimed.error, how == Squat::bound ? EADDRINUSE : EACCES);
-                const svc::Locks::Answer seen = locks->held_elsewhere("rizedez");
+                const rt::Answer seen = locks->held_elsewhere("rizedez");
                 EXPECT_EQ(seen.is, how == Squat::bound ? Is::no : Is::unknown);
                 if (how != Squat::bound) {
                     EXPECT_EQ(seen.error, EACCES);
@@ -274,7 +274,7 @@ std::string claims_at_once(const std::string& folder, const std::string& name, i
             char c = 0;
             if (::read(go[0], &c, 1) != 0) ::_exit(1);  // all start when the pipe closes
             auto locks = svc::make_file_locks(folder);
-            const svc::Locks::Answer a = locks->claim(name);
+            const rt::Answer a = locks->claim(name);
             const char said = a.yes() ? 'y' : a.no() ? 'n' : '?';
             if (::write(told[1], &said, 1) != 1) ::_exit(1);
             ::pause();
@@ -406,7 +406,7 @@ InNamespaces in_namespaces(int flags, const std::string& path, const std::string
                    ::mount(shown.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
         if (!made) ::_exit(say('e') ? 1 : 2);
         auto locks = svc::make_file_locks(path);
-        const svc::Locks::Answer a = locks->claim(name);
+        const rt::Answer a = locks->claim(name);
         say(a.yes() ? 'y' : a.no() ? 'n' : '?');
         const int second = in_child([&] {
             auto other = svc::make_file_locks(path);

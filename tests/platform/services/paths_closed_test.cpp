@@ -99,7 +99,7 @@ TEST(DataFolderClosedForAMoment, StaysTheFolderOfTheRun) {
 
             EXPECT_EQ(paths.program_folder(), data);
             EXPECT_EQ(detto(paths.folder_problem()), "");
-            EXPECT_EQ(store.get("Quorvant", "s", "k"), "before");
+            EXPECT_EQ(store.get("Quorvant", "s", "k").value, "before");
             store.save("Quorvant", "s", "k", "after");
             EXPECT_TRUE(svc::write_file_replacing(paths.windows_folder() + "/Formule.txt", "2"));
             EXPECT_EQ(read_text(data + "/store.txt"), "Quorvant\\s\\k=after\n");

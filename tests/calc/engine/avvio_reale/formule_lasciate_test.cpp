@@ -133,7 +133,7 @@ TEST_F(AvvioSuX, TheFormulasFileLeftByOneRunIsLeftByTheNext) {
     EXPECT_EQ(chiuse, 1) << log_;
     EXPECT_EQ(byte_di(formule), prima);
     // The state file of this run is there: the exit did save.
-    EXPECT_TRUE(rt::look_up(dati + "/quorvant/quorvant.mcd").file());
+    EXPECT_TRUE(rt::look_up(dati + "/quorvant/quorvant.mcd").yes());
 }
 
 // Each folder name as the user's home, with the data folder inside it.
@@ -160,7 +160,7 @@ TEST_F(AvvioSuX, AHomeOfAnyNameHoldsEveryFile) {
         }
         const std::string programma = dati + "/quorvant";
         for (const char* file : {"tape.rg1", "store.txt", "windows/zi98d.dmc", "windows/tasto.wav"})
-            EXPECT_TRUE(rt::look_up(programma + "/" + file).file()) << file;
+            EXPECT_TRUE(rt::look_up(programma + "/" + file).yes()) << file;
         // Nothing outside the home.
         std::error_code ec;
         for (fs::recursive_directory_iterator it(sopra, ec), fine; !ec && it != fine;
