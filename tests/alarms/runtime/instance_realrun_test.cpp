@@ -58,10 +58,7 @@ class RealRunInstance : public RealRun {
     // -1 for one still running or ended by a signal.
     int exit_code(pid_t pid, Clock::time_point deadline) {
         int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (Clock::now() >= deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        if (!ended_by(pid, deadline) || ::waitpid(pid, &status, 0) != pid) return -1;
         std::erase(started_, pid);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -145,6 +142,10 @@ TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     std::vector<std::string> env = program_environment(display_name_);
     for (std::string& e : env)
         if (e.rfind("XDG_RUNTIME_DIR=", 0) == 0) e = "XDG_RUNTIME_DIR=";
+    // The window system's library makes a runtime folder of its own in the
+    // temporary folder, and leaves it: the home's, removed with it.
+    std::erase_if(env, [](const std::string& e) { return e.rfind("TMPDIR=", 0) == 0; });
+    env.push_back("TMPDIR=" + home_);
     const pid_t alarm = started(spawn({rizedez_path_}, env, log_, {.user = user}));
     ASSERT_GT(alarm, 0);
     EXPECT_EQ(told_by(alarm), "rizedez");
