@@ -30,6 +30,16 @@
 
 namespace schermo_x {
 
+// The atom named `nome` on the display of `conn` (0 where it cannot be told).
+inline xcb_atom_t atomo(xcb_connection_t* conn, const char* nome) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
+        nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+
 // A top-level window as it was mapped, with the process that owns it (-1
 // when it names none).
 struct Mappata {
@@ -446,14 +456,7 @@ class Schermo {
         std::free(a);
         return si;
     }
-    xcb_atom_t atomo(const char* nome) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
-            nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
+    xcb_atom_t atomo(const char* nome) { return schermo_x::atomo(conn_, nome); }
     pid_t proprietario(xcb_window_t w) {
         xcb_get_property_reply_t* r = xcb_get_property_reply(
             conn_, xcb_get_property(conn_, 0, w, pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);

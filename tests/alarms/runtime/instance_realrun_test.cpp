@@ -84,14 +84,7 @@ class RealRunInstance : public RealRun {
     // The title of the window `w` (UTF-8).
     std::string title_of(xcb_window_t w) {
         xcb_connection_t* c = display_->connessione();
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                nullptr);
-            const xcb_atom_t a = r ? r->atom : 0;
-            std::free(r);
-            return a;
-        };
+        auto atom = [c](const char* name) { return schermo_x::atomo(c, name); };
         xcb_get_property_reply_t* r = xcb_get_property_reply(
             c, xcb_get_property(c, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
             nullptr);

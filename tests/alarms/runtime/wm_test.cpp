@@ -31,7 +31,7 @@
 #include "tests/support/processo_reale.h"
 
 #ifdef QUORVANT_HAVE_XCB
-#include <xcb/xcb.h>
+#include "tests/support/schermo_x.h"
 #endif
 
 namespace {
@@ -89,14 +89,7 @@ class Answers {
 
   private:
     xcb_window_t window() const { return static_cast<xcb_window_t>(w_->winId()); }
-    xcb_atom_t atom(const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return schermo_x::atomo(conn_, name); }
     xcb_connection_t* conn_;
     QWidget* w_;
     xcb_atom_t state_ = 0, above_ = 0;

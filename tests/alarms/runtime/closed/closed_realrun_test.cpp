@@ -196,7 +196,9 @@ class RealRunClosedMonitor : public RealRunClosed, public ::testing::WithParamIn
 // and the appointment rings at it.
 TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     const bool as_icon = GetParam();
-    const double due = seconds_now() + 15;
+    // Room for the start of the X server and of the monitor, its two windows
+    // and the language's message on a busy machine before the folder opens.
+    const double due = seconds_now() + 30;
     if (begin(current_file(due, "Real run: started closed")) == -2)
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
