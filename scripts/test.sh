@@ -27,10 +27,27 @@ cmake --build build-asan -j "$jobs"
 # build's dependency record), what each layer folder's library holds and uses,
 # and what each layer probe (cmake/quorvant.cmake) holds and needs.
 python3 scripts/check_layers.py --build build --build build-asan
-ctest --test-dir build --output-on-failure -j "$jobs"
 
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# Each run of the tests has a temporary folder of its own (TMPDIR, open to all
+# as /tmp is: some tests run the programs as an ordinary user); whatever a
+# test leaves there is listed and fails the run, and the folder goes.
+run_tests() {
+    local build=$1
+    shift
+    local temp rc=0
+    temp=$(mktemp -d)
+    chmod 1777 "$temp"
+    TMPDIR="$temp" "$@" ctest --test-dir "$build" --output-on-failure -j "$jobs" || rc=$?
+    if [ -n "$(ls -A "$temp")" ]; then
+        echo "the tests of $build left in the temporary folder:"
+        ls -A "$temp"
+        rc=1
+    fi
+    rm -rf "$temp"
+    return $rc
+}
+run_tests build env
+run_tests build-asan env ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 
 # Each fuzz target runs a few seconds (QUORVANT_FUZZ_SECONDS, 5 by default)
 # from its seeds, in a scratch copy; a crash or a sanitizer report fails.

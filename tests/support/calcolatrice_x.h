@@ -103,12 +103,12 @@ inline std::pair<int, int> centro(schermo_x::Schermo& schermo, xcb_window_t w, c
     return {finestra[0] + x, finestra[1] + finestra[3] - dal_fondo};
 }
 
-// A fresh home in /tmp with its log beside it, an X server with a screen of
+// A fresh home in the temporary folder with its log beside it, an X server with a screen of
 // its own, and the calculator started there; everything ended and removed
 // after the test (the log kept when the test failed).
 class CalcolatriceSuX : public ::testing::Test {
   protected:
-    // The home "/tmp/quorvant-`nome`-XXXXXX" with config/ and run/ in it,
+    // The home "quorvant-`nome`-XXXXXX" in the temporary folder with config/ and run/ in it,
     // Xvfb with the screen `schermo`, the display it serves (with the input
     // extension when `input`). Skips the test where Xvfb is missing.
     void avvia_x(const std::string& nome, const std::string& schermo = "1920x1080x24",
@@ -116,7 +116,7 @@ class CalcolatriceSuX : public ::testing::Test {
         std::optional<std::string> xvfb = processo_reale::on_path("Xvfb");
         if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_EQ(::access(programma_.c_str(), X_OK), 0) << programma_;
-        std::string modello = "/tmp/quorvant-" + nome + "-XXXXXX";
+        std::string modello = processo_reale::temp_folder() + "/quorvant-" + nome + "-XXXXXX";
         ASSERT_NE(::mkdtemp(modello.data()), nullptr);
         casa_ = modello;
         log_ = casa_ + ".log";
@@ -135,7 +135,8 @@ class CalcolatriceSuX : public ::testing::Test {
 
     void TearDown() override {
         schermo_.reset();
-        processo_reale::end_children({calcolatrice_, xvfb_});
+        processo_reale::end_children({calcolatrice_});
+        processo_reale::end_x_server(xvfb_);
         if (fine_ >= 0) ::close(fine_);
         chiudi_gemella();
         calc::stato_tape() = calc::StatoTape{};
@@ -193,10 +194,13 @@ class CalcolatriceSuX : public ::testing::Test {
     // real one showing that form as window `w`; then the real one's answer
     // waited for, as the twin tells it: where the twin's form hid, the window
     // gone; where it changed size, the window at the new size; else, where
-    // controls of it changed, new pixels in one of their places. The same
-    // for the main window when `w` is another. A click that changes nothing
-    // the twin shows has no answer of its own: the real one has at least
-    // read it once its main window answers a ping.
+    // controls of it changed, new pixels in one of their places, drawn after
+    // the X server took the click. The same for the main window when `w` is
+    // another. A click that changes nothing the twin shows has no answer of
+    // its own: the real one has at least read it once its main window
+    // answers a ping. Then the main window answers a ping in any case: what
+    // the step left to draw is drawn before the next step looks, so that no
+    // drawing of this step is taken for the next one's answer.
     void clicca(xcb_window_t w, ui::Form& forma, ui::Control& c,
                 processo_reale::Clock::time_point scadenza) {
         const auto [x, y] = centro(*schermo_, w, forma, c);
@@ -206,15 +210,18 @@ class CalcolatriceSuX : public ::testing::Test {
             prima.push_back(fotografa(principale_, *principale));
         const std::string nome = c.name();
         ASSERT_TRUE(schermo_->clic(x, y)) << nome;
+        const std::uint32_t segno = schermo_->segno_input();
         ui::app().dispatch([&] { c.click(); });
         bool risposta = false;
         for (const Prima& p : prima) {
             bool attesa = false;
-            ASSERT_TRUE(risponde(p, scadenza, attesa)) << nome << "; see " << log_;
+            ASSERT_TRUE(risponde(p, scadenza, attesa, segno))
+                << nome << ": no answer the twin tells by the deadline; see " << log_;
             risposta = risposta || attesa;
         }
-        if (!risposta) {
-            ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << nome << "; see " << log_;
+        if (!risposta || (principale_ != 0 && schermo_->mappata(principale_))) {
+            ASSERT_TRUE(schermo_->attendi(principale_, scadenza))
+                << nome << ": the main window answered no ping; see " << log_;
         }
     }
 
@@ -241,8 +248,10 @@ class CalcolatriceSuX : public ::testing::Test {
         return p;
     }
     // The real program's answer to a step, waited for as the twin tells it;
-    // `attesa` whether the twin showed a change to wait for.
-    bool risponde(const Prima& p, processo_reale::Clock::time_point scadenza, bool& attesa) {
+    // `attesa` whether the twin showed a change to wait for; new pixels count
+    // only where drawn after the input numbered `segno` (0: any).
+    bool risponde(const Prima& p, processo_reale::Clock::time_point scadenza, bool& attesa,
+                  std::uint32_t segno = 0) {
         const ui::Form& f = *p.forma;
         const std::vector<std::string> dopo = aspetto(f);
         attesa = dopo != p.aspetto;
@@ -282,7 +291,7 @@ class CalcolatriceSuX : public ::testing::Test {
             attesa = false;
             return true;
         }
-        return schermo_->attendi_pixel(p.w, dove, pixel, scadenza);
+        return schermo_->attendi_pixel_dopo(p.w, dove, pixel, segno, scadenza);
     }
     // The twin's form as shown: its client size first, then each control's
     // look; empty while the form is not shown.

@@ -6,6 +6,8 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -13,8 +15,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -49,6 +55,17 @@ inline std::optional<std::string> on_path(const std::string& name) {
     return std::nullopt;
 }
 
+// The system's temporary folder as the programs take it: TMPDIR where it
+// names a folder by its full path, else /tmp. The tests make what they need
+// there, and remove it.
+inline std::string temp_folder() {
+    const char* t = std::getenv("TMPDIR");
+    std::string folder = t && *t == '/' ? t : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 // A runtime folder of this process's own (its user's, closed to others),
 // made at the first call in the system's temporary folder and removed when
 // the process ends: for a child of the same user that runs a window system's
@@ -58,7 +75,7 @@ inline const std::string& own_runtime_folder() {
     struct Folder {
         std::string path;
         Folder() {
-            std::string pattern = "/tmp/quorvant-run-XXXXXX";
+            std::string pattern = temp_folder() + "/quorvant-run-XXXXXX";
             if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
         }
         ~Folder() {
@@ -132,6 +149,23 @@ inline void end_children(std::initializer_list<pid_t> children) {
         if (pid > 0) ::waitpid(pid, nullptr, 0);
 }
 
+// Ends the X server `pid` (> 0) as a user's session ends it, by SIGTERM, so
+// that it removes its lock file and socket in the system's temporary folder;
+// killed where it has not ended within 30 s.
+inline void end_x_server(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1) ::kill(pid, SIGKILL);
+        ::close(fd);
+    } else {
+        ::kill(pid, SIGKILL);
+    }
+    ::waitpid(pid, nullptr, 0);
+}
+
 // Starts the X server `xvfb` on a display number of its own choosing, told
 // back on a pipe once the server listens, with a screen of `screen` (width x
 // height x depth). Returns that number ("" when the server ended or broke
@@ -171,6 +205,64 @@ inline bool ended_by(pid_t pid, Clock::time_point deadline) {
     const bool ended = ::poll(&p, 1, milliseconds_until(deadline)) == 1;
     ::close(fd);
     return ended;
+}
+
+// Whether `done()` holds by `deadline`, asked at once and again at each
+// change the kernel tells in `folder`: a file made, written, closed after
+// writing, renamed in or out, removed, its rights changed. For the answer a
+// program gives in files (a file written, a line added).
+inline bool folder_answers(const std::string& folder, const std::function<bool()>& done,
+                           Clock::time_point deadline) {
+    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) return done();
+    ::inotify_add_watch(fd, folder.c_str(),
+                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM |
+                            IN_DELETE | IN_ATTRIB);
+    bool yes = done();
+    while (!yes) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, milliseconds_until(deadline)) <= 0) break;
+        alignas(inotify_event) char buffer[4096];
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        yes = done();
+    }
+    ::close(fd);
+    return yes;
+}
+
+// Whether the process `pid` holds a watch of the kernel's file events
+// (inotify) on what `path` names now, for at least the events `events`:
+// told by /proc (its user's or root's to read).
+inline bool watches(pid_t pid, const std::string& path, std::uint32_t events = 0) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    char inode[32];
+    std::snprintf(inode, sizeof inode, " ino:%llx ", static_cast<unsigned long long>(st.st_ino));
+    std::error_code ec;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    for (const auto& e : std::filesystem::directory_iterator(proc + "/fdinfo", ec)) {
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("inotify ", 0) == 0 && (line + ' ').find(inode) != std::string::npos) {
+                const std::size_t m = line.find(" mask:");
+                const unsigned long mask =
+                    m == std::string::npos ? 0 : std::strtoul(line.c_str() + m + 6, nullptr, 16);
+                if ((mask & events) == events) return true;
+            }
+    }
+    return false;
+}
+
+// Whether `done()` holds by `deadline`, for a state of a program no event
+// tells (a watch it set, say): asked at once and again every 10 ms. The
+// deadline bounds a program that never gets there; it is no pass condition.
+inline bool state_reached(const std::function<bool()>& done, Clock::time_point deadline) {
+    for (;;) {
+        if (done()) return true;
+        if (Clock::now() >= deadline) return false;
+        ::poll(nullptr, 0, 10);
+    }
 }
 
 }  // namespace processo_reale

@@ -6,7 +6,8 @@
 // a ping that the program answers once it has read every event sent before
 // it, and what the program answers a step with: a window mapped or gone, a
 // window's new size, new pixels where a value is shown (told by the X
-// server's damage extension, also spoken here without its client library).
+// server's damage extension, also spoken here without its client library),
+// each drawing known as done before or after a given click or key.
 // Only for builds with the X client library (QUORVANT_HAVE_XCB).
 #include <poll.h>
 #include <sys/types.h>
@@ -28,6 +29,16 @@
 #include "tests/support/processo_reale.h"
 
 namespace schermo_x {
+
+// The atom named `nome` on the display of `conn` (0 where it cannot be told).
+inline xcb_atom_t atomo(xcb_connection_t* conn, const char* nome) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
+        nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
 
 // A top-level window as it was mapped, with the process that owns it (-1
 // when it names none).
@@ -61,6 +72,7 @@ class Schermo {
             xcb_query_extension_reply(conn_, xcb_query_extension(conn_, 6, "DAMAGE"), nullptr);
         if (d && d->present) {
             danni_ = d->major_opcode;
+            evento_danni_ = d->first_event;
             std::uint32_t versione[2] = {1, 1};
             richiesta_danni(0, versione, sizeof versione, true);  // QueryVersion
         }
@@ -83,8 +95,8 @@ class Schermo {
     std::vector<xcb_window_t> mappate(pid_t pid) {
         leggi_eventi();
         std::vector<xcb_window_t> v;
-        for (xcb_window_t w : mappate_)
-            if (proprietario(w) == pid && !sopra(w)) v.push_back(w);
+        for (const Mappata& m : mappate_)
+            if (m.proprietario == pid && !sopra(m.finestra)) v.push_back(m.finestra);
         mappate_.clear();
         return v;
     }
@@ -96,9 +108,9 @@ class Schermo {
         for (;;) {
             leggi_eventi();
             if (!mappate_.empty()) {
-                const xcb_window_t w = mappate_.front();
+                const Mappata m = mappate_.front();
                 mappate_.pop_front();
-                return Mappata{w, proprietario(w)};
+                return m;
             }
             if (xcb_connection_has_error(conn_)) return std::nullopt;
             const int attesa = processo_reale::milliseconds_until(scadenza);
@@ -130,6 +142,11 @@ class Schermo {
         finto(5, 1, 0, 0);  // and up
         return xcb_flush(conn_) > 0;
     }
+    // The number of the last click or key sent (as the X server counts this
+    // connection's requests): a drawing told with a number from it on was
+    // done once the server had taken that input, so after the program could
+    // see it; one told with a lower number was done before.
+    std::uint32_t segno_input() const { return segno_input_; }
     // A click at (x, y) of the client area of `w`; false also when the
     // window's place is not known.
     bool clic_in(xcb_window_t w, int x, int y) {
@@ -181,6 +198,14 @@ class Schermo {
         }
         std::free(m);
         return xcb_flush(conn_) > 0 && ok;
+    }
+
+    // Every event the X server made before this call read: a window a
+    // program mapped before it ended is known by prossima() and mappate()
+    // from now on, with its owner as it was told when it was read.
+    void sincronizza() {
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        leggi_eventi();
     }
 
     // Whether `w` is still mapped (false once it is unmapped or destroyed).
@@ -271,15 +296,39 @@ class Schermo {
     bool attendi_pixel(xcb_window_t w, const std::vector<Rettangolo>& dove,
                        const std::vector<std::vector<std::uint8_t>>& prima,
                        processo_reale::Clock::time_point scadenza) {
+        return attendi_pixel_dopo(w, dove, prima, 0, scadenza);
+    }
+    // The same, where only a drawing the program did after the input
+    // numbered `segno` (segno_input()) counts: the pixels of one of `dove`
+    // differ from `prima` and a drawing on that rectangle was told with a
+    // number from `segno` on, so that no drawing of an earlier step, done
+    // before the program could see this step's input, answers for it. The
+    // window must be followed (segui) before that input is sent.
+    bool attendi_pixel_dopo(xcb_window_t w, const std::vector<Rettangolo>& dove,
+                            const std::vector<std::vector<std::uint8_t>>& prima,
+                            std::uint32_t segno, processo_reale::Clock::time_point scadenza) {
         if (!segui(w)) return false;
         for (;;) {
+            leggi_eventi();
             for (std::size_t i = 0; i < dove.size(); ++i)
-                if (pixel(w, dove[i]) != prima[i]) return true;
+                if (disegnato_dopo(w, dove[i], segno) && pixel(w, dove[i]) != prima[i]) return true;
             if (!attendi_evento(scadenza)) return false;
         }
     }
 
   private:
+    // Whether a drawing on rectangle `r` of `w` was told with a number from
+    // `segno` on (the drawings told before are forgotten).
+    bool disegnato_dopo(xcb_window_t w, const Rettangolo& r, std::uint32_t segno) {
+        disegni_.erase(std::remove_if(disegni_.begin(), disegni_.end(),
+                                      [segno](const Disegno& d) { return d.segno < segno; }),
+                       disegni_.end());
+        for (const Disegno& d : disegni_)
+            if (d.finestra == w && d.dove[0] < r[0] + r[2] && r[0] < d.dove[0] + d.dove[2] &&
+                d.dove[1] < r[1] + r[3] && r[1] < d.dove[1] + d.dove[3])
+                return true;
+        return false;
+    }
     // The next X event (one read already while a reply was awaited counts),
     // or time runs out (false), the display broken.
     bool attendi_evento(processo_reale::Clock::time_point scadenza) {
@@ -332,8 +381,23 @@ class Schermo {
     }
     void tieni(xcb_generic_event_t* e) {
         const std::uint8_t tipo = e->response_type & 0x7F;
-        if (tipo == XCB_MAP_NOTIFY) {
-            mappate_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
+        if (danni_ && tipo == evento_danni_) {
+            // DamageNotify: level, sequence, drawable, damage, time, then the
+            // rectangle drawn (x, y, width, height).
+            const auto* b = reinterpret_cast<const std::uint8_t*>(e);
+            std::uint32_t finestra;
+            std::int16_t x, y;
+            std::uint16_t larghezza, altezza;
+            std::memcpy(&finestra, b + 4, 4);
+            std::memcpy(&x, b + 16, 2);
+            std::memcpy(&y, b + 18, 2);
+            std::memcpy(&larghezza, b + 20, 2);
+            std::memcpy(&altezza, b + 22, 2);
+            disegni_.push_back({finestra, e->full_sequence, {x, y, larghezza, altezza}});
+        } else if (tipo == XCB_MAP_NOTIFY) {
+            // Its owner asked at once: once the window is gone it names none.
+            const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+            mappate_.push_back(Mappata{w, proprietario(w)});
         } else if (tipo == XCB_DESTROY_NOTIFY) {
             // Its damage went with it; a later window may take its number.
             const xcb_window_t w = reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window;
@@ -383,7 +447,7 @@ class Schermo {
         iovec parti[4]{};
         parti[2].iov_base = &r;
         parti[2].iov_len = sizeof r;
-        xcb_send_request(conn_, 0, parti + 2, &kRichiesta);
+        segno_input_ = xcb_send_request(conn_, 0, parti + 2, &kRichiesta);
     }
     bool sopra(xcb_window_t w) {
         xcb_get_window_attributes_reply_t* a =
@@ -392,14 +456,7 @@ class Schermo {
         std::free(a);
         return si;
     }
-    xcb_atom_t atomo(const char* nome) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome),
-            nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
+    xcb_atom_t atomo(const char* nome) { return schermo_x::atomo(conn_, nome); }
     pid_t proprietario(xcb_window_t w) {
         xcb_get_property_reply_t* r = xcb_get_property_reply(
             conn_, xcb_get_property(conn_, 0, w, pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
@@ -415,9 +472,17 @@ class Schermo {
     xcb_atom_t pid_ = 0, protocolli_ = 0, chiudi_ = 0, ping_ = 0;
     bool xtest_ = false;
     std::uint32_t pings_ = 0;
-    std::uint8_t danni_ = 0;
+    std::uint8_t danni_ = 0, evento_danni_ = 0;
+    std::uint32_t segno_input_ = 0;
+    // A drawing told: on which window, its number, the rectangle drawn.
+    struct Disegno {
+        xcb_window_t finestra;
+        std::uint32_t segno;
+        Rettangolo dove;
+    };
+    std::vector<Disegno> disegni_;
     std::vector<std::pair<xcb_window_t, std::uint32_t>> seguite_;
-    std::deque<xcb_window_t> mappate_;
+    std::deque<Mappata> mappate_;
     std::vector<std::uint32_t> risposte_;
 };
 

@@ -126,10 +126,8 @@ class RealRunGuard : public RealRun {
         ASSERT_TRUE(display_->con_input()) << "the X server has no input test extension";
         ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
         ASSERT_TRUE(display_->clic_in(window, kIconaX, kIconaY));
-        const auto end = in_ms(10000);
-        while (display_->mappata(window) && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_FALSE(display_->mappata(window)) << "the monitor did not hide for its icon";
+        ASSERT_TRUE(display_->attendi_smappata(window, in_ms(10000)))
+            << "the monitor did not hide for its icon";
     }
     // The monitor (tempallo_) started while `closed` is closed, its
     // appointment due at `due`: its window and its message about the file
@@ -137,11 +135,15 @@ class RealRunGuard : public RealRun {
     // while the folder stays closed; once it opens, the alarm window maps
     // within a few seconds, and once.
     void rings_once_opened(const std::string& closed, double due, bool as_icon) {
-        const std::vector<xcb_window_t> shown = count_until(tempallo_, in_ms(6000)).of_pid;
+        std::vector<xcb_window_t> shown;
+        for (const Mappa& m : windows_of(tempallo_, in_ms(30000), 2))
+            shown.push_back(m.w);
         ASSERT_EQ(shown.size(), 2u) << "see " << log_;
         if (as_icon) {
             ASSERT_NO_FATAL_FAILURE(hide_as_icon(shown));
         }
+        // The due time passes with the folder closed (the case's own clock):
+        // nothing may start meanwhile.
         sleep_until(due + 3);
         EXPECT_EQ(rizedez_starts(), 0);
         ASSERT_NO_FATAL_FAILURE(open_folder(closed));
@@ -295,10 +297,10 @@ TEST_P(RealRunReadOnly, OneAlarmWindowAndOneLaunch) {
         // Its message closed, the alarm window ends; nothing starts again.
         for (xcb_window_t w : seen.of_alarms)
             display_->chiedi_chiusura(w);
-        const auto end = in_ms(10000);
-        while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+        EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
+        // Nothing shows a start that does not come: the monitor would start
+        // another at its next look at the file (each second while shown);
+        // five seconds bound it, no answer to wait for.
         EXPECT_TRUE(count_until(tempallo_, in_ms(5000)).alarms.empty());
         EXPECT_EQ(rizedez_starts(), 1);
         EXPECT_EQ(count_launches(), 1);
@@ -339,24 +341,31 @@ TEST_F(RealRunGuard, TwoMonitorsStartedClosedLeaveOneRunning) {
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, program_environment(display_name_), log_, {.user = user});
     ASSERT_GT(tempallo_, 0);
-    EXPECT_EQ(count_until(tempallo_, in_ms(8000)).of_pid.size(), 2u) << "see " << log_;
+    // Its window and its message about the file.
+    EXPECT_EQ(windows_of(tempallo_, in_ms(30000), 2).size(), 2u) << "see " << log_;
 
     second_ = spawn({tempallo}, program_environment(display_name_), log_, {.user = user});
     ASSERT_GT(second_, 0);
     const auto told = display_->prossima(in_ms(15000));
     ASSERT_TRUE(told) << "the second monitor said nothing; see " << log_;
     EXPECT_EQ(told->proprietario, second_);
-    EXPECT_TRUE(count_until(second_, in_ms(2000)).of_pid.empty()) << "the second monitor runs";
     display_->chiedi_chiusura(told->finestra);
-    const auto end = in_ms(10000);
-    while (exe_of(second_) == without_links(tempallo) && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NE(exe_of(second_), without_links(tempallo)) << "the second monitor did not end";
+    EXPECT_TRUE(ended_by(second_, in_ms(10000))) << "the second monitor did not end";
+    // Ended, it mapped nothing more: every window mapped before its end is
+    // told by now; one of a process gone names no owner.
+    display_->sincronizza();
+    int more = 0;
+    while (auto mapped = display_->prossima())
+        if (mapped->proprietario != tempallo_) ++more;
+    EXPECT_EQ(more, 0) << "the second monitor ran";
 
     ASSERT_NO_FATAL_FAILURE(open_folder(data_));
     const Windows seen =
         count_until(tempallo_, in_ms(int((due - seconds_now() + 10) * 1000)), true);
     ASSERT_GT(seen.first_alarm, 0) << "the appointment never rang; see " << log_;
+    // Nothing shows a start that does not come: a second one, from a second
+    // monitor's look at the file (each second while shown), would come
+    // within the two seconds above and the two here. A bound, not a wait.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(rizedez_starts(), 1);
 }

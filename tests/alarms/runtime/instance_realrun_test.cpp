@@ -58,10 +58,7 @@ class RealRunInstance : public RealRun {
     // -1 for one still running or ended by a signal.
     int exit_code(pid_t pid, Clock::time_point deadline) {
         int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (Clock::now() >= deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        if (!ended_by(pid, deadline) || ::waitpid(pid, &status, 0) != pid) return -1;
         std::erase(started_, pid);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -87,14 +84,7 @@ class RealRunInstance : public RealRun {
     // The title of the window `w` (UTF-8).
     std::string title_of(xcb_window_t w) {
         xcb_connection_t* c = display_->connessione();
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                nullptr);
-            const xcb_atom_t a = r ? r->atom : 0;
-            std::free(r);
-            return a;
-        };
+        auto atom = [c](const char* name) { return schermo_x::atomo(c, name); };
         xcb_get_property_reply_t* r = xcb_get_property_reply(
             c, xcb_get_property(c, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
             nullptr);
@@ -145,6 +135,10 @@ TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     std::vector<std::string> env = program_environment(display_name_);
     for (std::string& e : env)
         if (e.rfind("XDG_RUNTIME_DIR=", 0) == 0) e = "XDG_RUNTIME_DIR=";
+    // The window system's library makes a runtime folder of its own in the
+    // temporary folder, and leaves it: the home's, removed with it.
+    std::erase_if(env, [](const std::string& e) { return e.rfind("TMPDIR=", 0) == 0; });
+    env.push_back("TMPDIR=" + home_);
     const pid_t alarm = started(spawn({rizedez_path_}, env, log_, {.user = user}));
     ASSERT_GT(alarm, 0);
     EXPECT_EQ(told_by(alarm), "rizedez");

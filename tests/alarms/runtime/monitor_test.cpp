@@ -17,6 +17,7 @@
 #include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
 #include "tests/alarms/runtime/monitor_fixture.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -722,7 +723,7 @@ TEST(AutostartEntry, WrittenQuotedAndRemoved) {
         {"/opt/a\"b`c/Tempallo", R"(Exec="/opt/a\\"b\\`c/Tempallo")"},
         {"/opt/a\\b/Tempallo", R"(Exec="/opt/a\\\\b/Tempallo")"},
     };
-    std::string dir = ::testing::TempDir() + "quorvant-autostart-XXXXXX";
+    std::string dir = processo_reale::temp_folder() + "/quorvant-autostart-XXXXXX";
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     struct Removed {
         const std::string& dir;

@@ -60,14 +60,9 @@ TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRing
         }
         return seen;
     };
-    // The monitor's window; then the file goes, a folder in its place.
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (true) {
-        auto mapped = display.prossima(deadline);
-        ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
-        if (mapped->proprietario == tempallo_) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its first look at the file
+    // The monitor's window, shown once it has read the file; then the file
+    // goes, a folder in its place.
+    ASSERT_NO_FATAL_FAILURE(monitor_answers(Clock::now() + std::chrono::seconds(20)));
     ASSERT_EQ(std::rename(file.c_str(), kept.c_str()), 0);
     ASSERT_TRUE(fs::create_directory(file));
     ASSERT_LT(seconds_now(), due) << "the monitor took too long to start";
@@ -102,16 +97,11 @@ TEST_F(RealRunFile, AFileWrittenInTwoPartsShowsNoMessageAndItsAppointmentRings) 
     ::chmod(home_.c_str(), 0700);
     tempallo_ = spawn({tempallo}, program_environment(display_name_), log_);
     ASSERT_GT(tempallo_, 0);
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (true) {
-        auto mapped = display.prossima(deadline);
-        ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
-        if (mapped->proprietario == tempallo_) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(monitor_answers(Clock::now() + std::chrono::seconds(20)));
 
     // Another program rewrites the file in place: 64 KiB, a pause of 3 s,
-    // the rest.
+    // the rest (the pause is the writer's, what the test shows; no wait for
+    // the monitor).
     const double due = seconds_now() + 10;
     const rt::Bytes next = current_file(due, "Real run: two parts");
     int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -124,7 +114,7 @@ TEST_F(RealRunFile, AFileWrittenInTwoPartsShowsNoMessageAndItsAppointmentRings) 
 
     int messages = 0;
     double rang = 0;
-    deadline = Clock::now() + std::chrono::seconds(25);
+    const auto deadline = Clock::now() + std::chrono::seconds(25);
     while (auto mapped = display.prossima(deadline)) {
         if (mapped->proprietario == tempallo_) ++messages;
         if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&

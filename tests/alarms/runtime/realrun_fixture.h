@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -81,7 +82,8 @@ class RealRun : public edtest::EditorTest {
         // their pid still names the program.
         for (pid_t pid : {rizedez_, rizedez2_})
             if (pid > 0 && exe_of(pid) == rizedez_path_) ::kill(pid, SIGKILL);
-        processo_reale::end_children({tempallo_, radurove_, scheduler_, xvfb_});
+        processo_reale::end_children({tempallo_, radurove_, scheduler_});
+        processo_reale::end_x_server(xvfb_);
         std::error_code ec;
         if (!home_.empty()) fs::remove_all(home_, ec);
         EditorTest::TearDown();
@@ -90,8 +92,8 @@ class RealRun : public edtest::EditorTest {
     // server on a display number of its own choosing: the display's name, ""
     // when the server did not start.
     std::string fresh_user_on_x(const std::string& xvfb) {
-        char pattern[] = "/tmp/quorvant-realrun-XXXXXX";
-        if (!::mkdtemp(pattern)) return "";
+        std::string pattern = temp_folder() + "/quorvant-realrun-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return "";
         home_ = pattern;
         data_ = home_ + "/data/quorvant";
         fs::create_directories(data_);
@@ -139,16 +141,27 @@ class RealRun : public edtest::EditorTest {
         return n;
     }
 #ifdef QUORVANT_HAVE_XCB
-    // The monitor started (as `user`, -1: this test's); then its first window,
-    // when it maps one, and a moment for its first look at the file.
+    // The monitor started (as `user`, -1: this test's); then its answer: its
+    // first window, once it has handled what came before.
     void start_monitor(const std::string& program, int user = -1) {
         ::chmod(home_.c_str(), 0700);
         tempallo_ = spawn({program}, program_environment(display_name_), log_, {.user = user});
         ASSERT_GT(tempallo_, 0);
-        const auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (auto mapped = display_->prossima(deadline))
-            if (mapped->proprietario == tempallo_) break;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_NO_FATAL_FAILURE(monitor_answers(Clock::now() + std::chrono::seconds(30)));
+    }
+    // The monitor's answer to its start: its first window (or the icon's
+    // stand-in) mapped, which it shows once it has read its file and set the
+    // watch on it, and its loop running: the window answers a ping. The
+    // windows of other processes mapped meanwhile are passed over.
+    void monitor_answers(Clock::time_point deadline) {
+        for (;;) {
+            const auto mapped = display_->prossima(deadline);
+            ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
+            if (mapped->proprietario != tempallo_) continue;
+            ASSERT_TRUE(display_->attendi(mapped->finestra, deadline))
+                << "the monitor's window answered no ping; see " << log_;
+            return;
+        }
     }
     // The windows `pid` maps until `deadline`, each with its width in pixels.
     struct Mappa {
@@ -164,6 +177,16 @@ class RealRun : public edtest::EditorTest {
                 v.push_back({mapped->finestra, display_->posto(mapped->finestra)[2]});
         }
         return v;
+    }
+    // The first message `pid` maps by `deadline` (a window wider than the
+    // small notice of an alarm window's closing, 147 pixels), not `besides`.
+    std::optional<Mappa> message_of(pid_t pid, xcb_window_t besides, Clock::time_point deadline) {
+        while (auto mapped = display_->prossima(deadline)) {
+            if (mapped->proprietario != pid || mapped->finestra == besides) continue;
+            const int width = display_->posto(mapped->finestra)[2];
+            if (width > 160) return Mappa{mapped->finestra, width};
+        }
+        return std::nullopt;
     }
     void click(xcb_window_t w, Punto p) {
         ASSERT_TRUE(display_->con_input()) << "the X server has no input test extension";

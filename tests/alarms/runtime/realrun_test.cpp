@@ -180,17 +180,20 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     // left open; then the monitor's window, or the icon's stand-in.
     auto deadline = Clock::now() + std::chrono::seconds(20);
     int monitor_windows = 0;
+    xcb_window_t shown = 0;
     while (monitor_windows < 2) {
         auto mapped = display.prossima(deadline);
         ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
         if (mapped->proprietario != tempallo_) continue;
+        shown = mapped->finestra;
         if (++monitor_windows == 1 && !GetParam().message_left_open)
             display.chiedi_chiusura(mapped->finestra);
     }
 
-    // The user takes a moment: the monitor's first look at the file, a
-    // quarter of a second after its start, has stopped its watch by then.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The monitor's start handled (its window answers): it has read the
+    // file, found it of the older format and stopped its watch.
+    ASSERT_TRUE(display.attendi(shown, Clock::now() + std::chrono::seconds(20)))
+        << "the monitor's window answered no ping; see " << log_;
     // The user runs radurove on the file, its appointment now due ten
     // seconds ahead (still the older format: the monitor stays stopped).
     const double due = seconds_now() + 10;

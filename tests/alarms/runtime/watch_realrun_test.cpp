@@ -5,6 +5,7 @@
 // gone) or hidden as its icon, also one stopped at its start with nothing
 // due, rings slot 1 at its due time without being started again. Skipped
 // where Xvfb or the X client library is missing.
+#include <sys/inotify.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/runtime/files.h"
@@ -94,25 +94,26 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
     ASSERT_GT(tempallo_, 0);
 
     // The monitor's window, or the icon's stand-in where the desktop has no
-    // notification area; then the moment its first look at the file takes.
-    const auto shown = Clock::now() + std::chrono::seconds(15);
-    for (;;) {
-        auto mapped = display.prossima(shown);
-        ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
-        if (mapped->proprietario == tempallo_) break;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // notification area, shown once it has read the file (or found none)
+    // and set its watch; its loop running.
+    ASSERT_NO_FATAL_FAILURE(monitor_answers(Clock::now() + std::chrono::seconds(30)));
 
-    const std::string away = data_ + ".away";
+    // The folder away until the monitor has seen it go: its watch then
+    // stands on the folder above, for what is made or renamed into it.
+    const std::string away = data_ + ".away", above = fs::path(data_).parent_path().string();
+    const auto saw_it_go = [&] {
+        return state_reached([&] { return watches(tempallo_, above, IN_CREATE | IN_MOVED_TO); },
+                             Clock::now() + std::chrono::seconds(20));
+    };
     if (round.way == Way::kRenamedBack) {
         fs::rename(data_, away);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(saw_it_go()) << "the monitor did not see its folder go; see " << log_;
         fs::rename(away, data_);
     } else {
         // As a restore does it: the folder removed, then made again and the
         // file written into it.
         fs::remove_all(data_);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(saw_it_go()) << "the monitor did not see its folder go; see " << log_;
         fs::create_directories(data_);
         ASSERT_TRUE(rt::write_file_atomic(file, bytes));
     }

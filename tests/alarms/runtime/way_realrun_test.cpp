@@ -8,6 +8,7 @@
 // that the file cannot be read, starts nothing while it cannot, and rings
 // the appointment at its due time, or as soon as the folder opens again when
 // that is later. Skipped where Xvfb or the X client library is missing.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,7 +110,14 @@ TEST_P(RealRunLink, TheMonitorRingsTheFileTheLinkNowLeadsTo) {
     }
     repoint(link, new_target);
     if (round.written_after) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The monitor's answer to the link pointed anew: its watch on the
+        // folder the link now leads to, for the file made in it.
+        EXPECT_TRUE(state_reached(
+            [&] {
+                return watches(tempallo_, new_file.parent_path().string(), IN_CREATE | IN_MOVED_TO);
+            },
+            Clock::now() + std::chrono::seconds(20)))
+            << "the monitor did not follow the link; see " << log_;
         ASSERT_TRUE(rt::write_file_atomic(file, bytes));
     }
     ASSERT_LT(seconds_now() + 2, due) << "the machine was too slow for the due time chosen";
@@ -178,6 +186,7 @@ TEST_P(RealRunShut, TheMonitorRingsOnceItsFolderOpensAgain) {
     const double close_at = round.past_due ? seconds_now() : due - 10;
     const double open_at = round.past_due ? due + 5 : due - 6;
     ASSERT_LT(seconds_now(), close_at + 1) << "the machine was too slow for the due time chosen";
+    // The case's own clock, no wait for an answer.
     if (close_at > seconds_now())
         std::this_thread::sleep_for(
             std::chrono::milliseconds(static_cast<int>((close_at - seconds_now()) * 1000)));

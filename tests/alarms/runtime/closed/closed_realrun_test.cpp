@@ -56,7 +56,8 @@ class RealRunClosed : public RealRun {
     alarms::Tabella table() const { return alarms::leggi_tabella(bytes()).tabella; }
     // The last-resort folder of the programs' user, and what is in it now.
     void note_stand_in(int user) {
-        stand_in_ = "/tmp/quorvant-" + std::to_string(user >= 0 ? user : int(::getuid()));
+        stand_in_ =
+            temp_folder() + "/quorvant-" + std::to_string(user >= 0 ? user : int(::getuid()));
         stand_in_before_ = alarms::firma_file(stand_in_ + "/Tempallo.dat");
     }
     void expect_stand_in_untouched() {
@@ -101,15 +102,17 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
         ASSERT_NO_FATAL_FAILURE(close_folder());
         scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
         ASSERT_GT(scheduler_, 0);
-        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(15000), 1);
+        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(30000), 1);
         ASSERT_EQ(told.size(), 1u) << "see " << log_;
-        EXPECT_TRUE(windows_of(scheduler_, in_ms(1000)).empty());
         display_->chiedi_chiusura(told[0].w);
-        const auto end = in_ms(10000);
-        while (exe_of(scheduler_) == without_links(scheduler) && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_NE(exe_of(scheduler_), without_links(scheduler)) << "the editor did not end";
-        EXPECT_TRUE(windows_of(scheduler_, in_ms(500)).empty());
+        EXPECT_TRUE(ended_by(scheduler_, in_ms(10000))) << "the editor did not end";
+        // Ended, it showed nothing more: every window mapped before its end
+        // is told by now (one of a process gone names no owner).
+        display_->sincronizza();
+        int more = 0;
+        while (display_->prossima())
+            ++more;
+        EXPECT_EQ(more, 0) << "the editor showed more than its message";
         ASSERT_NO_FATAL_FAILURE(open_folder());
         EXPECT_EQ(alarms::firma_file(file()), signature);
         EXPECT_FALSE(fs::exists(data_ + "/backup_di_Tempallo.dat"));
@@ -118,7 +121,7 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
     }
     scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
     ASSERT_GT(scheduler_, 0);
-    const std::vector<Mappa> first = windows_of(scheduler_, in_ms(15000), 1);
+    const std::vector<Mappa> first = windows_of(scheduler_, in_ms(30000), 1);
     ASSERT_EQ(first.size(), 1u) << "no editor window; see " << log_;
     const xcb_window_t editor = first[0].w;
     ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
@@ -128,7 +131,6 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
         // Closed while the user clicks the free first row, open again at once.
         ASSERT_NO_FATAL_FAILURE(close_folder());
         ASSERT_NO_FATAL_FAILURE(click(editor, kRigaUno));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
         ASSERT_NO_FATAL_FAILURE(open_folder());
     }
     ASSERT_NO_FATAL_FAILURE(click(editor, kTestoEditor));
@@ -138,16 +140,25 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
         ASSERT_NO_FATAL_FAILURE(close_folder());
         ASSERT_TRUE(display_->clic_in(editor, kSalva.x, kSalva.y));
         // One message, the file and its backup as they were; then closed.
-        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(5000), 1);
+        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(30000), 1);
         ASSERT_EQ(told.size(), 1u) << "the failed save was not told; see " << log_;
         EXPECT_EQ(bytes(), before);
         EXPECT_FALSE(fs::exists(data_ + "/backup_di_Tempallo.dat"));
         display_->chiedi_chiusura(told[0].w);
+        ASSERT_TRUE(display_->attendi_smappata(told[0].w, in_ms(10000)));
         ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
         ASSERT_NO_FATAL_FAILURE(open_folder());
     }
+    // The save's answer: the appointment in the file; then the editor has
+    // handled what came before, and a message of the save would be mapped
+    // by now.
     ASSERT_NO_FATAL_FAILURE(click(editor, kSalva));
-    EXPECT_TRUE(windows_of(scheduler_, in_ms(1500)).empty()) << "a message after the save";
+    EXPECT_TRUE(folder_answers(
+        data_, [&] { return rt::rtrim(table().allarmi[1].testo) == "tea at five"; }, in_ms(15000)))
+        << "the save wrote nothing; see " << log_;
+    ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+    display_->sincronizza();
+    EXPECT_TRUE(windows_of(scheduler_, Clock::now()).empty()) << "a message after the save";
 
     // In the data folder, with the data folder's sound.
     const alarms::Appuntamento a = table().allarmi[1];
@@ -185,7 +196,9 @@ class RealRunClosedMonitor : public RealRunClosed, public ::testing::WithParamIn
 // and the appointment rings at it.
 TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     const bool as_icon = GetParam();
-    const double due = seconds_now() + 15;
+    // Room for the start of the X server and of the monitor, its two windows
+    // and the language's message on a busy machine before the folder opens.
+    const double due = seconds_now() + 30;
     if (begin(current_file(due, "Real run: started closed")) == -2)
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
@@ -199,9 +212,12 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     ASSERT_GT(tempallo_, 0);
 
     // Its window or the stand-in (at most 340 pixels wide), and the message.
-    std::vector<Mappa> shown = windows_of(tempallo_, in_ms(8000), 2);
-    EXPECT_TRUE(windows_of(tempallo_, in_ms(500)).empty()) << "more than one message";
+    std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 2);
     ASSERT_EQ(shown.size(), 2u) << "see " << log_;
+    // Then it has handled what came before: a second message would be told.
+    ASSERT_TRUE(display_->attendi(shown[0].w, in_ms(10000)));
+    display_->sincronizza();
+    EXPECT_TRUE(windows_of(tempallo_, Clock::now()).empty()) << "more than one message";
     const Mappa* window = nullptr;
     for (const Mappa& m : shown)
         if (m.width <= 340) window = &m;
@@ -209,7 +225,7 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     int messages = 1;
     if (!as_icon) {
         ASSERT_NO_FATAL_FAILURE(click(window->w, kTedesco));
-        const std::vector<Mappa> told = windows_of(tempallo_, in_ms(3000), 1);
+        const std::vector<Mappa> told = windows_of(tempallo_, in_ms(30000), 1);
         EXPECT_EQ(told.size(), 1u) << "the language not saved was not told";
         messages += static_cast<int>(told.size());
     }
@@ -269,24 +285,21 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
     ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
     // The message: not the alarm window shown again, nor the small notice
     // of the closing (147 pixels wide).
-    std::optional<Mappa> told;
-    for (const Mappa& m : windows_of(rizedez_, in_ms(5000)))
-        if (m.w != window && m.width > 160 && !told) told = m;
+    const std::optional<Mappa> told = message_of(rizedez_, window, in_ms(30000));
     ASSERT_TRUE(told) << "the choice not saved was not told; see " << log_;
     display_->chiedi_chiusura(told->w);
     ASSERT_TRUE(display_->attendi_smappata(told->w, in_ms(10000)));
     EXPECT_TRUE(display_->attendi_mappata(window, in_ms(10000))) << "the alert did not stay";
     ASSERT_NO_FATAL_FAILURE(open_folder());
+    // Nothing is written while no one chooses: a bound, no answer to wait
+    // for (the alarm window writes only on a click).
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(rizedez_starts(), 1);
 
     // The alarm window ends with this click: no answer to wait for.
     ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
-    const auto end = in_ms(10000);
-    while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+    EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
     const alarms::Appuntamento a = table().allarmi[1];
     if (snooze) {
         EXPECT_EQ(rt::rtrim(a.testo), "Real run: chosen while closed");
@@ -294,6 +307,8 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
     } else {
         EXPECT_EQ(a.scadenza, 0);
     }
+    // No second start: the monitor, told of the file written, would start it
+    // at its next look; two seconds bound that, no answer shows it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(rizedez_starts(), 1);
     expect_stand_in_untouched();
@@ -322,6 +337,8 @@ TEST_F(RealRunClosed, TenClosingsLeaveOneMessage) {
     const int user = ordinary_user();
     note_stand_in(user);
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+    // The times are the case's own (closed for a second, open for half of
+    // one), the messages counted over the whole run.
     int messages = 0;
     for (int i = 0; i < 10; ++i) {
         ASSERT_NO_FATAL_FAILURE(close_folder());

@@ -105,7 +105,7 @@ class RealRunFolder : public RealRun {
         ::chmod(temp().c_str(), 01777);
         tempallo_ = spawn({program}, environment_with(own), log_, {.user = user});
         EXPECT_GT(tempallo_, 0);
-        const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(15000), 1);
+        const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 1);
         EXPECT_EQ(shown.size(), 1u) << "no monitor window; see " << log_;
         return shown.empty() ? 0 : shown[0].w;
     }
@@ -131,9 +131,7 @@ class RealRunFolder : public RealRun {
     // The message the alarm window maps next (not the alert `alert`, nor the
     // small notice of its closing), closed as a user closes it.
     bool told_by_alarm(xcb_window_t alert) {
-        std::optional<Mappa> told;
-        for (const Mappa& m : windows_of(rizedez_, in_ms(5000)))
-            if (m.w != alert && m.width > 160 && !told) told = m;
+        const std::optional<Mappa> told = message_of(rizedez_, alert, in_ms(30000));
         if (!told) return false;
         display_->chiedi_chiusura(told->w);
         return true;
@@ -188,6 +186,7 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     ASSERT_NE(start_monitor_with(tempallo, user), 0u);
     if (!round.before_start) {
         ASSERT_LT(seconds_now(), due - 4) << "the machine was too slow for the due time chosen";
+        // The case's own clock: read-only from 4 s before the due time.
         sleep_until(due - 4);
         ASSERT_NO_FATAL_FAILURE(read_only(true));
     }
@@ -199,24 +198,24 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
         // The message, after the small notice of the closing where that shows.
         xcb_window_t message = first.alarm_window;
         if (display_->posto(message)[2] <= 160) {
-            const std::vector<Mappa> more = windows_of(rizedez_, in_ms(5000), 1);
+            const std::vector<Mappa> more = windows_of(rizedez_, in_ms(30000), 1);
             ASSERT_EQ(more.size(), 1u) << "the failed write was not told; see " << log_;
             message = more[0].w;
         }
         ASSERT_TRUE(display_->attendi(message, in_ms(10000)));
         EXPECT_EQ(title_of(message), "rizedez");
         const rt::Bytes once{'r', 'a', 'n', '\n'};
-        const auto deadline = in_ms(5000);
-        while (rt::read_file(launched).value_or(rt::Bytes{}).empty() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        folder_answers(
+            home_, [&] { return !rt::read_file(launched).value_or(rt::Bytes{}).empty(); },
+            in_ms(30000));
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once) << "see " << log_;
         display_->chiedi_chiusura(message);
-        const auto end = in_ms(10000);
-        while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+        EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
         // Writable again: not opened a second time.
         ASSERT_NO_FATAL_FAILURE(read_only(false));
+        // Nothing shows a launch that does not come: the monitor, at its next
+        // look at the file (each second while shown), would open it again
+        // within these three seconds. A bound, no answer to wait for.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once);
         EXPECT_EQ(rizedez_starts(), 1);
@@ -244,10 +243,7 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     // Writable again: the same choice is written, and the alarm window ends.
     ASSERT_NO_FATAL_FAILURE(read_only(false));
     ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
-    const auto end = in_ms(10000);
-    while (exe_of(rizedez_) == rizedez_path_ && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NE(exe_of(rizedez_), rizedez_path_) << "the alarm window did not end";
+    EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
     EXPECT_EQ(table().allarmi[1].scadenza, 0);
     EXPECT_EQ(rizedez_starts(), 1);
     EXPECT_TRUE(temp_empty()) << "something was made in " << temp();
@@ -333,10 +329,14 @@ TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
     fs::remove_all(name, ec);
     fs::create_directory_symlink(theirs, name);
     ASSERT_EQ(::lchown(name.c_str(), 1, 1), 0);
-    EXPECT_TRUE(windows_of(tempallo_, in_ms(1000)).empty()) << "a message at the start";
+    // Its start handled (the window answers), no message: one would be told
+    // by now.
+    ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
+    display_->sincronizza();
+    EXPECT_TRUE(windows_of(tempallo_, Clock::now()).empty()) << "a message at the start";
 
     ASSERT_NO_FATAL_FAILURE(click(window, kTedesco));
-    const std::vector<Mappa> told = windows_of(tempallo_, in_ms(3000), 1);
+    const std::vector<Mappa> told = windows_of(tempallo_, in_ms(30000), 1);
     EXPECT_EQ(told.size(), 1u) << "the language not saved was not told; see " << log_;
     EXPECT_TRUE(fs::is_empty(theirs)) << "written through another user's link";
     std::vector<std::string> in_temp;

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "calc/engine/form1.h"
@@ -48,10 +47,11 @@ class CartellaChiusaSuX : public CalcolatriceSuX {
 };
 
 // The calculator's files in the last-resort folder of `utente`
-// (/tmp/quorvant-<uid>, which the suite's programs share) written since `da`.
+// (quorvant-<uid> in the temporary folder, which the suite's programs share)
+// written since `da`.
 std::vector<std::string> cambiati_nel_ripiego(int utente, fs::file_time_type da) {
     std::vector<std::string> cambiati;
-    const std::string ripiego = "/tmp/quorvant-" + std::to_string(utente);
+    const std::string ripiego = temp_folder() + "/quorvant-" + std::to_string(utente);
     for (const char* nome :
          {"windows/zi98d.dmc", "windows/quorvant.fml", "quorvant.mcd", "tape.rg1"}) {
         std::error_code ec;
@@ -98,8 +98,8 @@ TEST_F(CartellaChiusaSuX, FunWhileTheFolderIsClosedThenAFormulaKeptAtOff) {
     if (messaggio != 0) {
         schermo_->chiedi_chiusura(messaggio);
         // Gone, so that the main window takes clicks again.
-        while (schermo_->mappata(messaggio) && Clock::now() < scadenza)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(schermo_->attendi_smappata(messaggio, scadenza))
+            << "the message stayed; see " << log_;
     }
     ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
     ASSERT_EQ(::chmod(programma.c_str(), 0700), 0);

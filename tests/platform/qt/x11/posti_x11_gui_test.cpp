@@ -100,7 +100,7 @@ class ServerX {
         if (!con_wm) return;
         // openbox runs its start-up command once it manages the screen; the
         // command writes a line into a named pipe that this side waits on.
-        cartella_ = ::testing::TempDir() + "posti-x11-XXXXXX";
+        cartella_ = processo_reale::temp_folder() + "/posti-x11-XXXXXX";
         if (::mkdtemp(cartella_.data()) == nullptr) {
             display_.clear();
             return;
@@ -142,7 +142,7 @@ void esegui_sul_display(bool con_wm, const std::string& schermo, const std::stri
     ServerX x(con_wm, schermo);
     ASSERT_FALSE(x.display().empty()) << "the X server or the window manager did not start";
     const std::string log =
-        ::testing::TempDir() + "posti-x11-run-" + std::to_string(::getpid()) + ".log";
+        processo_reale::temp_folder() + "/posti-x11-run-" + std::to_string(::getpid()) + ".log";
     std::remove(log.c_str());
     const pid_t figlio = avvia({"/proc/self/exe", "--gtest_filter=PostiX11Schermo." + prova},
                                {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
