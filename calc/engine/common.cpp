@@ -1,5 +1,6 @@
 #include "calc/engine/common.h"
 
+#include <errno.h>
 #include <fnmatch.h>
 
 #include <cmath>
@@ -92,20 +93,20 @@ rt::Lookup cerca_file(const std::string& path) {
     if (name.find_first_of("*?") == std::string::npos) return rt::look_up(native);
     std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
     if (folder.empty()) folder = "/";
-    std::error_code ec, ignoto;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (fnmatch(name.c_str(), entry.c_str(), 0) != 0) continue;
-        std::error_code tipo;
-        if (it->is_regular_file(tipo)) return {rt::Lookup::Found::file, 0};
-        if (tipo && !ignoto) ignoto = tipo;
-    }
+    const auto entries = rt::list_folder(folder);
     // A folder that is not there holds no file; one that cannot be read, or
     // a match whose kind cannot be told, leaves no answer.
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        return {rt::Lookup::Found::unknown, ec.value()};
-    if (ignoto) return {rt::Lookup::Found::unknown, ignoto.value()};
+    if (!entries) {
+        if (errno == ENOENT || errno == ENOTDIR) return {rt::Lookup::Found::nothing, errno};
+        return {rt::Lookup::Found::unknown, errno};
+    }
+    bool ignoto = false;
+    for (const rt::FolderEntry& e : *entries) {
+        if (fnmatch(name.c_str(), e.name.c_str(), 0) != 0) continue;
+        if (e.kind == rt::FolderEntry::Kind::file) return {rt::Lookup::Found::file, 0};
+        if (e.kind == rt::FolderEntry::Kind::unknown) ignoto = true;
+    }
+    if (ignoto) return {rt::Lookup::Found::unknown, 0};
     return {rt::Lookup::Found::nothing, 0};
 }
 
