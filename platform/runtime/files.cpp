@@ -268,7 +268,14 @@ bool still_named(int fd, const std::string& path) {
         errno = ENOENT;
         return false;
     }
-    if (stat_of(path, named) != 0) return false;
+    if (stat_of(path, named) != 0) {
+        // A name that cannot be looked at now (a folder closed on the way)
+        // tells nothing against a file still linked.
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR && error != ELOOP) return true;
+        errno = ENOENT;
+        return false;
+    }
     if (named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
         errno = ENOENT;
         return false;

@@ -63,11 +63,12 @@ int open_file(const std::string& path, int flags, mode_t mode = 0);
 int stat_path(const std::string& path, struct stat& st, bool follow = true);
 // Whether the file `fd`, open since, is still the file at `path`, as a write
 // into it must find it to reach the user: not removed (its link count above
-// 0), and `path` leading to it (the same device and inode). A write into a
-// file kept open across a session (a tape, a program) is checked so after it
-// is made: false, errno set (ENOENT where the file was removed or `path`
-// names another; why the name could not be looked at otherwise), is a write
-// that failed, never one that landed.
+// 0), and `path` leading to it (the same device and inode), or to nothing
+// that can be told now (a folder on the way closed: the file is still
+// linked). A write into a file kept open across a session (a tape, a
+// program) is checked so after it is made: false (errno ENOENT: the file
+// was removed, or `path` names another or nothing) is a write that failed,
+// never one that landed.
 bool still_named(int fd, const std::string& path);
 // Makes the one folder at `path` (mode less the umask); false with errno set
 // (EEXIST where something is there).
