@@ -21,6 +21,11 @@ inline constexpr const char* kRizedez = "rizedez";
 inline constexpr const char* kTempallo = "Tempallo";
 inline constexpr const char* kRadurove = "radurove";
 
+// The exit code of an alarm window that could not take its occurrence (the
+// file out of its reach, the editor holding it, its own guard without an
+// answer): the monitor starts it again once what stopped it has passed.
+inline constexpr int kOccorrenzaNonPresa = 3;
+
 // The suite's shared variables of one program.
 struct Suite {
     std::string lingua;              // "it", "en", "de", "es" or what the header holds

@@ -109,14 +109,11 @@ void esci() {
     ui::app().end();
 }
 
-// The exit of an alarm window that could not take its occurrence (the
-// file out of its reach, the editor holding it, its own guard without an
-// answer): the monitor, told by the exit code, starts it again once what
-// stopped it has passed. The flag is left as the monitor wrote it, so that
-// the monitor waits for the process's end and reads that code, never a
-// "done" in the moment before it.
-constexpr int kOccorrenzaNonPresa = 3;
-
+// The exit of an alarm window that could not take its occurrence
+// (kOccorrenzaNonPresa): the monitor, told by the exit code, starts it again
+// once what stopped it has passed. The flag is left as the monitor wrote it,
+// so that the monitor waits for the process's end and reads that code,
+// never a "done" in the moment before it.
 void esci_senza_allarme() {
     ui::app().exit_code = kOccorrenzaNonPresa;
     ui::app().end();

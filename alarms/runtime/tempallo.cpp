@@ -33,6 +33,9 @@ constexpr int kDoppioClic = 0x203, kRilascioDestro = 0x205;
 // aimed at again after that long, so a clock that was set or a machine that
 // slept is caught up with); without a file watch, the look at the file.
 constexpr int kTick = 250, kAttesaMassima = 60000, kTickNascosto = 1000;  // ms
+// How many times in a row an alarm window a signal ended is started again
+// for the same occurrence.
+constexpr int kCaduteRipetute = 3;
 // How long a file of an older length must keep still before it is taken for
 // an older file: another program may be writing it slowly, in parts with
 // pauses between them.
@@ -219,10 +222,14 @@ bool scrivi_campi(const CampiMonitor& campi) {
     return true;
 }
 
+bool stessa(const Occorrenza& a, const Occorrenza& b) {
+    return a.slot == b.slot && a.firma == b.firma;
+}
+
 // Whether slot 1 as read now is the occurrence the alarm window was started
 // for, in the file as it was then.
 bool gia_avviato(const Stato& s) {
-    return s.avviato && s.avviato->slot == s.file.primo_rizedez && s.avviato->firma == s.firma;
+    return s.avviato && stessa(*s.avviato, Occorrenza{s.file.primo_rizedez, s.firma});
 }
 
 // A guard of another program that could not be looked at: told once, until
@@ -477,6 +484,9 @@ void Tempallo::avvia_rizedez() {
     // Remembered before anything else: whatever the disk does meanwhile, this
     // occurrence is not started twice.
     s.avviato = Occorrenza{s.file.primo_rizedez, s.firma};
+    if (!s.ultimo_avvio || !stessa(*s.ultimo_avvio, *s.avviato)) s.cadute = 0;
+    s.ultimo_avvio = s.avviato;
+    s.prossimo_avvio = svc::get().clock->ticks_ms() + kTickNascosto;
     try {
         store().save("Tempallo\\rizedez", kSezione, "running", "si");
     } catch (...) {
@@ -536,7 +546,8 @@ void Tempallo::controlla_rizedez() {
         rileggi(false);
         letto = true;
     }
-    if (dovuto() && s.attesa != Stato::Attesa::Editor && !gia_avviato(s) && altri_liberi()) {
+    if (dovuto() && s.attesa != Stato::Attesa::Editor && !gia_avviato(s) &&
+        svc::get().clock->ticks_ms() >= s.prossimo_avvio && altri_liberi()) {
         avvia_rizedez();
         return;
     }
@@ -720,14 +731,16 @@ void Tempallo::di_nuovo_visibile() {
 
 void Tempallo::fine_attesa_rizedez() {
     Stato& s = st();
-    // An alarm window ended by a signal (killed, crashed), or one that says
-    // by its exit code that it could not take its occurrence (the file out
-    // of its reach, the editor open), never handled it: it may be started
-    // for it again, once what stopped it has passed. One that ended well did
-    // what it could; the file as it is tells the rest.
+    // An alarm window that says by its exit code that it could not take its
+    // occurrence (the file out of its reach, the editor open) never handled
+    // it: it is started for it again, once what stopped it has passed. So is
+    // one a signal ended (killed, crashed), a few times in a row at most.
+    // One that ended otherwise, well or failing at its start, did what it
+    // could; the file as it is tells the rest.
     try {
         const std::optional<int> codice = svc::get().processes->exit_code(s.pid);
-        if (codice && *codice != 0) s.avviato.reset();
+        if (codice == kOccorrenzaNonPresa || (codice == -1 && ++s.cadute <= kCaduteRipetute))
+            s.avviato.reset();
     } catch (const std::exception&) {
     }
     s.attesa = Stato::Attesa::Nessuna;

@@ -42,6 +42,15 @@ struct Stato {
     // the file are still those, it is not started again (a write that
     // failed leaves both as they were).
     std::optional<Occorrenza> avviato;
+    // The occurrence last started, and how many alarm windows a signal ended
+    // for it in a row: one that crashes at each start is not started for it
+    // forever.
+    std::optional<Occorrenza> ultimo_avvio;
+    int cadute = 0;
+    // No alarm window is started before this (the clock's ms): one that
+    // ended without taking its occurrence is started again once a second at
+    // most.
+    std::int64_t prossimo_avvio = 0;
     // The flags the waits read could be stored: a flag that could not be
     // stored says nothing, and the wait goes by the program alone.
     bool running_scritto = true, stp_scritto = true;

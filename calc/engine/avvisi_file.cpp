@@ -51,7 +51,7 @@ std::string testo_file_e_motivo(const std::string& percorso, int errore) {
 
 int motivo_file(const std::string& nativo, int errore) {
     struct stat st {};
-    if (::stat(nativo.c_str(), &st) != 0) {
+    if (rt::stat_path(nativo, st) != 0) {
         if (errno != ENOENT) return errno;
         return errore != 0 ? errore : -1;
     }

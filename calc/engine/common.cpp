@@ -1,5 +1,6 @@
 #include "calc/engine/common.h"
 
+#include <errno.h>
 #include <fnmatch.h>
 
 #include <cmath>
@@ -92,20 +93,20 @@ rt::Answer cerca_file(const std::string& path) {
     if (name.find_first_of("*?") == std::string::npos) return rt::look_up(native);
     std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
     if (folder.empty()) folder = "/";
-    std::error_code ec, ignoto;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (fnmatch(name.c_str(), entry.c_str(), 0) != 0) continue;
-        std::error_code tipo;
-        if (it->is_regular_file(tipo)) return {rt::Answer::Is::yes, 0};
-        if (tipo && !ignoto) ignoto = tipo;
-    }
+    const auto entries = rt::list_folder(folder);
     // A folder that is not there holds no file; one that cannot be read, or
     // a match whose kind cannot be told, leaves no answer.
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        return {rt::Answer::Is::unknown, ec.value()};
-    if (ignoto) return {rt::Answer::Is::unknown, ignoto.value()};
+    if (!entries) {
+        if (errno == ENOENT || errno == ENOTDIR) return {rt::Answer::Is::no, errno};
+        return {rt::Answer::Is::unknown, errno};
+    }
+    bool ignoto = false;
+    for (const rt::FolderEntry& e : *entries) {
+        if (fnmatch(name.c_str(), e.name.c_str(), 0) != 0) continue;
+        if (e.kind == rt::FolderEntry::Kind::file) return {rt::Answer::Is::yes, 0};
+        if (e.kind == rt::FolderEntry::Kind::unknown) ignoto = true;
+    }
+    if (ignoto) return {rt::Answer::Is::unknown, 0};
     return {rt::Answer::Is::no, 0};
 }
 

@@ -83,7 +83,7 @@ bool scrivi_insieme(const std::vector<std::pair<std::string, std::optional<std::
     const int errore = errno;
     for (const auto& f : set) {
         struct stat st {};
-        if (::stat(f.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (rt::stat_path(f.path, st) == 0 && !S_ISREG(st.st_mode))
             return non_riuscito(mancato, f.path, errore);
     }
     return non_riuscito(mancato, set.front().path, errore);

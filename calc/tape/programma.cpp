@@ -116,7 +116,10 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     const std::int64_t inizio = numero > presenti ? presenti + 1 : numero;
     blocco += record;
     const std::int64_t da = (inizio - 1) * kRec;
-    if (!rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da))) {
+    // A program file removed meanwhile (deleted, its folder gone) takes the
+    // record where nobody will read it: a write that failed.
+    if (!rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da)) ||
+        !rt::still_named(fd_, percorso_)) {
         const int errore = errno;
         rimetti(da, static_cast<std::int64_t>(blocco.size()));
         throw ErroreFileProgramma(errore == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess, percorso_,
@@ -134,6 +137,8 @@ void FileProgramma::tronca(std::int64_t record) {
     while (::ftruncate(fd_, static_cast<off_t>(record * kRec)) != 0) {
         if (errno != EINTR) throw ErroreFileProgramma(rt::kPathFileAccess, percorso_, errno);
     }
+    if (!rt::still_named(fd_, percorso_))
+        throw ErroreFileProgramma(rt::kPathFileAccess, percorso_, errno);
     dati_.resize(static_cast<std::size_t>(record));
     lunghezza_ = std::min(lunghezza_, record * kRec);
     annota();
@@ -157,8 +162,9 @@ void FileProgramma::annota() {
 bool FileProgramma::riapri_se_cambiato() {
     if (fd_ < 0) return false;
     struct stat st {};
-    // Gone from its path: the open file is the program still.
-    if (::stat(percorso_.c_str(), &st) != 0) return false;
+    // Gone from its path: the open file is the program still (a write into
+    // it then fails, told).
+    if (rt::stat_path(percorso_, st) != 0) return false;
     if (impronta(st) == visto_) return false;
     const std::string percorso = percorso_;
     apri(percorso);

@@ -83,7 +83,7 @@ int errore_tipo(const struct stat& st) {
 // so that a pipe or a device is never opened at all.
 bool esiste(const std::string& percorso) {
     struct stat st {};
-    if (::stat(percorso.c_str(), &st) != 0) {
+    if (rt::stat_path(percorso, st) != 0) {
         if (errno == ENOENT) return false;
         throw TapeIlleggibile(percorso, errno);
     }
@@ -202,7 +202,8 @@ bool TapeFile::sostituito() const {
     struct stat aperto {
     }, sul_disco{};
     if (::fstat(fd_, &aperto) != 0) return true;
-    if (::stat(percorso_.c_str(), &sul_disco) != 0) return false;  // removed: keep the open one
+    // Removed: nothing to open again; the write after this says it failed.
+    if (rt::stat_path(percorso_, sul_disco) != 0) return false;
     return aperto.st_ino != sul_disco.st_ino || aperto.st_dev != sul_disco.st_dev;
 }
 
@@ -223,6 +224,9 @@ void TapeFile::aggiungi(std::string_view linea) {
     try {
         scrivi_record(n + 1, linea);
         scrivi_conteggio(n, false);
+        // A tape removed meanwhile (its file deleted, its folder gone) took
+        // the line where nobody will read it: a write that failed.
+        if (!rt::still_named(fd_, percorso_)) errore_scrittura(errno);
     } catch (...) {
         // No half line stays behind: the file goes back to its old end, and
         // record 1 keeps the old count (rewritten if the failed write cut it).

@@ -1,8 +1,6 @@
 #include "calc/units/tabelle.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "calc/engine/blocco_file.h"
 #include "calc/engine/common.h"
@@ -204,14 +202,11 @@ EsitoZid salva_zid(const TabellaInUso& t) {
 }
 
 std::vector<std::string> file_tabelle(const std::string& cartella) {
-    namespace fs = std::filesystem;
     std::vector<std::string> nomi;
-    std::error_code errore;
-    fs::directory_iterator it(rt::native_path(cartella), errore), fine;
-    for (; !errore && it != fine; it.increment(errore)) {
-        std::error_code e;
-        if (!it->is_regular_file(e)) continue;
-        const std::string nome = it->path().filename().string();
+    for (const rt::FolderEntry& e :
+         rt::list_folder(rt::native_path(cartella)).value_or(std::vector<rt::FolderEntry>{})) {
+        if (e.kind != rt::FolderEntry::Kind::file) continue;
+        const std::string& nome = e.name;
         if (nome.size() > 4 && nome[0] != '.' && rt::lcase(rt::right(nome, 4)) == ".vmc")
             nomi.push_back(nome);
     }

@@ -346,7 +346,8 @@ bool open_for_reading(QFile& file, const std::string& path) {
         file.setFileName(QString::fromStdString(path));
         return file.open(QIODevice::ReadOnly);
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Through the file layer: in a held folder, no link followed.
+    const int fd = rt::open_file(path, O_RDONLY);
     if (fd < 0) return false;
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
     ::close(fd);

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <fstream>
+#include <sstream>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/runtime/picture_header.h"
@@ -11,16 +11,19 @@
 namespace qtv {
 
 std::optional<svc::PictureSize> QtPictures::size(const std::string& path) {
+    // Opened by the bytes of its path, whatever their encoding, through the
+    // file layer.
+    QFile file;
+    if (!open_for_reading(file, path)) return std::nullopt;
     // A plain header answers at once; only the others load the image
     // readers (for a JPEG, its plugin and library, some milliseconds).
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return std::nullopt;
-        if (auto s = rt::picture_header_size(file)) return svc::PictureSize{s->width, s->height};
+        const QByteArray bytes = file.read(1 << 18);  // the headers lie in front
+        std::istringstream in(
+            std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (auto s = rt::picture_header_size(in)) return svc::PictureSize{s->width, s->height};
+        if (!file.seek(0)) return std::nullopt;
     }
-    // Opened by the bytes of its path, whatever their encoding.
-    QFile file;
-    if (!open_for_reading(file, path)) return std::nullopt;
     QImageReader reader(&file,
                         QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1());
     if (!reader.canRead()) return std::nullopt;

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_printer.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -102,8 +103,14 @@ std::string QtPrinter::free_pdf_path(const std::string& folder, const std::strin
     // The folder's bytes as they are: a name that is not UTF-8 stays itself.
     const std::string base = folder + "/" + name.toStdString();
     std::string path = base + ".pdf";
-    for (int n = 2; ::access(path.c_str(), F_OK) == 0; ++n)
+    // Looked at through the file layer: in a held folder, no link followed.
+    // A name that cannot be looked at is taken as it is: its open says why.
+    for (int n = 2; n < 1000; ++n) {
+        const rt::Answer found = rt::look_up(path);
+        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR))
+            break;
         path = base + " (" + std::to_string(n) + ").pdf";
+    }
     return path;
 }
 
@@ -288,6 +295,11 @@ svc::PrintOutcome QtPrinter::end_document() {
     ensure_painter();  // an empty document still prints its one sheet
     svc::PrintOutcome outcome = job_->failed ? svc::PrintOutcome{} : job_->outcome;
     if (job_->painter.isActive()) job_->painter.end();
+    job_->printer.reset();  // the document written whole
+    // A document written through its descriptor into a file removed
+    // meanwhile (its folder gone) is nowhere: a printout that failed.
+    if (job_->fd >= 0 && outcome.to_file && !rt::still_named(job_->fd, outcome.destination))
+        outcome = {};
     job_.reset();
     return outcome;
 }

@@ -256,6 +256,33 @@ int open_file(const std::string& path, int flags, mode_t mode) {
     return ::openat(p.dir(), p.name(), flags | p.no_link() | O_CLOEXEC, mode);
 }
 
+int stat_path(const std::string& path, struct stat& st, bool follow) {
+    return stat_of(path, st, follow);
+}
+
+bool still_named(int fd, const std::string& path) {
+    struct stat open {
+    }, named{};
+    if (::fstat(fd, &open) != 0) return false;
+    if (open.st_nlink == 0) {
+        errno = ENOENT;
+        return false;
+    }
+    if (stat_of(path, named) != 0) {
+        // A name that cannot be looked at now (a folder closed on the way)
+        // tells nothing against a file still linked.
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR && error != ELOOP) return true;
+        errno = ENOENT;
+        return false;
+    }
+    if (named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
 bool make_folder(const std::string& path, mode_t mode) {
     Place p(path);
     return p.ok() && ::mkdirat(p.dir(), p.name(), mode) == 0;
@@ -720,6 +747,47 @@ Answer look_up(const std::string& path) {
 bool folder_exists(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat_of(path, st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<FolderEntry>> list_folder(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    const Place in(inside(path));
+    if (!in.ok()) return std::nullopt;
+    const int fd =
+        ::openat(in.dir(), in.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | in.no_link());
+    if (fd < 0) return std::nullopt;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    errno = 0;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry entry{std::string(name), FolderEntry::Kind::unknown};
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, in.at_no_link()) == 0) {
+            entry.kind = S_ISREG(st.st_mode)   ? FolderEntry::Kind::file
+                         : S_ISDIR(st.st_mode) ? FolderEntry::Kind::folder
+                                               : FolderEntry::Kind::other;
+        }
+        entries.push_back(std::move(entry));
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    return entries;
 }
 
 bool make_folders(const std::string& path) {

@@ -10,6 +10,7 @@
 // - what an interrupted writer left in a folder (temporary files, a set half
 //   committed) is tidied away, or finished, the first time the process reads
 //   or writes a file there, and always before a set is loaded.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/answer.h"
 #include "platform/runtime/records.h"
@@ -57,6 +59,18 @@ bool in_held_folder(const std::string& path);
 // ::open of the file at `path` (O_NOFOLLOW added in a held folder); -1 with
 // errno set when it fails.
 int open_file(const std::string& path, int flags, mode_t mode = 0);
+// stat of the file at `path`, or of a link itself where `follow` is false
+// (always in a held folder); -1 with errno set when it fails.
+int stat_path(const std::string& path, struct stat& st, bool follow = true);
+// Whether the file `fd`, open since, is still the file at `path`, as a write
+// into it must find it to reach the user: not removed (its link count above
+// 0), and `path` leading to it (the same device and inode), or to nothing
+// that can be told now (a folder on the way closed: the file is still
+// linked). A write into a file kept open across a session (a tape, a
+// program) is checked so after it is made: false (errno ENOENT: the file
+// was removed, or `path` names another or nothing) is a write that failed,
+// never one that landed.
+bool still_named(int fd, const std::string& path);
 // Makes the one folder at `path` (mode less the umask); false with errno set
 // (EEXIST where something is there).
 bool make_folder(const std::string& path, mode_t mode = 0777);
@@ -101,6 +115,17 @@ bool write_files_together(const std::vector<FileChange>& files);
 // file (ENOTDIR) names nothing.
 Answer look_up(const std::string& path);
 bool folder_exists(const std::string& path);
+// One name in a folder, and what it names.
+struct FolderEntry {
+    enum class Kind { file, folder, other, unknown };
+    std::string name;
+    Kind kind = Kind::unknown;
+};
+// The names in the folder at `path` ("." and ".." left out), unsorted, each
+// with what it names: an ordinary file, a folder, something else (a pipe; in
+// a held folder, a link, never followed), or no answer (a name that cannot be
+// looked at). Nothing, errno set, where the folder cannot be listed.
+std::optional<std::vector<FolderEntry>> list_folder(const std::string& path);
 bool make_folders(const std::string& path);
 bool remove_file(const std::string& path);
 // Gives the file at `from` the name `to` where `to` names nothing: never

@@ -125,6 +125,9 @@ class RealPaths : public Paths {
 class RealSound : public Sound {
   public:
     explicit RealSound(std::string player = "aplay");
+    ~RealSound() override;
+    RealSound(const RealSound&) = delete;
+    RealSound& operator=(const RealSound&) = delete;
     void play(const std::string& wave_path) override;
     // A bell on the controlling terminal, if there is one.
     void beep() override;
@@ -132,6 +135,10 @@ class RealSound : public Sound {
   private:
     std::string player_;
     int last_ = -1;  // the player started last
+    // The sound played last when it lies in a held folder: opened here, no
+    // link followed, and read by the player through this process's
+    // descriptor, kept open until the next sound.
+    int held_wave_ = -1;
 };
 
 // Opens a target with the desktop's handler: `<opener> <target>` (default

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/runtime/files.h"
 #include "platform/services/posix.h"
 
 extern char** environ;
@@ -165,8 +166,26 @@ int spawn_detached(const std::string& program, const std::vector<std::string>& a
 
 RealSound::RealSound(std::string player) : player_(std::move(player)) {}
 
+RealSound::~RealSound() {
+    if (held_wave_ >= 0) ::close(held_wave_);
+}
+
 void RealSound::play(const std::string& wave_path) {
-    if (!is_regular_file(wave_path)) return;
+    // In a held folder the player never gets the name: what is at it may be
+    // another's since.
+    std::string played = wave_path;
+    int held = -1;
+    if (rt::in_held_folder(wave_path)) {
+        held = rt::open_file(wave_path, O_RDONLY | O_NONBLOCK);
+        struct stat st {};
+        if (held < 0 || ::fstat(held, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (held >= 0) ::close(held);
+            return;
+        }
+        played = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+    } else if (!is_regular_file(wave_path)) {
+        return;
+    }
     // One sound at a time: a new one cuts the one still playing.
     if (last_ > 0) {
         std::lock_guard<std::mutex> lock(children_mutex());
@@ -175,7 +194,9 @@ void RealSound::play(const std::string& wave_path) {
             if (child.pid == last_ && !child.exited) ::kill(last_, SIGTERM);
         }
     }
-    last_ = spawn(player_, {"-q", wave_path}, SpawnOptions{});
+    if (held_wave_ >= 0) ::close(held_wave_);
+    held_wave_ = held;
+    last_ = spawn(player_, {"-q", played}, SpawnOptions{});
 }
 
 void RealSound::beep() {

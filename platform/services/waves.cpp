@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/runtime/files.h"
 #include "platform/services/posix.h"
 
 namespace svc {
@@ -129,7 +130,7 @@ void install_waves(const std::string& windows_folder) {
     for (std::string_view name : kWaveNames) {
         const std::string path = windows_folder + "/" + std::string(name);
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) continue;
+        if (rt::stat_path(path, st, false) == 0) continue;
         const std::vector<std::uint8_t> bytes = synth_wave(name);
         write_file_replacing(
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -1,6 +1,5 @@
 #include "platform/ui/file_lists.h"
 
-#include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/runtime/files.h"
 #include "platform/ui/control.h"
 
 namespace ui {
@@ -27,8 +27,15 @@ std::string home_folder() {
 }
 
 bool is_folder(const std::string& p) {
+    return rt::folder_exists(p);
+}
+
+// Whether the file at `p` may be run: a file in a held folder, looked at
+// through it, by its permission bits.
+bool executable(const std::string& p) {
+    if (!rt::in_held_folder(p)) return ::access(p.c_str(), X_OK) == 0;
     struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return rt::stat_path(p, st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
 std::string normal(std::string p) {
@@ -51,21 +58,16 @@ bool less_nocase(const std::string& a, const std::string& b) {
 // Entries of a folder (no hidden ones); false when it cannot be read.
 bool read_folder(const std::string& folder, std::vector<std::string>& folders,
                  std::vector<std::string>& files, std::vector<bool>* exec = nullptr) {
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return false;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        std::string full = folder == "/" ? "/" + name : folder + "/" + name;
-        struct stat st {};
-        if (::stat(full.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            folders.push_back(name);
-        } else if (S_ISREG(st.st_mode)) {
-            files.push_back(name);
+    const auto entries = rt::list_folder(folder);
+    if (!entries) return false;
+    for (const rt::FolderEntry& e : *entries) {
+        if (e.name.empty() || e.name[0] == '.') continue;
+        if (e.kind == rt::FolderEntry::Kind::folder) {
+            folders.push_back(e.name);
+        } else if (e.kind == rt::FolderEntry::Kind::file) {
+            files.push_back(e.name);
         }
     }
-    ::closedir(d);
     std::sort(folders.begin(), folders.end(), less_nocase);
     std::sort(files.begin(), files.end(), less_nocase);
     (void)exec;
@@ -185,8 +187,8 @@ void refresh_files(Control& files) {
     if (files.path.empty() || !read_folder(files.path, subs, names)) return;
     for (const std::string& n : names) {
         std::string full = files.path == "/" ? "/" + n : files.path + "/" + n;
-        bool shown = matches_pattern(n, files.pattern) ||
-                     (files.list_executables && ::access(full.c_str(), X_OK) == 0);
+        bool shown =
+            matches_pattern(n, files.pattern) || (files.list_executables && executable(full));
         if (shown) files.add_item(n);
     }
 }

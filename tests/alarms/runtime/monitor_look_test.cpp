@@ -224,6 +224,47 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
     }
 }
 
+// How an alarm window ended decides whether it is started again for the same
+// occurrence: one that could not take it (exit code 3), each time, once a
+// second at most, so that it rings within two seconds once the cause has
+// passed; one a signal ended, three times in a row; one that ended well or
+// failed otherwise (bad arguments, a program that could not be run), never.
+TEST_F(MonitorLook, OnlyAnAlarmWindowThatCouldNotTakeItsOccurrenceIsStartedAgainForIt) {
+    struct Caso {
+        const char* come;
+        int codice;
+        int avvii;  // in all, after it ended six times one after the other
+    };
+    const Caso casi[] = {
+        {"could not take it", 3, 7}, {"a signal", -1, 4},     {"ended well", 0, 1},
+        {"a failure", 1, 1},         {"bad arguments", 2, 1}, {"not run", 127, 1},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.come);
+        ui::app().reset();
+        mon::reset();
+        fakes_.processes->started.clear();
+        write_file(current_file(1));
+        mon::Tempallo* f = start_monitor(false);
+        ASSERT_NE(f, nullptr);
+        ASSERT_GE(ms_to_ring(3000), 0) << "it never rang";
+        for (int fine = 0; fine < 6; ++fine) {
+            const int prima = started_rizedez();
+            ui::app().advance(100);
+            fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = caso.codice;
+            fakes_.processes->alive.clear();
+            // Not again at once: a second after its start at the soonest.
+            ui::app().advance(500);
+            EXPECT_EQ(started_rizedez(), prima);
+            for (int t = 0; t < 2000 && started_rizedez() == prima; t += 50)
+                ui::app().advance(50);
+        }
+        ui::app().advance(10000);
+        EXPECT_EQ(started_rizedez(), caso.avvii);
+        fakes_.processes->alive.clear();
+    }
+}
+
 // The settings store cannot be read for a while during a wait: the flag it
 // would answer is not known, and the wait goes by the process. An alarm
 // window that then ends saying it could not take its occurrence is started

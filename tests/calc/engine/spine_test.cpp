@@ -1,5 +1,6 @@
 // The shared state and the common helpers.
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,11 +12,14 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/shared.h"
+#include "calc/units/tabelle.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
+#include "platform/ui/control.h"
+#include "platform/ui/file_lists.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -145,6 +149,46 @@ TEST_F(Spine, LookingForAFileTellsAFileNothingOrNoAnswer) {
     for (const auto& c : casi)
         EXPECT_EQ(cerca_file(folder + c.nome).is, c.trovato) << c.nome;
     EXPECT_EQ(cerca_file(folder + "\\cartella").error, EISDIR);
+}
+
+// The data folder held open (a stand-in in a shared place), removed, and
+// another's folder put at its name through a link: nothing of that folder
+// is found, listed or offered, whatever looks (a file by its name or by a
+// pattern, the tables' list, a window's list of files and folders).
+TEST_F(Spine, InAHeldFolderReplacedByALinkNothingOfTheOthersIsSeen) {
+    namespace fs = std::filesystem;
+    using F = rt::Answer::Is;
+    const std::string folder = fakes.paths->program_folder();
+    const std::string theirs = fakes.paths->root + "/theirs";
+    fs::create_directories(theirs + "/sub");
+    for (const char* name : {"/prog.pra", "/misure.vmc", "/foto.jpg"})
+        touch(theirs + name);
+    const int held =
+        rt::hold_folder(folder, ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct Release {
+        int n;
+        ~Release() { rt::release_folder(n); }
+    } release{held};
+    touch(folder + "/prog.pra");
+    EXPECT_EQ(cerca_file(folder + "\\*.pra").is, F::yes);  // held, and seen
+
+    fs::remove_all(folder);
+    fs::create_directory_symlink(theirs, folder);
+    for (const char* nome : {"\\prog.pra", "\\*.pra", "\\*.vmc", "\\sub"})
+        EXPECT_NE(cerca_file(folder + nome).is, F::yes) << nome;
+    EXPECT_EQ(misure::file_tabelle(folder), std::vector<std::string>{});
+    ui::Control files(nullptr, ui::Kind::FileList, "File1", -1, nullptr);
+    ui::Control folders(nullptr, ui::Kind::DirList, "Dir1", -1, nullptr);
+    ui::set_files_pattern(files, "*.*");
+    ui::set_files_folder(files, folder);
+    EXPECT_EQ(files.list_count(), 0);
+    ui::set_folder(folders, folder);
+    for (int i = 0; i < folders.list_count(); ++i) {
+        std::string entry = folders.list(i);
+        entry.erase(0, entry.find_first_not_of(' '));
+        EXPECT_NE(entry, "sub");
+    }
+    fs::remove(folder);
 }
 
 TEST_F(Spine, AlwaysOnTopActsOnTheNamedWindow) {

@@ -150,6 +150,21 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
               (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
 }
 
+// A program file removed while it is open (deleted, its folder gone): a
+// line recorded then reaches nobody, and is told as a write that failed,
+// never taken as recorded.
+TEST_F(Programmi, ALineRecordedIntoARemovedProgramFileIsToldAsNotWritten) {
+    registra({"tasto_click(1)", "entra_click(0)"});
+    ASSERT_TRUE(rt::remove_file(cartella + "/prog.pra"));
+    fakes.dialogs->shown.clear();
+    fakes.dialogs->default_answer = 1;
+    registra({"tasto_click(3)"});
+    EXPECT_EQ(fakes.dialogs->shown,
+              std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella +
+                                       "/prog.pra\r\nFile non trovato"});
+    EXPECT_EQ(sh().numero_linee, 2);
+}
+
 // A program file that cannot be read when the program view opens: the view
 // says so, a line recorded then says so too, and both files keep their
 // bytes; readable again, the program is the one it was.

@@ -207,6 +207,28 @@ TEST_F(TapeFileTest, TwoWritersLoseNoLine) {
     EXPECT_EQ(bytes(), rec("2") + kNever + rec("dopo"));
 }
 
+// The tape removed while the calculator holds it open (the file deleted,
+// or its folder gone): a line written then reaches nobody, and is a write
+// that failed, each time, until the tape is cleared into a new file.
+TEST_F(TapeFileTest, ALineWrittenIntoARemovedTapeIsAFailedWrite) {
+    file_.apri(path_);
+    file_.aggiungi("uno");
+    ASSERT_TRUE(rt::remove_file(path_));
+    for (const char* riga : {"due", "tre"}) {
+        SCOPED_TRACE(riga);
+        try {
+            file_.aggiungi(riga);
+            FAIL() << "told as written";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::kPathFileAccess);
+        }
+        EXPECT_TRUE(rt::look_up(path_).no());
+    }
+    file_.cancella();
+    file_.aggiungi("quattro");
+    EXPECT_EQ(bytes(), rec("2") + kNever + rec("quattro"));
+}
+
 TEST_F(TapeFileTest, ClosedOrUnopenableFileRaises) {
     try {
         file_.aggiungi("x");

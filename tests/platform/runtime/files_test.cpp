@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -270,6 +271,118 @@ TEST_F(Files, AHeldFolderIsReachedThroughItsDescriptorAlone) {
     EXPECT_FALSE(rt::read_file(held + "/a"));
     EXPECT_FALSE(rt::look_up(held + "/a").yes());
     EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// A file kept open is still the file its name leads to until it is
+// removed, replaced or moved, or its folder (a held one as well) goes.
+TEST_F(Files, AnOpenFileIsStillNamedUntilItsNameLeadsElsewhere) {
+    const std::string held = path("held");
+    struct Case {
+        const char* what;
+        bool in_held;
+        std::function<void(const std::string& file)> change;
+        bool still;
+    };
+    const Case cases[] = {
+        {"unchanged", false, [](const std::string&) {}, true},
+        {"written over in place", false,
+         [](const std::string& f) { std::ofstream(f, std::ios::app) << "more"; }, true},
+        {"removed", false, [](const std::string& f) { fs::remove(f); }, false},
+        {"replaced by another file", false,
+         [](const std::string& f) {
+             std::ofstream(f + ".new") << "other";
+             fs::rename(f + ".new", f);
+         },
+         false},
+        {"moved away", false, [](const std::string& f) { fs::rename(f, f + ".moved"); }, false},
+        {"in a held folder, unchanged", true, [](const std::string&) {}, true},
+        {"in a held folder removed", true, [&](const std::string&) { fs::remove_all(held); },
+         false},
+        {"in a held folder removed, a link to another at its name", true,
+         [&](const std::string& f) {
+             const std::string other = path("other");
+             fs::remove_all(held);
+             fs::create_directory(other);
+             std::ofstream(other + "/tape") << "theirs";
+             fs::create_directory_symlink(other, held);
+             (void)f;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(held);
+        fs::remove_all(path("other"));
+        ASSERT_TRUE(rt::make_folders(held));
+        int number = 0;
+        if (c.in_held)
+            number = rt::hold_folder(held, ::open(held.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const std::string file = held + "/tape";
+        const int fd = rt::open_file(file, O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(rt::write_at(fd, file, "line", 4, 0));
+        c.change(file);
+        errno = 0;
+        EXPECT_EQ(rt::still_named(fd, file), c.still);
+        if (!c.still) {
+            EXPECT_NE(errno, 0);
+        }
+        ::close(fd);
+        if (c.in_held) rt::release_folder(number);
+    }
+    EXPECT_EQ(text_of(rt::read_file(path("other/tape"))), "theirs");
+    fs::remove_all(held);
+}
+
+// A folder's names, each with what it names: a link followed outside a held
+// folder, never inside one; a held folder removed and another's at its name
+// through a link lists nothing of that one.
+TEST_F(Files, AFolderIsListedWithWhatEachNameIs) {
+    using K = rt::FolderEntry::Kind;
+    const std::string held = path("held"), plain = path("plain"), other = path("other");
+    for (const std::string& f : {held, plain, other})
+        fs::create_directories(f + "/sub");
+    for (const std::string& f : {held, plain}) {
+        std::ofstream(f + "/a.vmc") << "x";
+        ASSERT_EQ(::mkfifo((f + "/pipe").c_str(), 0600), 0);
+        fs::create_symlink(other + "/t", f + "/link");
+        fs::create_symlink("loop", f + "/loop");
+    }
+    std::ofstream(other + "/t") << "theirs";
+    const int number =
+        rt::hold_folder(held, ::open(held.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct Release {
+        int n;
+        ~Release() { rt::release_folder(n); }
+    } release{number};
+    auto listed = [](const std::string& folder) {
+        std::map<std::string, K> out;
+        for (const rt::FolderEntry& e : rt::list_folder(folder).value_or(
+                 std::vector<rt::FolderEntry>{{"<not listed>", K::unknown}}))
+            out[e.name] = e.kind;
+        return out;
+    };
+    EXPECT_EQ(listed(plain), (std::map<std::string, K>{{"a.vmc", K::file},
+                                                       {"sub", K::folder},
+                                                       {"pipe", K::other},
+                                                       {"link", K::file},
+                                                       {"loop", K::unknown}}));
+    EXPECT_EQ(listed(held), (std::map<std::string, K>{{"a.vmc", K::file},
+                                                      {"sub", K::folder},
+                                                      {"pipe", K::other},
+                                                      {"link", K::other},
+                                                      {"loop", K::other}}));
+    EXPECT_EQ(listed(held + "/sub"), (std::map<std::string, K>{}));
+    EXPECT_EQ(listed(held + "/link"), (std::map<std::string, K>{{"<not listed>", K::unknown}}));
+    EXPECT_EQ(listed(path("none")), (std::map<std::string, K>{{"<not listed>", K::unknown}}));
+
+    fs::remove_all(held);
+    fs::create_directory_symlink(other, held);
+    for (const std::string& f : {held, held + "/sub", held + "/."}) {
+        SCOPED_TRACE(f);
+        const auto seen = listed(f);
+        EXPECT_TRUE(seen.empty() || seen.count("<not listed>")) << seen.size();
+    }
 }
 
 TEST(NativePath, BackslashesBecomeSlashes) {
