@@ -89,13 +89,11 @@ std::string FinestraCelle::formatta(double v) {
 }
 
 bool FinestraCelle::apertura() const {
-    Form1* f = principale_caricata();
-    return f && f->c("apertura").checked();
+    return principale_caricata() != nullptr && sh().carica_in_apertura != 0;
 }
 
 bool FinestraCelle::uscita() const {
-    Form1* f = principale_caricata();
-    return f && f->c("uscita").checked();
+    return principale_caricata() != nullptr && sh().salva_in_uscita != 0;
 }
 
 void FinestraCelle::errore_imprevisto(int numero, const std::string& descrizione) {
