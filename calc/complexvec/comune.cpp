@@ -28,18 +28,20 @@ void scrivi_tape(const std::string& linea) {
 }
 
 namespace {
-// A setting of the session, while its main window is there to show it.
-bool impostato(std::int16_t Shared::*impostazione) {
-    return principale_caricata() != nullptr && sh().*impostazione != 0;
+bool spuntato(const char* menu) {
+    Form1* f = principale_caricata();
+    if (!f) return false;
+    ui::Control* c = f->find(menu);
+    return c && c->checked();
 }
 }  // namespace
 
 bool carica_in_apertura() {
-    return impostato(&Shared::carica_in_apertura);
+    return spuntato("apertura");
 }
 
 bool salva_in_uscita() {
-    return impostato(&Shared::salva_in_uscita);
+    return spuntato("uscita");
 }
 
 std::size_t caratteri(std::string_view t) {

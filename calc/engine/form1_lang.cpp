@@ -178,11 +178,11 @@ void spunta_suono(Form1& f, const char* spuntato) {
         f.c(nome).set_checked(std::string_view(nome) == spuntato);
 }
 
-// The language items: the one of the session's language ticked, none when
-// the session holds a code the menu does not offer.
+// The language items: the one of the texts in force ticked (a code the menu
+// does not offer keeps the language before it).
 void spunta_lingua(Form1& f) {
     for (const Lingua& l : kLingue)
-        f.c(l.menu).set_checked(sh().lingua == l.codice);
+        f.c(l.menu).set_checked(sh().offset_lingua == l.offset);
 }
 
 void spunta_suono(Form1& f) {

@@ -89,11 +89,13 @@ std::string FinestraCelle::formatta(double v) {
 }
 
 bool FinestraCelle::apertura() const {
-    return principale_caricata() != nullptr && sh().carica_in_apertura != 0;
+    Form1* f = principale_caricata();
+    return f && f->c("apertura").checked();
 }
 
 bool FinestraCelle::uscita() const {
-    return principale_caricata() != nullptr && sh().salva_in_uscita != 0;
+    Form1* f = principale_caricata();
+    return f && f->c("uscita").checked();
 }
 
 void FinestraCelle::errore_imprevisto(int numero, const std::string& descrizione) {

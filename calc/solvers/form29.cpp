@@ -954,7 +954,8 @@ void Form29::Form_Unload(int& /*cancel*/) {
     s.finestra_tri = 0;
     salva_posto_finestra(*this, "TI");
     store.save(kApp, kSezione, "pict", compatto_tri != 0 ? "-1" : "0");
-    if (principale_caricata() == nullptr || s.salva_in_uscita == 0) return;
+    Form1* f = principale_caricata();
+    if (!f || !f->c("uscita").checked()) return;
     recordi.scrivi([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); });
 }
 

@@ -759,7 +759,8 @@ void Form30::Form_Unload(int& /*cancel*/) {
     interrotto = -1;
     salva_posto_finestra(*this, "EQ");
     store.save(kApp, kSezione, "pice", compatta == -1 ? "-1" : "0");
-    if (principale_caricata() != nullptr && s.salva_in_uscita != 0) scrivi_stato();
+    Form1* f = principale_caricata();
+    if (f && f->c("uscita").checked()) scrivi_stato();
 }
 
 void Form30::Form_Activate() {
