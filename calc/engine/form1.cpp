@@ -97,6 +97,7 @@ constexpr Semplice<Form1> kSemplici[] = {
     {"Timer3", Evento::Timer, &Form1::Timer3_Timer},
     {"rilettura", Evento::Timer, &Form1::rilettura_Timer},
     {"guida", Evento::Click, &Form1::guida_Click},
+    {"suono", Evento::Click, &Form1::suono_Click},
     {"ita", Evento::Click, &Form1::ita_Click},
     {"deu", Evento::Click, &Form1::deu_Click},
     {"eng", Evento::Click, &Form1::eng_Click},
@@ -590,7 +591,7 @@ void Form1::impostazioni_per_uscita() {
         }
         const int errore = errno;
         // What the session then saves is what its own menus say.
-        const bool perso = !c("uscita").checked();
+        const bool perso = sh().salva_in_uscita == 0;
         if (!chiedi_riprova(testo_impostazioni_lasciate(nativo, errore, perso))) return;
     }
 }
@@ -654,8 +655,7 @@ void Form1::Form_Unload(int& /*cancel*/) {
                     secondi = static_cast<std::int16_t>(n);
             }
             s.secondi_diapositive = secondi;
-            ui::Control* grna = find("grna");
-            std::int16_t tick = grna && grna->checked() ? -1 : 0;
+            const std::int16_t tick = s.gradi_dms != 0 ? -1 : 0;
             return impostazioni::salva_uscita(tick);
         });
     scrivi_o_avvisa({}, [&] {
@@ -668,8 +668,7 @@ void Form1::Form_Unload(int& /*cancel*/) {
         scarica_altre_finestre();
         return true;
     });
-    ui::Control* uscita = find("uscita");
-    if (uscita && uscita->checked()) {
+    if (s.salva_in_uscita != 0) {
         std::string percorso_stato;
         scrivi_o_avvisa({}, [&] {
             percorso_stato = rt::mid(c("dirsal").caption(), 12);

@@ -180,6 +180,13 @@ class Form1 : public ui::Form {
     // (the load and applica_impostazioni run them as separate steps).
     void mostra_gradi();
     void mostra_formato();
+    // Every mark the settings drive, taken from the shared state, the one
+    // place they are kept: the language, degrees, date-format, save-at-exit,
+    // load-at-start, Tape, left-justified and sound marks, the "S"/"C" mark
+    // and the degrees indicator. Run at each late read and whenever a menu
+    // opens, so that a mark never holds a value the session no longer has.
+    void mostra_menu_impostazioni();
+    void suono_Click();
     void mostra_numero_foto();
     void mostra_cartella_foto();
     // While the settings file the start could not read still cannot be read,

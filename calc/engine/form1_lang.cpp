@@ -178,6 +178,24 @@ void spunta_suono(Form1& f, const char* spuntato) {
         f.c(nome).set_checked(std::string_view(nome) == spuntato);
 }
 
+// The language items: the one of the texts in force ticked (a code the menu
+// does not offer keeps the language before it).
+void spunta_lingua(Form1& f) {
+    for (const Lingua& l : kLingue)
+        f.c(l.menu).set_checked(sh().offset_lingua == l.offset);
+}
+
+void spunta_suono(Form1& f) {
+    const int modo = sh().modo_suono;
+    spunta_suono(f, modo == 1 ? "suo1" : modo != 0 ? "suo" : "suo2");
+}
+
+// The "S" (save at exit) and "C" (load at start) mark of the display.
+std::string segno_salvataggio() {
+    const Shared& s = sh();
+    return std::string(s.salva_in_uscita != 0 ? "S" : "") + (s.carica_in_apertura != 0 ? "C" : "");
+}
+
 // The language routine of a window, run when the window is loaded.
 template <class F>
 void in_lingua(void (F::*routine)()) {
@@ -224,12 +242,11 @@ void Form1::ling1() {
     Shared& s = sh();
     for (const Lingua& l : kLingue) {
         if (s.lingua != l.codice) continue;
-        for (const Lingua& altra : kLingue)
-            c(altra.menu).set_checked(&altra == &l);
         s.offset_lingua = l.offset;
         s.file_guida = l.guida;
         c("guida").set_caption(l.titolo_menu);
     }
+    spunta_lingua(*this);
 
     for (const TestoLingua& t : kTestiLingua) {
         ui::Control& controllo = c(t.controllo, t.indice);
@@ -276,8 +293,7 @@ void Form1::ling1() {
 }
 
 void Form1::Form_Activate() {
-    Shared& s = sh();
-    spunta_suono(*this, s.modo_suono == 1 ? "suo1" : s.modo_suono != 0 ? "suo" : "suo2");
+    spunta_suono(*this);
     ling1();
     finestra_appena_aperta = 0;
 }
@@ -295,6 +311,20 @@ void Form1::mostra_formato() {
     c("eur").set_checked(!usa);
     c("indica").set_caption(usa ? "U" : "E");
     c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa ? "." : ",");
+}
+
+void Form1::mostra_menu_impostazioni() {
+    const Shared& s = sh();
+    spunta_lingua(*this);
+    mostra_gradi();
+    indgr_Click();
+    mostra_formato();
+    c("uscita").set_checked(s.salva_in_uscita != 0);
+    c("apertura").set_checked(s.carica_in_apertura != 0);
+    c("slv").set_caption(segno_salvataggio());
+    c("reg_s").set_checked(s.tape_menu != 0);
+    c("sinistra").set_checked(s.allinea_sinistra == -1);
+    spunta_suono(*this);
 }
 
 void Form1::mostra_numero_foto() {
@@ -333,23 +363,11 @@ void Form1::applica_impostazioni() {
         lingua_alle_finestre();
     });
     passo([&] { colora(); });
+    passo([&] { mostra_menu_impostazioni(); });
     passo([&] {
-        spunta_suono(*this, s.modo_suono == 1 ? "suo1" : s.modo_suono != 0 ? "suo" : "suo2");
-    });
-    passo([&] { mostra_gradi(); });
-    passo([&] { mostra_formato(); });
-    passo([&] {
-        c("uscita").set_checked(s.salva_in_uscita != 0);
-        c("apertura").set_checked(s.carica_in_apertura != 0);
-        c("slv").set_caption(std::string(s.salva_in_uscita != 0 ? "S" : "") +
-                             (s.carica_in_apertura != 0 ? "C" : ""));
-    });
-    passo([&] {
-        c("reg_s").set_checked(s.tape_menu != 0);
         if (s.tape_menu != 0) s.tape_acceso = -1;
     });
     passo([&] {
-        c("sinistra").set_checked(s.allinea_sinistra == -1);
         c("visualizzatore")
             .set_alignment(s.allinea_sinistra == -1 ? ui::Align::Left : ui::Align::Right);
     });
@@ -432,28 +450,18 @@ void Form1::suo2_Click() {
 // Save on exit, load at start: the menu ticks and the mark "S", "C", "SC" ------
 
 void Form1::uscita_Click() {
-    ui::Control& menu = c("uscita");
-    ui::Control& slv = c("slv");
-    bool spuntato = !menu.checked();
-    menu.set_checked(spuntato);
-    if (spuntato)
-        slv.set_caption(slv.caption() == "C" ? "SC" : "S");
-    else
-        slv.set_caption(slv.caption() == "SC" ? "C" : "");
-    sh().salva_in_uscita = spuntato ? -1 : 0;
+    Shared& s = sh();
+    s.salva_in_uscita = s.salva_in_uscita != 0 ? 0 : -1;
+    c("uscita").set_checked(s.salva_in_uscita != 0);
+    c("slv").set_caption(segno_salvataggio());
     salva_impostazione(impostazioni::kSalvaInUscita);
 }
 
 void Form1::apertura_Click() {
-    ui::Control& menu = c("apertura");
-    ui::Control& slv = c("slv");
-    bool spuntato = !menu.checked();
-    menu.set_checked(spuntato);
-    if (spuntato)
-        slv.set_caption(slv.caption() == "S" ? "SC" : "C");
-    else
-        slv.set_caption(slv.caption() == "SC" ? "S" : "");
-    sh().carica_in_apertura = spuntato ? -1 : 0;
+    Shared& s = sh();
+    s.carica_in_apertura = s.carica_in_apertura != 0 ? 0 : -1;
+    c("apertura").set_checked(s.carica_in_apertura != 0);
+    c("slv").set_caption(segno_salvataggio());
     salva_impostazione(impostazioni::kCaricaInApertura);
 }
 
@@ -473,9 +481,8 @@ void Form1::piano_Click() {
 }
 
 void Form1::sinistra_Click() {
-    ui::Control& menu = c("sinistra");
-    bool spuntato = !menu.checked();
-    menu.set_checked(spuntato);
+    const bool spuntato = sh().allinea_sinistra != -1;
+    c("sinistra").set_checked(spuntato);
     sh().allinea_sinistra = spuntato ? -1 : 0;
     c("visualizzatore").set_alignment(spuntato ? ui::Align::Left : ui::Align::Right);
 }
@@ -487,8 +494,14 @@ void Form1::dirsal_Click() {
 
 // Menu bar and help --------------------------------------------------------------
 
+// Opening a menu shows its marks as the session's settings are now.
 void Form1::guida_Click() {
     annulla_ric_in_sospeso();
+    mostra_menu_impostazioni();
+}
+
+void Form1::suono_Click() {
+    spunta_suono(*this);
 }
 
 void Form1::aiuto_Click() {

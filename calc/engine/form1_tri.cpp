@@ -109,7 +109,7 @@ void Form1::tasto_trigonometrico(int funzione) {
     else
         s.testo_tape = kTape[funzione] ? kTape[funzione] : testo(kTesti[funzione]);
     tape_numero();
-    const bool dms = s.radianti == 0 && c("grna").checked();
+    const bool dms = s.radianti == 0 && s.gradi_dms != 0;
     passo_protetto(
         [&] {
             EsitoTri e =
@@ -153,7 +153,7 @@ void Form1::Command2_Click(int index) {
     if (index < 0 || index >= static_cast<int>(kTastiTri.size())) return;
     s.testo_tape = senza_accelerazione(c(tasti::kTrigonometriche, index).caption());
     tape_numero();
-    const bool dms = s.radianti == 0 && c("grna").checked();
+    const bool dms = s.radianti == 0 && s.gradi_dms != 0;
     passo_protetto(
         [&] {
             EsitoTri e = tasto_tri(index, s.stackx, s.fattore_angolo, dms);
@@ -220,7 +220,7 @@ void Form1::indgr_Click() {
         return;
     }
     c("gradi").set_enabled(true);
-    etichetta.set_caption(c("grna").checked() ? "\u00B0 ' \"" : "\u00B0D");
+    etichetta.set_caption(s.gradi_dms != 0 ? "\u00B0 ' \"" : "\u00B0D");
 }
 
 void Form1::grde_Click() {

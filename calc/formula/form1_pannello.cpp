@@ -1178,7 +1178,7 @@ Ambiente ambiente_corrente(Form1& f, bool driver) {
     amb.stack = {s.stackx, s.stacky, s.stackz, s.stackt, s.stackr, s.stacks, s.stacku, s.stackv};
     amb.memorie = s.memorie;
     amb.fattore_angolo = s.fattore_angolo;
-    amb.dms = s.radianti == 0 && f.c("grna").checked();
+    amb.dms = s.radianti == 0 && s.gradi_dms != 0;
     amb.driver = driver;
     return amb;
 }

@@ -44,7 +44,10 @@ class Finestre : public ::testing::Test {
 
     // Switches of the main window's menu.
     void carica(bool v) { f1->c("apertura").set_checked(v); }
-    void salva(bool v) { f1->c("uscita").set_checked(v); }
+    void salva(bool v) {
+        f1->c("uscita").set_checked(v);
+        calc::sh().salva_in_uscita = v ? -1 : 0;
+    }
 
     // Turns the tape on; tape() then gives the lines written since.
     void tape_acceso() {

@@ -26,8 +26,10 @@
 #include "calc/engine/logica/state_records.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/logica/tasti.h"
+#include "calc/engine/registri.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/engine/strumenti.h"
 #include "calc/solvers/form29.h"
 #include "calc/solvers/form30.h"
 #include "calc/solvers/form5.h"
@@ -54,6 +56,21 @@ using prova::testo;
 
 const std::string kNonAperto = "Impossibile aprire il file!\r\n";
 const std::string kNegata = "\r\nAutorizzazione negata";
+
+// The numbers of the 34-byte records of the settings file where `a` and `b`
+// differ (a record only one of them reaches counts as differing).
+std::vector<std::size_t> record_diversi(const rt::Bytes& a, const rt::Bytes& b) {
+    std::vector<std::size_t> diversi;
+    const std::size_t n = (std::max(a.size(), b.size()) + 33) / 34;
+    for (std::size_t r = 0; r < n; ++r) {
+        auto pezzo = [r](const rt::Bytes& v) {
+            const std::size_t da = std::min(v.size(), r * 34);
+            return rt::Bytes(v.begin() + da, v.begin() + std::min(v.size(), da + 34));
+        };
+        if (pezzo(a) != pezzo(b)) diversi.push_back(r + 1);
+    }
+    return diversi;
+}
 
 class CartellaChiusa : public ::testing::Test {
   protected:
@@ -240,6 +257,118 @@ TEST_F(CartellaChiusa, AtTheStartSettingsItCouldNotReadAreReadOnceTheyCanBe) {
         EXPECT_NE(sh().carica_in_apertura, 0);
         EXPECT_EQ(sh().formule[0], "x*7");
         EXPECT_EQ(sh().formule[5], "A*A");
+    }
+}
+
+// The user's settings (English, saving at exit and loading at start, US
+// dates, degrees shown as degrees-minutes-seconds, the display justified to
+// the left, the system's sound) cannot be read at the start: the folder
+// closed, the file at mode 000, or a folder in the file's place. Once they
+// can, the session takes them; then every menu of the main window opens and
+// closes, every window reachable from it opens and closes, and OFF: the
+// settings file holds the user's values byte for byte, and the marks and the
+// display show them.
+TEST_F(CartellaChiusa, AfterALateReadEveryMenuAndWindowKeepsTheUsersSettings) {
+    base_ = come_utente::cartella_del_caso();
+    if (base_.empty()) return;
+    if (::geteuid() == 0) GTEST_SKIP() << "still root in the child";
+    fs::create_directories(base_ + "/tmp");
+    const std::string altrove = base_ + "/impostazioni";
+    const struct {
+        const char* nome;
+        std::function<void()> chiudi, apri;
+    } casi[] = {
+        {"the folder closed", [&] { chiudi_cartella(); }, [&] { apri_cartella(); }},
+        {"the file at mode 000", [&] { ::chmod(impostazioni().c_str(), 0); },
+         [&] { ::chmod(impostazioni().c_str(), 0600); }},
+        {"a folder in the file's place",
+         [&] {
+             fs::rename(impostazioni(), altrove);
+             fs::create_directory(impostazioni());
+         },
+         [&] {
+             fs::remove(impostazioni());
+             fs::rename(altrove, impostazioni());
+         }},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove_all(base_ + "/data");
+        {
+            Form1& f = avvia();
+            ui::app().dispatch([&] {
+                f.uscita_Click();
+                f.apertura_Click();
+                f.eng_Click();
+                f.usa_Click();
+                f.grna_Click();
+                f.sinistra_Click();
+                f.suo_Click();
+            });
+            ui::app().dispatch([&] { f.off_Click(); });
+        }
+        const auto impostate = rt::read_file(impostazioni());
+        ASSERT_TRUE(impostate);
+
+        caso.chiudi();
+        Form1& f = avvia();
+        ASSERT_EQ(sh().lingua, "it");
+        ui::app().advance(1000);
+        caso.apri();
+        ui::app().advance(1000);
+        ASSERT_EQ(sh().lingua, "en");
+
+        // Every menu opened and closed, every window opened and closed.
+        ui::app().modal_script = [](ui::Form& finestra) { finestra.unload(); };
+        auto chiudi_le_altre = [&] {
+            for (ui::Form* altra : std::vector<ui::Form*>(ui::app().loaded_forms()))
+                if (altra != &f && altra->visible()) altra->unload();
+        };
+        for (const auto& k : f.controls()) {
+            if (k->kind() != ui::Kind::Menu) continue;
+            const bool ha_voci =
+                std::any_of(f.controls().begin(), f.controls().end(),
+                            [&](const auto& voce) { return voce->container() == k.get(); });
+            if (ha_voci || k->name() == "M_colore" || k->name() == "info" || k->name() == "tasti" ||
+                k->name() == "cal")
+                ui::app().dispatch([&] { k->click(); });
+            chiudi_le_altre();
+        }
+        for (const strumenti::Strumento& s : strumenti::kStrumenti) {
+            premi(f, tasti::kFunzioni, s.tasto);
+            chiudi_le_altre();
+        }
+        EXPECT_EQ(sh().lingua, "en");
+        EXPECT_TRUE(f.c("eng").checked());
+        EXPECT_FALSE(f.c("ita").checked());
+        EXPECT_TRUE(f.c("usa").checked());
+        EXPECT_TRUE(f.c("grna").checked());
+        EXPECT_TRUE(f.c("sinistra").checked());
+        EXPECT_TRUE(f.c("suo").checked());
+        EXPECT_TRUE(f.c("uscita").checked());
+        EXPECT_TRUE(f.c("apertura").checked());
+        EXPECT_EQ(f.c("slv").caption(), "SC");
+        EXPECT_EQ(f.c("indica").caption(), "U");
+
+        fakes_.dialogs->shown.clear();
+        ui::app().dispatch([&] { f.off_Click(); });
+        const auto scritte = rt::read_file(impostazioni());
+        ASSERT_TRUE(scritte);
+        // The Colours window writes the tool windows' colour records at each
+        // close, beyond the end of a file that had none: only those may differ.
+        std::vector<std::size_t> colori_finestre;
+        for (std::size_t r = 2537; r <= 2560; ++r)
+            colori_finestre.push_back(r);
+        const std::vector<std::size_t> diversi = record_diversi(*scritte, *impostate);
+        EXPECT_TRUE(std::includes(colori_finestre.begin(), colori_finestre.end(), diversi.begin(),
+                                  diversi.end()))
+            << ::testing::PrintToString(diversi);
+        EXPECT_EQ(impostate->size(), 2536u * 34);
+        EXPECT_EQ(rt::Bytes(scritte->begin(),
+                            scritte->begin() + std::min(scritte->size(), impostate->size())),
+                  *impostate);
+        EXPECT_EQ(shown(), std::vector<std::string>{testo_file_lasciato(dati() + "/quorvant.mcd")});
+        EXPECT_TRUE(nessun_ripiego());
     }
 }
 

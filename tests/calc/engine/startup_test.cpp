@@ -235,7 +235,7 @@ TEST_F(Startup, LoadingAtStartWithoutAStateFile) {
         written = path;
         return true;
     };
-    f.c("uscita").set_checked(true);
+    calc::sh().salva_in_uscita = -1;
     f.off_Click();
     EXPECT_EQ(written, "/elsewhere/mine.mcd");
     auto bytes = rt::read_file(settings_path());
@@ -345,7 +345,7 @@ TEST_F(Startup, SettingsAndPlaceSurviveARestart) {
     s.numero_foto = 42;
     s.cartella_foto = "\\foto3";
     s.tape_menu = -1;
-    f.c("grna").set_checked(true);
+    f.grna_Click();
     ui::Control& combo = f.c("Combo1");
     for (int i = 0; i < combo.list_count(); ++i)
         if (combo.list(i) == "30") combo.set_list_index(i);
@@ -445,7 +445,7 @@ TEST_F(Startup, AFailedWriteOfTheSettingsStoreIsToldOncePerCause) {
 TEST_F(Startup, EveryFailedWriteAtExitIsReportedAndTheProgramEnds) {
     Main();
     auto& f = ui::app().form<Form1>();
-    f.c("uscita").set_checked(true);
+    calc::sh().salva_in_uscita = -1;
     // The settings file cannot be replaced: a folder stands in its place.
     std::filesystem::remove(settings_path());
     std::filesystem::create_directories(settings_path() + "/blocked");
@@ -524,7 +524,7 @@ TEST_F(Startup, StateAppliedAtStartAndCollectedAtExit) {
     // At exit the labels go back into the state: the cash-flow date day
     // first, the display as shown.
     f.c("visualizzatore").set_caption(" 12/25/2023");
-    f.c("uscita").set_checked(true);
+    calc::sh().salva_in_uscita = -1;
     std::string data, display;
     file_stato().scrivi_stato = [&](const std::string&) {
         data = sh().didascalie[4];
