@@ -23,6 +23,7 @@
 #include "calc/engine/logica/tasti.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/tape/programma.h"
 #include "calc/tape/replay.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -89,6 +90,8 @@ class Misure : public ::testing::Test {
     void TearDown() override {
         ui::app().reset();
         file_tape().chiudi();
+        file_programmi().pra.chiudi();
+        file_programmi().prb.chiudi();
         misura_costanti() = nullptr;
         scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
     }
