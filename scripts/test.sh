@@ -34,16 +34,21 @@ python3 scripts/check_layers.py --build build --build build-asan
 run_tests() {
     local build=$1
     shift
-    local temp rc=0
+    local temp runtime rc=0
     temp=$(mktemp -d)
     chmod 1777 "$temp"
-    TMPDIR="$temp" "$@" ctest --test-dir "$build" --output-on-failure -j "$jobs" || rc=$?
+    # The session's runtime folder, as a desktop session gives one (the
+    # window library otherwise makes one in the temporary folder).
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    TMPDIR="$temp" XDG_RUNTIME_DIR="$runtime" "$@" \
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" || rc=$?
     if [ -n "$(ls -A "$temp")" ]; then
         echo "the tests of $build left in the temporary folder:"
         ls -A "$temp"
         rc=1
     fi
-    rm -rf "$temp"
+    rm -rf "$temp" "$runtime"
     return $rc
 }
 run_tests build env

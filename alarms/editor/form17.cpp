@@ -342,7 +342,6 @@ void Main() {
         a.end();
         return;
     }
-    avvisa_impostazioni_non_salvate(kScheduler);
     ascolta(kScheduler, [] { return editor_richiesto(); });
     // From here every way out clears the flag the monitor waits on.
     auto esci = [&](const char* testo_messaggio, const std::string& perche = {}) {

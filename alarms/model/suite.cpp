@@ -83,12 +83,6 @@ std::string testo_file_ignoto(const std::string& path, int errore) {
     return testo(198) + "\n" + path + ": " + motivo(errore);
 }
 
-void avvisa_impostazioni_non_salvate(const std::string& programma) {
-    svc::get().store->tell_failed_writes([programma](const std::string& file, int errore) {
-        ui::notice(testo(199) + "\n" + file + ": " + motivo(errore), 48, programma);
-    });
-}
-
 void in_primo_piano() {
     ui::Form* f = suite().finestra_primo_piano;
     if (!f) return;

@@ -65,10 +65,6 @@ std::string cartella_non_usata();
 // "It cannot be told whether this file is there", the file and the reason,
 // in the suite's language.
 std::string testo_file_ignoto(const std::string& path, int errore);
-// From now on a write of the settings store that fails is told in a box
-// nobody waits for, titled `programma`: text 199, the store's file and why,
-// in the suite's language; each cause once in the run.
-void avvisa_impostazioni_non_salvate(const std::string& programma);
 // finestra_primo_piano above the other windows, or back among them.
 void in_primo_piano();
 void non_in_primo_piano();

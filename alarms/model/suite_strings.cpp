@@ -127,9 +127,6 @@ constexpr Riga kTesti[] = {
     {198, {"Non si pu\u00F2 sapere se il file c'\u00E8:", "It cannot be told whether the file is there:",
            "Es l\u00E4sst sich nicht feststellen, ob die Datei da ist:",
            "No se puede saber si el archivo est\u00E1:"}},
-    // The settings store (window places, the programs' flags) not written.
-    {199, {"Le impostazioni non sono state salvate:", "The settings were not saved:",
-           "Die Einstellungen wurden nicht gespeichert:", "La configuraci\u00F3n no se guard\u00F3:"}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

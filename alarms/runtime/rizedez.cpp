@@ -493,7 +493,6 @@ void Main() {
         a.end();
         return;
     }
-    avvisa_impostazioni_non_salvate(kRizedez);
     ascolta(kRizedez, [] { return richiesto(); });
     // A data folder closed to its user: the file in it cannot be read, and
     // the folder put in its place holds none of its appointments.

@@ -1066,7 +1066,6 @@ void Main() {
         a.end();
         return;
     }
-    avvisa_impostazioni_non_salvate(kTempallo);
     ascolta(kTempallo, [] { return richiesto(); });
     Stato& s = st();
     passo([&] { leggi_avvio(s); });

@@ -180,6 +180,9 @@ class Form1 : public ui::Form {
     // (the load and applica_impostazioni run them as separate steps).
     void mostra_gradi();
     void mostra_formato();
+    // The dates FIN mode shows (its date line, the display, the entry being
+    // typed) put in the other order, x with them: the order changed.
+    void scambia_date_mostrate();
     // Every mark the settings drive, taken from the shared state, the one
     // place they are kept: the language, degrees, date-format, save-at-exit,
     // load-at-start, Tape, left-justified and sound marks, the "S"/"C" mark

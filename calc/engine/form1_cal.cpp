@@ -287,19 +287,7 @@ void cambia_ordine(Form1& f, int usa) {
     f.c("usa").set_checked(usa == 1);
     f.c("indica").set_caption(usa == 1 ? "U" : "E");
     f.c(tasti::kCifre, tasti::cifra::Virgola).set_caption(usa == 1 ? "." : ",");
-    if (s.stato == StatoTasti::Fin && s.formato_usa != usa) {
-        ui::Control& data = f.c("fin_data");
-        if (rt::mid(data.caption(), 3, 1) == "/") data.set_caption(scambia_parti(data.caption()));
-        ui::Control& display = f.c("visualizzatore");
-        if (rt::mid(display.caption(), 3, 1) == "/") {
-            s.stackx = valore_scambiato(display.caption());
-            display.set_caption(scambia_parti(display.caption()));
-        }
-        if (rt::mid(s.testo_immissione, 3, 1) == "/") {
-            s.stackx = valore_scambiato(s.testo_immissione);
-            s.testo_immissione = scambia_parti(s.testo_immissione);
-        }
-    }
+    if (s.formato_usa != usa) f.scambia_date_mostrate();
     s.formato_usa = static_cast<std::int16_t>(usa);
     // In force at once; a file that cannot be written is told, as for the
     // other menus.
@@ -309,6 +297,22 @@ void cambia_ordine(Form1& f, int usa) {
 }
 
 }  // namespace
+
+void Form1::scambia_date_mostrate() {
+    Shared& s = sh();
+    if (s.stato != StatoTasti::Fin) return;
+    ui::Control& data = c("fin_data");
+    data.set_caption(scambia_parti(data.caption()));
+    ui::Control& display = c("visualizzatore");
+    if (scambia_parti(display.caption()) != display.caption()) {
+        s.stackx = valore_scambiato(display.caption());
+        display.set_caption(scambia_parti(display.caption()));
+    }
+    if (scambia_parti(s.testo_immissione) != s.testo_immissione) {
+        s.stackx = valore_scambiato(s.testo_immissione);
+        s.testo_immissione = scambia_parti(s.testo_immissione);
+    }
+}
 
 void Form1::eur_Click() {
     cambia_ordine(*this, 0);

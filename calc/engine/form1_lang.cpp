@@ -363,6 +363,11 @@ void Form1::applica_impostazioni() {
         lingua_alle_finestre();
     });
     passo([&] { colora(); });
+    // Dates shown in the order the first-run values gave are turned to the
+    // user's order before the marks show it.
+    passo([&] {
+        if ((c("indica").caption() == "U") != (s.formato_usa != 0)) scambia_date_mostrate();
+    });
     passo([&] { mostra_menu_impostazioni(); });
     passo([&] {
         if (s.tape_menu != 0) s.tape_acceso = -1;

@@ -1,7 +1,10 @@
 #include "calc/engine/logica/dates.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/numtext.h"
@@ -498,20 +501,42 @@ std::string nome_giorno(std::string_view etichetta, std::string_view lingua) {
     return std::string(etichetta);
 }
 
+namespace {
+
+// The parts of a date text "d/m/yyyy": one or two digits, one or two digits,
+// then digits; nothing for any other text.
+std::optional<std::array<std::string_view, 3>> parti_data(std::string_view testo) {
+    const std::size_t a = testo.find('/');
+    const std::size_t b = a == std::string_view::npos ? a : testo.find('/', a + 1);
+    if (b == std::string_view::npos) return std::nullopt;
+    const std::array<std::string_view, 3> p{testo.substr(0, a), testo.substr(a + 1, b - a - 1),
+                                            testo.substr(b + 1)};
+    const auto cifre = [](std::string_view t, std::size_t massimo) {
+        if (t.empty() || t.size() > massimo) return false;
+        for (char ch : t)
+            if (ch < '0' || ch > '9') return false;
+        return true;
+    };
+    if (!cifre(p[0], 2) || !cifre(p[1], 2) || !cifre(p[2], 8)) return std::nullopt;
+    return p;
+}
+
+std::string due_cifre(std::string_view t) {
+    return t.size() == 1 ? "0" + std::string(t) : std::string(t);
+}
+
+}  // namespace
+
 std::string scambia_parti(std::string_view testo) {
-    if (car(testo, 3) != '/' || testo.size() < 6) return std::string(testo);
-    std::string risultato(testo.substr(3, 3));
-    risultato += testo.substr(0, 3);
-    risultato += testo.substr(testo.size() >= 4 ? testo.size() - 4 : 0);
-    return risultato;
+    const auto p = parti_data(testo);
+    if (!p) return std::string(testo);
+    return std::string((*p)[1]) + "/" + std::string((*p)[0]) + "/" + std::string((*p)[2]);
 }
 
 double valore_scambiato(std::string_view testo) {
-    if (testo.size() < 5) return rt::val(testo) / 1e6;
-    std::string cifre(testo.substr(3, 2));
-    cifre += testo.substr(0, 2);
-    cifre += testo.substr(testo.size() >= 4 ? testo.size() - 4 : 0);
-    return rt::val(cifre) / 1e6;
+    const auto p = parti_data(testo);
+    if (!p) return rt::val(testo) / 1e6;
+    return rt::val(due_cifre((*p)[1]) + due_cifre((*p)[0]) + std::string((*p)[2])) / 1e6;
 }
 
 }  // namespace calc

@@ -187,12 +187,12 @@ std::optional<int> nome_gio(const SlotData& slot2);
 // language now chosen ("it", "en", "de", "es"); another text stays (nome_giorno).
 std::string nome_giorno(std::string_view etichetta, std::string_view lingua);
 
-// Exchange of the first two parts of a date text "dd/mm/yyyy" on a change of
-// the date order: characters 4-6, then 1-3, then the last four. A text whose
-// third character is not "/" stays.
+// Exchange of the first two parts of a date text "d/m/yyyy" (each of one or
+// two digits) on a change of the date order. Any other text stays.
 std::string scambia_parti(std::string_view testo);
-// The value of a date text with its first two parts exchanged: the number of
-// characters 4-5, 1-2 and the last four, divided by 10^6.
+// The value of a date text with its first two parts exchanged: the digits of
+// the second part, of the first (each as two) and of the year, divided by
+// 10^6.
 double valore_scambiato(std::string_view testo);
 
 }  // namespace calc

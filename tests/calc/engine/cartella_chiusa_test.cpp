@@ -425,6 +425,8 @@ TEST_F(CartellaChiusa, AtTheExitEachFileIsToldAndNoneGoesElsewhere) {
     const std::string riprova = "\r\n" + res_string(11563);
     const std::vector<std::string> detti = {
         kNonAperto + impostazioni() + kNegata + riprova,
+        // The windows' places of the store, which offers no retry.
+        kNonAperto + dati() + "/store.txt" + kNegata,
         kNonAperto + dati() + "/quorvant.mcd" + kNegata + riprova,
         kNonAperto + formule() + kNegata + riprova,
     };

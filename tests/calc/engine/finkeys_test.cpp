@@ -408,6 +408,33 @@ TEST_F(FinKeys, DateOrderMenu) {
     EXPECT_EQ(f->c("indica").caption(), "E");
 }
 
+// A date FIN mode shows follows a change of the order, whole (a part of one
+// digit too): by the menu, and by settings read late (the first-run order
+// shown meanwhile).
+TEST_F(FinKeys, ADateShownTakesTheNewOrderWhole) {
+    f->iniz_finanz();
+    ASSERT_EQ(sh().stato, StatoTasti::Fin);
+    f->c("visualizzatore").set_caption("15/4/2001");
+    sh().stackx = 15.042001;
+    f->c("usa").click();
+    EXPECT_EQ(display(), "4/15/2001");
+    EXPECT_DOUBLE_EQ(sh().stackx, 4.152001);
+    f->c("eur").click();
+    EXPECT_EQ(display(), "15/4/2001");
+    EXPECT_DOUBLE_EQ(sh().stackx, 15.042001);
+
+    SetUp();
+    f->iniz_finanz();
+    f->c("visualizzatore").set_caption("18/04/1954");
+    sh().stackx = 18.041954;
+    sh().formato_usa = 1;  // as the settings read late hold it
+    f->applica_impostazioni();
+    EXPECT_EQ(display(), "04/18/1954");
+    EXPECT_DOUBLE_EQ(sh().stackx, 4.181954);
+    EXPECT_EQ(f->c("indica").caption(), "U");
+    EXPECT_TRUE(f->c("usa").checked());
+}
+
 // Trigonometric mode -----------------------------------------------------------
 
 TEST_F(FinKeys, TrigonometricKeysInRadiansAndDegrees) {

@@ -266,7 +266,8 @@ TEST_F(Dialoghi, OverwriteAsksAndNoWritesNothing) {
             fakes.dialogs->answers.push_back(c.risposta);
             d.c("salva").click();
             EXPECT_EQ(fakes.sound->beeps, bip + 1) << nome;
-            EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?") << nome;
+            EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?")
+                << nome;
             if (c.scritto) {
                 EXPECT_FALSE(ui::app().is_loaded<Form8>());
                 EXPECT_EQ(file(nome + ".rgs").substr(0, 112), file("tape.rg1").substr(0, 112));
@@ -863,7 +864,7 @@ TEST_F(Dialoghi, TheFormulaPanelKeysOpenTheFormulaDialogs) {
     EXPECT_EQ(file("quadrato.fml").substr(0, 7), " 3>w^2#");
     f->command5_Click(tasti::funzione::Apri);
     const std::vector<std::string> registrate = linee(prima);
-    ASSERT_EQ(registrate.size(), 5u);
+    ASSERT_EQ(registrate.size(), 5u) << ::testing::PrintToString(registrate);
     EXPECT_EQ(registrate.front(), "command5_click(53)");
     EXPECT_EQ(registrate.back(), "form7.carica(6)");
     s.modo_scrittura = 0;

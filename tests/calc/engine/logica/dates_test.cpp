@@ -358,10 +358,17 @@ TEST(Weekday, LabelFollowsTheLanguage) {
 TEST(DateOrder, FinModeTextsSwapTheirParts) {
     EXPECT_EQ(scambia_parti("31/08/1869"), "08/31/1869");
     EXPECT_EQ(scambia_parti("08/31/1869"), "31/08/1869");
-    EXPECT_EQ(scambia_parti("1/8/1869"), "1/8/1869");
-    EXPECT_EQ(scambia_parti(""), "");
+    // A part of one digit (Easter's date shows "15/4/2001") is swapped whole,
+    // never cut.
+    EXPECT_EQ(scambia_parti("15/4/2001"), "4/15/2001");
+    EXPECT_EQ(scambia_parti("4/18/1954"), "18/4/1954");
+    EXPECT_EQ(scambia_parti("1/8/1869"), "8/1/1869");
+    for (const char* altro : {"", "365", "73,048", "1/2", "a/b/1999", "123/4/1999", "1,5"})
+        EXPECT_EQ(scambia_parti(altro), altro);
     EXPECT_NEAR(valore_scambiato("31/08/1869"), 8.311869, 1e-12);
     EXPECT_NEAR(valore_scambiato("08/31/1869"), 31.081869, 1e-12);
+    EXPECT_NEAR(valore_scambiato("15/4/2001"), 4.152001, 1e-12);
+    EXPECT_NEAR(valore_scambiato("4/18/1954"), 18.041954, 1e-12);
 }
 
 TEST(CalendarGrid, FirstWeekdayLengthAndLeapFebruary) {
