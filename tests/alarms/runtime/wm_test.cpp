@@ -190,10 +190,15 @@ TEST_F(WindowManager, TenCompactClicksLeaveTheMonitorInItsPlace) {
         ui::app().flush_views();
         // The compact window stays above the others, the full one not; each
         // click changes the size: both the window manager's answer to this
-        // click alone.
+        // click alone. Its frame is placed after the new size may be told:
+        // the answer is whole once the frame is back at its place too.
         const bool compact = click % 2 == 1;
-        EXPECT_TRUE(wm.until([&] { return wm.above() == compact && w->size() != before; },
-                             Clock::now() + std::chrono::seconds(30)))
+        EXPECT_TRUE(wm.until(
+            [&] {
+                return wm.above() == compact && w->size() != before &&
+                       w->frameGeometry().topLeft() == start.topLeft();
+            },
+            Clock::now() + std::chrono::seconds(30)))
             << "click " << click << ": above " << wm.above() << ", size "
             << (w->size() != before ? "changed" : "the same");
         QRect frame = w->frameGeometry();

@@ -863,10 +863,17 @@ TEST_F(Dialoghi, TheFormulaPanelKeysOpenTheFormulaDialogs) {
     EXPECT_EQ(sh().numero_linee, prima);
     EXPECT_EQ(file("quadrato.fml").substr(0, 7), " 3>w^2#");
     f->command5_Click(tasti::funzione::Apri);
-    const std::vector<std::string> registrate = linee(prima);
-    ASSERT_EQ(registrate.size(), 5u) << ::testing::PrintToString(registrate);
-    EXPECT_EQ(registrate.front(), "command5_click(53)");
-    EXPECT_EQ(registrate.back(), "form7.carica(6)");
+    // The file chosen is recorded by its whole path, in pieces of 28
+    // characters after the count of them, whatever its length.
+    const std::string scelto = fakes.paths->program_folder() + "/quadrato.fml";
+    std::vector<std::string> pezzi;
+    for (std::size_t da = 0; da < scelto.size(); da += 28)
+        pezzi.push_back(scelto.substr(da, 28));
+    std::vector<std::string> attese = {"command5_click(53)",
+                                       "form7.file1(" + std::to_string(pezzi.size()) + ")"};
+    attese.insert(attese.end(), pezzi.begin(), pezzi.end());
+    attese.push_back("form7.carica(6)");
+    EXPECT_EQ(linee(prima), attese);
     s.modo_scrittura = 0;
     f->command5_Click(tasti::funzione::Apri);
     EXPECT_EQ(viste,
