@@ -40,6 +40,22 @@ inline xcb_atom_t atomo(xcb_connection_t* conn, const char* nome) {
     return a;
 }
 
+// A window's title as the window manager shows it (UTF-8); empty when it
+// has none.
+inline std::string titolo(xcb_connection_t* conn, xcb_window_t finestra) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        conn,
+        xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
+                         atomo(conn, "UTF8_STRING"), 0, 1024),
+        nullptr);
+    std::string t;
+    if (r)
+        t.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                 static_cast<std::size_t>(xcb_get_property_value_length(r)));
+    std::free(r);
+    return t;
+}
+
 // A top-level window as it was mapped, with the process that owns it (-1
 // when it names none).
 struct Mappata {

@@ -83,17 +83,7 @@ class RealRunInstance : public RealRun {
     }
     // The title of the window `w` (UTF-8).
     std::string title_of(xcb_window_t w) {
-        xcb_connection_t* c = display_->connessione();
-        auto atom = [c](const char* name) { return schermo_x::atomo(c, name); };
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
-            nullptr);
-        std::string title;
-        if (r)
-            title.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                         static_cast<std::size_t>(xcb_get_property_value_length(r)));
-        std::free(r);
-        return title;
+        return schermo_x::titolo(display_->connessione(), w);
     }
     // The title of the first window the program `pid` maps; its box closed
     // as the user closes it.

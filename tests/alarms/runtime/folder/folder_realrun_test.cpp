@@ -109,18 +109,8 @@ class RealRunFolder : public RealRun {
         EXPECT_EQ(shown.size(), 1u) << "no monitor window; see " << log_;
         return shown.empty() ? 0 : shown[0].w;
     }
-    // A window's title, as the window manager would show it.
     std::string title_of(xcb_window_t w) {
-        xcb_connection_t* c = display_->connessione();
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr);
-        std::string title;
-        if (r)
-            title.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                         static_cast<std::size_t>(xcb_get_property_value_length(r)));
-        std::free(r);
-        return title;
+        return schermo_x::titolo(display_->connessione(), w);
     }
     // Waits until `when` (seconds since the epoch), a due time chosen.
     static void sleep_until(double when) {
