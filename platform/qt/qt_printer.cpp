@@ -107,8 +107,7 @@ std::string QtPrinter::free_pdf_path(const std::string& folder, const std::strin
     // A name that cannot be looked at is taken as it is: its open says why.
     for (int n = 2; n < 1000; ++n) {
         const rt::Answer found = rt::look_up(path);
-        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR))
-            break;
+        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR)) break;
         path = base + " (" + std::to_string(n) + ").pdf";
     }
     return path;
@@ -134,16 +133,19 @@ void QtPrinter::begin_document(const std::string& title) {
     std::string path = free_pdf_path(folder, title);
     // Without the module nothing prints: the document ends as failed.
     if (module.open_pdf) {
-        // A path Qt cannot name (bytes that are not UTF-8), or one in a
-        // folder reached through its descriptor alone (the stand-in of the
-        // data folder): the file is made here and Qt writes it through its
-        // descriptor.
-        QString target = rt::in_held_folder(path) ? QString() : qt_file_name(path);
-        if (target.isEmpty()) {
-            job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (job_->fd >= 0) target = QStringLiteral("/proc/self/fd/%1").arg(job_->fd);
+        // The file is made here, new, and Qt writes it through its
+        // descriptor: a printout never writes over a file, one put at its
+        // name since the look included (the next free name is taken then),
+        // and a path Qt cannot name (bytes that are not UTF-8, a folder
+        // reached through its descriptor alone) is written all the same.
+        for (int tries = 0; tries < 1000; ++tries) {
+            job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (job_->fd >= 0 || errno != EEXIST) break;
+            path = free_pdf_path(folder, title);
         }
-        if (!target.isEmpty()) job_->printer.reset(module.open_pdf(name, target));
+        if (job_->fd >= 0)
+            job_->printer.reset(
+                module.open_pdf(name, QStringLiteral("/proc/self/fd/%1").arg(job_->fd)));
     }
     job_->outcome = {path, true};
 }

@@ -171,9 +171,9 @@ class Schermo {
     }
 
     // `testo` typed on the keyboard, key by key, with Shift held for a
-    // character on its key's shifted level; "\b" is BackSpace and "\x7f"
-    // Delete. False when a character has no key or the server lacks the
-    // input extension.
+    // character on its key's shifted level; "\b" is BackSpace, "\r" Return
+    // and "\x7f" Delete. False when a character has no key or the server
+    // lacks the input extension.
     bool digita(const std::string& testo) {
         if (!xtest_) return false;
         const xcb_setup_t* s = xcb_get_setup(conn_);
@@ -202,7 +202,10 @@ class Schermo {
         for (char ch : testo) {
             std::uint8_t tasto = 0;
             const unsigned char c = static_cast<unsigned char>(ch);
-            const xcb_keysym_t simbolo = c == '\b' ? 0xFF08 : c == 0x7F ? 0xFFFF : c;
+            const xcb_keysym_t simbolo = c == '\b'   ? 0xFF08
+                                         : c == '\r' ? 0xFF0D
+                                         : c == 0x7F ? 0xFFFF
+                                                     : c;
             if (!ok || !trova(simbolo, tasto, su)) {
                 ok = false;
                 break;
@@ -242,6 +245,14 @@ class Schermo {
             if (!risposta(segno, scadenza)) return false;
         }
         return true;
+    }
+
+    // `w` put above the other windows, as a window manager raises the window
+    // a user clicks (this display has none).
+    void alza(xcb_window_t w) {
+        const std::uint32_t sopra = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(conn_, w, XCB_CONFIG_WINDOW_STACK_MODE, &sopra);
+        xcb_flush(conn_);
     }
 
     // The close request a window manager sends, as the close box does.
