@@ -118,6 +118,12 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
         const std::string domanda =
             "Questo file verrà cancellato:\r\n    " + base + "txt\r\nVuoi salvare?";
 
+        // The Tape window made the active one, as the clicks of a user who
+        // looks at the tape and back at the program make it: its Salva then
+        // opens the dialog over it.
+        ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("prog")));
+        ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("prog")));
+        ASSERT_EQ(calc::sh().vista_programma, -1);
         // Salva: the dialog; the name typed in its box.
         ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("Salva")));
         const xcb_window_t dialogo = nuova_finestra(scadenza);
