@@ -43,11 +43,11 @@ inline xcb_atom_t atomo(xcb_connection_t* conn, const char* nome) {
 // A window's title as the window manager shows it (UTF-8); empty when it
 // has none.
 inline std::string titolo(xcb_connection_t* conn, xcb_window_t finestra) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        conn,
-        xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
-                         atomo(conn, "UTF8_STRING"), 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn,
+                               xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
+                                                atomo(conn, "UTF8_STRING"), 0, 1024),
+                               nullptr);
     std::string t;
     if (r)
         t.assign(static_cast<const char*>(xcb_get_property_value(r)),
