@@ -506,7 +506,7 @@ TEST_F(Dialoghi, EverySaveNamesTheFilesItChangesAndChangesNoOther) {
         d.c("salva").click();
         if (ui::app().is_loaded<Form8>() && d.visible()) d.c("annulla").click();
     };
-    const auto formule = [this](const char* ultimo) -> Form8& {
+    const auto formule = [](const char* ultimo) -> Form8& {
         Form8& d = ui::app().form<Form8>();
         d.modello("*.fml");
         d.modo_formule();
