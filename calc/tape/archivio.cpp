@@ -109,8 +109,60 @@ std::string con_estensione(std::string_view percorso, std::string_view tre) {
     return p + std::string(tre);
 }
 
+std::optional<FileToccati> toccati(const std::vector<std::pair<std::string, bool>>& file,
+                                   FileNonRiuscito* mancato) {
+    FileToccati t;
+    if (!file.empty()) t.nominato = file.front().first;
+    for (const auto& [percorso, scritto] : file) {
+        const rt::Answer c = rt::look_up(percorso);
+        if (c.unknown()) {
+            non_riuscito(mancato, percorso, c.error);
+            errno = c.error;
+            return std::nullopt;
+        }
+        if (c.yes()) (scritto ? t.sovrascritti : t.rimossi).push_back(percorso);
+    }
+    return t;
+}
+
+std::string non_consentito(const FileToccati& fatti, const FileToccati& consentiti) {
+    const auto fuori = [](const std::vector<std::string>& a,
+                          const std::vector<std::string>& b) -> const std::string* {
+        for (const std::string& p : a)
+            if (std::find(b.begin(), b.end(), p) == b.end()) return &p;
+        return nullptr;
+    };
+    if (const std::string* p = fuori(fatti.sovrascritti, consentiti.sovrascritti)) return *p;
+    if (const std::string* p = fuori(fatti.rimossi, consentiti.rimossi)) return *p;
+    return {};
+}
+
+namespace {
+
+// The set of a program save as `destinazione`: X.prg, X.pr1, and X.txt
+// written when the program has a comment.
+std::vector<std::pair<std::string, bool>> insieme_programma(const std::string& destinazione,
+                                                            bool commento) {
+    return {{con_estensione(destinazione, "prg"), true},
+            {con_estensione(destinazione, "pr1"), true},
+            {con_estensione(destinazione, "txt"), commento}};
+}
+
+}  // namespace
+
+std::optional<FileToccati> toccati_programma(const FileLavoro& lavoro,
+                                             const std::string& destinazione,
+                                             FileNonRiuscito* mancato) {
+    const rt::Answer commento = rt::look_up(lavoro.txt);
+    if (commento.unknown()) {
+        non_riuscito(mancato, lavoro.txt, commento.error);
+        return std::nullopt;
+    }
+    return toccati(insieme_programma(destinazione, commento.yes()), mancato);
+}
+
 bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
-                     FileNonRiuscito* mancato) {
+                     const FileToccati& consentiti, FileNonRiuscito* mancato) {
     // The working files as one program: no line another calculator is
     // recording meanwhile stands in one file and not in the other.
     const auto tenuto = tieni_programma();
@@ -123,7 +175,15 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
     // saved would lack it, and the old X.txt would go.
     auto txt = leggi_se_presente(lavoro.txt);
     if (!txt) return non_riuscito(mancato, lavoro.txt, errno);
-    // Without a comment a stale X.txt of the old set goes with it.
+    // What the set changes now, as read: a file there that the user was not
+    // asked about (one put there since the question, a comment recorded or
+    // taken away meanwhile) stops the save before anything changes.
+    const auto fatti = toccati(insieme_programma(destinazione, txt->has_value()), mancato);
+    if (!fatti) return false;
+    const std::string fuori = non_consentito(*fatti, consentiti);
+    if (!fuori.empty()) return non_riuscito(mancato, fuori, EEXIST);
+    // Without a comment an X.txt there (the user said yes to its removal)
+    // goes, so that the set loads back without a comment.
     return scrivi_insieme(
         {
             {con_estensione(destinazione, "prg"), *pra},
@@ -131,6 +191,38 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
             {con_estensione(destinazione, "txt"), *txt},
         },
         mancato);
+}
+
+std::string programma_del_commento(const std::string& commento) {
+    if (commento.size() < 3) return {};
+    const std::string estensione = commento.substr(commento.size() - 3);
+    // The program's extension with the letters of `maiuscole` (a bit for
+    // each) in upper case.
+    const auto programma = [&](unsigned maiuscole) {
+        std::string e = "prg";
+        for (std::size_t i = 0; i < 3; ++i)
+            if (maiuscole & (1u << i)) e[i] = static_cast<char>(e[i] - 'a' + 'A');
+        return con_estensione(commento, e);
+    };
+    const auto presente = [](const std::string& p) { return rt::look_up(p).yes(); };
+    if (estensione == "txt") {
+        // Every program of that name takes X.txt first, whatever the case of
+        // its own extension.
+        for (unsigned m = 0; m < 8; ++m)
+            if (presente(programma(m))) return programma(m);
+        return {};
+    }
+    // A comment in another letter case is taken by the program whose
+    // extension has that case, where no X.txt is there.
+    unsigned maiuscole = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (estensione[i] == "TXT"[i])
+            maiuscole |= 1u << i;
+        else if (estensione[i] != "txt"[i])
+            return {};
+    }
+    if (presente(con_estensione(commento, "txt")) || !presente(programma(maiuscole))) return {};
+    return programma(maiuscole);
 }
 
 // A saved program's companion file: the lower-case extension, else the

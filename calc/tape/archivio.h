@@ -5,10 +5,13 @@
 // of tape.rg1. Every save writes temporary files beside the target and
 // renames them only when all are written; every load checks the source's
 // counts against its size first and swaps the working files in together, so
-// a failed save or load leaves the old files whole.
+// a failed save or load leaves the old files whole. A save changes no file
+// already at a name of its set that the user was not asked about.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace calc {
@@ -30,13 +33,50 @@ struct FileNonRiuscito {
     int errore = 0;
 };
 
+// What a save finds at the names of its set and changes: the files it
+// writes over and those it removes, in the order of the set. `nominato` is
+// the file the user named (the set's first).
+struct FileToccati {
+    std::string nominato;
+    std::vector<std::string> sovrascritti, rimossi;
+    bool vuoto() const { return sovrascritti.empty() && rimossi.empty(); }
+};
+// What writing the set `file` (each path, and true where the save writes
+// it, false where it removes it) does to the files there now; its first
+// path is the file named. Nothing when a path's place cannot be looked at
+// (a folder or no ordinary file in it, a folder on the way closed):
+// `mancato` (when given) names it and why.
+std::optional<FileToccati> toccati(const std::vector<std::pair<std::string, bool>>& file,
+                                   FileNonRiuscito* mancato = nullptr);
+// The first file that `fatti` writes over or removes and `consentiti` does
+// not (the same file, the same change); empty when there is none.
+std::string non_consentito(const FileToccati& fatti, const FileToccati& consentiti);
+
+// What saving the working program as `destinazione` (X.prg) does to the
+// files there now: X.prg and X.pr1 written over where they are, X.txt
+// written over where the program has a comment and removed where it has
+// none. Nothing when that cannot be told, `mancato` (when given) naming the
+// file and why.
+std::optional<FileToccati> toccati_programma(const FileLavoro& lavoro,
+                                             const std::string& destinazione,
+                                             FileNonRiuscito* mancato = nullptr);
+
 // Saves the working program as X.prg, X.pr1 and X.txt (X: `destinazione`
-// without its last three characters). Without a comment a stale X.txt goes.
-// False when a file could not be read or written, a comment that is there
-// but cannot be read included: the old saved files stay, and `mancato`
-// (when given) says where it stopped.
+// without its last three characters). Without a comment an X.txt there
+// goes, so that the set loads back as it was saved. Only the changes in
+// `consentiti` (what the user was asked about and said yes to) are made to
+// files already there: a save that would write over or remove any other
+// writes nothing and names it (EEXIST). False when a file could not be read
+// or written, a comment that is there but cannot be read included: the old
+// saved files stay, and `mancato` (when given) says where it stopped.
 bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
-                     FileNonRiuscito* mancato = nullptr);
+                     const FileToccati& consentiti = {}, FileNonRiuscito* mancato = nullptr);
+
+// The saved program that takes the text file `commento` as its comment at
+// its load: X.prg for X.txt, the program's extension in the letter case of
+// the comment's (X.TXT goes with X.PRG); empty when no such program is
+// there, or `commento` does not end in "txt" (in any case).
+std::string programma_del_commento(const std::string& commento);
 
 // Loads X.prg, X.pr1 and X.txt over the working files. The program files'
 // counts are checked first: X.prg's count must be a whole number of lines

@@ -15,6 +15,28 @@
 
 namespace calc::dialoghi {
 
+std::string domanda_salvataggio(const FileToccati& t, const std::string& programma) {
+    if (programma.empty() && t.rimossi.empty() &&
+        t.sovrascritti == std::vector<std::string>{t.nominato})
+        return testo(4046) + "\r\n" + testo(4047);
+    const auto nome = [](const std::string& percorso) {
+        const std::size_t barra = percorso.find_last_of('/');
+        return barra == std::string::npos ? percorso : percorso.substr(barra + 1);
+    };
+    std::string d;
+    const auto elenco = [&](const std::vector<std::string>& file, int uno, int piu) {
+        if (file.empty()) return;
+        d += testo(file.size() == 1 ? uno : piu);
+        for (const std::string& p : file)
+            d += "\r\n    " + nome(p);
+        d += "\r\n";
+    };
+    elenco(t.sovrascritti, 4052, 4053);
+    elenco(t.rimossi, 4054, 4055);
+    if (!programma.empty()) d += testo(4057) + "\r\n    " + nome(programma) + "\r\n";
+    return d + testo(4056);
+}
+
 void mostra_livello(Form1& principale, int livello) {
     Shared& s = sh();
     principale.c("display").set_text(s.formule[livello]);

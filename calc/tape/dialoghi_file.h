@@ -12,7 +12,8 @@ class Form;
 
 namespace calc {
 class Form1;
-}
+struct FileToccati;
+}  // namespace calc
 
 namespace calc::dialoghi {
 
@@ -64,6 +65,14 @@ void registra_percorso(const std::string& testa, const std::string& percorso);
 // shown folder, when empty, after OK to text 8505, and the list moves up.
 // Errors are ignored.
 void tasto_cancella(ui::Form& form, const Liste& liste);
+
+// The question a save asks before it changes files that are there (`t`),
+// and, for a text, when a saved program takes the text as its comment
+// (`programma`, else empty): texts 4046 and 4047 where it writes over only
+// the file named; otherwise the files it writes over (4052, 4053), those it
+// removes (4054, 4055) and the program (4057), each by its name on a line of
+// its own after four blanks, and last 4056.
+std::string domanda_salvataggio(const FileToccati& t, const std::string& programma = {});
 
 // Runs `f` with the hourglass pointer, restored however `f` ends.
 template <class F>

@@ -154,7 +154,13 @@ bool leggi_intervallo(const rt::Bytes& file, Shared& s, int destinazione) {
     return true;
 }
 
-bool salva(const std::string& percorso, int primo, int ultimo) {
+std::optional<FileToccati> toccati(const std::string& percorso, FileNonRiuscito* mancato) {
+    return calc::toccati(
+        {{rt::native_path(percorso), true}, {rt::native_path(percorso_flag(percorso)), true}},
+        mancato);
+}
+
+bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati& consentiti) {
     if (!livello_valido(primo) || !livello_valido(ultimo) || ultimo < primo) return false;
     const std::string nativo = rt::native_path(percorso);
     const std::string nativo_flag = rt::native_path(percorso_flag(percorso));
@@ -162,6 +168,15 @@ bool salva(const std::string& percorso, int primo, int ultimo) {
     // the same data folder saves or loads it only after this one, so no save
     // of a level drops the flags another just wrote.
     const auto tenuto = tieni_file(nativo);
+    // A file there that the user was not asked about (one put there since
+    // the question) is not written over.
+    const auto fatti = toccati(percorso);
+    if (!fatti) return false;
+    const std::string fuori = non_consentito(*fatti, consentiti);
+    if (!fuori.empty()) {
+        errno = EEXIST;
+        return false;
+    }
     // The flags of the other levels stay: a flags file that cannot be read
     // is not replaced by one built from nothing.
     std::optional<rt::Bytes> vecchi = rt::read_existing(nativo_flag);

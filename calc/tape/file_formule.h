@@ -53,9 +53,16 @@ bool leggi_livello(const rt::Bytes& file, const std::optional<rt::Bytes>& flag, 
 // loaded levels' flags become 0. False, nothing changed, without items.
 bool leggi_intervallo(const rt::Bytes& file, Shared& s, int destinazione);
 
-// The files on disk (paths as the program keeps them). Each file is written
-// to a temporary one and renamed; false when a file could not be written.
-bool salva(const std::string& percorso, int primo, int ultimo);
+// The files on disk (paths as the program keeps them). What a save to
+// `percorso` does to the files there now: the formula file and its flags
+// file written over where they are (the flags file keeps the other levels'
+// flags); nothing when a place cannot be looked at, `mancato` (when given)
+// naming it and why.
+std::optional<FileToccati> toccati(const std::string& percorso, FileNonRiuscito* mancato = nullptr);
+// Writes the pair as one set, each file to a temporary one and renamed;
+// false when a file could not be written, or when it would write over a
+// file there that `consentiti` (what the user said yes to) does not name.
+bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati& consentiti = {});
 // False, the formulas unchanged, when the file is missing, unreadable or
 // refused, or when its flags file is there but cannot be read (one whose
 // place cannot be looked at included); `mancato` (when given) then names the

@@ -256,19 +256,28 @@ void Form8::salva_Click() {
             percorso = file_formule::nome_intervallo(percorso, *primo, *ultimo);
     }
 
-    // A file there is replaced only when the user says so; a place that
-    // cannot be looked at is not written, and the dialog stays.
-    const rt::Answer trovato = rt::look_up(percorso);
-    if (trovato.unknown()) {
+    // Every file there that the save writes over or removes is named in one
+    // question before anything changes, and only a yes lets it change them;
+    // a place that cannot be looked at is not written, and the dialog stays.
+    FileNonRiuscito mancato;
+    const std::optional<FileToccati> toccati =
+        tipo == Tipo::programma
+            ? toccati_programma(file_lavoro(dialoghi::cartella_programma()), percorso, &mancato)
+        : tipo == Tipo::formule ? file_formule::toccati(percorso, &mancato)
+                                : calc::toccati({{percorso, true}}, &mancato);
+    if (!toccati) {
         if (!visible()) show();
-        avvisa_file_non_aperto(percorso, trovato.error);
+        avvisa_file_non_aperto(mancato.percorso, mancato.errore);
         return;
     }
-    if (trovato.yes()) {
+    // A text beside a saved program of its name becomes that program's
+    // comment: said before it is written.
+    const std::string programma = tipo == Tipo::testo ? programma_del_commento(percorso) : "";
+    if (!toccati->vuoto() || !programma.empty()) {
         const bool nascosta = !is_modal();
         if (nascosta) hide();
         svc::get().sound->beep();
-        const int r = ui::msgbox(testo(4046) + "\r\n" + testo(4047), 4);
+        const int r = ui::msgbox(dialoghi::domanda_salvataggio(*toccati, programma), 4);
         if (r != 6) {
             if (nascosta) show();
             return;
@@ -281,7 +290,6 @@ void Form8::salva_Click() {
         unload();
         return;
     }
-    FileNonRiuscito mancato;
     const auto salva = [&] {
         switch (tipo) {
             case Tipo::tape:
@@ -291,7 +299,7 @@ void Form8::salva_Click() {
                 f.pra.chiudi();
                 f.prb.chiudi();
                 const bool ok = salva_programma(file_lavoro(dialoghi::cartella_programma()),
-                                                percorso, &mancato);
+                                                percorso, *toccati, &mancato);
                 ui::app().form<Tape>().apri_programma();
                 return ok;
             }
@@ -301,7 +309,7 @@ void Form8::salva_Click() {
                                         c("Text3").text());
                 else
                     dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text());
-                return primo && ultimo && file_formule::salva(percorso, *primo, *ultimo);
+                return primo && ultimo && file_formule::salva(percorso, *primo, *ultimo, *toccati);
             case Tipo::testo:
             default:
                 return salva_note(percorso);

@@ -96,22 +96,25 @@ QtPrinter::~QtPrinter() {
     if (job_ && job_->painter.isActive()) job_->painter.end();
 }
 
-std::string QtPrinter::free_pdf_path(const std::string& folder, const std::string& title) {
+std::string QtPrinter::free_pdf_path(const std::string& folder, const std::string& title, int from,
+                                     int* number) {
     QString name = QString::fromStdString(title).trimmed();
     name.replace('/', '_');
     if (name.isEmpty() || name.startsWith('.')) name.prepend("Print");
     // The folder's bytes as they are: a name that is not UTF-8 stays itself.
     const std::string base = folder + "/" + name.toStdString();
-    std::string path = base + ".pdf";
+    const auto numbered = [&](int n) {
+        return n <= 1 ? base + ".pdf" : base + " (" + std::to_string(n) + ").pdf";
+    };
     // Looked at through the file layer: in a held folder, no link followed.
     // A name that cannot be looked at is taken as it is: its open says why.
-    for (int n = 2; n < 1000; ++n) {
-        const rt::Answer found = rt::look_up(path);
-        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR))
-            break;
-        path = base + " (" + std::to_string(n) + ").pdf";
+    int n = std::max(from, 1);
+    for (; n < 1000; ++n) {
+        const rt::Answer found = rt::look_up(numbered(n));
+        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR)) break;
     }
-    return path;
+    if (number) *number = n;
+    return numbered(n);
 }
 
 void QtPrinter::begin_document(const std::string& title) {
@@ -131,19 +134,24 @@ void QtPrinter::begin_document(const std::string& title) {
     }
     std::string folder = svc::get().paths->documents_folder();
     rt::make_folders(folder);
-    std::string path = free_pdf_path(folder, title);
+    int number = 1;
+    std::string path = free_pdf_path(folder, title, 1, &number);
     // Without the module nothing prints: the document ends as failed.
     if (module.open_pdf) {
-        // A path Qt cannot name (bytes that are not UTF-8), or one in a
-        // folder reached through its descriptor alone (the stand-in of the
-        // data folder): the file is made here and Qt writes it through its
-        // descriptor.
-        QString target = rt::in_held_folder(path) ? QString() : qt_file_name(path);
-        if (target.isEmpty()) {
-            job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (job_->fd >= 0) target = QStringLiteral("/proc/self/fd/%1").arg(job_->fd);
+        // The file is made here, new, and Qt writes it through its
+        // descriptor: a printout never writes over a file, nor through a
+        // link at its name, one put there since the look included (the next
+        // free name is taken then), and a path Qt cannot name (bytes that
+        // are not UTF-8, a folder reached through its descriptor alone) is
+        // written all the same.
+        while (number < 1000) {
+            job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (job_->fd >= 0 || errno != EEXIST) break;
+            path = free_pdf_path(folder, title, number + 1, &number);
         }
-        if (!target.isEmpty()) job_->printer.reset(module.open_pdf(name, target));
+        if (job_->fd >= 0)
+            job_->printer.reset(
+                module.open_pdf(name, QStringLiteral("/proc/self/fd/%1").arg(job_->fd)));
     }
     job_->outcome = {path, true};
 }

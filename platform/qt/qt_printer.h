@@ -32,8 +32,11 @@ class QtPrinter : public svc::Printer {
     double text_height(const std::string& text) const override;
 
     // The PDF path a document of `title` would get in `folder`: the title
-    // with ".pdf", numbered " (2)", " (3)" ... when the name is taken.
-    static std::string free_pdf_path(const std::string& folder, const std::string& title);
+    // with ".pdf", numbered " (2)", " (3)" ... when the name is taken; the
+    // numbers tried start at `from` (1: the name without a number), and
+    // `number` (when given) gets the one chosen.
+    static std::string free_pdf_path(const std::string& folder, const std::string& title,
+                                     int from = 1, int* number = nullptr);
 
   protected:
     void draw(const svc::PageOp& op) override;

@@ -43,11 +43,11 @@ inline xcb_atom_t atomo(xcb_connection_t* conn, const char* nome) {
 // A window's title as the window manager shows it (UTF-8); empty when it
 // has none.
 inline std::string titolo(xcb_connection_t* conn, xcb_window_t finestra) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        conn,
-        xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
-                         atomo(conn, "UTF8_STRING"), 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn,
+                               xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
+                                                atomo(conn, "UTF8_STRING"), 0, 1024),
+                               nullptr);
     std::string t;
     if (r)
         t.assign(static_cast<const char*>(xcb_get_property_value(r)),
@@ -171,9 +171,9 @@ class Schermo {
     }
 
     // `testo` typed on the keyboard, key by key, with Shift held for a
-    // character on its key's shifted level; "\b" is BackSpace and "\x7f"
-    // Delete. False when a character has no key or the server lacks the
-    // input extension.
+    // character on its key's shifted level; "\b" is BackSpace, "\r" Return
+    // and "\x7f" Delete. False when a character has no key or the server
+    // lacks the input extension.
     bool digita(const std::string& testo) {
         if (!xtest_) return false;
         const xcb_setup_t* s = xcb_get_setup(conn_);
@@ -202,7 +202,10 @@ class Schermo {
         for (char ch : testo) {
             std::uint8_t tasto = 0;
             const unsigned char c = static_cast<unsigned char>(ch);
-            const xcb_keysym_t simbolo = c == '\b' ? 0xFF08 : c == 0x7F ? 0xFFFF : c;
+            const xcb_keysym_t simbolo = c == '\b'   ? 0xFF08
+                                         : c == '\r' ? 0xFF0D
+                                         : c == 0x7F ? 0xFFFF
+                                                     : c;
             if (!ok || !trova(simbolo, tasto, su)) {
                 ok = false;
                 break;
@@ -242,6 +245,14 @@ class Schermo {
             if (!risposta(segno, scadenza)) return false;
         }
         return true;
+    }
+
+    // `w` put above the other windows, as a window manager raises the window
+    // a user clicks (this display has none).
+    void alza(xcb_window_t w) {
+        const std::uint32_t sopra = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(conn_, w, XCB_CONFIG_WINDOW_STACK_MODE, &sopra);
+        xcb_flush(conn_);
     }
 
     // The close request a window manager sends, as the close box does.

@@ -266,7 +266,11 @@ const Writer kWriters[] = {
      [](Writers& w) {
          calc::sh().formule[3] = "x+2";
          calc::sh().formula_controllata[3] = 0;
-         if (!calc::file_formule::salva(w.utente() + "/f.fml", 3, 3)) ui::msgbox(calc::testo(4025));
+         // Over the pair there, as the user said yes to.
+         const std::string f = w.utente() + "/f.fml";
+         const auto toccati = calc::file_formule::toccati(f);
+         if (!calc::file_formule::salva(f, 3, 3, toccati.value_or(calc::FileToccati{})))
+             ui::msgbox(calc::testo(4025));
      },
      [](Writers& w) -> std::string {
          calc::Shared prima = calc::sh();
@@ -291,7 +295,11 @@ const Writer kWriters[] = {
          rt::remove_file(l.txt);
      },
      [](Writers& w) {
-         if (!calc::salva_programma(calc::file_lavoro(w.programma()), w.utente() + "/p.prg"))
+         // Over the old set, as the user said yes to.
+         const calc::FileLavoro l = calc::file_lavoro(w.programma());
+         const std::string p = w.utente() + "/p.prg";
+         if (!calc::salva_programma(l, p,
+                                    calc::toccati_programma(l, p).value_or(calc::FileToccati{})))
              ui::msgbox(calc::testo(4025));
      },
      [](Writers& w) {
@@ -844,7 +852,11 @@ const LoadThenWrite kLoadThenWrite[] = {
      },
      [](AfterAFailedLoad& w) { w.program_view(); },
      [](AfterAFailedLoad& w) {
-         if (!calc::salva_programma(calc::file_lavoro(w.programma()), w.utente() + "/p.prg"))
+         // Over the old set, as the user said yes to.
+         const calc::FileLavoro l = calc::file_lavoro(w.programma());
+         const std::string p = w.utente() + "/p.prg";
+         if (!calc::salva_programma(l, p,
+                                    calc::toccati_programma(l, p).value_or(calc::FileToccati{})))
              ui::msgbox(calc::testo(4025));
      },
      [](AfterAFailedLoad& w) { return w.comment_path(); },

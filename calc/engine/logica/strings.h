@@ -15,7 +15,7 @@ namespace calc {
 //   N + 600  Spanish
 // so a window asks for text N of the current language as entry N + offset_lingua. The base
 // numbers come in blocks that each span fewer than 200 numbers, so the four copies of a block
-// never overlap: 7-205, 1100-1165, 2500-2530, 4000-4051, 8500-8508, 10000-10019, 11500-11570,
+// never overlap: 7-205, 1100-1165, 2500-2530, 4000-4057, 8500-8508, 10000-10019, 11500-11570,
 // 13000-13162, 14000-14001 with 14800-14803, 16000-16008, 17000-17061, 18000-18004. Numbers
 // inside a block need not be contiguous. Calculator error code c shows text 4000 + c.
 //

@@ -434,7 +434,8 @@ TEST_F(FileFaults, AFormulasFileSavedIntoOnPurposeIsWrittenAtExit) {
     Form1& g = avvia();
     rt::file_faults() = {};
     sh().formule[0] = "y+1";
-    ASSERT_TRUE(file_formule::salva(formule, 0, 0));
+    // Over the file there, as the user said yes to.
+    ASSERT_TRUE(file_formule::salva(formule, 0, 0, file_formule::toccati(formule).value()));
     detti().clear();
     esci(g);
     EXPECT_TRUE(detti().empty()) << detti().front();

@@ -3,6 +3,7 @@
 // a refused load, and paths cut into pieces.
 #include "calc/tape/archivio.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,9 +60,14 @@ TEST_F(Archivio, SavedProgramRoundTripsByteForByte) {
     EXPECT_EQ(file(cartella + "/somma.pr1"), prb);
     EXPECT_EQ(file(cartella + "/somma.txt"), "somma\r\n");
 
-    // Without a comment a stale X.txt goes.
+    // Without a comment the set's X.txt goes, once the user said yes to it.
     rt::remove_file(lavoro.txt);
-    ASSERT_TRUE(salva_programma(lavoro, x));
+    const auto toccati = toccati_programma(lavoro, x);
+    ASSERT_TRUE(toccati);
+    EXPECT_EQ(toccati->sovrascritti,
+              (std::vector<std::string>{cartella + "/somma.prg", cartella + "/somma.pr1"}));
+    EXPECT_EQ(toccati->rimossi, std::vector<std::string>{cartella + "/somma.txt"});
+    ASSERT_TRUE(salva_programma(lavoro, x, *toccati));
     EXPECT_EQ(file(cartella + "/somma.txt"), "<missing>");
 
     // Loading it back over another program.
@@ -71,6 +77,73 @@ TEST_F(Archivio, SavedProgramRoundTripsByteForByte) {
     EXPECT_EQ(file(lavoro.pra), pra);
     EXPECT_EQ(file(lavoro.prb), prb);
     EXPECT_EQ(file(lavoro.txt), "<missing>");
+}
+
+// A program save changes a file already at a name of its set only where the
+// user said yes to that change: any other, a file put there after the
+// question or a change of another kind, stops it before anything changes,
+// naming the file.
+TEST_F(Archivio, AProgramSaveChangesOnlyTheFilesItWasAllowedTo) {
+    const std::string pra = programma(2, "2"), prb = programma(2, "");
+    metti(lavoro.pra, pra);
+    metti(lavoro.prb, prb);
+    const std::string x = cartella + "/x.prg", x1 = cartella + "/x.pr1", xt = cartella + "/x.txt";
+    struct Caso {
+        const char* nome;
+        bool commento;
+        FileToccati consentiti;
+        std::string rifiutato;  // empty: the save goes through
+    } casi[] = {
+        {"nothing allowed", false, {}, x},
+        {"the comment's removal asked, a comment there now", true, {x, {x, x1}, {xt}}, xt},
+        {"its writing asked, no comment now", false, {x, {x, x1, xt}, {}}, xt},
+        {"the companions not asked", false, {x, {x}, {}}, x1},
+        {"all asked", false, {x, {x, x1}, {xt}}, ""},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        metti(x, "vecchio prg");
+        metti(x1, "vecchio pr1");
+        metti(xt, std::string(500, 'n'));
+        if (c.commento)
+            metti(lavoro.txt, "commento\r\n");
+        else
+            rt::remove_file(lavoro.txt);
+        FileNonRiuscito mancato;
+        const bool salvato = salva_programma(lavoro, x, c.consentiti, &mancato);
+        EXPECT_EQ(salvato, c.rifiutato.empty());
+        if (!c.rifiutato.empty()) {
+            EXPECT_EQ(mancato.percorso, c.rifiutato);
+            EXPECT_EQ(mancato.errore, EEXIST);
+            EXPECT_EQ(file(x), "vecchio prg");
+            EXPECT_EQ(file(x1), "vecchio pr1");
+            EXPECT_EQ(file(xt), std::string(500, 'n'));
+        } else {
+            EXPECT_EQ(file(x), pra);
+            EXPECT_EQ(file(x1), prb);
+            EXPECT_EQ(file(xt), "<missing>");
+        }
+    }
+    // New names are written without a word: nothing there is changed.
+    rt::remove_file(lavoro.txt);
+    EXPECT_TRUE(salva_programma(lavoro, cartella + "/nuovo.prg"));
+}
+
+// The text file a saved program takes as its comment at its load, and so
+// the program a text saved at that name becomes the comment of.
+TEST_F(Archivio, TheProgramOfAComment) {
+    metti(cartella + "/nota.prg", "p");
+    metti(cartella + "/GRANDE.PRG", "p");
+    // As the load takes them: X.txt first, whatever the program's case, else
+    // the comment in the case of the program's extension.
+    EXPECT_EQ(programma_del_commento(cartella + "/nota.txt"), cartella + "/nota.prg");
+    EXPECT_EQ(programma_del_commento(cartella + "/GRANDE.TXT"), cartella + "/GRANDE.PRG");
+    EXPECT_EQ(programma_del_commento(cartella + "/GRANDE.txt"), cartella + "/GRANDE.PRG");
+    metti(cartella + "/GRANDE.txt", "c");
+    EXPECT_EQ(programma_del_commento(cartella + "/GRANDE.TXT"), "");
+    EXPECT_EQ(programma_del_commento(cartella + "/nota.TXT"), "");
+    EXPECT_EQ(programma_del_commento(cartella + "/altra.txt"), "");
+    EXPECT_EQ(programma_del_commento(cartella + "/nota.pr1"), "");
 }
 
 // A program saved elsewhere with upper-case extensions loads with its

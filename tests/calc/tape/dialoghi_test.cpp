@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -46,6 +47,24 @@ class Dialoghi : public test::ProgrammiFissi {
         ASSERT_TRUE(rt::write_file_atomic(nome[0] == '/' ? nome : cartella + "/" + nome, dati));
     }
     void premi_r() { f->c("Registratore").click(); }
+    // The files of the program folder whose names start with `inizio`, with
+    // their bytes.
+    std::map<std::string, std::string> file_di(const std::string& inizio) {
+        std::map<std::string, std::string> m;
+        for (const auto& e : std::filesystem::directory_iterator(cartella)) {
+            const std::string n = e.path().filename().string();
+            if (e.is_regular_file() && n.starts_with(inizio)) m[n] = file(n);
+        }
+        return m;
+    }
+    // A program of one line in the program view.
+    void una_linea() {
+        if (sh().vista_programma != -1) t->c("prog").click();
+        sh().modo_scrittura = -1;
+        sh().linea_programma = "tasto_click(1)";
+        f->inserisci();
+        sh().modo_scrittura = 0;
+    }
     // Writes `n` operation lines through the main window's hook.
     void operazioni(int n, int da = 1) {
         for (int i = da; i < da + n; ++i) {
@@ -345,7 +364,8 @@ TEST_F(Dialoghi, ASavedProgramWithItsCommentLoadsBackAndEndsWriting) {
     EXPECT_EQ(linee(),
               (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
 
-    // Saving again over it without a comment removes the stale comment.
+    // Saving again over it without a comment asks about the whole set and
+    // removes the old comment.
     rt::remove_file(cartella + "/prog.txt");
     t->c("Salva").click();
     Form8& d2 = *ui::app().loaded_form<Form8>();
@@ -353,10 +373,263 @@ TEST_F(Dialoghi, ASavedProgramWithItsCommentLoadsBackAndEndsWriting) {
     fakes.dialogs->answers.push_back(6);
     d2.c("salva").click();
     EXPECT_TRUE(fakes.dialogs->answers.empty());  // the overwrite question was asked
-    EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?");
+    EXPECT_EQ(fakes.dialogs->shown.back(),
+              "Questi file esistono e verranno sovrascritti:\r\n    mio.prg\r\n    mio.pr1\r\n"
+              "Questo file verrà cancellato:\r\n    mio.txt\r\nVuoi salvare?");
     EXPECT_EQ(file("mio.txt"), "<missing>");
     EXPECT_EQ(file("mio.PRG.prg"), "<missing>");
     EXPECT_EQ(file("mio.PRG"), "<missing>");
+}
+
+// The program save names in its question every file of its set that is
+// there (X.prg, X.pr1, X.txt), and whether it writes it over or removes it
+// (the comment's file, when the program has no comment): the user's
+// nota.txt, which the Notes window also saves, and a hidden name's. No keeps
+// every file byte for byte and the dialog open; Yes writes the set.
+TEST_F(Dialoghi, AProgramSaveNamesEveryFileItWritesOverOrRemoves) {
+    una_linea();
+    const std::string pra = file("prog.pra"), prb = file("prog.prb");
+    struct Caso {
+        const char* nome;
+        const char* commento;  // the program's, nullptr for none
+        std::vector<std::string> presenti;
+        std::string domanda;  // empty: none asked
+    } casi[] = {
+        {"nota",
+         nullptr,
+         {"nota.txt"},
+         "Questo file verrà cancellato:\r\n    nota.txt\r\nVuoi salvare?"},
+        {".q", nullptr, {".q.txt"}, "Questo file verrà cancellato:\r\n    .q.txt\r\nVuoi salvare?"},
+        {"nota",
+         "il commento\r\n",
+         {"nota.txt"},
+         "Questo file esiste e verrà sovrascritto:\r\n    nota.txt\r\nVuoi salvare?"},
+        {"mezzo",
+         nullptr,
+         {"mezzo.pr1"},
+         "Questo file esiste e verrà sovrascritto:\r\n    mezzo.pr1\r\nVuoi salvare?"},
+        {"mio",
+         "il commento\r\n",
+         {"mio.prg", "mio.pr1", "mio.txt"},
+         "Questi file esistono e verranno sovrascritti:\r\n    mio.prg\r\n    mio.pr1\r\n    "
+         "mio.txt\r\n"
+         "Vuoi salvare?"},
+        {"mio",
+         nullptr,
+         {"mio.prg", "mio.pr1", "mio.txt"},
+         "Questi file esistono e verranno sovrascritti:\r\n    mio.prg\r\n    mio.pr1\r\n"
+         "Questo file verrà cancellato:\r\n    mio.txt\r\nVuoi salvare?"},
+        {"solo", nullptr, {"solo.prg"}, "Il file esiste.\r\nVuoi sovrascriverlo?"},
+        {"nuovo", nullptr, {}, ""},
+    };
+    for (const Caso& c : casi) {
+        for (const int risposta : {7, 6}) {
+            if (c.domanda.empty() && risposta == 7) continue;
+            SCOPED_TRACE(std::string(c.nome) + (c.commento ? " with a comment" : "") +
+                         (risposta == 6 ? ", Yes" : ", No"));
+            const std::string base = std::string(c.nome) + ".";
+            for (const char* e : {"prg", "pr1", "txt"})
+                rt::remove_file(cartella + "/" + base + e);
+            for (const std::string& n : c.presenti)
+                scrivi_file(n, std::string(500, 'u'));  // the user's
+            if (c.commento)
+                scrivi_file("prog.txt", c.commento);
+            else
+                rt::remove_file(cartella + "/prog.txt");
+            const auto prima = file_di(base);
+            fakes.dialogs->shown.clear();
+            t->c("Salva").click();
+            Form8& d = *ui::app().loaded_form<Form8>();
+            d.c("Text1").user_text(c.nome);
+            if (!c.domanda.empty()) fakes.dialogs->answers.push_back(risposta);
+            d.c("salva").click();
+            EXPECT_EQ(fakes.dialogs->shown, c.domanda.empty()
+                                                ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.domanda});
+            if (risposta == 7) {
+                EXPECT_EQ(file_di(base), prima);
+                ASSERT_TRUE(ui::app().is_loaded<Form8>());
+                EXPECT_TRUE(d.visible());
+                d.c("annulla").click();
+                continue;
+            }
+            EXPECT_FALSE(ui::app().is_loaded<Form8>());
+            std::map<std::string, std::string> attesi{{base + "prg", pra}, {base + "pr1", prb}};
+            if (c.commento) attesi[base + "txt"] = c.commento;
+            EXPECT_EQ(file_di(base), attesi);
+        }
+    }
+}
+
+// A file put at a name of the set while the question is open (another
+// calculator, the user elsewhere) is not written over on the yes given for
+// the others: 4025 names it, the dialog stays, every file keeps its bytes.
+TEST_F(Dialoghi, AFileThatCameWhileTheQuestionWasOpenIsNotWrittenOver) {
+    una_linea();
+    rt::remove_file(cartella + "/prog.txt");
+    scrivi_file("x.prg", "vecchio prg");
+    fakes.dialogs->while_open = [this](const std::string&) {
+        scrivi_file("x.txt", std::string(500, 'u'));
+    };
+    t->c("Salva").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    d.c("Text1").user_text("x");
+    fakes.dialogs->answers = {6, 1};
+    d.c("salva").click();
+    fakes.dialogs->while_open = nullptr;
+    EXPECT_EQ(fakes.dialogs->shown,
+              (std::vector<std::string>{
+                  "Il file esiste.\r\nVuoi sovrascriverlo?",
+                  "Impossibile aprire il file!\r\n" + cartella + "/x.txt\r\nFile già esistente"}));
+    EXPECT_TRUE(d.visible());
+    EXPECT_EQ(file_di("x."), (std::map<std::string, std::string>{
+                                 {"x.prg", "vecchio prg"}, {"x.txt", std::string(500, 'u')}}));
+}
+
+// Every save of the calculator with files of the same name of every kind
+// beside it (a program's set, a tape, formulas and their flags, a text, a
+// state, a table): its question names each file the save writes over or
+// removes, with the named file there and without it; No keeps every file
+// byte for byte, and Yes changes those named and no other.
+TEST_F(Dialoghi, EverySaveNamesTheFilesItChangesAndChangesNoOther) {
+    registri::esegui_passi_avvio();
+    una_linea();
+    rt::remove_file(cartella + "/prog.txt");
+    Form3& note = ui::app().form<Form3>();
+    note.c("Note").set_text("appunto");
+    // Each save: the dialog opened and "x" typed, SALVA clicked; on No the
+    // dialog left with ANNULLA.
+    const auto dal_dialogo = [this](const std::function<Form8&()>& apri, int risposta) {
+        Form8& d = apri();
+        d.c("Text1").user_text("x");
+        fakes.dialogs->answers.push_back(risposta);
+        d.c("salva").click();
+        if (ui::app().is_loaded<Form8>() && d.visible()) d.c("annulla").click();
+    };
+    const auto formule = [](const char* ultimo) -> Form8& {
+        Form8& d = ui::app().form<Form8>();
+        d.modello("*.fml");
+        d.modo_formule();
+        d.c("Text2").set_text("0");
+        d.c("Text3").set_text(ultimo);
+        return d;
+    };
+    const auto modale = [this](ui::Control& tasto, int risposta) {
+        ui::app().modal_script = [&, risposta](ui::Form& d) {
+            d.c("Text1").user_text("x");
+            fakes.dialogs->answers.push_back(risposta);
+            d.c("salva").click();
+            if (d.visible()) d.c("annulla").click();
+        };
+        tasto.click();
+        ui::app().modal_script = nullptr;
+    };
+    struct Salvataggio {
+        const char* tipo;
+        std::function<void(int risposta)> salva;
+        std::vector<std::string> cambiati;         // by a yes, the named file first
+        std::string con_tutti, senza_il_nominato;  // the questions
+    } salvataggi[] = {
+        {"program",
+         [&](int r) {
+             if (sh().vista_programma != -1) t->c("prog").click();
+             dal_dialogo(
+                 [&]() -> Form8& {
+                     t->c("Salva").click();
+                     return *ui::app().loaded_form<Form8>();
+                 },
+                 r);
+         },
+         {"x.prg", "x.pr1", "x.txt"},
+         "Questi file esistono e verranno sovrascritti:\r\n    x.prg\r\n    x.pr1\r\n"
+         "Questo file verrà cancellato:\r\n    x.txt\r\nVuoi salvare?",
+         "Questo file esiste e verrà sovrascritto:\r\n    x.pr1\r\n"
+         "Questo file verrà cancellato:\r\n    x.txt\r\nVuoi salvare?"},
+        {"tape",
+         [&](int r) {
+             if (sh().vista_programma == -1) t->c("prog").click();
+             dal_dialogo(
+                 [&]() -> Form8& {
+                     t->c("Salva").click();
+                     return *ui::app().loaded_form<Form8>();
+                 },
+                 r);
+         },
+         {"x.rgs"},
+         "Il file esiste.\r\nVuoi sovrascriverlo?",
+         ""},
+        {"formulas of one level",
+         [&](int r) { dal_dialogo([&]() -> Form8& { return formule("0"); }, r); },
+         {"x.fml", "x.fm1"},
+         "Questi file esistono e verranno sovrascritti:\r\n    x.fml\r\n    x.fm1\r\nVuoi salvare?",
+         "Questo file esiste e verrà sovrascritto:\r\n    x.fm1\r\nVuoi salvare?"},
+        {"formulas of a range",
+         [&](int r) { dal_dialogo([&]() -> Form8& { return formule("10"); }, r); },
+         {"x(11).fml", "x(11).fm1"},
+         "Questi file esistono e verranno sovrascritti:\r\n    x(11).fml\r\n    x(11).fm1\r\nVuoi "
+         "salvare?",
+         "Questo file esiste e verrà sovrascritto:\r\n    x(11).fm1\r\nVuoi salvare?"},
+        // The text takes the name of a saved program's comment.
+        {"notes",
+         [&](int r) { modale(note.c("salva"), r); },
+         {"x.txt"},
+         "Questo file esiste e verrà sovrascritto:\r\n    x.txt\r\n"
+         "Il file diventerà il commento del programma:\r\n    x.prg\r\nVuoi salvare?",
+         "Il file diventerà il commento del programma:\r\n    x.prg\r\nVuoi salvare?"},
+        {"state",
+         [&](int r) { modale(f->c("salva"), r); },
+         {"x.95d"},
+         "Il file esiste.\r\nVuoi sovrascriverlo?",
+         ""},
+        {"user table",
+         [&](int r) { modale(ui::app().form<Form10>().c("command1", 2), r); },
+         {"x.vmc"},
+         "Il file esiste.\nVuoi sovrascriverlo?",
+         ""},
+    };
+    const std::vector<std::string> tutti = {"x.prg", "x.pr1", "x.txt",     "x.rgs",
+                                            "x.fml", "x.fm1", "x(11).fml", "x(11).fm1",
+                                            "x.95d", "x.vmc", "x.pdf"};
+    for (const Salvataggio& sv : salvataggi) {
+        for (const bool con_il_nominato : {true, false}) {
+            const std::string& domanda = con_il_nominato ? sv.con_tutti : sv.senza_il_nominato;
+            for (const int risposta : {7, 6}) {
+                if (domanda.empty() && risposta == 7) continue;
+                SCOPED_TRACE(std::string(sv.tipo) + (con_il_nominato ? "" : ", named file absent") +
+                             (risposta == 6 ? ", Yes" : ", No"));
+                for (const auto& [n, dati] : file_di("x"))
+                    rt::remove_file(cartella + "/" + n);
+                for (const std::string& n : tutti)
+                    if (con_il_nominato || n != sv.cambiati.front())
+                        scrivi_file(n, "dell'utente: " + n);
+                const auto prima = file_di("x");
+                fakes.dialogs->shown.clear();
+                fakes.dialogs->answers.clear();
+                sv.salva(domanda.empty() ? 6 : risposta);
+                fakes.dialogs->answers.clear();
+                EXPECT_EQ(fakes.dialogs->shown, domanda.empty()
+                                                    ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{domanda});
+                const auto dopo = file_di("x");
+                std::vector<std::string> cambiati;
+                for (const std::string& n : tutti) {
+                    const auto a = prima.find(n), b = dopo.find(n);
+                    const bool uguale = (a == prima.end()) == (b == dopo.end()) &&
+                                        (a == prima.end() || a->second == b->second);
+                    if (!uguale) cambiati.push_back(n);
+                }
+                std::vector<std::string> attesi =
+                    risposta == 7 ? std::vector<std::string>{} : sv.cambiati;
+                std::sort(attesi.begin(), attesi.end());
+                std::sort(cambiati.begin(), cambiati.end());
+                EXPECT_EQ(cambiati, attesi);
+                for (const auto& [n, dati] : dopo)
+                    EXPECT_TRUE(std::find(tutti.begin(), tutti.end(), n) != tutti.end()) << n;
+            }
+        }
+    }
+    scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+    scelta_file_note() = [](bool) { return std::optional<std::string>(); };
 }
 
 // Bad files never replace the working files: 4025 (naming a file that is

@@ -3,6 +3,7 @@
 // change nothing.
 #include "calc/tape/file_formule.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -200,10 +201,30 @@ TEST_F(FileFormule, FilesRoundTripAndAMissingFlagsFileIsNotCreated) {
     EXPECT_FALSE(file_formule::salva(percorso("x.fml"), -1, 2));
 }
 
+// A formula save writes over a file there, its flags file too, only where
+// the user said yes to it: a flags file of the user's beside a new name
+// stops the save, which writes neither file.
+TEST_F(FileFormule, ASaveWritesOverOnlyWhatTheUserAllowed) {
+    const std::string p = percorso("suo.fml");
+    const std::string flag = rt::native_path(percorso("suo.fm1"));
+    ASSERT_TRUE(rt::write_file_atomic(flag, std::string("dell'utente")));
+    const auto toccati = file_formule::toccati(p);
+    ASSERT_TRUE(toccati);
+    EXPECT_EQ(toccati->sovrascritti, std::vector<std::string>{flag});
+    errno = 0;
+    EXPECT_FALSE(file_formule::salva(p, 0, 0));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(rt::read_file(flag).value(), b("dell'utente"));
+    EXPECT_FALSE(rt::look_up(rt::native_path(p)).yes());
+    EXPECT_TRUE(file_formule::salva(p, 0, 0, *toccati));
+    EXPECT_TRUE(rt::look_up(rt::native_path(p)).yes());
+}
+
 // Two calculators on one data folder save two levels into one formula file
-// at the same moment: the first has read the flags file and not yet written
-// when the second saves. Each save reads the flags of the other levels and writes them back,
-// so the second's flag must survive the first's write.
+// (the user said yes to writing over it in each) at the same moment: the
+// first has read the flags file and not yet written when the second saves. Each save reads the
+// flags of the other levels and writes them back, so the second's flag must survive the first's
+// write.
 TEST_F(FileFormule, TwoCalculatorsSavingLevelsOfOneFileKeepBothFlags) {
     svc::get().locks = svc::make_file_locks(fakes.paths->program_folder());
     const std::string file = percorso("f.fml");
@@ -230,14 +251,14 @@ TEST_F(FileFormule, TwoCalculatorsSavingLevelsOfOneFileKeepBothFlags) {
             return std::nullopt;
         };
         sh().formula_controllata[1] = -1;
-        ::_exit(file_formule::salva(file, 1, 1) ? 0 : 1);
+        ::_exit(file_formule::salva(file, 1, 1, file_formule::toccati(file).value()) ? 0 : 1);
     }
     ASSERT_GT(primo, 0);
     pid_t secondo = ::fork();
     if (secondo == 0) {
         if (!attendi(via[0], 5000)) ::_exit(2);
         sh().formula_controllata[2] = -1;
-        const bool ok = file_formule::salva(file, 2, 2);
+        const bool ok = file_formule::salva(file, 2, 2, file_formule::toccati(file).value());
         (void)!::write(fatto[1], "x", 1);
         ::_exit(ok ? 0 : 1);
     }

@@ -64,6 +64,25 @@ TEST_F(QtPrinterTest, WritesAPdfInTheDocumentsFolder) {
     EXPECT_EQ(pdf_text(read(outcome.destination)), "Quorvant12.00|Stack x");
 }
 
+// A link at the document's name, leading to nothing yet: the printout is
+// not written through it (where it leads stays as it was), it takes the
+// next free name.
+TEST_F(QtPrinterTest, APrintoutNeverGoesThroughALinkAtItsName) {
+    const std::string cartella = fakes_.paths->documents_folder();
+    ASSERT_TRUE(rt::make_folders(cartella));
+    const std::string altrove = cartella + "/altrove.txt";
+    std::filesystem::create_symlink(altrove, cartella + "/Quorvant.pdf");
+    qtv::QtPrinter printer(false);
+    printer.begin_document("Quorvant");
+    printer.print_line({{At::Column, 1, "Stack x"}});
+    const svc::PrintOutcome outcome = printer.end_document();
+    EXPECT_TRUE(outcome.to_file);
+    EXPECT_EQ(outcome.destination, cartella + "/Quorvant (2).pdf");
+    EXPECT_EQ(pdf_text(read(outcome.destination)), "Stack x");
+    EXPECT_FALSE(std::filesystem::exists(altrove));
+    EXPECT_TRUE(std::filesystem::is_symlink(cartella + "/Quorvant.pdf"));
+}
+
 TEST_F(QtPrinterTest, AFullSheetStartsTheNextByItself) {
     qtv::QtPrinter printer(false);
     printer.begin_document("Lungo");

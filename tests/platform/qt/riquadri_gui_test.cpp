@@ -19,8 +19,11 @@
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/common.h"
+#include "calc/engine/form3.h"
 #include "calc/engine/logica/strings.h"
 #include "calc/engine/settings_file.h"
+#include "calc/tape/form8.h"
+#include "calc/tape/tape.h"
 #include "platform/runtime/files.h"
 #include "tests/platform/qt/gui_fixture.h"
 #include "tests/platform/qt/riquadri.h"
@@ -102,6 +105,93 @@ TEST_F(Riquadri, TheButtonsSpeakTheLanguageInUse) {
                       }),
                   1);
         EXPECT_EQ(input, p.di({1, 2}));
+    }
+}
+
+// The questions of a save that changes more files than the one named, in
+// each language: the program saved over a set of its name without a
+// comment (two files written over, the comment's removed), and a text saved
+// over a program's comment. Every line whole, the buttons Yes and No of the
+// language in use, and answered No, nothing written.
+TEST_F(Riquadri, TheSaveQuestionsNameEveryFileInEachLanguage) {
+    start();
+    ASSERT_NE(form_, nullptr);
+    const std::string cartella = fakes_.paths->program_folder();
+    for (const char* n : {"nota.prg", "nota.pr1", "nota.txt"})
+        ASSERT_TRUE(rt::write_file_atomic(cartella + "/" + n, std::string("dell'utente")));
+    const struct {
+        const char* lingua;
+        const char* menu;
+        const char* programma;
+        const char* testo;
+    } lingue[] = {
+        {"it", "ita",
+         "Questi file esistono e verranno sovrascritti:\n    nota.prg\n    nota.pr1\n"
+         "Questo file verrà cancellato:\n    nota.txt\nVuoi salvare?",
+         "Questo file esiste e verrà sovrascritto:\n    nota.txt\n"
+         "Il file diventerà il commento del programma:\n    nota.prg\nVuoi salvare?"},
+        {"en", "eng",
+         "These files exist and will be overwritten:\n    nota.prg\n    nota.pr1\n"
+         "This file will be deleted:\n    nota.txt\nDo you want to save?",
+         "This file exists and will be overwritten:\n    nota.txt\n"
+         "The file will become the comment of the program:\n    nota.prg\nDo you want to save?"},
+        {"de", "deu",
+         "Diese Dateien existieren und werden überschrieben:\n    nota.prg\n    nota.pr1\n"
+         "Diese Datei wird gelöscht:\n    nota.txt\nMöchten Sie speichern?",
+         "Diese Datei existiert und wird überschrieben:\n    nota.txt\n"
+         "Die Datei wird zum Kommentar des Programms:\n    nota.prg\nMöchten Sie speichern?"},
+        {"es", "spa",
+         "Estos archivos existen y se sobrescribirán:\n    nota.prg\n    nota.pr1\n"
+         "Este archivo se eliminará:\n    nota.txt\n¿Desea guardar?",
+         "Este archivo existe y se sobrescribirá:\n    nota.txt\n"
+         "El archivo será el comentario del programa:\n    nota.prg\n¿Desea guardar?"},
+    };
+    ui::app().dispatch([&] { form_->c("Registratore").click(); });
+    calc::Tape& t = ui::app().form<calc::Tape>();
+    ui::app().dispatch([&] { t.c("prog").click(); });
+    rt::remove_file(cartella + "/prog.txt");  // the program has no comment
+    for (const auto& l : lingue) {
+        const guitest::ParoleLingua& p = guitest::parole_di(l.lingua);
+        SCOPED_TRACE(p.lingua);
+        ui::app().dispatch([&] { form_->c(l.menu).click(); });
+        ASSERT_EQ(calc::sh().lingua, p.lingua);
+        // The program, from the Tape window's Salva.
+        ui::app().dispatch([&] { t.c("Salva").click(); });
+        calc::Form8* d = ui::app().loaded_form<calc::Form8>();
+        ASSERT_NE(d, nullptr);
+        ui::app().dispatch([&] { d->c("Text1").user_text("nota"); });
+        std::vector<guitest::Letto> letti;
+        EXPECT_EQ(guitest::nei_riquadri([&] { d->c("salva").click(); },
+                                        guitest::leggi_e_rispondi(letti, 7)),
+                  1);
+        ASSERT_EQ(letti.size(), 1u);
+        EXPECT_EQ(letti[0].testo.toStdString(), l.programma);
+        EXPECT_EQ(letti[0].pulsanti, p.di({6, 7}));
+        EXPECT_EQ(letti[0].tagliati, std::vector<std::string>{});
+        EXPECT_TRUE(letti[0].foto.save(
+            QString::fromStdString(artifacts() + "/salva_programma_" + l.lingua + ".png")));
+        ui::app().dispatch([&] { d->c("annulla").click(); });
+        // A text, from the save dialog of the notes.
+        calc::Form8& n = ui::app().form<calc::Form8>();
+        ui::app().dispatch([&] {
+            n.show();
+            n.c("Text1").user_text("nota");
+        });
+        letti.clear();
+        EXPECT_EQ(guitest::nei_riquadri([&] { n.c("salva").click(); },
+                                        guitest::leggi_e_rispondi(letti, 7)),
+                  1);
+        ASSERT_EQ(letti.size(), 1u);
+        EXPECT_EQ(letti[0].testo.toStdString(), l.testo);
+        EXPECT_EQ(letti[0].pulsanti, p.di({6, 7}));
+        EXPECT_EQ(letti[0].tagliati, std::vector<std::string>{});
+        EXPECT_TRUE(letti[0].foto.save(
+            QString::fromStdString(artifacts() + "/salva_testo_" + l.lingua + ".png")));
+        ui::app().dispatch([&] { n.c("annulla").click(); });
+        for (const char* f : {"nota.prg", "nota.pr1", "nota.txt"}) {
+            auto b = rt::read_file(cartella + "/" + f);
+            EXPECT_EQ(b ? std::string(b->begin(), b->end()) : "<missing>", "dell'utente") << f;
+        }
     }
 }
 
