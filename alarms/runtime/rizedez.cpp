@@ -632,7 +632,7 @@ namespace {
 
 // The file read and slot 1 fired: true when done (the alarm shown or
 // handled, or the run ended); false while the file cannot be read, which is
-// said (once while its message is open) and tried again.
+// said (once for the wait, its message closed or not) and tried again.
 bool leggi() {
     auto& a = ui::app();
     Stato& s = st();
@@ -645,8 +645,11 @@ bool leggi() {
     }
     Lettura l = carica_tabella();
     if (l.stato == StatoFile::Illeggibile) {
-        imposta_lingua(lingua_iniziale());
-        avvisa<AvvisoLettura>(testo(190) + "\n" + testo_guasto());
+        if (!s.detta_lettura) {
+            s.detta_lettura = true;
+            imposta_lingua(lingua_iniziale());
+            avvisa<AvvisoLettura>(testo(190) + "\n" + testo_guasto());
+        }
         return false;
     }
     // Read now: its message, which says no alarm will ring, has passed.
@@ -711,12 +714,15 @@ void con_la_guardia() {
 
 // The guard taken: the run goes on. Another alarm window holding it (said,
 // and brought to the front): that one takes the occurrence. No answer: said
-// beside, and tried again; another alarm window may ring it meanwhile, so
+// beside, once, and tried again; another alarm window may ring it meanwhile, so
 // none rings here until the guard is this one's.
 bool prendi_la_guardia() {
     const rt::Answer istanza = prendi_istanza(kRizedez, false);
     if (istanza.unknown()) {
-        avvisa<AvvisoGuardia>(testo_guardia_ignota(kRizedez, istanza.error));
+        if (!st().detta_guardia) {
+            st().detta_guardia = true;
+            avvisa<AvvisoGuardia>(testo_guardia_ignota(kRizedez, istanza.error));
+        }
         return false;
     }
     chiudi_avviso<AvvisoGuardia>();

@@ -27,6 +27,9 @@ struct Stato {
     std::int64_t contatore_ripeti = 60000;
     bool finito = false;
     bool in_finestra = false;  // the alert waits for the user in the window
+    // What it waits for has been told: once for each wait, its message
+    // closed or not.
+    bool detta_guardia = false, detta_lettura = false;
     struct {
         int larghezza = 0, altezza = 0;
     } mostrata;  // the window's size as the start gave it

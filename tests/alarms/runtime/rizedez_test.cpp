@@ -260,7 +260,9 @@ TEST_F(Rizedez, WhatCannotBeAskedIsSaid) {
               "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
               "Autorizzazione negata");
     EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
+    told->c("ok").click();
     ui::app().advance(10000);
+    EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoGuardia>()) << "told again";
     EXPECT_EQ(ui::app().loaded_form<rz::Form2>(), nullptr);
     EXPECT_EQ(file(), before);
     EXPECT_FALSE(ui::app().ended());
@@ -350,6 +352,12 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
                   "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
                       data_path() + ": Al suo posto c'\u00E8 una cartella");
         EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
+        if (!told_by_watch) {
+            // Answered, it is not told again while the wait goes on.
+            told->c("ok").click();
+            ui::app().advance(10000);
+            EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoLettura>()) << "told again";
+        }
         ui::app().advance(10000);
         EXPECT_FALSE(ui::app().ended());
         EXPECT_EQ(running(), "si");
