@@ -583,7 +583,9 @@ void in_sospeso(const std::optional<Cambio>& cambio) {
     if (auto* splash = ui::app().loaded_form<Form1_al>()) splash->hide();
     avvisa<AvvisoSalvataggio>(testo(199) + "\n" + testo_guasto());
     aspetta([cambio] {
-        if (!scrivi_risultato(cambio)) return false;
+        // A file of an older format put in its place is never written over:
+        // what this run did is left to that file's conversion.
+        if (!scrivi_risultato(cambio) && carica_tabella().stato != StatoFile::Vecchio) return false;
         finisci();
         return true;
     });

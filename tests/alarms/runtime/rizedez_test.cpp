@@ -564,8 +564,10 @@ TEST_F(Rizedez, WhatNobodyChoseIsWrittenAsSoonAsItCanBe) {
 }
 
 // The occurrence the alarm window took is no longer in the file when its
-// result can be written (another program removed or changed it meanwhile):
-// nothing of this run is written over that program's, and the run ends.
+// result can be written (another program removed or changed it meanwhile),
+// or a file of an older format took the file's place while the result
+// waited to be written: nothing of this run is written over them, and the
+// run ends.
 TEST_F(Rizedez, AnOccurrenceChangedElsewhereIsLeftToWhoChangedIt) {
     save(table());
     rz::Form2* f = fire();
@@ -578,6 +580,25 @@ TEST_F(Rizedez, AnOccurrenceChangedElsewhereIsLeftToWhoChangedIt) {
     EXPECT_TRUE(ui::app().ended());
     EXPECT_EQ(running(), "no");
     EXPECT_EQ(file(), written);
+
+    ui::app().reset();
+    rz::reset();
+    const std::string prog = fakes_.paths->program_folder() + "/tool";
+    rt::write_file_atomic(prog, std::string("#!"));
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].programma = prog;
+    save(t0);
+    fakes_.processes->require_existing_file = false;
+    const std::string p = data_path();
+    rt::file_faults().rename_fails = [p](const std::string& q) { return q == p; };
+    fire();
+    ASSERT_TRUE(ui::app().is_loaded<rz::AvvisoSalvataggio>());
+    rt::file_faults().rename_fails = nullptr;
+    const rt::Bytes older(154 * 367, 1);
+    write_file(older);
+    ui::app().advance(1000);
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(file(), older);
 }
 
 // End to end: an appointment the editor saved fires at its time.
