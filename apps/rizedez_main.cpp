@@ -3,6 +3,7 @@
 #include "alarms/runtime/rizedez.h"
 #include "platform/qt/qt_app.h"
 #include "platform/qt/qt_wake.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv) {
     // The appointments live in the user's data folder alone: the monitor's,
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
         argc, argv, "rizedez",
         [] {
             alarms::imposta_osservatore(qtv::raise_on_request);
+            // A run-time error is told in a box nobody waits for: the alarm
+            // and the waits for the file go on while it is open.
+            ui::app().error_reporter = [](const std::exception& error) {
+                ui::notice(error.what(), 16);
+            };
             alarms::rz::Main();
         },
         cartella);

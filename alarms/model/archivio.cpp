@@ -160,6 +160,18 @@ bool ordina_salva(Tabella& t) {
     return scrivi_tabella(t, percorso_dati());
 }
 
+bool cambia_tabella(const std::function<bool(Tabella&)>& cambia) {
+    const std::string dati = percorso_dati();
+    std::unique_ptr<svc::Locks::Held> held;
+    if (!tieni_luchetto(held, dati)) return false;
+    std::optional<rt::Bytes> corrente = attuale(dati);
+    if (!corrente || attuale_vecchio(dati, *corrente)) return false;
+    Lettura l = leggi_tabella(corrente);
+    if (l.stato == StatoFile::Vuoto) l.tabella.testata = testata_nuova();
+    if (!cambia(l.tabella)) return true;
+    return scritto(dati, bytes_tabella(l.tabella, *corrente));
+}
+
 bool imposta_numero_allarmi() {
     const std::string p = percorso_dati();
     std::unique_ptr<svc::Locks::Held> held;

@@ -5,6 +5,7 @@
 // writer sees the old file or the new one, never a mix. The monitor's own
 // header fields (language and key click) are taken from the file as it is at
 // the moment of the write.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,14 @@ bool scrivi_tabella(Tabella& t, const std::string& percorso);
 bool scrivi_slot(Tabella& t, int s);
 // Sorts the table and writes it whole to Tempallo.dat.
 bool ordina_salva(Tabella& t);
+// Tempallo.dat changed as it is now, under the suite's lock: its table read
+// whole (a missing file as an empty table under a new header), `cambia`
+// changes it, and it is written whole (the bytes past the table follow
+// unchanged). Where `cambia` answers false nothing is written, and that is
+// no failure. False when the file could not be read whole, has an older
+// format, or could not be written (testo_guasto tells why): the file stays
+// as it was.
+bool cambia_tabella(const std::function<bool(Tabella&)>& cambia);
 // Sets the header's slot count in the file to 365, keeping every other byte;
 // a missing file gets its header record. False when the file has an older
 // format or could not be written.

@@ -201,12 +201,13 @@ void prepara_cartelle() {
     }
 }
 
-rt::Answer prendi_istanza(const std::string& programma) {
+rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta) {
     auto& locks = svc::get().locks;
     if (!locks) return {rt::Answer::Is::yes, 0};
     const rt::Answer istanza = locks->claim(programma);
     if (istanza.yes()) return istanza;
     imposta_lingua(lingua_iniziale());
+    if (istanza.unknown() && !dire_senza_risposta) return istanza;
     // The monitor says it in its own box, brought to the front; the others
     // say it under the title "already open".
     const bool monitor = programma == kTempallo;

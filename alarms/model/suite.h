@@ -22,8 +22,9 @@ inline constexpr const char* kTempallo = "Tempallo";
 inline constexpr const char* kRadurove = "radurove";
 
 // The exit code of an alarm window that could not take its occurrence (the
-// file out of its reach, the editor holding it, its own guard without an
-// answer): the monitor starts it again once what stopped it has passed.
+// editor holding the file, a file of an older format): the monitor starts it
+// again once what it sees of the causes has changed. A file out of its reach
+// and its own guard without an answer it waits for itself.
 inline constexpr int kOccorrenzaNonPresa = 3;
 
 // The suite's shared variables of one program.
@@ -93,7 +94,9 @@ std::string wave_ringring();
 // another start of it runs (it is "already open", and its window comes to
 // the front), no answer when the guard could not be taken or looked at
 // (text 196 and why: never free). The one way a program takes its guard.
-rt::Answer prendi_istanza(const std::string& programma);
+// Without `dire_senza_risposta`, no answer is not told (the caller tells it
+// in a message it does not wait for, and tries again).
+rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta = true);
 // Whether another program of the suite holds its guard: yes, no, or no
 // answer.
 rt::Answer guardia_di(const std::string& programma);

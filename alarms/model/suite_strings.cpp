@@ -127,6 +127,17 @@ constexpr Riga kTesti[] = {
     {198, {"Non si pu\u00F2 sapere se il file c'\u00E8:", "It cannot be told whether the file is there:",
            "Es l\u00E4sst sich nicht feststellen, ob die Datei da ist:",
            "No se puede saber si el archivo est\u00E1:"}},
+    // What the alarm window did with no window to choose in (a program
+    // opened, a recurring appointment advanced) and could not write: kept,
+    // and written as soon as it can.
+    {199, {"Quanto fatto per l'allarme non \u00E8 stato salvato: sar\u00E0 scritto appena il file "
+           "si potr\u00E0 scrivere.",
+           "What was done for the alarm was not saved: it will be written as soon as the file can "
+           "be written.",
+           "Was f\u00FCr den Alarm getan wurde, ist nicht gespeichert: es wird geschrieben, sobald "
+           "die Datei geschrieben werden kann.",
+           "Lo hecho para la alarma no se guard\u00F3: se escribir\u00E1 en cuanto se pueda "
+           "escribir el archivo."}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

@@ -6,7 +6,7 @@
 #include "alarms/model/suite.h"
 #include "platform/ui/application.h"
 
-namespace alarms::mon {
+namespace alarms {
 
 namespace {
 
@@ -105,9 +105,9 @@ int righe(const ui::Control& etichetta, const std::string& testo) {
 
 }  // namespace
 
-AvvisoTempallo::AvvisoTempallo(const std::string& nome) : ui::Form(nome) {
+Avviso::Avviso(const std::string& nome, const std::string& titolo) : ui::Form(nome) {
     build(kLayout);
-    set_caption("Tempallo");
+    set_caption(titolo);
     border_style = 3;
     min_button = false;
     max_button = false;
@@ -128,8 +128,11 @@ AvvisoTempallo::AvvisoTempallo(const std::string& nome) : ui::Form(nome) {
     set_visible(false);
 }
 
-void AvvisoTempallo::mostra(const std::string& testo) {
+void Avviso::mostra(const std::string& testo) {
     testo_ = testo;
+    // OK in the language the text was written in, as a message box says it.
+    const std::string ok = ui::button_word(1);
+    c("ok").set_caption(ok.empty() ? "OK" : ok);
     ui::Control& etichetta = c("testo");
     const std::string mostrato = a_capo(etichetta, testo);
     const int altezza =
@@ -146,4 +149,4 @@ void AvvisoTempallo::mostra(const std::string& testo) {
     if (!visible()) show();
 }
 
-}  // namespace alarms::mon
+}  // namespace alarms

@@ -195,9 +195,13 @@ Classe classifica(const Appuntamento& p, double adesso) {
 }
 
 void rimuovi_primo(Tabella& t) {
+    rimuovi_slot(t, 1);
+}
+
+void rimuovi_slot(Tabella& t, int s) {
     const int n = t.numero();
-    if (n < 1) return;
-    for (int k = 1; k <= n - 1; ++k)
+    if (s < 1 || s > n) return;
+    for (int k = s; k <= n - 1; ++k)
         t.allarmi[k] = t.allarmi[k + 1];
     Appuntamento& a = t.allarmi[n];
     a.ore = a.minuti = a.secondi = 0;
@@ -247,6 +251,22 @@ bool copia_proroga(Tabella& t, int unita, double quantita, double adesso) {
     c.indice_giorno = 0;
     c.indice_mese = 0;
     t.allarmi[k] = c;
+    return true;
+}
+
+bool applica_cambio(Tabella& t, const Cambio& cambio) {
+    int k = 1;
+    while (k <= t.numero() && !(t.allarmi[k] == cambio.preso))
+        ++k;
+    if (k > t.numero()) return false;
+    if (cambio.al_suo_posto) {
+        t.allarmi[k] = *cambio.al_suo_posto;
+    } else {
+        rimuovi_slot(t, k);
+    }
+    if (cambio.copia) {
+        if (const int libero = primo_libero(t); libero != 0) t.allarmi[libero] = *cambio.copia;
+    }
     return true;
 }
 

@@ -90,6 +90,10 @@ constexpr Lingua kLingue[] = {
      "EXIT"},
 };
 
+// While the alarm window waits for what keeps it from going on, how often it
+// tries again without a notice of its file.
+constexpr int kRiprova = 1000;  // ms
+
 void salva_chiave(const char* chiave, const std::string& valore) {
     try {
         svc::get().store->save(kApp, kSezione, chiave, valore);
@@ -111,7 +115,7 @@ void esci() {
 
 // The exit of an alarm window that could not take its occurrence
 // (kOccorrenzaNonPresa): the monitor, told by the exit code, starts it again
-// once what stopped it has passed. The flag is left as the monitor wrote it,
+// once what it sees has changed. The flag is left as the monitor wrote it,
 // so that the monitor waits for the process's end and reads that code,
 // never a "done" in the moment before it.
 void esci_senza_allarme() {
@@ -121,6 +125,37 @@ void esci_senza_allarme() {
 
 Form2* finestra() {
     return ui::app().loaded_form<Form2>();
+}
+
+// A message of the kind F, told once while its window is open, and above
+// every window of the program.
+template <class F>
+void avvisa(const std::string& testo) {
+    avvisa_una_volta<F>(testo);
+    ui::app().activate(ui::app().form<F>());
+}
+
+// A message whose problem has passed goes.
+template <class F>
+void chiudi_avviso() {
+    if (F* aperto = ui::app().loaded_form<F>()) aperto->unload();
+}
+
+// The messages open, brought above the alarm shown after them.
+void avvisi_sopra() {
+    auto& a = ui::app();
+    auto sopra = [&](auto* f) {
+        if (f && f->visible()) a.activate(*f);
+    };
+    sopra(a.loaded_form<AvvisoGuardia>());
+    sopra(a.loaded_form<AvvisoCartella>());
+    sopra(a.loaded_form<AvvisoMonitor>());
+    sopra(a.loaded_form<AvvisoLettura>());
+    sopra(a.loaded_form<AvvisoSalvataggio>());
+}
+
+void aspetta(std::function<bool()> passo) {
+    ui::app().form<Attesa>().aspetta(std::move(passo));
 }
 
 }  // namespace
@@ -143,6 +178,66 @@ Form1_al::Form1_al() : ui::Form("Form1_al") {
     set_caption("");
     move(0, 0, 2208 + frame_width(), 672 + frame_height());
     set_visible(false);
+}
+
+AvvisoRizedez::AvvisoRizedez(const std::string& nome) : Avviso(nome, "rizedez") {
+    set_topmost(true);
+}
+
+Attesa::Attesa() : ui::Form("Attesa") {
+    const ui::ControlSpec layout[] = {{Kind::Timer, "Timer1", -1, "", 0, 0, 0, 0, ""}};
+    build(layout);
+    ui::Control& t = c("Timer1");
+    t.set_interval(kRiprova);
+    t.set_enabled(false);
+    t.on_timer = [this] { prova(); };
+    set_visible(false);
+}
+
+void Attesa::aspetta(std::function<bool()> passo) {
+    passo_ = std::move(passo);
+    ++giro_;
+    ui::Control& t = c("Timer1");
+    t.set_enabled(false);
+    t.set_enabled(true);
+    if (osservato_) return;
+    const auto watch = svc::get().watch;
+    if (!watch) return;
+    // The file told changed, its folder opened or closed: tried at once.
+    try {
+        osservato_ = true;
+        watch->watch(percorso_dati(), [] {
+            ui::app().dispatch([] {
+                Attesa* a = ui::app().loaded_form<Attesa>();
+                if (a && a->loaded()) a->prova();
+            });
+        });
+    } catch (const std::exception&) {
+        // The second's tries alone.
+    }
+}
+
+void Attesa::prova() {
+    if (!passo_) return;
+    const int giro = giro_;
+    const std::function<bool()> passo = passo_;
+    if (!passo() || giro_ != giro || !loaded()) return;
+    smetti();
+}
+
+void Attesa::smetti() {
+    passo_ = nullptr;
+    c("Timer1").set_enabled(false);
+    if (!osservato_) return;
+    osservato_ = false;
+    try {
+        if (const auto watch = svc::get().watch) watch->unwatch(percorso_dati());
+    } catch (const std::exception&) {
+    }
+}
+
+void Attesa::Form_Unload(int& /*cancel*/) {
+    smetti();
 }
 
 Form2::Form2() : ui::Form("Form2") {
@@ -389,28 +484,111 @@ void scatta_rizedez() {
     f.c("rizedez", 0).set_text(testo_data_ora(a.scadenza, suite().lingua));
     if (s.classe == Classe::Ricorrente) f.timer1_Timer();
     f.c("Text1").set_text(rt::trim(a.testo));
+    // What had to be said before the alarm shows beside it, above it.
+    avvisi_sopra();
 }
 
 namespace {
 
-// The user's choice could not be written: told with the file and its cause,
-// and the alert shown again as it was, its appointment unchanged, so the
-// choice can be made again once the file can be written. The monitor keeps
-// waiting meanwhile: the appointment rings neither again nor later than
-// the user chooses.
+// What this run did to the table, written onto the file as it is now: the
+// occurrence's change where it lies now (none: nothing due, the table as it
+// is), every slot in use marked in the header, the table sorted. An
+// occurrence no longer in the file is left to whoever changed it: nothing is
+// written.
+bool scrivi_risultato(const std::optional<Cambio>& cambio) {
+    return cambia_tabella([&](Tabella& t) {
+        t.testata.numero_allarmi = kNumeroAllarmi;
+        if (cambio && !applica_cambio(t, *cambio)) return false;
+        for (int k = 1; k <= t.numero(); ++k) {
+            const Appuntamento& a = t.allarmi[k];
+            if (a.scadenza != 0 || a.minuti != 0 || a.secondi != 0)
+                t.testata.rizedez_impostato = -1;
+        }
+        ordina(t);
+        return true;
+    });
+}
+
+// Slot 1 handled in the table held, as the user chose or as its kind asks:
+// the change that makes, nothing where nothing was due.
+std::optional<Cambio> gestisci(Tabella& t, int unita) {
+    Stato& s = st();
+    const double oggi = oggi_ole(), adesso = adesso_ole();
+    Cambio c{s.preso, std::nullopt, std::nullopt};
+    switch (s.classe) {
+        case Classe::Singolo:
+            if (s.proroga == 0) {
+                rimuovi_primo(t);
+                return c;
+            }
+            proroga_primo(t, unita, s.quantita_proroga, adesso);
+            c.al_suo_posto = t.allarmi[1];
+            return c;
+        case Classe::Ricorrente:
+            if (s.proroga != 0) {
+                const int libero = primo_libero(t);
+                if (copia_proroga(t, unita, s.quantita_proroga, adesso))
+                    c.copia = t.allarmi[libero];
+            }
+            avanza_ricorrente(t, oggi);
+            c.al_suo_posto = t.allarmi[1];
+            return c;
+        case Classe::SoloAvanza:
+            avanza_ricorrente(t, oggi);
+            c.al_suo_posto = t.allarmi[1];
+            return c;
+        case Classe::Nessuna:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The run done: the windows go, the monitor is released, the program ends.
+void finisci() {
+    auto& app = ui::app();
+    if (Form2* f = finestra()) f->unload();
+    libera_running();
+    if (auto* splash = app.loaded_form<Form1_al>()) splash->unload();
+    app.end();
+}
+
+// The user's choice could not be written: the alert shown again as it was,
+// its appointment unchanged, and beside it, above it, the message with the
+// file and its cause, so that the choice can be made again once the file
+// can be written. The monitor keeps waiting meanwhile: the appointment rings
+// neither again nor later than the user chooses.
 void di_nuovo_in_attesa(Form2& f, const Tabella& prima) {
     Stato& s = st();
     s.tab = prima;
     s.finito = false;
     s.proroga = 0;
     if (auto* splash = ui::app().loaded_form<Form1_al>()) splash->hide();
-    messaggio(testo(193) + "\n" + testo_guasto(), 48, "rizedez");
     s.in_attesa = -1;
     f.c("Timer1").set_enabled(true);
     f.c("Timer2").set_enabled(s.tab.allarmi[1].ripeti != 0);
     suite().finestra_primo_piano = &f;
     in_primo_piano();
     f.show();
+    avvisa<AvvisoSalvataggio>(testo(193) + "\n" + testo_guasto());
+    avvisi_sopra();
+}
+
+// What nobody chose could not be written (a program opened, a recurring
+// appointment advanced): told, and written as soon as the file takes it,
+// nobody having to answer anything; the program ends then. Meanwhile its
+// guard keeps any other alarm window, the editor and the converter off the
+// file, and the monitor, started again or not, starts no second alarm window
+// for the occurrence: nothing is done twice.
+void in_sospeso(const std::optional<Cambio>& cambio) {
+    if (auto* splash = ui::app().loaded_form<Form1_al>()) splash->hide();
+    avvisa<AvvisoSalvataggio>(testo(199) + "\n" + testo_guasto());
+    aspetta([cambio] {
+        // A file of an older format put in its place is never written over:
+        // what this run did is left to that file's conversion.
+        if (!scrivi_risultato(cambio) && carica_tabella().stato != StatoFile::Vecchio) return false;
+        finisci();
+        return true;
+    });
 }
 
 }  // namespace
@@ -430,47 +608,21 @@ void fine_attesa() {
         splash.set_left(app.screen_width() / 2 - splash.width() / 2);
     }
     if (s.classe != Classe::Nessuna) splash.show();
-    Tabella& t = s.tab;
-    const Tabella prima = t;
+    const Tabella prima = s.tab;
     // The user chose in the alarm window (not a program opened in its place).
     const bool scelta = f && s.in_finestra;
-    int unita = f ? f->c("Combo1").list_index() : -1;
-    const double oggi = oggi_ole(), adesso = adesso_ole();
-    switch (s.classe) {
-        case Classe::Singolo:
-            if (s.proroga != 0)
-                proroga_primo(t, unita, s.quantita_proroga, adesso);
-            else
-                rimuovi_primo(t);
-            break;
-        case Classe::Ricorrente:
-            if (s.proroga != 0) copia_proroga(t, unita, s.quantita_proroga, adesso);
-            avanza_ricorrente(t, oggi);
-            break;
-        case Classe::SoloAvanza:
-            avanza_ricorrente(t, oggi);
-            break;
-        case Classe::Nessuna:
-            break;
-    }
+    const std::optional<Cambio> cambio = gestisci(s.tab, f ? f->c("Combo1").list_index() : -1);
     s.proroga = 0;
-    if (f) f->hide();
-    for (int k = 1; k <= t.numero(); ++k) {
-        const Appuntamento& a = t.allarmi[k];
-        if (a.scadenza != 0 || a.minuti != 0 || a.secondi != 0) t.testata.rizedez_impostato = -1;
-    }
     if (f) {
+        f->hide();
         f->c("Timer1").set_enabled(false);
         f->c("Timer2").set_enabled(false);
     }
-    if (s.tabella_letta && !ordina_salva(t)) {
+    if (s.tabella_letta && !scrivi_risultato(cambio)) {
         if (scelta) return di_nuovo_in_attesa(*f, prima);
-        messaggio(testo(184) + "\n" + testo_guasto(), 48, "rizedez");
+        return in_sospeso(cambio);
     }
-    if (f) f->unload();
-    libera_running();
-    splash.unload();
-    app.end();
+    finisci();
 }
 
 ui::Form* richiesto() {
@@ -478,50 +630,39 @@ ui::Form* richiesto() {
     return f && f->visible() && st().in_attesa != 0 ? f : nullptr;
 }
 
-void Main() {
+namespace {
+
+// The file read and slot 1 fired: true when done (the alarm shown or
+// handled, or the run ended); false while the file cannot be read, which is
+// said (once for the wait, its message closed or not) and tried again.
+bool leggi() {
     auto& a = ui::app();
-    ui::set_app_title("rizedez");
-    try {
-        prepara_cartelle();
-    } catch (...) {
-    }
-    const rt::Answer istanza = prendi_istanza(kRizedez);
-    if (!istanza.yes()) {
-        // The one running takes the occurrence; where that cannot be told,
-        // perhaps another alarm window rings it already, or none does.
-        if (istanza.unknown()) a.exit_code = kOccorrenzaNonPresa;
-        a.end();
-        return;
-    }
-    ascolta(kRizedez, [] { return richiesto(); });
-    // A data folder closed to its user: the file in it cannot be read, and
-    // the folder put in its place holds none of its appointments.
-    if (!svc::get().paths->folder_problem().empty()) {
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo(191) + cartella_non_usata(), 48, "rizedez");
-    }
     Stato& s = st();
-    // Without the monitor's program the suite is gone: nothing rings. A look
-    // that cannot tell is said, and the alarm rings all the same.
-    const std::string monitor = cartella_eseguibili() + "/Tempallo";
-    const rt::Answer programma = rt::look_up(monitor);
-    if (programma.no()) return esci();
-    if (programma.unknown()) {
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo_file_ignoto(monitor, programma.error), 48, "rizedez");
-    }
     // The editor owns the file while it runs, or may, when its guard cannot
-    // be looked at (the monitor, which looked just before, tells that).
-    if (in_esecuzione(kScheduler)) return esci_senza_allarme();
+    // be looked at (the monitor, which looked just before, tells that): the
+    // monitor starts the alarm window again once that has changed.
+    if (in_esecuzione(kScheduler)) {
+        esci_senza_allarme();
+        return true;
+    }
     Lettura l = carica_tabella();
     if (l.stato == StatoFile::Illeggibile) {
-        imposta_lingua(lingua_iniziale());
-        messaggio(testo(190) + "\n" + testo_guasto(), 48, "rizedez");
-        return esci_senza_allarme();
+        if (!s.detta_lettura) {
+            s.detta_lettura = true;
+            imposta_lingua(lingua_iniziale());
+            avvisa<AvvisoLettura>(testo(190) + "\n" + testo_guasto());
+        }
+        return false;
     }
-    if (l.stato == StatoFile::Vecchio) return esci_senza_allarme();
+    // Read now: its message, which says no alarm will ring, has passed.
+    chiudi_avviso<AvvisoLettura>();
+    if (l.stato == StatoFile::Vecchio) {
+        esci_senza_allarme();
+        return true;
+    }
     s.tab = l.tabella;
     s.tab.testata.numero_allarmi = kNumeroAllarmi;
+    s.preso = s.tab.allarmi[1];
     s.tabella_letta = true;
     suite().suono_tasti = s.tab.testata.suono_tasti;
     imposta_lingua(s.tab.testata.lingua);
@@ -547,6 +688,63 @@ void Main() {
     }
     s.mostrata = {f.width(), f.height()};
     scatta_rizedez();
+    return true;
+}
+
+// With its guard held: what the start has to say about its folder and the
+// monitor's program, said beside the alarm; then the file read and the
+// occurrence fired, or waited for.
+void con_la_guardia() {
+    ascolta(kRizedez, [] { return richiesto(); });
+    // No data folder to use: the file in it cannot be read, and the folder
+    // put in its place holds none of its appointments.
+    if (!svc::get().paths->folder_problem().empty()) {
+        imposta_lingua(lingua_iniziale());
+        avvisa<AvvisoCartella>(testo(191) + cartella_non_usata());
+    }
+    // Without the monitor's program the suite is gone: nothing rings. A look
+    // that cannot tell is said, and the alarm rings all the same.
+    const std::string monitor = cartella_eseguibili() + "/Tempallo";
+    const rt::Answer programma = rt::look_up(monitor);
+    if (programma.no()) return esci();
+    if (programma.unknown()) {
+        imposta_lingua(lingua_iniziale());
+        avvisa<AvvisoMonitor>(testo_file_ignoto(monitor, programma.error));
+    }
+    if (!leggi()) aspetta(leggi);
+}
+
+// The guard taken: the run goes on. Another alarm window holding it (said,
+// and brought to the front): that one takes the occurrence. No answer: said
+// beside, once, and tried again; another alarm window may ring it meanwhile, so
+// none rings here until the guard is this one's.
+bool prendi_la_guardia() {
+    const rt::Answer istanza = prendi_istanza(kRizedez, false);
+    if (istanza.unknown()) {
+        if (!st().detta_guardia) {
+            st().detta_guardia = true;
+            avvisa<AvvisoGuardia>(testo_guardia_ignota(kRizedez, istanza.error));
+        }
+        return false;
+    }
+    chiudi_avviso<AvvisoGuardia>();
+    if (istanza.no()) {
+        ui::app().end();
+        return true;
+    }
+    con_la_guardia();
+    return true;
+}
+
+}  // namespace
+
+void Main() {
+    ui::set_app_title("rizedez");
+    try {
+        prepara_cartelle();
+    } catch (...) {
+    }
+    if (!prendi_la_guardia()) aspetta(prendi_la_guardia);
 }
 
 }  // namespace alarms::rz

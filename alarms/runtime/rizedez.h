@@ -4,9 +4,11 @@
 // or the close box), then removes, snoozes or advances the appointment,
 // writes the table sorted and tells the monitor it has finished.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "alarms/model/appuntamento.h"
+#include "alarms/runtime/avviso.h"
 #include "alarms/runtime/regole.h"
 #include "platform/ui/form.h"
 
@@ -15,6 +17,9 @@ namespace alarms::rz {
 struct Stato {
     Tabella tab;
     bool tabella_letta = false;
+    // Slot 1 as read, before the firing touched it: the occurrence this run
+    // takes, found by it in the file when the result is written.
+    Appuntamento preso;
     Classe classe = Classe::Nessuna;
     std::int16_t in_attesa = 0;
     std::int16_t proroga = 0;
@@ -22,6 +27,9 @@ struct Stato {
     std::int64_t contatore_ripeti = 60000;
     bool finito = false;
     bool in_finestra = false;  // the alert waits for the user in the window
+    // What it waits for has been told: once for each wait, its message
+    // closed or not.
+    bool detta_guardia = false, detta_lettura = false;
     struct {
         int larghezza = 0, altezza = 0;
     } mostrata;  // the window's size as the start gave it
@@ -56,13 +64,72 @@ class Form1_al : public ui::Form {
     Form1_al();
 };
 
-// The program's start.
+// The alarm window's messages, a window for each problem: shown above the
+// alarm and beside it, never waited for, each problem told once while its
+// window is open.
+class AvvisoRizedez : public Avviso {
+  public:
+    explicit AvvisoRizedez(const std::string& nome);
+};
+// Its guard could not be taken nor its holder found (text 196).
+class AvvisoGuardia : public AvvisoRizedez {
+  public:
+    AvvisoGuardia() : AvvisoRizedez("AvvisoGuardia") {}
+};
+// No data folder to use (text 191).
+class AvvisoCartella : public AvvisoRizedez {
+  public:
+    AvvisoCartella() : AvvisoRizedez("AvvisoCartella") {}
+};
+// The monitor's program cannot be looked at (text 198).
+class AvvisoMonitor : public AvvisoRizedez {
+  public:
+    AvvisoMonitor() : AvvisoRizedez("AvvisoMonitor") {}
+};
+// The appointment file cannot be read (text 190).
+class AvvisoLettura : public AvvisoRizedez {
+  public:
+    AvvisoLettura() : AvvisoRizedez("AvvisoLettura") {}
+};
+// What the alarm window did could not be written (texts 193 and 199).
+class AvvisoSalvataggio : public AvvisoRizedez {
+  public:
+    AvvisoSalvataggio() : AvvisoRizedez("AvvisoSalvataggio") {}
+};
+
+// What keeps the alarm window from going on (its guard without an answer,
+// its file that cannot be read, its result that cannot be written), waited
+// for: a step tried again at each change the file watch tells of the file,
+// and each second, as a writable mount or a guard set free tells nothing,
+// until the step is done. A window never shown holds the timer.
+class Attesa : public ui::Form {
+  public:
+    Attesa();
+    void Form_Unload(int& cancel) override;
+    // `passo` from now on tried until it answers true; a new wait takes the
+    // place of the one before.
+    void aspetta(std::function<bool()> passo);
+    void prova();
+
+  private:
+    void smetti();
+    std::function<bool()> passo_;
+    int giro_ = 0;
+    bool osservato_ = false;
+};
+
+// The program's start: its guard taken, its file read, the occurrence fired;
+// each waited for, beside a message, while it cannot be had.
 void Main();
 // Fires slot 1: the alert, or straight to the end when nothing is due or
 // the appointment opens a program.
 void scatta_rizedez();
 // The end of the wait: the appointment handled, the table written, the
-// monitor released, the program ended.
+// monitor released, the program ended. A result that cannot be written: a
+// choice made in the window is told and the alert shown again, to be made
+// again; what nobody chose (a program opened, a recurring appointment
+// advanced) is told and written as soon as it can be, the program ending
+// then.
 void fine_attesa();
 void suona_rizedez();
 void lancia_programma();

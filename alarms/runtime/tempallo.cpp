@@ -1,5 +1,7 @@
 #include "alarms/runtime/tempallo.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 #include "alarms/model/suite.h"
 #include "alarms/runtime/avviso.h"
 #include "alarms/runtime/regole.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -230,6 +233,34 @@ bool stessa(const Occorrenza& a, const Occorrenza& b) {
 // for, in the file as it was then.
 bool gia_avviato(const Stato& s) {
     return s.avviato && stessa(*s.avviato, Occorrenza{s.file.primo_rizedez, s.firma});
+}
+
+// What the monitor sees now of the reasons an alarm window may not take its
+// occurrence.
+Situazione situazione() {
+    Situazione v;
+    const std::string p = dati();
+    v.file = firma_file(p);
+    v.lettura = perche_illeggibile(p);
+    struct stat cartella {};
+    if (rt::stat_path(p.substr(0, p.rfind('/')), cartella) == 0)
+        v.cartella = std::array<std::uint64_t, 4>{cartella.st_dev, cartella.st_ino,
+                                                  cartella.st_mode, cartella.st_uid};
+    const rt::Answer editor = guardia_di(kScheduler), allarme = guardia_di(kRizedez);
+    v.editor = static_cast<int>(editor.is);
+    v.errore_editor = editor.error;
+    v.allarme = static_cast<int>(allarme.is);
+    v.errore_allarme = allarme.error;
+    return v;
+}
+
+// After an alarm window that could not take its occurrence: whether what the
+// monitor sees has changed since it ended (looked at on each tick, so that a
+// change that comes and goes between two of them is not missed as long as a
+// tick sees it).
+void guarda_causa(Stato& s) {
+    if (s.non_presa && !s.non_presa->cambiata && !(situazione() == s.non_presa->alla_fine))
+        s.non_presa->cambiata = true;
 }
 
 // A guard of another program that could not be looked at: told once, until
@@ -496,6 +527,9 @@ void Tempallo::avvia_rizedez() {
     } catch (...) {
         s.running_scritto = false;
     }
+    // Seen after the flag's write, which goes into the data folder too.
+    s.all_avvio = situazione();
+    s.non_presa.reset();
     // The alarm window works on the monitor's data folder, handed over.
     auto pid =
         svc::get().processes->start(prog, {cartella_programma()}, svc::WindowState::kMinimized);
@@ -528,6 +562,7 @@ void Tempallo::controlla_rizedez() {
         return;
     }
     osserva_di_nuovo();
+    guarda_causa(s);
     if (s.solo_sguardo) return guarda();
     // A file that could not be read is looked at first: readable again, its
     // appointment rings at once when due.
@@ -547,6 +582,7 @@ void Tempallo::controlla_rizedez() {
         letto = true;
     }
     if (dovuto() && s.attesa != Stato::Attesa::Editor && !gia_avviato(s) &&
+        (!s.non_presa || s.non_presa->cambiata) &&
         svc::get().clock->ticks_ms() >= s.prossimo_avvio && altri_liberi()) {
         avvia_rizedez();
         return;
@@ -732,15 +768,22 @@ void Tempallo::di_nuovo_visibile() {
 void Tempallo::fine_attesa_rizedez() {
     Stato& s = st();
     // An alarm window that says by its exit code that it could not take its
-    // occurrence (the file out of its reach, the editor open) never handled
-    // it: it is started for it again, once what stopped it has passed. So is
-    // one a signal ended (killed, crashed), a few times in a row at most.
+    // occurrence (the editor open, a file of an older format) never handled
+    // it: it is started for it again once what the monitor sees has changed
+    // (what stopped it may have passed), not before: a cause that stays, and
+    // that the monitor may not see, starts it once per change, never each
+    // second. So is one a signal ended (killed, crashed), a few times in a
+    // row at most.
     // One that ended otherwise, well or failing at its start, did what it
     // could; the file as it is tells the rest.
     try {
         const std::optional<int> codice = svc::get().processes->exit_code(s.pid);
         if (codice == kOccorrenzaNonPresa || (codice == -1 && ++s.cadute <= kCaduteRipetute))
             s.avviato.reset();
+        if (codice == kOccorrenzaNonPresa) {
+            const Situazione ora = situazione();
+            s.non_presa = Stato::NonPresa{ora, !(ora == s.all_avvio)};
+        }
     } catch (const std::exception&) {
     }
     s.attesa = Stato::Attesa::Nessuna;

@@ -8,6 +8,7 @@
 // appointment file changes (told by the file watch service). The waits for
 // the programs it starts are checked by a timer of their own, never by a busy
 // loop.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,18 @@ struct Occorrenza {
     std::optional<FirmaFile> firma;
 };
 
+// What the monitor can see of what may keep an alarm window from taking its
+// occurrence: the file (its signature, and why it could not be read now, 0
+// where nothing says), its folder (which file it is, its owner and rights),
+// and the answers of the guards of the editor and of the alarm window.
+struct Situazione {
+    std::optional<FirmaFile> file;
+    int lettura = 0;
+    std::optional<std::array<std::uint64_t, 4>> cartella;
+    int editor = 0, errore_editor = 0, allarme = 0, errore_allarme = 0;
+    bool operator==(const Situazione&) const = default;
+};
+
 struct Stato {
     Osservato file;                  // header copy and slot 1
     std::optional<FirmaFile> firma;  // of the file last read
@@ -47,6 +60,18 @@ struct Stato {
     // forever.
     std::optional<Occorrenza> ultimo_avvio;
     int cadute = 0;
+    // What the monitor saw when it last started the alarm window.
+    Situazione all_avvio;
+    // An alarm window ended saying it could not take its occurrence: what the
+    // monitor saw then, and whether it has seen anything else since (or had
+    // between that start and that end). It is started again for the
+    // occurrence only then: a cause that stays starts it once per change of
+    // what the monitor sees, never once a second.
+    struct NonPresa {
+        Situazione alla_fine;
+        bool cambiata = false;
+    };
+    std::optional<NonPresa> non_presa;
     // No alarm window is started before this (the clock's ms): one that
     // ended without taking its occurrence is started again once a second at
     // most.

@@ -258,8 +258,8 @@ class RealRunReadOnly : public RealRunGuard, public ::testing::WithParamInterfac
 
 // The data folder may be read but not written, and holds no lock of any
 // program: the appointment due rings in one alarm window; one that opens a
-// program launches it once, also after the alarm window, which could not
-// write the file, has ended.
+// program launches it once, also while the alarm window, which could not
+// write the file, waits to write it, and after it has.
 TEST_P(RealRunReadOnly, OneAlarmWindowAndOneLaunch) {
     const bool opens_program = GetParam();
     std::optional<std::string> xvfb = on_path("Xvfb");
@@ -294,15 +294,19 @@ TEST_P(RealRunReadOnly, OneAlarmWindowAndOneLaunch) {
     EXPECT_EQ(rizedez_starts(), 1);
     if (opens_program) {
         EXPECT_EQ(count_launches(), 1);
-        // Its message closed, the alarm window ends; nothing starts again.
+        // Its message closed, the alarm window waits to write what it did;
+        // nothing starts again.
         for (xcb_window_t w : seen.of_alarms)
             display_->chiedi_chiusura(w);
-        EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
         // Nothing shows a start that does not come: the monitor would start
         // another at its next look at the file (each second while shown);
         // five seconds bound it, no answer to wait for.
         EXPECT_TRUE(count_until(tempallo_, in_ms(5000)).alarms.empty());
         EXPECT_EQ(rizedez_starts(), 1);
+        EXPECT_EQ(count_launches(), 1);
+        // The folder writable: written, the alarm window ends.
+        ASSERT_NO_FATAL_FAILURE(open_folder(data_));
+        EXPECT_TRUE(ended_by(rizedez_, in_ms(30000))) << "the alarm window did not end";
         EXPECT_EQ(count_launches(), 1);
     }
     // Nothing was left in the folder for a lock.

@@ -296,7 +296,8 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
 
 // The boxes of the monitor and of the alarm window speak the language each
 // takes: the monitor its file's, the alarm window, before it reads the file,
-// the calculator's. Each tells a data folder it could not use, with its OK.
+// the calculator's. Each tells a data folder it could not use, with its OK,
+// in a message it does not wait for.
 TEST_F(RuntimeGui, TheBoxesSpeakTheProgramsLanguage) {
     svc::get().dialogs = std::make_shared<qtv::QtDialogs>();
     fakes_.paths->problem = {"/home/x/.local/share/quorvant", EACCES};
@@ -324,15 +325,19 @@ TEST_F(RuntimeGui, TheBoxesSpeakTheProgramsLanguage) {
         alarms::rz::reset();
         alarms::reset_suite();
         calculator_language(lingua);
-        std::vector<guitest::Letto> letti;
-        EXPECT_EQ(guitest::nei_riquadri([] { ui::app().dispatch([] { alarms::rz::Main(); }); },
-                                        guitest::leggi_e_rispondi(letti, 1)),
-                  1);
-        ASSERT_EQ(letti.size(), 1u);
-        EXPECT_EQ(letti[0].pulsanti, p.di({1}));
-        EXPECT_EQ(letti[0].tagliati, std::vector<std::string>{});
-        EXPECT_TRUE(letti[0].foto.save(
-            QString::fromStdString(artifacts() + "/rizedez_box_" + lingua + ".png")));
+        // The alarm window's message waits for nobody either: beside the
+        // alarm of the appointment due, once the start is done.
+        save(lingua, now - 10.0 / 86400);
+        ui::app().dispatch([] { alarms::rz::Main(); });
+        QApplication::processEvents();
+        auto* told = ui::app().loaded_form<alarms::rz::AvvisoCartella>();
+        ASSERT_NE(told, nullptr);
+        ASSERT_TRUE(told->visible());
+        ASSERT_NE(ui::app().loaded_form<alarms::rz::Form2>(), nullptr);
+        EXPECT_TRUE(ui::app().loaded_form<alarms::rz::Form2>()->visible());
+        EXPECT_EQ(told->c("ok").caption(), p.di({1}).at(1));
+        EXPECT_EQ(guitest::cut_texts(view_->window_for(*told)), std::vector<std::string>{});
+        EXPECT_TRUE(qtv::save_screenshot(*told, artifacts() + "/rizedez_box_" + lingua + ".png"));
     }
 }
 

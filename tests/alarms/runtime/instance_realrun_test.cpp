@@ -2,7 +2,8 @@
 // user, started where another start of them may run:
 // - the guard's name held by another user's socket that has no room for one
 //   more connection, and no runtime folder of the user's own: the alarm
-//   window cannot tell whether it runs already, says so and does not run;
+//   window cannot tell whether it runs already, says so and waits for the
+//   guard, going on once the socket is gone;
 // - a second start says "already open" in the session's language;
 // - two runs in two mount namespaces whose data folders share a path and
 //   nothing else each run; a second start in one of them does not.
@@ -111,8 +112,9 @@ class RealRunSecondStart : public RealRunInstance, public ::testing::WithParamIn
 // Another user's socket on the alarm window's guard, with no room for one
 // more connection, tells nobody whose it is; the user has no runtime folder
 // of its own to take the guard by: the alarm window says the guard cannot be
-// told (under its own title, never "already open") and ends leaving its
-// occurrence untaken, for the monitor to start it again.
+// told (under its own title, never "already open"), in a message it does not
+// wait for, and waits for the guard rather than end to be started again; the
+// socket gone, it takes its guard and goes on (nothing is due: it ends).
 TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     std::optional<std::string> xvfb = on_path("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
@@ -132,7 +134,12 @@ TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     const pid_t alarm = started(spawn({rizedez_path_}, env, log_, {.user = user}));
     ASSERT_GT(alarm, 0);
     EXPECT_EQ(told_by(alarm), "rizedez");
-    EXPECT_EQ(exit_code(alarm, in_ms(10000)), 3) << "see " << log_;
+    // An end that does not come has no answer to wait for: three seconds
+    // bound it (it would end at once).
+    EXPECT_FALSE(ended_by(alarm, in_ms(3000))) << "it ended, to be started again";
+    ASSERT_EQ(::kill(other, SIGKILL), 0);
+    exit_code(other, in_ms(10000));
+    EXPECT_EQ(exit_code(alarm, in_ms(30000)), 0) << "see " << log_;
 }
 
 // Another start of the alarm window holds its guard: a second start says it

@@ -209,10 +209,14 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
         fakes_.processes->alive.clear();
         ui::app().advance(3000);
         EXPECT_EQ(started_rizedez(), 3);
-        // That one could not take it (the file out of its reach for a
-        // moment): it says so by its exit code, and is started again.
+        // That one could not take it (the editor opened a moment): it says
+        // so by its exit code, and is started again once that has changed.
+        fakes_.locks->others.insert("scheduler");
         fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 3;
         fakes_.processes->alive.clear();
+        ui::app().advance(3000);
+        EXPECT_EQ(started_rizedez(), 3);
+        fakes_.locks->others.clear();
         ui::app().advance(3000);
         EXPECT_EQ(started_rizedez(), 4);
         // That one ended well: not again.
@@ -225,10 +229,10 @@ TEST_F(MonitorLook, TheAlarmWindowIsStartedOnceForAnOccurrence) {
 }
 
 // How an alarm window ended decides whether it is started again for the same
-// occurrence: one that could not take it (exit code 3), each time, once a
-// second at most, so that it rings within two seconds once the cause has
-// passed; one a signal ended, three times in a row; one that ended well or
-// failed otherwise (bad arguments, a program that could not be run), never.
+// occurrence: one that could not take it (exit code 3), with nothing the
+// monitor sees changed, not until it changes (the test below); one a signal
+// ended, three times in a row; one that ended well or failed otherwise (bad
+// arguments, a program that could not be run), never.
 TEST_F(MonitorLook, OnlyAnAlarmWindowThatCouldNotTakeItsOccurrenceIsStartedAgainForIt) {
     struct Caso {
         const char* come;
@@ -236,7 +240,7 @@ TEST_F(MonitorLook, OnlyAnAlarmWindowThatCouldNotTakeItsOccurrenceIsStartedAgain
         int avvii;  // in all, after it ended six times one after the other
     };
     const Caso casi[] = {
-        {"could not take it", 3, 7}, {"a signal", -1, 4},     {"ended well", 0, 1},
+        {"could not take it", 3, 1}, {"a signal", -1, 4},     {"ended well", 0, 1},
         {"a failure", 1, 1},         {"bad arguments", 2, 1}, {"not run", 127, 1},
     };
     for (const Caso& caso : casi) {
@@ -265,6 +269,64 @@ TEST_F(MonitorLook, OnlyAnAlarmWindowThatCouldNotTakeItsOccurrenceIsStartedAgain
     }
 }
 
+// An alarm window that always ends saying it could not take its occurrence
+// (its cause stays, and the monitor may not see it): started once, and once
+// more for each change of what the monitor sees (the file written, the
+// editor opened and closed a moment, a guard without an answer for a
+// while), within two seconds of it, never again without one. A change
+// during its run starts it again at once.
+TEST_F(MonitorLook, ACauseThatStaysStartsTheAlarmWindowOncePerChange) {
+    write_file(current_file(1));
+    mon::Tempallo* f = start_monitor(true);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(ms_to_ring(3000), 0) << "it never rang";
+    auto ends_not_taken = [&] {
+        fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 3;
+        fakes_.processes->alive.clear();
+    };
+    ends_not_taken();
+    ui::app().advance(60000);
+    EXPECT_EQ(started_rizedez(), 1) << "started again with nothing changed";
+
+    struct Cambio {
+        const char* what;
+        std::function<void()> before, after;
+    } const cambi[] = {
+        {"the file written", [&] { write_file(current_file(-70, "x")); }, [] {}},
+        {"the editor a moment", [&] { fakes_.locks->others.insert("scheduler"); },
+         [&] { fakes_.locks->others.clear(); }},
+        {"a guard without an answer", [&] { fakes_.locks->unknown.insert("rizedez"); },
+         [&] { fakes_.locks->unknown.clear(); }},
+    };
+    int expected = 1;
+    for (const Cambio& c : cambi) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ui::app().advance(1000);  // a tick sees it
+        c.after();
+        const int prima = started_rizedez();
+        for (int t = 0; t < 2000 && started_rizedez() == prima; t += 50)
+            ui::app().advance(50);
+        EXPECT_EQ(started_rizedez(), ++expected);
+        ends_not_taken();
+        ui::app().advance(60000);
+        EXPECT_EQ(started_rizedez(), expected);
+    }
+    // The guard without an answer told once, in a message nobody waits for.
+    EXPECT_EQ(fakes_.dialogs->notices.size(), 1u);
+
+    // The file written while one runs: started again as soon as it ends.
+    write_file(current_file(-80, "y"));
+    ui::app().advance(2000);
+    const int prima = started_rizedez();
+    EXPECT_EQ(prima, expected + 1);
+    write_file(current_file(-90, "z"));
+    ends_not_taken();
+    ui::app().advance(2000);
+    EXPECT_EQ(started_rizedez(), prima + 1);
+    fakes_.processes->alive.clear();
+}
+
 // The settings store cannot be read for a while during a wait: the flag it
 // would answer is not known, and the wait goes by the process. An alarm
 // window that then ends saying it could not take its occurrence is started
@@ -279,7 +341,9 @@ TEST_F(MonitorLook, AStoreUnreadDuringAWaitEndsItOnlyWithTheProcess) {
     ASSERT_EQ(started_rizedez(), 1);
     store->unreadable = EACCES;
     ui::app().advance(2000);
-    // It ends, saying it could not take the occurrence; the flag it left.
+    // It ends, saying it could not take the occurrence, the flag it left,
+    // and the file written meanwhile: it is started again.
+    write_file(current_file(-1, "written meanwhile"));
     fakes_.processes->exit_codes[fakes_.processes->next_pid - 1] = 3;
     fakes_.processes->alive.clear();
     ui::app().advance(3000);

@@ -242,31 +242,61 @@ TEST_F(Rizedez, TheCloseBoxAnswersLikeChiudi) {
     EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
 }
 
-// A guard without an answer is never free: the alarm window does not run.
-// The monitor's program that cannot be looked at is said, and the alarm
-// rings all the same.
+// A guard without an answer is never free: the alarm window says so in a
+// message nobody waits for, rings nothing and writes nothing; it takes the
+// guard as soon as it answers, and rings with nobody having answered. The
+// monitor's program that cannot be looked at is said beside the alarm, above
+// it, and the alarm rings all the same.
 TEST_F(Rizedez, WhatCannotBeAskedIsSaid) {
     save(table());
     const rt::Bytes before = file();
     fakes_.locks->unknown.insert("rizedez");
-    fakes_.dialogs->answers = {1};
     EXPECT_EQ(fire(), nullptr);
-    EXPECT_EQ(fakes_.dialogs->shown.back(),
+    auto* told = ui::app().loaded_form<rz::AvvisoGuardia>();
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->visible());
+    EXPECT_EQ(told->caption(), "rizedez");
+    EXPECT_EQ(told->testo_mostrato(),
               "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
               "Autorizzazione negata");
+    EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
+    told->c("ok").click();
+    ui::app().advance(10000);
+    EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoGuardia>()) << "told again";
+    EXPECT_EQ(ui::app().loaded_form<rz::Form2>(), nullptr);
     EXPECT_EQ(file(), before);
+    EXPECT_FALSE(ui::app().ended());
+    fakes_.locks->unknown.clear();
+    ui::app().advance(1000);
+    rz::Form2* f = ui::app().loaded_form<rz::Form2>();
+    ASSERT_NE(f, nullptr) << "the guard taken, no alarm";
+    EXPECT_TRUE(f->visible());
+    EXPECT_EQ(f->c("Text1").text(), "appointment 1");
+    EXPECT_EQ(ui::app().loaded_form<rz::AvvisoGuardia>(), nullptr) << "its problem passed";
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
+    EXPECT_TRUE(fakes_.dialogs->shown.empty());
 
     ui::app().reset();
-    fakes_.locks->unknown.clear();
-    fakes_.dialogs->shown.clear();
+    rz::reset();
+    save(table());
     const std::string monitor = fakes_.paths->install_folder() + "/Tempallo";
     rt::remove_file(monitor);
     ASSERT_TRUE(rt::make_folders(monitor));
-    fakes_.dialogs->answers = {1};
-    EXPECT_NE(fire(), nullptr);
-    ASSERT_FALSE(fakes_.dialogs->shown.empty());
-    EXPECT_EQ(fakes_.dialogs->shown[0], "Non si pu\u00F2 sapere se il file c'\u00E8:\n" + monitor +
-                                            ": Al suo posto c'\u00E8 una cartella");
+    f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible());
+    auto* monitor_told = ui::app().loaded_form<rz::AvvisoMonitor>();
+    ASSERT_NE(monitor_told, nullptr);
+    EXPECT_TRUE(monitor_told->visible());
+    EXPECT_EQ(monitor_told->testo_mostrato(), "Non si pu\u00F2 sapere se il file c'\u00E8:\n" +
+                                                  monitor + ": Al suo posto c'\u00E8 una cartella");
+    EXPECT_EQ(ui::app().active_form(), monitor_told) << "the message is under the alarm";
+    EXPECT_TRUE(monitor_told->topmost());
+    EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
 }
 
 TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
@@ -299,40 +329,86 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     EXPECT_EQ(ui::app().exit_code, 3);
 }
 
-// rizedez started on a file it cannot read (a folder in its place), or with
-// its data folder closed to it (another folder taken in its place), says so
-// in the language a new file would get instead of ending in silence, rings
-// nothing, and releases the monitor.
+// rizedez started on a file it cannot read (a folder in its place) says so,
+// in the language a new file would get, in a message nobody waits for; it
+// rings nothing, keeps the monitor waiting, and reads the file again at each
+// notice of it and each second: the file readable at last rings at once when
+// told, within a second when not, nobody having answered the message, which
+// goes. A run with no data folder to use says so beside the alarm.
 TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
-    std::filesystem::create_directory(data_path());
-    fakes_.dialogs->answers = {1};
-    EXPECT_EQ(fire(), nullptr);
-    ASSERT_FALSE(fakes_.dialogs->shown.empty());
-    EXPECT_EQ(fakes_.dialogs->shown.back(),
-              "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
-              "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
-                  data_path() + ": Al suo posto c'\u00E8 una cartella");
-    EXPECT_EQ(running(), "si");
-    EXPECT_EQ(ui::app().exit_code, 3);  // started again once it can be read
-    EXPECT_TRUE(std::filesystem::is_directory(data_path()));
+    for (const bool told_by_watch : {true, false}) {
+        SCOPED_TRACE(told_by_watch ? "told by the watch" : "not told");
+        ui::app().reset();
+        rz::reset();
+        fakes_.dialogs->shown.clear();
+        std::filesystem::remove_all(data_path());
+        std::filesystem::create_directory(data_path());
+        EXPECT_EQ(fire(), nullptr);
+        auto* told = ui::app().loaded_form<rz::AvvisoLettura>();
+        ASSERT_NE(told, nullptr);
+        EXPECT_TRUE(told->visible());
+        EXPECT_EQ(told->testo_mostrato(),
+                  "Impossibile leggere Tempallo.dat: nessun allarme suoner\u00E0 "
+                  "finch\u00E9 il file non sar\u00E0 di nuovo leggibile.\n" +
+                      data_path() + ": Al suo posto c'\u00E8 una cartella");
+        EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
+        if (!told_by_watch) {
+            // Answered, it is not told again while the wait goes on.
+            told->c("ok").click();
+            ui::app().advance(10000);
+            EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoLettura>()) << "told again";
+        }
+        ui::app().advance(10000);
+        EXPECT_FALSE(ui::app().ended());
+        EXPECT_EQ(running(), "si");
+        EXPECT_TRUE(std::filesystem::is_directory(data_path()));
+        EXPECT_EQ(ui::app().loaded_form<rz::Form2>(), nullptr);
+
+        std::filesystem::remove(data_path());
+        save(table());
+        if (told_by_watch) {
+            ASSERT_TRUE(fakes_.watch->change(data_path()));
+        } else {
+            ui::app().advance(1000);
+        }
+        rz::Form2* f = ui::app().loaded_form<rz::Form2>();
+        ASSERT_NE(f, nullptr) << "the file readable, no alarm";
+        EXPECT_TRUE(f->visible());
+        EXPECT_EQ(f->c("Text1").text(), "appointment 1");
+        EXPECT_EQ(ui::app().loaded_form<rz::AvvisoLettura>(), nullptr) << "its problem passed";
+        f->c("Command1").click();
+        EXPECT_TRUE(ui::app().ended());
+        EXPECT_EQ(running(), "no");
+        EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    }
 
     ui::app().reset();
-    std::filesystem::remove(data_path());
-    fakes_.dialogs->shown.clear();
+    rz::reset();
+    save(table());
     fakes_.paths->problem = {"/home/x/.local/share/quorvant", EACCES};
-    fakes_.dialogs->answers = {1};
-    EXPECT_EQ(fire(), nullptr);
-    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
-    EXPECT_EQ(fakes_.dialogs->shown[0],
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible());
+    auto* told = ui::app().loaded_form<rz::AvvisoCartella>();
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->visible());
+    EXPECT_EQ(told->testo_mostrato(),
               "La cartella dei dati non si pu\u00F2 usare, gli allarmi che contiene non "
               "suonano: /home/x/.local/share/quorvant: Autorizzazione negata");
+    EXPECT_EQ(ui::app().active_form(), told) << "the message is under the alarm";
+    EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
     EXPECT_EQ(running(), "no");
 }
 
 // CHIUDI or a snooze whose write fails (the file out of reach) is told as
-// not saved, with the file and the cause, and writes nothing; the alert shows
-// again as it was, still waiting, the monitor still held; the same choice made
-// again once the file can be read is written.
+// not saved, with the file and the cause, in a message nobody waits for,
+// above the alert, which is shown again as it was, still waiting, the monitor
+// still held; nothing is written. The same choice made again while it still
+// fails opens no second message; made once the file can be read, it is
+// written.
 TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
     struct Case {
         const char* name;
@@ -358,14 +434,25 @@ TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
         };
         const std::string p = data_path();
         rt::file_faults().unreadable = [p](const std::string& q) { return q == p; };
-        fakes_.dialogs->answers = {1};
         choose();
-        rt::file_faults().unreadable = nullptr;
-        ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
-        EXPECT_EQ(fakes_.dialogs->shown[0],
+        auto* told = ui::app().loaded_form<rz::AvvisoSalvataggio>();
+        ASSERT_NE(told, nullptr);
+        EXPECT_TRUE(told->visible());
+        EXPECT_EQ(told->testo_mostrato(),
                   "The choice was not saved: the alarm stays open; choose again once the file "
                   "can be written.\n" +
                       p + ": Device I/O error");
+        EXPECT_EQ(ui::app().active_form(), told) << "the message is under the alert";
+        EXPECT_TRUE(f->visible()) << "the alert waits for the message's OK";
+        told->hide();
+        choose();
+        EXPECT_TRUE(told->visible()) << "closed, the message is told again";
+        told->c("ok").click();
+        EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoSalvataggio>());
+        choose();
+        ASSERT_TRUE(ui::app().is_loaded<rz::AvvisoSalvataggio>());
+        rt::file_faults().unreadable = nullptr;
+        EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
         EXPECT_EQ(file(), before);
         EXPECT_FALSE(ui::app().ended());
         EXPECT_TRUE(f->visible());
@@ -388,8 +475,130 @@ TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
             EXPECT_EQ(t.allarmi[1].testo, "appointment 2");
             EXPECT_EQ(t.allarmi[3].scadenza, 0);
         }
-        EXPECT_EQ(fakes_.dialogs->shown.size(), 1u);
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
     }
+}
+
+// An appointment that opens a program, or a recurring one that opens a
+// program, on a file that cannot be written (a read-only folder): the program
+// opens once, the write that failed is told in a message nobody waits for,
+// and the alarm window, holding its guard and the monitor, writes what it did
+// as soon as the file takes it, told or not by the watch, then ends. Another
+// program's change of the file meanwhile stays: only this run's is written.
+TEST_F(Rizedez, WhatNobodyChoseIsWrittenAsSoonAsItCanBe) {
+    struct Case {
+        const char* name;
+        bool recurring, told_by_watch;
+    } cases[] = {{"one-shot, told", false, true},
+                 {"one-shot, not told", false, false},
+                 {"recurring, told", true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui::app().reset();
+        rz::reset();
+        fakes_.processes->started.clear();
+        const std::string prog = fakes_.paths->program_folder() + "/tool";
+        rt::write_file_atomic(prog, std::string("#!"));
+        alarms::Tabella t0 = table();
+        t0.allarmi[1].programma = prog;
+        if (k.recurring) {
+            t0.allarmi[1].ricorrente = 1;  // every day, at 11:59:50
+            t0.allarmi[1].ore = 11;
+            t0.allarmi[1].minuti = 59;
+            t0.allarmi[1].secondi = 50;
+        }
+        save(t0);
+        const rt::Bytes before = file();
+        fakes_.processes->require_existing_file = false;
+        const std::string p = data_path();
+        rt::file_faults().rename_fails = [p](const std::string& q) { return q == p; };
+        rz::Form2* f = fire();
+        EXPECT_TRUE(f == nullptr || !f->visible());
+        ASSERT_EQ(fakes_.processes->started.size(), 1u);
+        auto* told = ui::app().loaded_form<rz::AvvisoSalvataggio>();
+        ASSERT_NE(told, nullptr);
+        EXPECT_TRUE(told->visible());
+        EXPECT_EQ(told->testo_mostrato(),
+                  "What was done for the alarm was not saved: it will be written as soon as the "
+                  "file can be written.\n" +
+                      p + ": Read-only file system");
+        EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
+        told->c("ok").click();  // answered or not, nothing changes
+        ui::app().advance(10000);
+        EXPECT_FALSE(ui::app().ended());
+        EXPECT_EQ(running(), "si");
+        EXPECT_EQ(file(), before);
+        EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoSalvataggio>()) << "told again";
+
+        // Another program writes the file (an appointment added), then it
+        // can be written.
+        rt::file_faults().rename_fails = nullptr;
+        alarms::Tabella altro = on_file();
+        altro.allarmi[4].attivo = -1;
+        altro.allarmi[4].scadenza = altro.allarmi[4].data = now_ + 10;
+        altro.allarmi[4].testo = "added elsewhere";
+        save(altro);
+        if (k.told_by_watch) {
+            ASSERT_TRUE(fakes_.watch->change(p));
+        } else {
+            ui::app().advance(1000);
+        }
+        EXPECT_TRUE(ui::app().ended()) << "not written once it could be";
+        EXPECT_EQ(running(), "no");
+        EXPECT_EQ(fakes_.processes->started.size(), 1u);
+        alarms::Tabella t = on_file();
+        std::vector<std::string> rows;
+        for (int s = 1; s <= 5; ++s)
+            rows.push_back(t.allarmi[s].testo);
+        if (k.recurring) {
+            // Advanced to the next day.
+            EXPECT_EQ(rows, (std::vector<std::string>{"appointment 1", "appointment 2",
+                                                      "appointment 3", "added elsewhere", ""}));
+            EXPECT_EQ(alarms::testo_data_ora(t.allarmi[1].scadenza, "it"), "03/03/2026 11:59:50");
+        } else {
+            EXPECT_EQ(rows, (std::vector<std::string>{"appointment 2", "appointment 3",
+                                                      "added elsewhere", "", ""}));
+        }
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    }
+}
+
+// The occurrence the alarm window took is no longer in the file when its
+// result can be written (another program removed or changed it meanwhile),
+// or a file of an older format took the file's place while the result
+// waited to be written: nothing of this run is written over them, and the
+// run ends.
+TEST_F(Rizedez, AnOccurrenceChangedElsewhereIsLeftToWhoChangedIt) {
+    save(table());
+    rz::Form2* f = fire();
+    ASSERT_NE(f, nullptr);
+    alarms::Tabella altro = on_file();
+    altro.allarmi[1].testo = "changed elsewhere";
+    save(altro);
+    const rt::Bytes written = file();
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(running(), "no");
+    EXPECT_EQ(file(), written);
+
+    ui::app().reset();
+    rz::reset();
+    const std::string prog = fakes_.paths->program_folder() + "/tool";
+    rt::write_file_atomic(prog, std::string("#!"));
+    alarms::Tabella t0 = table();
+    t0.allarmi[1].programma = prog;
+    save(t0);
+    fakes_.processes->require_existing_file = false;
+    const std::string p = data_path();
+    rt::file_faults().rename_fails = [p](const std::string& q) { return q == p; };
+    fire();
+    ASSERT_TRUE(ui::app().is_loaded<rz::AvvisoSalvataggio>());
+    rt::file_faults().rename_fails = nullptr;
+    const rt::Bytes older(154 * 367, 1);
+    write_file(older);
+    ui::app().advance(1000);
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(file(), older);
 }
 
 // End to end: an appointment the editor saved fires at its time.

@@ -7,7 +7,8 @@
 //   or 4 s before the due time: the monitor starts the alarm window once,
 //   which shows the appointment; CHIUDI is told as not saved and the alert
 //   stays; writable again, CHIUDI is written. An appointment that opens a
-//   program opens it once, and its write that failed is told;
+//   program opens it once, its write that failed is told, and it is written
+//   once the folder is writable again;
 // - XDG_DATA_HOME a link (~/dl -> ~/.local/share) with ~/.local closed at the
 //   start and opened after the due time: it rings once the folder opens;
 // - a read-only home, another user's link at the name of the temporary
@@ -200,9 +201,10 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
             in_ms(30000));
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once) << "see " << log_;
         display_->chiedi_chiusura(message);
-        EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
-        // Writable again: not opened a second time.
+        // Writable again: what it did is written, it ends, and the program
+        // is not opened a second time.
         ASSERT_NO_FATAL_FAILURE(read_only(false));
+        EXPECT_TRUE(ended_by(rizedez_, in_ms(30000))) << "the alarm window did not end";
         // Nothing shows a launch that does not come: the monitor, at its next
         // look at the file (each second while shown), would open it again
         // within these three seconds. A bound, no answer to wait for.

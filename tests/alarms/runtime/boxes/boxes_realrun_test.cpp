@@ -1,0 +1,326 @@
+// The suite's real programs on a real X display (Xvfb), run as an ordinary
+// user ("nobody" when the test runs as root), where the alarm window cannot
+// read or write its data folder for a while. Nobody clicks any message:
+// - the data folder closed just as the monitor starts the alarm window for a
+//   due appointment, opened after the alarm window has said so: the alarm
+//   comes, in one alarm window started once;
+// - a read-only data folder (its mode, or a read-only mount) and an
+//   appointment that opens a program, with another due after it: the program
+//   is launched once; the monitor started again while the folder is still
+//   read-only launches nothing; the folder writable again, what the alarm
+//   window could not write is written, the next appointment rings, and the
+//   monitor started again launches nothing.
+// The delays from the folder's opening to the alarm shown are printed for
+// the record: the wait for them is bounded by the test's own bound alone.
+// Skipped where Xvfb or the X client library is missing; the read-only
+// mount where the test cannot have a mount namespace of its own (not root).
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "alarms/model/appuntamento.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
+#include "tests/alarms/runtime/realrun_fixture.h"
+
+#ifdef QUORVANT_HAVE_XCB
+#include "tests/support/schermo_x.h"
+#endif
+
+namespace {
+
+using namespace processo_reale;
+using namespace realrun;
+
+// The bound of every wait for a program's answer: the test's own, no pass
+// condition.
+constexpr int kAttesa = 60000;  // ms
+
+class RealRunBoxes : public RealRun {
+  protected:
+    void TearDown() override {
+        if (mounted_) ::umount2(data_.c_str(), MNT_DETACH);
+        if (!data_.empty()) ::chmod(data_.c_str(), 0700);
+        RealRun::TearDown();
+    }
+    std::string file() const { return data_ + "/Tempallo.dat"; }
+    alarms::Tabella table() const {
+        return alarms::leggi_tabella(rt::read_file(file()).value_or(rt::Bytes{})).tabella;
+    }
+    // The monitor copied into a folder of its own, beside a rizedez that
+    // notes each of its starts in `starts_` and then runs the real one; with
+    // `close_at_first`, the first start closes the data folder (mode 000)
+    // before the real alarm window runs: closed just as the monitor starts
+    // it.
+    std::string suite_closing_at_first(bool close_at_first) {
+        const std::string dir = home_ + "/suite";
+        fs::create_directories(dir);
+        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
+        starts_ = home_ + "/rizedez.starts";
+        const std::string once = home_ + "/closed.once";
+        std::ofstream script(dir + "/rizedez");
+        script << "#!/bin/sh\necho started >> '" << starts_ << "'\n";
+        if (close_at_first)
+            script << "if [ ! -e '" << once << "' ]; then : > '" << once << "'; chmod 000 '"
+                   << data_ << "'; fi\n";
+        script << "exec '" << rizedez_path_ << "' \"$@\"\n";
+        script.close();
+        ::chmod((dir + "/rizedez").c_str(), 0755);
+        return dir + "/Tempallo";
+    }
+    // The lines a file holds (0 for none, or no file).
+    static int lines_of(const std::string& path) {
+        std::ifstream in(path);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            ++n;
+        return n;
+    }
+    // The data folder made a mount of its own (a bind of itself), and that
+    // mount made read-only or writable again.
+    void bind_data() {
+        ASSERT_EQ(::mount(data_.c_str(), data_.c_str(), nullptr, MS_BIND, nullptr), 0);
+        mounted_ = true;
+    }
+    void remount(bool read_only) {
+        ASSERT_EQ(::mount(nullptr, data_.c_str(), nullptr,
+                          MS_REMOUNT | MS_BIND | (read_only ? MS_RDONLY : 0), nullptr),
+                  0);
+    }
+#ifdef QUORVANT_HAVE_XCB
+    bool begin() {
+        std::optional<std::string> xvfb = on_path("Xvfb");
+        if (!xvfb) return false;
+        fresh_user_on_display(*xvfb);
+        return !::testing::Test::HasFatalFailure();
+    }
+    // A window mapped by an alarm window's process: the window, its process
+    // and its title.
+    struct Mapped {
+        xcb_window_t w = 0;
+        pid_t pid = -1;
+        std::string title;
+        double at = 0;  // seconds since the epoch
+    };
+    // The next window an alarm window's process maps by `deadline` whose
+    // title is `title` (any, where empty); the others are passed over and
+    // counted in `others` when given.
+    std::optional<Mapped> alarm_window(Clock::time_point deadline, const std::string& title = "",
+                                       int* others = nullptr) {
+        while (auto mapped = display_->prossima(deadline)) {
+            if (mapped->proprietario <= 0 || exe_of(mapped->proprietario) != rizedez_path_)
+                continue;
+            Mapped m{mapped->finestra, mapped->proprietario, "", seconds_now()};
+            // Its title, once it has handled what came before.
+            if (!display_->attendi(m.w, in_ms(kAttesa))) continue;
+            m.title = schermo_x::titolo(display_->connessione(), m.w);
+            if (title.empty() || m.title == title) return m;
+            if (others) ++*others;
+        }
+        return std::nullopt;
+    }
+    // The monitor ended as a crash ends it, and reaped.
+    void kill_monitor() {
+        ASSERT_GT(tempallo_, 0);
+        ASSERT_EQ(::kill(tempallo_, SIGKILL), 0);
+        ASSERT_EQ(::waitpid(tempallo_, nullptr, 0), tempallo_);
+        tempallo_ = -1;
+    }
+#endif
+    bool mounted_ = false;
+};
+
+// The file, in English: slot 1 due at `due` with the text `testo`, opening
+// `programma` where one is given; slot 2, where `dopo` is given, due then
+// with the text "Real run: the next one".
+rt::Bytes due_file(double due, const std::string& testo, const std::string& programma = "",
+                   std::optional<double> dopo = std::nullopt) {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    alarms::Appuntamento& a = t.allarmi[1];
+    a.scadenza = a.data = ole_locale(due);
+    a.attivo = -1;
+    a.testo = testo;
+    a.programma = programma;
+    if (dopo) {
+        alarms::Appuntamento& b = t.allarmi[2];
+        b.scadenza = b.data = ole_locale(*dopo);
+        b.attivo = -1;
+        b.testo = "Real run: the next one";
+    }
+    return alarms::bytes_tabella(t);
+}
+
+#ifdef QUORVANT_HAVE_XCB
+
+// The data folder closed as the monitor starts the alarm window: the alarm
+// window says it cannot read its file, and, its message left open, shows the
+// alarm once the folder opens. One alarm window, started once.
+TEST_F(RealRunBoxes, TheFolderClosedAsTheAlarmWindowStartsRingsOnceItOpensWithNoClick) {
+    if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const double due = seconds_now() + 3;
+    ASSERT_TRUE(rt::write_file_atomic(file(), due_file(due, "Real run: closed at the start")));
+    const std::string tempallo = suite_closing_at_first(true);
+    const int user = ordinary_user();
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+
+    // The alarm window's answer to the closed folder: it says so.
+    const std::optional<Mapped> told = alarm_window(in_ms(kAttesa), "rizedez");
+    ASSERT_TRUE(told) << "the alarm window said nothing; see " << log_;
+    rizedez_ = told->pid;
+    struct stat st {};
+    ASSERT_EQ(::stat(data_.c_str(), &st), 0);
+    ASSERT_EQ(st.st_mode & 0777, 0u) << "the folder was not closed as the alarm window started";
+
+    // Opened, and the message left as it is: the alarm comes.
+    ASSERT_EQ(::chmod(data_.c_str(), 0700), 0);
+    const double opened = seconds_now();
+    int others = 0;
+    const std::optional<Mapped> alarm = alarm_window(in_ms(kAttesa), "Alarm", &others);
+    ASSERT_TRUE(alarm) << "the alarm never came while its message was open; see " << log_;
+    std::printf(
+        "the alarm window showed the alarm %.2f s after the folder opened "
+        "(%.2f s after the due time)\n",
+        alarm->at - opened, alarm->at - due);
+    EXPECT_EQ(others, 0);
+    // Started at the due time, and at most once more for the folder opened.
+    EXPECT_LE(rizedez_starts(), 2);
+
+    // No second alarm: what does not happen has no answer to wait for; three
+    // seconds bound it (the monitor would start another within one).
+    const std::optional<Mapped> second = alarm_window(in_ms(3000), "Alarm");
+    EXPECT_FALSE(second) << "a second alarm window";
+    EXPECT_LE(rizedez_starts(), 2);
+
+    // CHIUDI: written, the alarm window ends.
+    ASSERT_TRUE(display_->clic_in(alarm->w, kChiudi.x, kChiudi.y));
+    EXPECT_TRUE(ended_by(alarm->pid, in_ms(kAttesa))) << "the alarm window did not end";
+    EXPECT_EQ(table().allarmi[1].scadenza, 0);
+}
+
+#else
+
+TEST_F(RealRunBoxes, TheFolderClosedAsTheAlarmWindowStartsRingsOnceItOpensWithNoClick) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+// How the data folder is read-only: by its mode (555), or as a read-only
+// mount of it.
+enum class ReadOnly { kMode, kMount };
+
+class RealRunBoxesReadOnly : public RealRunBoxes, public ::testing::WithParamInterface<ReadOnly> {
+  protected:
+    void read_only(bool on) {
+        if (GetParam() == ReadOnly::kMode) {
+            ASSERT_EQ(::chmod(data_.c_str(), on ? 0555 : 0755), 0);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(remount(on));
+        }
+    }
+};
+
+#ifdef QUORVANT_HAVE_XCB
+
+// An appointment that opens a program, and another due after it, on a
+// read-only data folder; nobody clicks anything.
+TEST_P(RealRunBoxesReadOnly, WhatCouldNotBeWrittenIsWrittenOnceItCanAndNothingIsDoneTwice) {
+    if (GetParam() == ReadOnly::kMount &&
+        !(::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0))
+        GTEST_SKIP() << "no mount namespace of the test's own (not root)";
+    if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const std::string launched = home_ + "/launched";
+    const std::string script = home_ + "/launch.sh";
+    std::ofstream(script) << "#!/bin/sh\necho ran >> '" << launched << "'\n";
+    ::chmod(script.c_str(), 0755);
+    const double due = seconds_now() + 3;
+    ASSERT_TRUE(
+        rt::write_file_atomic(file(), due_file(due, "Real run: opens a program", script, due + 1)));
+    const std::string tempallo = suite_closing_at_first(false);
+    const int user = ordinary_user();
+    if (GetParam() == ReadOnly::kMount) {
+        ASSERT_NO_FATAL_FAILURE(bind_data());
+    }
+    ASSERT_NO_FATAL_FAILURE(read_only(true));
+    const rt::Bytes before = rt::read_file(file()).value_or(rt::Bytes{});
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+
+    // The program is launched, and the write that failed is told.
+    ASSERT_TRUE(folder_answers(
+        home_, [&] { return lines_of(launched) > 0; }, in_ms(kAttesa)))
+        << "the program was not launched; see " << log_;
+    const std::optional<Mapped> told = alarm_window(in_ms(kAttesa), "rizedez");
+    ASSERT_TRUE(told) << "the failed write was not told; see " << log_;
+    rizedez_ = told->pid;
+    EXPECT_EQ(rt::read_file(file()), before);
+
+    // The monitor started again while the folder is still read-only: its
+    // answer (its window), then nothing launched. A launch that does not
+    // come has no answer to wait for: three seconds bound it (the monitor
+    // starts the alarm window within one of its start).
+    ASSERT_NO_FATAL_FAILURE(kill_monitor());
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(lines_of(launched), 1);
+    EXPECT_EQ(rizedez_starts(), 1);
+
+    // Writable again, nobody having clicked the message: the launch is
+    // written, that alarm window ends, and the next appointment rings.
+    ASSERT_NO_FATAL_FAILURE(read_only(false));
+    const double writable = seconds_now();
+    EXPECT_TRUE(ended_by(told->pid, in_ms(kAttesa)))
+        << "the alarm window that launched the program did not end";
+    const std::optional<Mapped> next = alarm_window(in_ms(kAttesa), "Alarm");
+    ASSERT_TRUE(next) << "the next appointment never rang; see " << log_;
+    rizedez2_ = next->pid;
+    std::printf("the next appointment showed %.2f s after the folder was writable\n",
+                next->at - writable);
+    EXPECT_EQ(rt::rtrim(table().allarmi[1].testo), "Real run: the next one");
+    EXPECT_EQ(lines_of(launched), 1);
+    EXPECT_EQ(rizedez_starts(), 2);
+
+    // That one closed; the monitor started again launches nothing (the same
+    // bound as above).
+    ASSERT_TRUE(display_->clic_in(next->w, kChiudi.x, kChiudi.y));
+    EXPECT_TRUE(ended_by(next->pid, in_ms(kAttesa))) << "the alarm window did not end";
+    EXPECT_EQ(table().allarmi[1].scadenza, 0);
+    ASSERT_NO_FATAL_FAILURE(kill_monitor());
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(lines_of(launched), 1);
+    EXPECT_EQ(rizedez_starts(), 2);
+}
+
+#else
+
+TEST_P(RealRunBoxesReadOnly, WhatCouldNotBeWrittenIsWrittenOnceItCanAndNothingIsDoneTwice) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RealRunBoxesReadOnly,
+                         ::testing::Values(ReadOnly::kMode, ReadOnly::kMount),
+                         [](const ::testing::TestParamInfo<ReadOnly>& info) {
+                             return std::string(info.param == ReadOnly::kMode ? "ByItsMode"
+                                                                              : "AsAMount");
+                         });
+
+}  // namespace
