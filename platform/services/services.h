@@ -150,6 +150,11 @@ class Paths {
         bool empty() const { return folder.empty(); }
     };
     virtual FolderProblem folder_problem() { return {}; }
+    // The data folder, where it is not there now and cannot be made (each
+    // call tries again), and the errno value of that try: the true cause of
+    // every failure to reach a file of that folder, which the system tells
+    // as "not found". Empty where the folder is there.
+    virtual FolderProblem folder_missing() { return {}; }
 };
 
 // How a program takes its data folder.
