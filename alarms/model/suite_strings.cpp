@@ -127,6 +127,12 @@ constexpr Riga kTesti[] = {
     {198, {"Non si pu\u00F2 sapere se il file c'\u00E8:", "It cannot be told whether the file is there:",
            "Es l\u00E4sst sich nicht feststellen, ob die Datei da ist:",
            "No se puede saber si el archivo est\u00E1:"}},
+    // The data folder is not there and cannot be made (a read-only home, no
+    // home): the reason follows.
+    {199, {"La cartella dei dati non si pu\u00F2 creare, nessun appuntamento vi si pu\u00F2 salvare: ",
+           "The data folder cannot be made, no appointment can be saved in it: ",
+           "Der Datenordner kann nicht angelegt werden, kein Termin kann darin gespeichert werden: ",
+           "No se puede crear la carpeta de datos, no se puede guardar ninguna cita en ella: "}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

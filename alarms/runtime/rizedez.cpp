@@ -498,7 +498,7 @@ void Main() {
     // the folder put in its place holds none of its appointments.
     if (!svc::get().paths->folder_problem().empty()) {
         imposta_lingua(lingua_iniziale());
-        messaggio(testo(191) + cartella_non_usata(), 48, "rizedez");
+        messaggio(avviso_cartella(), 48, "rizedez");
     }
     Stato& s = st();
     // Without the monitor's program the suite is gone: nothing rings. A look

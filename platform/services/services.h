@@ -227,9 +227,11 @@ class Locks {
     // Takes the named lock for the rest of this process's life (a program's
     // single-instance guard): yes when this process holds it now (taken now
     // or before), no when another process of the user holds it, no answer
-    // when it could not be taken nor its holder found. The suite's programs
-    // take their guards through alarms::prendi_istanza, which tells the user
-    // a no and a no answer.
+    // when it could not be taken nor its holder found. Claimed again, it is
+    // taken again by the data folder as it is found now (one that could not
+    // be looked at before, or was made again since): no where another
+    // process holds that. The suite's programs take their guards through
+    // alarms::prendi_istanza, which tells the user a no and a no answer.
     virtual rt::Answer claim(const std::string& name) = 0;
     // Whether another process holds the named lock: yes, no (free, or held
     // by this process's claim), or no answer.

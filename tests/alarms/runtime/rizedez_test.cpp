@@ -251,9 +251,9 @@ TEST_F(Rizedez, WhatCannotBeAskedIsSaid) {
     fakes_.locks->unknown.insert("rizedez");
     fakes_.dialogs->answers = {1};
     EXPECT_EQ(fire(), nullptr);
+    // In the language of the suite's file.
     EXPECT_EQ(fakes_.dialogs->shown.back(),
-              "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
-              "Autorizzazione negata");
+              "It cannot be told whether this program is open:\nrizedez: Permission denied");
     EXPECT_EQ(file(), before);
 
     ui::app().reset();
@@ -284,7 +284,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     fakes_.locks->others = {"rizedez"};
     fakes_.dialogs->answers = {1};
     fire();
-    EXPECT_EQ(fakes_.dialogs->shown.back(), "Impossibile caricare di nuovo il programma.");
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Cannot load program again.");
     EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
     EXPECT_EQ(ui::app().exit_code, 0);  // the one running takes it
