@@ -141,9 +141,11 @@ class Paths {
     // The user's documents folder (printouts as PDF).
     virtual std::string documents_folder() = 0;
     // Why the preferred data folder could not be used at the start, when the
-    // program folder had to be put elsewhere for the run: that folder
-    // ("$HOME" where no home is known) and the errno value that stopped it,
-    // which each program tells in its own language. Empty when all is well.
+    // program folder had to be put elsewhere for the run, or, where no other
+    // may take its place (FolderChoice::stand_in false), when it is not there
+    // and could not be made: that folder ("$HOME" where no home is known)
+    // and the errno value that stopped it, which each program tells in its
+    // own language. Empty when all is well.
     struct FolderProblem {
         std::string folder;
         int error = 0;
