@@ -337,9 +337,10 @@ TEST_P(RealRunNoDataFolder, EachProgramSaysItAtItsStartAndTheMonitorOnce) {
     const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 2);
     ASSERT_EQ(shown.size(), 2u) << "the start said nothing; see " << log_;
     // One problem, one message: the monitor looks at the file on its ticks
-    // (4 times a second while shown); a message on any of them would map
-    // within these 3 seconds. A bound, no answer to wait for.
-    EXPECT_TRUE(windows_of(tempallo_, in_ms(3000)).empty()) << "the message said again";
+    // (4 times a second while shown, each second at least while nothing is
+    // read); a message on any of them would map within these 5 seconds. A
+    // bound, no answer to wait for.
+    EXPECT_TRUE(windows_of(tempallo_, in_ms(5000)).empty()) << "the message said again";
     EXPECT_FALSE(ended_by(tempallo_, Clock::now())) << "the monitor ended";
 
     const pid_t editor =
