@@ -594,11 +594,11 @@ TEST_F(Monitor, ASecondStartReachesTheRunningOne) {
     ASSERT_TRUE(alarms::richiama("Tempallo"));
     ui::Form* shown = nullptr;
     int requests = 0;
-    for (auto& [socket, answer] : watched) {
-        pollfd p{socket, POLLIN, 0};
+    for (auto& w : watched) {
+        pollfd p{w.first, POLLIN, 0};
         if (::poll(&p, 1, 0) != 1) continue;
         ++requests;
-        ui::app().dispatch([&] { shown = answer(); });
+        ui::app().dispatch([&] { shown = w.second(); });
     }
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(shown, f);
