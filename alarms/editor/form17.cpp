@@ -123,9 +123,9 @@ void libera_stp() {
 }
 
 void avvisa_supplente() {
-    const std::string problema = cartella_non_usata();
-    if (problema.empty()) return;
-    messaggio(testo(191) + problema + "\n" + percorso_dati(), 48, testo(177));
+    const std::string avviso = avviso_cartella();
+    if (avviso.empty()) return;
+    messaggio(avviso + "\n" + percorso_dati(), 48, testo(177));
 }
 
 Form17::Form17() : ui::Form("Form17") {

@@ -61,6 +61,19 @@ void prendi_campi_monitor(Testata& t, const rt::Bytes& dati) {
     t.suono_tasti = f.suono_tasti;
 }
 
+// A file "not found" whose data folder is not there and cannot be made:
+// the cause is why it cannot be (a read-only file system, no right to make
+// it), not the file.
+int perche_manca(const std::string& path) {
+    try {
+        const svc::Paths::FolderProblem m = svc::get().paths->folder_missing();
+        if (!m.empty() && path.compare(0, m.folder.size() + 1, m.folder + "/") == 0) return m.error;
+    } catch (const std::exception&) {
+        // No paths service: the file's own cause.
+    }
+    return ENOENT;
+}
+
 }  // namespace
 
 bool tieni_luchetto(std::unique_ptr<svc::Locks::Held>& tenuto, const std::string& path) {
@@ -97,6 +110,7 @@ void segna_guasto(const std::string& path, bool lettura, int errore) {
         motivo_guasto = perche_illeggibile(path);
         if (motivo_guasto == EIO && errore != 0) motivo_guasto = errore;
     }
+    if (motivo_guasto == ENOENT) motivo_guasto = perche_manca(path);
     guasto() = {path, motivo_guasto, false};
 }
 

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "alarms/model/suite.h"
 #include "platform/services/real.h"
@@ -18,13 +20,12 @@ namespace alarms {
 
 namespace {
 
-// The abstract name: a leading NUL, then "quorvant", the scope of the user
+// The abstract name: a leading NUL, then "quorvant", a scope of the user
 // and the data folder (another data folder is another set of programs, as
 // for the single-instance guards, and named as theirs) and the program.
-socklen_t indirizzo(const std::string& programma, sockaddr_un& a) {
+socklen_t indirizzo(const std::string& scope, const std::string& programma, sockaddr_un& a) {
     char nome[96];
-    int n = std::snprintf(nome, sizeof nome, "quorvant/%s/%.40s",
-                          svc::folder_scope(cartella_programma()).c_str(), programma.c_str());
+    int n = std::snprintf(nome, sizeof nome, "quorvant/%s/%.40s", scope.c_str(), programma.c_str());
     std::memset(&a, 0, sizeof a);
     a.sun_family = AF_UNIX;
     std::size_t lunghezza = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof nome - 1);
@@ -32,16 +33,16 @@ socklen_t indirizzo(const std::string& programma, sockaddr_un& a) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + lunghezza);
 }
 
-Osservatore& osservatore() {
-    static Osservatore o;
-    return o;
+// The scopes a running copy is found by, as its guard is: what the data
+// folder is, and its path in this namespace.
+std::vector<std::string> scope_cartella() {
+    const std::string cartella = cartella_programma();
+    return {svc::folder_identity_scope(cartella), svc::folder_scope(cartella)};
 }
 
-}  // namespace
-
-int ascolta_richiami(const std::string& programma) {
+int ascolta_su(const std::string& scope, const std::string& programma) {
     sockaddr_un a{};
-    socklen_t n = indirizzo(programma, a);
+    socklen_t n = indirizzo(scope, programma, a);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd, 4) != 0) {
@@ -49,6 +50,27 @@ int ascolta_richiami(const std::string& programma) {
         return -1;
     }
     return fd;
+}
+
+Osservatore& osservatore() {
+    static Osservatore o;
+    return o;
+}
+
+// What each program listens for: the scopes it listens on, and its window.
+struct Ascolto {
+    std::vector<std::string> scope;
+    std::function<ui::Form*()> finestra;
+};
+std::map<std::string, Ascolto>& ascolti() {
+    static std::map<std::string, Ascolto> a;
+    return a;
+}
+
+}  // namespace
+
+int ascolta_richiami(const std::string& programma) {
+    return ascolta_su(scope_cartella().front(), programma);
 }
 
 bool accetta_richiamo(int fd) {
@@ -63,13 +85,16 @@ bool accetta_richiamo(int fd) {
 }
 
 bool richiama(const std::string& programma) {
-    sockaddr_un a{};
-    socklen_t n = indirizzo(programma, a);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), n) == 0;
-    ::close(fd);
-    return ok;
+    for (const std::string& scope : scope_cartella()) {
+        sockaddr_un a{};
+        socklen_t n = indirizzo(scope, programma, a);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), n) == 0;
+        ::close(fd);
+        if (ok) return true;
+    }
+    return false;
 }
 
 void imposta_osservatore(Osservatore o) {
@@ -78,11 +103,23 @@ void imposta_osservatore(Osservatore o) {
 
 void ascolta(const std::string& programma, std::function<ui::Form*()> finestra) {
     if (!osservatore()) return;
-    int fd = ascolta_richiami(programma);
-    if (fd < 0) return;
-    osservatore()(fd, [fd, finestra = std::move(finestra)]() -> ui::Form* {
-        return accetta_richiamo(fd) ? finestra() : nullptr;
-    });
+    ascolti()[programma].finestra = std::move(finestra);
+    ascolta_ancora(programma);
+}
+
+void ascolta_ancora(const std::string& programma) {
+    auto a = ascolti().find(programma);
+    if (a == ascolti().end() || !osservatore()) return;
+    for (const std::string& scope : scope_cartella()) {
+        std::vector<std::string>& sentiti = a->second.scope;
+        if (std::find(sentiti.begin(), sentiti.end(), scope) != sentiti.end()) continue;
+        int fd = ascolta_su(scope, programma);
+        if (fd < 0) continue;
+        sentiti.push_back(scope);
+        osservatore()(fd, [fd, finestra = a->second.finestra]() -> ui::Form* {
+            return accetta_richiamo(fd) ? finestra() : nullptr;
+        });
+    }
 }
 
 }  // namespace alarms

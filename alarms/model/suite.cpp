@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "alarms/model/archivio.h"
 #include "alarms/model/richiamo.h"
 #include "calc/engine/logica/motivi.h"
 #include "calc/engine/logica/settings_codec.h"
@@ -66,6 +67,17 @@ std::string lingua_iniziale() {
     }
 }
 
+std::string lingua_della_suite() {
+    try {
+        const Lettura l = carica_tabella();
+        if (l.stato == StatoFile::Intero || l.stato == StatoFile::Vuoto)
+            return lingua_letta(l.tabella.testata.lingua);
+    } catch (...) {
+        // No file to read: the language a new one gets.
+    }
+    return lingua_iniziale();
+}
+
 std::string dir_windows() {
     return svc::get().paths->windows_folder();
 }
@@ -74,9 +86,13 @@ std::string motivo(int errore) {
     return calc::motivo_nella_lingua(errore, suite().offset_lingua);
 }
 
-std::string cartella_non_usata() {
+std::string avviso_cartella() {
     const svc::Paths::FolderProblem p = svc::get().paths->folder_problem();
-    return p.empty() ? std::string() : p.folder + ": " + motivo(p.error);
+    if (p.empty()) return {};
+    // The data folder of the run itself, which cannot be made; else a run
+    // with no folder to use (no home at all).
+    const int testo_avviso = p.folder == cartella_programma() ? 200 : 191;
+    return testo(testo_avviso) + p.folder + ": " + motivo(p.error);
 }
 
 std::string testo_file_ignoto(const std::string& path, int errore) {
@@ -201,13 +217,12 @@ void prepara_cartelle() {
     }
 }
 
-rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta) {
-    auto& locks = svc::get().locks;
-    if (!locks) return {rt::Answer::Is::yes, 0};
-    const rt::Answer istanza = locks->claim(programma);
-    if (istanza.yes()) return istanza;
-    imposta_lingua(lingua_iniziale());
-    if (istanza.unknown() && !dire_senza_risposta) return istanza;
+namespace {
+
+// Says that `programma` is already open (istanza no) or that its guard has
+// no answer, in the language the suite shows, the box's buttons too.
+void dici_istanza(const std::string& programma, const rt::Answer& istanza) {
+    imposta_lingua(lingua_della_suite());
     // The monitor says it in its own box, brought to the front; the others
     // say it under the title "already open".
     const bool monitor = programma == kTempallo;
@@ -220,6 +235,31 @@ rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta
         richiama(programma);  // the running one comes to the front
     } else {
         messaggio(testo_guardia_ignota(programma, istanza.error), icona, programma);
+    }
+}
+
+}  // namespace
+
+rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta) {
+    auto& locks = svc::get().locks;
+    if (!locks) return {rt::Answer::Is::yes, 0};
+    const rt::Answer istanza = locks->claim(programma);
+    if (istanza.no() || (istanza.unknown() && dire_senza_risposta))
+        dici_istanza(programma, istanza);
+    else if (istanza.unknown())
+        imposta_lingua(lingua_della_suite());
+    return istanza;
+}
+
+rt::Answer conferma_istanza(const std::string& programma) {
+    auto& locks = svc::get().locks;
+    if (!locks) return {rt::Answer::Is::yes, 0};
+    const rt::Answer istanza = locks->claim(programma);
+    if (istanza.yes()) ascolta_ancora(programma);
+    if (istanza.no()) {
+        // Ended first: no timer of the program runs while the user reads it.
+        ui::app().end();
+        dici_istanza(programma, istanza);
     }
     return istanza;
 }

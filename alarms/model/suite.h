@@ -48,6 +48,11 @@ void imposta_lingua(const std::string& lingua);
 // The language a new appointment file starts with: the calculator's, when
 // its settings file names one of the four, else Italian.
 std::string lingua_iniziale();
+// The language the suite's programs show: the one Tempallo.dat's header
+// names, read as they read it (an empty field or another code is Italian);
+// where the file is not there, the one a new file gets (lingua_iniziale),
+// and so too where it cannot be read or has an older format.
+std::string lingua_della_suite();
 
 // Entry of the suite's string table (offset included); empty when absent.
 const std::string& res_suite(int entry);
@@ -60,9 +65,10 @@ std::string dir_windows();
 // it; 0 for something other than an ordinary file) in the suite's language,
 // from the one table of reasons the calculator tells its own from.
 std::string motivo(int errore);
-// The data folder the start could not use and why, in the suite's language
-// ("folder: reason"); empty where the data folder is the one expected.
-std::string cartella_non_usata();
+// What a program says at its start of the data folder, in the suite's
+// language: that it cannot be made (text 200), or cannot be used (text
+// 191), the folder and why; empty where the data folder is the one expected.
+std::string avviso_cartella();
 // "It cannot be told whether this file is there", the file and the reason,
 // in the suite's language.
 std::string testo_file_ignoto(const std::string& path, int errore);
@@ -89,14 +95,22 @@ std::string wave_ringring();
 
 // The single-instance guard of a program, per user and data folder, whatever
 // the data folder allows, taken at its start: yes when this process now runs
-// as the only one. Otherwise the user has been told, in the language a new
-// file would get (lingua_iniziale), and the program ends at once: no when
+// as the only one. Otherwise the user has been told, in the language the
+// suite shows (lingua_della_suite), and the program ends at once: no when
 // another start of it runs (it is "already open", and its window comes to
 // the front), no answer when the guard could not be taken or looked at
 // (text 196 and why: never free). The one way a program takes its guard.
 // Without `dire_senza_risposta`, no answer is not told (the caller tells it
 // in a message it does not wait for, and tries again).
 rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta = true);
+// The guard taken again by the data folder as it is found now, before the
+// program acts on the folder: one that could not be looked at at the start
+// (a folder on the way closed, or it was not there), or was made again
+// since, is held by its path alone until then. Yes: still the only one. No:
+// another start of it holds the folder; the program has been ended, and the
+// user told it is already open. No answer: the program does nothing on the
+// folder for now (the caller tells it, text 196).
+rt::Answer conferma_istanza(const std::string& programma);
 // Whether another program of the suite holds its guard: yes, no, or no
 // answer.
 rt::Answer guardia_di(const std::string& programma);

@@ -138,6 +138,12 @@ constexpr Riga kTesti[] = {
            "die Datei geschrieben werden kann.",
            "Lo hecho para la alarma no se guard\u00F3: se escribir\u00E1 en cuanto se pueda "
            "escribir el archivo."}},
+    // The data folder is not there and cannot be made (a read-only home, no
+    // home): the reason follows.
+    {200, {"La cartella dei dati non si pu\u00F2 creare, nessun appuntamento vi si pu\u00F2 salvare: ",
+           "The data folder cannot be made, no appointment can be saved in it: ",
+           "Der Datenordner kann nicht angelegt werden, kein Termin kann darin gespeichert werden: ",
+           "No se puede crear la carpeta de datos, no se puede guardar ninguna cita en ella: "}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

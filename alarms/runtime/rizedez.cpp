@@ -700,7 +700,7 @@ void con_la_guardia() {
     // put in its place holds none of its appointments.
     if (!svc::get().paths->folder_problem().empty()) {
         imposta_lingua(lingua_iniziale());
-        avvisa<AvvisoCartella>(testo(191) + cartella_non_usata());
+        avvisa<AvvisoCartella>(avviso_cartella());
     }
     // Without the monitor's program the suite is gone: nothing rings. A look
     // that cannot tell is said, and the alarm rings all the same.

@@ -605,6 +605,12 @@ void Tempallo::controlla_rizedez() {
 
 bool Tempallo::altri_liberi() {
     Stato& s = st();
+    // The monitor's own guard first, by the data folder as it is now: one
+    // started where the folder could not be looked at holds it by its path
+    // alone until then. Another monitor there: this one is a second start.
+    const rt::Answer mia = conferma_istanza(kTempallo);
+    if (mia.unknown()) dici_guardia(s, kTempallo, mia.error);
+    if (!mia.yes()) return false;
     for (const char* programma : {kScheduler, kRizedez}) {
         const rt::Answer g = guardia_di(programma);
         if (g.unknown()) dici_guardia(s, programma, g.error);
@@ -1127,9 +1133,9 @@ void Main() {
     osserva_file();
     Tempallo& f = a.form<Tempallo>();
     if (s.illeggibile) dici_illeggibile(s);
-    // No data folder at all (no home): no appointment rings.
-    if (const std::string problema = cartella_non_usata(); !problema.empty())
-        avvisa(testo(191) + problema);
+    // No data folder at all (no home), or one that cannot be made: no
+    // appointment rings, and why is said once.
+    if (const std::string avviso = avviso_cartella(); !avviso.empty()) avvisa(avviso);
     if (s.file.vecchio) dici_vecchio(s);
     if (s.in_prova) arma_quiete(f.c("TimerQuiete"), *s.in_prova);
     passo([&] {

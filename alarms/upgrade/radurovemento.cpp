@@ -242,7 +242,7 @@ void MainRadurove() {
     // holds none of its files, which are then not converted.
     if (!svc::get().paths->folder_problem().empty()) {
         imposta_lingua(lingua_iniziale());
-        messaggio(testo(191) + cartella_non_usata(), 48, "radurove");
+        messaggio(avviso_cartella(), 48, "radurove");
     }
     const std::string dir = cartella();
     const std::string dati = dir + "/Tempallo.dat";

@@ -106,12 +106,17 @@ class RealPaths : public Paths {
     std::string windows_folder() override;
     // $XDG_DOCUMENTS_DIR or <home>/Documents, created when needed.
     std::string documents_folder() override;
+    // Where the choice allows no stand-in, the preferred folder that is not
+    // there and cannot be made, and why: the start's, for the whole run.
     FolderProblem folder_problem() override;
+    FolderProblem folder_missing() override;
 
   private:
     void settle();
     std::string install_, user_;
     FolderProblem problem_;
+    std::mutex missing_mutex_;
+    FolderProblem missing_;
     bool fallback_ = false;
     int held_ = 0;  // the stand-in held open, rt::hold_folder's number
     std::once_flag settled_;

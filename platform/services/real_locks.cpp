@@ -1,16 +1,27 @@
 // Named locks between processes: a local socket bound to a name of the
 // system's abstract socket space, made of the user's id, the data folder and
-// the lock's name. The data folder counts as this process finds it: its path
-// in this process's mount namespace and from its root folder (folder_scope),
-// so that two runs whose folders share a path and nothing else (a container,
-// a sandboxed desktop, a changed root) never share a name, and two runs of
-// one namespace and root on one path always do, whatever the folder allows:
-// the folder itself is never looked at. A name is bound by one socket at a
-// time, whatever the data folder's rights; the system frees it when its
-// holder ends, however it ends, so a crashed program never leaves a stale
-// lock. The holder listens on its socket: another process finds it by a
-// connection, which tells the holder's user too, and one waiting for the
-// lock is woken by the system when the holder's socket closes.
+// the lock's name. A lock has two names, and is held by whoever binds both,
+// free only where both are:
+// - the folder's own (folder_identity_scope): its device and file number,
+//   whatever path or namespace leads to it, so that one folder has one lock
+//   by a link, by another path, from a container or a sandboxed desktop;
+// - its path as this process finds it (folder_scope): in this process's
+//   mount namespace and from its root folder, so that two runs of one
+//   namespace on one path always meet, the folder closed, missing or made
+//   again, even where it could not be looked at.
+// Two folders that share a path and nothing else share neither name. A name
+// is bound by one socket at a time, whatever the data folder's rights; the
+// system frees it when its holder ends, however it ends, so a crashed
+// program never leaves a stale lock. The holder listens on its socket:
+// another process finds it by a connection, which tells the holder's user
+// too, and one waiting for the lock is woken by the system when the holder's
+// socket closes.
+//
+// The folder's own name is found again at each call: a guard claimed where
+// the folder could not be looked at (a folder on the way closed, or the
+// folder missing), or before the folder was made again, is taken again by
+// the folder's name as it is now when it is claimed again; another holder
+// found there makes that claim a no (alarms::conferma_istanza).
 //
 // An abstract name carries no rights: another user may bind it first. Where
 // the session gives the user a runtime folder of its own, closed to everyone
@@ -21,11 +32,10 @@
 // process with no such folder still finds the holders of its own user by
 // the abstract name, which they bind too whenever it is free for them.
 //
-// Abstract names are the network namespace's: two runs of one mount
-// namespace in two network namespaces find each other by the socket file
-// alone, which the system finds by its place on the disk, whatever the
-// network namespace. Without a runtime folder of its own, such a run finds
-// nothing of the other.
+// Abstract names are the network namespace's: two runs in two network
+// namespaces find each other by the socket file alone, which the system
+// finds by its place on the disk, whatever the network namespace. Without a
+// runtime folder shared by both, such runs find nothing of each other.
 #include <fcntl.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -47,6 +57,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/services/real.h"
@@ -408,121 +419,279 @@ Found try_lock(const Place& p, Bound& bound) {
     }
 }
 
+// One try after another at the lock at `p`: yes, its sockets in `bound`; no where a holder of this
+// user has it; no answer where it could not be taken nor its holder found. A holder between its
+// bind and its listen (on a busy machine, for many milliseconds), or gone between our bind and our
+// look, is looked at again.
+rt::Answer take(const Place& p, Bound& bound) {
+    for (int gone = 0; gone < kGoneMost; ++gone) {
+        Bound taken;
+        const Found f = try_lock(p, taken);
+        switch (f.is) {
+            case Found::Is::taken:
+                bound = taken;
+                return answer(rt::Answer::Is::yes);
+            case Found::Is::held:
+                ::close(f.fd);
+                return answer(rt::Answer::Is::no);
+            case Found::Is::busy:
+                return answer(rt::Answer::Is::no);
+            case Found::Is::gone:
+                pause_ms(1);
+                break;
+            case Found::Is::failed:
+                return answer(rt::Answer::Is::unknown, f.error);
+        }
+    }
+    return answer(rt::Answer::Is::unknown, EADDRINUSE);
+}
+
+// Whether another process holds the lock at `p`. No socket file, or one
+// nobody listens on: not held by a holder that has one, and a name held by
+// another user is then no holder of ours. A name whose socket has too many
+// waiting is a holder of ours (connect_to found out whose it is).
+rt::Answer look(const Place& p) {
+    int result = 0;
+    bool file_free = false;
+    if (p.file_size != 0) {
+        const int fd = connect_to(p.file, p.file_size, result);
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0 || result == EAGAIN) return answer(rt::Answer::Is::yes);
+        file_free = result == ECONNREFUSED || result == ENOENT;
+    }
+    const int fd = connect_to(p.name, p.name_size, result);
+    if (fd >= 0) {
+        ::close(fd);
+        return answer(rt::Answer::Is::yes);
+    }
+    if (result == EAGAIN) return answer(rt::Answer::Is::yes);
+    if (result == ECONNREFUSED || (file_free && result == EACCES))
+        return answer(rt::Answer::Is::no);
+    return answer(rt::Answer::Is::unknown, result);
+}
+
+// Waits until the lock at `p` is free and holds it (`bound`): false, with
+// errno set, where it cannot be taken at all.
+bool wait_for(const Place& p, Bound& bound) {
+    for (int gone = 0;;) {
+        Bound taken;
+        const Found f = try_lock(p, taken);
+        if (f.is != Found::Is::gone) gone = 0;
+        switch (f.is) {
+            case Found::Is::taken:
+                bound = taken;
+                return true;
+            case Found::Is::held:
+                wait_for_release(f.fd);
+                ::close(f.fd);
+                break;
+            case Found::Is::busy:
+                // Too many wait on the holder: looked at again shortly.
+                pause_ms(5);
+                break;
+            case Found::Is::gone:
+                // The holder between its bind and its listen, or just gone.
+                if (++gone >= kGoneMost) {
+                    errno = EADDRINUSE;
+                    return false;
+                }
+                pause_ms(1);
+                break;
+            case Found::Is::failed:
+                errno = f.error;
+                return false;
+        }
+    }
+}
+
 class SocketHeld : public Locks::Held {
   public:
-    explicit SocketHeld(Bound bound) : bound_(bound) {}
-    ~SocketHeld() override { bound_.close(); }
+    explicit SocketHeld(std::vector<Bound> bound) : bound_(std::move(bound)) {}
+    ~SocketHeld() override {
+        for (Bound& b : bound_)
+            b.close();
+    }
     SocketHeld(const SocketHeld&) = delete;
     SocketHeld& operator=(const SocketHeld&) = delete;
 
   private:
-    Bound bound_;
+    std::vector<Bound> bound_;
 };
 
 class SocketLocks : public Locks {
   public:
     explicit SocketLocks(const std::string& folder)
-        : scope_(folder_scope(folder)), own_folder_(private_folder()) {}
+        : folder_(folder), path_scope_(folder_scope(folder)), own_folder_(private_folder()) {}
     ~SocketLocks() override {
-        for (auto& [name, bound] : claimed_)
-            bound.close();
+        for (auto& [name, taken] : claimed_)
+            for (auto& [scope, bound] : taken)
+                bound.close();
     }
     SocketLocks(const SocketLocks&) = delete;
     SocketLocks& operator=(const SocketLocks&) = delete;
 
+    // Claimed again: taken by each name of the folder found now that it was
+    // not taken by before (the folder not looked at then, or made again
+    // since); the names it holds already stay its.
     rt::Answer claim(const std::string& name) override {
-        if (claimed_.count(name) != 0) return answer(rt::Answer::Is::yes);
-        const Place p = place_of(own_folder_, scope_, name);
-        // A holder between its bind and its listen (on a busy machine, for
-        // many milliseconds), or gone between our bind and our look, is
-        // looked at again.
-        for (int gone = 0; gone < kGoneMost; ++gone) {
+        std::vector<Taken>& mine = claimed_[name];
+        std::vector<Taken> fresh;
+        for (const std::string& scope : scopes()) {
+            if (holds(mine, scope)) continue;
             Bound bound;
-            const Found f = try_lock(p, bound);
-            switch (f.is) {
-                case Found::Is::taken:
-                    claimed_[name] = bound;
-                    return answer(rt::Answer::Is::yes);
-                case Found::Is::held:
-                    ::close(f.fd);
-                    return answer(rt::Answer::Is::no);
-                case Found::Is::busy:
-                    return answer(rt::Answer::Is::no);
-                case Found::Is::gone:
-                    pause_ms(1);
-                    break;
-                case Found::Is::failed:
-                    return answer(rt::Answer::Is::unknown, f.error);
+            const rt::Answer a = take(place_of(own_folder_, scope, name), bound);
+            if (!a.yes()) {
+                for (Taken& t : fresh)
+                    t.second.close();
+                if (mine.empty()) claimed_.erase(name);
+                return a;
             }
+            fresh.emplace_back(scope, bound);
         }
-        return answer(rt::Answer::Is::unknown, EADDRINUSE);
+        mine.insert(mine.end(), fresh.begin(), fresh.end());
+        return answer(rt::Answer::Is::yes);
     }
 
+    // Held by another process under either name; the names this process's
+    // claim holds are not asked about.
     rt::Answer held_elsewhere(const std::string& name) override {
-        if (claimed_.count(name) != 0) return answer(rt::Answer::Is::no);
-        const Place p = place_of(own_folder_, scope_, name);
-        int result = 0;
-        // No socket file, or one nobody listens on: not held by a holder
-        // that has one, and a name held by another user is then no holder
-        // of ours. A name whose socket has too many waiting is a holder of
-        // ours (connect_to found out whose it is).
-        bool file_free = false;
-        if (p.file_size != 0) {
-            const int fd = connect_to(p.file, p.file_size, result);
-            if (fd >= 0) ::close(fd);
-            if (fd >= 0 || result == EAGAIN) return answer(rt::Answer::Is::yes);
-            file_free = result == ECONNREFUSED || result == ENOENT;
+        const auto mine = claimed_.find(name);
+        rt::Answer result = answer(rt::Answer::Is::no);
+        for (const std::string& scope : scopes()) {
+            if (mine != claimed_.end() && holds(mine->second, scope)) continue;
+            const rt::Answer a = look(place_of(own_folder_, scope, name));
+            if (a.yes()) return a;
+            if (a.unknown()) result = a;
         }
-        const int fd = connect_to(p.name, p.name_size, result);
-        if (fd >= 0) {
-            ::close(fd);
-            return answer(rt::Answer::Is::yes);
-        }
-        if (result == EAGAIN) return answer(rt::Answer::Is::yes);
-        if (result == ECONNREFUSED || (file_free && result == EACCES))
-            return answer(rt::Answer::Is::no);
-        return answer(rt::Answer::Is::unknown, result);
+        return result;
     }
 
+    // Both names, the path's first: every process takes them in this order,
+    // so two that wait for each other's never each hold one.
     std::unique_ptr<Held> hold(const std::string& name) override {
-        const Place p = place_of(own_folder_, scope_, name);
-        for (int gone = 0;;) {
+        std::vector<Bound> all;
+        for (const std::string& scope : scopes()) {
             Bound bound;
-            const Found f = try_lock(p, bound);
-            if (f.is != Found::Is::gone) gone = 0;
-            switch (f.is) {
-                case Found::Is::taken:
-                    return std::make_unique<SocketHeld>(bound);
-                case Found::Is::held:
-                    wait_for_release(f.fd);
-                    ::close(f.fd);
-                    break;
-                case Found::Is::busy:
-                    // Too many wait on the holder: looked at again shortly.
-                    pause_ms(5);
-                    break;
-                case Found::Is::gone:
-                    // The holder between its bind and its listen, or just gone.
-                    if (++gone >= kGoneMost) {
-                        errno = EADDRINUSE;
-                        return nullptr;
-                    }
-                    pause_ms(1);
-                    break;
-                case Found::Is::failed:
-                    errno = f.error;
-                    return nullptr;
+            if (!wait_for(place_of(own_folder_, scope, name), bound)) {
+                const int error = errno;
+                for (Bound& b : all)
+                    b.close();
+                errno = error;
+                return nullptr;
             }
+            all.push_back(bound);
         }
+        return std::make_unique<SocketHeld>(std::move(all));
     }
 
   private:
-    // The user and the data folder, as the names of the locks hold them.
-    std::string scope_;
+    using Taken = std::pair<std::string, Bound>;  // a scope, and the sockets bound under it
+    static bool holds(const std::vector<Taken>& taken, const std::string& scope) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const Taken& t) { return t.first == scope; });
+    }
+    // The lock's two names now: its path's, then the folder's own as it is
+    // found at this call.
+    std::vector<std::string> scopes() const {
+        return {path_scope_, folder_identity_scope(folder_)};
+    }
+    // The data folder as the program names it.
+    std::string folder_;
+    // The user and the data folder's path, as the path's names hold them.
+    std::string path_scope_;
     // The private folder of the lock files; empty where there is none.
     std::string own_folder_;
-    std::map<std::string, Bound> claimed_;
+    std::map<std::string, std::vector<Taken>> claimed_;
 };
+
+// The user's id as the user namespace above this one knows it (its own
+// where this is the first one): a run in a user namespace of its own (a
+// container that maps the user to another id) names its folders by the
+// same user as a run outside it.
+unsigned outer_uid() {
+    const unsigned uid = static_cast<unsigned>(::getuid());
+    FILE* map = std::fopen("/proc/self/uid_map", "re");
+    if (map == nullptr) return uid;
+    unsigned long long inside = 0, outside = 0, count = 0;
+    unsigned found = uid;
+    while (std::fscanf(map, "%llu %llu %llu", &inside, &outside, &count) == 3) {
+        if (uid >= inside && uid - inside < count) {
+            found = static_cast<unsigned>(outside + (uid - inside));
+            break;
+        }
+    }
+    std::fclose(map);
+    return found;
+}
+
+std::string device_and_number(const struct stat& st) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%llx:%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return text;
+}
+
+// The names of a path, "" and "." left out.
+std::vector<std::string> names_of(const std::string& path) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        std::string name = path.substr(at, end - at);
+        if (!name.empty() && name != ".") names.push_back(std::move(name));
+        at = end + 1;
+    }
+    return names;
+}
+
+// What the folder at `path` is: its device and file number. Where it cannot
+// be looked at (a folder on the way closed to its user, or the folder not
+// there), those of the nearest folder on the way that can, and the rest of
+// the path: the path is walked a name at a time as the system walks it,
+// each link followed by hand as far as it can be read, so that two paths to
+// one place end at the same folder and the same rest.
+std::string identity_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return device_and_number(st);
+    if (path.empty() || path[0] != '/' || ::stat("/", &st) != 0) return "path:" + path;
+    std::string at = "/";
+    std::vector<std::string> left = names_of(path);
+    std::reverse(left.begin(), left.end());  // the next name last
+    for (int links = 0; !left.empty();) {
+        const std::string& name = left.back();
+        if (name == "..") {
+            at = at.substr(0, std::max<std::size_t>(at.rfind('/'), 1));
+            if (::stat(at.c_str(), &st) != 0) break;
+            left.pop_back();
+            continue;
+        }
+        const std::string next = at == "/" ? "/" + name : at + "/" + name;
+        struct stat here {};
+        if (::lstat(next.c_str(), &here) != 0) break;
+        if (S_ISLNK(here.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(next.c_str(), target, sizeof target);
+            if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target || ++links > 40) break;
+            left.pop_back();
+            std::vector<std::string> more =
+                names_of(std::string(target, static_cast<std::size_t>(n)));
+            left.insert(left.end(), more.rbegin(), more.rend());
+            if (target[0] == '/') {
+                at = "/";
+                if (::stat("/", &st) != 0) return "path:" + path;
+            }
+            continue;
+        }
+        if (!S_ISDIR(here.st_mode)) break;
+        at = next;
+        st = here;
+        left.pop_back();
+    }
+    std::string identity = device_and_number(st);
+    for (auto name = left.rbegin(); name != left.rend(); ++name)
+        identity += "/" + *name;
+    return identity;
+}
 
 }  // namespace
 
@@ -542,6 +711,13 @@ std::string folder_scope(const std::string& folder) {
     char scope[40];
     std::snprintf(scope, sizeof scope, "%u/%016llx", static_cast<unsigned>(::getuid()),
                   static_cast<unsigned long long>(fnv1a(head + folder)));
+    return scope;
+}
+
+std::string folder_identity_scope(const std::string& folder) {
+    char scope[40];
+    std::snprintf(scope, sizeof scope, "%u/%016llx", outer_uid(),
+                  static_cast<unsigned long long>(fnv1a("folder/" + identity_of(folder))));
     return scope;
 }
 

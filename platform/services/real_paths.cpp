@@ -103,6 +103,13 @@ bool there_but_closed(const std::string& path, unsigned uid, int links = 0) {
     }
 }
 
+// Nothing is at `path`, nor can be: a folder on the way is missing, or is a
+// file. A folder closed on the way tells nothing of it.
+bool not_there(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 // The last-resort folder is in a shared temporary folder: taken only as a
 // real folder (not a link) of this user's own, open to it; a descriptor of
 // it (O_PATH), -1 for anything else.
@@ -199,6 +206,10 @@ void RealPaths::settle() {
     if (!preferred.empty() &&
         (!choice_.stand_in || (error != EROFS && there_but_closed(preferred, env_.uid)))) {
         user_ = preferred;
+        // Not there and it cannot be made (a read-only home, a home that is
+        // not there): the folder of the run all the same, made once it can
+        // be, and the start says why it cannot be.
+        if (!choice_.stand_in && not_there(preferred)) problem_ = missing_ = {preferred, error};
         return;
     }
     problem_ = {preferred.empty() ? std::string("$HOME") : preferred, error};
@@ -217,13 +228,30 @@ std::string RealPaths::program_folder() {
     // Gone since: made again at the same place, as at the start. The
     // stand-in never is: its files are reached through the folder the start
     // made, and once that is gone every write fails.
-    if (!fallback_ && !is_writable_folder(user_)) make_folders(user_);
+    if (!fallback_ && !is_writable_folder(user_)) {
+        errno = 0;
+        const bool made = make_folders(user_);
+        const int error = errno != 0 ? errno : EACCES;
+        const std::lock_guard<std::mutex> guard(missing_mutex_);
+        missing_ = made || !not_there(user_) ? FolderProblem{} : FolderProblem{user_, error};
+        // No home at all: no folder can be made, for the start's cause.
+        if (user_ == kNoFolder) missing_ = {user_, problem_.error};
+    } else if (!fallback_) {
+        const std::lock_guard<std::mutex> guard(missing_mutex_);
+        missing_ = {};
+    }
     return user_;
 }
 
 Paths::FolderProblem RealPaths::folder_problem() {
     program_folder();
     return problem_;
+}
+
+Paths::FolderProblem RealPaths::folder_missing() {
+    program_folder();
+    const std::lock_guard<std::mutex> guard(missing_mutex_);
+    return missing_;
 }
 
 std::string RealPaths::windows_folder() {

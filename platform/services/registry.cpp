@@ -73,6 +73,7 @@ class MissingPaths : public Paths {
     std::string windows_folder() override { refuse("paths"); }
     std::string documents_folder() override { refuse("paths"); }
     FolderProblem folder_problem() override { refuse("paths"); }
+    FolderProblem folder_missing() override { refuse("paths"); }
 };
 
 class MissingClock : public Clock {

@@ -141,15 +141,22 @@ class Paths {
     // The user's documents folder (printouts as PDF).
     virtual std::string documents_folder() = 0;
     // Why the preferred data folder could not be used at the start, when the
-    // program folder had to be put elsewhere for the run: that folder
-    // ("$HOME" where no home is known) and the errno value that stopped it,
-    // which each program tells in its own language. Empty when all is well.
+    // program folder had to be put elsewhere for the run, or, where no other
+    // may take its place (FolderChoice::stand_in false), when it is not there
+    // and could not be made: that folder ("$HOME" where no home is known)
+    // and the errno value that stopped it, which each program tells in its
+    // own language. Empty when all is well.
     struct FolderProblem {
         std::string folder;
         int error = 0;
         bool empty() const { return folder.empty(); }
     };
     virtual FolderProblem folder_problem() { return {}; }
+    // The data folder, where it is not there now and cannot be made (each
+    // call tries again), and the errno value of that try: the true cause of
+    // every failure to reach a file of that folder, which the system tells
+    // as "not found". Empty where the folder is there.
+    virtual FolderProblem folder_missing() { return {}; }
 };
 
 // How a program takes its data folder.
@@ -222,9 +229,11 @@ class Locks {
     // Takes the named lock for the rest of this process's life (a program's
     // single-instance guard): yes when this process holds it now (taken now
     // or before), no when another process of the user holds it, no answer
-    // when it could not be taken nor its holder found. The suite's programs
-    // take their guards through alarms::prendi_istanza, which tells the user
-    // a no and a no answer.
+    // when it could not be taken nor its holder found. Claimed again, it is
+    // taken again by the data folder as it is found now (one that could not
+    // be looked at before, or was made again since): no where another
+    // process holds that. The suite's programs take their guards through
+    // alarms::prendi_istanza, which tells the user a no and a no answer.
     virtual rt::Answer claim(const std::string& name) = 0;
     // Whether another process holds the named lock: yes, no (free, or held
     // by this process's claim), or no answer.

@@ -106,8 +106,10 @@ class FakePaths : public Paths {
     std::string windows_folder() override;
     std::string documents_folder() override;
     FolderProblem folder_problem() override { return problem; }
+    FolderProblem folder_missing() override { return missing; }
     std::string root, install;
     FolderProblem problem;  // what folder_problem() says
+    FolderProblem missing;  // what folder_missing() says
     bool owns_root = false;
 };
 

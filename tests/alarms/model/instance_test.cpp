@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "alarms/model/richiamo.h"
@@ -13,6 +14,7 @@
 #include "calc/engine/logica/settings_codec.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/records.h"
+#include "platform/ui/application.h"
 #include "tests/alarms/model/model_fixture.h"
 
 namespace {
@@ -98,6 +100,98 @@ TEST_F(SecondStart, EachProgramSaysItInTheSessionsLanguage) {
             EXPECT_EQ(fakes_.dialogs->shown.size(), 2u);
         }
     }
+}
+
+// The suite's file names its language, the calculator another: a second
+// start says "already open" in the suite's language, the box's Cancel too
+// (as every box of the suite). A file that is not there gets the language a
+// new one gets (the calculator's), and so does one that cannot be read or
+// has an older length; an empty or another code in the file is Italian.
+TEST_F(SecondStart, ItIsSaidInTheLanguageTheSuiteShows) {
+    struct Case {
+        const char* what;
+        const char* calculator;
+        std::string file;  // the suite's language; "-" no file, "old", "folder"
+        const char* already_open;
+        const char* cancel;
+    };
+    const Case cases[] = {
+        {"English suite, Italian calculator", "it", "en",
+         "The requested application is already open.", "Cancel"},
+        {"English suite, no calculator", nullptr, "en",
+         "The requested application is already open.", "Cancel"},
+        {"German suite, Spanish calculator", "es", "de",
+         "Das angeforderte Programm ist bereits ge\u00F6ffnet.", "Abbrechen"},
+        {"Spanish suite, English calculator", "en", "es",
+         "El programa solicitado ya est\u00E1 abierto.", "Cancelar"},
+        {"Italian suite, English calculator", "en", "it",
+         "Il programma richiesto \u00E8 gi\u00E0 aperto.", "Annulla"},
+        {"another code in the file", "en", "xx", "Il programma richiesto \u00E8 gi\u00E0 aperto.",
+         "Annulla"},
+        {"no file", "de", "-", "Das angeforderte Programm ist bereits ge\u00F6ffnet.", "Abbrechen"},
+        {"a file of an older length", "es", "old", "El programa solicitado ya est\u00E1 abierto.",
+         "Cancelar"},
+        {"a folder in the file's place", "en", "folder",
+         "The requested application is already open.", "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alarms::reset_suite();
+        fakes_.dialogs->shown.clear();
+        fakes_.dialogs->titles.clear();
+        fakes_.dialogs->default_answer = 1;
+        ASSERT_NO_FATAL_FAILURE(calculator_speaks(c.calculator));
+        std::error_code ec;
+        std::filesystem::remove_all(data_path(), ec);
+        if (c.file == "old") {
+            write_file(rt::Bytes(154 * 367, ' '));
+        } else if (c.file == "folder") {
+            std::filesystem::create_directory(data_path());
+        } else if (c.file != "-") {
+            alarms::Tabella t;
+            t.testata.numero_allarmi = 365;
+            t.testata.lingua = c.file;
+            write_file(alarms::bytes_tabella(t));
+        }
+        fakes_.locks->others = {"scheduler"};
+        EXPECT_TRUE(alarms::prendi_istanza("scheduler").no());
+        ASSERT_EQ(fakes_.dialogs->titles.size(), 1u);
+        EXPECT_EQ(fakes_.dialogs->titles[0], c.already_open);
+        EXPECT_EQ(ui::button_word(2), c.cancel);
+    }
+    std::filesystem::remove_all(data_path());
+}
+
+// A guard taken again by the data folder as it is now: still the program's,
+// nothing is said; another start's, the program ends, and says it is
+// already open (the monitor in its own box), in the suite's language.
+TEST_F(SecondStart, AGuardTakenAgainByAnotherStartEndsTheProgram) {
+    alarms::Tabella t;
+    t.testata.numero_allarmi = 365;
+    t.testata.lingua = "en";
+    write_file(alarms::bytes_tabella(t));
+    ASSERT_NO_FATAL_FAILURE(calculator_speaks("de"));
+    fakes_.dialogs->default_answer = 1;
+    fakes_.locks->others.clear();
+    EXPECT_TRUE(alarms::conferma_istanza("Tempallo").yes());
+    EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    EXPECT_FALSE(ui::app().ended());
+
+    fakes_.locks->others = {"Tempallo"};
+    EXPECT_TRUE(alarms::conferma_istanza("Tempallo").no());
+    EXPECT_TRUE(ui::app().ended());
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
+    EXPECT_EQ(fakes_.dialogs->shown[0], "The requested application is already open.");
+    EXPECT_EQ(fakes_.dialogs->titles[0], "Tempallo");
+
+    // No answer: nothing said here (the monitor tells it), nothing ended.
+    ui::app().reset();
+    fakes_.dialogs->shown.clear();
+    fakes_.locks->others.clear();
+    fakes_.locks->unknown = {"Tempallo"};
+    EXPECT_TRUE(alarms::conferma_istanza("Tempallo").unknown());
+    EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    EXPECT_FALSE(ui::app().ended());
 }
 
 }  // namespace

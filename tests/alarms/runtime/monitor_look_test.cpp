@@ -389,11 +389,10 @@ TEST_F(MonitorLook, AGuardWithoutAnAnswerIsNeverFree) {
     fakes_.dialogs->shown.clear();
     fakes_.locks->unknown.insert("Tempallo");
     EXPECT_EQ(start_monitor(false), nullptr);
-    // In the language a new file would get.
+    // In the language of the suite's file, as the monitor shows it.
     ASSERT_EQ(fakes_.dialogs->shown.size(), 1u);
     EXPECT_EQ(fakes_.dialogs->shown[0],
-              "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nTempallo: "
-              "Autorizzazione negata");
+              "It cannot be told whether this program is open:\nTempallo: Permission denied");
 }
 
 // The alarm window the monitor starts is handed the monitor's data folder,

@@ -2,12 +2,15 @@
 // waits, the record-1 writes, the icon and its stand-in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "alarms/model/richiamo.h"
 #include "alarms/runtime/regole.h"
@@ -575,27 +578,34 @@ TEST_F(Monitor, ASecondStartReachesTheRunningOne) {
     ::close(fd);
     EXPECT_FALSE(alarms::richiama(name));  // gone with the program
 
-    // The monitor answers a request by showing its window.
-    std::function<ui::Form*()> answer;
-    int watched = -1;
-    alarms::imposta_osservatore([&](int fd2, std::function<ui::Form*()> r) {
-        watched = fd2;
-        answer = std::move(r);
-    });
+    // The monitor answers a request by showing its window. It listens by
+    // what its data folder is and by its path; the request comes on one of
+    // them, which the window system's watch finds readable.
+    std::vector<std::pair<int, std::function<ui::Form*()>>> watched;
+    alarms::imposta_osservatore(
+        [&](int fd2, std::function<ui::Form*()> r) { watched.emplace_back(fd2, std::move(r)); });
     save_slot1(now_ + 1);
     mon::Tempallo* f = start_monitor();
     alarms::imposta_osservatore(nullptr);
     ASSERT_NE(f, nullptr);
-    ASSERT_GE(watched, 0);
+    ASSERT_EQ(watched.size(), 2u);
     f->c("Check3").click();
     EXPECT_FALSE(f->visible());
     ASSERT_TRUE(alarms::richiama("Tempallo"));
     ui::Form* shown = nullptr;
-    ui::app().dispatch([&] { shown = answer(); });
+    int requests = 0;
+    for (auto& w : watched) {
+        pollfd p{w.first, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 1) continue;
+        ++requests;
+        ui::app().dispatch([&] { shown = w.second(); });
+    }
+    EXPECT_EQ(requests, 1);
     EXPECT_EQ(shown, f);
     EXPECT_TRUE(f->visible());
     EXPECT_EQ(f->window_state, 0);
-    ::close(watched);
+    for (auto& w : watched)
+        ::close(w.first);
 }
 
 // The file a first start creates has a language: the calculator's when its

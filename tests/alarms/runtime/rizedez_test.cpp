@@ -256,9 +256,9 @@ TEST_F(Rizedez, WhatCannotBeAskedIsSaid) {
     ASSERT_NE(told, nullptr);
     EXPECT_TRUE(told->visible());
     EXPECT_EQ(told->caption(), "rizedez");
+    // In the language of the suite's file.
     EXPECT_EQ(told->testo_mostrato(),
-              "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
-              "Autorizzazione negata");
+              "It cannot be told whether this program is open:\nrizedez: Permission denied");
     EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box waited for";
     told->c("ok").click();
     ui::app().advance(10000);
@@ -314,7 +314,7 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     fakes_.locks->others = {"rizedez"};
     fakes_.dialogs->answers = {1};
     fire();
-    EXPECT_EQ(fakes_.dialogs->shown.back(), "Impossibile caricare di nuovo il programma.");
+    EXPECT_EQ(fakes_.dialogs->shown.back(), "Cannot load program again.");
     EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
     EXPECT_EQ(ui::app().exit_code, 0);  // the one running takes it

@@ -476,6 +476,175 @@ TEST(FileLocks, TwoFoldersOnOnePathInTwoUserMountNamespacesAreTwoGuards) {
     two_namespaces(caso, true);
 }
 
+// One folder in two mount namespaces (a home in a container and outside
+// it), the folder shown by another path there or the same one: one guard.
+// So also for a run in a network namespace of its own, which a runtime
+// folder of the user's own ties to the others.
+void one_folder_in_two_namespaces(const std::string& base, bool as_user) {
+    const int user = as_user ? CLONE_NEWUSER : 0;
+    const std::string data = base + "/data", other = base + "/other", run = base + "/run";
+    for (const std::string& f : {data, other, run})
+        ASSERT_EQ(::mkdir(f.c_str(), 0700), 0) << f;
+    RuntimeFolder env(run);
+    auto locks = svc::make_file_locks(data);
+    ASSERT_EQ(locks->claim("Tempallo").is, Is::yes);
+    // There `other` shows the folder; `data` is the folder itself there.
+    for (const std::string& path : {other, data}) {
+        SCOPED_TRACE(path);
+        const InNamespaces there = in_namespaces(user | CLONE_NEWNS, path, data, "Tempallo");
+        const Ends end_there{there.pid};
+        ASSERT_NE(there.said, "e") << "no mount namespace could be made";
+        EXPECT_EQ(there.said, "n2");
+        const InNamespaces net =
+            in_namespaces(user | CLONE_NEWNS | CLONE_NEWNET, path, data, "Tempallo");
+        const Ends end_net{net.pid};
+        EXPECT_EQ(net.said, "n2") << "a network namespace of its own";
+    }
+    // And the other way round: held there, looked at here.
+    locks.reset();
+    const InNamespaces there = in_namespaces(user | CLONE_NEWNS, other, data, "Tempallo");
+    const Ends end_there{there.pid};
+    EXPECT_EQ(there.said, "y2");
+    EXPECT_EQ(svc::make_file_locks(data)->claim("Tempallo").is, Is::no);
+    EXPECT_EQ(svc::make_file_locks(data)->held_elsewhere("Tempallo").is, Is::yes);
+}
+
+TEST(FileLocks, OneFolderInTwoMountNamespacesIsOneGuard) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a mount namespace without a user one needs root";
+    svc_test::TempFolder dir;
+    one_folder_in_two_namespaces(dir.path(), false);
+}
+
+TEST(FileLocks, OneFolderInTwoUserMountNamespacesIsOneGuard) {
+    const std::string caso = come_utente::cartella_del_caso();
+    if (caso.empty()) return;  // run again as an ordinary user
+    one_folder_in_two_namespaces(caso, true);
+}
+
+// One folder reached by a link, by a link to a folder above it, by a path
+// through ".." (after a link, as the system takes it: the link's target's
+// parent): one guard, and one hold, by every path; another folder has
+// its own. A folder not there yet, reached through a link that leads
+// nowhere for now and by its own path, is one guard too.
+TEST(FileLocks, OneFolderByAnyPathIsOneGuard) {
+    namespace fs = std::filesystem;
+    svc_test::TempFolder dir;
+    const std::string base = dir.path();
+    fs::create_directories(base + "/home/.local/share/quorvant");
+    fs::create_directories(base + "/home/other");
+    fs::create_directory_symlink(base + "/home/.local/share", base + "/home/dl");
+    fs::create_directory_symlink(".local/share/quorvant", base + "/home/q");
+    fs::create_directory_symlink("gone", base + "/home/later");
+    const struct {
+        const char* held;
+        std::vector<std::string> same;
+    } cases[] = {
+        {"/home/.local/share/quorvant",
+         {"/home/dl/quorvant", "/home/q", "/home/other/../.local/share/quorvant/",
+          "/home/./dl/../share/quorvant"}},
+        {"/home/later/quorvant", {"/home/gone/quorvant", "/home/./later//quorvant"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const pid_t pid = nomi_guardie::tiene(base + c.held, "Tempallo");
+        ASSERT_GT(pid, 0);
+        const Ends ends{pid};
+        for (const std::string& path : c.same) {
+            SCOPED_TRACE(path);
+            auto locks = svc::make_file_locks(base + path);
+            EXPECT_EQ(locks->claim("Tempallo").is, Is::no);
+            EXPECT_EQ(locks->held_elsewhere("Tempallo").is, Is::yes);
+        }
+        EXPECT_EQ(svc::make_file_locks(base + "/home/other")->claim("Tempallo").is, Is::yes);
+    }
+    // A hold by one path is waited for by another.
+    auto by_link = svc::make_file_locks(base + "/home/dl/quorvant");
+    auto held = by_link->hold("Tempallo-dat");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(in_child([&] {
+                  auto plain = svc::make_file_locks(base + "/home/.local/share/quorvant");
+                  return plain->held_elsewhere("Tempallo-dat").yes() ? 1 : 0;
+              }),
+              1);
+}
+
+// A guard claimed where the folder could not be looked at, a folder on the
+// way closed (or before the folder was made again), is held by the path it
+// was claimed by, and by the nearest folder that could be looked at with
+// the rest of the path: another start by another path meets it there. Once
+// the folder can be looked at, a start may find it free under the folder's
+// own name: the holder's claim again then says no, where it would otherwise
+// take that name too and keep the guard.
+TEST(FileLocks, AGuardClaimedWhereTheFolderCouldNotBeLookedAtIsClaimedAgainByTheFolder) {
+    namespace fs = std::filesystem;
+    const std::string caso = come_utente::cartella_del_caso();
+    if (caso.empty()) return;  // run again as an ordinary user
+    for (const bool another_first : {true, false}) {
+        SCOPED_TRACE(another_first ? "another start first" : "the holder's claim first");
+        const std::string home = caso + (another_first ? "/first" : "/second");
+        const std::string plain = home + "/.local/share/quorvant", link = home + "/dl/quorvant";
+        fs::create_directories(plain);
+        fs::create_directory_symlink(home + "/.local/share", home + "/dl");
+        ASSERT_EQ(::chmod((home + "/.local").c_str(), 0), 0);
+        auto holder = svc::make_file_locks(link);
+        ASSERT_EQ(holder->claim("Tempallo").is, Is::yes);
+        EXPECT_EQ(in_child([&] {
+                      auto other = svc::make_file_locks(plain);
+                      return other->claim("Tempallo").no() ? 1 : 0;
+                  }),
+                  1)
+            << "a start by another path, the folder still closed";
+        ASSERT_EQ(::chmod((home + "/.local").c_str(), 0700), 0);
+        if (another_first) {
+            const pid_t pid = nomi_guardie::tiene(plain, "Tempallo");
+            ASSERT_GT(pid, 0) << "the folder's own name was not free";
+            const Ends ends{pid};
+            EXPECT_EQ(holder->claim("Tempallo").is, Is::no);
+            continue;
+        }
+        EXPECT_EQ(holder->claim("Tempallo").is, Is::yes);
+        EXPECT_EQ(in_child([&] {
+                      auto other = svc::make_file_locks(plain);
+                      return other->claim("Tempallo").no() ? 1 : 0;
+                  }),
+                  1)
+            << "a start by another path, the folder open";
+    }
+}
+
+// The data folder removed and made again (another file number) while its
+// guard is held: a start by the same path still finds it held; one by
+// another path finds the new folder free until the holder claims again,
+// which then takes it or finds it taken.
+TEST(FileLocks, AFolderMadeAgainIsClaimedAgainByWhatItIsNow) {
+    namespace fs = std::filesystem;
+    svc_test::TempFolder dir;
+    for (const bool another_first : {true, false}) {
+        SCOPED_TRACE(another_first ? "another start first" : "the holder's claim first");
+        const std::string top = dir.path() + (another_first ? "/first" : "/second");
+        const std::string data = top + "/data", link = top + "/link";
+        fs::create_directories(data);
+        fs::create_directory_symlink(data, link);
+        auto holder = svc::make_file_locks(data);
+        ASSERT_EQ(holder->claim("Tempallo").is, Is::yes);
+        // Made again while the old one is still there: another file number.
+        fs::rename(data, data + ".old");
+        fs::create_directory(data);
+        fs::remove(data + ".old");
+        EXPECT_EQ(svc::make_file_locks(data)->held_elsewhere("Tempallo").is, Is::yes)
+            << "by the same path";
+        if (another_first) {
+            const pid_t pid = nomi_guardie::tiene(link, "Tempallo");
+            ASSERT_GT(pid, 0);
+            const Ends ends{pid};
+            EXPECT_EQ(holder->claim("Tempallo").is, Is::no);
+            continue;
+        }
+        EXPECT_EQ(holder->claim("Tempallo").is, Is::yes);
+        EXPECT_EQ(svc::make_file_locks(link)->claim("Tempallo").is, Is::no);
+    }
+}
+
 TEST(FakeLocks, RecordClaimsAndHoldsAndAnswerNothingForTheUnknown) {
     svc::FakeLocks f;
     f.others.insert("rizedez");

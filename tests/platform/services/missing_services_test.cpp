@@ -39,6 +39,7 @@ const std::vector<Call>& calls() {
         {"paths", "windows_folder", [](svc::Registry& r) { r.paths->windows_folder(); }},
         {"paths", "documents_folder", [](svc::Registry& r) { r.paths->documents_folder(); }},
         {"paths", "folder_problem", [](svc::Registry& r) { r.paths->folder_problem(); }},
+        {"paths", "folder_missing", [](svc::Registry& r) { r.paths->folder_missing(); }},
         {"clock", "local_seconds", [](svc::Registry& r) { r.clock->local_seconds(); }},
         {"clock", "ticks_ms", [](svc::Registry& r) { r.clock->ticks_ms(); }},
         {"clock", "advance_ms", [](svc::Registry& r) { r.clock->advance_ms(10); }},

@@ -208,9 +208,10 @@ TEST(RealPaths, AStandInGoneDuringTheRunIsAFailedWriteNeverOneThroughALink) {
 }
 
 // The suite's programs take the user's data folder whatever it allows: one
-// that cannot be made or written stays their folder, no stand-in is made,
-// and only a run without a home is told, its folder one no write reaches. A
-// folder handed over is taken as it is.
+// that cannot be made or written stays their folder, no stand-in is made.
+// One that cannot be made is told, with the cause of the failed making, as
+// each look at it says until it is made; a run without a home is told, its
+// folder one no write reaches. A folder handed over is taken as it is.
 TEST(RealPaths, WithoutAStandInTheDataFolderIsTheUsersWhateverItAllows) {
     namespace fs = std::filesystem;
     TempFolder temp;
@@ -224,8 +225,19 @@ TEST(RealPaths, WithoutAStandInTheDataFolderIsTheUsersWhateverItAllows) {
     env.home = temp / "plain-file";  // nothing can be made under it
     svc::RealPaths blocked("/opt", env, suite);
     EXPECT_EQ(blocked.program_folder(), temp / "plain-file/.local/share/quorvant");
-    EXPECT_TRUE(blocked.folder_problem().empty());
+    EXPECT_EQ(detto(blocked.folder_problem()),
+              temp / "plain-file" + "/.local/share/quorvant: Not a directory");
+    EXPECT_EQ(detto(blocked.folder_missing()), detto(blocked.folder_problem()));
     EXPECT_FALSE(rt::write_file_atomic(blocked.program_folder() + "/Tempallo.dat", "x"));
+    // The file made where the folder should be goes: the folder is made at
+    // the next look, and nothing is missing any more.
+    fs::remove(temp / "plain-file");
+    fs::create_directories(temp / "plain-file");
+    EXPECT_TRUE(blocked.folder_missing().empty());
+    EXPECT_TRUE(fs::is_directory(temp / "plain-file/.local/share/quorvant"));
+    EXPECT_TRUE(rt::write_file_atomic(blocked.program_folder() + "/Tempallo.dat", "x"));
+    EXPECT_EQ(detto(blocked.folder_problem()),  // the start's, all the run
+              temp / "plain-file" + "/.local/share/quorvant: Not a directory");
 
     env.home.clear();
     svc::RealPaths none("/opt", env, suite);

@@ -298,8 +298,8 @@ TEST_F(RealRunFolder, ThroughALinkAFolderClosedAtTheStartRingsOnceItOpens) {
 
 // A read-only home where no data folder can be made, and another user's link
 // at the name a stand-in would take in the temporary folder: the monitor
-// makes none, a language chosen is told as not saved, and the link's folder
-// stays empty.
+// makes none, says at its start that the folder cannot be made, a language
+// chosen is told as not saved, and the link's folder stays empty.
 TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
     if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
     if (::geteuid() != 0) GTEST_SKIP() << "another user's link needs root to be made";
@@ -313,19 +313,26 @@ TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
     const std::string name = temp() + "/quorvant-" + std::to_string(user);
     ASSERT_EQ(::chown(theirs.c_str(), 1, 1), 0);
     ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
-    const xcb_window_t window =
-        start_monitor_with(tempallo, user, {"HOME=" + home, "XDG_DATA_HOME="});
-    ASSERT_NE(window, 0u);
+    // Its window, and its one message that the data folder cannot be made
+    // (wider than the window).
+    ::chmod(home_.c_str(), 0700);
+    ::chmod(temp().c_str(), 01777);
+    tempallo_ = spawn({tempallo}, environment_with({"HOME=" + home, "XDG_DATA_HOME="}), log_,
+                      {.user = user});
+    ASSERT_GT(tempallo_, 0);
+    const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 2);
+    ASSERT_EQ(shown.size(), 2u) << "no window and message at the start; see " << log_;
+    const xcb_window_t window = shown[0].width < shown[1].width ? shown[0].w : shown[1].w;
     // A stand-in made at the start goes, and the link takes its name.
     std::error_code ec;
     fs::remove_all(name, ec);
     fs::create_directory_symlink(theirs, name);
     ASSERT_EQ(::lchown(name.c_str(), 1, 1), 0);
-    // Its start handled (the window answers), no message: one would be told
-    // by now.
+    // Its start handled (the window answers), no other message: one would be
+    // told by now.
     ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
     display_->sincronizza();
-    EXPECT_TRUE(windows_of(tempallo_, Clock::now()).empty()) << "a message at the start";
+    EXPECT_TRUE(windows_of(tempallo_, Clock::now()).empty()) << "a second message at the start";
 
     ASSERT_NO_FATAL_FAILURE(click(window, kTedesco));
     const std::vector<Mappa> told = windows_of(tempallo_, in_ms(30000), 1);
