@@ -107,8 +107,7 @@ std::string QtPrinter::free_pdf_path(const std::string& folder, const std::strin
     // A name that cannot be looked at is taken as it is: its open says why.
     for (int n = 2; n < 1000; ++n) {
         const rt::Answer found = rt::look_up(path);
-        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR))
-            break;
+        if (found.no() || (found.unknown() && found.error != 0 && found.error != EISDIR)) break;
         path = base + " (" + std::to_string(n) + ").pdf";
     }
     return path;
@@ -134,16 +133,16 @@ void QtPrinter::begin_document(const std::string& title) {
     std::string path = free_pdf_path(folder, title);
     // Without the module nothing prints: the document ends as failed.
     if (module.open_pdf) {
-        // A path Qt cannot name (bytes that are not UTF-8), or one in a
-        // folder reached through its descriptor alone (the stand-in of the
-        // data folder): the file is made here and Qt writes it through its
-        // descriptor.
-        QString target = rt::in_held_folder(path) ? QString() : qt_file_name(path);
-        if (target.isEmpty()) {
-            job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (job_->fd >= 0) target = QStringLiteral("/proc/self/fd/%1").arg(job_->fd);
-        }
-        if (!target.isEmpty()) job_->printer.reset(module.open_pdf(name, target));
+        // The file is made here, new (never through a link or over a file put
+        // at its name since), and Qt writes it through its descriptor: so a
+        // path Qt cannot name (bytes that are not UTF-8) or one in a folder
+        // reached through its descriptor alone (the stand-in of the data
+        // folder) is written too, and the end of the document finds out
+        // whether the file is still the one at its name.
+        job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (job_->fd >= 0)
+            job_->printer.reset(
+                module.open_pdf(name, QStringLiteral("/proc/self/fd/%1").arg(job_->fd)));
     }
     job_->outcome = {path, true};
 }
@@ -296,8 +295,9 @@ svc::PrintOutcome QtPrinter::end_document() {
     svc::PrintOutcome outcome = job_->failed ? svc::PrintOutcome{} : job_->outcome;
     if (job_->painter.isActive()) job_->painter.end();
     job_->printer.reset();  // the document written whole
-    // A document written through its descriptor into a file removed
-    // meanwhile (its folder gone) is nowhere: a printout that failed.
+    // A document written into a file removed meanwhile (its folder gone, or
+    // something else put at its name) is nowhere the user looks: a printout
+    // that failed.
     if (job_->fd >= 0 && outcome.to_file && !rt::still_named(job_->fd, outcome.destination))
         outcome = {};
     job_.reset();

@@ -15,6 +15,8 @@
 // start (which stops its superuser too), given the same clicks. Skipped
 // where Xvfb or the X client library is missing.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +72,23 @@ std::string record_diversi(const std::optional<rt::Bytes>& prima,
         }
     }
     return detto;
+}
+
+// Whether a file the watch `notifica` follows for IN_CLOSE_NOWRITE was read
+// (opened and closed without a write) by `scadenza`, woken by the kernel's
+// event: the answer of a program that reads a file no window shows.
+bool letta(int notifica, Clock::time_point scadenza) {
+    for (;;) {
+        pollfd p{notifica, POLLIN, 0};
+        if (::poll(&p, 1, milliseconds_until(scadenza)) <= 0) return false;
+        alignas(inotify_event) char eventi[4096];
+        const ssize_t n = ::read(notifica, eventi, sizeof eventi);
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(eventi + i);
+            if (e->mask & IN_CLOSE_NOWRITE) return true;
+            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
 }
 
 class StatoLasciatoSuX : public CalcolatriceSuX {
@@ -183,17 +202,20 @@ TEST_F(StatoLasciatoSuX, TheComplexWindowClosedAfterALateReadOfTheSettingsLeaves
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
     ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
 
-    // Readable again: both take the user's settings, which the real one
-    // shows as the twin does (English, "SC").
-    const Prima prima = fotografa(principale_, f);
+    // Readable again: both take the user's settings (the twin shows "SC").
+    // The real one's answer is its read of the file, which the kernel tells,
+    // then its main window's, once the read's handler is done.
+    const int notifica = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(notifica, 0);
+    ASSERT_GE(::inotify_add_watch(notifica, impostazioni.c_str(), IN_CLOSE_NOWRITE), 0);
     ASSERT_EQ(::chmod(impostazioni.c_str(), 0600), 0);
     fs::remove(impostazioni_gemella);
     fs::rename(copia + "/zi98d.dmc", impostazioni_gemella);
     ui::app().advance(1000);
     ASSERT_EQ(f.c("slv").caption(), "SC");
-    bool attesa = false;
-    ASSERT_TRUE(risponde(prima, scadenza, attesa)) << "the settings were not read; see " << log_;
-    ASSERT_TRUE(attesa);
+    const bool letto = letta(notifica, scadenza);
+    ::close(notifica);
+    ASSERT_TRUE(letto) << "the settings were not read; see " << log_;
     ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
 
     // The complex window opened, then closed by its close box.
