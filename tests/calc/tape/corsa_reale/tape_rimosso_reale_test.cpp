@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/tasti.h"
@@ -52,7 +53,11 @@ class TapeRimossoSuX : public CalcolatriceSuX {
         const auto [x, y] = centro(*schermo_, principale_, f, f.c(nome, indice));
         ASSERT_TRUE(schermo_->clic(x, y)) << nome;
         ui::app().dispatch([&] { f.c(nome, indice).click(); });
-        ASSERT_EQ(fakes_.dialogs->shown.size(), prima + 1) << nome << ": the twin told no message";
+        EXPECT_EQ(fakes_.dialogs->shown.size(), prima + 1) << nome << ": the twin told no message";
+        if (fakes_.dialogs->shown.size() == prima) {
+            ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << nome << "; see " << log_;
+            return;
+        }
         const xcb_window_t messaggio = prossima(scadenza);
         ASSERT_NE(messaggio, 0u) << nome << ": the message was not shown; see " << log_;
         schermo_->chiedi_chiusura(messaggio);
@@ -87,11 +92,13 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
     ASSERT_EQ(calc::sh().tape_acceso, -1);
     const std::string tape = dati + "/quorvant/tape.rg1",
                       tape_gemella = copia + "/quorvant/tape.rg1";
-    // Another file of the user's, which a link at the tape's name leads to.
-    const std::string altro = casa_ + "/lettera.txt";
+    // Another file of the user's, which a link at the tape's name leads to
+    // (the twin's a file of its own).
+    const std::string altro = casa_ + "/lettera.txt", altro_gemella = copia + "/lettera.txt";
     const std::string lettera = "Cara Anna,\r\nci vediamo alle 5.\r\n";
     const rt::Bytes byte_lettera(lettera.begin(), lettera.end());
-    ASSERT_TRUE(rt::write_file_atomic(altro, lettera));
+    for (const std::string& l : {altro, altro_gemella})
+        ASSERT_TRUE(rt::write_file_atomic(l, lettera));
 
     const auto scadenza = Clock::now() + std::chrono::seconds(90);
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
@@ -111,16 +118,17 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
     ASSERT_TRUE(folder_answers(dati + "/quorvant", due_righe, scadenza))
         << "the real tape did not take 1 ENT; see " << log_;
 
-    for (const std::string& t : {tape, tape_gemella}) {
+    for (const auto& [t, l] : {std::pair{tape, altro}, std::pair{tape_gemella, altro_gemella}}) {
         ASSERT_TRUE(rt::remove_file(t));
-        if (collegamento) fs::create_symlink(altro, t);
+        if (collegamento) fs::create_symlink(l, t);
     }
     // 2 ENT: the line that cannot go on the tape is told, with the tape's
     // path and why.
     ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kCifre, 2), scadenza));
     ASSERT_NO_FATAL_FAILURE(premi_con_messaggio(f, "entra", -1, scadenza));
     EXPECT_EQ(
-        fakes_.dialogs->shown.back(),
+        fakes_.dialogs->shown.empty() ? std::string("(nothing told)")
+                                      : fakes_.dialogs->shown.back(),
         "Impossibile aprire il file!\r\n" + tape_gemella + "\r\n" +
             (collegamento ? "Al suo posto non c'\u00e8 un file ordinario" : "File non trovato"));
 
@@ -131,6 +139,7 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
     EXPECT_EQ(chiudi_fino_alla_fine(scadenza), 0) << log_;
     // Nothing went through the link, nor came back at the tape's name.
     EXPECT_EQ(rt::read_file(altro), byte_lettera);
+    EXPECT_EQ(rt::read_file(altro_gemella), byte_lettera);
     if (collegamento) {
         EXPECT_TRUE(fs::is_symlink(tape));
     } else {
