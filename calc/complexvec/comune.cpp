@@ -27,23 +27,6 @@ void scrivi_tape(const std::string& linea) {
     f->tape_1();
 }
 
-namespace {
-bool spuntato(const char* menu) {
-    Form1* f = principale_caricata();
-    if (!f) return false;
-    ui::Control* c = f->find(menu);
-    return c && c->checked();
-}
-}  // namespace
-
-bool carica_in_apertura() {
-    return spuntato("apertura");
-}
-
-bool salva_in_uscita() {
-    return spuntato("uscita");
-}
-
 std::size_t caratteri(std::string_view t) {
     std::size_t n = 0;
     for (unsigned char ch : t)

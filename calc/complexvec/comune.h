@@ -1,7 +1,6 @@
 #pragma once
 // What the complex-number and vector windows share: the main window's
-// formatter and tape hook, its load and save switches, and the tape cells of
-// the two windows.
+// formatter and tape hook, and the tape cells of the two windows.
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,6 @@ namespace calc::strumenti {
 std::string formatta(double v);
 // Appends a tape line through the main window (only while the tape is on).
 void scrivi_tape(const std::string& linea);
-// The main window's "Carica in apertura" and "Salva in uscita" switches.
-bool carica_in_apertura();
-bool salva_in_uscita();
 
 // Number of characters of a UTF-8 text.
 std::size_t caratteri(std::string_view t);

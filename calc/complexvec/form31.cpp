@@ -268,9 +268,7 @@ void Form31::Form_Load() {
         // A compact window shows its keys and entry in the compact height.
         c("Frame1").set_top(finestra_compatta && !finestra_minima ? 0 : kCimaTasti);
     });
-    if (strumenti::carica_in_apertura()) {
-        leggi_stato();
-    }
+    leggi_stato();
     // The boxes the display fills raise their change handlers: a restored
     // pending lift must wait for the user's typing, not happen here.
     const std::int16_t sollevamento_salvato = sollevamento, immesso_salvato = immesso;
@@ -362,7 +360,7 @@ void Form31::Form_Unload(int& /*cancel*/) {
     salva_posto_finestra(*this, "CC");
     store.save(kApp, kSezione, "picc_c", finestra_compatta ? "-1" : "0");
     store.save(kApp, kSezione, "piccom", finestra_minima ? "-1" : "0");
-    if (strumenti::salva_in_uscita()) scrivi_stato();
+    scrivi_stato();
 }
 
 void Form31::Form_Activate() {

@@ -334,15 +334,13 @@ void Form36::Form_Load() {
             c("Frame5").set_visible(true);
         }
     });
-    bool ripristinato = false;
-    if (strumenti::carica_in_apertura()) {
-        ripristinato = leggi_stato();
-        if (ripristinato) {
-            const bool g = gradi();
-            s.radianti = g ? 0 : 1;
-            s.fattore_angolo = g ? ve::pi_180() : 1;
-            tasto_unita_principale();
-        }
+    // Read only while the session loads at start.
+    const bool ripristinato = leggi_stato();
+    if (ripristinato) {
+        const bool g = gradi();
+        s.radianti = g ? 0 : 1;
+        s.fattore_angolo = g ? ve::pi_180() : 1;
+        tasto_unita_principale();
     }
     if (!ripristinato) {
         modulo_ve = beta_ve = fi_ve = 0;
@@ -461,7 +459,7 @@ void Form36::Form_Unload(int& /*cancel*/) {
     store.save(kApp, kSezione, "piccomv", finestra_minima_ve ? "-1" : "0");
     if (s.modo_scrittura == -1 || s.esecuzione_in_corso == -1) return;
     store.save(kApp, kSezione, "quat", modo_quaterne ? "-1" : "0");
-    if (strumenti::salva_in_uscita()) scrivi_stato();
+    scrivi_stato();
 }
 
 void Form36::Form_Activate() {

@@ -677,7 +677,7 @@ void Form1::Form_Unload(int& /*cancel*/) {
         });
         // A state file this run could not read, or did not load at start,
         // is not written over: the message says so, as for the formulas file.
-        if (stato::lasciato(percorso_stato) || stato::principale_lasciato(percorso_stato)) {
+        if (stato::non_letto(percorso_stato)) {
             avvisa_file_lasciato(percorso_stato);
         } else {
             scrivi_o_riprova(percorso_stato, [&] {

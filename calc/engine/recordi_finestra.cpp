@@ -21,18 +21,28 @@ namespace calc {
 RecordiFinestra::RecordiFinestra()
     : senza_scelta_(impostazioni::non_letto() && sh().carica_in_apertura == 0) {}
 
+bool RecordiFinestra::da_caricare() {
+    return principale_caricata() != nullptr && sh().carica_in_apertura != 0;
+}
+
+bool RecordiFinestra::da_salvare() {
+    return principale_caricata() != nullptr && sh().salva_in_uscita != 0;
+}
+
 bool RecordiFinestra::scrivibili() const {
-    // Also where this window found nothing of its own: a file the start
-    // refused and could not keep aside takes no window's records.
+    // Also where this window found nothing of its own: a file the session
+    // did not read (refused and not kept aside, or not loaded at a start
+    // that did not know the user's settings) takes no window's records.
     const std::string percorso = percorso_stato_principale();
     const bool saltati = senza_scelta_ && sh().carica_in_apertura != 0;
-    const bool scrivibili = !non_letti_ && !saltati && !stato::lasciato(percorso);
+    const bool scrivibili = !non_letti_ && !saltati && !stato::non_letto(percorso);
     if (!scrivibili) avvisa_file_lasciato(percorso);
     return scrivibili;
 }
 
 bool RecordiFinestra::leggi(std::string_view finestra,
                             const std::function<bool(const rt::RecordBuffer&)>& leggi) {
+    if (!da_caricare()) return false;
     const std::string percorso = rt::native_path(percorso_stato_principale());
     if (percorso.empty()) return false;
     const rt::Answer trovato = rt::look_up(percorso);
@@ -66,7 +76,7 @@ bool RecordiFinestra::leggi(std::string_view finestra,
 }
 
 void RecordiFinestra::scrivi(const std::function<void(rt::RecordBuffer&)>& scrivi) const {
-    if (!scrivibili()) return;
+    if (!da_salvare() || !scrivibili()) return;
     const std::string percorso = rt::native_path(percorso_stato_principale());
     scrivi_o_riprova(percorso, [&] {
         auto& a = ui::app();

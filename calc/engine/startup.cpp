@@ -155,7 +155,10 @@ NonCaricato non_caricato(const std::string& percorso) {
 }
 
 // Loading at start failed: tell the user which file and why, and start
-// without the rest of it.
+// without the rest of it. The user's choice to load at start stays the
+// session's, as its mark shows: the next start tries again, and a tool
+// window still reads its own records, which its own checks refuse where
+// they cannot be used.
 void ripiego(const std::string& percorso_stato, const NonCaricato& fallito) {
     Shared& s = sh();
     auto& a = ui::app();
@@ -168,7 +171,7 @@ void ripiego(const std::string& percorso_stato, const NonCaricato& fallito) {
     };
     a.mouse_pointer = 0;
     avvisa_file_non_aperto(fallito.file, fallito.motivo);
-    passo([&] { a.form<Form1>().c("apertura").set_checked(false); });
+    passo([&] { a.form<Form1>(); });
     passo([&] { registri::carica("Tape"); });
     s.tape_acceso = -1;
     mostra_finestra_principale(percorso_stato, false);

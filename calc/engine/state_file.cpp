@@ -102,6 +102,10 @@ bool lasciato(const std::string& percorso) {
     return protetti().count(nativo) != 0 || (!nativo.empty() && nativo == non_indicato_());
 }
 
+bool non_letto(const std::string& percorso) {
+    return lasciato(percorso) || principale_lasciato(percorso);
+}
+
 bool salva(const std::string& percorso) {
     if (lasciato(percorso)) return false;
     const std::string nativo = rt::native_path(percorso);

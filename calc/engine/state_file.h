@@ -32,13 +32,19 @@ bool lasciato(const std::string& percorso);
 void non_indicato(const std::string& percorso);
 
 // The start did not load the state file at `percorso` although the user's
-// settings, which it could not read then, ask to load it at start: the exit
-// leaves the main window's records as the file holds them
-// (principale_lasciato); the tool windows' own records stay theirs to read
-// and write. Nothing is noted when no file is there; an empty path notes
-// none (a new start).
+// settings, which it could not read then, ask to load it at start
+// (principale_lasciato): the session did not read it, so nothing writes it,
+// the exit's main records and the tool windows' closings alike (the tool
+// windows still read their own records from it). Nothing is noted when no
+// file is there; an empty path notes none (a new start).
 void non_caricato_all_avvio(const std::string& percorso);
 bool principale_lasciato(const std::string& percorso);
+
+// A state file the session did not read, which nothing writes for the rest
+// of the run: one salva leaves (lasciato), or one whose main records the
+// start did not load (principale_lasciato). Whoever would have written it
+// says so with avvisa_file_lasciato.
+bool non_letto(const std::string& percorso);
 
 // The *.95d file on disk. carica_95d: false, the state unchanged, when the
 // file is missing, unreadable or refused. salva_95d writes a temporary file

@@ -88,16 +88,6 @@ std::string FinestraCelle::formatta(double v) {
     return s.formattato;
 }
 
-bool FinestraCelle::apertura() const {
-    Form1* f = principale_caricata();
-    return f && f->c("apertura").checked();
-}
-
-bool FinestraCelle::uscita() const {
-    Form1* f = principale_caricata();
-    return f && f->c("uscita").checked();
-}
-
 void FinestraCelle::errore_imprevisto(int numero, const std::string& descrizione) {
     Shared& s = sh();
     svc::get().sound->play(rt::native_path(dir_windows() + "\\ahi.wav"));

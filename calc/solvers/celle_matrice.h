@@ -40,9 +40,8 @@ class FinestraCelle : public ui::Form {
     void richiama_riga(int riga, const std::array<double, 5>& memoria);
 
     std::string formatta(double v);
-    bool apertura() const;
-    bool uscita() const;
-    // The window's records as its load found them.
+    // The window's records as its load found them, read and written as the
+    // session's load and save settings say.
     RecordiFinestra recordi;
     // The run-time failure of a key: error sound and the unexpected-error
     // message; a running program stops.

@@ -940,8 +940,6 @@ void Form29::Form_Load() {
         c("Combo1").add_item(v);
     for (const char* v : {"1", "2", "3", "x", "y", "z", "t"})
         c("Combo2").add_item(v);
-    Form1* f = principale_caricata();
-    if (!f || !f->c("apertura").checked()) return;
     triangoli::StatoTriangoli st = stato();
     if (recordi.leggi(name(),
                       [&](const rt::RecordBuffer& file) { return triangoli::leggi(file, st); }))
@@ -954,8 +952,6 @@ void Form29::Form_Unload(int& /*cancel*/) {
     s.finestra_tri = 0;
     salva_posto_finestra(*this, "TI");
     store.save(kApp, kSezione, "pict", compatto_tri != 0 ? "-1" : "0");
-    Form1* f = principale_caricata();
-    if (!f || !f->c("uscita").checked()) return;
     recordi.scrivi([&](rt::RecordBuffer& file) { triangoli::scrivi(file, stato()); });
 }
 

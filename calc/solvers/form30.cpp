@@ -738,8 +738,7 @@ void Form30::Form_Load() {
     s.finestra_eq = -1;
     compatta = leggi_flag_mostrato("pice");
     altezza_normale();
-    Form1* f = principale_caricata();
-    if (f && f->c("apertura").checked()) leggi_stato();
+    leggi_stato();
     livello_da_codice_ = true;
     c("Precisione").set_list_index(0);
     livello_da_codice_ = false;
@@ -759,8 +758,7 @@ void Form30::Form_Unload(int& /*cancel*/) {
     interrotto = -1;
     salva_posto_finestra(*this, "EQ");
     store.save(kApp, kSezione, "pice", compatta == -1 ? "-1" : "0");
-    Form1* f = principale_caricata();
-    if (f && f->c("uscita").checked()) scrivi_stato();
+    scrivi_stato();
 }
 
 void Form30::Form_Activate() {

@@ -457,7 +457,6 @@ void Form5::applica(const matrici::StatoMatrici& st) {
 void Form5::Form_Load() {
     compatta = leggi_flag_mostrato("piccomm");
     disponi();
-    if (!apertura()) return;
     matrici::StatoMatrici st = stato();
     if (recordi.leggi(name(),
                       [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
@@ -468,7 +467,6 @@ void Form5::Form_Unload(int& /*cancel*/) {
     auto& store = *svc::get().store;
     salva_posto_finestra(*this, "MAT");
     store.save(kApp, kSezione, "piccomm", compatta != 0 ? "-1" : "0");
-    if (!uscita()) return;
     recordi.scrivi([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 

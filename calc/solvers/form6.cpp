@@ -244,7 +244,6 @@ void Form6::Form_Load() {
         std::string v = store.get(kApp, kSezione, chiave, "30");
         if (rt::is_numeric(v)) (this->*imposta)(rt::clng(rt::val(v)));
     }
-    if (!apertura()) return;
     matrici::StatoSistemi st = stato();
     if (recordi.leggi(name(),
                       [&](const rt::RecordBuffer& file) { return matrici::leggi(file, st); }))
@@ -255,7 +254,6 @@ void Form6::Form_Unload(int& /*cancel*/) {
     Shared& s = sh();
     s.finestra_sis = 0;
     salva_posto_finestra(*this, "SIS");
-    if (!uscita()) return;
     recordi.scrivi([&](rt::RecordBuffer& file) { matrici::scrivi(file, stato()); });
 }
 

@@ -670,12 +670,9 @@ bool Tape::corsa() {
     f.c("Frame1").set_visible(false);
     if (f.top() < 30000 && f.height() > 1600) f.command5_Click(tasti::funzione::Compatta);
     if (s.tape_acceso == -1) {
+        // Through the main window's tape, which tells a tape it cannot write.
         s.linea_tape = linea_marcatore(testo(1145));
-        s.linee_tape += 1;
-        try {
-            file_tape().aggiungi(s.linea_tape.str());
-        } catch (const rt::RuntimeError&) {
-        }
+        f.tape_1();
     }
     c("stopT").set_enabled(true);
     // A program file that could not be opened above is opened once more

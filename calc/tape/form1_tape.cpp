@@ -61,6 +61,16 @@ std::string testo_tape_illeggibile(const std::string& percorso, int errore) {
            testo_file_e_motivo(percorso, errore);
 }
 
+void avvisa_tape_non_scritto(const std::runtime_error& errore) {
+    TapeFile& file = file_tape();
+    const auto* motivato = dynamic_cast<const TapeNonScritto*>(&errore);
+    const int motivo = motivato ? motivato->errore() : -1;
+    if (file.in_pausa() && file.motivo_pausa() == motivo) return;
+    file.pausa(true, motivo);
+    const std::string nativo = rt::native_path(percorso_tape());
+    ui::msgbox(testo(4025) + "\r\n" + testo_file_e_motivo(nativo, motivo), 48);
+}
+
 void LatoTapeFinestra::apri_tape() {
     Shared& s = sh();
     s.percorso_file = percorso_tape();
@@ -105,10 +115,7 @@ void LatoTapeFinestra::tape_1() {
     try {
         file_aperto().aggiungi(s.linea_tape.str());
     } catch (const std::runtime_error& errore) {
-        if (!file.in_pausa()) {
-            file.pausa(true);
-            ui::msgbox(rt::native_path(percorso_tape()) + "\r\n" + errore.what(), 48);
-        }
+        avvisa_tape_non_scritto(errore);
         return;
     }
     file.pausa(false);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "calc/engine/blocco_file.h"
+#include "calc/tape/tape_file.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -48,13 +49,13 @@ void FileProgramma::chiudi() {
     lunghezza_ = 0;
 }
 
-void FileProgramma::apri(const std::string& percorso) {
+void FileProgramma::apri(const std::string& percorso, bool senza_collegamento) {
     chiudi();
     percorso_ = percorso;
     if (rt::file_faults().unreadable && rt::file_faults().unreadable(percorso) &&
         rt::look_up(percorso).yes())
         throw ProgrammaIlleggibile(percorso, EACCES);
-    fd_ = rt::open_file(percorso, O_RDWR | O_CREAT, 0644);
+    fd_ = rt::open_file(percorso, O_RDWR | O_CREAT | (senza_collegamento ? O_NOFOLLOW : 0), 0644);
     if (fd_ < 0) throw ProgrammaIlleggibile(percorso, errno);
     struct stat st {};
     const bool letto = ::fstat(fd_, &st) == 0;
@@ -116,11 +117,17 @@ void FileProgramma::scrivi(std::int64_t numero, std::string_view testo) {
     const std::int64_t inizio = numero > presenti ? presenti + 1 : numero;
     blocco += record;
     const std::int64_t da = (inizio - 1) * kRec;
-    // A program file removed meanwhile (deleted, its folder gone) takes the
-    // record where nobody will read it: a write that failed.
-    if (!rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da)) ||
-        !rt::still_named(fd_, percorso_)) {
-        const int errore = errno;
+    // A program file removed meanwhile (deleted, its folder gone, a link put
+    // at its name) takes the record where nobody will read it: a write that
+    // failed.
+    bool scritto =
+        rt::write_at(fd_, percorso_, blocco.data(), blocco.size(), static_cast<off_t>(da));
+    int errore = errno;
+    if (scritto && !rt::still_named(fd_, percorso_)) {
+        scritto = false;
+        errore = motivo_nome_perso(percorso_);
+    }
+    if (!scritto) {
         rimetti(da, static_cast<std::int64_t>(blocco.size()));
         throw ErroreFileProgramma(errore == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess, percorso_,
                                   errore);
@@ -138,7 +145,7 @@ void FileProgramma::tronca(std::int64_t record) {
         if (errno != EINTR) throw ErroreFileProgramma(rt::kPathFileAccess, percorso_, errno);
     }
     if (!rt::still_named(fd_, percorso_))
-        throw ErroreFileProgramma(rt::kPathFileAccess, percorso_, errno);
+        throw ErroreFileProgramma(rt::kPathFileAccess, percorso_, motivo_nome_perso(percorso_));
     dati_.resize(static_cast<std::size_t>(record));
     lunghezza_ = std::min(lunghezza_, record * kRec);
     annota();
@@ -167,7 +174,17 @@ bool FileProgramma::riapri_se_cambiato() {
     if (rt::stat_path(percorso_, st) != 0) return false;
     if (impronta(st) == visto_) return false;
     const std::string percorso = percorso_;
-    apri(percorso);
+    if (rt::still_named(fd_, percorso_)) {
+        apri(percorso);
+        return true;
+    }
+    // Another file at the name: a program another calculator saved there (an
+    // ordinary file) is opened, no link followed on the way in; a link or
+    // anything else put at the name of a file removed meanwhile is not the
+    // program, which stays the file held (a write into it then fails, told).
+    struct stat nome {};
+    if (rt::stat_path(percorso, nome, false) != 0 || !S_ISREG(nome.st_mode)) return false;
+    apri(percorso, true);
     return true;
 }
 

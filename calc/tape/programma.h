@@ -55,8 +55,9 @@ class FileProgramma {
 
     // Opens (creating when missing) the file at the native path `percorso`,
     // closing the one open before, and reads it whole. Raises
-    // ProgrammaIlleggibile when it cannot (nothing is then open).
-    void apri(const std::string& percorso);
+    // ProgrammaIlleggibile when it cannot (nothing is then open), and where
+    // `senza_collegamento` when a link stands at the name.
+    void apri(const std::string& percorso, bool senza_collegamento = false);
     void chiudi();
     bool aperto() const { return fd_ >= 0; }
     const std::string& percorso() const { return percorso_; }
@@ -78,8 +79,10 @@ class FileProgramma {
     // cannot be cut.
     void tronca(std::int64_t record);
     // Another process changed the file since this one last read or wrote
-    // it (or put another file at its path): it is opened again and true
-    // returned. ProgrammaIlleggibile when it cannot be opened again.
+    // it (or put another ordinary file at its path): it is opened again and
+    // true returned. ProgrammaIlleggibile when it cannot be opened again. A
+    // link or anything else put at the name of the file held is not opened:
+    // false, and the next write fails, told.
     bool riapri_se_cambiato();
 
   private:

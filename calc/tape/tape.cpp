@@ -679,7 +679,15 @@ void Tape::VScroll2_Change() {
     if (valore == 1) {
         s.linea_tape = linea_separatore();
         ui::app().form<Form1>().tape_1();
-    } else if (file_tape().togli_separatore()) {
+        return;
+    }
+    bool tolto = false;
+    try {
+        tolto = file_tape().togli_separatore();
+    } catch (const TapeNonScritto& errore) {
+        avvisa_tape_non_scritto(errore);
+    }
+    if (tolto) {
         s.linee_tape = static_cast<float>(conteggio());
         c("VScroll1").set_value(0);
         ui::app().form<Form1>().tape_2();

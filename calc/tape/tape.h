@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ std::string percorso_tape();
 // (native) and the reason for TapeIlleggibile's `errore`, in the language in
 // use, after the note that the run does not write the tape.
 std::string testo_tape_illeggibile(const std::string& percorso, int errore);
+
+// A change the tape file did not take (a line, a separator taken away), told
+// as the calculator tells a file it could not write: text 4025, the tape's
+// path and why, in the language in use. Told once; the tape then pauses,
+// and the next failures for the same reason are quiet until a line is
+// written again. Never stops the calculation.
+void avvisa_tape_non_scritto(const std::runtime_error& errore);
 
 class Tape : public ui::Form {
   public:

@@ -46,8 +46,8 @@ std::optional<std::int64_t> leggi_conteggio(const std::string& record) {
     return n;
 }
 
-[[noreturn]] void errore_scrittura(int err) {
-    rt::raise(err == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess);
+[[noreturn]] void errore_scrittura(const std::string& percorso, int err) {
+    throw TapeNonScritto(err == ENOSPC ? rt::kDiskFull : rt::kPathFileAccess, percorso, err);
 }
 
 // An exclusive lock on the open tape file for the scope: two calculators on
@@ -94,8 +94,18 @@ bool esiste(const std::string& percorso) {
 
 }  // namespace
 
+TapeNonScritto::TapeNonScritto(int numero, std::string percorso, int errore)
+    : rt::RuntimeError(numero), percorso_(std::move(percorso)), errore_(errore) {}
+
 TapeIlleggibile::TapeIlleggibile(std::string percorso, int errore)
-    : rt::RuntimeError(rt::kPathFileAccess), percorso_(std::move(percorso)), errore_(errore) {}
+    : TapeNonScritto(rt::kPathFileAccess, std::move(percorso), errore) {}
+
+int motivo_nome_perso(const std::string& percorso) {
+    struct stat st {};
+    if (rt::stat_path(percorso, st, false) != 0) return ENOENT;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return S_ISREG(st.st_mode) ? ENOENT : 0;
+}
 
 std::string testo_conteggio(std::int64_t n, bool spazio_iniziale) {
     return (spazio_iniziale ? " " : "") + std::to_string(n);
@@ -110,7 +120,7 @@ void TapeFile::chiudi() {
     fd_ = -1;
 }
 
-TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
+TapeFile::Apertura TapeFile::apri(const std::string& percorso, bool senza_collegamento) {
     chiudi();
     percorso_ = percorso;
     conteggio_ = 1;
@@ -125,7 +135,7 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
     }
     // Never waits in the open: something put in the file's place since the
     // look above is refused by its type below.
-    fd_ = rt::open_file(percorso, O_RDWR | O_NONBLOCK);
+    fd_ = rt::open_file(percorso, O_RDWR | O_NONBLOCK | (senza_collegamento ? O_NOFOLLOW : 0));
     if (fd_ < 0) throw TapeIlleggibile(percorso, errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
@@ -163,7 +173,7 @@ TapeFile::Apertura TapeFile::apri(const std::string& percorso) {
         std::replace(resto.begin(), resto.end(), '\0', ' ');
         if (!rt::write_at(fd_, percorso_, resto.data(), resto.size(),
                           (record_presenti - 1) * kRec)) {
-            errore_scrittura(errno);
+            errore_scrittura(percorso_, errno);
         }
         esito.riparato = true;
     }
@@ -191,26 +201,31 @@ void TapeFile::scrivi_record(std::int64_t numero, std::string_view testo) {
     std::string byte = rt::utf8_to_cp1252(testo);
     byte.resize(kRecord, ' ');
     if (!rt::write_at(fd_, percorso_, byte.data(), byte.size(), (numero - 1) * kRec))
-        errore_scrittura(errno);
+        errore_scrittura(percorso_, errno);
 }
 
 void TapeFile::scrivi_conteggio(std::int64_t n, bool spazio_iniziale) {
     scrivi_record(1, testo_conteggio(n, spazio_iniziale));
 }
 
-bool TapeFile::sostituito() const {
-    struct stat aperto {
-    }, sul_disco{};
-    if (::fstat(fd_, &aperto) != 0) return true;
-    // Removed: nothing to open again; the write after this says it failed.
-    if (rt::stat_path(percorso_, sul_disco) != 0) return false;
-    return aperto.st_ino != sul_disco.st_ino || aperto.st_dev != sul_disco.st_dev;
+void TapeFile::verifica_nome() {
+    if (rt::still_named(fd_, percorso_)) return;
+    // Another calculator cleared the tape meanwhile: a new file at the name,
+    // opened as such (no link followed on the way in).
+    struct stat st {};
+    if (rt::stat_path(percorso_, st, false) == 0 && S_ISREG(st.st_mode)) {
+        const std::string percorso = percorso_;
+        apri(percorso, true);
+        return;
+    }
+    // Removed, or something else put at the name: the line would reach
+    // nobody, or a file that is not the tape.
+    throw TapeNonScritto(rt::kPathFileAccess, percorso_, motivo_nome_perso(percorso_));
 }
 
 void TapeFile::aggiungi(std::string_view linea) {
     if (fd_ < 0) rt::raise(rt::kBadFileNumber);
-    // Another calculator may have cleared the tape (a new file) meanwhile.
-    if (sostituito()) apri(percorso_);
+    verifica_nome();
     Blocco blocco(fd_);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) rt::raise(rt::kPathFileAccess);
@@ -226,7 +241,8 @@ void TapeFile::aggiungi(std::string_view linea) {
         scrivi_conteggio(n, false);
         // A tape removed meanwhile (its file deleted, its folder gone) took
         // the line where nobody will read it: a write that failed.
-        if (!rt::still_named(fd_, percorso_)) errore_scrittura(errno);
+        if (!rt::still_named(fd_, percorso_))
+            throw TapeNonScritto(rt::kPathFileAccess, percorso_, motivo_nome_perso(percorso_));
     } catch (...) {
         // No half line stays behind: the file goes back to its old end, and
         // record 1 keeps the old count (rewritten if the failed write cut it).
@@ -264,7 +280,9 @@ void TapeFile::cancella() {
 }
 
 bool TapeFile::togli_separatore() {
-    if (fd_ < 0 || conteggio_ < 2) return false;
+    if (fd_ < 0) return false;
+    verifica_nome();
+    if (conteggio_ < 2) return false;
     auto ultima = leggi(conteggio_ + 1);
     if (!ultima || *ultima != linea_separatore()) return false;
     scrivi_record(conteggio_ + 1, "");

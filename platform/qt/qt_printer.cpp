@@ -143,7 +143,8 @@ void QtPrinter::begin_document(const std::string& title) {
         // link at its name, one put there since the look included (the next
         // free name is taken then), and a path Qt cannot name (bytes that
         // are not UTF-8, a folder reached through its descriptor alone) is
-        // written all the same.
+        // written all the same; the end of the document finds out whether
+        // the file is still the one at its name.
         while (number < 1000) {
             job_->fd = rt::open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (job_->fd >= 0 || errno != EEXIST) break;
@@ -304,8 +305,9 @@ svc::PrintOutcome QtPrinter::end_document() {
     svc::PrintOutcome outcome = job_->failed ? svc::PrintOutcome{} : job_->outcome;
     if (job_->painter.isActive()) job_->painter.end();
     job_->printer.reset();  // the document written whole
-    // A document written through its descriptor into a file removed
-    // meanwhile (its folder gone) is nowhere: a printout that failed.
+    // A document written into a file removed meanwhile (its folder gone, or
+    // something else put at its name) is nowhere the user looks: a printout
+    // that failed.
     if (job_->fd >= 0 && outcome.to_file && !rt::still_named(job_->fd, outcome.destination))
         outcome = {};
     job_.reset();

@@ -42,11 +42,15 @@ class Finestre : public ::testing::Test {
     }
     void TearDown() override { ui::app().reset(); }
 
-    // Switches of the main window's menu.
-    void carica(bool v) { f1->c("apertura").set_checked(v); }
+    // The session's load and save settings, which the main window's menu
+    // marks then show.
+    void carica(bool v) {
+        calc::sh().carica_in_apertura = v ? -1 : 0;
+        f1->mostra_menu_impostazioni();
+    }
     void salva(bool v) {
-        f1->c("uscita").set_checked(v);
         calc::sh().salva_in_uscita = v ? -1 : 0;
+        f1->mostra_menu_impostazioni();
     }
 
     // Turns the tape on; tape() then gives the lines written since.

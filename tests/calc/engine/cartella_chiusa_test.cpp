@@ -538,6 +538,26 @@ TEST_F(CartellaChiusa, AToolWindowOpenedWhileClosedKeepsItsSavedRecords) {
         EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
         ui::app().dispatch([&] { h.off_Click(); });
         EXPECT_EQ(record_di(rt::read_file(stato_file), w.nome), record_di(salvato, w.nome));
+
+        // Opened once the settings read late ask to load and to save: the
+        // window shows its saved records, and its closing, as OFF then, says
+        // that the state file, which the start did not read, is not written
+        // over; the file keeps every byte.
+        const auto intero = rt::read_file(stato_file);
+        ASSERT_EQ(::chmod(impostazioni().c_str(), 0), 0);
+        Form1& k = avvia();
+        ASSERT_EQ(::chmod(impostazioni().c_str(), 0600), 0);
+        ui::app().advance(1000);
+        ASSERT_TRUE(k.c("uscita").checked());
+        sh().decimali = 5;  // values shown otherwise than the file holds them
+        ui::Form& dopo_lettura = w.apri();
+        const std::size_t aperta_dopo = shown().size();
+        dopo_lettura.unload();
+        ui::app().do_events();
+        ui::app().dispatch([&] { k.off_Click(); });
+        EXPECT_EQ(std::vector<std::string>(shown().begin() + aperta_dopo, shown().end()),
+                  std::vector<std::string>(2, testo_file_lasciato(stato_file)));
+        EXPECT_EQ(rt::read_file(stato_file), intero);
     }
     EXPECT_TRUE(nessun_ripiego());
 }

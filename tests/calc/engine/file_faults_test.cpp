@@ -13,8 +13,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 
+#include "calc/complexvec/form31.h"
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/direct_cdm.h"
 #include "calc/engine/form1.h"
@@ -24,6 +26,7 @@
 #include "calc/engine/settings_file.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
+#include "calc/solvers/form30.h"
 #include "calc/tape/file_formule.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
@@ -31,6 +34,7 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/posix.h"
 #include "platform/ui/application.h"
+#include "tests/platform/ui/user_input.h"
 #include "tests/support/avvio_pulito.h"
 #include "tests/support/calcolatrice_prova.h"
 
@@ -247,7 +251,8 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
 
         Form1& g = avvia();
         EXPECT_EQ(detti(), c.all_avvio);
-        EXPECT_FALSE(g.c("apertura").checked());
+        // The mark shows the setting.
+        EXPECT_EQ(g.c("apertura").checked(), c.carica_ancora);
         ASSERT_TRUE(g.c("uscita").checked());
         detti().clear();
         esci(g);
@@ -266,6 +271,66 @@ TEST_F(FileFaults, AFormulasFileTheStartDidNotLoadIsLeftAsItWas) {
         avvia();
         EXPECT_EQ(sh().formule[0], "x*7");
     }
+}
+
+// The tool windows' records as the state file holds them, the main
+// window's left out.
+rt::Bytes record_strumenti(const std::optional<rt::Bytes>& file) {
+    if (!file || file->size() < 2106 * 25) return {};
+    return rt::Bytes(file->begin() + 2106 * 25,
+                     file->begin() + std::min<std::size_t>(file->size(), 2534 * 25));
+}
+
+// Loading and saving on, the complex-number and equations windows' records
+// saved by their closings; then a start whose load fails at the formulas
+// file. The user's choice to load at start stays the session's, and the
+// menu's mark shows it: each window opened reads its saved records, and its
+// closing keeps them byte for byte. The menu clicked turns the choice and
+// its mark off together.
+TEST_F(FileFaults, AfterAFailedLoadTheToolWindowsReadTheUsersChoiceToLoad) {
+    const std::string formule = fakes.paths->windows_folder() + "/quorvant.fml";
+    Form1& f = avvia();
+    ui::app().dispatch([&] {
+        f.uscita_Click();
+        f.apertura_Click();
+    });
+    Form31& c = ui::app().form<Form31>();
+    c.show();
+    ui::app().dispatch([&] {
+        uitest::digita(c.c("vettore"), "1.23456");
+        c.c("entra").set_focus();
+    });
+    ui::app().dispatch([&] { c.c("entra").click(); });
+    const auto moduli = c.st.stack_modulo;
+    ASSERT_NE(moduli, decltype(moduli){});
+    c.unload();
+    Form30& e = ui::app().form<Form30>();
+    e.c("Label48").set_caption("1");
+    e.unload();
+    esci(f);
+    const rt::Bytes salvati = record_strumenti(rt::read_file(stato()));
+    ASSERT_NE(salvati, rt::Bytes(salvati.size(), 0));
+
+    illeggibili({formule});
+    detti().clear();
+    Form1& g = avvia();
+    rt::file_faults() = {};
+    ASSERT_EQ(detti(), std::vector<std::string>{kNonAperto + formule + kNegata});
+    EXPECT_EQ(sh().carica_in_apertura, -1);
+    EXPECT_TRUE(g.c("apertura").checked());
+    EXPECT_EQ(g.c("slv").caption(), "SC");
+    EXPECT_EQ(ui::app().form<Form31>().st.stack_modulo, moduli);
+    ui::app().form<Form31>().unload();
+    ui::app().form<Form30>().unload();
+    EXPECT_EQ(record_strumenti(rt::read_file(stato())), salvati);
+
+    ui::app().dispatch([&] { g.apertura_Click(); });
+    EXPECT_EQ(sh().carica_in_apertura, 0);
+    EXPECT_FALSE(g.c("apertura").checked());
+    EXPECT_EQ(g.c("slv").caption(), "S");
+    // A window opened now shows its first-run look.
+    EXPECT_EQ(ui::app().form<Form31>().st.stack_modulo, decltype(moduli){});
+    EXPECT_EQ(detti().size(), 1u);
 }
 
 // The user's formula "x*7" is saved at exit with loading and saving on; the

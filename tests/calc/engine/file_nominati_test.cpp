@@ -75,7 +75,7 @@ const Caso kCasi[] = {
      [](FileNominati& t) { return t.dati("quorvant.mcd"); }, Guasto::illeggibile,
      [](FileNominati& t) {
          ASSERT_TRUE(rt::write_file_atomic(t.dati("quorvant.mcd"), rt::Bytes(2200 * 25, 0)));
-         ui::app().loaded_form<Form1>()->c("apertura").set_checked(true);
+         ui::app().loaded_form<Form1>()->apertura_Click();
      },
      [](FileNominati&) { ui::app().form<Form36>(); }, "Autorizzazione negata"},
     {"the notes window opens a file", [](FileNominati& t) { return t.dati("note.txt"); },

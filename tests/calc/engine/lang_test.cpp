@@ -650,7 +650,7 @@ TEST_F(Lang, AGarbageStateFileIsRefusedKeptAndTheDefaultsStay) {
         EXPECT_EQ(sh().decimali, 2);
         EXPECT_EQ(sh().stackx, 0);
         EXPECT_EQ(sh().livello, 0);
-        EXPECT_FALSE(g.c("apertura").checked());
+        EXPECT_TRUE(g.c("apertura").checked());
         EXPECT_TRUE(g.visible());
         ui::app().reset();
         ++n;

@@ -262,8 +262,10 @@ TEST_F(Startup, AFailedLoadAtStartTakesTheFallbackPath) {
                                         "It's impossible to open the file!\r\n" + program() +
                                             "/quorvant.mcd\r\nWhat it holds cannot be used"}));
     EXPECT_EQ(rt::read_file(copy), rt::Bytes({'s', 't', 'a', 't', 'e'}));
+    // The user's choice stays, as its mark shows: the next start tries again.
     auto& f = ui::app().form<Form1>();
-    EXPECT_FALSE(f.c("apertura").checked());
+    EXPECT_TRUE(f.c("apertura").checked());
+    EXPECT_EQ(f.c("slv").caption(), "C");
     EXPECT_EQ(sh().carica_in_apertura, -1);
     EXPECT_EQ(sh().tape_acceso, -1);
     EXPECT_TRUE(f.visible());
@@ -304,7 +306,7 @@ TEST_F(Startup, NoOrdinaryFileInTheStateFilesPlaceIsToldWithItsPathAndWhy) {
         const std::string non_aperto = "It's impossible to open the file!\r\n" + stato + "\r\n";
         EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{non_aperto + c.motivo});
         auto& f = ui::app().form<Form1>();
-        EXPECT_FALSE(f.c("apertura").checked());
+        EXPECT_TRUE(f.c("apertura").checked());
         EXPECT_EQ(sh().carica_in_apertura, -1);
         fakes.dialogs->shown.clear();
         f.off_Click();

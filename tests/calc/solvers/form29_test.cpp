@@ -376,8 +376,8 @@ TEST_F(Triangolo, StateRoundTripAndBadFiles) {
     Shared& s = sh();
     const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
     f1->c("dirsal").set_caption("Directory: " + percorso);
-    f1->c("apertura").set_checked(true);
-    f1->c("uscita").set_checked(true);
+    sh().carica_in_apertura = -1;
+    sh().salva_in_uscita = -1;
     t->c("option1", 2).click();
     caselle("5", "3", "4");
     t->c("calcola").click();
@@ -439,7 +439,7 @@ TEST_F(Triangolo, StateRoundTripAndBadFiles) {
     EXPECT_EQ(s.radianti_tri, 0);
     // An older, shorter file: the polygon records read as defaults.
     rt::Bytes corto(bytes->begin(), bytes->begin() + 2546 * 25);
-    f1->c("uscita").set_checked(false);
+    sh().salva_in_uscita = 0;
     t->unload();
     ASSERT_TRUE(rt::write_file_atomic(rt::native_path(percorso), corto));
     t = &ui::app().form<Form29>();

@@ -865,8 +865,8 @@ TEST_P(Form30DopoBreak, EveryRunShowsThePolynomialTypedWhenItStarts) {
     // The window keeps its records through a close and an open.
     const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
     f1->c("dirsal").set_caption("Directory: " + percorso);
-    f1->c("apertura").set_checked(true);
-    f1->c("uscita").set_checked(true);
+    sh().carica_in_apertura = -1;
+    sh().salva_in_uscita = -1;
     f->show();
     f->c("sup").click();
     polinomio({"-6", "11", "-6", "1"});
@@ -1169,8 +1169,8 @@ TEST_F(Form30Test, BreakDuringARunAndBudgetMessage) {
 TEST_F(Form30Test, StateSurvivesUnloadAndLoad) {
     const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
     f1->c("dirsal").set_caption("Directory: " + percorso);
-    f1->c("apertura").set_checked(true);
-    f1->c("uscita").set_checked(true);
+    sh().carica_in_apertura = -1;
+    sh().salva_in_uscita = -1;
     coefficienti({"24", "-50", "35", "-10", "1"});
     f->c("calcola").click();
     f->c("mem3").click();
@@ -1226,8 +1226,8 @@ TEST_F(Form30Test, StateSurvivesUnloadAndLoad) {
 TEST_F(Form30Test, RandomSessionsSurviveUnloadAndLoad) {
     const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
     f1->c("dirsal").set_caption("Directory: " + percorso);
-    f1->c("apertura").set_checked(true);
-    f1->c("uscita").set_checked(true);
+    sh().carica_in_apertura = -1;
+    sh().salva_in_uscita = -1;
     fakes.dialogs->default_answer = 1;
     std::mt19937 gen(16);
     std::uniform_int_distribution<int> cifra(-9, 9), scelta(0, 5);
@@ -1303,7 +1303,7 @@ TEST_F(Form30Test, GarbageStateFileOpensWithDefaults) {
     rt::Bytes garbage(2200 * 25, 0x5A);
     ASSERT_TRUE(rt::write_file_atomic(rt::native_path(percorso), garbage));
     f1->c("dirsal").set_caption("Directory: " + percorso);
-    f1->c("apertura").set_checked(true);
+    sh().carica_in_apertura = -1;
     fakes.dialogs->answers = {1};
     f = &ui::app().form<Form30>();
     ASSERT_EQ(fakes.dialogs->shown.size(), 1u);

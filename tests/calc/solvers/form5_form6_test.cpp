@@ -588,8 +588,8 @@ TEST_F(FinestreMatrici, WindowsRoundTripThroughTheStateFile) {
     Shared& s = sh();
     const std::string percorso = svc::get().paths->program_folder() + "/quorvant.mcd";
     f1->c("dirsal").set_caption("Directory: " + percorso);
-    f1->c("apertura").set_checked(true);
-    f1->c("uscita").set_checked(true);
+    sh().carica_in_apertura = -1;
+    sh().salva_in_uscita = -1;
     metti_x({{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}}});
     tasto(tasti_matrici::Entra);
     tasto(tasti_matrici::Inversa);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -150,19 +151,39 @@ TEST_F(Programmi, ALineRecordedOnAFullDiskLeavesTheFilesAsTheyWere) {
               (std::vector<std::string>{"tasto_click(1)", "entra_click(0)", "tasto_click(3)"}));
 }
 
-// A program file removed while it is open (deleted, its folder gone): a
-// line recorded then reaches nobody, and is told as a write that failed,
-// never taken as recorded.
+// A program file removed while it is open (deleted, its folder gone), and
+// then nothing at its name, or a link to another file of the user's: a line
+// recorded then reaches nobody, and is told as a write that failed, with
+// why, never taken as recorded; the file the link leads to keeps its bytes.
 TEST_F(Programmi, ALineRecordedIntoARemovedProgramFileIsToldAsNotWritten) {
-    registra({"tasto_click(1)", "entra_click(0)"});
-    ASSERT_TRUE(rt::remove_file(cartella + "/prog.pra"));
-    fakes.dialogs->shown.clear();
-    fakes.dialogs->default_answer = 1;
-    registra({"tasto_click(3)"});
-    EXPECT_EQ(fakes.dialogs->shown,
-              std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella +
-                                       "/prog.pra\r\nFile non trovato"});
-    EXPECT_EQ(sh().numero_linee, 2);
+    const std::string altro = cartella + "/lettera.txt";
+    const struct {
+        const char* nome;
+        bool collegamento;
+        const char* motivo;
+    } casi[] = {{"nothing", false, "File non trovato"},
+                {"a link to another file", true, "Al suo posto non c'\u00e8 un file ordinario"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        scrivi_file("lettera.txt", "Cara Anna, ci vediamo alle 5.");
+        registra({"tasto_click(1)", "entra_click(0)"});
+        ASSERT_TRUE(rt::remove_file(cartella + "/prog.pra"));
+        if (c.collegamento) {
+            ASSERT_EQ(::symlink(altro.c_str(), (cartella + "/prog.pra").c_str()), 0);
+        }
+        fakes.dialogs->shown.clear();
+        fakes.dialogs->default_answer = 1;
+        registra({"tasto_click(3)"});
+        EXPECT_EQ(fakes.dialogs->shown,
+                  std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella +
+                                           "/prog.pra\r\n" + c.motivo});
+        EXPECT_EQ(sh().numero_linee, 2);
+        EXPECT_EQ(file("lettera.txt"), "Cara Anna, ci vediamo alle 5.");
+        // The next case from a new program.
+        pro();
+        for (const char* nome : {"/prog.pra", "/prog.prb"})
+            std::filesystem::remove(cartella + nome);
+    }
 }
 
 // A program file that cannot be read when the program view opens: the view

@@ -1,7 +1,10 @@
 #include "calc/tape/tape_file.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -208,21 +211,53 @@ TEST_F(TapeFileTest, TwoWritersLoseNoLine) {
 }
 
 // The tape removed while the calculator holds it open (the file deleted,
-// or its folder gone): a line written then reaches nobody, and is a write
-// that failed, each time, until the tape is cleared into a new file.
-TEST_F(TapeFileTest, ALineWrittenIntoARemovedTapeIsAFailedWrite) {
-    file_.apri(path_);
-    file_.aggiungi("uno");
-    ASSERT_TRUE(rt::remove_file(path_));
-    for (const char* riga : {"due", "tre"}) {
-        SCOPED_TRACE(riga);
-        try {
-            file_.aggiungi(riga);
-            FAIL() << "told as written";
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.number(), rt::kPathFileAccess);
+// or its folder gone), and then, at its name, nothing, a link to another
+// file of the user's, or a folder: a line, or a separator taken away, is a
+// change that failed, each time, told with why, and nothing reaches the
+// file the link leads to; until the tape is cleared into a new file.
+TEST_F(TapeFileTest, ATapeRemovedWhileHeldTakesNoChangeWhateverStandsAtItsName) {
+    const std::string altro = fakes_.paths->program_folder() + "/lettera.txt";
+    const struct {
+        const char* nome;
+        std::function<void()> al_posto;
+        int motivo;
+    } casi[] = {
+        {"nothing", [] {}, ENOENT},
+        {"a link to another file", [&] { ASSERT_EQ(::symlink(altro.c_str(), path_.c_str()), 0); },
+         0},
+        {"a folder", [&] { ASSERT_TRUE(rt::make_folder(path_)); }, EISDIR},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(rt::write_file_atomic(altro, std::string("Cara Anna")));
+        file_.apri(path_);
+        file_.cancella();
+        file_.aggiungi("uno");
+        file_.aggiungi(linea_separatore());
+        ASSERT_TRUE(rt::remove_file(path_));
+        c.al_posto();
+        for (const char* riga : {"due", "tre"}) {
+            SCOPED_TRACE(riga);
+            try {
+                file_.aggiungi(riga);
+                ADD_FAILURE() << "told as written";
+            } catch (const TapeNonScritto& e) {
+                EXPECT_EQ(e.number(), rt::kPathFileAccess);
+                EXPECT_EQ(e.percorso(), path_);
+                EXPECT_EQ(e.errore(), c.motivo);
+            }
         }
-        EXPECT_TRUE(rt::look_up(path_).no());
+        try {
+            file_.togli_separatore();
+            ADD_FAILURE() << "the separator told as taken away";
+        } catch (const TapeNonScritto& e) {
+            EXPECT_EQ(e.errore(), c.motivo);
+        }
+        EXPECT_EQ(file_.righe(), 2);
+        EXPECT_EQ(rt::read_file(altro), rt::Bytes({'C', 'a', 'r', 'a', ' ', 'A', 'n', 'n', 'a'}));
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove(path_, ec);
     }
     file_.cancella();
     file_.aggiungi("quattro");

@@ -126,8 +126,8 @@ TEST_F(TapeWindow, AFullDiskPausesTheTapeAndTheKeysGoOn) {
     f->c(tasti::kOperazioni, tasti::operazione::Piu).click();
     EXPECT_EQ(sh().stackx, 5);
     EXPECT_EQ(f->c("visualizzatore").caption(), "5.00");
-    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
-    EXPECT_NE(fakes.dialogs->shown[0].find("tape.rg1"), std::string::npos);
+    const std::string non_aperto = "Impossibile aprire il file!\r\n" + path + "\r\n";
+    EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{non_aperto + "Disco pieno"});
     EXPECT_EQ(file_tape().conteggio(), 1);
     EXPECT_EQ(bytes(), rec("1"));
 
@@ -136,6 +136,29 @@ TEST_F(TapeWindow, AFullDiskPausesTheTapeAndTheKeysGoOn) {
     EXPECT_EQ(file_tape().conteggio(), 2);
     EXPECT_EQ(rt::trim(parti_linea(*file_tape().leggi(3))[0]), "x");
     EXPECT_EQ(fakes.dialogs->shown.size(), 1u);
+}
+
+// The tape paused by a full disk, then removed before a line is written: the
+// next line fails for another reason, which is told too, once.
+TEST_F(TapeWindow, ATapeRemovedWhilePausedIsToldAsRemoved) {
+    carica();
+    premi_r();
+    fakes.dialogs->default_answer = 1;
+    rt::file_faults().size_limit = [this](const std::string& p) {
+        return p == path ? std::optional<std::int64_t>(2 * 112) : std::nullopt;
+    };
+    struct Via {
+        ~Via() { rt::file_faults() = {}; }
+    } via;
+    scrivi(1);
+    ASSERT_EQ(fakes.dialogs->shown.size(), 1u);
+    rt::file_faults() = {};
+    ASSERT_TRUE(rt::remove_file(path));
+    scrivi(2, 2);
+    const std::string non_aperto = "Impossibile aprire il file!\r\n" + path + "\r\n";
+    EXPECT_EQ(fakes.dialogs->shown, (std::vector<std::string>{non_aperto + "Disco pieno",
+                                                              non_aperto + "File non trovato"}));
+    EXPECT_TRUE(rt::look_up(path).no());
 }
 
 TEST_F(TapeWindow, LoggingFollowsTheWindowAndTheMenu) {

@@ -148,6 +148,30 @@ TEST_F(QtPrinterTest, AFolderNamedInBytesThatAreNotUtf8) {
     std::filesystem::remove_all(root);
 }
 
+// A PDF removed while it is printed, then nothing at its name or a link to
+// another file of the user's: the document went nowhere the user looks, so
+// it ends as failed, and the file the link leads to keeps its bytes.
+TEST_F(QtPrinterTest, APdfRemovedWhileItIsPrintedIsAPrintoutThatFailed) {
+    const std::string altro = fakes_.paths->documents_folder() + "/lettera.txt";
+    for (const bool collegamento : {false, true}) {
+        SCOPED_TRACE(collegamento ? "a link at its name" : "nothing at its name");
+        ASSERT_TRUE(rt::write_file_atomic(altro, std::string("Cara Anna")));
+        qtv::QtPrinter printer(false);
+        printer.begin_document("Rimosso");
+        printer.print_line({{At::Column, 1, "prima"}});
+        const std::string pdf = fakes_.paths->documents_folder() + "/Rimosso.pdf";
+        ASSERT_TRUE(rt::look_up(pdf).yes());
+        ASSERT_TRUE(rt::remove_file(pdf));
+        if (collegamento) std::filesystem::create_symlink(altro, pdf);
+        printer.print_line({{At::Column, 1, "dopo"}});
+        const svc::PrintOutcome outcome = printer.end_document();
+        EXPECT_FALSE(outcome.to_file);
+        EXPECT_EQ(outcome.destination, "");
+        EXPECT_EQ(rt::read_file(altro), rt::Bytes({'C', 'a', 'r', 'a', ' ', 'A', 'n', 'n', 'a'}));
+        std::filesystem::remove(pdf);
+    }
+}
+
 }  // namespace
 
 // Without the printing module (a folder that lacks it, or holds a file of its
