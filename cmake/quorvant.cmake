@@ -56,14 +56,16 @@ function(quorvant_print_module_beside target)
   add_dependencies(${target} ${target}_print_module)
 endfunction()
 
-# quorvant_tests(name [CASES] DEPS ...): one GoogleTest binary from every .cpp
-# of the calling folder, registered with CTest (with CASES, each of its cases
-# as a test of its own); skipped while the folder is empty. A
-# binary that links the services links their fakes too and starts with them
-# installed; a binary that links the calculator (q_calc) registers its window
-# folders before its first test, as the program does.
+# quorvant_tests(name [CASES] [TIMEOUT seconds] [ENVIRONMENT NAME=value...]
+# DEPS ...): one GoogleTest binary from every .cpp of the calling folder,
+# registered with CTest (with CASES, each of its cases as a test of its own),
+# each test run with the Qt platform offscreen, the screenshot folder
+# (QUORVANT_ARTIFACTS) and the ENVIRONMENT given; skipped while the folder is
+# empty. A binary that links the services links their fakes too and starts
+# with them installed; a binary that links the calculator (q_calc) registers
+# its window folders before its first test, as the program does.
 function(quorvant_tests name)
-  cmake_parse_arguments(QT "CASES" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(QT "CASES" "TIMEOUT" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     quorvant_links_services(with_services ${QT_DEPS})
@@ -80,17 +82,31 @@ function(quorvant_tests name)
     if("q_qt" IN_LIST QT_DEPS)
       quorvant_print_module_beside(${name})
     endif()
-    set(environment "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots")
+    set(environment "QT_QPA_PLATFORM=offscreen;QUORVANT_ARTIFACTS=${PROJECT_BINARY_DIR}/screenshots"
+                    ${QT_ENVIRONMENT})
+    set(properties "")
+    if(QT_TIMEOUT)
+      set(properties PROPERTIES TIMEOUT ${QT_TIMEOUT})
+    endif()
     if(QT_CASES)
       # Each case a test of its own ("<binary>.<suite>.<case>"), so that CTest
       # runs the cases of a long binary side by side.
       include(GoogleTest)
-      string(REPLACE ";" "\\;" environment_escaped "${environment}")
       gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "${environment_escaped}")
+        TEST_LIST ${name}_TESTS ${properties})
+      # The discovery splits a property's list into words of their own, and
+      # the environment's entries would all be lost but the first: a file
+      # that CTest reads after the discovered tests gives it to each whole.
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+      file(CONFIGURE OUTPUT ${file} @ONLY CONTENT
+        "foreach(test IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${environment}]==])\nendforeach()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
     else()
       add_test(NAME ${name} COMMAND ${name})
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+      if(properties)
+        set_tests_properties(${name} ${properties})
+      endif()
     endif()
   endif()
 endfunction()

@@ -16,6 +16,8 @@ and then what each build made, whatever recipe, launcher or step made it:
 Also a folder with sources outside the table, a CMakeCache.txt among the
 sources (not in a build folder), a #line directive or line marker
 the compiler reads, and a production source naming a test fake are faults.
+What a build made is read from Ninja's records: a build folder of another
+generator has only its includes judged, and the check says so.
 Prints "path:line: message" per fault and exits 1 when there is any.
 Usage: check_layers.py [--build <build folder, configured and built>]... [project root]
 """
@@ -938,21 +940,34 @@ class Built:
     def program(self, name):
         return next((p for p in self.files.get(name, ()) if os.access(p, os.X_OK)), None)
 
+    def has(self, name):
+        """Whether the build has the program `name` (a folder for it in CMakeFiles)."""
+        return os.path.isdir(os.path.join(self.build, "CMakeFiles", name + ".dir"))
+
     def probe_faults(self):
-        """Each probe the build has (a folder for it in CMakeFiles) is built;
-        it holds no symbol that only libraries of folders outside its
-        row define, and needs only shared libraries of its row's folders and
+        """Each probe and package program the build has is built; a probe
+        holds no symbol that only libraries of folders outside its row
+        define, and needs only shared libraries of its row's folders and
         packages, or the toolchain's."""
-        package_probes = {self.program(f"layer_package_{p}"): p for p in sorted(PACKAGES)}
-        probes, faults = {}, []
+        package_probes, probes, faults = {}, {}, []
+        for package in sorted(PACKAGES):
+            name = f"layer_package_{package}"
+            program = self.program(name)
+            if program is not None:
+                package_probes[program] = package
+            elif self.has(name):
+                faults.append(("cmake/layers.cmake", 0, f"{name} is not built: build it first"))
+        # Without a package's program, a library of no package known may be
+        # that package's: it is not named.
+        all_packages = not faults
         for folder in sorted(ALLOWED):
             name = "layer_probe_" + re.sub(r"\W", "_", folder)
-            if os.path.isdir(os.path.join(self.build, "CMakeFiles", name + ".dir")):  # the build has the probe
+            if self.has(name):
                 probes[folder] = self.program(name)
                 if probes[folder] is None:
                     faults.append((f"{folder}/CMakeLists.txt", 0, f"{name} is not built: build it first"))
         probes = {f: p for f, p in probes.items() if p}
-        needs = each_file(needs_of, [p for p in [*package_probes, *probes.values()] if p])
+        needs = each_file(needs_of, [*package_probes, *probes.values()])
         packages = {}  # a package's library, by its name and by its file -> the package
         for probe, package in package_probes.items():
             names, runpath = needs.get(probe, ([], []))
@@ -964,7 +979,7 @@ class Built:
         for folder, probe in probes.items():
             uses, say = {folder, *ALLOWED[folder]}, f"{os.path.basename(probe)} %s, outside its layer: {row(folder)}"
             names, runpath = needs[probe]
-            whys = [self.need_fault(n, runpath, uses, packages) for n in names]
+            whys = [self.need_fault(n, runpath, uses, packages, all_packages) for n in names]
             held = {}  # library -> the symbols the probe holds that only it defines
             for sym, _ in symbols[probe]:
                 owners = self.strong_by.get(sym, ())
@@ -977,10 +992,11 @@ class Built:
                        ["holds no symbol table to judge" for _ in [1] if not symbols[probe]]]
         return faults
 
-    def need_fault(self, name, runpath, uses, packages):
+    def need_fault(self, name, runpath, uses, packages, all_packages=True):
         """Why a shared library a probe needs is not its folder's to use, or
         None: the build's own by the folder it lies in, a package's by the
-        package, else the toolchain's by its name."""
+        package, else the toolchain's by its name; one of no package known
+        is named only when every package's program was read (all_packages)."""
         file = next((os.path.join(d, name) for d in runpath if isfile(os.path.join(d, name))), None)
         if file is None and name not in packages and not TOOLCHAIN_LIB.match(name):
             file = next(iter(self.files.get(name, ())), None)
@@ -990,7 +1006,7 @@ class Built:
         package = packages.get(realpath(file) if file else name)
         if package:
             return None if package in uses else f"{name} of {package}"
-        if file is None and TOOLCHAIN_LIB.match(name):
+        if (file is None and TOOLCHAIN_LIB.match(name)) or not all_packages:
             return None
         return f"{name}{' from ' + os.path.dirname(file) if file else ''}, of no package of the layer table nor the " \
                "toolchain"
@@ -1001,6 +1017,11 @@ def same_bytes(path, body):
         return f.read() == body
 
 
+def is_ninja(build):
+    """Whether a build folder is Ninja's, whose records tell what it made."""
+    return os.path.isfile(os.path.join(build, "build.ninja"))
+
+
 def check(root, builds):
     """The faults of the sources and of the (configured) build folders."""
     for cached in (realpath, isfile, logical_lines, branches, line_directives):
@@ -1008,7 +1029,7 @@ def check(root, builds):
     builds = [builds] if isinstance(builds, str) else builds
     files = list(walk(root, builds))
     tree = Tree(root, builds)
-    ninja = [b for b in tree.builds if os.path.isfile(os.path.join(b, "build.ninja"))]
+    ninja = [b for b in tree.builds if is_ninja(b)]
 
     def judge(build):
         built = Built(tree, build)
@@ -1046,6 +1067,11 @@ def main(argv):
                   f"(cmake -S . -B build -G Ninja)", file=sys.stderr)
             return 2
     faults = check(root, builds)
+    for build in builds:
+        if not is_ninja(build):
+            print(f"check_layers: {build} is no Ninja build: only its includes were judged, not what it made "
+                  "(the headers each object read, its libraries, its layer probes); configure it with -G Ninja "
+                  "to have those judged", file=sys.stderr)
     for path, line, message in faults:
         print(f"{path}:{line}: {message}")
     if faults:

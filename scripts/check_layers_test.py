@@ -619,7 +619,8 @@ BUILT_TREE = {
     "platform/services/fakes/CMakeLists.txt": "quorvant_library(q_services_fakes DEPS q_services)\n",
     "platform/services/fakes/f.cpp": LINK_SOURCES[("platform/services/fakes", "q_services_fakes")],
     "platform/qt/CMakeLists.txt": "quorvant_library(q_qt DEPS q_runtime Qt6::Core)\n",
-    "platform/qt/q.cpp": "int finestra() { return 0; }\n",
+    # Qt's core library, used where the table allows it.
+    "platform/qt/q.cpp": "extern \"C\" const char* qVersion() noexcept;\nint finestra() { return *qVersion(); }\n",
     "calc/engine/CMakeLists.txt":
         "quorvant_library(q_engine DEPS q_runtime)\n"
         'if(PLANT STREQUAL "planted")\n'
@@ -665,15 +666,19 @@ BUILT_TREE = {
     "apps/a.cpp": "namespace app { int registra() { return 7; } }\n",
     "apps/m.cpp": "int main() {}\n",
 }
-# The builds of the tree: (build folder, what cmake is given at configure):
-# lawful forms, in a build folder of any name; and every plant, of the
-# project's CMake files and given at configure (a compile launcher of
-# platform/services, a compiler).
+# The builds of the tree: (build folder, what cmake is given at configure,
+# the targets built, all when none): lawful forms, in a build folder of any
+# name; every plant, of the project's CMake files and given at configure (a
+# compile launcher of platform/services, a compiler); the same plants built
+# by make; and the lawful forms with only the layer probes built, and the
+# libraries they link.
+PLANTED = ["-DPLANT=planted", "-DCMAKE_CXX_COMPILER={root}/cxx.sh",
+           "-DCMAKE_CXX_COMPILER_LAUNCHER={root}/forza.sh;platform/services;platform/runtime/guida.h"]
 PLANTS = {
-    "lawful": ("out", ["-DPLANT=lawful"]),
-    "planted": ("build-planted", ["-DPLANT=planted", "-DCMAKE_CXX_COMPILER={root}/cxx.sh",
-                                  "-DCMAKE_CXX_COMPILER_LAUNCHER={root}/forza.sh;platform/services;"
-                                  "platform/runtime/guida.h"]),
+    "lawful": ("out", ["-G", "Ninja", "-DPLANT=lawful"], []),
+    "planted": ("build-planted", ["-G", "Ninja", *PLANTED], []),
+    "planted by make": ("build-make", ["-G", "Unix Makefiles", *PLANTED], []),
+    "probes alone": ("build-probes", ["-G", "Ninja", "-DPLANT=lawful"], ["layer_probe_"]),
 }
 
 
@@ -683,7 +688,7 @@ class CheckBuilt(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root, cls.faults = None, {}
-        if compiler() is None or not all(map(shutil.which, ("cmake", "ninja", "nm", "readelf"))):
+        if compiler() is None or not all(map(shutil.which, ("cmake", "ninja", "make", "nm", "readelf"))):
             return
         cls.root = tempfile.mkdtemp()
         cls.addClassCleanup(shutil.rmtree, cls.root)
@@ -694,22 +699,33 @@ class CheckBuilt(unittest.TestCase):
         shutil.copytree(os.path.join(ROOT, "cmake"), os.path.join(cls.root, "cmake"))
 
         def build(plant):
-            folder, defines = PLANTS[plant]
+            folder, defines, prefixes = PLANTS[plant]
             out = os.path.join(cls.root, folder)
-            for step in (["cmake", "-S", cls.root, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
-                          *[d.replace("{root}", cls.root) for d in defines]], ["cmake", "--build", out]):
-                run = subprocess.run(step, capture_output=True, text=True)
-                if run.returncode != 0:
-                    return ["the build failed: " + run.stdout[-3000:] + run.stderr[-3000:]]
-            return [f"{p}:{n}: {m}" for p, n, m in check_layers.check(cls.root, [out])]
+            run = subprocess.run(["cmake", "-S", cls.root, "-B", out, "-DCMAKE_BUILD_TYPE=Debug",
+                                  *[d.replace("{root}", cls.root) for d in defines]], capture_output=True, text=True)
+            if run.returncode == 0:
+                chosen = sorted(d[:-4] for d in os.listdir(os.path.join(out, "CMakeFiles"))
+                                if d.endswith(".dir") and d.startswith(tuple(prefixes))) if prefixes else []
+                run = subprocess.run(["cmake", "--build", out, *[a for t in chosen for a in ("--target", t)]],
+                                     capture_output=True, text=True)
+            if run.returncode != 0:
+                return "the build failed: " + run.stdout[-3000:] + run.stderr[-3000:]
+            # What the command line says: exit status, faults, the rest.
+            run = subprocess.run([sys.executable, SCRIPT, "--build", out, cls.root], capture_output=True, text=True)
+            return run.returncode, run.stdout.splitlines(), run.stderr
 
         with concurrent.futures.ThreadPoolExecutor(len(PLANTS)) as pool:
             cls.faults = dict(zip(PLANTS, pool.map(build, PLANTS)))
 
-    def said(self, plant):
+    def run_of(self, plant):
         if self.root is None:
-            self.skipTest("no C++ compiler, cmake, ninja, nm or readelf")
-        return self.faults[plant]
+            self.skipTest("no C++ compiler, cmake, ninja, make, nm or readelf")
+        said = self.faults[plant]
+        self.assertIsInstance(said, tuple, said)
+        return said
+
+    def said(self, plant):
+        return self.run_of(plant)[1]
 
     def test_lawful_forms_pass(self):
         """-static-libstdc++ and -static-libgcc in a layer library and on a
@@ -717,7 +733,25 @@ class CheckBuilt(unittest.TestCase):
         -Wl,--exclude-libs,ALL, a step that makes a folder after a link,
         Qt linked in platform/qt, includes the compiler skips, in a build
         folder named out."""
-        self.assertEqual(self.said("lawful"), [])
+        self.assertEqual(self.run_of("lawful"), (0, [], ""))
+
+    def test_a_build_of_the_probes_alone(self):
+        """Where the package's program is not built, the check says so, and
+        names no library the probes need as of no package."""
+        self.assertEqual(self.run_of("probes alone")[:2],
+                         (1, ["cmake/layers.cmake:0: layer_package_Qt6 is not built: build it first"]))
+
+    def test_a_build_by_make_says_what_was_judged(self):
+        """A build by make has its includes judged, and the check says that
+        what it made was not: the plants of the compiler, the launchers and
+        the libraries are not seen there."""
+        code, faults, rest = self.run_of("planted by make")
+        self.assertEqual((code, faults), (1, ['build-make/calc/engine/sopra.cpp:1: calc/engine may not include '
+                                              'calc/formula ("calc/formula/f.h")']))
+        build = os.path.join(self.root, "build-make")
+        self.assertIn(f"check_layers: {build} is no Ninja build: only its includes were judged, not what it made "
+                      "(the headers each object read, its libraries, its layer probes); configure it with -G Ninja "
+                      "to have those judged\n", rest)
 
     def test_plants_are_refused_by_name(self):
         """Each plant is named by what it put into the build, and nothing

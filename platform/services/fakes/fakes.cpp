@@ -36,6 +36,9 @@ bool is_regular_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A fresh folder in the temporary folder ($TMPDIR, else /tmp). One that
+// cannot be made there is an error told, never a folder elsewhere, where
+// whoever runs the tests does not look for what they leave.
 std::string make_temp_root() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
@@ -43,10 +46,8 @@ std::string make_temp_root() {
         base.pop_back();
     std::string pattern = base + "/quorvant-fakes-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
-        pattern = "/tmp/quorvant-fakes-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder for the fakes");
-        }
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot create a temporary folder for the fakes in " + base);
     }
     return pattern;
 }

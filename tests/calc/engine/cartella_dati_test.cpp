@@ -47,8 +47,8 @@ const char* const kNomi[] = {
 class CartellaDati : public ::testing::Test {
   protected:
     void SetUp() override {
-        char modello[] = "/tmp/quorvant-cartella-XXXXXX";
-        ASSERT_NE(::mkdtemp(modello), nullptr);
+        std::string modello = (fs::temp_directory_path() / "quorvant-cartella-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(modello.data()), nullptr);
         base_ = modello;
     }
     void TearDown() override {

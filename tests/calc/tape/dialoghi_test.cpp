@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "calc/engine/form1.h"
@@ -725,10 +726,19 @@ TEST_F(Dialoghi, BadProgramsAndTapesAreRefusedAndChangeNothing) {
 }
 
 TEST_F(Dialoghi, WritingModeRecordsThePathIn28CharacterPieces) {
-    // A folder whose files' full paths have exactly 28 and 29 characters.
+    // A folder whose files' full paths have exactly 28 and 29 characters:
+    // in /tmp itself, as $TMPDIR may be longer; removed however the test
+    // ends.
     char modello[] = "/tmp/k11aXXXXXX";
     ASSERT_NE(::mkdtemp(modello), nullptr);
-    const std::string tmp = modello;           // 15 characters
+    const std::string tmp = modello;  // 15 characters
+    struct Via {
+        const std::string& cartella;
+        ~Via() {
+            std::error_code ignorato;
+            std::filesystem::remove_all(cartella, ignorato);
+        }
+    } via{tmp};
     scrivi_file(tmp + "/abcdefgh.txt", "x");   // 28
     scrivi_file(tmp + "/abcdefghi.txt", "y");  // 29
     scrivi_file(tmp + "/s.95d", "z");
@@ -762,7 +772,6 @@ TEST_F(Dialoghi, WritingModeRecordsThePathIn28CharacterPieces) {
               (std::vector<std::string>{"form37.file(1)", tmp + "/s.95d", "form37.carica()"}));
     EXPECT_EQ(sh().stackx, 42);
     sh().modo_scrittura = 0;
-    std::filesystem::remove_all(tmp);
 }
 
 TEST_F(Dialoghi, DeleteActsOnlyFromTheListsAndOnlyOnEmptyFolders) {

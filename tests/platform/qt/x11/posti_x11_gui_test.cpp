@@ -9,16 +9,13 @@
 // read from the X server itself: each window's outermost ancestor below the
 // root.
 //
-// A test of PostiX11 starts the X server (and the window manager), then runs
-// this program again as a client of that display (the Qt platform is chosen
-// once per process); that run does the work of one test of PostiX11Schermo.
-// Skipped where Xvfb or openbox is missing.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
+// Each test of PostiX11 (a CTest entry of its own, so that they run side by
+// side) has the keeper (custode_x.h) start an X server with its screen (and
+// the window manager), then run this program again as a client of that
+// display (the Qt platform is chosen once per process); that run does the
+// work of one test of PostiX11Schermo, which only such a run has. Skipped
+// where Xvfb or openbox is missing.
 #include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -28,15 +25,16 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/engine/form1.h"
@@ -47,6 +45,7 @@
 #include "platform/runtime/files.h"
 #include "platform/ui/application.h"
 #include "tests/platform/qt/gui_fixture.h"
+#include "tests/platform/qt/x11/custode_x.h"
 #include "tests/support/processo_reale.h"
 
 namespace {
@@ -54,153 +53,92 @@ namespace {
 constexpr const char* kFiglio =
     "QUORVANT_X11_CHILD";  // set in the run on the display: "wm" or "bare"
 
-bool on_path(const std::string& name) {
-    return processo_reale::on_path(name).has_value();
+const char* modo() {
+    const char* m = std::getenv(kFiglio);
+    return m && *m ? m : nullptr;
 }
 
-// Starts a program (found on PATH when its name has no "/") with this
-// process's environment, `extra` (NAME=value) replacing or adding entries;
-// `keep_fd` stays open in it. Output goes to `log` (appended).
-pid_t avvia(std::vector<std::string> args, const std::vector<std::string>& extra, int keep_fd = -1,
-            const std::string& log = "/dev/null") {
-    if (args[0].find('/') == std::string::npos)
-        args[0] = processo_reale::on_path(args[0]).value_or(args[0]);
-    return processo_reale::spawn(args, processo_reale::environment(extra), log,
-                                 {.keep_fd = keep_fd});
-}
+// The keeper of the X servers, the runs on them and all they leave, made as
+// the process that starts the X servers starts: before the fakes make their
+// first folder (in a test environment, once the tests start).
+const custode_x::Custode* const custode = modo() ? nullptr : new custode_x::Custode(kFiglio);
 
-// Reads one line from `fd`, waiting for it at most `ms`.
-std::string riga_da(int fd, int ms) {
-    std::string riga;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) break;
-        char ch;
-        if (::read(fd, &ch, 1) != 1 || ch == '\n') break;
-        riga += ch;
-    }
-    return riga;
-}
+// The tests of a first start in the run on the display.
+std::size_t prove_del_primo_avvio();
 
-// The X server, and the window manager when asked, for one test; both end
-// with it.
-class ServerX {
-  public:
-    ServerX(bool con_wm, const std::string& schermo) {
-        int pronto[2];
-        if (::pipe2(pronto, O_CLOEXEC) != 0) return;
-        xvfb_ = avvia({"Xvfb", "-displayfd", std::to_string(pronto[1]), "-screen", "0",
-                       schermo + "x24", "-nolisten", "tcp"},
-                      {}, pronto[1]);
-        ::close(pronto[1]);
-        const std::string numero = riga_da(pronto[0], 20000);
-        ::close(pronto[0]);
-        if (numero.empty()) return;
-        display_ = ":" + numero;
-        if (!con_wm) return;
-        // openbox runs its start-up command once it manages the screen; the
-        // command writes a line into a named pipe that this side waits on.
-        cartella_ = processo_reale::temp_folder() + "/posti-x11-XXXXXX";
-        if (::mkdtemp(cartella_.data()) == nullptr) {
-            display_.clear();
-            return;
-        }
-        const std::string tubo = cartella_ + "/pronto";
-        ::mkfifo(tubo.c_str(), 0600);
-        const int lettura = ::open(tubo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        wm_ = avvia({"openbox", "--startup", "sh -c 'echo pronto > " + tubo + "'"},
-                    {"DISPLAY=" + display_});
-        // The reading end stays open: a writer never blocks, and EOF before
-        // the line would be a window manager that never started.
-        int scrittura = ::open(tubo.c_str(), O_WRONLY | O_CLOEXEC);
-        const std::string riga = riga_da(lettura, 30000);
-        ::close(scrittura);
-        ::close(lettura);
-        if (riga != "pronto") display_.clear();
-    }
-    ~ServerX() {
-        for (pid_t p : {wm_, xvfb_})
-            if (p > 0) {
-                ::kill(p, SIGTERM);
-                ::waitpid(p, nullptr, 0);
-            }
-        if (!cartella_.empty()) std::filesystem::remove_all(cartella_);
-    }
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t xvfb_ = -1, wm_ = -1;
-    std::string display_, cartella_;
-};
-
-// Runs the test `prova` of PostiX11Schermo on a fresh display of `schermo`
-// pixels (width x height).
-void esegui_sul_display(bool con_wm, const std::string& schermo, const std::string& prova) {
-    if (!on_path("Xvfb") || (con_wm && !on_path("openbox")))
-        GTEST_SKIP() << "Xvfb or openbox missing";
+// Runs the `quante` tests `prove` (a filter) of PostiX11Schermo on a fresh
+// display of `schermo` pixels (width x height).
+void esegui_sul_display(bool con_wm, const std::string& schermo, const std::string& prove,
+                        std::size_t quante) {
+    const bool manca = !processo_reale::on_path("Xvfb").has_value() ||
+                       (con_wm && !processo_reale::on_path("openbox").has_value());
+    if (manca) GTEST_SKIP() << "Xvfb or openbox missing";
+    ASSERT_NE(custode, nullptr);
     SCOPED_TRACE(schermo);
-    ServerX x(con_wm, schermo);
-    ASSERT_FALSE(x.display().empty()) << "the X server or the window manager did not start";
-    const std::string log =
-        processo_reale::temp_folder() + "/posti-x11-run-" + std::to_string(::getpid()) + ".log";
-    std::remove(log.c_str());
-    const pid_t figlio = avvia({"/proc/self/exe", "--gtest_filter=PostiX11Schermo." + prova},
-                               {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
-                                std::string(kFiglio) + "=" + (con_wm ? "wm" : "bare"),
-                                "XDG_RUNTIME_DIR=" + processo_reale::own_runtime_folder()},
-                               -1, log);
-    int stato = 0;
-    ::waitpid(figlio, &stato, 0);
-    const auto uscita = rt::read_file(log);
-    std::remove(log.c_str());
+    const std::string modo_x = con_wm ? "wm" : "bare";
+    const std::string display = custode->chiedi("x " + modo_x + " " + schermo);
+    ASSERT_FALSE(display.empty() || display[0] == '-')
+        << "the X server or the window manager did not start: " << display.substr(1);
+    const std::string fine =
+        custode->chiedi("corri " + modo_x + " --gtest_filter=PostiX11Schermo." + prove);
+    const auto uscita = rt::read_file(custode->cartella() + "/run.log");
+    EXPECT_EQ(custode->chiedi("fine"), "ok");
     const std::string testo = uscita ? std::string(uscita->begin(), uscita->end()) : "";
-    ASSERT_TRUE(WIFEXITED(stato)) << testo;
+    ASSERT_EQ(fine.rfind("status ", 0), 0u) << fine.substr(1) << "\n" << testo;
+    const int stato = std::atoi(fine.c_str() + 7);
+    ASSERT_TRUE(WIFEXITED(stato)) << "the run on the X display ended by signal " << WTERMSIG(stato)
+                                  << ":\n"
+                                  << testo;
     EXPECT_EQ(WEXITSTATUS(stato), 0) << "the run on the X display failed:\n" << testo;
-    // A run that found nothing to do would pass silently.
-    EXPECT_NE(testo.find("[  PASSED  ] 1 test"), std::string::npos) << testo;
+    // A run that found less to do would pass silently.
+    const std::string passate =
+        "[  PASSED  ] " + std::to_string(quante) + (quante == 1 ? " test." : " tests.");
+    EXPECT_NE(testo.find(passate), std::string::npos) << testo;
 }
 
 constexpr const char* kLargo = "1920x1080";
+
+TEST(PostiX11, WithAWindowManager) {
+    esegui_sul_display(true, kLargo, "FirstStart*", prove_del_primo_avvio());
+}
+
+TEST(PostiX11, WithoutAWindowManager) {
+    esegui_sul_display(false, kLargo, "FirstStart*", prove_del_primo_avvio());
+}
+
 // The screens too small for every window: at 1600x1200 and 1280x1024 the
 // last few find no free place, at 1366x768 and 1024x768 most of them. Where
 // nothing frames the windows, some free places at 1280x1024 and 1024x768 are
 // just large enough for a window without a frame.
-constexpr const char* kAffollati[] = {"1600x1200", "1280x1024", "1366x768", "1024x768"};
+class PostiX11Affollati : public ::testing::TestWithParam<const char*> {};
 
-TEST(PostiX11, WithAWindowManager) {
-    esegui_sul_display(true, kLargo, "FirstStartWindowsCoverNoOtherWindow");
+TEST_P(PostiX11Affollati, WithAWindowManager) {
+    esegui_sul_display(true, GetParam(), "Crowded", 1);
 }
 
-TEST(PostiX11, WithoutAWindowManager) {
-    esegui_sul_display(false, kLargo, "FirstStartWindowsCoverNoOtherWindow");
+TEST_P(PostiX11Affollati, WithoutAWindowManager) {
+    esegui_sul_display(false, GetParam(), "Crowded", 1);
 }
 
-TEST(PostiX11, CrowdedScreensWithAWindowManager) {
-    for (const char* schermo : kAffollati)
-        esegui_sul_display(true, schermo, "CrowdedScreenWindowsStayOffTheKeysAndEachOther");
-}
-
-TEST(PostiX11, CrowdedScreensWithoutAWindowManager) {
-    for (const char* schermo : kAffollati)
-        esegui_sul_display(false, schermo, "CrowdedScreenWindowsStayOffTheKeysAndEachOther");
-}
+INSTANTIATE_TEST_SUITE_P(Schermi, PostiX11Affollati,
+                         ::testing::Values("1600x1200", "1280x1024", "1366x768", "1024x768"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param);
+                         });
 
 // The run on the display ------------------------------------------------------
 
 // The room the program leaves between windows, in pixels.
 constexpr int kStacco = 8;
 
-const char* modo() {
-    const char* m = std::getenv(kFiglio);
-    return m && *m ? m : nullptr;
-}
-
 std::string testo(const QRect& r) {
     return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" +
            std::to_string(r.x()) + "+" + std::to_string(r.y());
 }
 
-// The X server's own view of the windows: a connection of the test's own.
+// The X server's own view of the windows: a connection of the test's own,
+// which the X server also tells of every change of the windows watched
+// (mapped, framed, moved, their properties) and of the top-level windows.
 class SchermoX {
   public:
     SchermoX() {
@@ -212,9 +150,32 @@ class SchermoX {
             xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, sizeof nome - 1, nome), nullptr);
         if (r) extents_ = r->atom;
         free(r);
+        const std::uint32_t radice = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &radice);
+        xcb_flush(conn_);
     }
     ~SchermoX() { xcb_disconnect(conn_); }
     bool ok() const { return !xcb_connection_has_error(conn_) && extents_ != XCB_NONE; }
+    // What wakes a wait for the X server's news: readable when it told some.
+    int descrittore() const { return xcb_get_file_descriptor(conn_); }
+
+    // Tells of the window's changes from now on.
+    void osserva(xcb_window_t w) const {
+        const std::uint32_t maschera =
+            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &maschera);
+        xcb_flush(conn_);
+    }
+    // Drops the news told so far, also those read with an answer; whether
+    // there were any.
+    bool svuota() const {
+        bool alcune = false;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+            alcune = true;
+            free(e);
+        }
+        return alcune;
+    }
 
     // The window's outermost ancestor below the root: the window manager's
     // frame, or the window itself when nothing frames it.
@@ -262,7 +223,7 @@ class SchermoX {
     xcb_atom_t extents_ = XCB_NONE;
 };
 
-// Wakes the waiting loop at each X event that reaches the program.
+// Calls `f` at each X event that reaches the program.
 class SuEventoX : public QAbstractNativeEventFilter {
   public:
     explicit SuEventoX(std::function<void()> f) : f_(std::move(f)) {
@@ -366,20 +327,18 @@ const std::vector<Passo>& affollato() {
 }
 
 class PostiX11Schermo : public guitest::CalcGuiTest {
-  protected:
+  public:
     // The Qt application only on the display that PostiX11 starts.
-    static void SetUpTestSuite() {
-        if (modo()) guitest::applicazione_qt();
-    }
+    static void SetUpTestSuite() { guitest::applicazione_qt(); }
+
+  protected:
     void SetUp() override {
-        if (!modo()) GTEST_SKIP() << "runs on the display that PostiX11 starts";
         CalcGuiTest::SetUp();
         con_wm_ = std::strcmp(modo(), "wm") == 0;
         ASSERT_TRUE(x_.ok());
     }
-    void nuovo_avvio() {
-        CalcGuiTest::TearDown();
-        CalcGuiTest::SetUp();
+    // The program's start, on screen.
+    void avvio() {
         start();
         ASSERT_NE(form_, nullptr);
         aspetta_schermo();
@@ -422,26 +381,38 @@ class PostiX11Schermo : public guitest::CalcGuiTest {
         }
         return true;
     }
-    // Until every shown window is on screen (framed, with a window manager),
-    // woken by the X events that bring them there.
+    // Until every shown window is on screen (framed, with a window manager):
+    // asked again at each X event that reaches the program (which sees the
+    // frame) and at each the X server tells the test of the windows (mapped,
+    // framed, moved, their frame's extents). The test's own timeout bounds
+    // the wait.
     void aspetta_schermo() {
-        if (pronte()) return;
         QEventLoop loop;
-        QTimer limite;
-        limite.setSingleShot(true);
-        QObject::connect(&limite, &QTimer::timeout, &loop, &QEventLoop::quit);
         bool atteso = false;
-        SuEventoX su([&] {
+        std::function<void()> chiedi;
+        const auto di_nuovo = [&] {
             if (atteso) return;
             atteso = true;
-            QTimer::singleShot(0, &loop, [&] {
-                atteso = false;
-                if (pronte()) loop.quit();
-            });
+            QTimer::singleShot(0, &loop, chiedi);
+        };
+        chiedi = [&] {
+            atteso = false;
+            for (const auto& [nome, w] : finestre())
+                x_.osserva(w);
+            x_.svuota();
+            if (pronte()) return loop.quit();
+            // News read with the answers just asked for leave nothing for the
+            // notifier to wake on: asked again.
+            if (x_.svuota()) di_nuovo();
+        };
+        SuEventoX programma(di_nuovo);
+        QSocketNotifier server(x_.descrittore(), QSocketNotifier::Read);
+        QObject::connect(&server, &QSocketNotifier::activated, &loop, [&] {
+            x_.svuota();
+            di_nuovo();
         });
-        limite.start(10000);
+        di_nuovo();
         loop.exec();
-        ASSERT_TRUE(pronte()) << "a window never came on screen";
     }
     // Every shown window inside the screen and clear of every other one.
     void verifica(const std::string& dopo) {
@@ -506,32 +477,59 @@ bool sopra(const QRect& a, const QRect& b) {
     return std::abs(a.x() - b.x()) < kStacco && std::abs(a.y() - b.y()) < kStacco;
 }
 
-// Tried at every pixel of the screen: whether a window of `size` fits with
-// the room between windows kept from each of `altre`, and the least it must
-// cover of the main window `principale` off every window's corner.
+// Tried at every place of the screen: whether a window of `size` fits with
+// the room between windows kept from each of `altre` (its rectangle grown by
+// kStacco - 1 on each side meets none), and the least it must cover of the
+// main window `principale` off every window's corner. A row of places at a
+// time: in a row, the places where the kept room meets a window are a run
+// of them, as are those on a window's corner; the width of the main window
+// a place covers grows, holds, then shrinks along the row, so its least on
+// a run of places lies at one of the run's ends.
 struct Posti {
     bool libero = false;
     long long minimo_principale = -1;
 };
 Posti ogni_posto(QSize size, const QRect& principale, const std::vector<QRect>& altre,
                  const QRect& schermo) {
+    const int w = size.width(), h = size.height(), tenuto = kStacco - 1;
+    const int primo = schermo.left(), ultimo = schermo.right() + 1 - w;  // the places across
+    // The part of [da, a] that `n` pixels from `inizio` cover.
+    const auto coperti = [](int inizio, int n, int da, int a) {
+        return std::max(0, std::min(inizio + n - 1, a) - std::max(inizio, da) + 1);
+    };
+    // Whether x lies in one of the runs.
+    const auto in = [](int x, const std::vector<std::pair<int, int>>& runs) {
+        return std::any_of(runs.begin(), runs.end(),
+                           [x](const auto& r) { return r.first <= x && x <= r.second; });
+    };
     Posti r;
-    for (int y = schermo.top(); y + size.height() <= schermo.bottom() + 1; ++y)
-        for (int x = schermo.left(); x + size.width() <= schermo.right() + 1; ++x) {
-            const QRect a(QPoint(x, y), size);
-            const QRect tenuto =
-                a.adjusted(-(kStacco - 1), -(kStacco - 1), kStacco - 1, kStacco - 1);
-            bool libero = true;
-            bool su_un_angolo = false;
-            for (const QRect& o : altre) {
-                if (tenuto.intersects(o)) libero = false;
-                if (sopra(a, o)) su_un_angolo = true;
-            }
-            r.libero = r.libero || libero;
-            if (su_un_angolo) continue;
-            const long long c = comune(a, principale);
+    for (int y = schermo.top(); y + h <= schermo.bottom() + 1; ++y) {
+        std::vector<std::pair<int, int>> occupati, angoli;
+        for (const QRect& o : altre) {
+            if (y - tenuto <= o.bottom() && o.top() <= y + h - 1 + tenuto)
+                occupati.emplace_back(o.left() - (w - 1) - tenuto, o.right() + tenuto);
+            if (std::abs(y - o.y()) < kStacco) angoli.emplace_back(o.x() - tenuto, o.x() + tenuto);
+        }
+        // A free place: the first place, or one just past a run of places
+        // taken, that no run takes.
+        std::vector<int> prove{primo};
+        for (const auto& [da, a] : occupati)
+            prove.push_back(a + 1);
+        for (int x : prove)
+            if (x <= ultimo && !in(x, occupati)) r.libero = true;
+        // The ends of the runs of places off the corners.
+        std::vector<int> estremi{primo, ultimo};
+        for (const auto& [da, a] : angoli) {
+            estremi.push_back(da - 1);
+            estremi.push_back(a + 1);
+        }
+        const long long giu = coperti(y, h, principale.top(), principale.bottom());
+        for (int x : estremi) {
+            if (x < primo || x > ultimo || in(x, angoli)) continue;
+            const long long c = giu * coperti(x, w, principale.left(), principale.right());
             if (r.minimo_principale < 0 || c < r.minimo_principale) r.minimo_principale = c;
         }
+    }
     return r;
 }
 
@@ -539,8 +537,13 @@ Posti ogni_posto(QSize size, const QRect& principale, const std::vector<QRect>& 
 // another: each inside the screen; covering nothing while a free place was
 // left for it; covering of the main window no more than the least any place
 // off the other windows' corners would; on no other window's corner.
-TEST_F(PostiX11Schermo, CrowdedScreenWindowsStayOffTheKeysAndEachOther) {
-    nuovo_avvio();
+class Affollato : public PostiX11Schermo {
+  public:
+    void TestBody() override;
+};
+
+void Affollato::TestBody() {
+    avvio();
     const QRect schermo = QGuiApplication::primaryScreen()->geometry();
     const std::string nome_schermo =
         std::to_string(schermo.width()) + "x" + std::to_string(schermo.height());
@@ -574,12 +577,15 @@ TEST_F(PostiX11Schermo, CrowdedScreenWindowsStayOffTheKeysAndEachOther) {
     fotografa("crowded_" + nome_schermo);
 }
 
-TEST_F(PostiX11Schermo, FirstStartWindowsCoverNoOtherWindow) {
-    for (const Caso& c : casi()) {
-        SCOPED_TRACE(c.cosa);
-        nuovo_avvio();
+// Each case on a first start: after each step every shown window is inside
+// the screen and clear of every other one.
+class PrimoAvvio : public PostiX11Schermo {
+  public:
+    explicit PrimoAvvio(const Caso& caso) : caso_(caso) {}
+    void TestBody() override {
+        avvio();
         std::size_t aperte = 1;
-        for (const Passo& p : c.passi) {
+        for (const Passo& p : caso_.passi) {
             apri(p);
             verifica(p.nome);
             if (p.apre) ++aperte;
@@ -588,25 +594,61 @@ TEST_F(PostiX11Schermo, FirstStartWindowsCoverNoOtherWindow) {
         for (const auto& [nome, w] : finestre())
             nomi += nome + " ";
         EXPECT_EQ(finestre().size(), aperte) << nomi;
-        fotografa(c.foto);
+        fotografa(caso_.foto);
     }
 
-    // The colours window is modal: it is looked at while it is open, then
-    // closed by its OFF key.
-    SCOPED_TRACE("the colours window");
-    nuovo_avvio();
-    bool vista = false;
-    QTimer::singleShot(0, [&] {
-        aspetta_schermo();
-        EXPECT_EQ(finestre().size(), 2u);
-        verifica("Colore");
-        fotografa("colours");
-        vista = true;
-        for (ui::Form* f : ui::app().loaded_forms())
-            if (f->name() == "colori") ui::app().dispatch([&] { f->c("Command10").click(); });
-    });
-    ui::app().dispatch([&] { form_->c("M_colore").click(); });
-    EXPECT_TRUE(vista);
+  private:
+    const Caso& caso_;
+};
+
+// The colours window is modal: it is looked at while it is open, then
+// closed by its OFF key.
+class Colori : public PostiX11Schermo {
+  public:
+    void TestBody() override {
+        avvio();
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            aspetta_schermo();
+            EXPECT_EQ(finestre().size(), 2u);
+            verifica("Colore");
+            fotografa("colours");
+            vista = true;
+            for (ui::Form* f : ui::app().loaded_forms())
+                if (f->name() == "colori") ui::app().dispatch([&] { f->c("Command10").click(); });
+        });
+        ui::app().dispatch([&] { form_->c("M_colore").click(); });
+        EXPECT_TRUE(vista);
+    }
+};
+
+std::size_t prove_del_primo_avvio() {
+    return casi().size() + 1;
 }
+
+// The run's Qt application goes before the program ends: its X connection's
+// reader, a thread of its own, would otherwise still run while the program's
+// statics are destroyed.
+class FineQt : public ::testing::Environment {
+  public:
+    void TearDown() override { delete qApp; }
+};
+
+// The tests of the run on the display, which only such a run has:
+// PostiX11Schermo.Crowded, and PostiX11Schermo.FirstStart_<case> for each
+// case and the colours window.
+[[maybe_unused]] const bool registrate = [] {
+    if (!modo()) return false;
+    const auto registra = [](const std::string& nome, std::function<PostiX11Schermo*()> fa) {
+        ::testing::RegisterTest("PostiX11Schermo", nome.c_str(), nullptr, nullptr, __FILE__,
+                                __LINE__, std::move(fa));
+    };
+    registra("Crowded", [] { return new Affollato; });
+    for (const Caso& c : casi())
+        registra(std::string("FirstStart_") + c.foto, [&c] { return new PrimoAvvio(c); });
+    registra("FirstStart_colours", [] { return new Colori; });
+    ::testing::AddGlobalTestEnvironment(new FineQt);
+    return true;
+}();
 
 }  // namespace
