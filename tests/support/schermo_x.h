@@ -43,11 +43,11 @@ inline xcb_atom_t atomo(xcb_connection_t* conn, const char* nome) {
 // A window's title as the window manager shows it (UTF-8); empty when it
 // has none.
 inline std::string titolo(xcb_connection_t* conn, xcb_window_t finestra) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        conn,
-        xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
-                         atomo(conn, "UTF8_STRING"), 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn,
+                               xcb_get_property(conn, 0, finestra, atomo(conn, "_NET_WM_NAME"),
+                                                atomo(conn, "UTF8_STRING"), 0, 1024),
+                               nullptr);
     std::string t;
     if (r)
         t.assign(static_cast<const char*>(xcb_get_property_value(r)),
@@ -332,6 +332,19 @@ class Schermo {
         }
     }
 
+    // The next X event of any kind, read and kept for the calls above (one
+    // read already while a reply was awaited counts), or time runs out
+    // (false), the display broken.
+    bool attendi_evento(processo_reale::Clock::time_point scadenza) {
+        if (leggi_eventi() > 0) return true;
+        if (xcb_connection_has_error(conn_)) return false;
+        const int attesa = processo_reale::milliseconds_until(scadenza);
+        if (attesa <= 0) return false;
+        pollfd p{fd(), POLLIN, 0};
+        ::poll(&p, 1, attesa);
+        return true;
+    }
+
   private:
     // Whether a drawing on rectangle `r` of `w` was told with a number from
     // `segno` on (the drawings told before are forgotten).
@@ -344,17 +357,6 @@ class Schermo {
                 d.dove[1] < r[1] + r[3] && r[1] < d.dove[1] + d.dove[3])
                 return true;
         return false;
-    }
-    // The next X event (one read already while a reply was awaited counts),
-    // or time runs out (false), the display broken.
-    bool attendi_evento(processo_reale::Clock::time_point scadenza) {
-        if (leggi_eventi() > 0) return true;
-        if (xcb_connection_has_error(conn_)) return false;
-        const int attesa = processo_reale::milliseconds_until(scadenza);
-        if (attesa <= 0) return false;
-        pollfd p{fd(), POLLIN, 0};
-        ::poll(&p, 1, attesa);
-        return true;
     }
     // A request of the damage extension: `minore` with its data.
     void richiesta_danni(std::uint8_t minore, const void* dati, std::size_t quanti, bool risposta) {
