@@ -42,8 +42,9 @@ kinds = {}
 for line in sys.stdin:
     if "delay: " not in line:
         continue
-    for value, where in re.findall(r"(-?\d+\.\d+) s ((?:after|before) [a-z ]+)", line):
-        kinds.setdefault(where.strip(), []).append(float(value))
+    m = re.search(r"delay: .* (-?\d+\.\d+) s (after [a-z ]+)$", line.rstrip())
+    if m:
+        kinds.setdefault(m.group(2), []).append(float(m.group(1)))
 for where, values in sorted(kinds.items()):
     values.sort()
     n = len(values)

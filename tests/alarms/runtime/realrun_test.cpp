@@ -234,10 +234,8 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     // printed for the measurement of the delays, not judged.
     EXPECT_GE(rang, due);
     EXPECT_GT(rang, yes);
-    std::printf(
-        "delay: converted %.2f s before the due time; the alarm window mapped %.2f s "
-        "after it\n",
-        due - converted, rang - due);
+    std::printf("converted %.2f s before the due time\n", due - converted);
+    std::printf("delay: the alarm window mapped %.2f s after the due time\n", rang - due);
     EXPECT_EQ(::kill(tempallo_, 0), 0);
 }
 

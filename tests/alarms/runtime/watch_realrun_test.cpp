@@ -134,10 +134,8 @@ TEST_P(RealRunFolder, TheMonitorRingsAfterItsDataFolderWentAndCameBack) {
         }
     }
     EXPECT_GE(rang, due);
-    std::printf(
-        "delay: the folder back %.2f s before the due time; the alarm window mapped "
-        "%.2f s after it\n",
-        due - back, rang - due);
+    std::printf("the folder back %.2f s before the due time\n", due - back);
+    std::printf("delay: the alarm window mapped %.2f s after the due time\n", rang - due);
     EXPECT_EQ(::kill(tempallo_, 0), 0);
 }
 

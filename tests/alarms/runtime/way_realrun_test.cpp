@@ -210,13 +210,16 @@ TEST_P(RealRunShut, TheMonitorRingsOnceItsFolderOpensAgain) {
     const Seen after = meanwhile.alarm > 0 ? meanwhile : watch_until(patience());
     ASSERT_GT(after.alarm, 0) << "the appointment never rang; see " << log_;
     // Not before the due time, nor while the folder was closed; how long
-    // after both it rang is printed for the measurement of the delays.
+    // after the later of the two it rang is printed for the measurement of
+    // the delays.
     EXPECT_GE(first_start(), due) << "the monitor rang before the due time";
     EXPECT_GE(after.alarm, due);
-    std::printf(
-        "delay: the alarm window mapped %.2f s after the due time and %.2f s after the "
-        "folder opened\n",
-        after.alarm - due, after.alarm - opened);
+    if (opened > due)
+        std::printf("delay: the alarm window mapped %.2f s after the folder opened\n",
+                    after.alarm - opened);
+    else
+        std::printf("delay: the alarm window mapped %.2f s after the due time\n",
+                    after.alarm - due);
     EXPECT_EQ(rizedez_starts(), 1);
     // The one message: the file out of reach while the folder was closed.
     EXPECT_EQ(meanwhile.monitor_windows + after.monitor_windows, 1);
