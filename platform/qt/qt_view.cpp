@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -235,6 +236,10 @@ struct QtView::Window {
     int window_state = -1;
     // A window manager has framed the window since it was made.
     bool framed = false;
+    // A size asked for while the window is shown, not yet told back: the
+    // place the window keeps meanwhile.
+    std::optional<QPoint> keep_place;
+    QSize asked_size;
 };
 
 namespace {
@@ -329,6 +334,14 @@ void QtView::form_unloaded(ui::Form& form) {
         o->removeEventFilter(this);
         QObject::disconnect(o, nullptr, this, nullptr);
     }
+    for (auto h = handles_.begin(); h != handles_.end();)
+        if (h->second == &w) {
+            h->first->removeEventFilter(this);
+            QObject::disconnect(h->first, nullptr, this, nullptr);
+            h = handles_.erase(h);
+        } else {
+            ++h;
+        }
     for (Mirror* m : w.order) {
         if (auto* combo = dynamic_cast<ModelCombo*>(m->widget)) combo->on_drop_down = nullptr;
         if (m->action) QObject::disconnect(m->action, nullptr, this, nullptr);
@@ -1326,6 +1339,7 @@ void QtView::update_window(Window& w) {
         laid_out = true;
     }
     w.menus_changed = false;
+    QPoint position(to_px(f.left()), to_px(f.top()));
     if (differs(w.client_size, client, all) || bar_changed || rows_changed) {
         int bar_height = 0;
         if (bar) {
@@ -1336,6 +1350,24 @@ void QtView::update_window(Window& w) {
         w.client->setGeometry(0, bar_height, client.width(), client.height());
         QSize size(client.width(), client.height() + bar_height);
         bool fixed = f.border_style != 2 && f.border_style != 5;
+        // Qt's request for a new size carries a place too: the window's
+        // inside where Qt last heard it was. While a window manager is still
+        // framing a window just shown, that is the place before the frame,
+        // and the frame goes one title bar higher, above the screen. Until
+        // the size is told back, a move or a size the window system tells
+        // is an answer to the program's requests, not the user's: the window
+        // keeps the form's place and size. (A window of a fixed size: the
+        // window manager gives a sizable one the size it allows.)
+        if (!all && fixed && top->isVisible() && size != top->size()) {
+            w.keep_place = position;
+            w.asked_size = size;
+            QObject* handle = top->windowHandle();
+            if (handle && handles_.emplace(handle, &w).second) {
+                handle->installEventFilter(this);
+                QObject::connect(handle, &QObject::destroyed, this,
+                                 [this, handle] { handles_.erase(handle); });
+            }
+        }
         if (fixed) {
             top->setFixedSize(size);
         } else {
@@ -1344,7 +1376,6 @@ void QtView::update_window(Window& w) {
             top->resize(size);
         }
     }
-    QPoint position(to_px(f.left()), to_px(f.top()));
     if (differs(w.position, position, all)) top->move(position);
 
     // Shown, modal, minimised or maximised.
@@ -1407,7 +1438,31 @@ void QtView::check_end() {
         QCoreApplication::exit(0);
 }
 
+// The window system tells a size: once the size the program asked for while
+// the window was shown is told back, and the window has taken in what came
+// with it (a move, its frame), the window is at the form's place, or is put
+// back there; then moves and sizes are the user's again.
+bool QtView::handle_event(Window& w, QEvent* event) {
+    if (event->type() != QEvent::Resize || !w.keep_place) return false;
+    if (static_cast<QResizeEvent*>(event)->size() != w.asked_size) return false;
+    const ui::Form* form = w.form;
+    QMetaObject::invokeMethod(
+        this,
+        [this, form] {
+            auto it = windows_.find(form);
+            if (it == windows_.end() || !it->second->keep_place) return;
+            Window& told = *it->second;
+            const QPoint keep = *told.keep_place;
+            told.keep_place.reset();
+            if (told.top->isVisible() && told.top->pos() != keep) told.top->move(keep);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
 bool QtView::eventFilter(QObject* watched, QEvent* event) {
+    if (auto h = handles_.find(watched); h != handles_.end())
+        return handle_event(*h->second, event);
     auto it = watched_.find(watched);
     if (it == watched_.end()) return false;
     Mirror& m = *it->second;
@@ -1455,8 +1510,11 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         case QEvent::Move:
-            // The user moved the window: the form's place follows.
-            if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible()) {
+            // The user moved the window: the form's place follows. A move
+            // told before a size the program asked for is told back is that
+            // request's: the window keeps the form's place (handle_event).
+            if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible() &&
+                !w.keep_place) {
                 QPoint p = w.top->pos();
                 w.position = p;
                 if (!w.framed && !w.top->windowHandle()->frameMargins().isNull()) {
@@ -1475,8 +1533,11 @@ bool QtView::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         case QEvent::Resize:
-            // The user resized the window: the form's size follows (Resize runs).
-            if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible()) {
+            // The user resized the window: the form's size follows (Resize
+            // runs). A size told before the one the program asked for is
+            // told back is no user's (handle_event).
+            if (watched == w.top && event->spontaneous() && !syncing_ && w.top->isVisible() &&
+                !w.keep_place) {
                 int bar = w.bar_shown ? w.bar->height() : 0;
                 QSize client(w.top->width(), std::max(0, w.top->height() - bar));
                 if (client == w.client_size) return false;

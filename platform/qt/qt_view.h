@@ -106,6 +106,10 @@ class QtView : public QObject, public ui::View {
 
     std::unordered_map<const ui::Form*, std::unique_ptr<Window>> windows_;
     std::unordered_map<QObject*, Mirror*> watched_;
+    // The native windows of the forms' windows, watched for the sizes the
+    // window system tells back (a window's native window may be made anew).
+    std::unordered_map<QObject*, Window*> handles_;
+    bool handle_event(Window& w, QEvent* event);
     std::vector<std::pair<const ui::Form*, QEventLoop*>> modal_loops_;
     std::vector<QTimer*> wakers_;  // one per running loop, innermost last
     // Turns away the window system's own context menus (see the constructor).

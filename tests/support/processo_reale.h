@@ -169,7 +169,7 @@ inline void end_x_server(pid_t pid) {
 // Starts the X server `xvfb` on a display number of its own choosing, told
 // back on a pipe once the server listens, with a screen of `screen` (width x
 // height x depth). Returns that number ("" when the server ended or broke
-// the pipe first, or told nothing within a minute); `pid` is the server's
+// the pipe first, or told nothing within three minutes); `pid` is the server's
 // process, -1 when it could not be started.
 inline std::string start_xvfb(const std::string& xvfb, const std::string& log, pid_t& pid,
                               const std::string& screen = "1024x768x24") {
@@ -181,9 +181,10 @@ inline std::string start_xvfb(const std::string& xvfb, const std::string& log, p
         environment({}), log, {.keep_fd = ready[1]});
     ::close(ready[1]);
     // The server's answer is its number, or the pipe's end when it ends
-    // first: the deadline only bounds a server that hangs.
+    // first: the deadline, far past a start on a loaded machine (a second or
+    // two), only bounds a server that hangs.
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + std::chrono::minutes(3);
     for (;;) {
         pollfd p{ready[0], POLLIN, 0};
         if (::poll(&p, 1, milliseconds_until(deadline)) <= 0) break;

@@ -343,6 +343,19 @@ class Schermo {
         }
     }
 
+    // The next X event of any kind, read and kept for the calls above (one
+    // read already while a reply was awaited counts), or time runs out
+    // (false), the display broken.
+    bool attendi_evento(processo_reale::Clock::time_point scadenza) {
+        if (leggi_eventi() > 0) return true;
+        if (xcb_connection_has_error(conn_)) return false;
+        const int attesa = processo_reale::milliseconds_until(scadenza);
+        if (attesa <= 0) return false;
+        pollfd p{fd(), POLLIN, 0};
+        ::poll(&p, 1, attesa);
+        return true;
+    }
+
   private:
     // Whether a drawing on rectangle `r` of `w` was told with a number from
     // `segno` on (the drawings told before are forgotten).
@@ -355,17 +368,6 @@ class Schermo {
                 d.dove[1] < r[1] + r[3] && r[1] < d.dove[1] + d.dove[3])
                 return true;
         return false;
-    }
-    // The next X event (one read already while a reply was awaited counts),
-    // or time runs out (false), the display broken.
-    bool attendi_evento(processo_reale::Clock::time_point scadenza) {
-        if (leggi_eventi() > 0) return true;
-        if (xcb_connection_has_error(conn_)) return false;
-        const int attesa = processo_reale::milliseconds_until(scadenza);
-        if (attesa <= 0) return false;
-        pollfd p{fd(), POLLIN, 0};
-        ::poll(&p, 1, attesa);
-        return true;
     }
     // A request of the damage extension: `minore` with its data.
     void richiesta_danni(std::uint8_t minore, const void* dati, std::size_t quanti, bool risposta) {

@@ -89,7 +89,7 @@ class RealRunInstance : public RealRun {
     // The title of the first window the program `pid` maps; its box closed
     // as the user closes it.
     std::string told_by(pid_t pid, bool close = true) {
-        const xcb_window_t w = first_window_of(pid, in_ms(20000));
+        const xcb_window_t w = first_window_of(pid, patience());
         if (w == 0) return "(no window; see " + log_ + ")";
         const std::string title = title_of(w);
         if (close) display_->chiedi_chiusura(w);
@@ -138,8 +138,8 @@ TEST_F(RealRunInstance, AGuardWhoseHolderCannotBeToldIsSaidAsSuch) {
     // bound it (it would end at once).
     EXPECT_FALSE(ended_by(alarm, in_ms(3000))) << "it ended, to be started again";
     ASSERT_EQ(::kill(other, SIGKILL), 0);
-    exit_code(other, in_ms(10000));
-    EXPECT_EQ(exit_code(alarm, in_ms(30000)), 0) << "see " << log_;
+    exit_code(other, patience());
+    EXPECT_EQ(exit_code(alarm, patience()), 0) << "see " << log_;
 }
 
 // Another start of the alarm window holds its guard: a second start says it
@@ -156,7 +156,7 @@ TEST_P(RealRunSecondStart, SaysAlreadyOpenInTheSessionsLanguage) {
         started(spawn({rizedez_path_}, program_environment(display_name_), log_, {.user = user}));
     ASSERT_GT(second, 0);
     EXPECT_EQ(told_by(second), s.already_open);
-    EXPECT_EQ(exit_code(second, in_ms(10000)), 0) << "see " << log_;
+    EXPECT_EQ(exit_code(second, patience()), 0) << "see " << log_;
 }
 
 #else
@@ -241,7 +241,7 @@ TEST_P(RealRunNamespaces, TwoFoldersOnOnePathEachRunTheirOwn) {
     const pid_t again = started(spawn(enter, env, log_, {.user = as_user ? user : -1}));
     ASSERT_GT(again, 0);
     EXPECT_EQ(told_by(again), "Il programma richiesto \u00E8 gi\u00E0 aperto.");
-    EXPECT_EQ(exit_code(again, in_ms(10000)), 0) << "see " << log_;
+    EXPECT_EQ(exit_code(again, patience()), 0) << "see " << log_;
 }
 
 #else

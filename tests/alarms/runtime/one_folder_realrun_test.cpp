@@ -105,7 +105,7 @@ class RealRunOneFolder : public RealRun {
     // The title of the first window the program `pid` maps, then closed as
     // the user closes it.
     std::string told_by(pid_t pid) {
-        const xcb_window_t w = first_window_of(pid, in_ms(30000));
+        const xcb_window_t w = first_window_of(pid, patience());
         if (w == 0) return "(no window; see " + log_ + ")";
         const std::string title = title_of(w);
         display_->chiedi_chiusura(w);
@@ -167,7 +167,7 @@ TEST_P(RealRunTwoMonitors, TheSecondSaysAlreadyOpenAndTheAppointmentRingsOnce) {
     const std::string first_xdg = k.way == Way::link ? home + "/dl" : "";
     tempallo_ = spawn({tempallo}, env_of(home, first_xdg), log_, {.user = user});
     ASSERT_GT(tempallo_, 0);
-    ASSERT_NO_FATAL_FAILURE(monitor_answers(in_ms(30000)));
+    ASSERT_NO_FATAL_FAILURE(monitor_answers(patience()));
 
     std::vector<std::string> args = {tempallo};
     int as = user;
@@ -189,7 +189,7 @@ TEST_P(RealRunTwoMonitors, TheSecondSaysAlreadyOpenAndTheAppointmentRingsOnce) {
     ASSERT_GT(second, 0);
     // Its answer: the box "already open", under the monitor's title, which
     // waits for its OK.
-    const xcb_window_t box = first_window_of(second, in_ms(30000));
+    const xcb_window_t box = first_window_of(second, patience());
     ASSERT_NE(box, 0u) << "the second monitor showed nothing; see " << log_;
     EXPECT_EQ(title_of(box), "Tempallo");
 
@@ -197,7 +197,7 @@ TEST_P(RealRunTwoMonitors, TheSecondSaysAlreadyOpenAndTheAppointmentRingsOnce) {
     const double due = seconds_now() + 3;
     ASSERT_NO_FATAL_FAILURE(put_file(share + "/quorvant/Tempallo.dat",
                                      current_file(due, "Real run: one folder"), user));
-    const std::vector<pid_t> first = alarm_windows_until(in_ms(60000), 1);
+    const std::vector<pid_t> first = alarm_windows_until(patience(), 1);
     ASSERT_EQ(first.size(), 1u) << "the appointment never rang; see " << log_;
     rizedez_ = first[0];
     // Nothing shows a start that does not come: a second monitor would start
@@ -208,7 +208,7 @@ TEST_P(RealRunTwoMonitors, TheSecondSaysAlreadyOpenAndTheAppointmentRingsOnce) {
     EXPECT_EQ(rizedez_starts(), 1);
 
     display_->chiedi_chiusura(box);
-    EXPECT_EQ(exit_code(second, in_ms(30000)), 0) << "see " << log_;
+    EXPECT_EQ(exit_code(second, patience()), 0) << "see " << log_;
 }
 
 #else
@@ -262,7 +262,7 @@ TEST_P(RealRunSuiteLanguage, AlreadyOpenIsSaidInTheSuitesLanguage) {
                                        program_environment(display_name_), log_, {.user = user}));
     ASSERT_GT(second, 0);
     EXPECT_EQ(told_by(second), k.already_open);
-    EXPECT_EQ(exit_code(second, in_ms(30000)), 0) << "see " << log_;
+    EXPECT_EQ(exit_code(second, patience()), 0) << "see " << log_;
 }
 
 #else
@@ -334,7 +334,7 @@ TEST_P(RealRunNoDataFolder, EachProgramSaysItAtItsStartAndTheMonitorOnce) {
     }
     tempallo_ = spawn({std::string(QUORVANT_SUITE_DIR) + "/Tempallo"}, env, log_, {.user = user});
     ASSERT_GT(tempallo_, 0);
-    const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 2);
+    const std::vector<Mappa> shown = windows_of(tempallo_, patience(), 2);
     ASSERT_EQ(shown.size(), 2u) << "the start said nothing; see " << log_;
     // One problem, one message: the monitor looks at the file on its ticks
     // (4 times a second while shown, each second at least while nothing is
@@ -351,7 +351,7 @@ TEST_P(RealRunNoDataFolder, EachProgramSaysItAtItsStartAndTheMonitorOnce) {
         started(spawn({std::string(QUORVANT_SUITE_DIR) + "/radurove"}, env, log_, {.user = user}));
     ASSERT_GT(converter, 0);
     EXPECT_EQ(told_by(converter), "radurove");
-    EXPECT_EQ(exit_code(converter, in_ms(30000)), 0) << "see " << log_;
+    EXPECT_EQ(exit_code(converter, patience()), 0) << "see " << log_;
 }
 
 #else

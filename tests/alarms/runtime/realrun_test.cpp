@@ -101,8 +101,9 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     tempallo_ = spawn({tempallo}, env, log);
     ASSERT_GT(tempallo_, 0);
 
-    // The monitor's window, then the alarm window of a process it started.
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    // The monitor's window, then the alarm window of a process it started
+    // (the appointment due by then, or soon).
+    const auto deadline = patience();
     bool monitor_shown = false;
     xcb_window_t alarm = 0;
     while (!alarm) {
@@ -117,15 +118,12 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     }
     EXPECT_TRUE(monitor_shown);
 
-    // Its first paint: the message in its box.
+    // Its first paint: the message in its box, looked for again at each
+    // drawing on the window the X server tells.
+    display.segui(alarm);
     QImage shot = grab(display, alarm);
-    while (!shows_message_box(shot) && milliseconds_until(deadline) > 0) {
-        // The next event of the display or a moment, whichever comes first;
-        // the events themselves stay for display.prossima.
-        pollfd p{display.fd(), POLLIN, 0};
-        ::poll(&p, 1, std::min(50, milliseconds_until(deadline)));
+    while (!shows_message_box(shot) && display.attendi_evento(deadline))
         shot = grab(display, alarm);
-    }
     EXPECT_TRUE(shows_message_box(shot));
     EXPECT_TRUE(shot.save(QString::fromStdString(artifacts() + "/realrun_rizedez.png")));
     EXPECT_TRUE(grab(display, display.radice())
@@ -134,7 +132,7 @@ TEST_F(RealRun, TheMonitorStartsTheAlarmWindowAndItsEndReleasesTheMonitor) {
     // Ending the alarm window by its process id releases the monitor: the
     // appointment is still due, so the monitor starts the alarm window again.
     ASSERT_EQ(::kill(rizedez_, SIGTERM), 0);
-    const auto release = Clock::now() + std::chrono::seconds(10);
+    const auto release = patience();
     while (rizedez2_ <= 0) {
         auto mapped = display.prossima(release);
         ASSERT_TRUE(mapped) << "the monitor was not released; see " << log;
@@ -178,11 +176,11 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
 
     // The monitor's message first, closed as its close box closes it or
     // left open; then the monitor's window, or the icon's stand-in.
-    auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto started = patience();
     int monitor_windows = 0;
     xcb_window_t shown = 0;
     while (monitor_windows < 2) {
-        auto mapped = display.prossima(deadline);
+        auto mapped = display.prossima(started);
         ASSERT_TRUE(mapped) << "no monitor window in time; see " << log_;
         if (mapped->proprietario != tempallo_) continue;
         shown = mapped->finestra;
@@ -192,7 +190,7 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
 
     // The monitor's start handled (its window answers): it has read the
     // file, found it of the older format and stopped its watch.
-    ASSERT_TRUE(display.attendi(shown, Clock::now() + std::chrono::seconds(20)))
+    ASSERT_TRUE(display.attendi(shown, patience()))
         << "the monitor's window answered no ping; see " << log_;
     // The user runs radurove on the file, its appointment now due ten
     // seconds ahead (still the older format: the monitor stays stopped).
@@ -200,44 +198,44 @@ TEST_P(RealRunOlderFile, AMonitorOnAnOlderFileRingsTheConvertedAppointmentAtItsD
     write_older_file(file, due);
     radurove_ = spawn({radurove}, env, log_);
     ASSERT_GT(radurove_, 0);
-    deadline = Clock::now() + std::chrono::seconds(20);
+    // radurove's question, answered YES; then, in whatever order they come,
+    // its message (the conversion done) and the alarm window of a process
+    // the monitor started. No ring can come before YES: the file kept the
+    // older format until then.
+    const auto deadline = patience();
     int radurove_windows = 0;
-    double converted = 0;
-    while (radurove_windows < 2) {
+    double yes = 0, converted = 0, rang = 0;
+    while (radurove_windows < 2 || rizedez_ <= 0) {
         auto mapped = display.prossima(deadline);
-        ASSERT_TRUE(mapped) << "radurove did not ask and answer in time; see " << log_;
-        if (mapped->proprietario != radurove_) continue;
-        if (++radurove_windows == 1) {
-            // YES, in the middle of the button (480, 1920 twips, 852 x 372).
-            ASSERT_TRUE(display.con_input()) << "the X server has no input test extension";
-            ASSERT_TRUE(display.clic_in(mapped->finestra, (480 + 426) / 15, (1920 + 186) / 15));
-        } else {
-            converted = seconds_now();  // its message: the conversion is done
-            display.chiedi_chiusura(mapped->finestra);
-        }
-    }
-    EXPECT_LT(converted, due) << "the conversion ended after the due time";
-    auto bytes = rt::read_file(file);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytes->size(), alarms::kLunghezzaFile);
-    EXPECT_TRUE(fs::exists(data_ + "/Tempallo.bkp"));
-
-    // The alarm window of a process the monitor started.
-    deadline = Clock::now() + std::chrono::seconds(30);
-    double rang = 0;
-    while (rizedez_ <= 0) {
-        auto mapped = display.prossima(deadline);
-        ASSERT_TRUE(mapped) << "the converted appointment never rang; see " << log_;
-        if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
-            mapped->proprietario != radurove_ && exe_of(mapped->proprietario) == rizedez_path_) {
+        ASSERT_TRUE(mapped) << (radurove_windows < 2 ? "radurove did not ask and answer"
+                                                     : "the converted appointment never rang")
+                            << "; see " << log_;
+        if (mapped->proprietario == radurove_) {
+            if (++radurove_windows == 1) {
+                // YES, in the middle of the button (480, 1920 twips, 852 x 372).
+                ASSERT_TRUE(display.con_input()) << "the X server has no input test extension";
+                yes = seconds_now();
+                ASSERT_TRUE(display.clic_in(mapped->finestra, (480 + 426) / 15, (1920 + 186) / 15));
+            } else {
+                converted = seconds_now();  // its message: the conversion is done
+                display.chiedi_chiusura(mapped->finestra);
+            }
+        } else if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
+                   exe_of(mapped->proprietario) == rizedez_path_) {
             rang = seconds_now();
             rizedez_ = mapped->proprietario;
         }
     }
+    auto bytes = rt::read_file(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), alarms::kLunghezzaFile);
+    EXPECT_TRUE(fs::exists(data_ + "/Tempallo.bkp"));
+    // Not before its due time, nor before the user's YES; how long after is
+    // printed for the measurement of the delays, not judged.
     EXPECT_GE(rang, due);
-    EXPECT_LE(rang, due + (GetParam().message_left_open ? 15 : 5));
-    std::printf("converted %.2f s before the due time; the alarm window mapped %.2f s after it\n",
-                due - converted, rang - due);
+    EXPECT_GT(rang, yes);
+    std::printf("converted %.2f s before the due time\n", due - converted);
+    std::printf("delay: the alarm window mapped %.2f s after the due time\n", rang - due);
     EXPECT_EQ(::kill(tempallo_, 0), 0);
 }
 

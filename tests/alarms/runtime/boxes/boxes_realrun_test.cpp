@@ -44,10 +44,6 @@ namespace {
 using namespace processo_reale;
 using namespace realrun;
 
-// The bound of every wait for a program's answer: the test's own, no pass
-// condition.
-constexpr int kAttesa = 60000;  // ms
-
 class RealRunBoxes : public RealRun {
   protected:
     void TearDown() override {
@@ -124,7 +120,7 @@ class RealRunBoxes : public RealRun {
                 continue;
             Mapped m{mapped->finestra, mapped->proprietario, "", seconds_now()};
             // Its title, once it has handled what came before.
-            if (!display_->attendi(m.w, in_ms(kAttesa))) continue;
+            if (!display_->attendi(m.w, patience())) continue;
             m.title = schermo_x::titolo(display_->connessione(), m.w);
             if (title.empty() || m.title == title) return m;
             if (others) ++*others;
@@ -179,7 +175,7 @@ TEST_F(RealRunBoxes, TheFolderClosedAsTheAlarmWindowStartsRingsOnceItOpensWithNo
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
 
     // The alarm window's answer to the closed folder: it says so.
-    const std::optional<Mapped> told = alarm_window(in_ms(kAttesa), "rizedez");
+    const std::optional<Mapped> told = alarm_window(patience(), "rizedez");
     ASSERT_TRUE(told) << "the alarm window said nothing; see " << log_;
     rizedez_ = told->pid;
     struct stat st {};
@@ -190,7 +186,7 @@ TEST_F(RealRunBoxes, TheFolderClosedAsTheAlarmWindowStartsRingsOnceItOpensWithNo
     ASSERT_EQ(::chmod(data_.c_str(), 0700), 0);
     const double opened = seconds_now();
     int others = 0;
-    const std::optional<Mapped> alarm = alarm_window(in_ms(kAttesa), "Alarm", &others);
+    const std::optional<Mapped> alarm = alarm_window(patience(), "Alarm", &others);
     ASSERT_TRUE(alarm) << "the alarm never came while its message was open; see " << log_;
     std::printf(
         "the alarm window showed the alarm %.2f s after the folder opened "
@@ -208,7 +204,7 @@ TEST_F(RealRunBoxes, TheFolderClosedAsTheAlarmWindowStartsRingsOnceItOpensWithNo
 
     // CHIUDI: written, the alarm window ends.
     ASSERT_TRUE(display_->clic_in(alarm->w, kChiudi.x, kChiudi.y));
-    EXPECT_TRUE(ended_by(alarm->pid, in_ms(kAttesa))) << "the alarm window did not end";
+    EXPECT_TRUE(ended_by(alarm->pid, patience())) << "the alarm window did not end";
     EXPECT_EQ(table().allarmi[1].scadenza, 0);
 }
 
@@ -264,9 +260,9 @@ TEST_P(RealRunBoxesReadOnly, WhatCouldNotBeWrittenIsWrittenOnceItCanAndNothingIs
 
     // The program is launched, and the write that failed is told.
     ASSERT_TRUE(folder_answers(
-        home_, [&] { return lines_of(launched) > 0; }, in_ms(kAttesa)))
+        home_, [&] { return lines_of(launched) > 0; }, patience()))
         << "the program was not launched; see " << log_;
-    const std::optional<Mapped> told = alarm_window(in_ms(kAttesa), "rizedez");
+    const std::optional<Mapped> told = alarm_window(patience(), "rizedez");
     ASSERT_TRUE(told) << "the failed write was not told; see " << log_;
     rizedez_ = told->pid;
     EXPECT_EQ(rt::read_file(file()), before);
@@ -285,9 +281,9 @@ TEST_P(RealRunBoxesReadOnly, WhatCouldNotBeWrittenIsWrittenOnceItCanAndNothingIs
     // written, that alarm window ends, and the next appointment rings.
     ASSERT_NO_FATAL_FAILURE(read_only(false));
     const double writable = seconds_now();
-    EXPECT_TRUE(ended_by(told->pid, in_ms(kAttesa)))
+    EXPECT_TRUE(ended_by(told->pid, patience()))
         << "the alarm window that launched the program did not end";
-    const std::optional<Mapped> next = alarm_window(in_ms(kAttesa), "Alarm");
+    const std::optional<Mapped> next = alarm_window(patience(), "Alarm");
     ASSERT_TRUE(next) << "the next appointment never rang; see " << log_;
     rizedez2_ = next->pid;
     std::printf("the next appointment showed %.2f s after the folder was writable\n",
@@ -299,7 +295,7 @@ TEST_P(RealRunBoxesReadOnly, WhatCouldNotBeWrittenIsWrittenOnceItCanAndNothingIs
     // That one closed; the monitor started again launches nothing (the same
     // bound as above).
     ASSERT_TRUE(display_->clic_in(next->w, kChiudi.x, kChiudi.y));
-    EXPECT_TRUE(ended_by(next->pid, in_ms(kAttesa))) << "the alarm window did not end";
+    EXPECT_TRUE(ended_by(next->pid, patience())) << "the alarm window did not end";
     EXPECT_EQ(table().allarmi[1].scadenza, 0);
     ASSERT_NO_FATAL_FAILURE(kill_monitor());
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));

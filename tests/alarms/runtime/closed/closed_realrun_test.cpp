@@ -102,10 +102,10 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
         ASSERT_NO_FATAL_FAILURE(close_folder());
         scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
         ASSERT_GT(scheduler_, 0);
-        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(30000), 1);
+        const std::vector<Mappa> told = windows_of(scheduler_, patience(), 1);
         ASSERT_EQ(told.size(), 1u) << "see " << log_;
         display_->chiedi_chiusura(told[0].w);
-        EXPECT_TRUE(ended_by(scheduler_, in_ms(10000))) << "the editor did not end";
+        EXPECT_TRUE(ended_by(scheduler_, patience())) << "the editor did not end";
         // Ended, it showed nothing more: every window mapped before its end
         // is told by now (one of a process gone names no owner).
         display_->sincronizza();
@@ -121,10 +121,10 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
     }
     scheduler_ = spawn({scheduler}, program_environment(display_name_), log_, {.user = user});
     ASSERT_GT(scheduler_, 0);
-    const std::vector<Mappa> first = windows_of(scheduler_, in_ms(30000), 1);
+    const std::vector<Mappa> first = windows_of(scheduler_, patience(), 1);
     ASSERT_EQ(first.size(), 1u) << "no editor window; see " << log_;
     const xcb_window_t editor = first[0].w;
-    ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(editor, patience()));
     const rt::Bytes before = bytes();
 
     if (!during_save) {
@@ -135,18 +135,18 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
     }
     ASSERT_NO_FATAL_FAILURE(click(editor, kTestoEditor));
     ASSERT_TRUE(display_->digita("tea at five"));
-    ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(editor, patience()));
     if (during_save) {
         ASSERT_NO_FATAL_FAILURE(close_folder());
         ASSERT_TRUE(display_->clic_in(editor, kSalva.x, kSalva.y));
         // One message, the file and its backup as they were; then closed.
-        const std::vector<Mappa> told = windows_of(scheduler_, in_ms(30000), 1);
+        const std::vector<Mappa> told = windows_of(scheduler_, patience(), 1);
         ASSERT_EQ(told.size(), 1u) << "the failed save was not told; see " << log_;
         EXPECT_EQ(bytes(), before);
         EXPECT_FALSE(fs::exists(data_ + "/backup_di_Tempallo.dat"));
         display_->chiedi_chiusura(told[0].w);
-        ASSERT_TRUE(display_->attendi_smappata(told[0].w, in_ms(10000)));
-        ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+        ASSERT_TRUE(display_->attendi_smappata(told[0].w, patience()));
+        ASSERT_TRUE(display_->attendi(editor, patience()));
         ASSERT_NO_FATAL_FAILURE(open_folder());
     }
     // The save's answer: the appointment in the file; then the editor has
@@ -154,9 +154,9 @@ TEST_P(RealRunClosedEditor, TheAppointmentGoesToTheDataFolderAndNowhereElse) {
     // by now.
     ASSERT_NO_FATAL_FAILURE(click(editor, kSalva));
     EXPECT_TRUE(folder_answers(
-        data_, [&] { return rt::rtrim(table().allarmi[1].testo) == "tea at five"; }, in_ms(15000)))
+        data_, [&] { return rt::rtrim(table().allarmi[1].testo) == "tea at five"; }, patience()))
         << "the save wrote nothing; see " << log_;
-    ASSERT_TRUE(display_->attendi(editor, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(editor, patience()));
     display_->sincronizza();
     EXPECT_TRUE(windows_of(scheduler_, Clock::now()).empty()) << "a message after the save";
 
@@ -192,12 +192,15 @@ class RealRunClosedMonitor : public RealRunClosed, public ::testing::WithParamIn
 
 // Started while its folder is closed: its window (or the icon's stand-in,
 // Xvfb having no notification area) and one message; a language chosen
-// meanwhile is told as not saved; the folder opens 4 s before the due time,
-// and the appointment rings at it.
+// meanwhile is told as not saved; the folder opens 4 s before the due time
+// (at once where the machine was slow to get there), and the appointment
+// rings once the folder is open, not before its due time.
 TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     const bool as_icon = GetParam();
-    // Room for the start of the X server and of the monitor, its two windows
-    // and the language's message on a busy machine before the folder opens.
+    // Chosen before the start, as the folder is closed from the start: the
+    // folder opens 4 s before it, or at once where the machine was slow to
+    // get there; either way it rings once the folder is open and not before
+    // its due time.
     const double due = seconds_now() + 30;
     if (begin(current_file(due, "Real run: started closed")) == -2)
         GTEST_SKIP() << "Xvfb is not installed";
@@ -212,10 +215,10 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     ASSERT_GT(tempallo_, 0);
 
     // Its window or the stand-in (at most 340 pixels wide), and the message.
-    std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 2);
+    std::vector<Mappa> shown = windows_of(tempallo_, patience(), 2);
     ASSERT_EQ(shown.size(), 2u) << "see " << log_;
     // Then it has handled what came before: a second message would be told.
-    ASSERT_TRUE(display_->attendi(shown[0].w, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(shown[0].w, patience()));
     display_->sincronizza();
     EXPECT_TRUE(windows_of(tempallo_, Clock::now()).empty()) << "more than one message";
     const Mappa* window = nullptr;
@@ -225,19 +228,20 @@ TEST_P(RealRunClosedMonitor, StartedClosedItRingsOnceTheFolderOpens) {
     int messages = 1;
     if (!as_icon) {
         ASSERT_NO_FATAL_FAILURE(click(window->w, kTedesco));
-        const std::vector<Mappa> told = windows_of(tempallo_, in_ms(30000), 1);
+        const std::vector<Mappa> told = windows_of(tempallo_, patience(), 1);
         EXPECT_EQ(told.size(), 1u) << "the language not saved was not told";
         messages += static_cast<int>(told.size());
     }
     EXPECT_EQ(rizedez_starts(), 0);
 
-    ASSERT_GT(due - 4, seconds_now()) << "the machine was too slow for the due time chosen";
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(static_cast<int>((due - 4 - seconds_now()) * 1000)));
+    sleep_until(due - 4);
+    EXPECT_EQ(rizedez_starts(), 0) << "the alarm window started on a file out of reach";
     ASSERT_NO_FATAL_FAILURE(open_folder());
+    const double opened = seconds_now();
     EXPECT_EQ(table().testata.lingua.substr(0, 2), "en") << "the language was written";
-    const Seen seen = rings_near(due, 10);
+    const Seen seen = rings_near(due);
     ASSERT_GT(seen.alarm, 0);
+    EXPECT_GE(first_start(), opened) << "the alarm window started on a file out of reach";
     EXPECT_EQ(seen.monitor_windows, 0);
     EXPECT_EQ(rizedez_starts(), 1);
     EXPECT_EQ(messages, as_icon ? 1 : 2);
@@ -274,10 +278,10 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
     const int user = ordinary_user();
     note_stand_in(user);
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
-    const Seen rang = watch_until(in_ms(15000));
+    const Seen rang = watch_until(patience());
     ASSERT_GT(rang.alarm, 0) << "the appointment never rang; see " << log_;
     const xcb_window_t window = rang.alarm_window;
-    ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(window, patience()));
     const rt::Bytes before = bytes();
 
     ASSERT_NO_FATAL_FAILURE(close_folder());
@@ -285,21 +289,22 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
     ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
     // The message: not the alarm window shown again, nor the small notice
     // of the closing (147 pixels wide).
-    const std::optional<Mappa> told = message_of(rizedez_, window, in_ms(30000));
+    const std::optional<Mappa> told = message_of(rizedez_, window, patience());
     ASSERT_TRUE(told) << "the choice not saved was not told; see " << log_;
     display_->chiedi_chiusura(told->w);
-    ASSERT_TRUE(display_->attendi_smappata(told->w, in_ms(10000)));
-    EXPECT_TRUE(display_->attendi_mappata(window, in_ms(10000))) << "the alert did not stay";
+    ASSERT_TRUE(display_->attendi_smappata(told->w, patience()));
+    EXPECT_TRUE(display_->attendi_mappata(window, patience())) << "the alert did not stay";
     ASSERT_NO_FATAL_FAILURE(open_folder());
-    // Nothing is written while no one chooses: a bound, no answer to wait
-    // for (the alarm window writes only on a click).
+    // Nothing is written while no one chooses: a bound on what must not
+    // happen, no answer to wait for (the alarm window writes only on a
+    // click); a wrong write would come at the opening, well within it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(rizedez_starts(), 1);
 
     // The alarm window ends with this click: no answer to wait for.
     ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
-    EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
+    EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
     const alarms::Appuntamento a = table().allarmi[1];
     if (snooze) {
         EXPECT_EQ(rt::rtrim(a.testo), "Real run: chosen while closed");
@@ -308,7 +313,8 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
         EXPECT_EQ(a.scadenza, 0);
     }
     // No second start: the monitor, told of the file written, would start it
-    // at its next look; two seconds bound that, no answer shows it.
+    // at once or at its next look (each second while shown); two seconds
+    // bound what must not happen, no answer shows it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(rizedez_starts(), 1);
     expect_stand_in_untouched();
@@ -338,7 +344,9 @@ TEST_F(RealRunClosed, TenClosingsLeaveOneMessage) {
     note_stand_in(user);
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
     // The times are the case's own (closed for a second, open for half of
-    // one), the messages counted over the whole run.
+    // one), the messages counted over the whole run; the first message is
+    // waited for as long as it takes (a loaded monitor may tell it after
+    // the last opening).
     int messages = 0;
     for (int i = 0; i < 10; ++i) {
         ASSERT_NO_FATAL_FAILURE(close_folder());
@@ -346,7 +354,11 @@ TEST_F(RealRunClosed, TenClosingsLeaveOneMessage) {
         ASSERT_NO_FATAL_FAILURE(open_folder());
         messages += static_cast<int>(windows_of(tempallo_, in_ms(500)).size());
     }
-    messages += static_cast<int>(windows_of(tempallo_, in_ms(1000)).size());
+    if (messages == 0) messages += static_cast<int>(windows_of(tempallo_, patience(), 1).size());
+    // A second message would come at the monitor's next look at the file
+    // (each second while shown): two seconds more bound what must not
+    // happen.
+    messages += static_cast<int>(windows_of(tempallo_, in_ms(2000)).size());
     std::printf("%d messages for 10 closings\n", messages);
     EXPECT_EQ(messages, 1);
     expect_stand_in_untouched();

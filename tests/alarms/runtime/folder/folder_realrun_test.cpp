@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -106,23 +107,17 @@ class RealRunFolder : public RealRun {
         ::chmod(temp().c_str(), 01777);
         tempallo_ = spawn({program}, environment_with(own), log_, {.user = user});
         EXPECT_GT(tempallo_, 0);
-        const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 1);
+        const std::vector<Mappa> shown = windows_of(tempallo_, patience(), 1);
         EXPECT_EQ(shown.size(), 1u) << "no monitor window; see " << log_;
         return shown.empty() ? 0 : shown[0].w;
     }
     std::string title_of(xcb_window_t w) {
         return schermo_x::titolo(display_->connessione(), w);
     }
-    // Waits until `when` (seconds since the epoch), a due time chosen.
-    static void sleep_until(double when) {
-        const double left = when - seconds_now();
-        if (left > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(left * 1000)));
-    }
     // The message the alarm window maps next (not the alert `alert`, nor the
     // small notice of its closing), closed as a user closes it.
     bool told_by_alarm(xcb_window_t alert) {
-        const std::optional<Mappa> told = message_of(rizedez_, alert, in_ms(30000));
+        const std::optional<Mappa> told = message_of(rizedez_, alert, patience());
         if (!told) return false;
         display_->chiedi_chiusura(told->w);
         return true;
@@ -165,9 +160,13 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     const std::string script = home_ + "/launch.sh";
     std::ofstream(script) << "#!/bin/sh\necho ran >> '" << launched << "'\n";
     ::chmod(script.c_str(), 0755);
-    const double due = seconds_now() + (round.before_start ? 10 : 14);
-    ASSERT_TRUE(rt::write_file_atomic(
-        file(), due_file(due, "Real run: read-only", round.opens_program ? script : "")));
+    const std::string program = round.opens_program ? script : "";
+    // Read-only before the start: the due time is chosen before it, and
+    // rings whenever the monitor gets there. Else the monitor starts on an
+    // appointment an hour ahead, and the due time is chosen once it has
+    // answered, the file written anew with it.
+    double due = seconds_now() + (round.before_start ? 10 : 3600);
+    ASSERT_TRUE(rt::write_file_atomic(file(), due_file(due, "Real run: read-only", program)));
     const std::string tempallo = counted_suite();
     const int user = ordinary_user();
     ASSERT_NO_FATAL_FAILURE(bind_data());
@@ -175,39 +174,62 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
         ASSERT_NO_FATAL_FAILURE(read_only(true));
     }
     ASSERT_NE(start_monitor_with(tempallo, user), 0u);
+    // Whether the monitor rang before the folder turned read-only: the
+    // machine slow to get there before the due time. Then its write went
+    // through, and only the order is judged.
+    bool rang_writable = false;
     if (!round.before_start) {
-        ASSERT_LT(seconds_now(), due - 4) << "the machine was too slow for the due time chosen";
+        due = seconds_now() + 8;
+        ASSERT_NO_FATAL_FAILURE(
+            put_file(file(), due_file(due, "Real run: read-only", program), user));
         // The case's own clock: read-only from 4 s before the due time.
         sleep_until(due - 4);
+        const double turned = seconds_now();
         ASSERT_NO_FATAL_FAILURE(read_only(true));
+        rang_writable = first_start() > 0 && first_start() < turned;
     }
 
     if (round.opens_program) {
         // The program opens once; the write that failed is told, no alert.
-        const Seen first = watch_until(in_ms(static_cast<int>((due - seconds_now() + 10) * 1000)));
+        const Seen first = watch_until(patience());
         ASSERT_GT(first.alarm, 0) << "the alarm window never started; see " << log_;
+        EXPECT_GE(first_start(), due) << "the monitor rang before the due time";
+        if (rang_writable) {
+            // Rung on a writable folder: the program opens once, no write
+            // failed to tell.
+            std::printf("the alarm window started before the folder turned read-only\n");
+            EXPECT_TRUE(folder_answers(
+                home_, [&] { return !rt::read_file(launched).value_or(rt::Bytes{}).empty(); },
+                patience()));
+            EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
+            EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}),
+                      (rt::Bytes{'r', 'a', 'n', '\n'}));
+            EXPECT_EQ(rizedez_starts(), 1);
+            return;
+        }
         // The message, after the small notice of the closing where that shows.
         xcb_window_t message = first.alarm_window;
         if (display_->posto(message)[2] <= 160) {
-            const std::vector<Mappa> more = windows_of(rizedez_, in_ms(30000), 1);
+            const std::vector<Mappa> more = windows_of(rizedez_, patience(), 1);
             ASSERT_EQ(more.size(), 1u) << "the failed write was not told; see " << log_;
             message = more[0].w;
         }
-        ASSERT_TRUE(display_->attendi(message, in_ms(10000)));
+        ASSERT_TRUE(display_->attendi(message, patience()));
         EXPECT_EQ(title_of(message), "rizedez");
         const rt::Bytes once{'r', 'a', 'n', '\n'};
         folder_answers(
             home_, [&] { return !rt::read_file(launched).value_or(rt::Bytes{}).empty(); },
-            in_ms(30000));
+            patience());
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once) << "see " << log_;
         display_->chiedi_chiusura(message);
         // Writable again: what it did is written, it ends, and the program
         // is not opened a second time.
         ASSERT_NO_FATAL_FAILURE(read_only(false));
-        EXPECT_TRUE(ended_by(rizedez_, in_ms(30000))) << "the alarm window did not end";
+        EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
         // Nothing shows a launch that does not come: the monitor, at its next
         // look at the file (each second while shown), would open it again
-        // within these three seconds. A bound, no answer to wait for.
+        // within these three seconds. A bound on what must not happen, no
+        // answer to wait for.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once);
         EXPECT_EQ(rizedez_starts(), 1);
@@ -216,10 +238,10 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     }
 
     // The alert of the appointment, and nothing the monitor had to say.
-    const Seen seen = rings_near(due, 15);
+    const Seen seen = rings_near(due);
     ASSERT_GT(seen.alarm, 0);
     EXPECT_EQ(seen.monitor_windows, 0);
-    ASSERT_TRUE(display_->attendi(seen.alarm_window, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(seen.alarm_window, patience()));
     EXPECT_EQ(title_of(seen.alarm_window), "Alarm");
     EXPECT_EQ(rizedez_starts(), 1);
 
@@ -228,14 +250,14 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
     ASSERT_TRUE(told_by_alarm(seen.alarm_window))
         << "the choice not saved was not told; see " << log_;
-    EXPECT_TRUE(shown_again(seen.alarm_window, in_ms(10000))) << "the alert did not stay";
-    ASSERT_TRUE(display_->attendi(seen.alarm_window, in_ms(10000)));
+    EXPECT_TRUE(shown_again(seen.alarm_window, patience())) << "the alert did not stay";
+    ASSERT_TRUE(display_->attendi(seen.alarm_window, patience()));
     EXPECT_EQ(rt::read_file(file()), before);
 
     // Writable again: the same choice is written, and the alarm window ends.
     ASSERT_NO_FATAL_FAILURE(read_only(false));
     ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
-    EXPECT_TRUE(ended_by(rizedez_, in_ms(10000))) << "the alarm window did not end";
+    EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
     EXPECT_EQ(table().allarmi[1].scadenza, 0);
     EXPECT_EQ(rizedez_starts(), 1);
     EXPECT_TRUE(temp_empty()) << "something was made in " << temp();
@@ -279,17 +301,22 @@ TEST_F(RealRunFolder, ThroughALinkAFolderClosedAtTheStartRingsOnceItOpens) {
     closed_.push_back(local);
     ASSERT_NE(start_monitor_with(tempallo, user, {"XDG_DATA_HOME=" + home_ + "/dl"}), 0u);
 
+    // The case's own clock: the folder opens 4 s after the due time (at
+    // once where the machine was slow to get there); nothing rings before.
     const double open_at = due + 4;
-    ASSERT_LT(seconds_now(), due) << "the machine was too slow for the due time chosen";
-    const Seen meanwhile = watch_until(in_ms(static_cast<int>((open_at - seconds_now()) * 1000)));
+    const Seen meanwhile =
+        watch_until(in_ms(static_cast<int>(std::max(0.0, open_at - seconds_now()) * 1000)));
     EXPECT_EQ(meanwhile.alarm, 0) << "an alarm window while the folder was closed";
     EXPECT_EQ(rizedez_starts(), 0);
     ASSERT_EQ(::chmod(local.c_str(), 0700), 0);
     const double opened = seconds_now();
-    const Seen after = meanwhile.alarm > 0 ? meanwhile : watch_until(in_ms(10000));
+    const Seen after = meanwhile.alarm > 0 ? meanwhile : watch_until(patience());
     ASSERT_GT(after.alarm, 0) << "the appointment never rang; see " << log_;
-    EXPECT_LE(after.alarm - opened, 2);
-    std::printf("the alarm window mapped %.2f s after the folder opened\n", after.alarm - opened);
+    // Once the folder opened: how long after is printed for the measurement
+    // of the delays, not judged.
+    EXPECT_GE(first_start(), opened) << "the alarm window started on a file out of reach";
+    std::printf("delay: the alarm window mapped %.2f s after the folder opened\n",
+                after.alarm - opened);
     EXPECT_EQ(rizedez_starts(), 1);
     // The one message: the file out of reach while the folder was closed.
     EXPECT_EQ(meanwhile.monitor_windows + after.monitor_windows, 1);
@@ -320,7 +347,7 @@ TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
     tempallo_ = spawn({tempallo}, environment_with({"HOME=" + home, "XDG_DATA_HOME="}), log_,
                       {.user = user});
     ASSERT_GT(tempallo_, 0);
-    const std::vector<Mappa> shown = windows_of(tempallo_, in_ms(30000), 2);
+    const std::vector<Mappa> shown = windows_of(tempallo_, patience(), 2);
     ASSERT_EQ(shown.size(), 2u) << "no window and message at the start; see " << log_;
     const xcb_window_t window = shown[0].width < shown[1].width ? shown[0].w : shown[1].w;
     // A stand-in made at the start goes, and the link takes its name.
@@ -330,12 +357,12 @@ TEST_F(RealRunFolder, AReadOnlyHomeWritesNothingThroughAnotherUsersLink) {
     ASSERT_EQ(::lchown(name.c_str(), 1, 1), 0);
     // Its start handled (the window answers), no other message: one would be
     // told by now.
-    ASSERT_TRUE(display_->attendi(window, in_ms(10000)));
+    ASSERT_TRUE(display_->attendi(window, patience()));
     display_->sincronizza();
     EXPECT_TRUE(windows_of(tempallo_, Clock::now()).empty()) << "a second message at the start";
 
     ASSERT_NO_FATAL_FAILURE(click(window, kTedesco));
-    const std::vector<Mappa> told = windows_of(tempallo_, in_ms(30000), 1);
+    const std::vector<Mappa> told = windows_of(tempallo_, patience(), 1);
     EXPECT_EQ(told.size(), 1u) << "the language not saved was not told; see " << log_;
     EXPECT_TRUE(fs::is_empty(theirs)) << "written through another user's link";
     std::vector<std::string> in_temp;

@@ -93,7 +93,7 @@ TEST_F(CartellaChiusaSuX, FunWhileTheFolderIsClosedThenAFormulaKeptAtOff) {
     // FUN with the folder closed: one message, closed as a user closes it.
     ASSERT_EQ(::chmod(programma.c_str(), 0), 0);
     ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f"), scadenza));
-    const xcb_window_t messaggio = prossima(Clock::now() + std::chrono::seconds(10));
+    const xcb_window_t messaggio = prossima(scadenza);
     EXPECT_NE(messaggio, 0u) << "the failed write was not told; see " << log_;
     if (messaggio != 0) {
         schermo_->chiedi_chiusura(messaggio);
