@@ -906,6 +906,13 @@ Answer look_up(const std::string& path, Seen& seen) {
     return {Answer::Is::yes, 0};
 }
 
+bool changed_since(const std::string& path, const Seen& seen) {
+    if (seen.is == Seen::Is::anything) return false;
+    struct stat st {};
+    if (stat_of(path, st) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return seen.is == Seen::Is::nothing || !seen.is_file(st);
+}
+
 bool folder_exists(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat_of(path, st) == 0 && S_ISDIR(st.st_mode);

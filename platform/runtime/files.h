@@ -104,6 +104,10 @@ struct Seen {
     std::int64_t modified = 0;  // nanoseconds
     static Seen nothing() { return {Is::nothing, 0, 0, 0}; }
     static Seen file(const struct stat& st);
+    // The same look taking any file at the name where a file was seen: for
+    // a save that reads the file there under its lock and keeps what it
+    // holds, so that two programs saving it at once both land.
+    Seen any_file() const { return is == Is::file ? Seen{} : *this; }
     // Whether `st` is the file seen.
     bool is_file(const struct stat& st) const;
 };
@@ -160,6 +164,11 @@ Answer look_up(const std::string& path);
 // The same, and on a yes or a no what it saw in `seen`, for a save to go
 // over that alone (`seen` unchanged where there is no answer).
 Answer look_up(const std::string& path, Seen& seen);
+// Whether what is at `path` now is other than what `seen` saw: something
+// where nothing was (or a place that cannot be looked at now), another file
+// in the place of the one seen. False for `anything`, and for a file seen
+// that is gone: nothing there is lost by a write.
+bool changed_since(const std::string& path, const Seen& seen);
 bool folder_exists(const std::string& path);
 // One name in a folder, and what it names.
 struct FolderEntry {
