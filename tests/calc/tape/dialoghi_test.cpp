@@ -725,9 +725,9 @@ TEST_F(Dialoghi, AFileThatCameAfterTheLookIsNeverWrittenOver) {
             sv.salva();
             fakes.dialogs->while_open = nullptr;
             rt::file_faults() = {};
-            ASSERT_FALSE(fakes.dialogs->shown.empty());
-            EXPECT_EQ(fakes.dialogs->shown.back(), detto);
-            EXPECT_EQ(fakes.dialogs->shown.size(), cera ? 2u : 1u);
+            std::vector<std::string> attesi = {detto};
+            if (cera) attesi.insert(attesi.begin(), fakes.dialogs->shown.front());
+            EXPECT_EQ(fakes.dialogs->shown, attesi);
             EXPECT_EQ(file(nominato), altro);
             EXPECT_EQ(file_di("x").size(), 1u);
         }
