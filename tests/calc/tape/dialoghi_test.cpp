@@ -645,7 +645,7 @@ TEST_F(Dialoghi, AFileThatCameAfterTheLookIsNeverWrittenOver) {
     rt::remove_file(cartella + "/prog.txt");
     Form3& note = ui::app().form<Form3>();
     note.c("Note").set_text("appunto");
-    const auto dal_dialogo = [this](const std::function<Form8&()>& apri) {
+    const auto dal_dialogo = [](const std::function<Form8&()>& apri) {
         Form8& d = apri();
         d.c("Text1").user_text("x");
         d.c("salva").click();
@@ -658,7 +658,7 @@ TEST_F(Dialoghi, AFileThatCameAfterTheLookIsNeverWrittenOver) {
             return *ui::app().loaded_form<Form8>();
         });
     };
-    const auto modale = [this](ui::Control& tasto) {
+    const auto modale = [](ui::Control& tasto) {
         ui::app().modal_script = [&](ui::Form& d) {
             d.c("Text1").user_text("x");
             d.c("salva").click();
