@@ -2,11 +2,13 @@
 // The scene of the target of a set's note: a scratch folder holding the
 // folder of the set, a folder beside it, and in the folder files the note
 // names and files it does not (plain and hidden ones, a temporary of a
-// writer still running and one of a writer gone, a folder, links to the
-// folder beside). The tidy of the folder may act on the names of a whole
-// note, may remove temporaries of writers gone, and must touch nothing else:
-// no other file of the folder, nothing in the folder inside it, nothing
-// beside it (whatever the note names: "../", absolute paths, links).
+// writer still running and one of a writer gone, a user's file shaped as the
+// older builds named their temporaries, a folder, links to the folder
+// beside). The tidy of the folder may act on the names of a whole note, may
+// remove the temporaries of writers gone that carry the programs' mark
+// (".quorvant.tmp"), and must touch nothing else: no other file of the
+// folder, nothing in the folder inside it, nothing beside it (whatever the
+// note names: "../", absolute paths, links).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +32,7 @@ inline const std::string kPidMorto = "2147483646";
 
 // A temporary file of this process, a writer still running.
 inline std::string temporaneo_vivo() {
-    return ".vivo.tmp" + std::to_string(::getpid()) + "-1";
+    return ".vivo.quorvant.tmp" + std::to_string(::getpid()) + "-1";
 }
 
 // The note's file name in the folder: a note of a writer that is gone.
@@ -183,10 +185,10 @@ inline std::string violazione(const Istantanea& prima, const Istantanea& dopo,
         const std::string nome = p.substr(cartella.size());
         // The note goes once the set is finished.
         if (nome == nome_nota() && cera && !ce) continue;
-        // A temporary file of a writer gone goes; that of this process,
-        // a writer still running, stays.
+        // A temporary file of a writer gone goes, by the programs' mark in
+        // its name; that of this process, a writer still running, stays.
         if (cera && !ce && vecchia.tipo == 'f' && nome[0] == '.' &&
-            nome.find(".tmp") != std::string::npos && nome != vivo)
+            nome.find(".quorvant.tmp") != std::string::npos && nome != vivo)
             continue;
         if (nomi && nomi->count(nome)) continue;
         return "touched a file the note does not name: " + p;

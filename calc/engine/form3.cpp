@@ -98,13 +98,13 @@ bool carica_note(const std::string& percorso) {
     return true;
 }
 
-bool salva_note(const std::string& percorso) {
+bool salva_note(const std::string& percorso, const rt::Seen& visto) {
     Form3& f = ui::app().form<Form3>();
     const std::string nativo = rt::native_path(percorso);
     const int prima = ui::app().mouse_pointer;
     ui::app().mouse_pointer = 11;
     const bool scritto =
-        rt::write_file_atomic(nativo, testo_file::codifica(f.c("Note").text() + "\r\n"));
+        rt::write_file_atomic(nativo, testo_file::codifica(f.c("Note").text() + "\r\n"), visto);
     ui::app().mouse_pointer = prima;
     if (scritto) tape_operazione_principale(testo(8503) + " text");
     return scritto;
@@ -159,16 +159,18 @@ void Form3::Form_KeyDown(int& key_code, int shift) {
 
 void Form3::apri_Click() {
     principale_sopra(false);
-    if (auto percorso = scelta_file_note()(false)) {
-        leggi_o_avvisa(*percorso, [&] { return carica_note(*percorso); });
+    if (auto scelto = scelta_file_note()(false)) {
+        const std::string& percorso = scelto->percorso;
+        leggi_o_avvisa(percorso, [&] { return carica_note(percorso); });
     }
     principale_sopra(true);
 }
 
 void Form3::salva_Click() {
     principale_sopra(false);
-    if (auto percorso = scelta_file_note()(true)) {
-        scrivi_o_avvisa(*percorso, [&] { return salva_note(*percorso); });
+    if (auto scelto = scelta_file_note()(true)) {
+        const FileScelto& f = *scelto;
+        scrivi_o_avvisa(f.percorso, [&] { return salva_note(f.percorso, f.visto); });
     }
     principale_sopra(true);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/files.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -28,10 +29,18 @@ class Form3 : public ui::Form {
     void esci_Click();
 };
 
+// A file chosen in a dialog: its path, and for a save what the dialog saw
+// there when it asked the user, for the write to go over that alone
+// (rt::Seen; anything for a path given without a look).
+struct FileScelto {
+    FileScelto(std::string p, rt::Seen v = {}) : percorso(std::move(p)), visto(v) {}
+    std::string percorso;
+    rt::Seen visto;
+};
 // The open and save dialogs of the notes: given whether it saves, the text
 // file the user chose, or nothing when the user cancelled. The dialogs that
 // choose files plug in here; until then nothing is chosen.
-using SceltaFileNote = std::function<std::optional<std::string>(bool salva)>;
+using SceltaFileNote = std::function<std::optional<FileScelto>(bool salva)>;
 SceltaFileNote& scelta_file_note();
 
 // The lines of a text file into the notes box, each followed by CR LF (the
@@ -39,8 +48,9 @@ SceltaFileNote& scelta_file_note();
 // cannot be read.
 bool carica_note(const std::string& percorso);
 // The notes text and CR LF written to a text file (the tape line "SALVA
-// text" once written). False, an existing file unchanged, when it cannot be
-// written.
-bool salva_note(const std::string& percorso);
+// text" once written), going over only what `visto` saw there. False, an
+// existing file unchanged, when it cannot be written (EEXIST: a file that
+// came there since the look).
+bool salva_note(const std::string& percorso, const rt::Seen& visto = {});
 
 }  // namespace calc

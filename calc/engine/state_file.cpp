@@ -23,10 +23,10 @@ bool carica_95d(const std::string& percorso) {
     return leggi_95d(rt::RecordBuffer(kLunghezzaRecord, std::move(*bytes)), sh(), riservati());
 }
 
-bool salva_95d(const std::string& percorso) {
+bool salva_95d(const std::string& percorso, const rt::Seen& visto) {
     rt::RecordBuffer file(kLunghezzaRecord);
     scrivi_95d(file, sh(), riservati());
-    return rt::write_file_atomic(rt::native_path(percorso), file.bytes());
+    return rt::write_file_atomic(rt::native_path(percorso), file.bytes(), visto);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/engine/logica/state_codec.h"
+#include "platform/runtime/files.h"
 
 namespace calc::stato {
 
@@ -48,8 +49,10 @@ bool non_letto(const std::string& percorso);
 
 // The *.95d file on disk. carica_95d: false, the state unchanged, when the
 // file is missing, unreadable or refused. salva_95d writes a temporary file
-// and renames it: false, the old file unchanged, when it cannot be written.
+// and renames it, going over only what `visto` saw there when the user was
+// asked (rt::Seen): false, the old file unchanged, when it cannot be
+// written (EEXIST: a file that came there since).
 bool carica_95d(const std::string& percorso);
-bool salva_95d(const std::string& percorso);
+bool salva_95d(const std::string& percorso, const rt::Seen& visto = {});
 
 }  // namespace calc::stato

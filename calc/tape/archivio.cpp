@@ -66,27 +66,19 @@ bool non_riuscito(FileNonRiuscito* mancato, const std::string& percorso, int err
     return false;
 }
 
-// Writes every (path, bytes) pair, and removes every path without bytes,
-// as one set: a failure or a kill leaves the old set or the new one. A
-// failure notes the first file whose path holds what cannot be replaced (a
-// folder, no ordinary file), else the first file of the set.
-bool scrivi_insieme(const std::vector<std::pair<std::string, std::optional<std::string>>>& file,
-                    FileNonRiuscito* mancato) {
+// Every (path, bytes) pair written, and every path without bytes removed,
+// as one set, each file going over what `consentiti` saw at it (where
+// given; else anything).
+bool scrivi_coppie(const std::vector<std::pair<std::string, std::optional<std::string>>>& file,
+                   const FileToccati* consentiti, FileNonRiuscito* mancato) {
     std::vector<rt::FileChange> set;
     for (const auto& [percorso, dati] : file) {
-        rt::FileChange f{percorso, std::nullopt};
+        rt::FileChange f{percorso, std::nullopt,
+                         consentiti ? consentiti->visto(percorso) : rt::Seen{}};
         if (dati) f.bytes = rt::Bytes(dati->begin(), dati->end());
         set.push_back(std::move(f));
     }
-    errno = 0;
-    if (rt::write_files_together(set)) return true;
-    const int errore = errno;
-    for (const auto& f : set) {
-        struct stat st {};
-        if (rt::stat_path(f.path, st) == 0 && !S_ISREG(st.st_mode))
-            return non_riuscito(mancato, f.path, errore);
-    }
-    return non_riuscito(mancato, set.front().path, errore);
+    return scrivi_insieme(set, mancato);
 }
 
 // A set half written by a program that is gone is finished before a set of
@@ -97,6 +89,32 @@ void riordina_cartella(const std::string& percorso) {
 }
 
 }  // namespace
+
+bool scrivi_insieme(const std::vector<rt::FileChange>& insieme, FileNonRiuscito* mancato) {
+    if (insieme.empty()) return true;
+    errno = 0;
+    if (rt::write_files_together(insieme)) return true;
+    const int errore = errno;
+    if (errore == EEXIST) {
+        for (const auto& f : insieme)
+            if (rt::changed_since(f.path, f.seen)) return non_riuscito(mancato, f.path, errore);
+    }
+    for (const auto& f : insieme) {
+        struct stat st {};
+        if (rt::stat_path(f.path, st) == 0 && !S_ISREG(st.st_mode))
+            return non_riuscito(mancato, f.path, errore);
+    }
+    return non_riuscito(mancato, insieme.front().path, errore);
+}
+
+rt::Seen FileToccati::visto(const std::string& percorso) const {
+    for (const auto& [p, v] : visti)
+        if (p == percorso) return v;
+    const auto tra = [&](const std::vector<std::string>& v) {
+        return std::find(v.begin(), v.end(), percorso) != v.end();
+    };
+    return tra(sovrascritti) || tra(rimossi) ? rt::Seen{} : rt::Seen::nothing();
+}
 
 FileLavoro file_lavoro(const std::string& cartella) {
     std::string c = cartella;
@@ -114,7 +132,9 @@ std::optional<FileToccati> toccati(const std::vector<std::pair<std::string, bool
     FileToccati t;
     if (!file.empty()) t.nominato = file.front().first;
     for (const auto& [percorso, scritto] : file) {
-        const rt::Answer c = rt::look_up(percorso);
+        rt::Seen visto;
+        const rt::Answer c = rt::look_up(percorso, visto);
+        t.visti.emplace_back(percorso, visto);
         if (c.unknown()) {
             non_riuscito(mancato, percorso, c.error);
             errno = c.error;
@@ -183,14 +203,16 @@ bool salva_programma(const FileLavoro& lavoro, const std::string& destinazione,
     const std::string fuori = non_consentito(*fatti, consentiti);
     if (!fuori.empty()) return non_riuscito(mancato, fuori, EEXIST);
     // Without a comment an X.txt there (the user said yes to its removal)
-    // goes, so that the set loads back without a comment.
-    return scrivi_insieme(
+    // goes, so that the set loads back without a comment. Each file goes
+    // over what the look before the question saw alone: one that comes at a
+    // name from here on stops the set too.
+    return scrivi_coppie(
         {
             {con_estensione(destinazione, "prg"), *pra},
             {con_estensione(destinazione, "pr1"), *prb},
             {con_estensione(destinazione, "txt"), *txt},
         },
-        mancato);
+        &consentiti, mancato);
 }
 
 std::string programma_del_commento(const std::string& commento) {
@@ -266,16 +288,17 @@ bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente,
         if (pra.size() < serve || prb.size() < serve) return false;
     }
     const auto tenuto = tieni_programma();
-    return scrivi_insieme({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}}, mancato);
+    return scrivi_coppie({{lavoro.pra, pra}, {lavoro.prb, prb}, {lavoro.txt, *commento}}, nullptr,
+                         mancato);
 }
 
-bool salva_tape(const std::string& tape, const std::string& destinazione,
+bool salva_tape(const std::string& tape, const std::string& destinazione, const rt::Seen& visto,
                 FileNonRiuscito* mancato) {
     errno = 0;
     auto dati = leggi(tape);
     if (!dati) return non_riuscito(mancato, tape, errno);
     errno = 0;
-    if (!rt::write_file_atomic(destinazione, *dati))
+    if (!rt::write_file_atomic(destinazione, *dati, visto))
         return non_riuscito(mancato, destinazione, errno);
     return true;
 }

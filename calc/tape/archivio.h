@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/files.h"
+
 namespace calc {
 
 // A program folder's working files (native paths).
@@ -35,11 +37,16 @@ struct FileNonRiuscito {
 
 // What a save finds at the names of its set and changes: the files it
 // writes over and those it removes, in the order of the set. `nominato` is
-// the file the user named (the set's first).
+// the file the user named (the set's first). `visti`: what the look saw at
+// each name of the set, for the write to go over that alone.
 struct FileToccati {
     std::string nominato;
     std::vector<std::string> sovrascritti, rimossi;
+    std::vector<std::pair<std::string, rt::Seen>> visti;
     bool vuoto() const { return sovrascritti.empty() && rimossi.empty(); }
+    // What was seen at `percorso`: where no look recorded it, any file for
+    // one of the changes named, else no file.
+    rt::Seen visto(const std::string& percorso) const;
 };
 // What writing the set `file` (each path, and true where the save writes
 // it, false where it removes it) does to the files there now; its first
@@ -87,11 +94,19 @@ std::string programma_del_commento(const std::string& commento);
 bool carica_programma(const FileLavoro& lavoro, const std::string& sorgente,
                       FileNonRiuscito* mancato = nullptr);
 
-// Saves the tape file as `destinazione`; false when it could not be read or
-// the copy could not be written, `mancato` (when given) naming that file
-// and why.
-bool salva_tape(const std::string& tape, const std::string& destinazione,
+// Saves the tape file as `destinazione`, going over only what `visto` saw
+// there when the user was asked (rt::Seen); false when it could not be read
+// or the copy could not be written (EEXIST: a file that came there since),
+// `mancato` (when given) naming that file and why.
+bool salva_tape(const std::string& tape, const std::string& destinazione, const rt::Seen& visto,
                 FileNonRiuscito* mancato = nullptr);
+
+// Writes `insieme` as one set (rt::write_files_together): a failure or a
+// kill leaves the old set or the new one. False when it could not, with
+// `mancato` (when given) naming a file that came at a name of the set since
+// it was looked at (EEXIST), else the first file whose path holds what
+// cannot be replaced (a folder, no ordinary file), else the set's first.
+bool scrivi_insieme(const std::vector<rt::FileChange>& insieme, FileNonRiuscito* mancato = nullptr);
 // Loads a saved tape over the tape file when its count N satisfies
 // 1 <= N <= size / 112 - 1; false otherwise (the tape stays whole), with
 // `mancato` (when given) naming the file that could not be read or written

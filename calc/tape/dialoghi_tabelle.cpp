@@ -7,8 +7,9 @@
 namespace calc::dialoghi {
 
 void installa_scelte_file() {
-    scelta_file_note() = [](bool salva) {
-        return salva ? scegli_file_da_salvare("*.txt") : scegli_file_da_aprire("*.txt");
+    scelta_file_note() = [](bool salva) -> std::optional<FileScelto> {
+        if (salva) return scegli_file_da_salvare("*.txt");
+        return scegli_file_da_aprire("*.txt");
     };
 }
 

@@ -160,27 +160,31 @@ std::optional<FileToccati> toccati(const std::string& percorso, FileNonRiuscito*
         mancato);
 }
 
-bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati& consentiti) {
+bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati& consentiti,
+           FileNonRiuscito* mancato) {
     if (!livello_valido(primo) || !livello_valido(ultimo) || ultimo < primo) return false;
     const std::string nativo = rt::native_path(percorso);
     const std::string nativo_flag = rt::native_path(percorso_flag(percorso));
+    const auto non_scritto = [&](const std::string& file, int errore) {
+        if (mancato) *mancato = {file, errore};
+        errno = errore;
+        return false;
+    };
     // The pair is held under the formula file's lock: another calculator on
     // the same data folder saves or loads it only after this one, so no save
     // of a level drops the flags another just wrote.
     const auto tenuto = tieni_file(nativo);
     // A file there that the user was not asked about (one put there since
     // the question) is not written over.
-    const auto fatti = toccati(percorso);
+    const auto fatti = toccati(percorso, mancato);
     if (!fatti) return false;
     const std::string fuori = non_consentito(*fatti, consentiti);
-    if (!fuori.empty()) {
-        errno = EEXIST;
-        return false;
-    }
+    if (!fuori.empty()) return non_scritto(fuori, EEXIST);
     // The flags of the other levels stay: a flags file that cannot be read
     // is not replaced by one built from nothing.
+    errno = 0;
     std::optional<rt::Bytes> vecchi = rt::read_existing(nativo_flag);
-    if (!vecchi) return false;
+    if (!vecchi) return non_scritto(nativo_flag, errno);
     rt::RecordBuffer flag(kLunghezzaFlag, std::move(*vecchi));
     const Shared& s = sh();
     const bool intervallo = primo != ultimo;
@@ -191,8 +195,13 @@ bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati
     else
         scrivi_flag_livello(flag, s, primo);
     // The pair goes in as one set: a load never meets new formulas with the
-    // flags of the old ones.
-    if (!rt::write_files_together({{nativo, contenuto}, {nativo_flag, flag.bytes()}})) return false;
+    // flags of the old ones. Where the look before the question saw no
+    // file, none that came since is written over; a pair there may have been
+    // saved by another calculator meanwhile, its flags kept above.
+    if (!scrivi_insieme({{nativo, contenuto, consentiti.visto(nativo).any_file()},
+                         {nativo_flag, flag.bytes(), consentiti.visto(nativo_flag).any_file()}},
+                        mancato))
+        return false;
     formule_file::salvato_dall_utente(nativo);
     return true;
 }

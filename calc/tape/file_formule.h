@@ -60,9 +60,12 @@ bool leggi_intervallo(const rt::Bytes& file, Shared& s, int destinazione);
 // naming it and why.
 std::optional<FileToccati> toccati(const std::string& percorso, FileNonRiuscito* mancato = nullptr);
 // Writes the pair as one set, each file to a temporary one and renamed;
-// false when a file could not be written, or when it would write over a
-// file there that `consentiti` (what the user said yes to) does not name.
-bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati& consentiti = {});
+// false when a file could not be read or written, or when it would write
+// over a file there that `consentiti` (what the user said yes to, and what
+// its look saw) does not name (EEXIST); `mancato` (when given) then names
+// the file and why.
+bool salva(const std::string& percorso, int primo, int ultimo, const FileToccati& consentiti = {},
+           FileNonRiuscito* mancato = nullptr);
 // False, the formulas unchanged, when the file is missing, unreadable or
 // refused, or when its flags file is there but cannot be read (one whose
 // place cannot be looked at included); `mancato` (when given) then names the

@@ -163,8 +163,8 @@ void Form38::Text1_Change() {
     if (!c("Text1").text().empty()) c("salva").set_enabled(true);
 }
 
-rt::Answer Form38::fileesiste(const std::string& percorso) {
-    return rt::look_up(percorso);
+rt::Answer Form38::fileesiste(const std::string& percorso, rt::Seen& visto) {
+    return rt::look_up(percorso, visto);
 }
 
 void Form38::salva_Click() {
@@ -174,9 +174,11 @@ void Form38::salva_Click() {
     if (nome.empty()) return;
     std::string percorso = dialoghi::unisci(c("Dir1").path, nome);
     if (!dialoghi::finisce_con(percorso, ".95d")) percorso += ".95d";
-    // A file there is replaced only when the user says so; a place that
-    // cannot be looked at is not written, and the dialog stays open.
-    const rt::Answer trovato = fileesiste(percorso);
+    // A file there is replaced only when the user says so, and only that
+    // file (none that comes meanwhile); a place that cannot be looked at is
+    // not written, and the dialog stays open.
+    rt::Seen visto;
+    const rt::Answer trovato = fileesiste(percorso, visto);
     if (trovato.unknown()) {
         avvisa_file_non_aperto(percorso, trovato.error);
         return;
@@ -186,7 +188,7 @@ void Form38::salva_Click() {
         if (ui::msgbox(testo(4046) + "\r\n" + testo(4047), 4) != 6) return;
     }
     errno = 0;
-    const bool salvato = dialoghi::con_clessidra([&] { return stato::salva_95d(percorso); });
+    const bool salvato = dialoghi::con_clessidra([&] { return stato::salva_95d(percorso, visto); });
     const int errore = errno;
     if (!salvato) {
         avvisa_file_non_aperto(percorso, errore);

@@ -32,8 +32,8 @@ class Form38 : public ui::Form {
     void salva_Click();
     void annulla_Click();
     // What a look at `percorso` finds: an existing file, nothing, or no
-    // answer (rt::look_up).
-    static rt::Answer fileesiste(const std::string& percorso);
+    // answer (rt::look_up), with what it saw in `visto` for the save.
+    static rt::Answer fileesiste(const std::string& percorso, rt::Seen& visto);
 };
 
 }  // namespace calc

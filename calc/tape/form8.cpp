@@ -50,8 +50,8 @@ const ControlSpec kControlli[] = {
 
 constexpr dialoghi::Liste kListe{"Drive1", "Dir1", "File1"};
 
-std::optional<std::string>& scelta() {
-    static std::optional<std::string> s;
+std::optional<FileScelto>& scelta() {
+    static std::optional<FileScelto> s;
     return s;
 }
 
@@ -65,6 +65,36 @@ std::optional<int> livello(const std::string& t) {
     const double v = rt::round_even(rt::val(t));
     if (!(v >= 0 && v <= 10)) return std::nullopt;
     return static_cast<int>(v);
+}
+
+// Whether the native paths `a` and `b` name the same place: one name, in
+// the same folder (however the folder is reached).
+bool stesso_posto(const std::string& a, const std::string& b) {
+    const auto diviso = [](const std::string& p) {
+        const std::size_t barra = p.find_last_of('/');
+        return barra == std::string::npos
+                   ? std::pair<std::string, std::string>(".", p)
+                   : std::pair<std::string, std::string>(barra == 0 ? "/" : p.substr(0, barra),
+                                                         p.substr(barra + 1));
+    };
+    const auto [cartella_a, nome_a] = diviso(a);
+    const auto [cartella_b, nome_b] = diviso(b);
+    struct stat x {
+    }, y{};
+    return nome_a == nome_b && rt::stat_path(cartella_a, x) == 0 &&
+           rt::stat_path(cartella_b, y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// The program whose comment the text `percorso` becomes: a saved program of
+// its name, or the working program for its own comment (prog.txt in the
+// program folder); empty for none.
+std::string programma_del_testo(const std::string& percorso) {
+    std::string programma = programma_del_commento(percorso);
+    if (!programma.empty()) return programma;
+    const FileLavoro lavoro = file_lavoro(dialoghi::cartella_programma());
+    if (stesso_posto(rt::native_path(percorso), lavoro.txt) && rt::look_up(lavoro.pra).yes())
+        return lavoro.pra;
+    return {};
 }
 
 }  // namespace
@@ -225,8 +255,8 @@ void Form8::salva_Click() {
         tipo = Tipo::tabella;
 
     if (tipo == Tipo::tabella) {
-        // The user-table window writes the table itself.
-        scelta() = dialoghi::unisci(c("Dir1").path, nome);
+        // The user-table window writes the table itself, and asks first.
+        scelta() = FileScelto(dialoghi::unisci(c("Dir1").path, nome));
         unload();
         return;
     }
@@ -271,8 +301,9 @@ void Form8::salva_Click() {
         return;
     }
     // A text beside a saved program of its name becomes that program's
-    // comment: said before it is written.
-    const std::string programma = tipo == Tipo::testo ? programma_del_commento(percorso) : "";
+    // comment, and a text at the working program's comment is its comment:
+    // said before it is written.
+    const std::string programma = tipo == Tipo::testo ? programma_del_testo(percorso) : "";
     if (!toccati->vuoto() || !programma.empty()) {
         const bool nascosta = !is_modal();
         if (nascosta) hide();
@@ -285,15 +316,16 @@ void Form8::salva_Click() {
     }
 
     if (tipo == Tipo::testo && restituisce) {
-        // The notes window writes its text itself.
-        scelta() = percorso;
+        // The notes window writes its text itself, over what was seen alone.
+        scelta() = FileScelto(percorso, toccati->visto(percorso));
         unload();
         return;
     }
     const auto salva = [&] {
         switch (tipo) {
             case Tipo::tape:
-                return salva_tape(rt::native_path(percorso_tape()), percorso, &mancato);
+                return salva_tape(rt::native_path(percorso_tape()), percorso,
+                                  toccati->visto(percorso), &mancato);
             case Tipo::programma: {
                 FileProgrammi& f = file_programmi();
                 f.pra.chiudi();
@@ -309,10 +341,15 @@ void Form8::salva_Click() {
                                         c("Text3").text());
                 else
                     dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text());
-                return primo && ultimo && file_formule::salva(percorso, *primo, *ultimo, *toccati);
+                return primo && ultimo &&
+                       file_formule::salva(percorso, *primo, *ultimo, *toccati, &mancato);
             case Tipo::testo:
-            default:
-                return salva_note(percorso);
+            default: {
+                errno = 0;
+                const bool ok = salva_note(percorso, toccati->visto(percorso));
+                if (!ok) mancato = {percorso, errno};
+                return ok;
+            }
         }
     };
     bool fatto = false;
@@ -326,7 +363,7 @@ void Form8::salva_Click() {
     }
     if (!fatto) {
         if (!visible()) show();
-        // A program names the file it stopped at, and why.
+        // Every save names the file it stopped at, and why.
         avvisa_file_non_aperto(mancato.percorso, mancato.errore);
         return;
     }
@@ -366,7 +403,7 @@ void Form8::ok_Click() {
     unload();
 }
 
-std::optional<std::string> scegli_file_da_salvare(const std::string& modello) {
+std::optional<FileScelto> scegli_file_da_salvare(const std::string& modello) {
     scelta().reset();
     Form8& f = ui::app().form<Form8>();
     f.restituisce = true;

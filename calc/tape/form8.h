@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "calc/engine/form3.h"
 #include "platform/ui/form.h"
 
 namespace calc {
@@ -50,7 +51,9 @@ class Form8 : public ui::Form {
 };
 
 // The save dialog shown modal with `modello` and the path typed or chosen in
-// it, or nothing when the user cancelled (user tables, notes).
-std::optional<std::string> scegli_file_da_salvare(const std::string& modello);
+// it, with what it saw there when it asked the user (a text) or nothing it
+// looked at (a user table, whose window asks itself); nothing when the user
+// cancelled.
+std::optional<FileScelto> scegli_file_da_salvare(const std::string& modello);
 
 }  // namespace calc

@@ -350,7 +350,7 @@ bool Form10::puo_salvare(const std::string& percorso) const {
     return rt::native_path(percorso) != non_letto_;
 }
 
-bool Form10::salva_file(const std::string& percorso) {
+bool Form10::salva_file(const std::string& percorso, const rt::Seen& visto) {
     const std::string nativo = rt::native_path(percorso);
     std::optional<misure::Tabella> scritta;
     if (!puo_salvare(percorso)) {
@@ -360,8 +360,9 @@ bool Form10::salva_file(const std::string& percorso) {
     const misure::Tabella nuova = tabella();
     if (!scrivi_o_avvisa(percorso, [&] {
             if (origine_ && origine_->percorso == nativo && !intera_)
-                scritta = misure::salva_modifiche(percorso, origine_->letta, nuova);
-            else if (misure::salva_tabella(percorso, nuova))
+                scritta =
+                    misure::salva_modifiche(percorso, origine_->letta, nuova, visto.any_file());
+            else if (misure::salva_tabella(percorso, nuova, visto))
                 scritta = misure::come_nel_file(nuova);
             return scritta.has_value();
         }))
@@ -460,9 +461,11 @@ bool salva_tabella_utente(std::string percorso) {
         avvisa_file_lasciato(percorso);
         return false;
     }
-    // A file there is replaced only when the user says so; a place that
-    // cannot be looked at is not written.
-    const rt::Answer trovato = rt::look_up(rt::native_path(percorso));
+    // A file there is replaced only when the user says so, and only that
+    // file (none that comes meanwhile); a place that cannot be looked at is
+    // not written.
+    rt::Seen visto;
+    const rt::Answer trovato = rt::look_up(rt::native_path(percorso), visto);
     if (trovato.unknown()) {
         avvisa_file_non_aperto(percorso, trovato.error);
         return false;
@@ -471,7 +474,7 @@ bool salva_tabella_utente(std::string percorso) {
         svc::get().sound->beep();
         if (ui::msgbox(testo(4046) + "\n" + testo(4047), 4) != 6) return false;
     }
-    if (!ui::app().form<Form10>().salva_file(percorso)) return false;
+    if (!ui::app().form<Form10>().salva_file(percorso, visto)) return false;
     tabella_in_uso(percorso, misure::nome_di(percorso));
     return true;
 }

@@ -72,8 +72,9 @@ class Form10 : public ui::Form {
     // the cells the user changed (what another calculator saved meanwhile
     // stays); over another file, or after "Cancella", the whole table. False
     // when nothing was written, after text 4025 with the file and why, or
-    // the notice of a file not read and not written over.
-    bool salva_file(const std::string& percorso);
+    // the notice of a file not read and not written over. The write goes
+    // over only what `visto` saw at the file when the user was asked.
+    bool salva_file(const std::string& percorso, const rt::Seen& visto = {});
     // False for the file that could not be read at the last carica_file.
     bool puo_salvare(const std::string& percorso) const;
     // The file the last carica_file read or tried to read.

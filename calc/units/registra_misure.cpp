@@ -29,7 +29,10 @@ void apri_misure(Form1& principale, const std::optional<ui::Corner>& posto) {
 // The user-table window picks its files in the open and save dialogs.
 void installa_scelta_tabella() {
     scelta_file_tabella() = [](bool salva) {
-        return salva ? scegli_file_da_salvare("*.vmc") : scegli_file_da_aprire("*.vmc");
+        if (!salva) return scegli_file_da_aprire("*.vmc");
+        // The table's save asks about the file itself.
+        const auto scelto = scegli_file_da_salvare("*.vmc");
+        return scelto ? std::optional<std::string>(scelto->percorso) : std::nullopt;
     };
 }
 

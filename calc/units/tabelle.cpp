@@ -87,11 +87,11 @@ std::optional<Tabella> carica_tabella(const std::string& percorso) {
     return leggi_tabella(*bytes);
 }
 
-bool salva_tabella(const std::string& percorso, const Tabella& t) {
+bool salva_tabella(const std::string& percorso, const Tabella& t, const rt::Seen& visto) {
     const std::string nativo = rt::native_path(percorso);
     auto tenuto = tieni_file(nativo);
     if (!rt::read_existing(nativo)) return false;
-    return rt::write_file_atomic(nativo, scrivi_tabella(t));
+    return rt::write_file_atomic(nativo, scrivi_tabella(t), visto);
 }
 
 Tabella unisci(const rt::Bytes& file, const Tabella& letta, const Tabella& nuova) {
@@ -111,14 +111,14 @@ Tabella unisci(const rt::Bytes& file, const Tabella& letta, const Tabella& nuova
 }
 
 std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabella& letta,
-                                       const Tabella& nuova) {
+                                       const Tabella& nuova, const rt::Seen& visto) {
     const std::string nativo = rt::native_path(percorso);
     auto tenuto = tieni_file(nativo);
     auto bytes = rt::read_existing(nativo);
     if (!bytes) return std::nullopt;
     Tabella t = unisci(*bytes, letta, nuova);
     const rt::Bytes scritti = scrivi_tabella(t);
-    if (!rt::write_file_atomic(nativo, scritti)) return std::nullopt;
+    if (!rt::write_file_atomic(nativo, scritti, visto)) return std::nullopt;
     return leggi_tabella(scritti);
 }
 

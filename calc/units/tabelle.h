@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/files.h"
 #include "platform/runtime/records.h"
 
 namespace calc::misure {
@@ -55,10 +56,11 @@ std::vector<CellaNonTenuta> celle_non_tenute(const Tabella& t);
 // The file at `percorso` (the program's path text); a missing file reads as
 // an empty table; nothing for a file that is there but cannot be read.
 std::optional<Tabella> carica_tabella(const std::string& percorso);
-// Writes `t` whole. False, writing nothing, when an existing file cannot be
+// Writes `t` whole, going over only what `visto` saw there when the user was
+// asked (rt::Seen). False, writing nothing, when an existing file cannot be
 // read (it is never replaced), or when the file could not be written (the
-// old one stays whole).
-bool salva_tabella(const std::string& percorso, const Tabella& t);
+// old one stays whole; EEXIST: a file that came there since).
+bool salva_tabella(const std::string& percorso, const Tabella& t, const rt::Seen& visto = {});
 
 // The table a window saves: each cell (a name or a rate) of `nuova` that
 // differs from `letta`, the table as the window last read or saved it, is a
@@ -71,9 +73,10 @@ Tabella unisci(const rt::Bytes& file, const Tabella& letta, const Tabella& nuova
 // after the file held throughout, so that two calculators saving the same
 // table keep each other's changes. The table as the file now holds it (as
 // the window is to show it); nothing, writing nothing, when an existing
-// file cannot be read or the write failed.
+// file cannot be read or the write failed. The write goes over only what
+// `visto` saw there, as salva_tabella's.
 std::optional<Tabella> salva_modifiche(const std::string& percorso, const Tabella& letta,
-                                       const Tabella& nuova);
+                                       const Tabella& nuova, const rt::Seen& visto = {});
 
 // The currency table as "Ripristina" puts it into the boxes.
 const Tabella& tabella_valute_predefinita();

@@ -164,7 +164,13 @@ std::string inside(const std::string& folder) {
     return folder == "/" ? "/." : folder + "/.";
 }
 
-constexpr std::string_view kTempMark = ".tmp";
+// A temporary file of these programs: "." + name + ".quorvant.tmp" + pid +
+// "-" + n. Only names with this mark are taken for one; a user's own file
+// ".x.tmp123-4" is not one.
+constexpr std::string_view kTempMark = ".quorvant.tmp";
+// Any temporary file a set's note may name: this mark, and the older
+// builds' "." + name + ".tmp" + pid + "-" + n, which a note of theirs names.
+constexpr std::string_view kNotedTempMark = ".tmp";
 // The note of a set being committed: "." + first name + ".set" + pid + "-" + n.
 constexpr std::string_view kSetMark = ".set";
 constexpr std::string_view kSetHeader = "quorvant file set 1\n";
@@ -185,12 +191,86 @@ bool rename_allowed(const std::string& target) {
     return true;
 }
 
+bool refused(const std::function<bool(const std::string&)>& fault, const std::string& path) {
+    return fault && fault(path);
+}
+
+// Gives the file `from` the name `to` (both as the calls take them, in the
+// folder of `p`; `path` is the target's path) where nothing is at `to`: a
+// file that came there meanwhile stays, and the call fails with EEXIST.
+// Where the folder's file system refuses such a rename, a second name made
+// only where none is (a link), then the first one removed; where it refuses
+// links too, the name taken first by a new empty file of this process, then
+// `from` renamed over it while it is still that file.
+bool rename_new(const Place& p, const std::string& from, const std::string& to,
+                const std::string& path) {
+    const auto& faults = file_faults();
+    if (refused(faults.no_replace_refused, path))
+        errno = EINVAL;
+    else if (::renameat2(p.dir(), from.c_str(), p.dir(), to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (refused(faults.links_refused, path))
+        errno = EPERM;
+    else if (::linkat(p.dir(), from.c_str(), p.dir(), to.c_str(), 0) == 0) {
+        // In place: a first name left by a failure goes with the tidy.
+        ::unlinkat(p.dir(), from.c_str(), 0);
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
+    const int fd = ::openat(p.dir(), to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat mine {
+    }, now{};
+    const bool made = ::fstat(fd, &mine) == 0;
+    ::close(fd);
+    const auto still_mine = [&] {
+        return made && ::fstatat(p.dir(), to.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+               now.st_dev == mine.st_dev && now.st_ino == mine.st_ino && now.st_size == 0;
+    };
+    const bool there = still_mine();
+    if (there && ::renameat(p.dir(), from.c_str(), p.dir(), to.c_str()) == 0) return true;
+    const int error = there ? errno : EEXIST;
+    if (still_mine()) ::unlinkat(p.dir(), to.c_str(), 0);
+    errno = error;
+    return false;
+}
+
+// Puts the file `from` in place at `to` (as rename_new takes them) as
+// `seen` lets it: over whatever is there for `anything`; else over the file
+// seen alone, looked at just before, and where nothing is there never over
+// a file that comes meanwhile. EEXIST where something else is there.
+bool put_in_place(const Place& p, const std::string& from, const std::string& to,
+                  const std::string& path, const Seen& seen) {
+    if (seen.is == Seen::Is::anything)
+        return ::renameat(p.dir(), from.c_str(), p.dir(), to.c_str()) == 0;
+    if (seen.is == Seen::Is::nothing) return rename_new(p, from, to, path);
+    struct stat now {};
+    if (::fstatat(p.dir(), to.c_str(), &now, p.at_no_link()) != 0)
+        return errno == ENOENT && rename_new(p, from, to, path);
+    if (!seen.is_file(now)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(p.dir(), from.c_str(), p.dir(), to.c_str()) == 0;
+}
+
+// Whether `seen` lets a write change what is at its path now (`there`, or
+// null for nothing); false with errno EEXIST where not.
+bool allowed(const Seen& seen, const struct stat* there) {
+    if (seen.is == Seen::Is::anything || !there ||
+        (seen.is == Seen::Is::file && seen.is_file(*there)))
+        return true;
+    errno = EEXIST;
+    return false;
+}
+
 // Creates a new hidden file beside the file of `p` (whose name is `leaf`),
-// named "." + leaf + ".tmp" + process id + "-" + counter, into `temp` as the
-// calls take it; -1 when the folder refuses it.
-int create_temporary(const Place& p, const std::string& leaf, std::string& temp, mode_t mode = 0666,
-                     std::string_view mark = kTempMark) {
-    const std::string stem = "." + leaf + std::string(mark) + std::to_string(::getpid());
+// named "." + leaf + ".quorvant.tmp" + process id + "-" + counter, into
+// `temp` as the calls take them; -1 when the folder refuses it.
+int create_temporary(const Place& p, const std::string& leaf, std::string& temp,
+                     mode_t mode = 0666) {
+    const std::string stem = "." + leaf + std::string(kTempMark) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = p.beside(stem + "-" + std::to_string(counter()++));
         int fd = ::openat(p.dir(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -226,6 +306,17 @@ void sync_folder(const Place& p) {
 FileFaults& file_faults() {
     static FileFaults faults;
     return faults;
+}
+
+Seen Seen::file(const struct stat& st) {
+    return {Is::file, st.st_dev, st.st_ino,
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool Seen::is_file(const struct stat& st) const {
+    const Seen other = file(st);
+    return is == Is::file && device == other.device && inode == other.inode &&
+           modified == other.modified;
 }
 
 int hold_folder(const std::string& path, int fd) {
@@ -350,12 +441,22 @@ std::optional<Bytes> read_existing(const std::string& path) {
 }
 
 bool write_file_atomic(const std::string& path, const Bytes& bytes, mode_t new_mode) {
-    return write_file_atomic(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-        new_mode);
+    return write_file_atomic(path, bytes, Seen{}, new_mode);
 }
 
 bool write_file_atomic(const std::string& path, std::string_view bytes, mode_t new_mode) {
+    return write_file_atomic(path, bytes, Seen{}, new_mode);
+}
+
+bool write_file_atomic(const std::string& path, const Bytes& bytes, const Seen& seen,
+                       mode_t new_mode) {
+    return write_file_atomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), seen,
+        new_mode);
+}
+
+bool write_file_atomic(const std::string& path, std::string_view bytes, const Seen& seen,
+                       mode_t new_mode) {
     if (path.empty() || path.back() == '/') return false;
     tidy_folder_once(folder_of(path));
     Place p(path);
@@ -363,9 +464,10 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, mode_t n
     struct stat target {};
     bool exists = ::fstatat(p.dir(), p.name(), &target, p.at_no_link()) == 0;
     if (exists && !S_ISREG(target.st_mode)) return false;
+    if (!allowed(seen, exists ? &target : nullptr)) return false;
     std::string temp;
     if (!write_temporary(p, path, bytes, temp, exists ? &target : nullptr, new_mode)) return false;
-    if (!rename_allowed(path) || ::renameat(p.dir(), temp.c_str(), p.dir(), p.name()) != 0) {
+    if (!rename_allowed(path) || !put_in_place(p, temp, p.name(), path, seen)) {
         const int error = errno;
         ::unlinkat(p.dir(), temp.c_str(), 0);
         errno = error;
@@ -399,7 +501,8 @@ bool plain_name(std::string_view name) {
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 bool temporary_name(std::string_view name) {
-    return plain_name(name) && name[0] == '.' && name.find(kTempMark) != std::string_view::npos;
+    return plain_name(name) && name[0] == '.' &&
+           name.find(kNotedTempMark) != std::string_view::npos;
 }
 
 // Reads a note; false for one that is not whole or names anything outside
@@ -455,8 +558,12 @@ void finish_set(const Place& p, const std::string& note, bool forward,
                 const std::vector<SetEntry>& entries) {
     for (const SetEntry& e : entries) {
         if (forward) {
-            if (!e.temp.empty() && exists_at(p, e.temp))
+            // A new file where there was none never goes over one that
+            // came there since.
+            if (!e.temp.empty() && exists_at(p, e.temp) && !e.backup.empty())
                 rename_in(p, e.temp, e.target);
+            else if (!e.temp.empty() && exists_at(p, e.temp))
+                rename_new(p, p.beside(e.temp), p.beside(e.target), {});
             else if (e.temp.empty())
                 unlink_in(p, e.target);
         } else if (!e.backup.empty()) {
@@ -477,14 +584,21 @@ void finish_set(const Place& p, const std::string& note, bool forward,
 
 // Keeps the file named `leaf` in the folder of `p` aside under a new hidden
 // name (the folder's own, into `backup`): a second link to it, or a copy
-// where the folder takes no links. `path` is the file's path.
-bool keep_aside(const Place& p, const std::string& path, std::string& backup) {
+// where the folder takes no links (`linked` false). `path` is the file's
+// path.
+bool keep_aside(const Place& p, const std::string& path, std::string& backup, bool& linked) {
     const std::string leaf = name_of(path);
     const std::string stem = "." + leaf + std::string(kTempMark) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         backup = stem + "-" + std::to_string(counter()++);
-        if (::linkat(p.dir(), p.beside(leaf).c_str(), p.dir(), p.beside(backup).c_str(), 0) == 0)
+        linked = false;
+        if (refused(file_faults().links_refused, path)) {
+            errno = EPERM;
+        } else if (::linkat(p.dir(), p.beside(leaf).c_str(), p.dir(), p.beside(backup).c_str(),
+                            0) == 0) {
+            linked = true;
             return true;
+        }
         if (errno == EEXIST) continue;
         auto bytes = read_file(path);
         if (!bytes) return false;
@@ -519,6 +633,25 @@ bool write_note(const Place& p, const std::string& first, const std::string& tex
     return ok;
 }
 
+// Makes the change of the set's entry `e` (a place `p` in its folder, its
+// path `path`): its new file in place, or the file removed, as `seen` lets
+// it (see put_in_place); false with errno set where it could not.
+bool change_in_place(const Place& p, const SetEntry& e, const std::string& path, const Seen& seen) {
+    const std::string target = p.beside(e.target);
+    if (!e.temp.empty()) {
+        // Where no old file was kept aside, none was there: the new one
+        // never goes over one that came since.
+        const Seen may = e.backup.empty() && seen.is != Seen::Is::anything ? Seen::nothing() : seen;
+        return rename_allowed(path) && put_in_place(p, p.beside(e.temp), target, path, may);
+    }
+    if (seen.is != Seen::Is::anything) {
+        struct stat now {};
+        if (::fstatat(p.dir(), target.c_str(), &now, p.at_no_link()) != 0) return errno == ENOENT;
+        if (!allowed(seen, &now)) return false;
+    }
+    return ::unlinkat(p.dir(), target.c_str(), 0) == 0 || errno == ENOENT;
+}
+
 }  // namespace
 
 bool write_files_together(const std::vector<FileChange>& files) {
@@ -530,65 +663,79 @@ bool write_files_together(const std::vector<FileChange>& files) {
     const Place p(inside(folder));
     if (!p.ok()) return false;
     std::vector<SetEntry> entries;
+    // The leftovers of a set that stops before its note; false, errno kept.
     auto drop = [&] {
+        const int error = errno;
         for (const SetEntry& e : entries) {
             if (!e.temp.empty()) unlink_in(p, e.temp);
             if (!e.backup.empty()) unlink_in(p, e.backup);
         }
+        errno = error;
+        return false;
     };
-    // Every new file whole, and every old one kept aside.
+    // Every new file whole, and every old one kept aside: the one seen, where
+    // a file was seen.
     for (const FileChange& f : files) {
         const std::string leaf = name_of(f.path);
         struct stat old {};
         const bool exists = ::fstatat(p.dir(), p.beside(leaf).c_str(), &old, p.at_no_link()) == 0;
         if (exists && !S_ISREG(old.st_mode)) {
-            drop();
-            return false;
+            errno = 0;
+            return drop();
         }
+        if (!allowed(f.seen, exists ? &old : nullptr)) return drop();
         SetEntry e{leaf, {}, {}};
         std::string temp, backup;
         if (f.bytes) {
             const std::string_view view(reinterpret_cast<const char*>(f.bytes->data()),
                                         f.bytes->size());
-            if (!write_temporary(p, f.path, view, temp, exists ? &old : nullptr, 0666)) {
-                drop();
-                return false;
-            }
+            if (!write_temporary(p, f.path, view, temp, exists ? &old : nullptr, 0666))
+                return drop();
             e.temp = name_of(temp);
         }
-        if (exists && !keep_aside(p, f.path, backup)) {
+        bool linked = false;
+        if (exists && !keep_aside(p, f.path, backup, linked)) {
             entries.push_back(e);
-            drop();
-            return false;
+            return drop();
         }
         if (exists) e.backup = backup;
         entries.push_back(std::move(e));
+        // What was kept aside is the file seen (where it is a copy, the
+        // file is still the one seen).
+        struct stat aside {};
+        const std::string kept = p.beside(linked ? backup : leaf);
+        if (exists && f.seen.is == Seen::Is::file &&
+            (::fstatat(p.dir(), kept.c_str(), &aside, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !f.seen.is_file(aside))) {
+            errno = EEXIST;
+            return drop();
+        }
     }
     // The note commits the set.
     const std::string first = name_of(files.front().path);
     std::string note;
-    if (!write_note(p, first, note_text(true, entries), note)) {
-        drop();
-        return false;
-    }
+    if (!write_note(p, first, note_text(true, entries), note)) return drop();
     sync_folder(p);
-    // The renames; the first that fails puts the old set back.
+    // The changes; the first that fails puts the old set back.
     std::size_t done = 0;
-    for (; done < entries.size(); ++done) {
-        const SetEntry& e = entries[done];
-        const std::string target = p.beside(e.target);
-        if (!e.temp.empty()) {
-            if (!rename_allowed(folder + "/" + e.target) ||
-                ::renameat(p.dir(), p.beside(e.temp).c_str(), p.dir(), target.c_str()) != 0)
-                break;
-        } else if (::unlinkat(p.dir(), target.c_str(), 0) != 0 && errno != ENOENT) {
+    for (; done < entries.size(); ++done)
+        if (!change_in_place(p, entries[done], folder + "/" + entries[done].target,
+                             files[done].seen))
             break;
-        }
-    }
     if (done < entries.size()) {
-        // From here a kill puts the old set back as well.
-        write_note(p, first, note_text(false, entries), note);
-        finish_set(p, note, false, entries);
+        const int error = errno;
+        // The files changed go back; those not reached stay as they are (a
+        // file that came at a name meanwhile among them), their old files
+        // kept aside no longer needed. From here a kill puts the old set
+        // back as well.
+        std::vector<SetEntry> back = entries;
+        for (std::size_t i = done; i < back.size(); ++i)
+            back[i].backup.clear();
+        write_note(p, first, note_text(false, back), note);
+        finish_set(p, note, false, back);
+        for (std::size_t i = done; i < entries.size(); ++i)
+            if (!entries[i].backup.empty()) unlink_in(p, entries[i].backup);
+        errno = error;
         return false;
     }
     sync_folder(p);
@@ -654,6 +801,8 @@ bool still_running(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+void remove_plain_folder(const std::string& path);
+
 std::vector<std::string> hidden_names(const Place& p) {
     std::vector<std::string> names;
     const int fd = ::openat(p.dir(), p.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -696,6 +845,7 @@ int remove_stale_temporaries(const std::string& folder) {
         if (n == static_cast<ssize_t>(text.size()) && parse_note(text, forward, entries))
             finish_set(p, name, forward, entries);
     }
+    // Then the temporaries of these programs alone: the mark in the name.
     int removed = 0;
     for (const std::string& name : names) {
         long pid = writer_of(name, kTempMark);
@@ -703,9 +853,11 @@ int remove_stale_temporaries(const std::string& folder) {
         if (pid == 0 || still_running(pid)) continue;
         const std::string full = p.beside(name);
         struct stat st {};
-        if (::fstatat(p.dir(), full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlinkat(p.dir(), full.c_str(), 0) == 0) ++removed;
+        if (::fstatat(p.dir(), full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            remove_plain_folder(folder == "/" ? "/" + name : folder + "/" + name);
+        else if (S_ISREG(st.st_mode) && ::unlinkat(p.dir(), full.c_str(), 0) == 0)
+            ++removed;
     }
     return removed;
 }
@@ -732,16 +884,33 @@ std::string free_numbered_name(const std::string& stem, const std::string& exten
 }
 
 Answer look_up(const std::string& path) {
+    Seen seen;
+    return look_up(path, seen);
+}
+
+Answer look_up(const std::string& path, Seen& seen) {
     std::string name = name_of(path);
-    if (name.empty()) return {Answer::Is::no, 0};
+    if (name.empty()) {
+        seen = Seen::nothing();
+        return {Answer::Is::no, 0};
+    }
     struct stat st {};
     if (stat_of(path, st) != 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return {Answer::Is::no, error};
-        return {Answer::Is::unknown, error};
+        if (error != ENOENT && error != ENOTDIR) return {Answer::Is::unknown, error};
+        seen = Seen::nothing();
+        return {Answer::Is::no, error};
     }
-    if (S_ISREG(st.st_mode)) return {Answer::Is::yes, 0};
-    return {Answer::Is::unknown, S_ISDIR(st.st_mode) ? EISDIR : 0};
+    if (!S_ISREG(st.st_mode)) return {Answer::Is::unknown, S_ISDIR(st.st_mode) ? EISDIR : 0};
+    seen = Seen::file(st);
+    return {Answer::Is::yes, 0};
+}
+
+bool changed_since(const std::string& path, const Seen& seen) {
+    if (seen.is == Seen::Is::anything) return false;
+    struct stat st {};
+    if (stat_of(path, st) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return seen.is == Seen::Is::nothing || !seen.is_file(st);
 }
 
 bool folder_exists(const std::string& path) {
@@ -839,9 +1008,19 @@ bool copy_folder(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
     struct stat st {};
     if (to.empty() || stat_of(to, st, false) == 0 || errno != ENOENT) return false;
-    const std::string partial = folder_of(to) + "/." + name_of(to) + std::string(kTempMark);
-    remove_plain_folder(partial);
-    if (!make_folder(partial, 0777)) return false;
+    // A hidden folder of its own, marked as the temporary files are: one a
+    // copy killed midway left goes with the tidy of the folder.
+    const std::string stem = folder_of(to) + "/." + name_of(to) + std::string(kTempMark) +
+                             std::to_string(::getpid()) + "-";
+    std::string partial;
+    for (int attempt = 0; attempt < 100 && partial.empty(); ++attempt) {
+        const std::string name = stem + std::to_string(counter()++);
+        if (make_folder(name, 0777))
+            partial = name;
+        else if (errno != EEXIST)
+            return false;
+    }
+    if (partial.empty()) return false;
     std::error_code ec;
     bool ok = true;
     for (const auto& entry : fs::directory_iterator(from, ec)) {

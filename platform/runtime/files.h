@@ -7,9 +7,14 @@
 //   the target by an atomic rename, so a failed write leaves it whole;
 // - a set of files is committed together (write_files_together): after a
 //   failure or a kill a later load finds the old set or the new one;
+// - a save the user was asked about goes over the files seen at the
+//   question alone (Seen): never over a file put at a name since;
 // - what an interrupted writer left in a folder (temporary files, a set half
 //   committed) is tidied away, or finished, the first time the process reads
-//   or writes a file there, and always before a set is loaded.
+//   or writes a file there, and always before a set is loaded. A temporary
+//   file carries the programs' own mark in its name (".quorvant.tmp"), and
+//   only files with it are ever taken for one: a file of the user's of any
+//   other name stays.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,11 +38,17 @@ namespace rt {
 // `rename_fails`: the rename that puts a new file in place at that path
 // fails (as on a folder turned read-only); the tests of a superuser, whom
 // permissions do not stop, use these in place of a full disk or a read-only
-// folder.
+// folder. It is asked just before that rename, so a test may also put a file
+// at the path there, as another program could at that moment.
+// `no_replace_refused` and `links_refused`: the folder of that path refuses a
+// rename that never goes over a file (as some network file systems do), or
+// a second name for a file (as FAT does).
 struct FileFaults {
     std::function<bool(const std::string& path)> unreadable;
     std::function<std::optional<std::int64_t>(const std::string& path)> size_limit;
     std::function<bool(const std::string& path)> rename_fails;
+    std::function<bool(const std::string& path)> no_replace_refused;
+    std::function<bool(const std::string& path)> links_refused;
 };
 FileFaults& file_faults();
 
@@ -75,6 +86,32 @@ bool still_named(int fd, const std::string& path);
 // (EEXIST where something is there).
 bool make_folder(const std::string& path, mode_t mode = 0777);
 
+// What a look at a path saw, for a save that asked the user about what is
+// there and must change nothing else: no file, or the file there (its
+// device, inode and the time its bytes last changed). A write given it goes
+// over that file alone: where nothing was seen, a file put at the name
+// since is never written over, up to the rename that puts the new file in
+// place (which never replaces one); where a file was seen, another one put
+// in its place since is not written over either (it is looked at just
+// before the rename). Such a write fails with errno EEXIST and leaves what
+// is there. `anything`, the default, is for the program's own files, which
+// it writes without a question.
+struct Seen {
+    enum class Is { anything, nothing, file };
+    Is is = Is::anything;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    static Seen nothing() { return {Is::nothing, 0, 0, 0}; }
+    static Seen file(const struct stat& st);
+    // The same look taking any file at the name where a file was seen: for
+    // a save that reads the file there under its lock and keeps what it
+    // holds, so that two programs saving it at once both land.
+    Seen any_file() const { return is == Is::file ? Seen{} : *this; }
+    // Whether `st` is the file seen.
+    bool is_file(const struct stat& st) const;
+};
+
 std::optional<Bytes> read_file(const std::string& path);
 // The file as an update starts from: its bytes, no bytes when there is no
 // file at `path`; nothing when something is there that cannot be read whole
@@ -89,18 +126,28 @@ bool write_at(int fd, const std::string& path, const void* data, std::size_t siz
 // permissions; a new file gets `new_mode` less the umask.
 bool write_file_atomic(const std::string& path, const Bytes& bytes, mode_t new_mode = 0666);
 bool write_file_atomic(const std::string& path, std::string_view bytes, mode_t new_mode = 0666);
+// The same, going over only what `seen` saw at `path` (see Seen).
+bool write_file_atomic(const std::string& path, const Bytes& bytes, const Seen& seen,
+                       mode_t new_mode = 0666);
+bool write_file_atomic(const std::string& path, std::string_view bytes, const Seen& seen,
+                       mode_t new_mode = 0666);
 
-// One file of a set: its new bytes, or none to remove it.
+// One file of a set: its new bytes, or none to remove it; and what it may
+// go over or remove (see Seen).
 struct FileChange {
     std::string path;
     std::optional<Bytes> bytes;
+    Seen seen{};
 };
 // Writes the files of one folder as a set. Every new file is written in
 // full first; a note of the set, beside them, then commits it; only then do
 // the renames run, the old files kept aside until all are in place. A
 // failure before the note leaves the old set; a failure after it puts the
 // old files back. A process killed after the note leaves the note, and the
-// next tidy of the folder finishes the set. False when the old set stayed.
+// next tidy of the folder finishes the set, where a file came since at a
+// name of the set where none was leaving that file and not the set's. False
+// when the old set stayed, errno telling why (EEXIST: a file there that a
+// change's `seen` does not let it change).
 bool write_files_together(const std::vector<FileChange>& files);
 
 // What a look at a path can tell of the file it names: yes, an ordinary
@@ -114,6 +161,14 @@ bool write_files_together(const std::vector<FileChange>& files);
 // starting with ".") is looked at as any other. A path through an ordinary
 // file (ENOTDIR) names nothing.
 Answer look_up(const std::string& path);
+// The same, and on a yes or a no what it saw in `seen`, for a save to go
+// over that alone (`seen` unchanged where there is no answer).
+Answer look_up(const std::string& path, Seen& seen);
+// Whether what is at `path` now is other than what `seen` saw: something
+// where nothing was (or a place that cannot be looked at now), another file
+// in the place of the one seen. False for `anything`, and for a file seen
+// that is gone: nothing there is lost by a write.
+bool changed_since(const std::string& path, const Seen& seen);
 bool folder_exists(const std::string& path);
 // One name in a folder, and what it names.
 struct FolderEntry {
@@ -147,8 +202,13 @@ bool unreadable_file(const std::string& path);
 std::optional<std::string> keep_bad_copy(const std::string& path);
 // What writers that are gone (killed, their processes no longer running)
 // left in `folder`: a set they had committed is finished (or, when they were
-// putting the old set back, put back), then their temporary files removed.
-// The number of files removed. Writers still running are left alone.
+// putting the old set back, put back), then their temporary files removed,
+// and the hidden folders of copies they had not finished. A note is taken
+// only whole and with its header, also one an older build wrote, naming
+// temporary files of the older name ("." + name + ".tmp" + process id + "-"
+// + number), which are finished and removed with it; such a temporary that
+// no note names is left, as a user's file of that name is. The number of
+// files removed. Writers still running are left alone.
 int remove_stale_temporaries(const std::string& folder);
 // The same, once for each folder in a process: read_file, read_existing and
 // the writers call it for the folder of the file they touch.

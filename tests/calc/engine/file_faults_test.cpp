@@ -622,6 +622,10 @@ TEST_F(FileFaults, HugeStoredNumbersStartNormally) {
     EXPECT_TRUE(g.visible());
 }
 
+// The temporaries of the programs (their mark in the name) that a writer
+// gone left go at the next start; a still running writer's stay, and so do
+// the user's own hidden files, one shaped as the older builds named their
+// temporaries too.
 TEST_F(FileFaults, TemporaryFilesOfInterruptedWritesGoAtTheNextStart) {
     // A process that has ended, and one still running (this test's parent).
     pid_t figlio = ::fork();
@@ -630,17 +634,21 @@ TEST_F(FileFaults, TemporaryFilesOfInterruptedWritesGoAtTheNextStart) {
     ::waitpid(figlio, nullptr, 0);
     const std::string cartella = fakes.paths->program_folder();
     const std::string finestre = fakes.paths->windows_folder();
-    const std::string morto = cartella + "/.quorvant.mcd.tmp" + std::to_string(figlio) + "-0";
-    const std::string morto_win = finestre + "/.zi98d.dmc.tmp" + std::to_string(figlio) + "-3";
-    const std::string vivo = cartella + "/.tape.rg1.tmp" + std::to_string(::getppid()) + "-1";
+    const std::string pid = std::to_string(figlio);
+    const std::string morto = cartella + "/.quorvant.mcd.quorvant.tmp" + pid + "-0";
+    const std::string morto_win = finestre + "/.zi98d.dmc.quorvant.tmp" + pid + "-3";
+    const std::string vivo =
+        cartella + "/.tape.rg1.quorvant.tmp" + std::to_string(::getppid()) + "-1";
     const std::string altro = cartella + "/.nascosto";
-    for (const auto& p : {morto, morto_win, vivo, altro})
+    const std::string dell_utente = cartella + "/.appunti.txt.tmp" + pid + "-2";
+    for (const auto& p : {morto, morto_win, vivo, altro, dell_utente})
         std::ofstream(p) << "x";
     avvia();
     EXPECT_FALSE(std::ifstream(morto).good());
     EXPECT_FALSE(std::ifstream(morto_win).good());
     EXPECT_TRUE(std::ifstream(vivo).good());
     EXPECT_TRUE(std::ifstream(altro).good());
+    EXPECT_TRUE(std::ifstream(dell_utente).good());
 }
 
 }  // namespace

@@ -95,10 +95,10 @@ TEST_F(Archivio, AProgramSaveChangesOnlyTheFilesItWasAllowedTo) {
         std::string rifiutato;  // empty: the save goes through
     } casi[] = {
         {"nothing allowed", false, {}, x},
-        {"the comment's removal asked, a comment there now", true, {x, {x, x1}, {xt}}, xt},
-        {"its writing asked, no comment now", false, {x, {x, x1, xt}, {}}, xt},
-        {"the companions not asked", false, {x, {x}, {}}, x1},
-        {"all asked", false, {x, {x, x1}, {xt}}, ""},
+        {"the comment's removal asked, a comment there now", true, {x, {x, x1}, {xt}, {}}, xt},
+        {"its writing asked, no comment now", false, {x, {x, x1, xt}, {}, {}}, xt},
+        {"the companions not asked", false, {x, {x}, {}, {}}, x1},
+        {"all asked", false, {x, {x, x1}, {xt}, {}}, ""},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -191,7 +191,7 @@ TEST_F(Archivio, TapesLoadOnlyWithACountTheirSizeHolds) {
     const std::string tape = cartella + "/tape.rg1";
     const std::string vecchio = rec("2", 112) + rec("", 112) + rec("uno", 112);
     metti(tape, vecchio);
-    ASSERT_TRUE(salva_tape(tape, cartella + "/a.rgs"));
+    ASSERT_TRUE(salva_tape(tape, cartella + "/a.rgs", rt::Seen{}));
     EXPECT_EQ(file(cartella + "/a.rgs"), vecchio);
 
     metti(cartella + "/b.rgs", rec("4", 112) + rec("", 112) + rec("x", 112));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -630,6 +631,164 @@ TEST_F(Dialoghi, EverySaveNamesTheFilesItChangesAndChangesNoOther) {
         }
     }
     scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+    scelta_file_note() = [](bool) { return std::optional<std::string>(); };
+}
+
+// A file that comes at a save's name after the save looked there is never
+// written over: where no file was there (no question), one another program
+// puts there just as the new file goes in; where the user said yes to a file,
+// another file put in its place while the question was open. The save stops,
+// 4025 names the file with "File già esistente", and the file that came
+// keeps its bytes.
+TEST_F(Dialoghi, AFileThatCameAfterTheLookIsNeverWrittenOver) {
+    registri::esegui_passi_avvio();
+    una_linea();
+    rt::remove_file(cartella + "/prog.txt");
+    Form3& note = ui::app().form<Form3>();
+    note.c("Note").set_text("appunto");
+    const auto dal_dialogo = [](const std::function<Form8&()>& apri) {
+        Form8& d = apri();
+        d.c("Text1").user_text("x");
+        d.c("salva").click();
+        if (ui::app().is_loaded<Form8>() && d.visible()) d.c("annulla").click();
+    };
+    const auto dal_tape = [this, dal_dialogo](bool programma) {
+        if ((sh().vista_programma == -1) != programma) t->c("prog").click();
+        dal_dialogo([&]() -> Form8& {
+            t->c("Salva").click();
+            return *ui::app().loaded_form<Form8>();
+        });
+    };
+    const auto modale = [](ui::Control& tasto) {
+        ui::app().modal_script = [&](ui::Form& d) {
+            d.c("Text1").user_text("x");
+            d.c("salva").click();
+            if (d.visible()) d.c("annulla").click();
+        };
+        tasto.click();
+        ui::app().modal_script = nullptr;
+    };
+    struct Salvataggio {
+        const char* tipo;
+        std::function<void()> salva;
+        std::string nominato;
+        bool chiede_su_un_file;  // replaces the file it asked about, and no other
+    } salvataggi[] = {
+        {"tape", [&] { dal_tape(false); }, "x.rgs", true},
+        {"program", [&] { dal_tape(true); }, "x.prg", true},
+        {"formulas",
+         [&] {
+             dal_dialogo([]() -> Form8& {
+                 Form8& d = ui::app().form<Form8>();
+                 d.modello("*.fml");
+                 d.modo_formule();
+                 d.c("Text3").set_text("0");
+                 return d;
+             });
+         },
+         "x.fml", false},
+        {"notes", [&] { modale(note.c("salva")); }, "x.txt", true},
+        {"text from the save dialog",
+         [&] { dal_dialogo([]() -> Form8& { return ui::app().form<Form8>(); }); }, "x.txt", true},
+        {"state", [&] { modale(f->c("salva")); }, "x.95d", true},
+        {"user table", [&] { modale(ui::app().form<Form10>().c("command1", 2)); }, "x.vmc", true},
+    };
+    const std::string altro = "dell'altro programma";
+    for (const Salvataggio& sv : salvataggi) {
+        const std::string nominato = cartella + "/" + sv.nominato;
+        const std::string detto =
+            "Impossibile aprire il file!\r\n" + nominato + "\r\nFile già esistente";
+        for (const bool cera : {false, true}) {
+            if (cera && !sv.chiede_su_un_file) continue;
+            SCOPED_TRACE(std::string(sv.tipo) + (cera ? ", replaced while asked" : ", came"));
+            for (const auto& [n, dati] : file_di("x"))
+                rt::remove_file(cartella + "/" + n);
+            fakes.dialogs->shown.clear();
+            fakes.dialogs->answers.clear();
+            if (cera) {
+                scrivi_file(nominato, "dell'utente");
+                fakes.dialogs->answers = {6, 1};
+                fakes.dialogs->while_open = [&](const std::string&) {
+                    if (rt::read_file(nominato) != rt::Bytes(altro.begin(), altro.end()))
+                        scrivi_file(nominato, altro);
+                };
+            } else {
+                fakes.dialogs->answers = {1};
+                // Another program's file, made beside it and renamed in.
+                rt::file_faults().rename_fails = [&](const std::string& p) {
+                    if (p == nominato && rt::look_up(p).no()) {
+                        std::ofstream(cartella + "/altro") << altro;
+                        std::filesystem::rename(cartella + "/altro", nominato);
+                    }
+                    return false;
+                };
+            }
+            sv.salva();
+            fakes.dialogs->while_open = nullptr;
+            rt::file_faults() = {};
+            std::vector<std::string> attesi = {detto};
+            if (cera) attesi.insert(attesi.begin(), fakes.dialogs->shown.front());
+            EXPECT_EQ(fakes.dialogs->shown, attesi);
+            EXPECT_EQ(file(nominato), altro);
+            EXPECT_EQ(file_di("x").size(), 1u);
+        }
+    }
+    scelta_file_tabella() = [](bool) { return std::optional<std::string>(); };
+    scelta_file_note() = [](bool) { return std::optional<std::string>(); };
+}
+
+// A formula save that fails names its file and why, as every other save.
+TEST_F(Dialoghi, AFailedFormulaSaveNamesItsFile) {
+    rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+        if (p == cartella + "/pieno.fml") return 3;
+        return std::nullopt;
+    };
+    Form8& d = ui::app().form<Form8>();
+    d.modello("*.fml");
+    d.modo_formule();
+    d.c("Text3").set_text("0");
+    d.c("Text1").user_text("pieno");
+    fakes.dialogs->answers = {1};
+    d.c("salva").click();
+    rt::file_faults() = {};
+    EXPECT_EQ(fakes.dialogs->shown,
+              std::vector<std::string>{"Impossibile aprire il file!\r\n" + cartella +
+                                       "/pieno.fml\r\nDisco pieno"});
+    EXPECT_TRUE(d.visible());
+    EXPECT_EQ(file_di("pieno"), (std::map<std::string, std::string>{}));
+}
+
+// Notes saved as the working program's comment (prog.txt in the program
+// folder) become that program's comment: the question says so, naming the
+// program, whether a comment is there or not; No keeps the comment.
+TEST_F(Dialoghi, NotesSavedAsTheWorkingCommentSaySoFirst) {
+    registri::esegui_passi_avvio();
+    una_linea();
+    Form3& note = ui::app().form<Form3>();
+    note.c("Note").set_text("appunto");
+    const auto salva_come_prog = [&](int risposta) {
+        ui::app().modal_script = [&](ui::Form& d) {
+            d.c("Text1").user_text("prog");
+            fakes.dialogs->answers.push_back(risposta);
+            d.c("salva").click();
+            if (d.visible()) d.c("annulla").click();
+        };
+        note.c("salva").click();
+        ui::app().modal_script = nullptr;
+    };
+    const std::string diventa = "Il file diventerà il commento del programma:\r\n    prog.pra\r\n";
+    scrivi_file("prog.txt", "il commento\r\n");
+    salva_come_prog(7);
+    EXPECT_EQ(
+        fakes.dialogs->shown,
+        std::vector<std::string>{"Questo file esiste e verrà sovrascritto:\r\n    prog.txt\r\n" +
+                                 diventa + "Vuoi salvare?"});
+    EXPECT_EQ(file("prog.txt"), "il commento\r\n");
+    rt::remove_file(cartella + "/prog.txt");
+    fakes.dialogs->shown.clear();
+    salva_come_prog(6);
+    EXPECT_EQ(fakes.dialogs->shown, std::vector<std::string>{diventa + "Vuoi salvare?"});
+    EXPECT_EQ(file("prog.txt"), "appunto\r\n");
     scelta_file_note() = [](bool) { return std::optional<std::string>(); };
 }
 

@@ -560,3 +560,259 @@ TEST_F(FileSets, NumberedNamesAndExistingReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process that has ended: what it left is a writer's that is gone.
+pid_t ended_process() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The file layers's refusals of a file system: none, no rename that keeps a
+// file at the target, and no links either.
+struct Refusals {
+    const char* what;
+    bool no_replace, links;
+};
+constexpr Refusals kRefusals[] = {
+    {"a local folder", false, false},
+    {"no rename that keeps the target", true, false},
+    {"no such rename nor links", true, true},
+};
+
+class SeenWrites : public FileSets {
+  protected:
+    void refuse(const Refusals& r) {
+        rt::file_faults() = {};
+        if (r.no_replace)
+            rt::file_faults().no_replace_refused = [](const std::string&) { return true; };
+        if (r.links) rt::file_faults().links_refused = [](const std::string&) { return true; };
+    }
+    // Another program's file put at `name` just before the rename that puts
+    // the new file at that name in place.
+    void comes_before_rename(const std::string& name, const std::string& text) {
+        rt::file_faults().rename_fails = [this, name, text](const std::string& p) {
+            if (p == path(name)) {
+                const std::string other = path(".other");
+                std::ofstream(other) << text;
+                fs::rename(other, p);
+            }
+            return false;
+        };
+    }
+    rt::Seen seen(const std::string& name) {
+        rt::Seen s;
+        EXPECT_FALSE(rt::look_up(path(name), s).unknown());
+        return s;
+    }
+};
+
+// A save that asked about what it saw writes over that alone: a file that
+// came since at a name where none was, or in the place of the one seen,
+// stays byte for byte (the write fails with EEXIST, nothing left behind),
+// whether it came before the write or just before the new file goes in,
+// and on file systems that refuse the rename that keeps a file, or links.
+TEST_F(SeenWrites, AWriteGoesOverOnlyWhatWasSeen) {
+    for (const Refusals& r : kRefusals) {
+        SCOPED_TRACE(r.what);
+        struct Case {
+            const char* what;
+            bool there_at_look;
+            bool replaced_before_write, replaced_before_rename;
+            bool written;
+        } cases[] = {
+            {"nothing seen, nothing came", false, false, false, true},
+            {"nothing seen, a file came before the write", false, true, false, false},
+            {"nothing seen, a file came before the rename", false, false, true, false},
+            {"the file seen, still there", true, false, false, true},
+            {"the file seen, another in its place before the write", true, true, false, false},
+            {"the file seen, another in its place before the rename", true, false, true, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            rt::file_faults() = {};
+            fs::remove(path("x"));
+            if (c.there_at_look) put("x", "seen");
+            const rt::Seen s = seen("x");
+            refuse(r);
+            if (c.replaced_before_write) {
+                std::ofstream(path(".other")) << "other's";
+                fs::rename(path(".other"), path("x"));
+            }
+            if (c.replaced_before_rename) comes_before_rename("x", "other's");
+            errno = 0;
+            EXPECT_EQ(rt::write_file_atomic(path("x"), std::string_view("new"), s), c.written);
+            if (!c.written) {
+                EXPECT_EQ(errno, EEXIST);
+            }
+            EXPECT_EQ(get("x"), c.written ? "new" : "other's");
+            EXPECT_EQ(names(), std::vector<std::string>{"x"});
+        }
+        // The file seen, gone since: the new one takes its name, where still
+        // free.
+        rt::file_faults() = {};
+        put("x", "seen");
+        const rt::Seen s = seen("x");
+        fs::remove(path("x"));
+        refuse(r);
+        EXPECT_TRUE(rt::write_file_atomic(path("x"), std::string_view("new"), s));
+        EXPECT_EQ(get("x"), "new");
+    }
+}
+
+// A set goes over and removes only the files seen: a file that came at a
+// name of the set where none was, or in the place of one seen, stops it;
+// the set's files changed so far go back, the file that came stays.
+TEST_F(SeenWrites, ASetGoesOverOnlyWhatWasSeen) {
+    for (const Refusals& r : kRefusals) {
+        SCOPED_TRACE(r.what);
+        struct Case {
+            const char* what;
+            std::string comes_at;  // before its rename; empty: nothing comes
+        } cases[] = {
+            {"nothing came", ""},
+            {"a file came where none was", "a.txt"},
+            {"another file in the place of one seen", "a.pr1"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            rt::file_faults() = {};
+            for (const auto& n : names())
+                fs::remove(path(n));
+            put("a.prg", "1");
+            put("a.pr1", "1");
+            const std::vector<rt::FileChange> set = {{path("a.prg"), b("2"), seen("a.prg")},
+                                                     {path("a.pr1"), b("2"), seen("a.pr1")},
+                                                     {path("a.txt"), b("2"), seen("a.txt")}};
+            refuse(r);
+            if (!c.comes_at.empty()) comes_before_rename(c.comes_at, "other's");
+            errno = 0;
+            const bool written = rt::write_files_together(set);
+            EXPECT_EQ(written, c.comes_at.empty());
+            if (written) {
+                EXPECT_EQ(get("a.prg") + get("a.pr1") + get("a.txt"), "222");
+                EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg", "a.txt"}));
+                continue;
+            }
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(get("a.prg"), "1");
+            EXPECT_EQ(get(c.comes_at), "other's");
+            if (c.comes_at == "a.txt") {
+                EXPECT_EQ(get("a.pr1"), "1");
+                EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg", "a.txt"}));
+            } else {
+                EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg"}));
+            }
+        }
+    }
+    // A removal of a file not seen there, and one of the file seen when
+    // another took its place: neither goes.
+    rt::file_faults() = {};
+    for (const auto& n : names())
+        fs::remove(path(n));
+    put("a.prg", "1");
+    const rt::Seen none = seen("a.txt");
+    put("a.txt", "other's");
+    EXPECT_FALSE(rt::write_files_together(
+        {{path("a.prg"), b("2"), seen("a.prg")}, {path("a.txt"), std::nullopt, none}}));
+    EXPECT_EQ(errno, EEXIST);
+    const rt::Seen the_file = seen("a.txt");
+    fs::remove(path("a.txt"));
+    put("a.txt", "another");
+    EXPECT_FALSE(rt::write_files_together(
+        {{path("a.prg"), b("2"), seen("a.prg")}, {path("a.txt"), std::nullopt, the_file}}));
+    EXPECT_EQ(get("a.prg") + get("a.txt"), "1another");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.prg", "a.txt"}));
+}
+
+// A writer killed after its note, before the rename of a file that had no
+// old one: the tidy finishes the set, and a file that came at that name
+// meanwhile stays.
+TEST_F(SeenWrites, AFinishedSetLeavesAFileThatCameWhereNoneWas) {
+    put("a.prg", "1");
+    put("a.pr1", "1");
+    pid_t child = ::fork();
+    if (child == 0) {
+        rt::file_faults().rename_fails = [&](const std::string& p) {
+            if (p == path("a.txt")) ::_exit(3);
+            return false;
+        };
+        ::_exit(rt::write_files_together(
+                    {{path("a.prg"), b("2")}, {path("a.pr1"), b("2")}, {path("a.txt"), b("2")}})
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    std::ofstream(path("a.txt")) << "other's";
+    rt::remove_stale_temporaries(dir_);
+    EXPECT_EQ(get("a.prg") + get("a.pr1") + get("a.txt"), "22other's");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.pr1", "a.prg", "a.txt"}));
+}
+
+// The tidy takes for a temporary only what these programs made: a writer's
+// that is gone goes (a file, the hidden folder of a copy), a user's file of
+// any other name stays, also one shaped as an older build's temporary. A
+// set an older build half wrote, with temporaries of that older name, is
+// still finished.
+TEST_F(FileSets, OnlyTheProgramsOwnTemporariesAreTidiedAway) {
+    // Leftovers of a writer killed while writing, and of a copy killed.
+    pid_t child = ::fork();
+    if (child == 0) {
+        rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+            if (p == path("x")) ::_exit(3);
+            return std::nullopt;
+        };
+        rt::write_file_atomic(path("x"), std::string_view("new"));
+        ::_exit(1);
+    }
+    ::waitpid(child, nullptr, 0);
+    fs::create_directory(path("from"));
+    std::ofstream(path("from/f")) << "f";
+    child = ::fork();
+    if (child == 0) {
+        rt::file_faults().size_limit = [&](const std::string& p) -> std::optional<std::int64_t> {
+            if (p.size() > 2 && p.compare(p.size() - 2, 2, "/f") == 0) ::_exit(3);
+            return std::nullopt;
+        };
+        rt::copy_folder(path("from"), path("to"));
+        ::_exit(1);
+    }
+    ::waitpid(child, nullptr, 0);
+    const std::vector<std::string> with_leftovers = names();
+    EXPECT_EQ(with_leftovers.size(), 3u);
+    // A user's files, of the shape the older builds gave their temporaries.
+    const std::string gone = std::to_string(ended_process());
+    const std::vector<std::string> users = {".x.tmp" + gone + "-1", ".notes.txt.tmp" + gone + "-7",
+                                            ".to.tmp"};
+    for (const std::string& n : users)
+        put(n, "the user's");
+    // An older build's set, committed, killed before its rename.
+    put("a.prg", "1");
+    put(".a.prg.tmp" + gone + "-2", "2");
+    ASSERT_EQ(::link(path("a.prg").c_str(), path(".a.prg.tmp" + gone + "-3").c_str()), 0);
+    put(".a.prg.set" + gone + "-4", "quorvant file set 1\nforward\na.prg\t.a.prg.tmp" + gone +
+                                        "-2\t.a.prg.tmp" + gone + "-3\n");
+    rt::remove_stale_temporaries(dir_);
+    std::vector<std::string> left = users;
+    left.insert(left.end(), {"a.prg", "from"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(), left);
+    for (const std::string& n : users)
+        EXPECT_EQ(get(n), "the user's") << n;
+    EXPECT_EQ(get("a.prg"), "2");
+    // A copy does not use, empty or remove a user's folder of the older
+    // name of its hidden folder.
+    fs::remove(path(".to.tmp"));
+    fs::create_directory(path(".to.tmp"));
+    std::ofstream(path(".to.tmp/mine")) << "mine";
+    ASSERT_TRUE(rt::copy_folder(path("from"), path("to")));
+    EXPECT_EQ(get("to/f"), "f");
+    EXPECT_EQ(get(".to.tmp/mine"), "mine");
+}
+
+}  // namespace
