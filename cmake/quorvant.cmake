@@ -61,13 +61,16 @@ endfunction()
 # registered with CTest (with CASES, each of its cases as a test of its own),
 # each test run with the Qt platform offscreen, the screenshot folder
 # (QUORVANT_ARTIFACTS) and the ENVIRONMENT given; skipped while the folder is
-# empty. A binary that links the services links their fakes too and starts
-# with them installed; a binary that links the calculator (q_calc) registers
-# its window folders before its first test, as the program does.
+# empty. Every binary starts with a keeper of its temporary files
+# (tests/support/custode.h). A binary that links the services links their
+# fakes too and starts with them installed; a binary that links the
+# calculator (q_calc) registers its window folders before its first test, as
+# the program does.
 function(quorvant_tests name)
   cmake_parse_arguments(QT "CASES" "TIMEOUT" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/custode.cpp)
     quorvant_links_services(with_services ${QT_DEPS})
     if(with_services)
       list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/fakes_installed.cpp)

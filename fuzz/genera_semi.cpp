@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alarms/model/appuntamento.h"
+#include "alarms/model/sospesi.h"
 #include "calc/complexvec/record_cv.h"
 #include "calc/engine/direct_cdm.h"
 #include "calc/engine/formulas_file.h"
@@ -324,6 +325,31 @@ void appuntamenti() {
     }
 }
 
+// The record of the changes still to be written: a one-shot appointment
+// taken, a recurring one snoozed (advanced, with a one-shot copy). Kind 0:
+// the record as written, its hash its own.
+void sospesi() {
+    using namespace alarms;
+    Appuntamento a;
+    a.ore = 8;
+    a.minuti = 30;
+    a.data = a.scadenza = 45300.354166;
+    a.attivo = -1;
+    a.testo = "Dentista \u00E8 alle 8:30";
+    a.programma = "/usr/bin/true";
+    Appuntamento b = a;
+    b.ricorrente = 1;
+    b.tipo_ricorrenza = 1;
+    b.indice_giorno = 3;
+    Appuntamento avanzato = b, copia = a;
+    avanzato.data = avanzato.scadenza = b.scadenza + 7;
+    copia.data = copia.scadenza = b.scadenza + 0.01;
+    const rt::Bytes r = codifica_sospesi({0x803, 0x1a2b3c, {{a, {}, {}}, {b, avanzato, copia}}});
+    rt::Bytes seme = {0};
+    seme.insert(seme.end(), r.begin(), r.end());
+    semi("sospesi", "due_cambi", seme);
+}
+
 // The note of a set as the writer leaves it when it stops after the note:
 // a child process writes a set and ends at its first rename. Its process id
 // in the names becomes one no process has.
@@ -403,6 +429,7 @@ int main(int argc, char** argv) {
     tape();
     piccoli();
     appuntamenti();
+    sospesi();
     nota_insieme();
     return 0;
 }

@@ -2,13 +2,17 @@
 #include "alarms/editor/form17.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "alarms/editor/splash.h"
 #include "alarms/model/archivio.h"
 #include "alarms/model/richiamo.h"
+#include "alarms/model/sospesi.h"
 #include "alarms/model/suite.h"
 #include "calc/engine/calendario.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
 #include "platform/ui/application.h"
@@ -103,6 +107,56 @@ std::string aggiungi_nome(const std::string& testo, const char* coda) {
     return testo + coda;
 }
 
+// Why the closing's write is not tried again, where it is not: the editor's
+// guard, taken back quietly, is another start's or has no answer; an alarm
+// window is open, or may be (it writes the file); the file is no longer the
+// one the editor last read or wrote. The guard is then let go again; else
+// it is held for the write.
+std::string perche_non_riprovare() {
+    const rt::Answer mia = prendi_istanza(kScheduler, false, false);
+    if (mia.unknown()) return testo_guardia_ignota(kScheduler, mia.error);
+    if (mia.no()) return testo(152) + "\n" + kScheduler;
+    const rt::Answer allarme = guardia_di(kRizedez);
+    const std::optional<rt::Seen> visto = visto_dati();
+    std::string perche;
+    if (allarme.yes()) {
+        perche = testo(152) + "\n" + kRizedez;
+    } else if (allarme.unknown()) {
+        perche = testo_guardia_ignota(kRizedez, allarme.error);
+    } else if (!visto || rt::changed_since(percorso_dati(), *visto)) {
+        segna_cambiato(percorso_dati());
+        perche = testo_guasto();
+    }
+    if (!perche.empty()) lascia_istanza(kScheduler);
+    return perche;
+}
+
+// The table written at the closing; where it cannot be, the user is asked
+// whether to try again. No alarm waits for the answer: the guard and the
+// monitor's flag go before the question, and a retry writes over the file
+// the editor last read or wrote alone, or says why it does not.
+void salva_in_chiusura() {
+    Editor& e = ed();
+    bool scritto = !e.tabella_letta || (file_allineato() && ordina_salva(e.tab));
+    while (!scritto) {
+        lascia_istanza(kScheduler);
+        libera_stp();
+        const int risposta =
+            messaggio(testo(189) + "\n" + testo(184) + "\n" + testo_guasto() + "\n" + testo(195),
+                      48 + kRiprovaAnnulla, testo(177));
+        if (risposta != kRiprova) return;
+        const std::string perche = perche_non_riprovare();
+        if (!perche.empty()) {
+            messaggio(testo(189) + "\n" + perche, 48, testo(177));
+            return;
+        }
+        // The changes still to be written go in first, and the file the
+        // editor then wrote is the one the table may go over.
+        scritto =
+            file_allineato() && ordina_salva(e.tab, visto_dati().value_or(rt::Seen::nothing()));
+    }
+}
+
 }  // namespace
 
 Editor& ed() {
@@ -120,6 +174,14 @@ void libera_stp() {
     } catch (...) {
         // The store cannot be written: nothing else can be done here.
     }
+}
+
+bool file_allineato() {
+    Editor& e = ed();
+    if (!e.sospesi) return true;
+    if (!scrivi_sospesi()) return false;
+    e.sospesi = false;
+    return true;
 }
 
 void avvisa_supplente() {
@@ -283,14 +345,7 @@ void Form17::Form_Unload(int& /*cancel*/) {
     splash.show();
     // A closing that cannot write offers to try again (the folder may be back)
     // before the appointments in the window go.
-    bool scritto = !ed().tabella_letta || ordina_salva(ed().tab);
-    while (!scritto) {
-        const int risposta =
-            messaggio(testo(189) + "\n" + testo(184) + "\n" + testo_guasto() + "\n" + testo(195),
-                      48 + kRiprovaAnnulla, testo(177));
-        if (risposta != kRiprova) break;
-        scritto = ordina_salva(ed().tab);
-    }
+    salva_in_chiusura();
     libera_stp();
     splash.unload();
 }
@@ -343,11 +398,14 @@ void Main() {
         return;
     }
     ascolta(kScheduler, [] { return editor_richiesto(); });
-    // From here every way out clears the flag the monitor waits on.
+    // From here every way out lets the guard go and clears the flag the
+    // monitor waits on, before it says why: nobody waits for that message,
+    // and no alarm waits for it.
     auto esci = [&](const char* testo_messaggio, const std::string& perche = {}) {
+        lascia_istanza(kScheduler);
+        libera_stp();
         if (testo_messaggio)
             messaggio(testo_messaggio + (perche.empty() ? "" : "\n" + perche), 48, "scheduler");
-        libera_stp();
         a.end();
     };
     // The texts said before the file gives its language: the one a new file
@@ -366,7 +424,12 @@ void Main() {
     // editor does not write the file under it.
     if (allarme.unknown()) return esci(testo_guardia_ignota(kRizedez, allarme.error).c_str());
 
-    Lettura letta = carica_tabella();
+    // What alarm windows could not write goes into the file now, where it
+    // takes it (the editor holds the file from here); what it cannot take yet
+    // is shown as it will be, and written before the editor's first write.
+    LetturaSospesi sospesi = leggi_sospesi();
+    if (sospesi.stato == StatoSospesi::Letti) scrivi_sospesi();
+    Lettura letta = carica_effettiva(sospesi);
     if (letta.stato == StatoFile::Vecchio) return esci(kMessaggioVecchio);
     // A file out of reach (its folder closed, say): no list as if there were
     // no appointments, and nothing written.
@@ -378,6 +441,7 @@ void Main() {
     Editor& e = ed();
     e.tab = letta.tabella;
     e.tabella_letta = true;
+    e.sospesi = sospesi.stato == StatoSospesi::Letti;
     if (!imposta_numero_allarmi()) svc::get().sound->beep();
     e.tab.testata.numero_allarmi = kNumeroAllarmi;
 

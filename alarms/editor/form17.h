@@ -25,6 +25,10 @@ struct Editor {
     std::int32_t intervallo_scelto = 1;
     // The table was read whole at the start: only then is it written back.
     bool tabella_letta = false;
+    // The table shows changes an alarm window made that the file has not
+    // taken yet (alarms/model/sospesi.h): they go into the file before any
+    // write of the editor's, so that the file's slots are the list's.
+    bool sospesi = false;
 };
 Editor& ed();
 void reset_editor();
@@ -40,6 +44,10 @@ void libera_stp();
 // Where there is no data folder to use (no home): said with the folder's
 // problem and the file the appointments would be in.
 void avvisa_supplente();
+// Before a write of the file: the changes still to be written that the
+// table shows written into it first. False where they could not be
+// (testo_guasto tells why): the write must not run.
+bool file_allineato();
 
 class Form17 : public ui::Form {
   public:

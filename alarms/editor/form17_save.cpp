@@ -87,7 +87,7 @@ void Form17::inserisci_Click() {
     // The backup holds the table as it was before this save; the table is
     // sorted for the file, and in the editor only once it was written.
     Tabella ordinata = e.tab;
-    if (!scrivi_tabella(prima, percorso_backup()) || !scrivi_slot(e.tab, s) ||
+    if (!file_allineato() || !scrivi_tabella(prima, percorso_backup()) || !scrivi_slot(e.tab, s) ||
         !ordina_salva(ordinata)) {
         // The appointment stays in the list, on its row, as typed: a later
         // SALVA (of it or of any row) or the closing writes it.
@@ -131,7 +131,7 @@ void Form17::cancella_Click() {
     Clessidra clessidra;
     Tabella prima = e.tab;
     cancella_slot(e.tab, s);
-    if (!scrivi_tabella(e.tab, percorso_dati())) {
+    if (!file_allineato() || !scrivi_tabella(e.tab, percorso_dati())) {
         e.tab = prima;
         avvisa_guasto(184);
         return;
@@ -151,7 +151,7 @@ void Form17::canc_tutti_Click() {
     Clessidra clessidra;
     Tabella prima = e.tab;
     cancella_tutti(e.tab);
-    if (!scrivi_tabella(e.tab, percorso_dati())) {
+    if (!file_allineato() || !scrivi_tabella(e.tab, percorso_dati())) {
         e.tab = prima;
         avvisa_guasto(184);
         return;

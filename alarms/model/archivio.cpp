@@ -16,17 +16,30 @@ namespace alarms {
 
 namespace {
 
-// The file and the cause of the last failure: an errno value, or a file of
-// an older length.
+// The file and the cause of the last failure: an errno value, a file of an
+// older length, or a file another program changed since.
 struct Guasto {
     std::string file;
     int errore = 0;
     bool vecchio = false;
+    bool cambiato = false;
 };
 
 Guasto& guasto() {
     static Guasto g;
     return g;
+}
+
+std::optional<rt::Seen>& visto() {
+    static std::optional<rt::Seen> v;
+    return v;
+}
+
+// What a look at Tempallo.dat sees, as visto_dati keeps it.
+std::optional<rt::Seen> guarda(const std::string& dati) {
+    rt::Seen v;
+    if (rt::look_up(dati, v).unknown()) return std::nullopt;
+    return v;
 }
 
 // The file as it is now: no bytes for a missing file; nothing for a file
@@ -46,10 +59,17 @@ bool attuale_vecchio(const std::string& percorso, const rt::Bytes& b) {
     return true;
 }
 
-bool scritto(const std::string& percorso, const rt::Bytes& b) {
+bool scritto(const std::string& percorso, const rt::Bytes& b, const rt::Seen& su = {}) {
     errno = 0;
-    if (rt::write_file_atomic(percorso, b)) return true;
-    segna_guasto(percorso, false, errno);
+    if (rt::write_file_atomic(percorso, b, su)) {
+        // Under the suite's lock: the file seen is the one just written.
+        if (percorso == percorso_dati()) visto() = guarda(percorso);
+        return true;
+    }
+    if (errno == EEXIST && su.is != rt::Seen::Is::anything)
+        segna_cambiato(percorso);
+    else
+        segna_guasto(percorso, false, errno);
     return false;
 }
 
@@ -88,7 +108,7 @@ bool tieni_luchetto(std::unique_ptr<svc::Locks::Held>& tenuto, const std::string
 
 std::string testo_guasto() {
     const Guasto& g = guasto();
-    return g.file + ": " + (g.vecchio ? testo(197) : motivo(g.errore));
+    return g.file + ": " + (g.vecchio ? testo(197) : g.cambiato ? testo(151) : motivo(g.errore));
 }
 
 int perche_illeggibile(const std::string& path) {
@@ -111,11 +131,19 @@ void segna_guasto(const std::string& path, bool lettura, int errore) {
         if (motivo_guasto == EIO && errore != 0) motivo_guasto = errore;
     }
     if (motivo_guasto == ENOENT) motivo_guasto = perche_manca(path);
-    guasto() = {path, motivo_guasto, false};
+    guasto() = {path, motivo_guasto, false, false};
 }
 
 void segna_vecchio(const std::string& path) {
-    guasto() = {path, 0, true};
+    guasto() = {path, 0, true, false};
+}
+
+void segna_cambiato(const std::string& path) {
+    guasto() = {path, 0, false, true};
+}
+
+std::optional<rt::Seen> visto_dati() {
+    return visto();
 }
 
 std::string percorso_dati() {
@@ -134,22 +162,32 @@ Testata testata_nuova() {
 
 Lettura carica_tabella() {
     // Nothing at the path reads as empty; anything there that is not an
-    // ordinary file that can be read (a folder, a pipe) as unreadable.
-    Lettura l = leggi_tabella(attuale(percorso_dati()));
+    // ordinary file that can be read (a folder, a pipe) as unreadable. Looked
+    // at before the read: a file put in its place meanwhile is one this
+    // program has not read.
+    const std::string dati = percorso_dati();
+    const std::optional<rt::Seen> prima = guarda(dati);
+    std::optional<rt::Bytes> letti = attuale(dati);
+    if (letti) visto() = prima;
+    Lettura l = leggi_tabella(letti);
     if (l.stato == StatoFile::Vuoto) l.tabella.testata = testata_nuova();
     return l;
 }
 
-bool scrivi_tabella(Tabella& t, const std::string& percorso) {
+bool scrivi_tabella(Tabella& t, const std::string& percorso, const rt::Seen& su) {
     const std::string dati = percorso_dati();
     std::unique_ptr<svc::Locks::Held> held;
     if (!tieni_luchetto(held, percorso)) return false;
+    if (rt::changed_since(percorso, su)) {
+        segna_cambiato(percorso);
+        return false;
+    }
     std::optional<rt::Bytes> corrente = attuale(dati);
     if (!corrente || attuale_vecchio(dati, *corrente)) return false;
     prendi_campi_monitor(t.testata, *corrente);
     std::optional<rt::Bytes> vecchio = percorso == dati ? std::move(corrente) : attuale(percorso);
     if (!vecchio) return false;
-    return scritto(percorso, bytes_tabella(t, *vecchio));
+    return scritto(percorso, bytes_tabella(t, *vecchio), su);
 }
 
 bool scrivi_slot(Tabella& t, int s) {
@@ -169,12 +207,12 @@ bool scrivi_slot(Tabella& t, int s) {
     return scritto(dati, b);
 }
 
-bool ordina_salva(Tabella& t) {
+bool ordina_salva(Tabella& t, const rt::Seen& su) {
     ordina(t);
-    return scrivi_tabella(t, percorso_dati());
+    return scrivi_tabella(t, percorso_dati(), su);
 }
 
-bool cambia_tabella(const std::function<bool(Tabella&)>& cambia) {
+bool cambia_tabella(const std::function<bool(Tabella&)>& cambia, const std::function<void()>& poi) {
     const std::string dati = percorso_dati();
     std::unique_ptr<svc::Locks::Held> held;
     if (!tieni_luchetto(held, dati)) return false;
@@ -182,8 +220,9 @@ bool cambia_tabella(const std::function<bool(Tabella&)>& cambia) {
     if (!corrente || attuale_vecchio(dati, *corrente)) return false;
     Lettura l = leggi_tabella(corrente);
     if (l.stato == StatoFile::Vuoto) l.tabella.testata = testata_nuova();
-    if (!cambia(l.tabella)) return true;
-    return scritto(dati, bytes_tabella(l.tabella, *corrente));
+    if (cambia(l.tabella) && !scritto(dati, bytes_tabella(l.tabella, *corrente))) return false;
+    if (poi) poi();
+    return true;
 }
 
 bool imposta_numero_allarmi() {

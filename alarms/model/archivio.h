@@ -7,9 +7,11 @@
 // the moment of the write.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "alarms/model/appuntamento.h"
+#include "platform/runtime/files.h"
 #include "platform/services/services.h"
 
 namespace alarms {
@@ -28,6 +30,10 @@ int perche_illeggibile(const std::string& path);
 void segna_guasto(const std::string& path, bool lettura, int errore);
 // Records that the file at `path` has a length of an older format.
 void segna_vecchio(const std::string& path);
+// Records that the file at `path` is no longer the one this program last
+// read or wrote: another program changed it since, and it is not written
+// over.
+void segna_cambiato(const std::string& path);
 
 // Name of the suite's lock for writes of the appointment file.
 inline constexpr const char* kLuchettoFile = "Tempallo-dat";
@@ -47,21 +53,32 @@ Testata testata_nuova();
 // under a new header.
 Lettura carica_tabella();
 
+// What this program last found at Tempallo.dat of the table it holds: the
+// file (or nothing) as a look saw it just before carica_tabella read it, or
+// just after one of these functions last wrote it; nothing where neither
+// ran, or where that look had no answer.
+std::optional<rt::Seen> visto_dati();
+
 // The whole table to `percorso` (Tempallo.dat or the backup). False when the
-// file could not be written: the old file stays.
-bool scrivi_tabella(Tabella& t, const std::string& percorso);
+// file could not be written: the old file stays. With `visto`, it goes over
+// what that look saw at `percorso` alone: another file there is left, and
+// told as changed (segna_cambiato).
+bool scrivi_tabella(Tabella& t, const std::string& percorso, const rt::Seen& visto = {});
 // The header and slot s alone into Tempallo.dat; the other records stay.
 bool scrivi_slot(Tabella& t, int s);
-// Sorts the table and writes it whole to Tempallo.dat.
-bool ordina_salva(Tabella& t);
+// Sorts the table and writes it whole to Tempallo.dat (over what `visto` saw
+// alone, as scrivi_tabella).
+bool ordina_salva(Tabella& t, const rt::Seen& visto = {});
 // Tempallo.dat changed as it is now, under the suite's lock: its table read
 // whole (a missing file as an empty table under a new header), `cambia`
 // changes it, and it is written whole (the bytes past the table follow
 // unchanged). Where `cambia` answers false nothing is written, and that is
 // no failure. False when the file could not be read whole, has an older
 // format, or could not be written (testo_guasto tells why): the file stays
-// as it was.
-bool cambia_tabella(const std::function<bool(Tabella&)>& cambia);
+// as it was. `poi`, where given, runs still under the lock once the file is
+// as `cambia` wants it (written, or nothing to write).
+bool cambia_tabella(const std::function<bool(Tabella&)>& cambia,
+                    const std::function<void()>& poi = {});
 // Sets the header's slot count in the file to 365, keeping every other byte;
 // a missing file gets its header record. False when the file has an older
 // format or could not be written.

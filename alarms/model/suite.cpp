@@ -240,14 +240,18 @@ void dici_istanza(const std::string& programma, const rt::Answer& istanza) {
 
 }  // namespace
 
-rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta) {
+rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta,
+                          bool dire_gia_aperto) {
     auto& locks = svc::get().locks;
     if (!locks) return {rt::Answer::Is::yes, 0};
     const rt::Answer istanza = locks->claim(programma);
-    if (istanza.no() || (istanza.unknown() && dire_senza_risposta))
+    if (istanza.yes()) return istanza;
+    if ((istanza.no() && dire_gia_aperto) || (istanza.unknown() && dire_senza_risposta)) {
         dici_istanza(programma, istanza);
-    else if (istanza.unknown())
-        imposta_lingua(lingua_della_suite());
+        return istanza;
+    }
+    imposta_lingua(lingua_della_suite());
+    if (istanza.no()) richiama(programma);  // the running copy alone comes to the front
     return istanza;
 }
 
@@ -262,6 +266,15 @@ rt::Answer conferma_istanza(const std::string& programma) {
         dici_istanza(programma, istanza);
     }
     return istanza;
+}
+
+void lascia_istanza(const std::string& programma) {
+    if (auto& locks = svc::get().locks) locks->release(programma);
+}
+
+std::optional<std::string> segno_istanza(const std::string& programma) {
+    auto& locks = svc::get().locks;
+    return locks ? locks->mark(programma) : std::nullopt;
 }
 
 rt::Answer guardia_di(const std::string& programma) {

@@ -4,6 +4,7 @@
 // viewer, the program and data folders, the single-instance guards and the
 // files a first start puts in place.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/files.h"
@@ -21,10 +22,10 @@ inline constexpr const char* kRizedez = "rizedez";
 inline constexpr const char* kTempallo = "Tempallo";
 inline constexpr const char* kRadurove = "radurove";
 
-// The exit code of an alarm window that could not take its occurrence (the
-// editor holding the file, a file of an older format): the monitor starts it
-// again once what it sees of the causes has changed. A file out of its reach
-// and its own guard without an answer it waits for itself.
+// The exit code of an alarm window that could not take its occurrence (a
+// file of an older format): the monitor starts it again once what it sees of
+// the causes has changed. A file out of its reach, the editor holding the
+// file and its own guard without an answer it waits for itself.
 inline constexpr int kOccorrenzaNonPresa = 3;
 
 // The suite's shared variables of one program.
@@ -101,8 +102,12 @@ std::string wave_ringring();
 // the front), no answer when the guard could not be taken or looked at
 // (text 196 and why: never free). The one way a program takes its guard.
 // Without `dire_senza_risposta`, no answer is not told (the caller tells it
-// in a message it does not wait for, and tries again).
-rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta = true);
+// in a message it does not wait for, and tries again); without
+// `dire_gia_aperto`, a no is not told either: the running copy alone comes to
+// the front (a copy another program started, which that program may wait
+// for, ends at once).
+rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta = true,
+                          bool dire_gia_aperto = true);
 // The guard taken again by the data folder as it is found now, before the
 // program acts on the folder: one that could not be looked at at the start
 // (a folder on the way closed, or it was not there), or was made again
@@ -111,6 +116,15 @@ rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta
 // user told it is already open. No answer: the program does nothing on the
 // folder for now (the caller tells it, text 196).
 rt::Answer conferma_istanza(const std::string& programma);
+// The guard this program took let go, before the program ends: what it
+// still has to tell, it tells without holding back another program of the
+// suite that waits for its guard.
+void lascia_istanza(const std::string& programma);
+// A mark of the last taking of a program's guard, which changes each time the
+// guard is taken anew ("" never taken; nothing where the guard leaves none,
+// or it cannot be looked at): one who looks now and then learns by it that
+// the program took its guard between two looks.
+std::optional<std::string> segno_istanza(const std::string& programma);
 // Whether another program of the suite holds its guard: yes, no, or no
 // answer.
 rt::Answer guardia_di(const std::string& programma);

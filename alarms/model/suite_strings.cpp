@@ -144,6 +144,26 @@ constexpr Riga kTesti[] = {
            "The data folder cannot be made, no appointment can be saved in it: ",
            "Der Datenordner kann nicht angelegt werden, kein Termin kann darin gespeichert werden: ",
            "No se puede crear la carpeta de datos, no se puede guardar ninguna cita en ella: "}},
+    // What the alarm window did and the file could not take is kept in a
+    // record of the runtime folder: one that cannot be read is told.
+    {150, {"Le modifiche ancora da scrivere in Tempallo.dat non si possono leggere: un allarme "
+           "gi\u00E0 gestito potrebbe suonare di nuovo.",
+           "The changes still to be written into Tempallo.dat cannot be read: an alarm already "
+           "handled may ring again.",
+           "Die noch in Tempallo.dat zu schreibenden \u00C4nderungen k\u00F6nnen nicht gelesen "
+           "werden: ein schon behandelter Alarm kann erneut ert\u00F6nen.",
+           "No se pueden leer los cambios que a\u00FAn hay que escribir en Tempallo.dat: una alarma "
+           "ya atendida puede sonar de nuevo."}},
+    // The editor's closing, asked to try its write again, finds the file
+    // changed since, or another program of the suite using it: it leaves it.
+    {151, {"\u00E8 stato cambiato nel frattempo da un altro programma",
+           "it was changed meanwhile by another program",
+           "sie wurde inzwischen von einem anderen Programm ge\u00E4ndert",
+           "otro programa lo cambi\u00F3 mientras tanto"}},
+    {152, {"Un programma della suite che usa il file \u00E8 aperto:",
+           "A program of the suite that uses the file is open:",
+           "Ein Programm der Suite, das die Datei verwendet, ist ge\u00F6ffnet:",
+           "Un programa de la suite que usa el archivo est\u00E1 abierto:"}},
     {14800, {"CANCELLA", "CANCEL", "ausl\u00F6schen", "CANCELAR"}},
     {14801, {"Tra", "In", "In", "En"}},
     {14802, {"Alle", "At", "Um", "A le"}},

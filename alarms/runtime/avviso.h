@@ -53,6 +53,19 @@ class AvvisoScelta : public AvvisoTempallo {
     AvvisoScelta() : AvvisoTempallo("AvvisoScelta") {}
 };
 
+// What an alarm window did that the file could not take, handed to the
+// monitor, which writes it once the file takes it (text 199).
+class AvvisoInSospeso : public AvvisoTempallo {
+  public:
+    AvvisoInSospeso() : AvvisoTempallo("AvvisoInSospeso") {}
+};
+
+// The record of what is still to be written cannot be read (text 150).
+class AvvisoRecordSospesi : public AvvisoTempallo {
+  public:
+    AvvisoRecordSospesi() : AvvisoTempallo("AvvisoRecordSospesi") {}
+};
+
 // The monitor's message about its file (AvvisoTempallo) or of the kind F.
 template <class F = AvvisoTempallo>
 bool avvisa_una_volta(const std::string& testo) {

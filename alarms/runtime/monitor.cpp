@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <memory>
+#include <utility>
 
 #include "alarms/model/archivio.h"
 #include "platform/runtime/codepage.h"
@@ -17,7 +19,7 @@ namespace alarms {
 
 std::optional<FirmaFile> firma_file(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (rt::stat_path(path, st) != 0) return std::nullopt;
     FirmaFile f;
     f.dispositivo = static_cast<std::uint64_t>(st.st_dev);
     f.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -55,20 +57,26 @@ std::int64_t ms_da_modifica(const FirmaFile& firma) {
     return (static_cast<std::int64_t>(adesso) - firma.modifica_ns) / 1000000;
 }
 
-std::optional<Osservato> leggi_inizio(const std::string& path) {
+namespace {
+
+// The file's first `quanti` bytes (all of them, where it is shorter) and its
+// length, read-only; no bytes for a missing file; nothing where it cannot be
+// read (as leggi_inizio).
+std::optional<std::pair<rt::Bytes, std::uint64_t>> leggi_parte(const std::string& path,
+                                                               std::size_t quanti) {
     if (rt::file_faults().unreadable && rt::file_faults().unreadable(path)) return std::nullopt;
     // Anything but an ordinary file (a folder, a pipe) is refused unopened;
     // one put in its place in the meantime never holds the open up, and is
     // refused after it.
     struct stat prima {};
     if (::stat(path.c_str(), &prima) != 0) {
-        if (errno == ENOENT) return Osservato{};
+        if (errno == ENOENT) return std::pair<rt::Bytes, std::uint64_t>{};
         return std::nullopt;
     }
     if (!S_ISREG(prima.st_mode)) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return Osservato{};
+        if (errno == ENOENT) return std::pair<rt::Bytes, std::uint64_t>{};
         return std::nullopt;
     }
     struct stat st {};
@@ -76,7 +84,11 @@ std::optional<Osservato> leggi_inizio(const std::string& path) {
         ::close(fd);
         return std::nullopt;
     }
-    rt::Bytes b(3 * kLunghezzaRecord);
+    // A part (the first records) as far as the file reaches then; the whole
+    // file as long as it is.
+    rt::Bytes b(quanti != std::numeric_limits<std::size_t>::max()
+                    ? quanti
+                    : static_cast<std::size_t>(st.st_size));
     std::size_t letti = 0;
     while (letti < b.size()) {
         ssize_t n = ::read(fd, b.data() + letti, b.size() - letti);
@@ -90,7 +102,33 @@ std::optional<Osservato> leggi_inizio(const std::string& path) {
     }
     ::close(fd);
     b.resize(letti);
-    return osserva(b, static_cast<std::uint64_t>(st.st_size));
+    return std::pair<rt::Bytes, std::uint64_t>{std::move(b),
+                                               static_cast<std::uint64_t>(st.st_size)};
+}
+
+}  // namespace
+
+std::optional<Osservato> leggi_inizio(const std::string& path) {
+    auto letto = leggi_parte(path, 3 * kLunghezzaRecord);
+    if (!letto) return std::nullopt;
+    return osserva(letto->first, letto->second);
+}
+
+std::optional<Osservato> leggi_effettivo(const std::string& path,
+                                         const std::vector<Cambio>& cambi) {
+    if (cambi.empty()) return leggi_inizio(path);
+    auto letto = leggi_parte(path, std::numeric_limits<std::size_t>::max());
+    if (!letto) return std::nullopt;
+    // Read whole, or it changed while read: what the file is now is told by
+    // its next read.
+    if (letto->first.size() != letto->second) return std::nullopt;
+    Osservato o = osserva(letto->first, letto->second);
+    if (o.vecchio || letto->second == 0) return o;
+    Lettura l = leggi_tabella(letto->first);
+    sovrapponi(l.tabella, cambi);
+    o.testata = l.tabella.testata;
+    o.primo_rizedez = l.tabella.allarmi[1];
+    return o;
 }
 
 bool scrivi_campi_monitor(const std::string& path, const CampiMonitor& campi) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "alarms/model/appuntamento.h"
+#include "alarms/model/cambio.h"
 
 namespace alarms {
 
@@ -39,6 +41,11 @@ Osservato osserva(const std::optional<rt::Bytes>& inizio, std::uint64_t lunghezz
 // read (no rights, a folder, a pipe or anything but an ordinary file: the
 // caller keeps what it had). A pipe is never waited on.
 std::optional<Osservato> leggi_inizio(const std::string& path);
+// Records 1 and 3 of the table as it will be once the changes `cambi`, still
+// to be written into it, are (sovrapponi): the whole file read, read-only, as
+// leggi_inizio reads it; with no change, leggi_inizio. An older format, or a
+// missing file, reads as leggi_inizio reads it.
+std::optional<Osservato> leggi_effettivo(const std::string& path, const std::vector<Cambio>& cambi);
 
 // The monitor's header fields into record 1 of the file, under the suite's
 // lock: each given field changes, every other byte stays. A missing file

@@ -198,21 +198,6 @@ void rimuovi_primo(Tabella& t) {
     rimuovi_slot(t, 1);
 }
 
-void rimuovi_slot(Tabella& t, int s) {
-    const int n = t.numero();
-    if (s < 1 || s > n) return;
-    for (int k = s; k <= n - 1; ++k)
-        t.allarmi[k] = t.allarmi[k + 1];
-    Appuntamento& a = t.allarmi[n];
-    a.ore = a.minuti = a.secondi = 0;
-    a.data = 0;
-    a.attivo = 0;
-    a.ricorrente = 0;
-    a.tra = -1;
-    a.scadenza = 0;
-    a.testo.clear();
-}
-
 std::optional<double> scadenza_prorogata(double scadenza, int unita, double quantita,
                                          double adesso) {
     double quando = aggiungi_data(scadenza, unita, quantita);
@@ -230,12 +215,6 @@ void proroga_primo(Tabella& t, int unita, double quantita, double adesso) {
     a.data = a.scadenza;
 }
 
-int primo_libero(const Tabella& t) {
-    for (int k = 1; k <= t.numero(); ++k)
-        if (t.allarmi[k].attivo == 0) return k;
-    return 0;
-}
-
 bool copia_proroga(Tabella& t, int unita, double quantita, double adesso) {
     int k = primo_libero(t);
     if (k == 0) return false;
@@ -251,22 +230,6 @@ bool copia_proroga(Tabella& t, int unita, double quantita, double adesso) {
     c.indice_giorno = 0;
     c.indice_mese = 0;
     t.allarmi[k] = c;
-    return true;
-}
-
-bool applica_cambio(Tabella& t, const Cambio& cambio) {
-    int k = 1;
-    while (k <= t.numero() && !(t.allarmi[k] == cambio.preso))
-        ++k;
-    if (k > t.numero()) return false;
-    if (cambio.al_suo_posto) {
-        t.allarmi[k] = *cambio.al_suo_posto;
-    } else {
-        rimuovi_slot(t, k);
-    }
-    if (cambio.copia) {
-        if (const int libero = primo_libero(t); libero != 0) t.allarmi[libero] = *cambio.copia;
-    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alarms/model/appuntamento.h"
+#include "alarms/model/cambio.h"
 #include "alarms/model/ricorrenza.h"
 
 namespace alarms {
@@ -62,11 +63,9 @@ Classe classifica(const Appuntamento& primo, double adesso);
 std::optional<double> scadenza_prorogata(double scadenza, int unita, double quantita,
                                          double adesso);
 // A one-shot appointment handled: removed (the table moves up, slot n is
-// cleared) or snoozed (its due time moves on; a snooze that adds nothing
-// leaves it).
+// cleared: rimuovi_slot) or snoozed (its due time moves on; a snooze that
+// adds nothing leaves it).
 void rimuovi_primo(Tabella& t);
-// Slot k (1 to n) removed as rimuovi_primo removes slot 1.
-void rimuovi_slot(Tabella& t, int k);
 void proroga_primo(Tabella& t, int unita, double quantita, double adesso);
 // A recurring appointment snoozed: a one-shot copy of slot 1 in the first
 // free slot, due at the snoozed time. False when no slot is free or the
@@ -74,26 +73,6 @@ void proroga_primo(Tabella& t, int unita, double quantita, double adesso);
 bool copia_proroga(Tabella& t, int unita, double quantita, double adesso);
 // A recurring appointment moves to its next occurrence at its time of day.
 void avanza_ricorrente(Tabella& t, double oggi);
-// The first free slot 1 to n, 0 when none.
-int primo_libero(const Tabella& t);
-
-// What the alarm window did to the table for the occurrence it took: slot 1
-// as it read it, and what takes its place (nothing: removed, the table moving
-// up) and a one-shot copy a snooze of a recurring appointment adds.
-struct Cambio {
-    Appuntamento preso;
-    std::optional<Appuntamento> al_suo_posto;
-    std::optional<Appuntamento> copia;
-};
-// The change onto the table as it is now, which may not be the one it was
-// made on (another program wrote the file since): the occurrence is found
-// where it lies now (the first slot 1 to n equal to it in every field), takes
-// its place or is removed there, and the copy goes into the first free slot
-// (none free: it is left out). Nothing changes, and the answer is false,
-// where the occurrence is no longer in the table: whoever changed it since
-// decided. On the table it was made on, the same slots as the alarm window's
-// own handling gives.
-bool applica_cambio(Tabella& t, const Cambio& cambio);
 
 // What an appointment's program opens.
 struct Lancio {

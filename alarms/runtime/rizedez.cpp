@@ -7,6 +7,7 @@
 #include "alarms/model/date_ole.h"
 #include "alarms/model/editor_logic.h"
 #include "alarms/model/richiamo.h"
+#include "alarms/model/sospesi.h"
 #include "alarms/model/suite.h"
 #include "platform/runtime/numtext.h"
 #include "platform/services/services.h"
@@ -113,9 +114,9 @@ void esci() {
     ui::app().end();
 }
 
-// The exit of an alarm window that could not take its occurrence
-// (kOccorrenzaNonPresa): the monitor, told by the exit code, starts it again
-// once what it sees has changed. The flag is left as the monitor wrote it,
+// The exit of an alarm window that could not take its occurrence (a file of
+// an older format, kOccorrenzaNonPresa): the monitor, told by the exit code,
+// starts it again once what it sees has changed. The flag is left as the monitor wrote it,
 // so that the monitor waits for the process's end and reads that code,
 // never a "done" in the moment before it.
 void esci_senza_allarme() {
@@ -148,6 +149,7 @@ void avvisi_sopra() {
         if (f && f->visible()) a.activate(*f);
     };
     sopra(a.loaded_form<AvvisoGuardia>());
+    sopra(a.loaded_form<AvvisoEditor>());
     sopra(a.loaded_form<AvvisoCartella>());
     sopra(a.loaded_form<AvvisoMonitor>());
     sopra(a.loaded_form<AvvisoLettura>());
@@ -499,12 +501,7 @@ bool scrivi_risultato(const std::optional<Cambio>& cambio) {
     return cambia_tabella([&](Tabella& t) {
         t.testata.numero_allarmi = kNumeroAllarmi;
         if (cambio && !applica_cambio(t, *cambio)) return false;
-        for (int k = 1; k <= t.numero(); ++k) {
-            const Appuntamento& a = t.allarmi[k];
-            if (a.scadenza != 0 || a.minuti != 0 || a.secondi != 0)
-                t.testata.rizedez_impostato = -1;
-        }
-        ordina(t);
+        assesta(t);
         return true;
     });
 }
@@ -619,6 +616,11 @@ void fine_attesa() {
         f->c("Timer2").set_enabled(false);
     }
     if (s.tabella_letta && !scrivi_risultato(cambio)) {
+        // Nothing was due: the table would only have been sorted, and nothing
+        // is lost. What it did is handed to the record the monitor writes
+        // from once the file takes it: the alert ends as chosen, and the next
+        // appointment rings meanwhile (the monitor says it, once).
+        if (!cambio || affida_cambio(*cambio)) return finisci();
         if (scelta) return di_nuovo_in_attesa(*f, prima);
         return in_sospeso(cambio);
     }
@@ -639,13 +641,24 @@ bool leggi() {
     auto& a = ui::app();
     Stato& s = st();
     // The editor owns the file while it runs, or may, when its guard cannot
-    // be looked at (the monitor, which looked just before, tells that): the
-    // monitor starts the alarm window again once that has changed.
-    if (in_esecuzione(kScheduler)) {
-        esci_senza_allarme();
-        return true;
+    // be looked at (said, once for the wait): waited for, as the file is, and
+    // the file read once it has closed; the editor, finding this alarm window
+    // open, closes at once.
+    const rt::Answer editor = guardia_di(kScheduler);
+    if (!editor.no()) {
+        if (editor.unknown() && !s.detta_editor) {
+            s.detta_editor = true;
+            imposta_lingua(lingua_iniziale());
+            avvisa<AvvisoEditor>(testo_guardia_ignota(kScheduler, editor.error));
+        }
+        return false;
     }
-    Lettura l = carica_tabella();
+    chiudi_avviso<AvvisoEditor>();
+    // The file with the changes still to be written into it (those of an
+    // alarm window before this one on a read-only folder): the occurrence
+    // taken is the first one still due.
+    LetturaSospesi sospesi;
+    Lettura l = carica_effettiva(sospesi);
     if (l.stato == StatoFile::Illeggibile) {
         if (!s.detta_lettura) {
             s.detta_lettura = true;
@@ -719,7 +732,9 @@ void con_la_guardia() {
 // beside, once, and tried again; another alarm window may ring it meanwhile, so
 // none rings here until the guard is this one's.
 bool prendi_la_guardia() {
-    const rt::Answer istanza = prendi_istanza(kRizedez, false);
+    // Started by the monitor, which waits for it: no box of its own when
+    // another alarm window runs, which takes the occurrence.
+    const rt::Answer istanza = prendi_istanza(kRizedez, false, !st().dal_monitore);
     if (istanza.unknown()) {
         if (!st().detta_guardia) {
             st().detta_guardia = true;
@@ -738,7 +753,8 @@ bool prendi_la_guardia() {
 
 }  // namespace
 
-void Main() {
+void Main(bool dal_monitore) {
+    st().dal_monitore = dal_monitore;
     ui::set_app_title("rizedez");
     try {
         prepara_cartelle();

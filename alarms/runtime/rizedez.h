@@ -29,7 +29,11 @@ struct Stato {
     bool in_finestra = false;  // the alert waits for the user in the window
     // What it waits for has been told: once for each wait, its message
     // closed or not.
-    bool detta_guardia = false, detta_lettura = false;
+    bool detta_guardia = false, detta_lettura = false, detta_editor = false;
+    // Started by the monitor (which hands its data folder over), which waits
+    // for it: a second start that finds another alarm window running ends at
+    // once, that one brought to the front.
+    bool dal_monitore = false;
     struct {
         int larghezza = 0, altezza = 0;
     } mostrata;  // the window's size as the start gave it
@@ -81,6 +85,12 @@ class AvvisoCartella : public AvvisoRizedez {
   public:
     AvvisoCartella() : AvvisoRizedez("AvvisoCartella") {}
 };
+// The editor's guard cannot be looked at, so the editor may hold the file
+// (text 196 for the editor).
+class AvvisoEditor : public AvvisoRizedez {
+  public:
+    AvvisoEditor() : AvvisoRizedez("AvvisoEditor") {}
+};
 // The monitor's program cannot be looked at (text 198).
 class AvvisoMonitor : public AvvisoRizedez {
   public:
@@ -118,18 +128,22 @@ class Attesa : public ui::Form {
     bool osservato_ = false;
 };
 
-// The program's start: its guard taken, its file read, the occurrence fired;
-// each waited for, beside a message, while it cannot be had.
-void Main();
+// The program's start: its guard taken, its file read (the editor, while it
+// holds the file, waited for), the occurrence fired; each waited for, beside
+// a message, while it cannot be had. `dal_monitore`: started by the monitor.
+void Main(bool dal_monitore = false);
 // Fires slot 1: the alert, or straight to the end when nothing is due or
 // the appointment opens a program.
 void scatta_rizedez();
 // The end of the wait: the appointment handled, the table written, the
-// monitor released, the program ended. A result that cannot be written: a
-// choice made in the window is told and the alert shown again, to be made
-// again; what nobody chose (a program opened, a recurring appointment
-// advanced) is told and written as soon as it can be, the program ending
-// then.
+// monitor released, the program ended. A result that cannot be written is
+// handed to the record of changes pending (alarms/model/sospesi.h), which
+// the monitor writes into the file once it takes it, and the program ends
+// as well: the alert closed as the user chose, the next alarm free to ring.
+// Where no such record can be kept, a choice made in the window is told and
+// the alert shown again, to be made again; what nobody chose (a program
+// opened, a recurring appointment advanced) is told and written as soon as
+// it can be, the program ending then.
 void fine_attesa();
 void suona_rizedez();
 void lancia_programma();

@@ -158,6 +158,56 @@ void dici_non_salvato() {
     avvisa_una_volta<AvvisoScelta>(testo(194) + "\n" + testo_guasto());
 }
 
+// A record of what is still to be written that cannot be read, or is
+// refused: told once while it stays so, with its file and why; gone with it.
+void dici_record(Stato& s) {
+    if (s.stato_sospesi != StatoSospesi::Illeggibili &&
+        s.stato_sospesi != StatoSospesi::Rifiutati) {
+        s.detto_record = false;
+        if (auto* aperto = ui::app().loaded_form<AvvisoRecordSospesi>()) aperto->unload();
+        return;
+    }
+    if (s.detto_record) return;
+    s.detto_record = true;
+    avvisa_una_volta<AvvisoRecordSospesi>(testo(150) + "\n" + s.percorso_sospesi + ": " +
+                                          motivo(s.errore_sospesi));
+}
+
+// What an alarm window handed over, not written: said once, with the file and
+// the cause, while its message is open; it will be written once the file
+// takes it.
+void dici_in_sospeso() {
+    avvisa_una_volta<AvvisoInSospeso>(testo(199) + "\n" + testo_guasto());
+}
+
+// The record of the changes still to be written, read again when it changed
+// (`forza`: in any case): true when the changes it holds changed. Read before
+// the file, as their writers want (alarms/model/sospesi.h).
+bool rileggi_sospesi(Stato& s, bool forza) {
+    const std::string cartella = dati().substr(0, dati().rfind('/'));
+    const std::string percorso = percorso_sospesi(cartella);
+    const std::optional<FirmaFile> firma = percorso.empty() ? std::nullopt : firma_file(percorso);
+    if (!forza && percorso == s.percorso_sospesi && firma == s.firma_sospesi &&
+        s.stato_sospesi != StatoSospesi::Illeggibili)
+        return false;
+    s.percorso_sospesi = percorso;
+    s.firma_sospesi = firma;
+    LetturaSospesi l = leggi_sospesi(cartella);
+    s.stato_sospesi = l.stato;
+    s.errore_sospesi = l.errore;
+    if (l.stato != StatoSospesi::Letti) l.cambi.clear();
+    if (l.cambi == s.sospesi) return false;
+    s.sospesi = std::move(l.cambi);
+    return true;
+}
+
+// Whether `dopo` holds a change `prima` did not: one handed over since.
+bool nuovi(const std::vector<Cambio>& prima, const std::vector<Cambio>& dopo) {
+    for (const Cambio& c : dopo)
+        if (std::find(prima.begin(), prima.end(), c) == prima.end()) return true;
+    return false;
+}
+
 // The quiet time of a file of an older length, counted from its last write.
 void arma_quiete(ui::Control& timer, const FirmaFile& firma) {
     const std::int64_t resto = kQuiete - ms_da_modifica(firma);
@@ -251,6 +301,7 @@ Situazione situazione() {
     v.errore_editor = editor.error;
     v.allarme = static_cast<int>(allarme.is);
     v.errore_allarme = allarme.error;
+    v.segno_editor = segno_istanza(kScheduler);
     return v;
 }
 
@@ -276,8 +327,9 @@ void dici_guardia(Stato& s, const char* programma, int errore) {
 // time.
 void leggi_avvio(Stato& s) {
     const std::string p = dati();
+    rileggi_sospesi(s, true);
     auto firma = firma_file(p);
-    auto letto = leggi_inizio(p);
+    auto letto = leggi_effettivo(p, s.sospesi);
     if (!letto) {
         s.illeggibile = true;
         return;
@@ -434,6 +486,13 @@ void Tempallo::rileggi(bool forza) {
     // Finding the data folder asks the file system each time: the ticks use
     // the path found first.
     if (s.percorso.empty()) s.percorso = dati();
+    // The changes still to be written first, then the file they go onto.
+    const bool altri_sospesi = rileggi_sospesi(s, forza);
+    dici_record(s);
+    // Written (by the monitor or the editor): what said they wait goes.
+    if (s.sospesi.empty()) {
+        if (auto* aperto = ui::app().loaded_form<AvvisoInSospeso>()) aperto->unload();
+    }
     auto firma = firma_file(s.percorso);
     // Out of reach behind a folder closed to its user: unreadable.
     if (!firma && !manca_file(s.percorso)) return illeggibile();
@@ -447,11 +506,11 @@ void Tempallo::rileggi(bool forza) {
     }
     // An unreadable file is tried again each time: rights given back change
     // none of its signature.
-    if (!forza && !s.illeggibile) {
+    if (!forza && !s.illeggibile && !altri_sospesi) {
         if (s.firma && *firma == *s.firma) return;
         if (s.in_prova && *firma == *s.in_prova) return;  // still in its quiet time
     }
-    auto letto = leggi_inizio(s.percorso);
+    auto letto = leggi_effettivo(s.percorso, s.sospesi);
     if (!letto) return illeggibile();
     s.illeggibile = s.detto_illeggibile = false;
     if (letto->vecchio && !fermo(s, *firma)) {
@@ -563,6 +622,8 @@ void Tempallo::controlla_rizedez() {
     }
     osserva_di_nuovo();
     guarda_causa(s);
+    // What an alarm window could not write, into the file once it takes it.
+    scrivi_pendenti();
     if (s.solo_sguardo) return guarda();
     // A file that could not be read is looked at first: readable again, its
     // appointment rings at once when due.
@@ -592,8 +653,10 @@ void Tempallo::controlla_rizedez() {
         etichette_vuote();
         // Nothing set, as read from the file, with a watch standing on it:
         // the watch alone wakes the monitor. A file not read, or one no watch
-        // stands on, is looked at on the ticks.
-        if (!s.illeggibile && s.osservato) {
+        // stands on, is looked at on the ticks, as is one that has still to
+        // take what an alarm window did (a folder made writable tells no
+        // watch).
+        if (!s.illeggibile && s.osservato && s.sospesi.empty()) {
             c("Timer1").set_enabled(false);
         } else {
             s.solo_sguardo = true;
@@ -601,6 +664,26 @@ void Tempallo::controlla_rizedez() {
         return;
     }
     etichette(false);
+}
+
+Tempallo::Esito Tempallo::scrivi_pendenti(bool subito) {
+    Stato& s = st();
+    // Nothing to write; or the alarm window or the editor may be writing the
+    // file now, which the editor does with them (an alarm window reads them
+    // before the file); or a file of an older format, which is never written.
+    if (s.sospesi.empty() || s.attesa != Stato::Attesa::Nessuna || s.file.vecchio || s.illeggibile)
+        return Esito::NonProvati;
+    const std::int64_t adesso = svc::get().clock->ticks_ms();
+    if (!subito && adesso < s.prova_sospesi) return Esito::NonProvati;
+    s.prova_sospesi = adesso + kTickNascosto;
+    if (!altri_liberi()) return Esito::NonProvati;
+    const std::optional<FirmaFile> prima = firma_file(dati());
+    if (!scrivi_sospesi()) return Esito::Falliti;
+    // The monitor's own write: the occurrence it started the alarm window for
+    // stays that occurrence (the table it computes from is the same).
+    if (s.avviato && s.avviato->firma == prima) s.avviato->firma = firma_file(dati());
+    rileggi(true);
+    return Esito::Scritti;
 }
 
 bool Tempallo::altri_liberi() {
@@ -629,8 +712,9 @@ void Tempallo::guarda() {
         return riprendi();
     }
     etichette_vuote();
-    if (!s.illeggibile && s.osservato) {
-        // Read, nothing set, and a watch stands on it now.
+    if (!s.illeggibile && s.osservato && s.sospesi.empty()) {
+        // Read, nothing set, nothing to write into it, and a watch stands on
+        // it now.
         s.solo_sguardo = false;
         timer1_->set_enabled(false);
     }
@@ -679,7 +763,10 @@ int Tempallo::prossimo_tick() {
     // window costs. Without a watch, or while the file cannot be read, the
     // file is looked at each second.
     const double adesso = adesso_ole();
-    std::int64_t ms = s.osservato && !s.illeggibile ? kAttesaMassima : kTickNascosto;
+    // What an alarm window handed over is tried each second: a folder made
+    // writable again (a mount) tells no watch.
+    std::int64_t ms =
+        s.osservato && !s.illeggibile && s.sospesi.empty() ? kAttesaMassima : kTickNascosto;
     const Appuntamento& p = s.file.primo_rizedez;
     // A file that cannot be read has no due time to aim at, nor has an
     // occurrence the alarm window was started for.
@@ -721,6 +808,8 @@ void Tempallo::file_cambiato() {
     // During the alarm's wait the end of the wait reads the file; shown, the
     // next tick reads it anyway.
     if (s.attesa == Stato::Attesa::Rizedez) return;
+    // Its folder opened, say: what waits to be written goes in at once.
+    scrivi_pendenti(true);
     if (!timer1_->enabled()) return riprendi();
     if (s.solo_sguardo) {
         // Learnt sooner than the next look.
@@ -740,8 +829,9 @@ void Tempallo::riprendi() {
     // editor the monitor did not start.
     rileggi(false);
     if (!impostato(s.file)) {
-        // Out of reach, or no watch standing: looked at on the ticks.
-        if (s.illeggibile || !s.osservato) {
+        // Out of reach, no watch standing, or changes to write into it:
+        // looked at on the ticks.
+        if (s.illeggibile || !s.osservato || !s.sospesi.empty()) {
             s.solo_sguardo = true;
             timer1_->set_interval(kTickNascosto);
             timer1_->set_enabled(true);
@@ -774,8 +864,8 @@ void Tempallo::di_nuovo_visibile() {
 void Tempallo::fine_attesa_rizedez() {
     Stato& s = st();
     // An alarm window that says by its exit code that it could not take its
-    // occurrence (the editor open, a file of an older format) never handled
-    // it: it is started for it again once what the monitor sees has changed
+    // occurrence (a file of an older format) never handled it: it is
+    // started for it again once what the monitor sees has changed
     // (what stopped it may have passed), not before: a cause that stays, and
     // that the monitor may not see, starts it once per change, never each
     // second. So is one a signal ended (killed, crashed), a few times in a
@@ -794,8 +884,12 @@ void Tempallo::fine_attesa_rizedez() {
     }
     s.attesa = Stato::Attesa::Nessuna;
     c("TimerAttesa").set_enabled(false);
+    const std::vector<Cambio> prima = s.sospesi;
     rileggi(true);
     c("Timer1").set_enabled(true);
+    // What it did and could not write, handed over: into the file now where
+    // it takes it; else said, once, and written once it can be.
+    if (nuovi(prima, s.sospesi) && scrivi_pendenti(true) == Esito::Falliti) dici_in_sospeso();
 }
 
 void Tempallo::attesa_Timer() {
@@ -817,7 +911,16 @@ void Tempallo::attesa_Timer() {
     if (s.attesa == Stato::Attesa::Editor) {
         const rt::ValueAnswer<std::string> stp =
             store().get("Tempallo\\scheduler", kSezione, "stp");
-        bool vivo = processi.running(s.pid) || guardia_di(kScheduler).yes();
+        // Its process keeps the wait only until the editor has taken its
+        // guard: an editor that ends lets its guard go before it says why, and
+        // what it says waits for nobody here.
+        // Where its guard leaves no mark, its guard seen held at a look tells
+        // the same.
+        const std::optional<std::string> segno = segno_istanza(kScheduler);
+        const rt::Answer guardia = guardia_di(kScheduler);
+        if (guardia.yes()) s.editor_visto = true;
+        const bool preso = s.editor_visto || (segno && s.segno_editor && *segno != *s.segno_editor);
+        bool vivo = guardia.yes() || (processi.running(s.pid) && !preso);
         if (vivo && (!stp.yes() || vero(stp.value) || !s.stp_scritto)) return;
         s.attesa = Stato::Attesa::Nessuna;
         c("TimerAttesa").set_enabled(false);
@@ -834,6 +937,19 @@ void Tempallo::inserisci_Click() {
     Stato& s = st();
     suono_tasto();
     if (s.attesa != Stato::Attesa::Nessuna) return;
+    // An editor open already comes to the front: a second one would only say
+    // so, and be waited for. One that may be open is not started either.
+    const rt::Answer aperto = guardia_di(kScheduler);
+    if (aperto.yes()) {
+        richiama(kScheduler);
+        return;
+    }
+    if (aperto.unknown()) {
+        avvisa(testo_guardia_ignota(kScheduler, aperto.error));
+        return;
+    }
+    s.segno_editor = segno_istanza(kScheduler);
+    s.editor_visto = false;
     try {
         store().save("Tempallo\\scheduler", kSezione, "stp", "True");
     } catch (...) {
@@ -1138,6 +1254,10 @@ void Main() {
     if (const std::string avviso = avviso_cartella(); !avviso.empty()) avvisa(avviso);
     if (s.file.vecchio) dici_vecchio(s);
     if (s.in_prova) arma_quiete(f.c("TimerQuiete"), *s.in_prova);
+    // What alarm windows could not write before this start: written now
+    // where the file takes it, else said, once.
+    dici_record(s);
+    if (f.scrivi_pendenti(true) == Tempallo::Esito::Falliti) dici_in_sospeso();
     passo([&] {
         double v = valore_testo(store().get(kApp, kSezione, "verticale", "45"));
         double o = valore_testo(store().get(kApp, kSezione, "orrizzontale", "45"));

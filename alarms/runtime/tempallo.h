@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "alarms/model/sospesi.h"
 #include "alarms/runtime/monitor.h"
 #include "platform/ui/form.h"
 
@@ -33,17 +35,22 @@ struct Occorrenza {
 // What the monitor can see of what may keep an alarm window from taking its
 // occurrence: the file (its signature, and why it could not be read now, 0
 // where nothing says), its folder (which file it is, its owner and rights),
-// and the answers of the guards of the editor and of the alarm window.
+// and the answers of the guards of the editor and of the alarm window, with
+// the mark of the editor's last taking of its guard (an editor opened and
+// closed between two looks changes it).
 struct Situazione {
     std::optional<FirmaFile> file;
     int lettura = 0;
     std::optional<std::array<std::uint64_t, 4>> cartella;
     int editor = 0, errore_editor = 0, allarme = 0, errore_allarme = 0;
+    std::optional<std::string> segno_editor;
     bool operator==(const Situazione&) const = default;
 };
 
 struct Stato {
-    Osservato file;                  // header copy and slot 1
+    // Header copy and slot 1, of the file with the changes still to be
+    // written into it (those an alarm window handed over) on it.
+    Osservato file;
     std::optional<FirmaFile> firma;  // of the file last read
     std::string percorso;            // of the file the ticks watch, found once
     bool osservato = false;          // the file watch tells its changes
@@ -94,6 +101,22 @@ struct Stato {
     // changing: the file of such a length still waiting for its quiet time,
     // and the one that kept still through it.
     std::optional<FirmaFile> in_prova, quieto;
+    // The changes still to be written into the file (alarms/model/sospesi.h)
+    // as last read, where their record is and its signature then; how that
+    // read went (a record that cannot be read is told once while it stays);
+    // and when they are next tried (the clock's ms).
+    std::vector<Cambio> sospesi;
+    std::string percorso_sospesi;
+    std::optional<FirmaFile> firma_sospesi;
+    StatoSospesi stato_sospesi = StatoSospesi::NonUsabili;
+    int errore_sospesi = 0;
+    bool detto_record = false;
+    std::int64_t prova_sospesi = 0;
+    // The mark of the editor's guard when the monitor started it: the guard
+    // taken anew since, the editor is waited for by its guard alone, so that
+    // what it says as it ends holds back no alarm.
+    std::optional<std::string> segno_editor;
+    bool editor_visto = false;  // its guard seen held since it was started
     std::int16_t compatta = 0, icona_attiva = 0, caricamento = 0, uscita = 0;
     enum class Attesa { Nessuna, Rizedez, Editor } attesa = Attesa::Nessuna;
     int pid = 0;
@@ -144,6 +167,11 @@ class Tempallo : public ui::Form {
     void apri_menu();
     void scegli_menu(int index);
     void copia_menu(IconaTempallo& icona);
+    // The changes still to be written written into the file, where there are
+    // some and nobody else may be writing the file: once a second at most
+    // (`subito`: now). What came of it.
+    enum class Esito { NonProvati, Scritti, Falliti };
+    Esito scrivi_pendenti(bool subito = false);
 
   private:
     void aggiorna_caption();

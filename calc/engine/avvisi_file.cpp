@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <set>
+#include <utility>
 
 #include "calc/engine/common.h"
 #include "calc/engine/logica/motivi.h"
@@ -39,6 +41,22 @@ std::string testo_file_lasciato(const std::string& percorso) {
 
 void avvisa_file_lasciato(const std::string& percorso) {
     ui::msgbox(testo_file_lasciato(rt::native_path(percorso)), 48);
+}
+
+namespace {
+
+// The files, native, and reasons that avvisa_file_lasciato_una_volta told in
+// this run.
+std::set<std::pair<std::string, int>>& lasciati_detti() {
+    static std::set<std::pair<std::string, int>> detti;
+    return detti;
+}
+
+}  // namespace
+
+void avvisa_file_lasciato_una_volta(const std::string& percorso, int causa) {
+    if (lasciati_detti().emplace(rt::native_path(percorso), causa).second)
+        avvisa_file_lasciato(percorso);
 }
 
 std::string testo_motivo(int errore) {
@@ -127,6 +145,7 @@ bool& uscita_in_corso() {
 
 void in_uscita(bool si) {
     uscita_in_corso() = si;
+    if (!si) lasciati_detti().clear();
 }
 
 bool in_uscita() {

@@ -21,6 +21,11 @@ std::string testo_cartella_non_scrivibile(const std::string& problema, const std
 std::string testo_file_lasciato(const std::string& percorso);
 // Shows testo_file_lasciato for the file at the program's path `percorso`.
 void avvisa_file_lasciato(const std::string& percorso);
+// The same, for a file that the closings of the tool windows leave as it is
+// for the reason `causa` (the caller's own number): the first closing of the
+// session that finds that file left for that reason tells it, the later ones
+// say nothing. A new run (in_uscita(false)) forgets what was told.
+void avvisa_file_lasciato_una_volta(const std::string& percorso, int causa);
 
 // The reason `errore` (an errno value; 0 for a path that holds no ordinary
 // file; kContenutoRifiutato) in the language in use; a reason the texts do
@@ -70,7 +75,9 @@ std::string con_riprova(const std::string& testo);
 bool chiedi_riprova(const std::string& testo);
 
 // The exit of the run has begun (true) or a new run starts (false). While
-// the exit runs, a write of what it saves that fails offers to try again.
+// the exit runs, a write of what it saves that fails offers to try again,
+// and the windows it closes leave the state file the session did not read
+// to the exit, which says once that it is not written over.
 void in_uscita(bool si);
 bool in_uscita();
 // Runs `scrivi` as scrivi_o_avvisa does. During the exit its failure is

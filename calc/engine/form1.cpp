@@ -676,7 +676,8 @@ void Form1::Form_Unload(int& /*cancel*/) {
             return true;
         });
         // A state file this run could not read, or did not load at start,
-        // is not written over: the message says so, as for the formulas file.
+        // is not written over: the message says so, as for the formulas
+        // file, once, also for the windows the exit closed.
         if (stato::non_letto(percorso_stato)) {
             avvisa_file_lasciato(percorso_stato);
         } else {

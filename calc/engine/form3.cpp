@@ -87,6 +87,11 @@ SceltaFileNote& scelta_file_note() {
     return scelta;
 }
 
+NoteScritte& dopo_salva_note() {
+    static NoteScritte dopo = [](const std::string&) {};
+    return dopo;
+}
+
 bool carica_note(const std::string& percorso) {
     auto bytes = rt::read_file(rt::native_path(percorso));
     if (!bytes) return false;
@@ -106,8 +111,10 @@ bool salva_note(const std::string& percorso, const rt::Seen& visto) {
     const bool scritto =
         rt::write_file_atomic(nativo, testo_file::codifica(f.c("Note").text() + "\r\n"), visto);
     ui::app().mouse_pointer = prima;
-    if (scritto) tape_operazione_principale(testo(8503) + " text");
-    return scritto;
+    if (!scritto) return false;
+    tape_operazione_principale(testo(8503) + " text");
+    dopo_salva_note()(nativo);
+    return true;
 }
 
 Form3::Form3() : ui::Form("Form3") {

@@ -43,6 +43,12 @@ struct FileScelto {
 using SceltaFileNote = std::function<std::optional<FileScelto>(bool salva)>;
 SceltaFileNote& scelta_file_note();
 
+// Told the native path of each file the notes were written to, once it is
+// written: a window that shows that file's text takes it again. The Tape
+// side plugs in here (its program comment); until then nothing is told.
+using NoteScritte = std::function<void(const std::string& nativo)>;
+NoteScritte& dopo_salva_note();
+
 // The lines of a text file into the notes box, each followed by CR LF (the
 // tape line "CARICA text" first). False, the notes unchanged, when the file
 // cannot be read.

@@ -33,11 +33,19 @@ bool RecordiFinestra::scrivibili() const {
     // Also where this window found nothing of its own: a file the session
     // did not read (refused and not kept aside, or not loaded at a start
     // that did not know the user's settings) takes no window's records.
+    // Each reason is told once a session for the file: the first closing
+    // that meets it says so, the later ones do not. The exit, which says it
+    // of a file the session did not read, speaks for the windows it closes.
+    enum Causa { kSessione, kSenzaScelta, kNonLetti };
     const std::string percorso = percorso_stato_principale();
+    if (stato::non_letto(percorso)) {
+        if (!in_uscita()) avvisa_file_lasciato_una_volta(percorso, kSessione);
+        return false;
+    }
     const bool saltati = senza_scelta_ && sh().carica_in_apertura != 0;
-    const bool scrivibili = !non_letti_ && !saltati && !stato::non_letto(percorso);
-    if (!scrivibili) avvisa_file_lasciato(percorso);
-    return scrivibili;
+    if (!saltati && !non_letti_) return true;
+    avvisa_file_lasciato_una_volta(percorso, saltati ? kSenzaScelta : kNonLetti);
+    return false;
 }
 
 bool RecordiFinestra::leggi(std::string_view finestra,

@@ -40,7 +40,9 @@ class RecordiFinestra {
     // read them, nor where it skipped them because the settings file was not
     // read yet and the settings read since ask to load at start, nor into a
     // state file the session did not read; when not, the message says that
-    // the file was not read at start and is not written over.
+    // the file was not read at start and is not written over: once a
+    // session for the file and the reason, and not for a file the session
+    // did not read while the exit runs, which says it itself.
     bool scrivibili() const;
 
     // Reads the records of the window `finestra` (an owner's name of the

@@ -227,7 +227,7 @@ void Main() {
     // A window's place or flag that the settings store could not take.
     servizi.store->tell_failed_writes(
         [](const std::string& file, int errore) { avvisa_file_non_aperto(file, errore); });
-    stato::non_caricato_all_avvio({});
+    stato::nuovo_avvio();
     passo([&] { s.file_guida = "Quorvant.hlp"; });
     // The steps of the windows above: the user-table and notes windows pick
     // their files in the open and save dialogs.

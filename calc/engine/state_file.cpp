@@ -2,9 +2,11 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "calc/engine/avvisi_file.h"
 #include "calc/engine/shared.h"
@@ -50,7 +52,74 @@ std::string& principale_non_caricato() {
     return percorso;
 }
 
+// The state file as the run last read or wrote it: its bytes, and the main
+// records as the run held them then, written onto those bytes. A record the
+// run writes differently now is one it changed since.
+struct Base {
+    std::string percorso;  // native
+    rt::Bytes file;
+    rt::Bytes stato;
+};
+
+std::optional<Base>& base() {
+    static std::optional<Base> letta;
+    return letta;
+}
+
+void tieni_base(const std::string& nativo, const rt::Bytes& file) {
+    rt::RecordBuffer stato(kLunghezzaRecord, file);
+    scrivi(stato, sh(), riservati());
+    base() = Base{nativo, file, stato.take_bytes()};
+}
+
+// Whether record `n` (from 0) differs between a and b, a byte past the end
+// of one counting as different.
+bool record_diverso(const rt::Bytes& a, const rt::Bytes& b, std::size_t n) {
+    const std::size_t inizio = n * kLunghezzaRecord;
+    const std::size_t fine_a = std::min(a.size(), inizio + kLunghezzaRecord);
+    const std::size_t fine_b = std::min(b.size(), inizio + kLunghezzaRecord);
+    if (fine_a - std::min(fine_a, inizio) != fine_b - std::min(fine_b, inizio)) return true;
+    return fine_a > inizio &&
+           !std::equal(a.begin() + inizio, a.begin() + fine_a, b.begin() + inizio);
+}
+
+// `ora` with the main records this run changed since `b` written onto it;
+// none when it changed none. A file that holds no whole state (a file a tool
+// window made, bytes the load would refuse) has no main records to keep, and
+// gets every one.
+std::optional<rt::Bytes> da_scrivere(const rt::Bytes& ora, const Base& b) {
+    rt::RecordBuffer adesso(kLunghezzaRecord, b.file);
+    scrivi(adesso, sh(), riservati());
+    const std::size_t records =
+        (std::max(adesso.bytes().size(), b.stato.size()) + kLunghezzaRecord - 1) / kLunghezzaRecord;
+    std::vector<std::size_t> cambiati;
+    for (std::size_t n = 0; n < records; ++n)
+        if (record_diverso(adesso.bytes(), b.stato, n)) cambiati.push_back(n);
+    if (cambiati.empty()) return std::nullopt;
+    rt::RecordBuffer tutto(kLunghezzaRecord, ora);
+    scrivi(tutto, sh(), riservati());
+    Shared prova = sh();
+    Riservati riservati_prova = riservati();
+    if (!leggi(rt::RecordBuffer(kLunghezzaRecord, ora), prova, riservati_prova))
+        return tutto.take_bytes();
+    rt::Bytes unito = ora;
+    for (std::size_t n : cambiati) {
+        // A main record: `tutto` holds it, as the run writes it onto `ora`.
+        const std::size_t inizio = n * kLunghezzaRecord;
+        const std::size_t fine = std::min(tutto.bytes().size(), inizio + kLunghezzaRecord);
+        if (unito.size() < fine) unito.resize(fine, 0);
+        std::copy(tutto.bytes().begin() + inizio, tutto.bytes().begin() + fine,
+                  unito.begin() + inizio);
+    }
+    return unito;
+}
+
 }  // namespace
+
+void nuovo_avvio() {
+    base().reset();
+    principale_non_caricato().clear();
+}
 
 void non_caricato_all_avvio(const std::string& percorso) {
     const std::string nativo = percorso.empty() ? std::string() : rt::native_path(percorso);
@@ -68,6 +137,7 @@ void non_indicato(const std::string& percorso) {
 
 bool carica(const std::string& percorso) {
     const std::string nativo = rt::native_path(percorso);
+    if (base() && base()->percorso == nativo) base().reset();
     auto bytes = rt::read_existing(nativo);
     if (!bytes) {
         // There but unreadable: the run goes on with first-run values, which
@@ -85,11 +155,12 @@ bool carica(const std::string& percorso) {
             return false;
         }
     }
-    rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
+    rt::RecordBuffer file(kLunghezzaRecord, *bytes);
     if (leggi(file, sh(), riservati())) {
         // Read whole: what the run holds now is the file's own, so it may be
         // written again even where an earlier read had failed.
         protetti().erase(nativo);
+        tieni_base(nativo, *bytes);
         return true;
     }
     // Refused: its bytes stay beside it before anything writes a new one.
@@ -113,9 +184,20 @@ bool salva(const std::string& percorso) {
     // from nothing.
     std::optional<rt::Bytes> bytes = rt::read_existing(nativo);
     if (!bytes) return false;
-    rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
-    scrivi(file, sh(), riservati());
-    return rt::write_file_atomic(nativo, file.bytes());
+    // Another run may have saved the file since this one read it: it gets
+    // only the records this run changed, and nothing when it changed none.
+    std::optional<rt::Bytes> nuovo;
+    if (base() && base()->percorso == nativo && !bytes->empty()) {
+        nuovo = da_scrivere(*bytes, *base());
+        if (!nuovo) return true;
+    } else {
+        rt::RecordBuffer file(kLunghezzaRecord, std::move(*bytes));
+        scrivi(file, sh(), riservati());
+        nuovo = file.take_bytes();
+    }
+    if (!rt::write_file_atomic(nativo, *nuovo)) return false;
+    tieni_base(nativo, *nuovo);
+    return true;
 }
 
 }  // namespace calc::stato

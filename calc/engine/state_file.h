@@ -22,8 +22,14 @@ Riservati& riservati();
 bool carica(const std::string& percorso);
 // salva: false, writing nothing, when an existing file cannot be read.
 // Otherwise an existing file is read first and keeps the records of the other
-// windows; false when the file could not be written.
+// windows; false when the file could not be written. Another run may share
+// the file: once this run has loaded or saved it, salva writes into the file
+// as it is now only the main records the run changed since, and writes
+// nothing when it changed none (true); a file that holds no whole state then
+// gets every main record, as does a file the run never read or wrote.
 bool salva(const std::string& percorso);
+// A new start: no state file read or written yet, none left by the start.
+void nuovo_avvio();
 // Whether salva leaves the file alone for the rest of the run, as above.
 bool lasciato(const std::string& percorso);
 // The state file the run took without being told to: direct.cdm, which names

@@ -3,6 +3,7 @@
 #include "calc/engine/logica/colori_slot.h"
 #include "calc/engine/registri.h"
 #include "calc/tape/dialoghi_file.h"
+#include "calc/tape/form23.h"
 #include "calc/tape/form37.h"
 #include "calc/tape/lato_tape.h"
 #include "calc/tape/replay.h"
@@ -22,6 +23,8 @@ void registra_tape() {
     registri::registra_colori(colori::kTape, &registri::se_caricata<Tape, &Tape::lingTP>);
     // The notes window picks its files in the open and save dialogs.
     registri::registra_passo_avvio(&dialoghi::installa_scelte_file);
+    // Notes saved as the program's comment show in the comment window.
+    registri::registra_passo_avvio(&installa_commento_note);
     TabellaReplay& t = tabella_replay();
     registra_replay_principale(t);
     registra_replay_dialoghi(t);

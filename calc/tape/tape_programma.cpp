@@ -337,10 +337,7 @@ void Tape::cancella_programma() {
     rt::remove_file(rt::native_path(s.percorso_file));
     rt::remove_file(rt::native_path(s.percorso_listato));
     rt::remove_file(rt::native_path(percorso_programma("prog.txt")));
-    if (Form23* commento = ui::app().loaded_form<Form23>()) {
-        commento->c("Text1").set_text("");
-        commento->commento_non_letto = false;
-    }
+    if (Form23* commento = ui::app().loaded_form<Form23>()) commento->svuota();
     try {
         apri_programma();
     } catch (const rt::RuntimeError& e) {

@@ -66,6 +66,7 @@ struct UserEnv {
     std::string xdg_cache_home;     // $XDG_CACHE_HOME
     std::string xdg_documents_dir;  // $XDG_DOCUMENTS_DIR
     std::string home;               // $HOME
+    std::string xdg_runtime_dir;    // $XDG_RUNTIME_DIR
     std::string passwd_home;        // home folder of the password entry
     unsigned uid = 0;
     std::string temp_base = "/tmp";  // where the last-resort folder goes ($TMPDIR)
@@ -110,6 +111,11 @@ class RealPaths : public Paths {
     // there and cannot be made, and why: the start's, for the whole run.
     FolderProblem folder_problem() override;
     FolderProblem folder_missing() override;
+    // quorvant-pending in $XDG_RUNTIME_DIR, where that is a folder (not a
+    // link) of the user's own that gives no other user any right: made
+    // there (mode 0700) at the first call, taken only as such a folder
+    // itself, and held open for the run (rt::hold_folder). Empty otherwise.
+    std::string runtime_folder() override;
 
   private:
     void settle();
@@ -120,6 +126,9 @@ class RealPaths : public Paths {
     bool fallback_ = false;
     int held_ = 0;  // the stand-in held open, rt::hold_folder's number
     std::once_flag settled_;
+    std::string runtime_;
+    int runtime_held_ = 0;  // the runtime folder held open
+    std::once_flag runtime_settled_;
     UserEnv env_;
     FolderChoice choice_;
 };

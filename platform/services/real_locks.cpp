@@ -57,6 +57,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -582,6 +584,42 @@ class SocketLocks : public Locks {
             all.push_back(bound);
         }
         return std::make_unique<SocketHeld>(std::move(all));
+    }
+
+    void release(const std::string& name) override {
+        auto it = claimed_.find(name);
+        if (it == claimed_.end()) return;
+        for (Taken& t : it->second)
+            t.second.close();
+        claimed_.erase(it);
+    }
+
+    // The lock's socket files, one per name: each taking anew binds new ones
+    // (a holder that ended leaves its files, which the next taker removes
+    // first), so their identities and the times of their making tell one
+    // taking from another. Empty where none is there; nothing where a name
+    // has no file or its file cannot be looked at.
+    std::optional<std::string> mark(const std::string& name) override {
+        std::string marks;
+        bool any = false;
+        for (const std::string& scope : scopes()) {
+            const Place p = place_of(own_folder_, scope, name);
+            if (p.file_size == 0) return std::nullopt;
+            struct stat st {};
+            marks += ';';
+            if (::lstat(p.file.sun_path, &st) != 0) {
+                if (errno == ENOENT) continue;
+                return std::nullopt;
+            }
+            any = true;
+            char text[80];
+            std::snprintf(text, sizeof text, "%llx:%llx:%lld.%09ld",
+                          static_cast<unsigned long long>(st.st_dev),
+                          static_cast<unsigned long long>(st.st_ino),
+                          static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+            marks += text;
+        }
+        return any ? marks : std::string();
     }
 
   private:

@@ -153,6 +153,7 @@ UserEnv current_user_env() {
     env.xdg_cache_home = env_text("XDG_CACHE_HOME");
     env.xdg_documents_dir = env_text("XDG_DOCUMENTS_DIR");
     env.home = env_text("HOME");
+    env.xdg_runtime_dir = env_text("XDG_RUNTIME_DIR");
     if (std::string temp = env_text("TMPDIR"); is_absolute(temp)) env.temp_base = trimmed(temp);
     env.uid = static_cast<unsigned>(::getuid());
     std::vector<char> buffer(16384);
@@ -185,6 +186,7 @@ RealPaths::RealPaths(std::string install_folder, UserEnv env, FolderChoice choic
 
 RealPaths::~RealPaths() {
     if (held_ != 0) rt::release_folder(held_);
+    if (runtime_held_ != 0) rt::release_folder(runtime_held_);
 }
 
 // The data folder is chosen once, at the first call. Where the choice allows
@@ -252,6 +254,30 @@ Paths::FolderProblem RealPaths::folder_missing() {
     program_folder();
     const std::lock_guard<std::mutex> guard(missing_mutex_);
     return missing_;
+}
+
+std::string RealPaths::runtime_folder() {
+    std::call_once(runtime_settled_, [this] {
+        const std::string run = trimmed(env_.xdg_runtime_dir);
+        // The user's own folder, closed to everyone else: no other user can
+        // put anything in it, nor take a name there first.
+        auto own = [this](const struct stat& st) {
+            return S_ISDIR(st.st_mode) && st.st_uid == env_.uid && (st.st_mode & 077) == 0;
+        };
+        struct stat st {};
+        if (!is_absolute(run) || run == "/" || ::lstat(run.c_str(), &st) != 0 || !own(st)) return;
+        const std::string folder = joined(run, "quorvant-pending");
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+        const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::fstat(fd, &st) != 0 || !own(st)) {
+            ::close(fd);
+            return;
+        }
+        runtime_held_ = rt::hold_folder(folder, fd);
+        runtime_ = folder;
+    });
+    return runtime_;
 }
 
 std::string RealPaths::windows_folder() {

@@ -74,6 +74,7 @@ class MissingPaths : public Paths {
     std::string documents_folder() override { refuse("paths"); }
     FolderProblem folder_problem() override { refuse("paths"); }
     FolderProblem folder_missing() override { refuse("paths"); }
+    std::string runtime_folder() override { refuse("paths"); }
 };
 
 class MissingClock : public Clock {
@@ -119,6 +120,8 @@ class MissingLocks : public Locks {
     rt::Answer claim(const std::string&) override { refuse("locks"); }
     rt::Answer held_elsewhere(const std::string&) override { refuse("locks"); }
     std::unique_ptr<Held> hold(const std::string&) override { refuse("locks"); }
+    void release(const std::string&) override { refuse("locks"); }
+    std::optional<std::string> mark(const std::string&) override { refuse("locks"); }
 };
 
 class MissingPictures : public Pictures {

@@ -157,6 +157,13 @@ class Paths {
     // every failure to reach a file of that folder, which the system tells
     // as "not found". Empty where the folder is there.
     virtual FolderProblem folder_missing() { return {}; }
+    // A folder of the program's own in the user's runtime folder
+    // ($XDG_RUNTIME_DIR, the user's and closed to every other user), for what
+    // the user's processes must find again while the session lasts, whatever
+    // the data folder allows: made at the first call, closed to every other
+    // user, and held open, so that every file under it is reached through it
+    // alone. Empty where there is none (no runtime folder of the user's own).
+    virtual std::string runtime_folder() { return {}; }
 };
 
 // How a program takes its data folder.
@@ -241,6 +248,17 @@ class Locks {
     // Waits until the named lock is free and holds it; nullptr, with errno
     // set, when the lock cannot be taken at all.
     virtual std::unique_ptr<Held> hold(const std::string& name) = 0;
+    // Lets go of a lock this process claimed (a program that is ending, and
+    // that tells its user why, frees its guard first, so that no other
+    // program waits for that message); nothing for a lock it does not hold.
+    virtual void release(const std::string& name) = 0;
+    // A mark of the named lock's last taking, which changes each time a
+    // process takes it anew: where the lock leaves one (its socket file in the
+    // user's runtime folder), its identity, "" while it was never taken;
+    // nothing where it leaves none or the mark cannot be looked at. One who
+    // looks at a lock now and then learns by it that the lock was taken, and
+    // perhaps let go again, between two looks.
+    virtual std::optional<std::string> mark(const std::string& name) = 0;
 };
 
 // Size in pixels of a picture file (JPEG, BMP, GIF); nothing when the file

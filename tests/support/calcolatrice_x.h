@@ -30,6 +30,8 @@
 #include "calc/tape/programma.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/numtext.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/ui/application.h"
 #include "tests/support/avvio_pulito.h"
@@ -74,6 +76,15 @@ inline void spunta_e_spegni(const char* formula = nullptr) {
     });
     if (formula) calc::sh().formule[0] = formula;
     ui::app().dispatch([&] { f.off_Click(); });
+}
+
+// Whether the program file `pra` (its bytes; nothing where none was read)
+// holds one line, `riga`: its count of lines (record 1) is 1 and its first
+// line (record 32) is `riga`, in records of 30 bytes.
+inline bool registrato(const std::optional<rt::Bytes>& pra, const std::string& riga) {
+    if (!pra || pra->size() < 32 * 30) return false;
+    const std::string testo(pra->begin(), pra->end());
+    return rt::trim(testo.substr(0, 30)) == "1" && rt::trim(testo.substr(31 * 30, 30)) == riga;
 }
 
 #ifdef QUORVANT_HAVE_XCB

@@ -36,11 +36,13 @@ inline void apri_tutto(const std::string& percorso) {
 // parent: empty, after the running test ran again in a child of the
 // ordinary user, in a fresh folder of that user's; `prepara` may add to it
 // first, as this test's user. The child's failures, and a child that ran no
-// case, are the test's.
+// case, are the test's. The folder's name is short: a case may make a
+// runtime folder in it, where the path of a lock's socket must fit an
+// address (108 bytes).
 inline std::string cartella_del_caso(const std::function<void(const std::string&)>& prepara = {}) {
     namespace fs = std::filesystem;
     if (const char* data = std::getenv(kCartellaDelCaso)) return data;
-    std::string modello = (fs::temp_directory_path() / "quorvant-utente-XXXXXX").string();
+    std::string modello = (fs::temp_directory_path() / "utente-XXXXXX").string();
     if (::mkdtemp(modello.data()) == nullptr) {
         ADD_FAILURE() << "no temporary folder";
         return {};

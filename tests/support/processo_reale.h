@@ -33,6 +33,14 @@ namespace processo_reale {
 
 using Clock = std::chrono::steady_clock;
 
+// The test's own patience from now: far past what any step takes on a busy
+// machine. A wait bounded by it fails only where the answer never comes
+// (or, for something that must not happen, only where it does); it is no
+// pass condition.
+inline Clock::time_point patience() {
+    return Clock::now() + std::chrono::minutes(3);
+}
+
 // The milliseconds left before `deadline`, 0 once it passed.
 inline int milliseconds_until(Clock::time_point deadline) {
     auto left =
@@ -230,6 +238,28 @@ inline bool folder_answers(const std::string& folder, const std::function<bool()
     }
     ::close(fd);
     return yes;
+}
+
+// The same for the file at `path`: `done()` asked again at each change in
+// the folder that holds it.
+inline bool file_answers(const std::string& path, const std::function<bool()>& done,
+                         Clock::time_point deadline) {
+    return folder_answers(std::filesystem::path(path).parent_path().string(), done, deadline);
+}
+
+// The file at `path` as the kernel knows it now: its device and inode,
+// zeros where there is none. A writer that replaces a file whole (a
+// temporary file renamed over it) gives it new ones, also where it writes
+// the same bytes.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+inline FileId file_id(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
 }
 
 // Whether the process `pid` holds a watch of the kernel's file events

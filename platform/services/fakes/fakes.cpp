@@ -119,6 +119,13 @@ std::string FakePaths::documents_folder() {
     return ensure_folder(root + "/documents");
 }
 
+std::string FakePaths::runtime_folder() {
+    const std::string folder = runtime.value_or(root + "/runtime");
+    if (folder.empty()) return folder;
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
 float FakeRandom::next() {
     if (values.empty()) return 0.5f;
     float value = values.front();
@@ -171,8 +178,18 @@ class FakeHeld : public Locks::Held {
 rt::Answer FakeLocks::claim(const std::string& name) {
     if (unknown.count(name) != 0) return {rt::Answer::Is::unknown, EACCES};
     if (others.count(name) != 0) return {rt::Answer::Is::no, 0};
-    claimed.insert(name);
+    if (claimed.insert(name).second) ++taken[name];
     return {rt::Answer::Is::yes, 0};
+}
+
+void FakeLocks::release(const std::string& name) {
+    if (claimed.erase(name) != 0) released.push_back(name);
+}
+
+std::optional<std::string> FakeLocks::mark(const std::string& name) {
+    if (!marks || unknown.count(name) != 0) return std::nullopt;
+    auto it = taken.find(name);
+    return it == taken.end() ? std::string() : std::to_string(it->second);
 }
 
 rt::Answer FakeLocks::held_elsewhere(const std::string& name) {

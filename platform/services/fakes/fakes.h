@@ -107,9 +107,13 @@ class FakePaths : public Paths {
     std::string documents_folder() override;
     FolderProblem folder_problem() override { return problem; }
     FolderProblem folder_missing() override { return missing; }
+    // "root/runtime", made (mode 0700) at the first call; empty where
+    // `runtime` was set empty (no runtime folder).
+    std::string runtime_folder() override;
     std::string root, install;
-    FolderProblem problem;  // what folder_problem() says
-    FolderProblem missing;  // what folder_missing() says
+    std::optional<std::string> runtime;  // nothing: "root/runtime"
+    FolderProblem problem;               // what folder_problem() says
+    FolderProblem missing;               // what folder_missing() says
     bool owns_root = false;
 };
 
@@ -205,14 +209,22 @@ class FakeDialogs : public Dialogs {
 // process holds (a second instance, another program of the suite);
 // `unknown` those that cannot be taken or looked at (their answer's error
 // is EACCES), and `hold` gives nothing for them.
+// `taken` counts the takings of each lock (this process's claims, and those
+// a test says another process made): the mark of a lock is that count, where
+// `marks` is set.
 class FakeLocks : public Locks {
   public:
     rt::Answer claim(const std::string& name) override;
     rt::Answer held_elsewhere(const std::string& name) override;
     std::unique_ptr<Held> hold(const std::string& name) override;
+    void release(const std::string& name) override;
+    std::optional<std::string> mark(const std::string& name) override;
     std::set<std::string> others;
     std::set<std::string> unknown;
     std::set<std::string> claimed;
+    std::vector<std::string> released;  // every release, in order
+    std::map<std::string, int> taken;
+    bool marks = true;
     int holding = 0;                // holds not yet released
     std::vector<std::string> held;  // every hold taken, in order
 };

@@ -3,6 +3,7 @@
 // closing, with the file's bytes checked after each step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "alarms/editor/pickers.h"
 #include "alarms/editor/splash.h"
+#include "alarms/model/sospesi.h"
 #include "calc/engine/calendario.h"
 #include "calc/engine/shared.h"
 #include "tests/alarms/editor/editor_fixture.h"
@@ -314,14 +316,18 @@ TEST_F(Editor, ClosingSortsTheFileStoresThePlaceAndClearsStp) {
 
 // A closing that cannot write, after a SALVA that could not either, says so
 // and offers to try again: Cancel leaves the file as it was; Retry, once the
-// disk takes it again, writes the appointment kept in the list. Either way
-// the monitor's flag is cleared.
+// disk takes it again and nothing else wrote the file, writes the
+// appointment kept in the list. While the question waits, the editor holds
+// neither its guard nor the monitor's flag, so that an alarm due meanwhile
+// rings; a retry takes the guard back for its write.
 TEST_F(Editor, AFailedFinalWriteIsToldAndOffersToTryAgain) {
     for (const bool retry : {false, true}) {
         SCOPED_TRACE(retry ? "retry" : "cancel");
         ui::app().reset();
         alarms::reset_editor();
         rt::remove_file(data_path());
+        // As the monitor leaves it when it starts the editor.
+        fakes_.store->save("Tempallo\\scheduler", "posizione", "stp", "True");
         Form17& f = begin();
         const rt::Bytes saved = file();
         std::optional<edtest::FileSizeLimit> full_disk(std::in_place, 4096);
@@ -333,7 +339,13 @@ TEST_F(Editor, AFailedFinalWriteIsToldAndOffersToTryAgain) {
         fakes_.dialogs->shown.clear();
         // The question is answered once the disk takes the file again.
         fakes_.dialogs->answers = {retry ? 4 : 2};
-        fakes_.dialogs->while_open = [&](const std::string&) { full_disk.reset(); };
+        bool guard_while_open = true;
+        std::string stp_while_open;
+        fakes_.dialogs->while_open = [&](const std::string&) {
+            guard_while_open = fakes_.locks->claimed.count("scheduler") != 0;
+            stp_while_open = stp();
+            full_disk.reset();
+        };
         f.c("esci").click();
         fakes_.dialogs->while_open = nullptr;
         full_disk.reset();
@@ -344,13 +356,141 @@ TEST_F(Editor, AFailedFinalWriteIsToldAndOffersToTryAgain) {
                       data_path() +
                       ": File troppo grande\nRiprovare a salvarli? La cartella dei dati potrebbe "
                       "essere di nuovo disponibile. Annulla chiude senza salvare.");
+        EXPECT_FALSE(guard_while_open);
+        EXPECT_EQ(stp_while_open, "0");
         EXPECT_EQ(stp(), "0");
+        EXPECT_EQ(fakes_.locks->claimed.count("scheduler"), retry ? 1u : 0u);
         if (retry) {
             EXPECT_EQ(file_slot(1).testo, "kept in the list");
         } else {
             EXPECT_EQ(file(), saved);
         }
     }
+}
+
+// A retry of the closing's write after another program of the suite took the
+// file while the question waited writes nothing, says why in one message,
+// and lets the guard go again: the file written meanwhile, an alarm window
+// open or one whose guard has no answer, another start of the editor.
+TEST_F(Editor, ARetryAfterAnotherProgramTookTheFileWritesNothingAndSaysWhy) {
+    const std::string not_saved = "Gli appuntamenti non sono stati salvati in chiusura.\n";
+    const std::string in_use = "Un programma della suite che usa il file \u00E8 aperto:\n";
+    struct Case {
+        const char* name;
+        // What happens while the question waits; true where it wrote the file.
+        std::function<bool(svc::Fakes&)> meanwhile;
+        std::string why;  // after the first line; the file's path put before ": "
+        bool file_cause;
+    } cases[] = {
+        {"file written by an alarm window",
+         [this](svc::Fakes&) {
+             alarms::Tabella t = alarms::leggi_tabella(file()).tabella;
+             t.allarmi[1].testo = "handled by the alarm window";
+             write_file(alarms::bytes_tabella(t));
+             return true;
+         },
+         "\u00E8 stato cambiato nel frattempo da un altro programma", true},
+        {"alarm window open",
+         [](svc::Fakes& fk) {
+             fk.locks->others.insert("rizedez");
+             return false;
+         },
+         in_use + "rizedez", false},
+        {"alarm window's guard without an answer",
+         [](svc::Fakes& fk) {
+             fk.locks->unknown.insert("rizedez");
+             return false;
+         },
+         "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
+         "Autorizzazione negata",
+         false},
+        {"editor started again",
+         [](svc::Fakes& fk) {
+             fk.locks->others.insert("scheduler");
+             return false;
+         },
+         in_use + "scheduler", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui::app().reset();
+        alarms::reset_editor();
+        fakes_.locks->others.clear();
+        fakes_.locks->unknown.clear();
+        rt::remove_file(data_path());
+        fakes_.store->save("Tempallo\\scheduler", "posizione", "stp", "True");
+        Form17& f = begin();
+        std::optional<edtest::FileSizeLimit> full_disk(std::in_place, 4096);
+        f.c("List1").user_select(0);
+        f.c("Text").user_text("kept in the list");
+        fakes_.dialogs->answers = {1};
+        f.c("inserisci").click();
+        fakes_.dialogs->shown.clear();
+        rt::Bytes expected = file();
+        fakes_.dialogs->answers = {4, 1};
+        bool asked = false;
+        fakes_.dialogs->while_open = [&](const std::string&) {
+            if (asked) return;  // the message that says why
+            asked = true;
+            full_disk.reset();
+            if (k.meanwhile(fakes_)) expected = file();
+        };
+        f.c("esci").click();
+        fakes_.dialogs->while_open = nullptr;
+        full_disk.reset();
+        EXPECT_EQ(fakes_.dialogs->shown.size(), 2u);
+        EXPECT_EQ(fakes_.dialogs->shown.back(),
+                  not_saved + (k.file_cause ? data_path() + ": " + k.why : k.why));
+        EXPECT_EQ(file(), expected);
+        EXPECT_EQ(fakes_.locks->claimed.count("scheduler"), 0u);
+        EXPECT_EQ(stp(), "0");
+        EXPECT_TRUE(ui::app().ended());
+    }
+    fakes_.locks->others.clear();
+    fakes_.locks->unknown.clear();
+}
+
+// A file another program puts in place after the retry looked, just before
+// its write lands, is not written over either: the question comes again,
+// with that cause.
+TEST_F(Editor, ARetryWritesOverNoFilePutInPlaceJustBeforeItsWrite) {
+    Form17& f = begin();
+    std::optional<edtest::FileSizeLimit> full_disk(std::in_place, 4096);
+    f.c("List1").user_select(0);
+    f.c("Text").user_text("kept in the list");
+    fakes_.dialogs->answers = {1};
+    f.c("inserisci").click();
+    fakes_.dialogs->shown.clear();
+    alarms::Tabella t = alarms::leggi_tabella(file()).tabella;
+    t.allarmi[1].testo = "handled by the alarm window";
+    const rt::Bytes theirs = alarms::bytes_tabella(t);
+    const std::string p = data_path();
+    bool put = false;
+    fakes_.dialogs->answers = {4, 2};
+    fakes_.dialogs->while_open = [&](const std::string&) {
+        full_disk.reset();
+        rt::file_faults().rename_fails = [&](const std::string& q) {
+            if (q != p || put) return false;
+            put = true;
+            EXPECT_TRUE(rt::write_file_atomic(p, theirs));
+            return false;
+        };
+    };
+    f.c("esci").click();
+    fakes_.dialogs->while_open = nullptr;
+    rt::file_faults().rename_fails = nullptr;
+    EXPECT_TRUE(put);
+    ASSERT_EQ(fakes_.dialogs->shown.size(), 2u);
+    EXPECT_EQ(fakes_.dialogs->shown[1],
+              "Gli appuntamenti non sono stati salvati in chiusura.\n"
+              "Impossibile salvare gli appuntamenti: il file resta com'era.\n" +
+                  p +
+                  ": \u00E8 stato cambiato nel frattempo da un altro programma\nRiprovare a "
+                  "salvarli? La cartella dei dati potrebbe essere di nuovo disponibile. Annulla "
+                  "chiude senza salvare.");
+    EXPECT_EQ(file(), theirs);
+    EXPECT_EQ(fakes_.locks->claimed.count("scheduler"), 0u);
+    EXPECT_EQ(stp(), "0");
 }
 
 // A SALVA whose write fails (the backup on a full disk; Tempallo.dat out of
@@ -408,6 +548,53 @@ TEST_F(Editor, AFailedSaveKeepsTheAppointmentInTheListForTheNextSave) {
     }
 }
 
+// What an alarm window did that the file could not take (a read-only folder)
+// is in the record of what is still to be written: the editor writes it into
+// the file at its start where the file takes it; else it shows the table as
+// it will be, and writes it into the file before its own first write, so
+// that nothing of it is lost nor done twice.
+TEST_F(Editor, WhatAnAlarmWindowHandedOverIsShownAsItWillBeAndWrittenFirst) {
+    for (const bool read_only : {false, true}) {
+        SCOPED_TRACE(read_only ? "read-only at the start" : "writable");
+        ui::app().reset();
+        alarms::reset_editor();
+        alarms::Tabella t;
+        t.testata.numero_allarmi = 365;
+        const double adesso = alarms::adesso_ole();
+        const char* names[] = {"A", "B", "C"};
+        for (int s = 1; s <= 3; ++s) {
+            alarms::Appuntamento& a = t.allarmi[s];
+            a.scadenza = a.data = adesso + s / 24.0;
+            a.attivo = -1;
+            a.testo = names[s - 1];
+        }
+        ASSERT_TRUE(alarms::ordina_salva(t));
+        ASSERT_TRUE(alarms::affida_cambio({file_slot(1), std::nullopt, std::nullopt}));
+        const std::string p = data_path();
+        if (read_only)
+            rt::file_faults().rename_fails = [p](const std::string& q) { return q == p; };
+        Form17& f = begin();
+        EXPECT_NE(row(f, 0).find("B"), std::string::npos) << row(f, 0);
+        EXPECT_NE(row(f, 1).find("C"), std::string::npos) << row(f, 1);
+        EXPECT_EQ(file_slot(1).testo, read_only ? "A" : "B");
+        EXPECT_EQ(alarms::leggi_sospesi().cambi.size(), read_only ? 1u : 0u);
+        rt::file_faults().rename_fails = nullptr;
+        f.c("List1").user_select(2);
+        f.c("minuti").user_text("5");
+        f.c("Text").user_text("tea");
+        f.c("inserisci").click();
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
+        std::vector<std::string> on_file;
+        for (int s = 1; s <= 4; ++s)
+            on_file.push_back(file_slot(s).testo);
+        EXPECT_EQ(on_file, (std::vector<std::string>{"tea", "B", "C", ""}));
+        EXPECT_EQ(alarms::leggi_sospesi().stato, alarms::StatoSospesi::Nessuno);
+        f.c("esci").click();
+        EXPECT_EQ(file_slot(1).testo, "tea");
+        EXPECT_EQ(file_slot(2).testo, "B");
+    }
+}
+
 struct GuardCase {
     const char* name;
     void (*arrange)(edtest::EditorTest&, svc::Fakes&);
@@ -418,11 +605,17 @@ struct GuardCase {
 
 class EditorStart : public Editor, public ::testing::WithParamInterface<GuardCase> {};
 
+// What ends the editor is said with its guard let go and the monitor's flag
+// as the end leaves it: no program of the suite waits for that message.
 TEST_P(EditorStart, RefusesWithoutTouchingTheFile) {
     const GuardCase& c = GetParam();
     c.arrange(*this, fakes_);
     rt::Bytes before = file();
     fakes_.dialogs->default_answer = 1;
+    fakes_.dialogs->while_open = [&](const std::string&) {
+        EXPECT_EQ(fakes_.locks->claimed.count("scheduler"), 0u) << "the guard held";
+        EXPECT_EQ(stp(), c.stp);
+    };
     Form17* f = start();
     EXPECT_EQ(f, nullptr);
     EXPECT_TRUE(ui::app().ended());

@@ -258,8 +258,9 @@ class RealRunReadOnly : public RealRunGuard, public ::testing::WithParamInterfac
 
 // The data folder may be read but not written, and holds no lock of any
 // program: the appointment due rings in one alarm window; one that opens a
-// program launches it once, also while the alarm window, which could not
-// write the file, waits to write it, and after it has.
+// program launches it once, also while what the alarm window could not write
+// waits with the monitor to be written (said by the monitor), and after it
+// has been.
 TEST_P(RealRunReadOnly, OneAlarmWindowAndOneLaunch) {
     const bool opens_program = GetParam();
     std::optional<std::string> xvfb = on_path("Xvfb");
@@ -286,42 +287,46 @@ TEST_P(RealRunReadOnly, OneAlarmWindowAndOneLaunch) {
             ++n;
         return n;
     };
-    const Windows seen = count_until(tempallo_, patience(), true);
-    ASSERT_GT(seen.first_alarm, 0) << "the appointment never rang; see " << log_;
-    EXPECT_GE(first_start(), due) << "the monitor rang before the due time";
-    // One alarm window: its alert, or, for the program it opened, the
-    // message that the file could not be written.
-    EXPECT_EQ(seen.alarms.size(), 1u);
-    EXPECT_EQ(rizedez_starts(), 1);
-    if (opens_program) {
-        // Its message that the file could not be written (after the small
-        // notice of the closing, where that shows), as it comes; the launch
-        // written by the program it opened.
-        std::vector<xcb_window_t> windows = seen.of_alarms;
-        bool told = false;
-        for (xcb_window_t w : windows)
-            told = told || display_->posto(w)[2] > 160;
-        if (!told) {
-            const std::optional<Mappa> message = message_of(rizedez_, 0, patience());
-            ASSERT_TRUE(message) << "the failed write was not told; see " << log_;
-            windows.push_back(message->w);
-        }
+    if (!opens_program) {
+        // One alarm window: its alert.
+        const Windows seen = count_until(tempallo_, patience(), true);
+        ASSERT_GT(seen.first_alarm, 0) << "the appointment never rang; see " << log_;
+        EXPECT_GE(first_start(), due) << "the monitor rang before the due time";
+        EXPECT_EQ(seen.alarms.size(), 1u);
+        EXPECT_EQ(rizedez_starts(), 1);
+    } else {
+        // The program opened in its place, once; what the file could not
+        // take is handed to the monitor, which says so (a window wider than
+        // its own).
         EXPECT_TRUE(folder_answers(
-            home_, [&] { return count_launches() > 0; }, patience()));
+            home_, [&] { return count_launches() > 0; }, patience()))
+            << "the program was not launched; see " << log_;
+        EXPECT_GE(first_start(), due) << "the monitor rang before the due time";
+        bool told = false;
+        while (!told) {
+            const auto mapped = display_->prossima(patience());
+            if (!mapped) break;
+            if (mapped->proprietario != tempallo_) continue;
+            if (!display_->attendi(mapped->finestra, patience())) continue;
+            told = display_->posto(mapped->finestra)[2] > 340;
+        }
+        EXPECT_TRUE(told) << "the monitor did not say what waits to be written; see " << log_;
         EXPECT_EQ(count_launches(), 1);
-        // Its message closed, the alarm window waits to write what it did;
-        // nothing starts again.
-        for (xcb_window_t w : windows)
-            display_->chiedi_chiusura(w);
+        EXPECT_EQ(rizedez_starts(), 1);
         // Nothing shows a start that does not come: the monitor would start
         // another at its next look at the file (each second while shown);
         // five seconds bound what must not happen, no answer to wait for.
         EXPECT_TRUE(count_until(tempallo_, in_ms(5000)).alarms.empty());
         EXPECT_EQ(rizedez_starts(), 1);
         EXPECT_EQ(count_launches(), 1);
-        // The folder writable: written, the alarm window ends.
+        // The folder writable: written, nothing launched again.
+        const rt::Bytes before = rt::read_file(data_ + "/Tempallo.dat").value_or(rt::Bytes{});
         ASSERT_NO_FATAL_FAILURE(open_folder(data_));
-        EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
+        EXPECT_TRUE(folder_answers(
+            data_,
+            [&] { return rt::read_file(data_ + "/Tempallo.dat").value_or(rt::Bytes{}) != before; },
+            patience()))
+            << "not written once the folder was writable; see " << log_;
         EXPECT_EQ(count_launches(), 1);
     }
     // Nothing was left in the folder for a lock.

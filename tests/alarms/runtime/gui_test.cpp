@@ -281,8 +281,9 @@ TEST_F(RuntimeGui, TheUnreadableFileMessageInEveryLanguage) {
         auto* box = ui::app().loaded_form<alarms::mon::AvvisoTempallo>();
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->visible());
-        EXPECT_EQ(box->c("testo").caption(),
-                  std::string(r.text) + "\n" + data_path() + ": " + r.cause);
+        // As said: the path is cut into lines where it is too long for the
+        // box (TheMessageShowsALongPathWhole), as the temporary folder's may be.
+        EXPECT_EQ(box->testo_mostrato(), std::string(r.text) + "\n" + data_path() + ": " + r.cause);
         EXPECT_EQ(box->caption(), "Tempallo");
         EXPECT_EQ(ui::app().loaded_form<alarms::mon::Tempallo>()->visible(), true);
         EXPECT_EQ(guitest::cut_texts(view_->window_for(*box)), std::vector<std::string>{});

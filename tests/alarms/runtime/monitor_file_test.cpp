@@ -104,10 +104,12 @@ class MonitorFile : public montest::MonitorTest {
     }
     // rizedez ends, having read nothing: it says "no".
     void rizedez_ends() { fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "no"); }
-    // The text of the monitor's box about its file while it is open, else "".
+    // The text of the monitor's box about its file while it is open, else ""
+    // (as said: a path too long for the box's line, as that of a temporary
+    // folder may be, is cut into lines of its own, RuntimeGui's case).
     static std::string box() {
         auto* b = ui::app().loaded_form<mon::AvvisoTempallo>();
-        return b && b->visible() ? b->c("testo").caption() : std::string();
+        return b && b->visible() ? b->testo_mostrato() : std::string();
     }
     std::string illegible_en(const std::string& cause) const {
         return std::string(kIllegibleEn) + "\n" + data_path() + ": " + cause;
@@ -392,7 +394,7 @@ TEST_F(MonitorFile, AChoiceTheFileCannotTakeIsToldAsNotSaved) {
     auto* box_choice = ui::app().loaded_form<mon::AvvisoScelta>();
     ASSERT_NE(box_choice, nullptr);
     EXPECT_TRUE(box_choice->visible());
-    EXPECT_EQ(box_choice->c("testo").caption(), not_saved);
+    EXPECT_EQ(box_choice->testo_mostrato(), not_saved);
     EXPECT_EQ(box(), "");
     EXPECT_TRUE(fakes_.dialogs->notices.empty());
     rt::file_faults().unreadable = nullptr;

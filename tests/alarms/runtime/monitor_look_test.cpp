@@ -272,8 +272,9 @@ TEST_F(MonitorLook, OnlyAnAlarmWindowThatCouldNotTakeItsOccurrenceIsStartedAgain
 // An alarm window that always ends saying it could not take its occurrence
 // (its cause stays, and the monitor may not see it): started once, and once
 // more for each change of what the monitor sees (the file written, the
-// editor opened and closed a moment, a guard without an answer for a
-// while), within two seconds of it, never again without one. A change
+// editor opened and closed a moment, or between two looks, which the mark of
+// its guard tells, a guard without an answer for a while), within two
+// seconds of it, never again without one. A change
 // during its run starts it again at once.
 TEST_F(MonitorLook, ACauseThatStaysStartsTheAlarmWindowOncePerChange) {
     write_file(current_file(1));
@@ -295,6 +296,7 @@ TEST_F(MonitorLook, ACauseThatStaysStartsTheAlarmWindowOncePerChange) {
         {"the file written", [&] { write_file(current_file(-70, "x")); }, [] {}},
         {"the editor a moment", [&] { fakes_.locks->others.insert("scheduler"); },
          [&] { fakes_.locks->others.clear(); }},
+        {"the editor between two looks", [&] { ++fakes_.locks->taken["scheduler"]; }, [] {}},
         {"a guard without an answer", [&] { fakes_.locks->unknown.insert("rizedez"); },
          [&] { fakes_.locks->unknown.clear(); }},
     };

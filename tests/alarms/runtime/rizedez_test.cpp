@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "alarms/model/sospesi.h"
 #include "alarms/runtime/tempallo.h"
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
@@ -299,18 +300,39 @@ TEST_F(Rizedez, WhatCannotBeAskedIsSaid) {
     EXPECT_TRUE(ui::app().ended());
 }
 
+// The editor holding the file: the alarm window waits for it, ringing and
+// writing nothing, and rings once the editor has closed, nobody starting it
+// again (the editor opened and closed between two looks of the monitor
+// changes nothing of that). Another alarm window holding the guard takes the
+// occurrence: a copy the user started says so; one the monitor started, which
+// the monitor waits for, ends at once with no box. A file of an older format
+// is not taken: the exit code tells the monitor.
 TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     save(table());
     rt::Bytes before = file();
     fakes_.locks->others.insert("scheduler");
-    fire();
-    // Its exit code tells the monitor the occurrence was not taken; the flag
-    // stays, so that the monitor waits for the end that tells it.
+    rz::Form2* f = fire();
+    EXPECT_TRUE(f == nullptr || !f->visible());
+    ui::app().advance(3000);
+    EXPECT_FALSE(ui::app().ended());
     EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
-    EXPECT_EQ(ui::app().exit_code, 3);
+    EXPECT_TRUE(fakes_.dialogs->shown.empty());
+    EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoEditor>()) << "the editor open is no problem";
+    fakes_.locks->others.clear();
+    ui::app().advance(1000);
+    f = ui::app().loaded_form<rz::Form2>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->visible()) << "the alarm did not come once the editor closed";
+    f->c("Command1").click();
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_EQ(ui::app().exit_code, 0);
+    EXPECT_EQ(on_file().allarmi[1].testo, "appointment 2");
 
     ui::app().reset();
+    rz::reset();
+    save(table());
+    before = file();
     fakes_.locks->others = {"rizedez"};
     fakes_.dialogs->answers = {1};
     fire();
@@ -318,6 +340,16 @@ TEST_F(Rizedez, GuardsLeaveTheFileAsItWas) {
     EXPECT_EQ(running(), "si");
     EXPECT_EQ(file(), before);
     EXPECT_EQ(ui::app().exit_code, 0);  // the one running takes it
+
+    ui::app().reset();
+    rz::reset();
+    fakes_.dialogs->shown.clear();
+    fakes_.store->save("Tempallo\\rizedez", "posizione", "running", "si");
+    ui::app().dispatch([] { rz::Main(true); });
+    EXPECT_TRUE(ui::app().ended());
+    EXPECT_TRUE(fakes_.dialogs->shown.empty()) << "a box the monitor would wait for";
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(ui::app().exit_code, 0);
 
     ui::app().reset();
     fakes_.locks->others.clear();
@@ -403,13 +435,15 @@ TEST_F(Rizedez, AFileOrAFolderItCannotReadIsSaid) {
     EXPECT_EQ(running(), "no");
 }
 
-// CHIUDI or a snooze whose write fails (the file out of reach) is told as
-// not saved, with the file and the cause, in a message nobody waits for,
-// above the alert, which is shown again as it was, still waiting, the monitor
-// still held; nothing is written. The same choice made again while it still
-// fails opens no second message; made once the file can be read, it is
+// Where no record of what is still to be written can be kept (no runtime
+// folder): CHIUDI or a snooze whose write fails (the file out of reach) is
+// told as not saved, with the file and the cause, in a message nobody waits
+// for, above the alert, which is shown again as it was, still waiting, the
+// monitor still held; nothing is written. The same choice made again while it
+// still fails opens no second message; made once the file can be read, it is
 // written.
 TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
+    fakes_.paths->runtime = std::string();
     struct Case {
         const char* name;
         bool snooze;
@@ -479,13 +513,16 @@ TEST_F(Rizedez, AChoiceThatCannotBeSavedKeepsTheAlertOpen) {
     }
 }
 
-// An appointment that opens a program, or a recurring one that opens a
-// program, on a file that cannot be written (a read-only folder): the program
-// opens once, the write that failed is told in a message nobody waits for,
-// and the alarm window, holding its guard and the monitor, writes what it did
-// as soon as the file takes it, told or not by the watch, then ends. Another
-// program's change of the file meanwhile stays: only this run's is written.
+// Where no record of what is still to be written can be kept (no runtime
+// folder): an appointment that opens a program, or a recurring one that opens
+// a program, on a file that cannot be written (a read-only folder): the
+// program opens once, the write that failed is told in a message nobody
+// waits for, and the alarm window, holding its guard and the monitor, writes
+// what it did as soon as the file takes it, told or not by the watch, then
+// ends. Another program's change of the file meanwhile stays: only this
+// run's is written.
 TEST_F(Rizedez, WhatNobodyChoseIsWrittenAsSoonAsItCanBe) {
+    fakes_.paths->runtime = std::string();
     struct Case {
         const char* name;
         bool recurring, told_by_watch;
@@ -563,6 +600,103 @@ TEST_F(Rizedez, WhatNobodyChoseIsWrittenAsSoonAsItCanBe) {
     }
 }
 
+// On a file that cannot be written (a read-only folder), what the alarm
+// window did (CHIUDI, a snooze, a program opened, a recurring appointment
+// advanced) is handed to the record the monitor writes from, and the alarm
+// window ends at once: the alert closed as chosen, the monitor released, no
+// message of its own (the monitor says it), nothing written. An alarm window
+// started after it computes from the file with that change on it: the
+// occurrence handled is not taken again, the program not opened twice. Once
+// the file takes writes, the change goes in as the alarm window would have
+// written it.
+TEST_F(Rizedez, WhatTheFileCannotTakeIsHandedOverAndTheAlertEnds) {
+    struct Case {
+        const char* name;
+        bool program, recurring, snooze;
+        std::vector<std::string> rows;  // slots 1-4 once written
+    } cases[] = {
+        {"CHIUDI", false, false, false, {"appointment 2", "appointment 3", "", ""}},
+        {"repeat in 1 hour",
+         false,
+         false,
+         true,
+         {"appointment 1", "appointment 2", "appointment 3", ""}},
+        {"a program", true, false, false, {"appointment 2", "appointment 3", "", ""}},
+        {"a recurring program",
+         true,
+         true,
+         false,
+         {"appointment 1", "appointment 2", "appointment 3", ""}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui::app().reset();
+        rz::reset();
+        fakes_.processes->started.clear();
+        fakes_.dialogs->shown.clear();
+        fakes_.processes->require_existing_file = false;
+        alarms::Tabella t0 = table();
+        if (k.program) t0.allarmi[1].programma = fakes_.paths->program_folder() + "/tool";
+        if (k.recurring) {
+            t0.allarmi[1].ricorrente = 1;  // every day, at 11:59:50
+            t0.allarmi[1].ore = 11;
+            t0.allarmi[1].minuti = 59;
+            t0.allarmi[1].secondi = 50;
+        }
+        save(t0);
+        const rt::Bytes before = file();
+        const std::string p = data_path();
+        rt::file_faults().rename_fails = [p](const std::string& q) { return q == p; };
+        rz::Form2* f = fire();
+        if (!k.program) {
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(f->visible());
+            if (k.snooze) {
+                f->c("Text3").user_text("1");
+                f->c("Combo1").user_select(3);
+                f->c("ok").click();
+            } else {
+                f->c("Command2").click();
+            }
+        }
+        EXPECT_TRUE(ui::app().ended()) << "the alarm window stayed";
+        EXPECT_EQ(ui::app().exit_code, 0);
+        EXPECT_EQ(running(), "no");
+        EXPECT_EQ(file(), before);
+        EXPECT_FALSE(ui::app().is_loaded<rz::AvvisoSalvataggio>());
+        EXPECT_TRUE(fakes_.dialogs->shown.empty());
+        const alarms::LetturaSospesi l = alarms::leggi_sospesi();
+        ASSERT_EQ(l.cambi.size(), 1u);
+        EXPECT_EQ(l.cambi[0].preso.testo, "appointment 1");
+        EXPECT_EQ(fakes_.processes->started.size(), k.program ? 1u : 0u);
+
+        // Started again (the monitor started again, say): nothing is due.
+        ui::app().reset();
+        rz::reset();
+        f = fire();
+        EXPECT_TRUE(f == nullptr || !f->visible());
+        EXPECT_TRUE(ui::app().ended());
+        EXPECT_EQ(fakes_.processes->started.size(), k.program ? 1u : 0u);
+        EXPECT_EQ(file(), before);
+        EXPECT_EQ(alarms::leggi_sospesi().cambi.size(), 1u);
+
+        rt::file_faults().rename_fails = nullptr;
+        ASSERT_TRUE(alarms::scrivi_sospesi());
+        std::vector<std::string> rows;
+        for (int s = 1; s <= 4; ++s)
+            rows.push_back(on_file().allarmi[s].testo);
+        EXPECT_EQ(rows, k.rows);
+        const std::string primo = alarms::testo_data_ora(on_file().allarmi[1].scadenza, "it");
+        if (k.snooze) {
+            EXPECT_EQ(primo, "02/03/2026 12:59:50");
+        }
+        if (k.recurring) {
+            EXPECT_EQ(primo, "03/03/2026 11:59:50");
+        }
+        EXPECT_EQ(alarms::leggi_sospesi().stato, alarms::StatoSospesi::Nessuno);
+    }
+}
+
 // The occurrence the alarm window took is no longer in the file when its
 // result can be written (another program removed or changed it meanwhile),
 // or a file of an older format took the file's place while the result
@@ -581,8 +715,10 @@ TEST_F(Rizedez, AnOccurrenceChangedElsewhereIsLeftToWhoChangedIt) {
     EXPECT_EQ(running(), "no");
     EXPECT_EQ(file(), written);
 
+    // Kept by the alarm window itself (no runtime folder).
     ui::app().reset();
     rz::reset();
+    fakes_.paths->runtime = std::string();
     const std::string prog = fakes_.paths->program_folder() + "/tool";
     rt::write_file_atomic(prog, std::string("#!"));
     alarms::Tabella t0 = table();

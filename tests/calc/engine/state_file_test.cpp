@@ -1,5 +1,6 @@
 // The main window's records of the state file: layout to the byte, round
-// trip, records of other windows kept, bad files refused whole.
+// trip, records of other windows kept, a save after another run's keeping
+// both runs' changes, bad files refused whole.
 #include "calc/engine/state_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "calc/engine/logica/state_records.h"
@@ -364,6 +366,109 @@ TEST_F(StateFile, FileRoundTripThroughTheProgramPath) {
     EXPECT_FALSE(stato::carica(fakes.paths->program_folder() + "\\missing.mcd"));
     // A folder that does not exist cannot be written.
     EXPECT_FALSE(stato::salva(fakes.paths->program_folder() + "\\nowhere\\x.mcd"));
+}
+
+// Another run saves the file after this one loaded it. With random values
+// this run changes memories and cash flows, the other run other cash flows;
+// a fresh load after this run's save holds the changes of both, and the
+// values neither changed as they were loaded.
+TEST_F(StateFile, ASaveAfterAnotherRunsSaveKeepsTheChangesOfBoth) {
+    for (unsigned seme = 1; seme <= 8; ++seme) {
+        SCOPED_TRACE(seme);
+        std::mt19937 gen(seme);
+        std::uniform_real_distribution<double> valore(-1e6, 1e6);
+        const std::string percorso =
+            fakes.paths->program_folder() + "\\r" + std::to_string(seme) + ".mcd";
+        reset_shared();
+        riempi(sh());
+        ASSERT_TRUE(stato::salva(percorso));
+        stato::nuovo_avvio();
+        reset_shared();
+        ASSERT_TRUE(stato::carica(percorso));
+        Shared atteso = sh();
+
+        // The other run: odd cash flows.
+        const std::string nativo = rt::native_path(percorso);
+        auto bytes = rt::read_file(nativo);
+        ASSERT_TRUE(bytes);
+        rt::RecordBuffer file(kL, *bytes);
+        Shared altro;
+        stato::Riservati r;
+        ASSERT_TRUE(stato::leggi(file, altro, r));
+        for (int k = 0; k < 40; ++k) {
+            const int n = 1 + 2 * static_cast<int>(gen() % 300);
+            altro.importi[n] = atteso.importi[n] = valore(gen);
+        }
+        stato::scrivi(file, altro, r);
+        ASSERT_TRUE(rt::write_file_atomic(nativo, file.bytes()));
+
+        // This run: memories, the stack and even cash flows.
+        for (int k = 0; k < 10; ++k) {
+            const int n = static_cast<int>(gen() % 22);
+            sh().memorie[n] = atteso.memorie[n] = valore(gen);
+            const int m = 2 * static_cast<int>(gen() % 301);
+            sh().importi[m] = atteso.importi[m] = valore(gen);
+        }
+        sh().stackx = atteso.stackx = valore(gen);
+        ASSERT_TRUE(stato::salva(percorso));
+
+        reset_shared();
+        ASSERT_TRUE(stato::carica(percorso));
+        EXPECT_EQ(sh().memorie, atteso.memorie);
+        EXPECT_EQ(sh().importi, atteso.importi);
+        EXPECT_EQ(sh().stackx, atteso.stackx);
+        EXPECT_EQ(sh().stacky, atteso.stacky);
+        EXPECT_EQ(sh().didascalie, atteso.didascalie);
+        EXPECT_EQ(sh().date_movimenti, atteso.date_movimenti);
+    }
+}
+
+// After this run loaded the file (1010.5 in memory 10), it is replaced by
+// one without a whole state of the main window, or removed. A save that has
+// a change (333 in memory 2) writes every main record, so that the file
+// loads with this run's state; one without a change leaves a file that is
+// there as it is, and writes a removed one again.
+TEST_F(StateFile, AFileWithoutAWholeStateGetsEveryRecordOfAChange) {
+    struct Caso {
+        const char* nome;
+        std::optional<Bytes> file;  // none: removed
+        bool cambia;
+    } casi[] = {
+        {"one record", Bytes(kL, 0x01), true},
+        {"every byte 0xA5", Bytes(3034 * kL, 0xA5), true},
+        {"empty", Bytes{}, true},
+        {"removed", std::nullopt, true},
+        {"one record, nothing changed", Bytes(kL, 0x01), false},
+        {"every byte 0xA5, nothing changed", Bytes(3034 * kL, 0xA5), false},
+        {"removed, nothing changed", std::nullopt, false},
+    };
+    const std::string percorso = fakes.paths->program_folder() + "/quorvant.mcd";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(rt::remove_file(percorso) || rt::look_up(percorso).no());
+        reset_shared();
+        riempi(sh());
+        ASSERT_TRUE(stato::salva(percorso));
+        stato::nuovo_avvio();
+        reset_shared();
+        ASSERT_TRUE(stato::carica(percorso));
+        if (c.file) {
+            ASSERT_TRUE(rt::write_file_atomic(percorso, *c.file));
+        } else {
+            ASSERT_TRUE(rt::remove_file(percorso));
+        }
+        if (c.cambia) sh().memorie[2] = 333;
+        ASSERT_TRUE(stato::salva(percorso));
+        if (!c.cambia && c.file) {
+            EXPECT_EQ(rt::read_file(percorso), c.file);
+            continue;
+        }
+        reset_shared();
+        ASSERT_TRUE(stato::carica(percorso));
+        EXPECT_EQ(sh().memorie[10], 1010.5);
+        EXPECT_EQ(sh().memorie[2], c.cambia ? 333 : 1002.5);
+        EXPECT_EQ(sh().importi[600], 6150);
+    }
 }
 
 TEST_F(StateFile, OlderFileWithoutTheMovedRecordsReads) {

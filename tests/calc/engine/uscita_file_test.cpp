@@ -2,6 +2,9 @@
 // - the formulas file keeps every level the run did not change as the file
 //   holds it at the exit, and takes the levels the run changed; a run that
 //   changed none does not write it;
+// - the state file takes the main records the run changed since it loaded
+//   the file, into the file as it is at the exit; a run that changed none
+//   does not write it, and one that did not load it writes every record;
 // - a formulas file that cannot be read at exit is left as it is, and the
 //   user is told which file and why;
 // - a file the exit could not write is named, with the reason and the offer
@@ -11,12 +14,14 @@
 //   windows wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/complexvec/form31.h"
@@ -25,6 +30,7 @@
 #include "calc/engine/form1.h"
 #include "calc/engine/logica/formulas_codec.h"
 #include "calc/engine/logica/settings_codec.h"
+#include "calc/engine/logica/state_codec.h"
 #include "calc/engine/shared.h"
 #include "calc/engine/startup.h"
 #include "calc/solvers/form29.h"
@@ -59,6 +65,12 @@ std::string non_apribile(const std::string& nativo, const char* motivo) {
     return std::string(kNonApribile) + "\r\n" + nativo + "\r\n" + motivo;
 }
 
+// The message for the file `nativo` that was not read at start and is left
+// as it is (text 11549 and the file).
+std::string lasciato(const std::string& nativo) {
+    return "Il file non \u00e8 stato letto all'avvio e non \u00e8 stato sovrascritto:\r\n" + nativo;
+}
+
 // The exit's message for a file it could not write: as above, and the offer
 // to try again.
 std::string non_scritto(const std::string& nativo, const char* motivo) {
@@ -68,6 +80,33 @@ std::string non_scritto(const std::string& nativo, const char* motivo) {
 using prova::livello;
 using prova::ripeti;
 using prova::testo;
+
+// The state file's memories 1 and 2, read with the main records' codec;
+// nothing when the file is not there or its main records do not read.
+std::optional<std::array<double, 2>> memorie_1_2(const std::string& percorso) {
+    const auto bytes = rt::read_file(percorso);
+    if (!bytes) return std::nullopt;
+    Shared letto;
+    stato::Riservati r;
+    if (!stato::leggi(rt::RecordBuffer(stato::kLunghezzaRecord, *bytes), letto, r))
+        return std::nullopt;
+    return std::array<double, 2>{letto.memorie[1], letto.memorie[2]};
+}
+
+// What another calculator's exit leaves in the state file at `percorso`: the
+// file as it read it, with `valore` in memory 1. The bytes it wrote.
+rt::Bytes altro_salva_memoria_1(const std::string& percorso, double valore) {
+    const auto bytes = rt::read_file(percorso);
+    EXPECT_TRUE(bytes);
+    rt::RecordBuffer file(stato::kLunghezzaRecord, bytes.value_or(rt::Bytes{}));
+    Shared s;
+    stato::Riservati r;
+    EXPECT_TRUE(stato::leggi(file, s, r));
+    s.memorie[1] = valore;
+    stato::scrivi(file, s, r);
+    EXPECT_TRUE(rt::write_file_atomic(percorso, file.bytes()));
+    return file.bytes();
+}
 
 class Uscita : public prova::AvvioCalcolatrice {
   public:
@@ -103,6 +142,18 @@ class Uscita : public prova::AvvioCalcolatrice {
         scrivi_formula(f, 0, "x*7");
         esci(f);
         ASSERT_EQ(testo(rt::read_file(formule())), livello("x*7") + ripeti(livello(), 10) + "\r\n");
+    }
+    // Loading and saving ticked, 111 in memory 1 and 20 in memory 2, OFF.
+    void memorie_salvate() {
+        Form1& f = avvia();
+        ui::app().dispatch([&] {
+            f.uscita_Click();
+            f.apertura_Click();
+            sh().memorie[1] = 111;
+            sh().memorie[2] = 20;
+        });
+        esci(f);
+        ASSERT_EQ(memorie_1_2(stato()), (std::array<double, 2>{111, 20}));
     }
     // From now on each file put in place at `nativo` is counted, and the
     // count returned.
@@ -259,6 +310,94 @@ TEST_F(Uscita, TheOtherCalculatorsLevelsSurviveThisRunsExit) {
         EXPECT_TRUE(detti().empty()) << detti().front();
         EXPECT_EQ(testo(rt::read_file(formule())), c.atteso);
         EXPECT_EQ(*scritture, c.scritture);
+    }
+}
+
+// This run loaded the state file at start (111 in memory 1, 20 in memory 2);
+// meanwhile another calculator on the same data folder exits with 222 in
+// memory 1. This run's exit writes into the file as it is then only the
+// records it changed since its start: a run that changed none does not
+// write the file at all, and where both changed a record the last to exit
+// wins.
+TEST_F(Uscita, TheOtherCalculatorsStateSurvivesThisRunsExit) {
+    constexpr int kTutti = -1;
+    struct Caso {
+        const char* nome;
+        std::function<void(Form1&)> fatto;
+        std::array<double, 2> memorie;  // 1 and 2 in the file after the exit
+        int scritture;
+        int diverso;  // the one record unlike the other's file (memory n: 24 + n); 0 none
+    } casi[] = {
+        {"nothing done", [](Form1&) {}, {222, 20}, 0, 0},
+        {"333 put into memory 2", [](Form1&) { sh().memorie[2] = 333; }, {222, 333}, 1, 26},
+        {"a number keyed", [](Form1& f) { f.Command1_Click(4); }, {222, 20}, 1, kTutti},
+        {"memory 1 changed here too: the last to exit wins",
+         [](Form1&) { sh().memorie[1] = 444; },
+         {444, 20},
+         1,
+         25},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fakes = prova::avvio_pulito();
+        ASSERT_NO_FATAL_FAILURE(memorie_salvate());
+        Form1& f = avvia();
+        ASSERT_EQ(sh().memorie[1], 111);
+        const rt::Bytes altra = altro_salva_memoria_1(stato(), 222);
+        ui::app().dispatch([&] { c.fatto(f); });
+        const auto scritture = conta_scritture(stato());
+        esci(f);
+        rt::file_faults() = {};
+        EXPECT_TRUE(detti().empty()) << detti().front();
+        EXPECT_EQ(memorie_1_2(stato()), c.memorie);
+        EXPECT_EQ(*scritture, c.scritture);
+        if (c.diverso == kTutti) continue;
+        const auto dopo = rt::read_file(stato());
+        ASSERT_TRUE(dopo);
+        ASSERT_EQ(dopo->size(), altra.size());
+        constexpr std::size_t kL = calc::stato::kLunghezzaRecord;
+        for (std::size_t n = 1; n * kL <= altra.size(); ++n) {
+            const bool uguale = std::equal(altra.begin() + (n - 1) * kL, altra.begin() + n * kL,
+                                           dopo->begin() + (n - 1) * kL);
+            EXPECT_EQ(uguale, static_cast<int>(n) != c.diverso) << "record " << n;
+        }
+    }
+}
+
+// A run that did not read the state file writes every main record at its
+// exit, over what the file holds: there was none at start, or loading at
+// start was unticked while another calculator saved 222 in memory 1.
+TEST_F(Uscita, ARunThatDidNotReadTheStateFileWritesEveryRecord) {
+    for (const bool file_prima : {false, true}) {
+        SCOPED_TRACE(file_prima ? "loading unticked" : "no file at start");
+        fakes = prova::avvio_pulito();
+        if (file_prima) {
+            ASSERT_NO_FATAL_FAILURE(memorie_salvate());
+            Form1& g = avvia();
+            ui::app().dispatch([&] { g.apertura_Click(); });
+            esci(g);
+        }
+        Form1& f = avvia();
+        ASSERT_EQ(sh().memorie[1], 0);
+        if (file_prima) {
+            altro_salva_memoria_1(stato(), 222);
+        } else {
+            ui::app().dispatch([&] { f.uscita_Click(); });
+        }
+        ui::app().dispatch([] { sh().memorie[2] = 333; });
+        Shared corsa = sh();
+        esci(f);
+        EXPECT_TRUE(detti().empty()) << detti().front();
+        const auto bytes = rt::read_file(stato());
+        ASSERT_TRUE(bytes);
+        Shared letto;
+        calc::stato::Riservati r;
+        ASSERT_TRUE(
+            calc::stato::leggi(rt::RecordBuffer(calc::stato::kLunghezzaRecord, *bytes), letto, r));
+        EXPECT_EQ(letto.memorie, corsa.memorie);
+        EXPECT_EQ(letto.memorie[2], 333);
+        EXPECT_EQ(letto.stackx, corsa.stackx);
+        EXPECT_EQ(letto.decimali, corsa.decimali);
     }
 }
 
@@ -516,9 +655,9 @@ TEST_F(Uscita, TheFileAndTheReasonInEachLanguage) {
 // The tool windows open at the exit (complex numbers, equations) write their
 // records into the state file as they close, before the main window's own
 // write: a disk full under it is said by each, naming the file and why; a
-// file they could not read when they opened is said by each window as a file
-// not read at start and not written over, and by the main window's write,
-// naming the file and why. The file keeps its bytes.
+// file they could not read when they opened is said once, by the first
+// window, as a file not read at start and not written over, and by the main
+// window's write, naming the file and why. The file keeps its bytes.
 TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
     struct Caso {
         const char* nome;
@@ -549,12 +688,13 @@ TEST_F(Uscita, TheToolWindowsClosingAtExitNameTheStateFile) {
             };
         esci(f);
         rt::file_faults() = {};
-        // Each tool window, then the main window's step.
-        const std::string finestra =
-            c.pieno ? non_scritto(nativo, kPieno) : testo_file_lasciato(nativo);
-        EXPECT_EQ(detti(),
-                  (std::vector<std::string>{finestra, finestra,
-                                            non_scritto(nativo, c.pieno ? kPieno : kNegato)}));
+        // Each tool window's write that failed, or once that the windows,
+        // which could not read the file, leave it; then the main window's
+        // step.
+        std::vector<std::string> detto(2, non_scritto(nativo, kPieno));
+        if (!c.pieno) detto = {lasciato(nativo)};
+        detto.push_back(non_scritto(nativo, c.pieno ? kPieno : kNegato));
+        EXPECT_EQ(detti(), detto);
         EXPECT_EQ(rt::read_file(nativo), prima);
     }
 }
@@ -604,10 +744,11 @@ TEST_F(Uscita, AStateFileAToolWindowMadeIsReadByTheOthers) {
 
 // A state file the start refused, whose bytes could not be kept aside
 // either: the exit leaves it byte for byte, and says that it was not read at
-// start, as it says of the formulas file. So does a tool window at its
-// closing: the equations window, which refused its records when it opened
-// (and told why then), and the complex calculator, which finds none of its
-// own in a file too short to hold them and opens as on a first run.
+// start, as it says of the formulas file, once also for the tool window it
+// closes, which says nothing itself: the equations window, which refused its
+// records when it opened (and told why then), and the complex calculator,
+// which finds none of its own in a file too short to hold them and opens as
+// on a first run.
 TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
     struct Caso {
         const char* nome;
@@ -640,11 +781,58 @@ TEST_F(Uscita, AStateFileTheStartRefusedIsLeftAndTheExitSaysWhy) {
         detti().clear();
         esci(f);
         rt::file_faults() = {};
-        EXPECT_EQ(detti(), (std::vector<std::string>{testo_file_lasciato(nativo),
-                                                     testo_file_lasciato(nativo),
-                                                     testo_file_lasciato(formule())}));
+        EXPECT_EQ(detti(), (std::vector<std::string>{lasciato(nativo), lasciato(formule())}));
         EXPECT_EQ(rt::read_file(nativo), guasto);
     }
+}
+
+// A state file the start could not read is one problem, told once in the
+// session and once at the exit: the first tool window whose closing leaves
+// it says so, a second window closed later says nothing; OFF closes the
+// window still open without a word from it and says it once itself, before
+// the formulas file it leaves too. The next run, with the file still
+// unreadable, tells it again.
+TEST_F(Uscita, AStateFileTheStartDidNotReadIsToldOnceInTheSessionAndOnceAtExit) {
+    ASSERT_NO_FATAL_FAILURE(x7_salvato());
+    const std::string nativo = stato();
+    const auto prima = rt::read_file(nativo);
+    ASSERT_TRUE(prima);
+    for (int corsa = 1; corsa <= 2; ++corsa) {
+        SCOPED_TRACE(corsa);
+        rt::file_faults().unreadable = [nativo](const std::string& p) { return p == nativo; };
+        Form1& f = avvia();
+        ASSERT_EQ(detti().at(0).rfind(kNonApribile, 0), 0u);
+        rt::file_faults() = {};
+        detti().clear();
+        ui::app().dispatch([] { ui::app().form<Form29>().unload(); });
+        ui::app().do_events();
+        ui::app().dispatch([] { ui::app().form<Form30>().unload(); });
+        ui::app().do_events();
+        EXPECT_EQ(detti(), std::vector<std::string>{lasciato(nativo)});
+        detti().clear();
+        ui::app().dispatch([] { ui::app().form<Form36>(); });
+        esci(f);
+        // The formulas file, which the start did not read after the state
+        // file failed, is another file left.
+        EXPECT_EQ(detti(), (std::vector<std::string>{lasciato(nativo), lasciato(formule())}));
+        detti().clear();
+        EXPECT_EQ(rt::read_file(nativo), prima);
+    }
+}
+
+// The closings tell a file left for a reason once a run: another file, or
+// the same for another reason, is told again, as is every one in a new run.
+TEST_F(Uscita, AFileLeftIsToldOnceARunForEachReason) {
+    const std::string a = "/prova/a.mcd", b = "/prova/b.mcd";
+    for (const auto& [percorso, causa] :
+         std::vector<std::pair<std::string, int>>{{a, 0}, {a, 0}, {b, 0}, {b, 0}, {a, 1}, {a, 0}})
+        avvisa_file_lasciato_una_volta(percorso, causa);
+    EXPECT_EQ(detti(), (std::vector<std::string>{lasciato(a), lasciato(b), lasciato(a)}));
+    detti().clear();
+    in_uscita(false);
+    avvisa_file_lasciato_una_volta(a, 0);
+    avvisa_file_lasciato_una_volta(a, 0);
+    EXPECT_EQ(detti(), std::vector<std::string>{lasciato(a)});
 }
 
 }  // namespace

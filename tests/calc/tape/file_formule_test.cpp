@@ -16,6 +16,7 @@
 #include "platform/runtime/files.h"
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/real.h"
+#include "tests/support/processo_reale.h"
 
 namespace calc {
 namespace {
@@ -256,7 +257,10 @@ TEST_F(FileFormule, TwoCalculatorsSavingLevelsOfOneFileKeepBothFlags) {
     ASSERT_GT(primo, 0);
     pid_t secondo = ::fork();
     if (secondo == 0) {
-        if (!attendi(via[0], 5000)) ::_exit(2);
+        // The first at its step; the test's patience bounds only a first
+        // that never gets there.
+        if (!attendi(via[0], processo_reale::milliseconds_until(processo_reale::patience())))
+            ::_exit(2);
         sh().formula_controllata[2] = -1;
         const bool ok = file_formule::salva(file, 2, 2, file_formule::toccati(file).value());
         (void)!::write(fatto[1], "x", 1);

@@ -42,9 +42,10 @@ void replace(const std::string& path, const std::string& text) {
     ::rename((path + ".tmp").c_str(), path.c_str());
 }
 
-// A step of a watch run as an ordinary user: `act`, then up to 5 s for the
-// call it makes; the child exits with `code` when that call did not come (or
-// came twice), so the steps' codes count the calls from 1.
+// A step of a watch run as an ordinary user: `act`, then the call it makes,
+// waited for within the test's patience; the child exits with `code` when
+// that call did not come (or came twice), so the steps' codes count the
+// calls from 1.
 using Step = std::function<void(int code, const std::function<void()>& act)>;
 
 // A watch on `file` run in a child of its own as an ordinary user ("nobody"
@@ -73,7 +74,7 @@ void watch_as_user(
             if (calls < step_code) {
                 QEventLoop l;
                 loop = &l;
-                QTimer::singleShot(5000, &l, &QEventLoop::quit);
+                QTimer::singleShot(guitest::patience_ms(), &l, &QEventLoop::quit);
                 l.exec();
                 loop = nullptr;
             }
@@ -107,8 +108,8 @@ class QtFileWatchTest : public guitest::QtTest {
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
-    // Runs the loop until the watch has called once more (or a guard of a
-    // few seconds runs out, so that a fault cannot hang the test).
+    // Runs the loop until the watch has called once more (or a guard, the
+    // test's patience, runs out, so that a fault cannot hang the test).
     void wait_for_call() {
         const int before = calls_;
         QEventLoop loop;
@@ -116,19 +117,20 @@ class QtFileWatchTest : public guitest::QtTest {
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(5000);
+        guard.start(guitest::patience_ms());
         if (calls_ == before) loop.exec();
         quit_ = nullptr;
     }
-    // Runs the loop until the watch has woken once more (or the guard runs
-    // out).
+    // Runs the loop until the watch has woken once more (or the test's
+    // patience runs out; a timer wakes the loop now and then to look).
     void wait_for_wake() {
         const int before = watch_.wakes();
+        const int patience = guitest::patience_ms();
         QElapsedTimer clock;
         clock.start();
         QTimer guard;
         guard.start(100);
-        while (watch_.wakes() == before && !clock.hasExpired(5000))
+        while (watch_.wakes() == before && !clock.hasExpired(patience))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     void on_change() {

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_app.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "tests/support/processo_reale.h"
 
 namespace guitest {
 
@@ -54,6 +55,13 @@ inline void applicazione_qt(const char* nome = "test_qt") {
     nome_programma = nome;
     static char* argv[] = {nome_programma.data(), nullptr};
     new QApplication(argc, argv);
+}
+
+// The test's patience in milliseconds, for a guard timer that keeps a fault
+// from hanging the test: far past what any step takes on a busy machine, it
+// is no pass condition.
+inline int patience_ms() {
+    return processo_reale::milliseconds_until(processo_reale::patience());
 }
 
 // A test on the Qt view: the Qt application is there before the first test.

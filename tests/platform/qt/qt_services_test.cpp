@@ -182,7 +182,7 @@ TEST_F(QtServices, AWaitingMessageBoxWakesOnlyWhenATimerIsDue) {
     QApplication::instance()->installEventFilter(&counter);
     clock.set_interval(40);
     clock.set_enabled(true);
-    guard.start(5000);
+    guard.start(guitest::patience_ms());
     qtv::QtDialogs dialogs;
     dialogs.message("Wait");
     QApplication::instance()->removeEventFilter(&counter);
@@ -409,7 +409,7 @@ TEST_F(QtServices, MainLoopEndsWhenTheProgramEnds) {
         guard_fired = true;
         QCoreApplication::exit(1);
     });
-    guard.start(5000);
+    guard.start(guitest::patience_ms());
     QTimer::singleShot(20, [] { ui::app().dispatch([] { ui::app().end(); }); });
     view_->run_main_loop();
     EXPECT_FALSE(guard_fired);
@@ -427,7 +427,7 @@ TEST_F(QtServices, MainLoopEndsWhenNoFormIsLoaded) {
         guard_fired = true;
         QCoreApplication::exit(1);
     });
-    guard.start(5000);
+    guard.start(guitest::patience_ms());
     QWidget* window = view_->window_for(form);
     QTimer::singleShot(20, [window] { window->close(); });  // the close box
     view_->run_main_loop();

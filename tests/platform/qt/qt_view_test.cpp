@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -764,7 +765,7 @@ TEST_F(QtViewTest, ModalFormRunsItsLoopUntilAPostedClickHidesIt) {
         timed_out = true;
         dialog.hide();
     });
-    guard.start(5000);
+    guard.start(guitest::patience_ms());
     dialog.show(true);
     guard.stop();
     EXPECT_FALSE(timed_out);
@@ -987,11 +988,16 @@ TEST_F(QtViewTest, WakesOnlyWhenATimerIsDueOrAnEventWaits) {
     QApplication::processEvents();
     EXPECT_EQ(view_->wake_in_ms(), -1);
 
+    // Armed for the interval, less the time that went by since the timer
+    // was switched on, however long that was.
     ui::Control& clock = f.c("clock");
     clock.set_interval(300);
+    QElapsedTimer since;
+    since.start();
     clock.set_enabled(true);
     int armed = view_->wake_in_ms();
-    EXPECT_GT(armed, 250);
+    const qint64 spent = since.elapsed();
+    EXPECT_GE(armed, 300 - spent - 1);
     EXPECT_LE(armed, 300);
 
     bool ran = false;
@@ -1000,7 +1006,7 @@ TEST_F(QtViewTest, WakesOnlyWhenATimerIsDueOrAnEventWaits) {
     for (int i = 0; i < 100 && !ran; ++i)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(ran);
-    EXPECT_GT(view_->wake_in_ms(), 0);
+    EXPECT_GE(view_->wake_in_ms(), 0);  // the timer still armed, due or not
 
     clock.set_enabled(false);
     EXPECT_EQ(view_->wake_in_ms(), -1);
@@ -1030,7 +1036,7 @@ TEST_F(QtViewTest, TimersFireFromTheArmedWakeUp) {
     QTimer guard;  // a loop that never wakes fails the test instead of hanging it
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] { dialog.hide(); });
-    guard.start(5000);
+    guard.start(guitest::patience_ms());
     dialog.show(true);
     EXPECT_TRUE(guard.isActive());
     EXPECT_EQ(fired, 3);

@@ -57,13 +57,14 @@ TEST_F(Files, WriteThenReadBack) {
 }
 
 // A pipe with nobody writing to it is refused at once, never waited on. The
-// reads run in a child that an alarm ends should they wait.
+// reads run in a child that an alarm ends should they wait: a bound on
+// something that must not happen, the test's patience.
 TEST_F(Files, APipeIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::alarm(10);
+        ::alarm(180);
         const bool refused = !rt::read_file(path("pipe")) && !rt::read_existing(path("pipe"));
         ::_exit(refused ? 0 : 1);
     }

@@ -9,11 +9,13 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +27,7 @@
 #include "tests/platform/services/temp_folder.h"
 #include "tests/support/come_utente.h"
 #include "tests/support/nomi_guardie.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -113,11 +116,29 @@ TEST(FileLocks, AGuardHoldsWhateverTheDataFolderAllows) {
     }
 }
 
+// Whether the process `pid` is blocked in a wait for its descriptors with
+// no time limit (poll with none, or ppoll with none), as /proc tells its
+// system call and arguments: only what it waits for wakes it, never a clock.
+bool waits_without_limit(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = 0;
+    std::string fds, count, limit;
+    if (!(in >> number >> fds >> count >> limit)) return false;  // "running"
+    const unsigned long long value = std::strtoull(limit.c_str(), nullptr, 16);
+#ifdef SYS_poll
+    if (number == SYS_poll) return static_cast<int>(value) == -1;
+#endif
+    return number == SYS_ppoll && value == 0;
+}
+
+// The order of events: the child asks for the hold while this process holds
+// it, and is seen waiting for it with no time limit; it has not taken it
+// then; it takes it once this process lets go. The test's patience bounds
+// only a child that never waits or never wakes.
 TEST(FileLocks, AHoldWaitsForTheOtherHoldToEnd) {
     svc_test::TempFolder dir;
-    // A child that waits for the hold once told to: it takes it once this
-    // process lets go, and not before. Started first, so that it shares
-    // nothing of this process's hold.
+    // A child that waits for the hold once told to. Started first, so that
+    // it shares nothing of this process's hold.
     int go[2], waited[2];
     ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(waited), 0);
@@ -143,16 +164,17 @@ TEST(FileLocks, AHoldWaitsForTheOtherHoldToEnd) {
     });
     EXPECT_EQ(busy, 1);
     ASSERT_EQ(::write(go[1], "g", 1), 1);
+    EXPECT_TRUE(processo_reale::state_reached([&] { return waits_without_limit(pid); },
+                                              processo_reale::patience()))
+        << "the child never waited for the hold";
     pollfd p{waited[0], POLLIN, 0};
-    EXPECT_EQ(::poll(&p, 1, 300), 0) << "the hold was taken while held";
-    const auto let_go = std::chrono::steady_clock::now();
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the hold was taken while held";
     held.reset();
     char got = 0;
-    EXPECT_EQ(::poll(&p, 1, 30000), 1);
+    EXPECT_EQ(::poll(&p, 1, processo_reale::milliseconds_until(processo_reale::patience())), 1)
+        << "the waiter did not wake when the hold was let go";
     EXPECT_EQ(::read(waited[0], &got, 1), 1);
     EXPECT_EQ(got, 'y');
-    // Woken by the release, not by a look made later.
-    EXPECT_LT(std::chrono::steady_clock::now() - let_go, std::chrono::seconds(10));
     ::close(waited[0]);
     ::close(go[1]);
     ::waitpid(pid, nullptr, 0);

@@ -18,6 +18,7 @@
 #include "platform/services/posix.h"
 #include "temp_folder.h"
 #include "tests/support/come_utente.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -36,14 +37,12 @@ void write_script(const std::string& path, const std::string& body) {
     ::chmod(path.c_str(), 0755);
 }
 
-// Waits (bounded) until `done` holds; programs started here run for a moment.
+// Whether `done` holds, asked again every few milliseconds: the state of a
+// process the test started, or of a file it writes. The test's patience
+// bounds only a program that never gets there.
 template <typename Done>
 bool wait_for(Done done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
+    return processo_reale::state_reached(done, processo_reale::patience());
 }
 
 mode_t mode_of(const std::string& path) {
@@ -346,6 +345,8 @@ TEST(RealSound, PlaysAnExistingFileThroughThePlayer) {
     sound.play(temp / "missing.wav");
     sound.play(wave);
     ASSERT_TRUE(wait_for([&] { return !read_text(log).empty(); }));
+    // A moment for a line that must not come (a player for the missing
+    // file); it only delays the check and can fail no right program.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_text(log), "-q|" + wave + "|");
 
@@ -430,10 +431,14 @@ TEST(RealServices, ClockRandomAndDefaults) {
     real.store->save("Quorvant", "s", "k", "v");
     EXPECT_EQ(read_text(temp / "quorvant/store.txt"), "Quorvant\\s\\k=v\n");
 
-    std::time_t now = std::time(nullptr);
+    // The local time read between two reads of the system's seconds.
+    const std::time_t before = std::time(nullptr);
+    const double local_now = real.clock->local_seconds();
+    const std::time_t after = std::time(nullptr);
     std::tm local{};
-    ::localtime_r(&now, &local);
-    EXPECT_NEAR(real.clock->local_seconds(), static_cast<double>(now + local.tm_gmtoff), 5.0);
+    ::localtime_r(&before, &local);
+    EXPECT_GE(local_now, static_cast<double>(before + local.tm_gmtoff));
+    EXPECT_LT(local_now, static_cast<double>(after + local.tm_gmtoff + 1));
     const std::int64_t t0 = real.clock->ticks_ms();
     EXPECT_GE(real.clock->ticks_ms(), t0);
 

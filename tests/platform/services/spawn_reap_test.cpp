@@ -6,17 +6,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/services/posix.h"
 #include "temp_folder.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -24,13 +23,12 @@ using svc_test::read_text;
 using svc_test::TempFolder;
 using svc_test::write_text;
 
+// Whether `done` holds, asked again every few milliseconds: the state of a
+// process the test started, or of a file it writes. The test's patience
+// bounds only a program that never gets there.
 template <typename Done>
 bool wait_for(Done done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
+    return processo_reale::state_reached(done, processo_reale::patience());
 }
 
 // The process no longer exists, not even as a defunct entry.

@@ -6,6 +6,7 @@
 #include "platform/services/fakes/fakes.h"
 #include "platform/services/real.h"
 #include "tests/platform/services/temp_folder.h"
+#include "tests/support/processo_reale.h"
 
 namespace {
 
@@ -14,8 +15,10 @@ TEST(StartIn, TheProgramRunsInTheFolderGiven) {
     svc::Registry real = svc::make_real_services(dir.path());
     auto pid = real.processes->start_in(dir.path(), "/bin/sh", {"-c", "pwd > where.txt"});
     ASSERT_TRUE(pid);
-    for (int i = 0; i < 5000 && real.processes->running(*pid); ++i)
-        ::usleep(1000);
+    // Its end, which no event tells here; the test's patience bounds only a
+    // program that never ends.
+    ASSERT_TRUE(processo_reale::state_reached([&] { return !real.processes->running(*pid); },
+                                              processo_reale::patience()));
     auto out = rt::read_file(dir / "where.txt");
     ASSERT_TRUE(out);
     std::string text(out->begin(), out->end());

@@ -1,5 +1,7 @@
 #pragma once
-// A fresh temporary folder for one test, removed afterwards.
+// A fresh temporary folder for one test, removed afterwards. Its name is
+// short: some tests make a runtime folder in it, where the path of a lock's
+// socket must fit an address (108 bytes).
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,8 +14,7 @@ namespace svc_test {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quorvant-svc-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "svc-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TempFolder() {

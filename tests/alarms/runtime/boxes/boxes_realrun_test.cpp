@@ -4,12 +4,15 @@
 // - the data folder closed just as the monitor starts the alarm window for a
 //   due appointment, opened after the alarm window has said so: the alarm
 //   comes, in one alarm window started once;
-// - a read-only data folder (its mode, or a read-only mount) and an
-//   appointment that opens a program, with another due after it: the program
-//   is launched once; the monitor started again while the folder is still
-//   read-only launches nothing; the folder writable again, what the alarm
-//   window could not write is written, the next appointment rings, and the
-//   monitor started again launches nothing.
+// - where no record of what waits to be written can be kept (its folder in
+//   the runtime folder taken by a file), a read-only data folder (its mode,
+//   or a read-only mount) and an appointment that opens a program, with
+//   another due after it: the program is launched once; the alarm window
+//   keeps what it could not write; the monitor started again while the
+//   folder is still read-only launches nothing; the folder writable again,
+//   what the alarm window could not write is written, the next appointment
+//   rings, and the monitor started again launches nothing (with the record,
+//   pending_realrun_test.cpp).
 // The delays from the folder's opening to the alarm shown are printed for
 // the record: the wait for them is bounded by the test's own bound alone.
 // Skipped where Xvfb or the X client library is missing; the read-only
@@ -33,6 +36,7 @@
 #include "alarms/model/appuntamento.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/numtext.h"
+#include "tests/alarms/runtime/boxes/boxes_fixture.h"
 #include "tests/alarms/runtime/realrun_fixture.h"
 
 #ifdef QUORVANT_HAVE_XCB
@@ -43,122 +47,7 @@ namespace {
 
 using namespace processo_reale;
 using namespace realrun;
-
-class RealRunBoxes : public RealRun {
-  protected:
-    void TearDown() override {
-        if (mounted_) ::umount2(data_.c_str(), MNT_DETACH);
-        if (!data_.empty()) ::chmod(data_.c_str(), 0700);
-        RealRun::TearDown();
-    }
-    std::string file() const { return data_ + "/Tempallo.dat"; }
-    alarms::Tabella table() const {
-        return alarms::leggi_tabella(rt::read_file(file()).value_or(rt::Bytes{})).tabella;
-    }
-    // The monitor copied into a folder of its own, beside a rizedez that
-    // notes each of its starts in `starts_` and then runs the real one; with
-    // `close_at_first`, the first start closes the data folder (mode 000)
-    // before the real alarm window runs: closed just as the monitor starts
-    // it.
-    std::string suite_closing_at_first(bool close_at_first) {
-        const std::string dir = home_ + "/suite";
-        fs::create_directories(dir);
-        fs::copy_file(std::string(QUORVANT_SUITE_DIR) + "/Tempallo", dir + "/Tempallo");
-        starts_ = home_ + "/rizedez.starts";
-        const std::string once = home_ + "/closed.once";
-        std::ofstream script(dir + "/rizedez");
-        script << "#!/bin/sh\necho started >> '" << starts_ << "'\n";
-        if (close_at_first)
-            script << "if [ ! -e '" << once << "' ]; then : > '" << once << "'; chmod 000 '"
-                   << data_ << "'; fi\n";
-        script << "exec '" << rizedez_path_ << "' \"$@\"\n";
-        script.close();
-        ::chmod((dir + "/rizedez").c_str(), 0755);
-        return dir + "/Tempallo";
-    }
-    // The lines a file holds (0 for none, or no file).
-    static int lines_of(const std::string& path) {
-        std::ifstream in(path);
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            ++n;
-        return n;
-    }
-    // The data folder made a mount of its own (a bind of itself), and that
-    // mount made read-only or writable again.
-    void bind_data() {
-        ASSERT_EQ(::mount(data_.c_str(), data_.c_str(), nullptr, MS_BIND, nullptr), 0);
-        mounted_ = true;
-    }
-    void remount(bool read_only) {
-        ASSERT_EQ(::mount(nullptr, data_.c_str(), nullptr,
-                          MS_REMOUNT | MS_BIND | (read_only ? MS_RDONLY : 0), nullptr),
-                  0);
-    }
-#ifdef QUORVANT_HAVE_XCB
-    bool begin() {
-        std::optional<std::string> xvfb = on_path("Xvfb");
-        if (!xvfb) return false;
-        fresh_user_on_display(*xvfb);
-        return !::testing::Test::HasFatalFailure();
-    }
-    // A window mapped by an alarm window's process: the window, its process
-    // and its title.
-    struct Mapped {
-        xcb_window_t w = 0;
-        pid_t pid = -1;
-        std::string title;
-        double at = 0;  // seconds since the epoch
-    };
-    // The next window an alarm window's process maps by `deadline` whose
-    // title is `title` (any, where empty); the others are passed over and
-    // counted in `others` when given.
-    std::optional<Mapped> alarm_window(Clock::time_point deadline, const std::string& title = "",
-                                       int* others = nullptr) {
-        while (auto mapped = display_->prossima(deadline)) {
-            if (mapped->proprietario <= 0 || exe_of(mapped->proprietario) != rizedez_path_)
-                continue;
-            Mapped m{mapped->finestra, mapped->proprietario, "", seconds_now()};
-            // Its title, once it has handled what came before.
-            if (!display_->attendi(m.w, patience())) continue;
-            m.title = schermo_x::titolo(display_->connessione(), m.w);
-            if (title.empty() || m.title == title) return m;
-            if (others) ++*others;
-        }
-        return std::nullopt;
-    }
-    // The monitor ended as a crash ends it, and reaped.
-    void kill_monitor() {
-        ASSERT_GT(tempallo_, 0);
-        ASSERT_EQ(::kill(tempallo_, SIGKILL), 0);
-        ASSERT_EQ(::waitpid(tempallo_, nullptr, 0), tempallo_);
-        tempallo_ = -1;
-    }
-#endif
-    bool mounted_ = false;
-};
-
-// The file, in English: slot 1 due at `due` with the text `testo`, opening
-// `programma` where one is given; slot 2, where `dopo` is given, due then
-// with the text "Real run: the next one".
-rt::Bytes due_file(double due, const std::string& testo, const std::string& programma = "",
-                   std::optional<double> dopo = std::nullopt) {
-    alarms::Tabella t;
-    t.testata.numero_allarmi = 365;
-    t.testata.lingua = "en";
-    alarms::Appuntamento& a = t.allarmi[1];
-    a.scadenza = a.data = ole_locale(due);
-    a.attivo = -1;
-    a.testo = testo;
-    a.programma = programma;
-    if (dopo) {
-        alarms::Appuntamento& b = t.allarmi[2];
-        b.scadenza = b.data = ole_locale(*dopo);
-        b.attivo = -1;
-        b.testo = "Real run: the next one";
-    }
-    return alarms::bytes_tabella(t);
-}
+using namespace boxes;
 
 #ifdef QUORVANT_HAVE_XCB
 
@@ -216,32 +105,16 @@ TEST_F(RealRunBoxes, TheFolderClosedAsTheAlarmWindowStartsRingsOnceItOpensWithNo
 
 #endif
 
-// How the data folder is read-only: by its mode (555), or as a read-only
-// mount of it.
-enum class ReadOnly { kMode, kMount };
-
-class RealRunBoxesReadOnly : public RealRunBoxes, public ::testing::WithParamInterface<ReadOnly> {
-  protected:
-    void read_only(bool on) {
-        if (GetParam() == ReadOnly::kMode) {
-            ASSERT_EQ(::chmod(data_.c_str(), on ? 0555 : 0755), 0);
-        } else {
-            ASSERT_NO_FATAL_FAILURE(remount(on));
-        }
-    }
-};
-
 #ifdef QUORVANT_HAVE_XCB
 
 // An appointment that opens a program, and another due after it, on a
-// read-only data folder; nobody clicks anything.
+// read-only data folder, where no record of what waits to be written can be
+// kept; nobody clicks anything.
 TEST_P(RealRunBoxesReadOnly, WhatCouldNotBeWrittenIsWrittenOnceItCanAndNothingIsDoneTwice) {
-    if (GetParam() == ReadOnly::kMount &&
-        !(::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
-          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0))
-        GTEST_SKIP() << "no mount namespace of the test's own (not root)";
+    if (!mount_namespace()) GTEST_SKIP() << "no mount namespace of the test's own (not root)";
     if (!begin()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    std::ofstream(home_ + "/quorvant-pending") << "a file where the record's folder would be\n";
     const std::string launched = home_ + "/launched";
     const std::string script = home_ + "/launch.sh";
     std::ofstream(script) << "#!/bin/sh\necho ran >> '" << launched << "'\n";

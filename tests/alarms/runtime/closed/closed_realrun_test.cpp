@@ -11,8 +11,11 @@
 //   the appointment at its due time once the folder opens, and tells a
 //   language chosen meanwhile as not saved;
 // - CHIUDI or "repeat in" pressed in the alarm window while the folder is
-//   closed is told as not saved; the alert stays, rings no second time once
-//   the folder opens, and the same choice made again is written;
+//   closed: handed to the monitor, which says so once, the alert gone at
+//   once, and writes it once the folder opens, nothing rung a second time;
+//   where no record of it can be kept (its folder in the runtime folder
+//   taken by a file), told as not saved: the alert stays, rings no second
+//   time once the folder opens, and the same choice made again is written;
 // - ten closings of the folder leave one message of the monitor open.
 // Skipped where Xvfb or the X client library is missing.
 #include <sys/stat.h>
@@ -266,14 +269,16 @@ class RealRunClosedChoice : public RealRunClosed, public ::testing::WithParamInt
 #ifdef QUORVANT_HAVE_XCB
 
 // CHIUDI, or OK beside "repeat in" (1 day), pressed while the folder is
-// closed: one message; the alert stays; the folder opens and the appointment
-// is not rung again; the same choice made again is written.
+// closed, where no record of what waits to be written can be kept: one
+// message; the alert stays; the folder opens and the appointment is not rung
+// again; the same choice made again is written.
 TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
     const bool snooze = GetParam();
     const double due = seconds_now() + 3;
     if (begin(current_file(due, "Real run: chosen while closed")) == -2)
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    std::ofstream(home_ + "/quorvant-pending") << "a file where the record's folder would be\n";
     const std::string tempallo = counted_suite();
     const int user = ordinary_user();
     note_stand_in(user);
@@ -320,9 +325,56 @@ TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
     expect_stand_in_untouched();
 }
 
+// The same choice where the record is kept: handed to the monitor, the alert
+// gone at once; the monitor says it once and writes it once the folder opens,
+// nobody clicking; the appointment is not rung again.
+TEST_P(RealRunClosedChoice, TheChoiceIsHandedToTheMonitorAndWrittenOnceTheFolderOpens) {
+    const bool snooze = GetParam();
+    const double due = seconds_now() + 3;
+    if (begin(current_file(due, "Real run: chosen while closed")) == -2)
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(::access(rizedez_path_.c_str(), X_OK), 0) << rizedez_path_;
+    const std::string tempallo = counted_suite();
+    const int user = ordinary_user();
+    note_stand_in(user);
+    ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
+    const Seen rang = watch_until(patience());
+    ASSERT_GT(rang.alarm, 0) << "the appointment never rang; see " << log_;
+    const xcb_window_t window = rang.alarm_window;
+    ASSERT_TRUE(display_->attendi(window, patience()));
+    const rt::Bytes before = bytes();
+
+    ASSERT_NO_FATAL_FAILURE(close_folder());
+    const Punto choice = snooze ? kRipeti : kChiudi;
+    ASSERT_TRUE(display_->clic_in(window, choice.x, choice.y));
+    EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alert stayed";
+    const std::optional<Mappa> told = message_of(tempallo_, 0, patience());
+    EXPECT_TRUE(told) << "the monitor did not say what waits to be written; see " << log_;
+    ASSERT_NO_FATAL_FAILURE(open_folder());
+    EXPECT_TRUE(folder_answers(
+        data_, [&] { return bytes() != before; }, patience()))
+        << "not written once the folder opened; see " << log_;
+    const alarms::Appuntamento a = table().allarmi[1];
+    if (snooze) {
+        EXPECT_EQ(rt::rtrim(a.testo), "Real run: chosen while closed");
+        EXPECT_NEAR(a.scadenza, ole_locale(due) + 1, 1e-6);
+    } else {
+        EXPECT_EQ(a.scadenza, 0);
+    }
+    // No second start: the monitor would start it at its next look; two
+    // seconds bound that, no answer shows it.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(rizedez_starts(), 1);
+    expect_stand_in_untouched();
+}
+
 #else
 
 TEST_P(RealRunClosedChoice, TheChoiceIsToldAsNotSavedAndMadeAgain) {
+    GTEST_SKIP() << "built without the X client library";
+}
+
+TEST_P(RealRunClosedChoice, TheChoiceIsHandedToTheMonitorAndWrittenOnceTheFolderOpens) {
     GTEST_SKIP() << "built without the X client library";
 }
 

@@ -5,10 +5,11 @@
 // ever holds one:
 // - the data folder on a read-only mount, made so before the monitor's start
 //   or 4 s before the due time: the monitor starts the alarm window once,
-//   which shows the appointment; CHIUDI is told as not saved and the alert
-//   stays; writable again, CHIUDI is written. An appointment that opens a
-//   program opens it once, its write that failed is told, and it is written
-//   once the folder is writable again;
+//   which shows the appointment; CHIUDI closes the alert, and the choice
+//   the file could not take is handed to the monitor, which says so once
+//   and writes it once the folder is writable again. An appointment that
+//   opens a program opens it once, and what could not be written is written
+//   once the folder is writable again, the program not opened twice;
 // - XDG_DATA_HOME a link (~/dl -> ~/.local/share) with ~/.local closed at the
 //   start and opened after the due time: it rings once the folder opens;
 // - a read-only home, another user's link at the name of the temporary
@@ -114,14 +115,6 @@ class RealRunFolder : public RealRun {
     std::string title_of(xcb_window_t w) {
         return schermo_x::titolo(display_->connessione(), w);
     }
-    // The message the alarm window maps next (not the alert `alert`, nor the
-    // small notice of its closing), closed as a user closes it.
-    bool told_by_alarm(xcb_window_t alert) {
-        const std::optional<Mappa> told = message_of(rizedez_, alert, patience());
-        if (!told) return false;
-        display_->chiedi_chiusura(told->w);
-        return true;
-    }
 #endif
     bool mounted_ = false;
     std::vector<std::string> closed_;
@@ -190,42 +183,37 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     }
 
     if (round.opens_program) {
-        // The program opens once; the write that failed is told, no alert.
-        const Seen first = watch_until(patience());
-        ASSERT_GT(first.alarm, 0) << "the alarm window never started; see " << log_;
+        // The program opens once, no alert; what the file could not take is
+        // handed to the monitor, which says so.
+        const rt::Bytes once{'r', 'a', 'n', '\n'};
+        EXPECT_TRUE(folder_answers(
+            home_, [&] { return !rt::read_file(launched).value_or(rt::Bytes{}).empty(); },
+            patience()))
+            << "the program was not launched; see " << log_;
         EXPECT_GE(first_start(), due) << "the monitor rang before the due time";
         if (rang_writable) {
             // Rung on a writable folder: the program opens once, no write
             // failed to tell.
             std::printf("the alarm window started before the folder turned read-only\n");
-            EXPECT_TRUE(folder_answers(
-                home_, [&] { return !rt::read_file(launched).value_or(rt::Bytes{}).empty(); },
-                patience()));
             EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
-            EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}),
-                      (rt::Bytes{'r', 'a', 'n', '\n'}));
+            EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once);
             EXPECT_EQ(rizedez_starts(), 1);
             return;
         }
-        // The message, after the small notice of the closing where that shows.
-        xcb_window_t message = first.alarm_window;
-        if (display_->posto(message)[2] <= 160) {
-            const std::vector<Mappa> more = windows_of(rizedez_, patience(), 1);
-            ASSERT_EQ(more.size(), 1u) << "the failed write was not told; see " << log_;
-            message = more[0].w;
-        }
-        ASSERT_TRUE(display_->attendi(message, patience()));
-        EXPECT_EQ(title_of(message), "rizedez");
-        const rt::Bytes once{'r', 'a', 'n', '\n'};
-        folder_answers(
-            home_, [&] { return !rt::read_file(launched).value_or(rt::Bytes{}).empty(); },
-            patience());
         EXPECT_EQ(rt::read_file(launched).value_or(rt::Bytes{}), once) << "see " << log_;
-        display_->chiedi_chiusura(message);
-        // Writable again: what it did is written, it ends, and the program
-        // is not opened a second time.
+        const std::optional<Mappa> message = message_of(tempallo_, 0, patience());
+        ASSERT_TRUE(message) << "the failed write was not told; see " << log_;
+        ASSERT_TRUE(display_->attendi(message->w, patience()));
+        EXPECT_EQ(title_of(message->w), "Tempallo");
+        // Writable again: what it did is written, and the program is not
+        // opened a second time.
+        const rt::Bytes before = rt::read_file(file()).value_or(rt::Bytes{});
         ASSERT_NO_FATAL_FAILURE(read_only(false));
-        EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
+        EXPECT_TRUE(folder_answers(
+            data_, [&] { return rt::read_file(file()).value_or(rt::Bytes{}) != before; },
+            patience()))
+            << "not written once the folder was writable; see " << log_;
+        EXPECT_EQ(table().allarmi[1].scadenza, 0);
         // Nothing shows a launch that does not come: the monitor, at its next
         // look at the file (each second while shown), would open it again
         // within these three seconds. A bound on what must not happen, no
@@ -245,19 +233,20 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     EXPECT_EQ(title_of(seen.alarm_window), "Alarm");
     EXPECT_EQ(rizedez_starts(), 1);
 
-    // CHIUDI on the read-only folder: told, the alert stays, the file as it was.
+    // CHIUDI on the read-only folder: the alert goes, the choice handed to
+    // the monitor, which says so; the file as it was.
     const rt::Bytes before = rt::read_file(file()).value_or(rt::Bytes{});
     ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
-    ASSERT_TRUE(told_by_alarm(seen.alarm_window))
+    EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alert stayed";
+    EXPECT_TRUE(message_of(tempallo_, 0, patience()))
         << "the choice not saved was not told; see " << log_;
-    EXPECT_TRUE(shown_again(seen.alarm_window, patience())) << "the alert did not stay";
-    ASSERT_TRUE(display_->attendi(seen.alarm_window, patience()));
     EXPECT_EQ(rt::read_file(file()), before);
 
-    // Writable again: the same choice is written, and the alarm window ends.
+    // Writable again: the choice is written, nobody clicking.
     ASSERT_NO_FATAL_FAILURE(read_only(false));
-    ASSERT_TRUE(display_->clic_in(seen.alarm_window, kChiudi.x, kChiudi.y));
-    EXPECT_TRUE(ended_by(rizedez_, patience())) << "the alarm window did not end";
+    EXPECT_TRUE(folder_answers(
+        data_, [&] { return rt::read_file(file()).value_or(rt::Bytes{}) != before; }, patience()))
+        << "not written once the folder was writable; see " << log_;
     EXPECT_EQ(table().allarmi[1].scadenza, 0);
     EXPECT_EQ(rizedez_starts(), 1);
     EXPECT_TRUE(temp_empty()) << "something was made in " << temp();

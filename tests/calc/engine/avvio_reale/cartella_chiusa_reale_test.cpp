@@ -84,7 +84,7 @@ TEST_F(CartellaChiusaSuX, FunWhileTheFolderIsClosedThenAFormulaKeptAtOff) {
     fs::copy(dati, copia, fs::copy_options::recursive);
     riavvia_gemella(copia);
     calc::Form1& f = ui::app().form<calc::Form1>();
-    const auto scadenza = Clock::now() + std::chrono::seconds(90);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
     principale_ = prossima(scadenza);
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;

@@ -103,7 +103,7 @@ class DueCalcolatrici : public CalcolatriceSuX {
         ASSERT_NO_FATAL_FAILURE(avvia(dati));
         c.pid = std::exchange(calcolatrice_, -1);
         c.fine = std::exchange(fine_, -1);
-        const auto scadenza = Clock::now() + std::chrono::seconds(60);
+        const auto scadenza = patience();
         while (c.principale == 0) {
             const std::optional<schermo_x::Mappata> m = schermo_->prossima(scadenza);
             ASSERT_TRUE(m) << "no main window; see " << log_;
@@ -187,7 +187,7 @@ TEST_F(DueCalcolatrici, EachKeepsTheLevelsTheOtherChanged) {
         Scritture scritture(windows);
         ASSERT_TRUE(scritture.ok());
 
-        const auto scadenza = Clock::now() + std::chrono::seconds(120);
+        const auto scadenza = patience();
         ASSERT_NO_FATAL_FAILURE(lancia(a_, dati));
         int scritture_a = 0;
         switch (c.altro) {

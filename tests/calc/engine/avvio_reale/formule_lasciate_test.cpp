@@ -64,7 +64,7 @@ class AvvioSuX : public CalcolatriceSuX {
     void corsa(const std::string& casa, const std::string& dati, int utente, int& chiuse) {
         chiuse = 0;
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente, casa, casa + "/.config"));
-        const auto scadenza = Clock::now() + std::chrono::seconds(60);
+        const auto scadenza = patience();
         bool finito = false;
         while (!finito) {
             while (const std::optional<schermo_x::Mappata> m = schermo_->prossima())

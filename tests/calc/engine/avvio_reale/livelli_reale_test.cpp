@@ -67,7 +67,7 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         ASSERT_TRUE(rt::remove_file(dati + "/quorvant/quorvant.mcd"));
 
         // The start's message, the main window, the exit's message.
-        auto scadenza = Clock::now() + std::chrono::seconds(60);
+        auto scadenza = patience();
         ASSERT_NO_FATAL_FAILURE(avvia(dati, -1));
         EXPECT_EQ(chiudi_fino_alla_fine(scadenza), 3) << log_;
         const auto prima = rt::read_file(formule);
@@ -92,7 +92,7 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         ::chmod((copia + "/quorvant/windows/quorvant.fml").c_str(), 0600);
         riavvia_gemella(copia);
         calc::Form1& f = ui::app().form<calc::Form1>();
-        scadenza = Clock::now() + std::chrono::seconds(60);
+        scadenza = patience();
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
         const xcb_window_t principale = principale_ = prossima(scadenza);
         ASSERT_NE(principale, 0u) << "no main window; see " << log_;

@@ -117,7 +117,7 @@ TEST_F(RipiegoSuX, ThroughALinkAFolderClosedAtTheStartIsWaitedFor) {
 
     ASSERT_EQ(::chmod((casa_ + "/.local").c_str(), 0), 0);
     const TmpdirPer tmpdir(tmp_);
-    const auto scadenza = Clock::now() + std::chrono::seconds(90);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(casa_ + "/dl", u));
     // What cannot be read is said (the settings first); no stand-in is made.
     EXPECT_GE(messaggi_prima_della_principale(f, scadenza), 1) << log_;
@@ -154,7 +154,7 @@ TEST_F(RipiegoSuX, TheStandInGoneAWriteFailsAndIsToldNeverThroughALink) {
     ASSERT_EQ(::chmod(loro.c_str(), 0777), 0);
 
     const TmpdirPer tmpdir(tmp_);
-    const auto scadenza = Clock::now() + std::chrono::seconds(90);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(casa + "/data", u, casa));
     // The stand-in is said.
     EXPECT_EQ(messaggi_prima_della_principale(f, scadenza), 1) << log_;

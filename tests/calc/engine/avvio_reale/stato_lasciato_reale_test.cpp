@@ -195,7 +195,7 @@ TEST_F(StatoLasciatoSuX, TheComplexWindowClosedAfterALateReadOfTheSettingsLeaves
         ASSERT_EQ(::chown(casa_.c_str(), utente, utente), 0);
     }
     ASSERT_EQ(::chmod(impostazioni.c_str(), 0), 0);
-    const auto scadenza = Clock::now() + std::chrono::seconds(120);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
     // The settings not read are said.
     EXPECT_EQ(messaggi_prima_della_principale(f, scadenza), 1) << log_;

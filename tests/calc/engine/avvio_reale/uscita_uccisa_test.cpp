@@ -82,7 +82,7 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
         fs::remove_all(dati, ec);
         fs::copy(pronta, dati, fs::copy_options::recursive);
         avvia(dati);
-        const auto scadenza = Clock::now() + std::chrono::seconds(40);
+        const auto scadenza = patience();
         const xcb_window_t principale = nuova_finestra(scadenza);
         EXPECT_NE(principale, 0u) << "no main window; see " << log;
         EXPECT_TRUE(schermo.attendi(principale, scadenza)) << log;

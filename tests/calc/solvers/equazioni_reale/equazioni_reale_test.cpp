@@ -71,7 +71,7 @@ class EquazioniReale : public CalcolatriceSuX {
         prepara(dati);
         prepara(gemella);
         ASSERT_NO_FATAL_FAILURE(avvia(dati));
-        scadenza_ = Clock::now() + std::chrono::seconds(120);
+        scadenza_ = patience();
         ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza_));
         avvia_gemella(gemella);
         // The twin's state file, in the real data folder.
@@ -133,15 +133,20 @@ class EquazioniReale : public CalcolatriceSuX {
     }
 
     // "run", then the panel and the window closed; `file`: the window's
-    // records, the rows among them, as it wrote them on closing.
+    // records, the rows among them, as it wrote them on closing (the state
+    // file replaced, which is the program's answer).
     void risolvi(rt::Bytes& file) {
         ASSERT_NO_FATAL_FAILURE(premi_solo("run"));
         ASSERT_NO_FATAL_FAILURE(chiudi_pannello());
+        const FileId prima = file_id(stato_);
         const auto [cx, cy] = centro(*schermo_, eq_, *f30_, f30_->c("esci"));
         schermo_->clic(cx, cy);
         ui::app().dispatch([&] { f30_->c("esci").click(); });
         ASSERT_TRUE(schermo_->attendi_smappata(eq_, scadenza_))
             << "the window stayed; see " << log_;
+        ASSERT_TRUE(file_answers(
+            stato_, [&] { return !(file_id(stato_) == prima); }, scadenza_))
+            << "the window's closing wrote no records; see " << log_;
         auto letto = rt::read_file(stato_);
         ASSERT_TRUE(letto) << stato_;
         file = std::move(*letto);

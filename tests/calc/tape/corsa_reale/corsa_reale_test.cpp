@@ -25,7 +25,6 @@
 #include "calc/engine/startup.h"
 #include "calc/tape/tape.h"
 #include "platform/runtime/files.h"
-#include "platform/runtime/numtext.h"
 #include "platform/ui/application.h"
 #include "tests/support/calcolatrice_x.h"
 #include "tests/support/tasti_principale.h"
@@ -66,7 +65,7 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     prepara(dati);
     prepara(gemella);
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
-    const auto scadenza = Clock::now() + std::chrono::seconds(90);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
     const xcb_window_t principale = principale_;
     schermo_x::Schermo& schermo = *schermo_;
@@ -96,11 +95,12 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     premi(tape, t, t.c("inizia"));
     cifra(3);
     premi(tape, t, t.c("inizia"));
+    // The program's answer in its folder: the line recorded, and the count
+    // of lines, which it writes last.
     const std::string pra = dati + "/quorvant/prog.pra";
-    const auto registrato = rt::read_file(pra);
-    ASSERT_TRUE(registrato);
-    ASSERT_EQ(rt::trim(std::string(registrato->begin(), registrato->end()).substr(31 * 30, 30)),
-              "command1_click(3)")
+    ASSERT_TRUE(file_answers(
+        pra, [&] { return calc::prova::registrato(rt::read_file(pra), "command1_click(3)"); },
+        scadenza))
         << "the program was not recorded; see " << log;
 
     // prog.pra a folder, then Run: one message, the run's answer, closed as

@@ -82,7 +82,7 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
     }
     const std::string cartella = dati + "/quorvant";
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
-    const auto scadenza = Clock::now() + std::chrono::seconds(120);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
     schermo_x::Schermo& schermo = *schermo_;
     const std::string& log = log_;
@@ -105,6 +105,17 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
     ASSERT_NO_FATAL_FAILURE(premi(principale_, f, f.c(calc::tasti::kCifre, 3)));
     ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("inizia")));
     ASSERT_TRUE(schermo.attendi(principale_, scadenza));
+    // The program's answer in its folder: the line recorded, its listing
+    // beside it, and the count of lines, which it writes last.
+    EXPECT_TRUE(file_answers(
+        cartella + "/prog.pra",
+        [&] {
+            return calc::prova::registrato(rt::read_file(cartella + "/prog.pra"),
+                                           "command1_click(3)") &&
+                   rt::look_up(cartella + "/prog.prb").yes();
+        },
+        scadenza))
+        << "see " << log;
     const auto pra = rt::read_file(cartella + "/prog.pra"),
                prb = rt::read_file(cartella + "/prog.prb");
     ASSERT_TRUE(pra && prb);
@@ -183,10 +194,13 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
             ASSERT_TRUE(schermo.attendi_smappata(messaggio, scadenza)) << "see " << log;
             ASSERT_TRUE(schermo.attendi_smappata(dialogo, scadenza)) << "see " << log;
             ASSERT_TRUE(schermo.attendi(principale_, scadenza));
-            EXPECT_EQ(file_di(cartella, base),
-                      (std::map<std::string, std::string>{
-                          {base + "prg", std::string(pra->begin(), pra->end())},
-                          {base + "pr1", std::string(prb->begin(), prb->end())}}));
+            const std::map<std::string, std::string> salvati = {
+                {base + "prg", std::string(pra->begin(), pra->end())},
+                {base + "pr1", std::string(prb->begin(), prb->end())}};
+            EXPECT_TRUE(folder_answers(
+                cartella, [&] { return file_di(cartella, base) == salvati; }, scadenza))
+                << "see " << log;
+            EXPECT_EQ(file_di(cartella, base), salvati);
         }
         EXPECT_FALSE(ui::app().is_loaded<calc::Form8>());
     }

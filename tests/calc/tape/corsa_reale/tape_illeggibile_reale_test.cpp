@@ -123,7 +123,7 @@ TEST_F(TapeIlleggibileReale, TheStartSaysSoOnceAndTheKeysWorkWithTheFileKept) {
         const std::string reso = al_posto(tape);
 
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
-        const auto scadenza = Clock::now() + std::chrono::seconds(90);
+        const auto scadenza = patience();
         // The start's message, then the main window once it is closed.
         const xcb_window_t messaggio = nuova_finestra(scadenza);
         ASSERT_NE(messaggio, 0u) << "no message; see " << log_;

@@ -100,7 +100,7 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
     for (const std::string& l : {altro, altro_gemella})
         ASSERT_TRUE(rt::write_file_atomic(l, lettera));
 
-    const auto scadenza = Clock::now() + std::chrono::seconds(90);
+    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
     ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
 

@@ -1,14 +1,14 @@
 #pragma once
-// The keeper of an X test's processes and files. The test process starts it
-// first of all, before it makes any temporary file: a process of its own,
-// outside the test's tree of processes (a kill of that tree, as CTest's at a
-// timeout, does not reach it), that owns one folder in the temporary folder
-// and, on the test's requests, starts the X server, the window manager and
-// the run of the test on their display, and ends them. The test process and
-// all the keeper starts take that folder as their temporary folder. When
-// the test process ends, however it ends (a SIGKILL too), the keeper ends
-// what it started (the X server by SIGTERM, so that it removes its own files
-// in /tmp), waits until each has ended, removes the folder and ends.
+// The keeper of an X test's processes and files (tests/support/custode.h):
+// the test process starts it first of all, before it makes any temporary
+// file, with a folder of its own inside the binary's; on the test's requests
+// it starts the X server, the window manager and the run of the test on
+// their display, and ends them. When the test process ends normally, the
+// keeper ends what it started, removes its own files (the logs, the runs'
+// runtime folder) and moves up what the runs left; when the test ends
+// otherwise (a SIGKILL too), it ends what it started (the X server by
+// SIGTERM, so that it removes its own files in /tmp), waits until each has
+// ended, and removes the folder.
 //
 // Every wait, the keeper's and the test's, is for an answer (the X server's
 // display number, the window manager's start-up command, a run's end, the
@@ -35,44 +35,14 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/custode.h"
 #include "tests/support/processo_reale.h"
 
 namespace custode_x {
 
-// A line from `fd` (without its newline), waited for as long as it takes;
-// none at the end of the stream, or when one of `altri` (a process's pidfd,
-// the test process's socket) becomes readable first.
-inline std::optional<std::string> riga(int fd, std::initializer_list<int> altri = {}) {
-    std::string r;
-    for (;;) {
-        std::vector<pollfd> p{{fd, POLLIN, 0}};
-        for (int a : altri)
-            p.push_back({a, POLLIN, 0});
-        if (::poll(p.data(), p.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        for (std::size_t i = 1; i < p.size(); ++i)
-            if (p[i].revents != 0) return std::nullopt;
-        char c;
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != 1) return std::nullopt;
-        if (c == '\n') return r;
-        r += c;
-    }
-}
-
-// Sends a line on the socket `fd`; false where the other side has ended
-// (no signal then).
-inline bool scrivi_riga(int fd, const std::string& r) {
-    const std::string s = r + "\n";  // short: one send, whole
-    return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
-}
-
-inline int pidfd(pid_t pid) {
-    return pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
-}
+using custode::pidfd;
+using custode::riga;
+using custode::scrivi_riga;
 
 // Starts `args` (args[0] a path) with `env`, its output appended to `log`;
 // it gets `segnale` when the keeper ends, however it ends.
@@ -117,8 +87,8 @@ inline void termina(pid_t& pid, int& fd, int segnale) {
     fd = -1;
 }
 
-// The keeper's side: serves the requests on the socket `canale` (one a
-// line) with one answer a line, until the test process ends.
+// The keeper's side: serves the requests on the channel (one a line) with
+// one answer a line, until the test process ends.
 //   x wm|bare WxH  an X server with a screen of WxH pixels and, with wm, a
 //                  window manager: answers its display (":N"), or "-" and
 //                  why not
@@ -127,43 +97,44 @@ inline void termina(pid_t& pid, int& fd, int segnale) {
 //                  environment: answers "status N" (N as waitpid tells it)
 //                  at its end, its output in run.log of the folder
 //   fine           ends the X server and the window manager: answers "ok"
-class Servizio {
+class Servizio : public custode::Servizio {
   public:
-    Servizio(std::string cartella, int canale, const char* modo)
-        : cartella_(std::move(cartella)), canale_(canale), modo_(modo) {}
-
-    [[noreturn]] void servi() {
-        while (const auto r = riga(canale_)) {
-            if (r->rfind("x ", 0) == 0) {
-                const std::string risposta =
-                    avvia_x(r->substr(2, 2) == "wm", r->substr(r->rfind(' ') + 1));
-                if (!risposta.empty() && risposta[0] == '-') ferma_x();
-                scrivi_riga(canale_, risposta);
-            } else if (r->rfind("corri ", 0) == 0) {
-                scrivi_riga(canale_, corri(r->substr(6)));
-            } else if (*r == "fine") {
-                ferma_x();
-                scrivi_riga(canale_, "ok");
-            } else {
-                scrivi_riga(canale_, "-unknown request");
-            }
-        }
-        finisci();
-    }
+    Servizio(const custode::Posto& posto, const char* modo)
+        : custode::Servizio(posto), modo_(modo) {}
 
   private:
-    // The test process ended (its end of the socket closed): what the
-    // keeper started ends, then the folder goes.
-    [[noreturn]] void finisci() {
+    std::string rispondi(const std::string& r) override {
+        if (r.rfind("x ", 0) == 0) {
+            const std::string risposta =
+                avvia_x(r.substr(2, 2) == "wm", r.substr(r.rfind(' ') + 1));
+            if (!risposta.empty() && risposta[0] == '-') ferma_x();
+            return risposta;
+        }
+        if (r.rfind("corri ", 0) == 0) return corri(r.substr(6));
+        if (r == "fine") {
+            ferma_x();
+            return "ok";
+        }
+        return "-unknown request";
+    }
+
+    // The test's normal end: the keeper's own files go (what the runs left
+    // stays, and moves up).
+    void al_congedo() override {
+        ferma_x();
+        for (const char* proprio : {"x.log", "run.log", "runtime"})
+            custode::rimuovi(cartella() + "/" + proprio);
+    }
+
+    // The test process ended without its word: what the keeper started
+    // ends (the folder goes after).
+    void alla_fine() override {
         termina(cliente_, cliente_fd_, SIGKILL);
         ferma_x();
-        std::error_code ignorato;
-        std::filesystem::remove_all(cartella_, ignorato);
-        ::_exit(0);
     }
 
     // What the X server and the window manager said, the last of it.
-    std::string log() const { return cartella_ + "/x.log"; }
+    std::string log() const { return cartella() + "/x.log"; }
     std::string log_tail() const {
         std::string t;
         const int fd = ::open(log().c_str(), O_RDONLY | O_CLOEXEC);
@@ -187,7 +158,7 @@ class Servizio {
         xvfb_fd_ = pidfd(xvfb_);
         // The server's answer is its number, or the pipe's end when it ends
         // first.
-        const auto numero = riga(pronto[0], {canale_});
+        const auto numero = riga(pronto[0], {canale(), prova()});
         ::close(pronto[0]);
         if (!numero) {
             if (fine_richiesta()) finisci();
@@ -201,7 +172,7 @@ class Servizio {
         // command writes a line into a named pipe that the keeper holds open
         // at both ends (no end of stream), and openbox's end is watched
         // beside it.
-        const std::string tubo = cartella_ + "/pronto";
+        const std::string tubo = cartella() + "/pronto";
         ::unlink(tubo.c_str());
         if (::mkfifo(tubo.c_str(), 0600) != 0) return "-no named pipe";
         const int lettura = ::open(tubo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -210,7 +181,7 @@ class Servizio {
         wm_ = avvia({*openbox, "--startup", "sh -c 'echo pronto > " + tubo + "'"},
                     processo_reale::environment({"DISPLAY=" + display_}), log(), SIGTERM);
         wm_fd_ = pidfd(wm_);
-        const auto risposta = riga(lettura, {wm_fd_, canale_});
+        const auto risposta = riga(lettura, {wm_fd_, canale(), prova()});
         ::close(scrittura);
         ::close(lettura);
         ::unlink(tubo.c_str());
@@ -233,22 +204,22 @@ class Servizio {
         std::vector<std::string> args{"/proc/self/exe"};
         args.insert(args.end(), parole.begin() + 1, parole.end());
         // A runtime folder of its user's own, as a session gives one.
-        const std::string runtime = cartella_ + "/runtime";
+        const std::string runtime = cartella() + "/runtime";
         ::mkdir(runtime.c_str(), 0700);
-        const std::string uscita = cartella_ + "/run.log";
+        const std::string uscita = cartella() + "/run.log";
         ::unlink(uscita.c_str());
         cliente_ = avvia(
             args,
             processo_reale::environment({"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
                                          std::string(modo_) + "=" + parole[0],
-                                         "TMPDIR=" + cartella_, "XDG_RUNTIME_DIR=" + runtime}),
+                                         "TMPDIR=" + cartella(), "XDG_RUNTIME_DIR=" + runtime}),
             uscita, SIGKILL);
         cliente_fd_ = pidfd(cliente_);
         // Its end, or the test process's.
-        pollfd p[2] = {{cliente_fd_, POLLIN, 0}, {canale_, POLLIN, 0}};
-        while (cliente_fd_ >= 0 && ::poll(p, 2, -1) < 0 && errno == EINTR) {
+        pollfd p[3] = {{cliente_fd_, POLLIN, 0}, {canale(), POLLIN, 0}, {prova(), POLLIN, 0}};
+        while (cliente_fd_ >= 0 && ::poll(p, prova() >= 0 ? 3 : 2, -1) < 0 && errno == EINTR) {
         }
-        if (p[1].revents != 0) finisci();
+        if (p[1].revents != 0 || p[2].revents != 0) finisci();
         int stato = 0;
         ::waitpid(cliente_, &stato, 0);
         ::close(cliente_fd_);
@@ -263,14 +234,6 @@ class Servizio {
         display_.clear();
     }
 
-    // Whether the test process's end of the socket closed.
-    bool fine_richiesta() const {
-        pollfd p{canale_, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 1;
-    }
-
-    std::string cartella_;
-    int canale_;
     const char* modo_;
     std::string display_;
     pid_t xvfb_ = -1, wm_ = -1, cliente_ = -1;
@@ -278,58 +241,14 @@ class Servizio {
 };
 
 // The test process's side: the keeper, started once (in the process that
-// starts the X servers, before anything of it makes a temporary file).
-class Custode {
+// starts the X servers, before anything of it makes a temporary file), its
+// folder inside the binary's. `modo`: the variable of the environment that
+// tells a run on the display.
+class Custode : public custode::Custode {
   public:
-    // `modo`: the variable of the environment that tells a run on the display.
-    explicit Custode(const char* modo) {
-        std::string modello = processo_reale::temp_folder() + "/posti-x11-XXXXXX";
-        if (::mkdtemp(modello.data()) == nullptr) {
-            errore_ = "no folder in " + processo_reale::temp_folder() + ": " + std::strerror(errno);
-            return;
-        }
-        cartella_ = modello;
-        int canale[2];
-        const bool con_canale = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, canale) == 0;
-        const pid_t tramite = con_canale ? ::fork() : -1;
-        if (tramite < 0) {
-            errore_ = std::string("no keeper: ") + std::strerror(errno);
-            ::rmdir(cartella_.c_str());
-            return;
-        }
-        if (tramite == 0) {
-            // Out of the test's tree and of its process group: the
-            // intermediate process ends at once, the keeper goes on.
-            ::setsid();
-            if (::fork() != 0) ::_exit(0);
-            const int nulla = ::open("/dev/null", O_RDWR);
-            for (int fd : {0, 1, 2})
-                ::dup2(nulla, fd);  // the test's output ends with the test
-            ::close(canale[0]);
-            Servizio(cartella_, canale[1], modo).servi();
-        }
-        ::close(canale[1]);
-        canale_ = canale[0];
-        int stato = 0;
-        ::waitpid(tramite, &stato, 0);
-        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0) errore_ = "the keeper did not start";
-        // Whatever this process and all it starts make in the temporary
-        // folder goes into the keeper's folder.
-        ::setenv("TMPDIR", cartella_.c_str(), 1);
-    }
-    const std::string& errore() const { return errore_; }
-    const std::string& cartella() const { return cartella_; }
-
-    // The keeper's answer to `richiesta`; "-" and why where there is none.
-    std::string chiedi(const std::string& richiesta) const {
-        if (!errore_.empty()) return "-" + errore_;
-        if (!scrivi_riga(canale_, richiesta)) return "-the keeper has ended";
-        return riga(canale_).value_or("-the keeper has ended");
-    }
-
-  private:
-    std::string cartella_, errore_;
-    int canale_ = -1;
+    explicit Custode(const char* modo)
+        : custode::Custode("posti-x11",
+                           [modo](const custode::Posto& p) { Servizio(p, modo).servi(); }) {}
 };
 
 }  // namespace custode_x
