@@ -392,8 +392,11 @@ void Main() {
     ui::set_app_title("scheduler");
     passo([] { prepara_cartelle(); });
     // Where another editor may run, none: two would each write their own
-    // table over the other's.
-    if (!prendi_istanza(kScheduler).yes()) {
+    // table over the other's. The flag the monitor that started this editor
+    // waits on goes before the box that says why: no alarm waits for it (the
+    // monitor still starts no alarm window while another editor's guard is
+    // held).
+    if (!prendi_istanza(kScheduler, true, true, libera_stp).yes()) {
         a.end();
         return;
     }

@@ -241,11 +241,12 @@ void dici_istanza(const std::string& programma, const rt::Answer& istanza) {
 }  // namespace
 
 rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta,
-                          bool dire_gia_aperto) {
+                          bool dire_gia_aperto, const std::function<void()>& prima_di_dire) {
     auto& locks = svc::get().locks;
     if (!locks) return {rt::Answer::Is::yes, 0};
     const rt::Answer istanza = locks->claim(programma);
     if (istanza.yes()) return istanza;
+    if (prima_di_dire) prima_di_dire();
     if ((istanza.no() && dire_gia_aperto) || (istanza.unknown() && dire_senza_risposta)) {
         dici_istanza(programma, istanza);
         return istanza;

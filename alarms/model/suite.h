@@ -4,6 +4,7 @@
 // viewer, the program and data folders, the single-instance guards and the
 // files a first start puts in place.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -105,9 +106,12 @@ std::string wave_ringring();
 // in a message it does not wait for, and tries again); without
 // `dire_gia_aperto`, a no is not told either: the running copy alone comes to
 // the front (a copy another program started, which that program may wait
-// for, ends at once).
+// for, ends at once). `prima_di_dire`, where given, runs before the user is
+// told anything: what others wait for goes before the message, which waits
+// for the user.
 rt::Answer prendi_istanza(const std::string& programma, bool dire_senza_risposta = true,
-                          bool dire_gia_aperto = true);
+                          bool dire_gia_aperto = true,
+                          const std::function<void()>& prima_di_dire = {});
 // The guard taken again by the data folder as it is found now, before the
 // program acts on the folder: one that could not be looked at at the start
 // (a folder on the way closed, or it was not there), or was made again

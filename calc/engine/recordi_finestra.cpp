@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "calc/engine/blocco_file.h"
 #include "calc/engine/common.h"
 #include "calc/engine/logica/state_codec.h"
 #include "calc/engine/logica/state_records.h"
@@ -92,6 +93,8 @@ void RecordiFinestra::scrivi(const std::function<void(rt::RecordBuffer&)>& scriv
         bool ok = false;
         errno = 0;
         try {
+            // Under the file's lock, as the exit's write.
+            const auto tenuto = percorso.empty() ? nullptr : tieni_file(percorso);
             std::optional<rt::Bytes> bytes =
                 percorso.empty() ? std::nullopt : rt::read_existing(percorso);
             if (bytes) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/engine/avvisi_file.h"
+#include "calc/engine/blocco_file.h"
 #include "calc/engine/shared.h"
 #include "platform/runtime/files.h"
 
@@ -180,6 +181,9 @@ bool non_letto(const std::string& percorso) {
 bool salva(const std::string& percorso) {
     if (lasciato(percorso)) return false;
     const std::string nativo = rt::native_path(percorso);
+    // Read and written under the file's lock: another calculator's exit, or
+    // its tool window's closing, merges its records after this one.
+    const auto tenuto = tieni_file(nativo);
     // An existing file that cannot be read is not replaced by one built
     // from nothing.
     std::optional<rt::Bytes> bytes = rt::read_existing(nativo);

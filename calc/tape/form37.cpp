@@ -174,6 +174,8 @@ void Form38::salva_Click() {
     if (nome.empty()) return;
     std::string percorso = dialoghi::unisci(c("Dir1").path, nome);
     if (!dialoghi::finisce_con(percorso, ".95d")) percorso += ".95d";
+    // The name looked at is the one written.
+    percorso = rt::native_path(percorso);
     // A file there is replaced only when the user says so, and only that
     // file (none that comes meanwhile); a place that cannot be looked at is
     // not written, and the dialog stays open.

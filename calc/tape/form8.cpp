@@ -142,7 +142,8 @@ void Form8::Form_Activate() {
     in_primo_piano();
 }
 
-void Form8::modello(const std::string& m) {
+void Form8::modello(const std::string& m, bool da_tape) {
+    da_tape_ = da_tape;
     ui::set_files_pattern(c("File1"), m);
 }
 
@@ -177,7 +178,7 @@ void Form8::Form_Unload(int&) {
     for (const char* n : {"Label2", "Label3", "Text2", "Text3"})
         c(n).set_visible(false);
     c("File1").pattern = "*.txt";
-    sh().apertura_da_tape = 0;
+    da_tape_ = false;
 }
 
 void Form8::File1_Click() {
@@ -239,11 +240,10 @@ void Form8::annulla_Click() {
 }
 
 void Form8::salva_Click() {
-    Shared& s = sh();
     suono_tasto();
     const std::string nome = c("Text1").text();
     const std::string& m = c("File1").pattern;
-    const bool da_tape = s.apertura_da_tape == -1;
+    const bool da_tape = da_tape_;
     enum class Tipo { tape, programma, formule, tabella, testo } tipo = Tipo::testo;
     if (da_tape && dialoghi::finisce_con(m, "*.rgs"))
         tipo = Tipo::tape;
@@ -282,8 +282,13 @@ void Form8::salva_Click() {
         if (rt::val(c("Text3").text()) > 10) c("Text3").set_text("10");
         primo = livello(c("Text2").text());
         ultimo = livello(c("Text3").text());
-        if (primo && ultimo && *primo != *ultimo)
-            percorso = file_formule::nome_intervallo(percorso, *primo, *ultimo);
+        // Levels the save cannot take are refused before anything is asked.
+        if (!primo || !ultimo || *ultimo < *primo) {
+            if (!visible()) show();
+            ui::msgbox(testo(11501) + "5: " + testo(11505), 48);
+            return;
+        }
+        if (*primo != *ultimo) percorso = file_formule::nome_intervallo(percorso, *primo, *ultimo);
     }
 
     // Every file there that the save writes over or removes is named in one
@@ -336,13 +341,12 @@ void Form8::salva_Click() {
                 return ok;
             }
             case Tipo::formule:
-                if (primo && ultimo && *primo == *ultimo)
+                if (*primo == *ultimo)
                     dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text() + " - " +
                                         c("Text3").text());
                 else
                     dialoghi::riga_tape(testo(8503) + " on level " + c("Text2").text());
-                return primo && ultimo &&
-                       file_formule::salva(percorso, *primo, *ultimo, *toccati, &mancato);
+                return file_formule::salva(percorso, *primo, *ultimo, *toccati, &mancato);
             case Tipo::testo:
             default: {
                 errno = 0;
@@ -367,7 +371,6 @@ void Form8::salva_Click() {
         avvisa_file_non_aperto(mancato.percorso, mancato.errore);
         return;
     }
-    s.apertura_da_tape = 0;
     unload();
 }
 

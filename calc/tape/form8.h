@@ -34,8 +34,10 @@ class Form8 : public ui::Form {
     void salva_Click();
     void ok_Click();
 
-    // The pattern of the file list (the kind of file SALVA writes).
-    void modello(const std::string& m);
+    // The pattern of the file list (the kind of file SALVA writes); a tape
+    // or program pattern saves the Tape window's tape or program only when
+    // the Tape window opened the dialog (`da_tape`), else a text.
+    void modello(const std::string& m, bool da_tape = false);
     // The level boxes of formula saves shown (caption "Salva formule").
     void modo_formule();
     // The state-file folder mode (caption "Directory", key O.K.).
@@ -46,6 +48,10 @@ class Form8 : public ui::Form {
     bool restituisce = false;
 
   private:
+    // Opened by the Tape window's SALVA: kept by the dialog itself, so that
+    // the open dialog's closing, which the Tape window may have opened too,
+    // does not turn this save into another.
+    bool da_tape_ = false;
     // The folder of the lists followed by the separator.
     std::string cartella_con_separatore();
 };

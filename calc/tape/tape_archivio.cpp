@@ -41,9 +41,8 @@ void Tape::Carica_MouseDown(int, int, double, double) {
 void Tape::Salva_MouseDown(int, int, double, double) {
     Shared& s = sh();
     suono_tasto();
-    s.apertura_da_tape = -1;
     Form8& d = ui::app().form<Form8>();
-    d.modello(s.vista_programma == -1 ? "*.prg" : "*.rgs");
+    d.modello(s.vista_programma == -1 ? "*.prg" : "*.rgs", true);
     d.show();
     ridai_fuoco();
 }

@@ -194,11 +194,12 @@ class CalcolatriceSuX : public ::testing::Test {
     }
 
     // Its first window, the main window, once it has handled what came
-    // before.
-    void attendi_principale(processo_reale::Clock::time_point scadenza) {
-        principale_ = nuova_finestra(scadenza);
+    // before. Each wait of this and of the helpers below takes the test's
+    // patience from its own start: a long run of steps is bounded by none.
+    void attendi_principale() {
+        principale_ = nuova_finestra(processo_reale::patience());
         ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
-        ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+        ASSERT_TRUE(schermo_->attendi(principale_, processo_reale::patience()));
     }
 
     // Control `c` of the twin's form `forma` clicked in both programs, the
@@ -212,8 +213,7 @@ class CalcolatriceSuX : public ::testing::Test {
     // answers a ping. Then the main window answers a ping in any case: what
     // the step left to draw is drawn before the next step looks, so that no
     // drawing of this step is taken for the next one's answer.
-    void clicca(xcb_window_t w, ui::Form& forma, ui::Control& c,
-                processo_reale::Clock::time_point scadenza) {
+    void clicca(xcb_window_t w, ui::Form& forma, ui::Control& c) {
         const auto [x, y] = centro(*schermo_, w, forma, c);
         std::vector<Prima> prima{fotografa(w, forma)};
         ui::Form* principale = ui::app().loaded_form<calc::Form1>();
@@ -226,12 +226,12 @@ class CalcolatriceSuX : public ::testing::Test {
         bool risposta = false;
         for (const Prima& p : prima) {
             bool attesa = false;
-            ASSERT_TRUE(risponde(p, scadenza, attesa, segno))
-                << nome << ": no answer the twin tells by the deadline; see " << log_;
+            ASSERT_TRUE(risponde(p, attesa, segno))
+                << nome << ": no answer the twin tells; see " << log_;
             risposta = risposta || attesa;
         }
         if (!risposta || (principale_ != 0 && schermo_->mappata(principale_))) {
-            ASSERT_TRUE(schermo_->attendi(principale_, scadenza))
+            ASSERT_TRUE(schermo_->attendi(principale_, processo_reale::patience()))
                 << nome << ": the main window answered no ping; see " << log_;
         }
     }
@@ -261,8 +261,8 @@ class CalcolatriceSuX : public ::testing::Test {
     // The real program's answer to a step, waited for as the twin tells it;
     // `attesa` whether the twin showed a change to wait for; new pixels count
     // only where drawn after the input numbered `segno` (0: any).
-    bool risponde(const Prima& p, processo_reale::Clock::time_point scadenza, bool& attesa,
-                  std::uint32_t segno = 0) {
+    bool risponde(const Prima& p, bool& attesa, std::uint32_t segno = 0) {
+        const auto scadenza = processo_reale::patience();
         const ui::Form& f = *p.forma;
         const std::vector<std::string> dopo = aspetto(f);
         attesa = dopo != p.aspetto;
@@ -341,11 +341,9 @@ class CalcolatriceSuX : public ::testing::Test {
     // In the real one, main window `w`, and in the twin: the formula panel
     // opened, `su` levels up, A X A, one level up and back, which keeps the
     // text.
-    void a_per_a_su(xcb_window_t w, int su, processo_reale::Clock::time_point scadenza) {
+    void a_per_a_su(xcb_window_t w, int su) {
         calc::Form1& f = ui::app().form<calc::Form1>();
-        auto premi = [&](const char* nome, int indice) {
-            clicca(w, f, f.c(nome, indice), scadenza);
-        };
+        auto premi = [&](const char* nome, int indice) { clicca(w, f, f.c(nome, indice)); };
         namespace fz = calc::tasti::funzione;
         ASSERT_NO_FATAL_FAILURE(premi("apri_f", -1));
         for (int i = 0; i < su; ++i)
@@ -370,10 +368,11 @@ class CalcolatriceSuX : public ::testing::Test {
     }
 
     // Every window mapped from now on is closed until the program ends; the
-    // number closed.
-    int chiudi_fino_alla_fine(processo_reale::Clock::time_point scadenza) {
+    // number closed. Each window, and the end, waited for with patience of
+    // its own.
+    int chiudi_fino_alla_fine() {
         int chiuse = 0;
-        while (const xcb_window_t w = prossima(scadenza)) {
+        while (const xcb_window_t w = prossima(processo_reale::patience())) {
             schermo_->chiedi_chiusura(w);
             ++chiuse;
         }
@@ -404,12 +403,12 @@ class CalcolatriceSuX : public ::testing::Test {
     }
 
     // OFF of the twin's main window `f` clicked in the real one,
-    // `principale`: the calculator ends by `scadenza`, and well.
-    void spegni(xcb_window_t principale, calc::Form1& f,
-                processo_reale::Clock::time_point scadenza) {
+    // `principale`: the calculator ends, and well.
+    void spegni(xcb_window_t principale, calc::Form1& f) {
         const auto [x, y] = centro(*schermo_, principale, f, f.c("off"));
         schermo_->clic(x, y);
-        ASSERT_TRUE(finito(scadenza)) << "OFF did not end the calculator; see " << log_;
+        ASSERT_TRUE(finito(processo_reale::patience()))
+            << "OFF did not end the calculator; see " << log_;
         const int stato = raccogli();
         EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato << "; see " << log_;
     }

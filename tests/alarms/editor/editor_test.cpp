@@ -598,23 +598,24 @@ TEST_F(Editor, WhatAnAlarmWindowHandedOverIsShownAsItWillBeAndWrittenFirst) {
 struct GuardCase {
     const char* name;
     void (*arrange)(edtest::EditorTest&, svc::Fakes&);
-    const char* message;  // nullptr: none
-    const char* stp;
+    const char* message;          // nullptr: none
     const char* cause = nullptr;  // told after the message, with the file
 };
 
 class EditorStart : public Editor, public ::testing::WithParamInterface<GuardCase> {};
 
-// What ends the editor is said with its guard let go and the monitor's flag
-// as the end leaves it: no program of the suite waits for that message.
+// What ends the editor is said with its guard let go and the flag the
+// monitor that started it waits on cleared, also where the editor never took
+// its guard: no program of the suite waits for that message.
 TEST_P(EditorStart, RefusesWithoutTouchingTheFile) {
     const GuardCase& c = GetParam();
     c.arrange(*this, fakes_);
+    fakes_.store->save("Tempallo\\scheduler", "posizione", "stp", "True");
     rt::Bytes before = file();
     fakes_.dialogs->default_answer = 1;
     fakes_.dialogs->while_open = [&](const std::string&) {
         EXPECT_EQ(fakes_.locks->claimed.count("scheduler"), 0u) << "the guard held";
-        EXPECT_EQ(stp(), c.stp);
+        EXPECT_EQ(stp(), "0");
     };
     Form17* f = start();
     EXPECT_EQ(f, nullptr);
@@ -626,7 +627,7 @@ TEST_P(EditorStart, RefusesWithoutTouchingTheFile) {
     } else {
         EXPECT_TRUE(fakes_.dialogs->shown.empty());
     }
-    EXPECT_EQ(stp(), c.stp);
+    EXPECT_EQ(stp(), "0");
     EXPECT_EQ(file(), before);
 }
 
@@ -635,45 +636,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuardCase{"second_instance",
                   [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("scheduler"); },
-                  "Impossibile caricare di nuovo il programma.", "?"},
+                  "Impossibile caricare di nuovo il programma."},
         GuardCase{
             "own_guard_unknown",
             [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("scheduler"); },
             "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nscheduler: "
-            "Autorizzazione negata",
-            "?"},
+            "Autorizzazione negata"},
         GuardCase{"alarm_guard_unknown",
                   [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->unknown.insert("rizedez"); },
                   "Non si pu\u00F2 sapere se questo programma \u00E8 aperto:\nrizedez: "
-                  "Autorizzazione negata",
-                  "0"},
+                  "Autorizzazione negata"},
         GuardCase{"monitor_missing",
                   [](edtest::EditorTest&, svc::Fakes& fk) {
                       rt::remove_file(fk.paths->install_folder() + "/Tempallo");
                   },
-                  nullptr, "0"},
+                  nullptr},
         GuardCase{"alarm_window_open",
                   [](edtest::EditorTest&, svc::Fakes& fk) { fk.locks->others.insert("rizedez"); },
                   "Un allarme \u00E8 aperto (rizedez): chiuderlo prima di modificare gli "
                   "appuntamenti.\nAn alarm is open (rizedez): close it before changing the "
-                  "appointments.",
-                  "0"},
+                  "appointments."},
         GuardCase{"older_format",
                   [](edtest::EditorTest&, svc::Fakes& fk) {
                       rt::write_file_atomic(fk.paths->program_folder() + "/Tempallo.dat",
                                             rt::Bytes(154 * 366, 7));
                   },
                   "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
-                  "Tempallo.dat has an older format: convert it with radurove.",
-                  "0"},
+                  "Tempallo.dat has an older format: convert it with radurove."},
         GuardCase{"truncated",
                   [](edtest::EditorTest&, svc::Fakes& fk) {
                       rt::write_file_atomic(fk.paths->program_folder() + "/Tempallo.dat",
                                             rt::Bytes(alarms::kLunghezzaFile - 100, 0));
                   },
                   "Tempallo.dat ha un formato precedente: convertirlo con radurove.\n"
-                  "Tempallo.dat has an older format: convert it with radurove.",
-                  "0"},
+                  "Tempallo.dat has an older format: convert it with radurove."},
         GuardCase{"unreadable",
                   [](edtest::EditorTest&, svc::Fakes& fk) {
                       rt::make_folders(fk.paths->program_folder() + "/Tempallo.dat/x");
@@ -681,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Impossibile leggere Tempallo.dat per intero: scheduler si chiude senza "
                   "modificarlo.\nTempallo.dat could not be read whole: scheduler closes without "
                   "changing it.",
-                  "0", "Al suo posto c'\u00E8 una cartella"}),
+                  "Al suo posto c'\u00E8 una cartella"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The monitor's program cannot be looked at (a folder in its place): said,

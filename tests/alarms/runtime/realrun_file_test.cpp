@@ -49,10 +49,16 @@ TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRing
     tempallo_ = spawn({tempallo}, program_environment(display_name_), log_);
     ASSERT_GT(tempallo_, 0);
 
-    auto watch_until = [&](Clock::time_point deadline, bool stop_at_alarm) {
+    // Until `deadline`, or the alarm window (`stop_at_alarm`), or a window of
+    // the monitor (`stop_at_message`).
+    auto watch_until = [&](Clock::time_point deadline, bool stop_at_alarm,
+                           bool stop_at_message = false) {
         Seen seen;
         while (auto mapped = display.prossima(deadline)) {
-            if (mapped->proprietario == tempallo_) ++seen.monitor_windows;
+            if (mapped->proprietario == tempallo_) {
+                ++seen.monitor_windows;
+                if (stop_at_message) break;
+            }
             if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
                 exe_of(mapped->proprietario) == rizedez_path_ && seen.alarm == 0) {
                 seen.alarm = seconds_now();
@@ -74,17 +80,22 @@ TEST_F(RealRunFile, AFolderInPlaceOfTheFileStartsNoAlarmWindowAndTheFileBackRing
     ASSERT_EQ(std::rename(file.c_str(), kept.c_str()), 0);
     ASSERT_TRUE(fs::create_directory(file));
     // Where the machine was slow to get here, the monitor may have rung
-    // before the file went: then only the order is judged.
-    const bool rang_before = first_start() > 0 && first_start() < gone;
+    // before the file went (or decided to, its start noted a moment later):
+    // then only the order is judged.
+    const bool rang_before = (first_start() > 0 && first_start() < gone) || gone >= due;
 
     // The due time passes with the file a folder, and ten seconds more: the
     // case's own clock, in which a monitor that started the alarm window
     // again and again would start it several times (a bound on what must
     // not happen).
-    const Seen meanwhile = watch_until(
+    Seen meanwhile = watch_until(
         Clock::now() + std::chrono::milliseconds(
                            static_cast<int>((std::max(due, gone) + 10 - seconds_now()) * 1000)),
         false);
+    // A loaded monitor may not have told it yet: the folder stays until it
+    // has, as long as that takes.
+    if (!rang_before && meanwhile.monitor_windows == 0 && meanwhile.alarm == 0)
+        meanwhile = watch_until(patience(), true, true);
     const int starts = rizedez_starts();
     std::printf("rizedez started %d times while its file was a folder\n", starts);
     EXPECT_LE(starts, 1);

@@ -251,10 +251,13 @@ class RealRun : public edtest::EditorTest {
         double alarm = 0;
         xcb_window_t alarm_window = 0;
     };
-    Seen watch_until(Clock::time_point deadline) {
+    // Until `deadline`, an alarm window, or the `monitor_windows`-th window of
+    // the monitor (0: any number) mapped.
+    Seen watch_until(Clock::time_point deadline, int monitor_windows = 0) {
         Seen seen;
         while (auto mapped = display_->prossima(deadline)) {
-            if (mapped->proprietario == tempallo_) ++seen.monitor_windows;
+            if (mapped->proprietario == tempallo_ && ++seen.monitor_windows == monitor_windows)
+                break;
             if (mapped->proprietario > 0 && mapped->proprietario != tempallo_ &&
                 exe_of(mapped->proprietario) == rizedez_path_) {
                 seen.alarm = seconds_now();

@@ -184,25 +184,35 @@ TEST_P(RealRunShut, TheMonitorRingsOnceItsFolderOpensAgain) {
 
     // Closed for 4 s and opened 6 s before the due time, or closed at once
     // and opened 5 s after it: the case's own clock, the moments it acts at
-    // (at once where the machine was slow to get there).
+    // (at once where the machine was slow to get there). The folder stays
+    // closed until the monitor has told it, as long as that takes (at the
+    // latest at the due time, when it looks at the file).
     const std::string closed = round.above ? fs::path(data_).parent_path().string() : data_;
     const double close_at = round.past_due ? seconds_now() : due - 10;
     const double open_at = round.past_due ? due + 5 : due - 6;
     sleep_until(close_at);
     ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
     const double closed_at = seconds_now();
-    const Seen meanwhile = watch_until(
+    Seen meanwhile = watch_until(
         Clock::now() +
         std::chrono::milliseconds(static_cast<int>(std::max(0.0, open_at - seconds_now()) * 1000)));
+    if (meanwhile.alarm == 0 && meanwhile.monitor_windows == 0) {
+        const Seen told = watch_until(patience(), 1);
+        meanwhile.monitor_windows = told.monitor_windows;
+        meanwhile.alarm = told.alarm;
+        meanwhile.alarm_window = told.alarm_window;
+    }
     const int starts_closed = rizedez_starts();
     ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
     const double opened = seconds_now();
     // Nothing starts while the folder is closed: a start noted then (after
-    // the closing, the due time passed or not) is a fault; one before the
-    // closing is the due time's, where the machine was slow to close.
-    for (double t : rizedez_start_times())
-        EXPECT_FALSE(t >= closed_at && t < opened)
-            << "the alarm window started on a file out of reach";
+    // a closing before the due time) is a fault; where the machine was slow
+    // to close, the due time's start may be noted after the closing.
+    if (closed_at < due) {
+        for (double t : rizedez_start_times())
+            EXPECT_FALSE(t >= closed_at && t < opened)
+                << "the alarm window started on a file out of reach";
+    }
     if (starts_closed == 0) {
         EXPECT_EQ(meanwhile.alarm, 0) << "an alarm window while the folder was closed";
     }

@@ -157,10 +157,18 @@ class Uscita : public prova::AvvioCalcolatrice {
     }
     // From now on each file put in place at `nativo` is counted, and the
     // count returned.
+    // The writes of the file at `nativo`; each must be made under the
+    // file's lock (another calculator merges its records after it).
     std::shared_ptr<int> conta_scritture(const std::string& nativo) {
         auto scritture = std::make_shared<int>(0);
-        rt::file_faults().rename_fails = [scritture, nativo](const std::string& p) {
-            if (p == nativo) ++*scritture;
+        const std::string nome = nativo.substr(nativo.find_last_of('/') + 1);
+        rt::file_faults().rename_fails = [scritture, nativo, nome,
+                                          locks = fakes.locks](const std::string& p) {
+            if (p != nativo) return false;
+            ++*scritture;
+            EXPECT_TRUE(locks->holding > 0 && std::find(locks->held.begin(), locks->held.end(),
+                                                        nome) != locks->held.end())
+                << nativo << " written without its lock";
             return false;
         };
         return scritture;

@@ -305,10 +305,16 @@ TEST_F(Dialoghi, OverwriteAsksAndNoWritesNothing) {
 
 // The state's save dialog asks before it writes over a file, whatever its
 // name: answered No, the file keeps its bytes.
+// The name as typed, and the file it names (a backslash is a folder's).
 TEST_F(Dialoghi, SavingTheStateOverAnyNameAsksFirst) {
-    for (const std::string nome : {"x", ".x"}) {
+    std::filesystem::create_directory(cartella + "/a");
+    const std::pair<std::string, std::string> nomi[] = {
+        {"x", "x.95d"}, {".x", ".x.95d"}, {"a\\b", "a/b.95d"}};
+    for (const auto& coppia : nomi) {
+        const std::string& nome = coppia.first;
+        const std::string& sul_disco = coppia.second;
         const std::string vecchio(47525, 'v');
-        scrivi_file(nome + ".95d", vecchio);
+        scrivi_file(sul_disco, vecchio);
         fakes.dialogs->shown.clear();
         ui::app().modal_script = [&](ui::Form& d) {
             d.c("Text1").user_text(nome);
@@ -320,7 +326,7 @@ TEST_F(Dialoghi, SavingTheStateOverAnyNameAsksFirst) {
         f->c("salva").click();
         ASSERT_FALSE(fakes.dialogs->shown.empty()) << nome;
         EXPECT_EQ(fakes.dialogs->shown.back(), "Il file esiste.\r\nVuoi sovrascriverlo?") << nome;
-        EXPECT_TRUE(file(nome + ".95d") == vecchio) << nome;
+        EXPECT_TRUE(file(sul_disco) == vecchio) << nome;
     }
 }
 
@@ -758,6 +764,30 @@ TEST_F(Dialoghi, AFailedFormulaSaveNamesItsFile) {
     EXPECT_EQ(file_di("pieno"), (std::map<std::string, std::string>{}));
 }
 
+// Levels a formula save cannot take are refused before anything is asked,
+// with the error, and nothing is written; an existing file stays.
+TEST_F(Dialoghi, AFormulaSaveOfLevelsItCannotTakeAsksNothing) {
+    scrivi_file("f.fml", "vecchio");
+    const std::pair<const char*, const char*> livelli[] = {{"-1", "3"}, {"5", "2"}, {"12", "10"}};
+    for (const auto& [primo, ultimo] : livelli) {
+        SCOPED_TRACE(std::string(primo) + " - " + ultimo);
+        fakes.dialogs->shown.clear();
+        Form8& d = ui::app().form<Form8>();
+        d.modello("*.fml");
+        d.modo_formule();
+        d.c("Text2").set_text(primo);
+        d.c("Text3").set_text(ultimo);
+        d.c("Text1").user_text("f");
+        fakes.dialogs->answers = {1};
+        d.c("salva").click();
+        EXPECT_EQ(fakes.dialogs->shown,
+                  std::vector<std::string>{"Errore 5: Chiamata di routine o argomento non validi"});
+        EXPECT_TRUE(d.visible());
+        EXPECT_EQ(file_di("f"), (std::map<std::string, std::string>{{"f.fml", "vecchio"}}));
+        d.unload();
+    }
+}
+
 // Notes saved as the working program's comment (prog.txt in the program
 // folder) become that program's comment: the question says so, naming the
 // program, whether a comment is there or not; No keeps the comment.
@@ -1132,6 +1162,39 @@ TEST_F(Dialoghi, AFailedProgramSaveKeepsTheOldFiles) {
     for (const auto& e : std::filesystem::directory_iterator(cartella))
         EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
     // The program files are open again for the next line.
+    EXPECT_EQ(sh().numero_linee, 1);
+}
+
+// The Tape window's open and save dialogs may be open together: closing one
+// leaves the other what the Tape window opened it for (a program saved as a
+// program, not as a text at its name; a program loaded as a program).
+TEST_F(Dialoghi, ClosingOneOfTheTapesDialogsLeavesTheOtherItsKind) {
+    una_linea();
+    const std::string pra = file("prog.pra"), prb = file("prog.prb");
+
+    t->c("Salva").click();
+    t->c("Carica").click();
+    ui::app().loaded_form<Form7>()->c("annulla").click();
+    Form8& d = *ui::app().loaded_form<Form8>();
+    d.c("Text1").user_text("x");
+    d.c("salva").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form8>());
+    EXPECT_EQ(file("x.prg"), pra);
+    EXPECT_EQ(file("x.pr1"), prb);
+    EXPECT_EQ(file("x.txt"), "<missing>");
+
+    // Another program, then the saved one loaded back with the save dialog
+    // opened and closed meanwhile.
+    t->cancella_programma();
+    ASSERT_EQ(sh().numero_linee, 0);
+    t->c("Carica").click();
+    t->c("Salva").click();
+    ui::app().loaded_form<Form8>()->c("annulla").click();
+    Form7& a = *ui::app().loaded_form<Form7>();
+    scegli(a.c("File1"), "x.prg");
+    a.c("carica").click();
+    EXPECT_FALSE(ui::app().is_loaded<Form7>());
+    EXPECT_EQ(file("prog.pra"), pra);
     EXPECT_EQ(sh().numero_linee, 1);
 }
 

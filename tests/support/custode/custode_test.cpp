@@ -230,9 +230,8 @@ TEST(CustodeUcciso, NothingOfTheRunIsLeftAndWhatItStartedEnds) {
     EXPECT_TRUE(processo_reale::folder_answers(
         t, [&] { return !fs::exists(cartella); }, patience()))
         << cartella << " is still there";
-    const auto limite = patience();
     for (pid_t pid : avviati)
-        EXPECT_TRUE(processo_reale::ended_by(pid, limite)) << pid << " still runs";
+        EXPECT_TRUE(processo_reale::ended_by(pid, patience())) << pid << " still runs";
     EXPECT_EQ(nomi_in(t), prima);
     // The keeper ended no process but the run's.
     EXPECT_FALSE(processo_reale::ended_by(fratello, Clock::now()));

@@ -395,18 +395,18 @@ TEST_F(RealRunClosed, TenClosingsLeaveOneMessage) {
     const int user = ordinary_user();
     note_stand_in(user);
     ASSERT_NO_FATAL_FAILURE(start_monitor(tempallo, user));
-    // The times are the case's own (closed for a second, open for half of
-    // one), the messages counted over the whole run; the first message is
-    // waited for as long as it takes (a loaded monitor may tell it after
-    // the last opening).
+    // The first closing lasts until the monitor tells it, as long as that
+    // takes; the others are the case's own times (closed for a second, open
+    // for half of one), the messages counted over the whole run.
     int messages = 0;
     for (int i = 0; i < 10; ++i) {
         ASSERT_NO_FATAL_FAILURE(close_folder());
-        messages += static_cast<int>(windows_of(tempallo_, in_ms(1000)).size());
+        messages += static_cast<int>(
+            (i == 0 ? windows_of(tempallo_, patience(), 1) : windows_of(tempallo_, in_ms(1000)))
+                .size());
         ASSERT_NO_FATAL_FAILURE(open_folder());
         messages += static_cast<int>(windows_of(tempallo_, in_ms(500)).size());
     }
-    if (messages == 0) messages += static_cast<int>(windows_of(tempallo_, patience(), 1).size());
     // A second message would come at the monitor's next look at the file
     // (each second while shown): two seconds more bound what must not
     // happen.

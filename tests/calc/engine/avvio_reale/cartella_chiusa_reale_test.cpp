@@ -84,29 +84,28 @@ TEST_F(CartellaChiusaSuX, FunWhileTheFolderIsClosedThenAFormulaKeptAtOff) {
     fs::copy(dati, copia, fs::copy_options::recursive);
     riavvia_gemella(copia);
     calc::Form1& f = ui::app().form<calc::Form1>();
-    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
-    principale_ = prossima(scadenza);
+    principale_ = prossima(patience());
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
 
     // FUN with the folder closed: one message, closed as a user closes it.
     ASSERT_EQ(::chmod(programma.c_str(), 0), 0);
-    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f"), scadenza));
-    const xcb_window_t messaggio = prossima(scadenza);
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f")));
+    const xcb_window_t messaggio = prossima(patience());
     EXPECT_NE(messaggio, 0u) << "the failed write was not told; see " << log_;
     if (messaggio != 0) {
         schermo_->chiedi_chiusura(messaggio);
         // Gone, so that the main window takes clicks again.
-        ASSERT_TRUE(schermo_->attendi_smappata(messaggio, scadenza))
+        ASSERT_TRUE(schermo_->attendi_smappata(messaggio, patience()))
             << "the message stayed; see " << log_;
     }
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
     ASSERT_EQ(::chmod(programma.c_str(), 0700), 0);
 
     // Five levels up, A X A, one up and back, which keeps the text.
     auto premi = [&](const char* nome, int indice) {
-        ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(nome, indice), scadenza));
+        ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(nome, indice)));
     };
     for (int i = 0; i < 5; ++i)
         ASSERT_NO_FATAL_FAILURE(premi(calc::tasti::kFunzioni, fz::LivelloSu));
@@ -122,7 +121,7 @@ TEST_F(CartellaChiusaSuX, FunWhileTheFolderIsClosedThenAFormulaKeptAtOff) {
         schermo_->clic(x, y);
     }
     // No message more.
-    EXPECT_EQ(chiudi_fino_alla_fine(scadenza), 0) << log_;
+    EXPECT_EQ(chiudi_fino_alla_fine(), 0) << log_;
     chiudi_gemella();
 
     EXPECT_EQ(testo(rt::read_file(formule)), livello("x*7") + ripeti(livello(), 4) +

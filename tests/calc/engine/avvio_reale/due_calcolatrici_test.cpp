@@ -98,49 +98,50 @@ class DueCalcolatrici : public CalcolatriceSuX {
         CalcolatriceSuX::TearDown();
     }
 
-    // A calculator started on `dati`, once its main window answers.
+    // A calculator started on `dati`, once its main window answers. Each
+    // wait here and below takes the test's patience from its own start.
     void lancia(Corsa& c, const std::string& dati) {
         ASSERT_NO_FATAL_FAILURE(avvia(dati));
         c.pid = std::exchange(calcolatrice_, -1);
         c.fine = std::exchange(fine_, -1);
-        const auto scadenza = patience();
+        const auto scadenza = patience();  // for its main window, one answer
         while (c.principale == 0) {
             const std::optional<schermo_x::Mappata> m = schermo_->prossima(scadenza);
             ASSERT_TRUE(m) << "no main window; see " << log_;
             if (m->proprietario == c.pid) c.principale = m->finestra;
         }
-        ASSERT_TRUE(schermo_->attendi(c.principale, scadenza)) << log_;
+        ASSERT_TRUE(schermo_->attendi(c.principale, patience())) << log_;
     }
 
     // The main window of `c` on top of the other's, once `c` answers.
-    void in_cima(const Corsa& c, Clock::time_point scadenza) {
+    void in_cima(const Corsa& c) {
         const std::uint32_t sopra = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(schermo_->connessione(), c.principale, XCB_CONFIG_WINDOW_STACK_MODE,
                              &sopra);
         xcb_flush(schermo_->connessione());
         principale_ = c.principale;
-        ASSERT_TRUE(schermo_->attendi(c.principale, scadenza)) << log_;
+        ASSERT_TRUE(schermo_->attendi(c.principale, patience())) << log_;
     }
 
     // In `c` and in the twin: the formula panel, `su` levels up, A X A, one
     // up and back (which keeps the text), the RPN panel.
-    void a_per_a(const Corsa& c, int su, Clock::time_point scadenza) {
-        ASSERT_NO_FATAL_FAILURE(in_cima(c, scadenza));
-        ASSERT_NO_FATAL_FAILURE(a_per_a_su(c.principale, su, scadenza));
+    void a_per_a(const Corsa& c, int su) {
+        ASSERT_NO_FATAL_FAILURE(in_cima(c));
+        ASSERT_NO_FATAL_FAILURE(a_per_a_su(c.principale, su));
         ASSERT_EQ(calc::sh().formule[su], "A*A");  // the twin
         calc::Form1& f = ui::app().form<calc::Form1>();
-        ASSERT_NO_FATAL_FAILURE(clicca(
-            c.principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn), scadenza));
+        ASSERT_NO_FATAL_FAILURE(
+            clicca(c.principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn)));
     }
 
     // OFF of `c`, which ends well, with no message on its way.
-    void off(Corsa& c, Clock::time_point scadenza) {
-        ASSERT_NO_FATAL_FAILURE(in_cima(c, scadenza));
+    void off(Corsa& c) {
+        ASSERT_NO_FATAL_FAILURE(in_cima(c));
         calc::Form1& f = ui::app().form<calc::Form1>();
         const auto [x, y] = centro(*schermo_, c.principale, f, f.c("off"));
         schermo_->clic(x, y);
         pollfd p{c.fine, POLLIN, 0};
-        ASSERT_EQ(::poll(&p, 1, milliseconds_until(scadenza)), 1)
+        ASSERT_EQ(::poll(&p, 1, milliseconds_until(patience())), 1)
             << "OFF did not end the calculator; see " << log_;
         int stato = 0;
         EXPECT_EQ(::waitpid(c.pid, &stato, 0), c.pid);
@@ -187,34 +188,33 @@ TEST_F(DueCalcolatrici, EachKeepsTheLevelsTheOtherChanged) {
         Scritture scritture(windows);
         ASSERT_TRUE(scritture.ok());
 
-        const auto scadenza = patience();
         ASSERT_NO_FATAL_FAILURE(lancia(a_, dati));
         int scritture_a = 0;
         switch (c.altro) {
             case Altro::b_poi_a:
                 ASSERT_NO_FATAL_FAILURE(lancia(b_, dati));
-                ASSERT_NO_FATAL_FAILURE(a_per_a(b_, 4, scadenza));
-                ASSERT_NO_FATAL_FAILURE(off(b_, scadenza));
+                ASSERT_NO_FATAL_FAILURE(a_per_a(b_, 4));
+                ASSERT_NO_FATAL_FAILURE(off(b_));
                 scritture.di("quorvant.fml");
-                ASSERT_NO_FATAL_FAILURE(off(a_, scadenza));
+                ASSERT_NO_FATAL_FAILURE(off(a_));
                 scritture_a = scritture.di("quorvant.fml");
                 break;
             case Altro::a_poi_b:
                 ASSERT_NO_FATAL_FAILURE(lancia(b_, dati));
-                ASSERT_NO_FATAL_FAILURE(a_per_a(b_, 4, scadenza));
+                ASSERT_NO_FATAL_FAILURE(a_per_a(b_, 4));
                 scritture.di("quorvant.fml");
-                ASSERT_NO_FATAL_FAILURE(off(a_, scadenza));
+                ASSERT_NO_FATAL_FAILURE(off(a_));
                 scritture_a = scritture.di("quorvant.fml");
-                ASSERT_NO_FATAL_FAILURE(off(b_, scadenza));
+                ASSERT_NO_FATAL_FAILURE(off(b_));
                 break;
             case Altro::programma:
                 ASSERT_TRUE(rt::write_file_atomic(
                     formule, x7 + vuoti3 + livello("c+4") + ripeti(livello(), 6) + "\r\n"));
                 if (c.a_cambia) {
-                    ASSERT_NO_FATAL_FAILURE(a_per_a(a_, 5, scadenza));
+                    ASSERT_NO_FATAL_FAILURE(a_per_a(a_, 5));
                 }
                 scritture.di("quorvant.fml");
-                ASSERT_NO_FATAL_FAILURE(off(a_, scadenza));
+                ASSERT_NO_FATAL_FAILURE(off(a_));
                 scritture_a = scritture.di("quorvant.fml");
                 break;
         }

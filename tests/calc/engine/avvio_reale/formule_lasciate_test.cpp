@@ -60,17 +60,20 @@ class AvvioSuX : public CalcolatriceSuX {
 
     // The calculator started with `casa` as HOME and `dati` as XDG_DATA_HOME,
     // as `utente` (-1: this test's user); each window it maps is asked to
-    // close, until it ends. The windows it mapped.
+    // close, until it ends. The windows it mapped. The wait for each window,
+    // and for the end, has the test's patience from the start or from the
+    // close asked last.
     void corsa(const std::string& casa, const std::string& dati, int utente, int& chiuse) {
         chiuse = 0;
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente, casa, casa + "/.config"));
-        const auto scadenza = patience();
+        auto scadenza = patience();
         bool finito = false;
         while (!finito) {
             while (const std::optional<schermo_x::Mappata> m = schermo_->prossima())
                 if (m->proprietario == calcolatrice_) {
                     schermo_->chiedi_chiusura(m->finestra);
                     ++chiuse;
+                    scadenza = patience();
                 }
             pollfd p[2] = {{schermo_->fd(), POLLIN, 0}, {fine_, POLLIN, 0}};
             const int attesa = milliseconds_until(scadenza);

@@ -67,9 +67,8 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         ASSERT_TRUE(rt::remove_file(dati + "/quorvant/quorvant.mcd"));
 
         // The start's message, the main window, the exit's message.
-        auto scadenza = patience();
         ASSERT_NO_FATAL_FAILURE(avvia(dati, -1));
-        EXPECT_EQ(chiudi_fino_alla_fine(scadenza), 3) << log_;
+        EXPECT_EQ(chiudi_fino_alla_fine(), 3) << log_;
         const auto prima = rt::read_file(formule);
         ASSERT_EQ(testo(prima), livello("x*7") + ripeti(livello(), 10) + "\r\n");
 
@@ -92,24 +91,23 @@ TEST_F(LivelliSuX, TheRunAfterALostStateFileWritesOnlyTheLevelItChanged) {
         ::chmod((copia + "/quorvant/windows/quorvant.fml").c_str(), 0600);
         riavvia_gemella(copia);
         calc::Form1& f = ui::app().form<calc::Form1>();
-        scadenza = patience();
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
-        const xcb_window_t principale = principale_ = prossima(scadenza);
+        const xcb_window_t principale = principale_ = prossima(patience());
         ASSERT_NE(principale, 0u) << "no main window; see " << log_;
-        ASSERT_TRUE(schermo_->attendi(principale, scadenza));
+        ASSERT_TRUE(schermo_->attendi(principale, patience()));
         // fun; five levels up; A X A; one up and back, which keeps the text.
-        ASSERT_NO_FATAL_FAILURE(a_per_a_su(principale, 5, scadenza));
+        ASSERT_NO_FATAL_FAILURE(a_per_a_su(principale, 5));
         ASSERT_EQ(calc::sh().livello, 5);
         ASSERT_EQ(calc::sh().formule[5], "A*A");  // the twin
         // Back to the RPN panel, where OFF is.
-        ASSERT_NO_FATAL_FAILURE(clicca(
-            principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn), scadenza));
+        ASSERT_NO_FATAL_FAILURE(
+            clicca(principale, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn)));
         {
             const auto [x, y] = centro(*schermo_, principale, f, f.c("off"));
             schermo_->clic(x, y);
         }
         // Unreadable: the exit's message "Impossibile aprire il file!".
-        EXPECT_EQ(chiudi_fino_alla_fine(scadenza), c.illeggibile ? 1 : 0) << log_;
+        EXPECT_EQ(chiudi_fino_alla_fine(), c.illeggibile ? 1 : 0) << log_;
 
         if (c.illeggibile) {
             ASSERT_EQ(::chmod(formule.c_str(), 0600), 0);

@@ -85,9 +85,9 @@ class RipiegoSuX : public CalcolatriceSuX {
     }
     // The messages mapped until the main window maps, each closed: their
     // number, and principale_ set.
-    int messaggi_prima_della_principale(calc::Form1& f, Clock::time_point scadenza) {
+    int messaggi_prima_della_principale(calc::Form1& f) {
         int n = 0;
-        while (const xcb_window_t w = prossima(scadenza)) {
+        while (const xcb_window_t w = prossima(patience())) {
             const std::array<int, 4> posto = schermo_->posto(w);
             if (posto[3] >= px(f.height()) - 40) {
                 principale_ = w;
@@ -117,24 +117,23 @@ TEST_F(RipiegoSuX, ThroughALinkAFolderClosedAtTheStartIsWaitedFor) {
 
     ASSERT_EQ(::chmod((casa_ + "/.local").c_str(), 0), 0);
     const TmpdirPer tmpdir(tmp_);
-    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(casa_ + "/dl", u));
     // What cannot be read is said (the settings first); no stand-in is made.
-    EXPECT_GE(messaggi_prima_della_principale(f, scadenza), 1) << log_;
+    EXPECT_GE(messaggi_prima_della_principale(f), 1) << log_;
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
     EXPECT_TRUE(fs::is_empty(tmp_)) << "a stand-in was made in " << tmp_;
 
     // Opened again: FUN's setting goes into the user's folder.
     ASSERT_EQ(::chmod((casa_ + "/.local").c_str(), 0700), 0);
-    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f"), scadenza));
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("apri_f")));
     ASSERT_NO_FATAL_FAILURE(
-        clicca(principale_, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn), scadenza));
+        clicca(principale_, f, f.c(calc::tasti::kFunzioni, calc::tasti::funzione::Rpn)));
     {
         const auto [x, y] = centro(*schermo_, principale_, f, f.c("off"));
         schermo_->clic(x, y);
     }
-    chiudi_fino_alla_fine(scadenza);
+    chiudi_fino_alla_fine();
     chiudi_gemella();
     EXPECT_GT(fs::last_write_time(impostazioni), prima) << "the settings were not written";
     EXPECT_TRUE(fs::is_empty(tmp_)) << "a stand-in was made in " << tmp_;
@@ -154,12 +153,11 @@ TEST_F(RipiegoSuX, TheStandInGoneAWriteFailsAndIsToldNeverThroughALink) {
     ASSERT_EQ(::chmod(loro.c_str(), 0777), 0);
 
     const TmpdirPer tmpdir(tmp_);
-    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(casa + "/data", u, casa));
     // The stand-in is said.
-    EXPECT_EQ(messaggi_prima_della_principale(f, scadenza), 1) << log_;
+    EXPECT_EQ(messaggi_prima_della_principale(f), 1) << log_;
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
     const std::string ripiego = tmp_ + "/quorvant-" + std::to_string(kNessuno);
     ASSERT_TRUE(fs::is_directory(fs::symlink_status(ripiego)));
 
@@ -174,7 +172,7 @@ TEST_F(RipiegoSuX, TheStandInGoneAWriteFailsAndIsToldNeverThroughALink) {
         const auto [x, y] = centro(*schermo_, principale_, f, f.c("off"));
         schermo_->clic(x, y);
     }
-    EXPECT_GE(chiudi_fino_alla_fine(scadenza), 1) << log_;
+    EXPECT_GE(chiudi_fino_alla_fine(), 1) << log_;
     chiudi_gemella();
     EXPECT_TRUE(fs::is_empty(loro)) << "written through another user's link";
     EXPECT_TRUE(fs::is_symlink(ripiego));

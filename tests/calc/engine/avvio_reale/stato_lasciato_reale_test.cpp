@@ -141,9 +141,9 @@ class StatoLasciatoSuX : public CalcolatriceSuX {
 
     // The messages mapped until the main window maps, each closed as a user
     // closes it: their number, and principale_ set.
-    int messaggi_prima_della_principale(calc::Form1& f, Clock::time_point scadenza) {
+    int messaggi_prima_della_principale(calc::Form1& f) {
         int n = 0;
-        while (const xcb_window_t w = prossima(scadenza)) {
+        while (const xcb_window_t w = prossima(patience())) {
             if (schermo_->posto(w)[3] >= px(f.height()) - 40) {
                 principale_ = w;
                 break;
@@ -156,13 +156,13 @@ class StatoLasciatoSuX : public CalcolatriceSuX {
 
     // The messages the twin told since `da`, each waited for in the real one
     // and closed there as a user closes it (told by the twin, so bounded by
-    // the test's deadline alone).
-    void chiudi_messaggi(std::size_t da, Clock::time_point scadenza) {
+    // the test's patience alone).
+    void chiudi_messaggi(std::size_t da) {
         for (std::size_t i = da; i < fakes_.dialogs->shown.size(); ++i) {
-            const xcb_window_t messaggio = prossima(scadenza);
+            const xcb_window_t messaggio = prossima(patience());
             ASSERT_NE(messaggio, 0u) << fakes_.dialogs->shown[i] << "; see " << log_;
             schermo_->chiedi_chiusura(messaggio);
-            ASSERT_TRUE(schermo_->attendi_smappata(messaggio, scadenza)) << log_;
+            ASSERT_TRUE(schermo_->attendi_smappata(messaggio, patience())) << log_;
         }
     }
 
@@ -195,12 +195,11 @@ TEST_F(StatoLasciatoSuX, TheComplexWindowClosedAfterALateReadOfTheSettingsLeaves
         ASSERT_EQ(::chown(casa_.c_str(), utente, utente), 0);
     }
     ASSERT_EQ(::chmod(impostazioni.c_str(), 0), 0);
-    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
     // The settings not read are said.
-    EXPECT_EQ(messaggi_prima_della_principale(f, scadenza), 1) << log_;
+    EXPECT_EQ(messaggi_prima_della_principale(f), 1) << log_;
     ASSERT_NE(principale_, 0u) << "no main window; see " << log_;
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
 
     // Readable again: both take the user's settings (the twin shows "SC").
     // The real one's answer is its read of the file, which the kernel tells,
@@ -213,17 +212,16 @@ TEST_F(StatoLasciatoSuX, TheComplexWindowClosedAfterALateReadOfTheSettingsLeaves
     fs::rename(copia + "/zi98d.dmc", impostazioni_gemella);
     ui::app().advance(1000);
     ASSERT_EQ(f.c("slv").caption(), "SC");
-    const bool letto = letta(notifica, scadenza);
+    const bool letto = letta(notifica, patience());
     ::close(notifica);
     ASSERT_TRUE(letto) << "the settings were not read; see " << log_;
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
 
     // The complex window opened, then closed by its close box.
-    ASSERT_NO_FATAL_FAILURE(
-        clicca(principale_, f, f.c(calc::tasti::kFunzioni, fz::Conversioni), scadenza));
-    const xcb_window_t complessi = prossima(scadenza);
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kFunzioni, fz::Conversioni)));
+    const xcb_window_t complessi = prossima(patience());
     ASSERT_NE(complessi, 0u) << "no complex window; see " << log_;
-    ASSERT_TRUE(schermo_->attendi(complessi, scadenza));
+    ASSERT_TRUE(schermo_->attendi(complessi, patience()));
     calc::Form31* c = ui::app().loaded_form<calc::Form31>();
     ASSERT_NE(c, nullptr);
     const std::size_t detti = fakes_.dialogs->shown.size();
@@ -233,9 +231,9 @@ TEST_F(StatoLasciatoSuX, TheComplexWindowClosedAfterALateReadOfTheSettingsLeaves
     EXPECT_EQ(std::vector<std::string>(fakes_.dialogs->shown.begin() + detti,
                                        fakes_.dialogs->shown.end()),
               std::vector<std::string>{lasciato});
-    ASSERT_NO_FATAL_FAILURE(chiudi_messaggi(detti, scadenza));
-    ASSERT_TRUE(schermo_->attendi_smappata(complessi, scadenza)) << log_;
-    ASSERT_TRUE(schermo_->attendi(principale_, scadenza));
+    ASSERT_NO_FATAL_FAILURE(chiudi_messaggi(detti));
+    ASSERT_TRUE(schermo_->attendi_smappata(complessi, patience())) << log_;
+    ASSERT_TRUE(schermo_->attendi(principale_, patience()));
     EXPECT_TRUE(rt::read_file(stato) == salvato)
         << "records changed:" << record_diversi(salvato, rt::read_file(stato));
 
@@ -244,7 +242,7 @@ TEST_F(StatoLasciatoSuX, TheComplexWindowClosedAfterALateReadOfTheSettingsLeaves
         const auto [x, y] = centro(*schermo_, principale_, f, f.c("off"));
         schermo_->clic(x, y);
     }
-    EXPECT_EQ(chiudi_fino_alla_fine(scadenza), 1) << log_;
+    EXPECT_EQ(chiudi_fino_alla_fine(), 1) << log_;
     EXPECT_TRUE(rt::read_file(stato) == salvato)
         << "records changed:" << record_diversi(salvato, rt::read_file(stato));
     const std::size_t prima_di_off = fakes_.dialogs->shown.size();

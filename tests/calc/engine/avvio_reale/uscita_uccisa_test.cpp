@@ -82,10 +82,9 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
         fs::remove_all(dati, ec);
         fs::copy(pronta, dati, fs::copy_options::recursive);
         avvia(dati);
-        const auto scadenza = patience();
-        const xcb_window_t principale = nuova_finestra(scadenza);
+        const xcb_window_t principale = nuova_finestra(patience());
         EXPECT_NE(principale, 0u) << "no main window; see " << log;
-        EXPECT_TRUE(schermo.attendi(principale, scadenza)) << log;
+        EXPECT_TRUE(schermo.attendi(principale, patience())) << log;
         const std::array<int, 4> posto = schermo.posto(principale);
         schermo.clic(posto[0] + off_x, posto[1] + posto[3] - off_y_dal_fondo);
         const auto clic = Clock::now();
@@ -95,7 +94,7 @@ TEST_F(UscitaUccisa, AKillDuringOffLeavesTheOldSettingsFileOrTheNewOne) {
             finito = ::poll(&p, 1, 0) == 1;
             ::kill(calcolatrice_, SIGKILL);
         } else {
-            ::poll(&p, 1, milliseconds_until(scadenza));
+            ::poll(&p, 1, milliseconds_until(patience()));
             finito = (p.revents & POLLIN) != 0;
             if (!finito) {
                 std::cerr << "window " << posto[0] << "," << posto[1] << " " << posto[2] << "x"

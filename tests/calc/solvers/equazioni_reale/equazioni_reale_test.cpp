@@ -71,8 +71,7 @@ class EquazioniReale : public CalcolatriceSuX {
         prepara(dati);
         prepara(gemella);
         ASSERT_NO_FATAL_FAILURE(avvia(dati));
-        scadenza_ = patience();
-        ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza_));
+        ASSERT_NO_FATAL_FAILURE(attendi_principale());
         avvia_gemella(gemella);
         // The twin's state file, in the real data folder.
         stato_ = calc::percorso_stato_principale();
@@ -81,23 +80,22 @@ class EquazioniReale : public CalcolatriceSuX {
         f_ = &ui::app().form<calc::Form1>();
     }
 
-    void premi(xcb_window_t w, ui::Form& forma, ui::Control& c) { clicca(w, forma, c, scadenza_); }
     // A key of the degree-16 panel clicked in the real program only.
     void premi_solo(const char* nome) {
         const auto [x, y] = centro(*schermo_, eq_, *f30_, f30_->c(nome));
         ASSERT_TRUE(schermo_->clic(x, y));
-        ASSERT_TRUE(schermo_->attendi(eq_, scadenza_)) << nome << "; see " << log_;
+        ASSERT_TRUE(schermo_->attendi(eq_, patience())) << nome << "; see " << log_;
     }
 
     // EQ, then "superiore".
     void apri() {
-        ASSERT_NO_FATAL_FAILURE(premi(
+        ASSERT_NO_FATAL_FAILURE(clicca(
             principale_, *f_, f_->c(calc::tasti::kFunzioni, calc::tasti::funzione::Equazioni)));
-        eq_ = nuova_finestra(scadenza_);
+        eq_ = nuova_finestra(patience());
         ASSERT_NE(eq_, 0u) << "no equation window; see " << log_;
-        ASSERT_TRUE(schermo_->attendi(eq_, scadenza_));
+        ASSERT_TRUE(schermo_->attendi(eq_, patience()));
         f30_ = &ui::app().form<calc::Form30>();
-        ASSERT_NO_FATAL_FAILURE(premi(eq_, *f30_, f30_->c("sup")));
+        ASSERT_NO_FATAL_FAILURE(clicca(eq_, *f30_, f30_->c("sup")));
     }
 
     // A polynomial typed box by box, each box left for the next, which reads
@@ -105,30 +103,32 @@ class EquazioniReale : public CalcolatriceSuX {
     // cursor.
     void scrivi(const std::vector<std::string>& a) {
         for (std::size_t k = 0; k < a.size(); ++k) {
-            ASSERT_NO_FATAL_FAILURE(premi(eq_, *f30_, f30_->c("Text6", static_cast<int>(k))));
+            ASSERT_NO_FATAL_FAILURE(clicca(eq_, *f30_, f30_->c("Text6", static_cast<int>(k))));
             ASSERT_TRUE(schermo_->digita(std::string(30, '\x7f') + std::string(30, '\b') + a[k]));
-            ASSERT_TRUE(schermo_->attendi(eq_, scadenza_));
+            ASSERT_TRUE(schermo_->attendi(eq_, patience()));
         }
-        ASSERT_NO_FATAL_FAILURE(premi(eq_, *f30_, f30_->c("Text6", static_cast<int>(a.size()))));
+        ASSERT_NO_FATAL_FAILURE(clicca(eq_, *f30_, f30_->c("Text6", static_cast<int>(a.size()))));
     }
 
     // The panel's exit key, disabled while a run lasts or waits for its next
     // step, clicked until it closes the panel (the window shrinks): no run
     // is left, and no message came. Each click is read (its window answers)
     // and the window's height looked at again before the next, whose place
-    // is taken anew.
+    // is taken anew. The run's end is one answer: the clicks until it comes
+    // share the test's patience, taken as they start.
     void chiudi_pannello() {
         const int alta = schermo_->posto(eq_)[3];
+        const auto scadenza = patience();
         for (;;) {
-            ASSERT_GT(milliseconds_until(scadenza_), 0) << "the run did not end; see " << log_;
-            ASSERT_TRUE(schermo_->attendi(eq_, scadenza_));
+            ASSERT_GT(milliseconds_until(scadenza), 0) << "the run did not end; see " << log_;
+            ASSERT_TRUE(schermo_->attendi(eq_, scadenza));
             if (schermo_->posto(eq_)[3] != alta) break;
             ASSERT_TRUE(schermo_->mappate(calcolatrice_).empty()) << "a message; see " << log_;
             const auto [ex, ey] = centro(*schermo_, eq_, *f30_, f30_->c("esci1"));
             schermo_->clic(ex, ey);
         }
         ui::app().dispatch([&] { f30_->c("esci1").click(); });
-        ASSERT_TRUE(schermo_->attendi(eq_, scadenza_));
+        ASSERT_TRUE(schermo_->attendi(eq_, patience()));
         EXPECT_TRUE(schermo_->mappate(calcolatrice_).empty()) << "a message; see " << log_;
     }
 
@@ -142,17 +142,16 @@ class EquazioniReale : public CalcolatriceSuX {
         const auto [cx, cy] = centro(*schermo_, eq_, *f30_, f30_->c("esci"));
         schermo_->clic(cx, cy);
         ui::app().dispatch([&] { f30_->c("esci").click(); });
-        ASSERT_TRUE(schermo_->attendi_smappata(eq_, scadenza_))
+        ASSERT_TRUE(schermo_->attendi_smappata(eq_, patience()))
             << "the window stayed; see " << log_;
         ASSERT_TRUE(file_answers(
-            stato_, [&] { return !(file_id(stato_) == prima); }, scadenza_))
+            stato_, [&] { return !(file_id(stato_) == prima); }, patience()))
             << "the window's closing wrote no records; see " << log_;
         auto letto = rt::read_file(stato_);
         ASSERT_TRUE(letto) << stato_;
         file = std::move(*letto);
     }
 
-    Clock::time_point scadenza_;
     std::string stato_;
     calc::Form1* f_ = nullptr;
     calc::Form30* f30_ = nullptr;
@@ -193,7 +192,7 @@ TEST_F(EquazioniReale, ClusteredAndSubnormalRootsAreAllShown) {
     }
 
     // OFF ends the program.
-    ASSERT_NO_FATAL_FAILURE(spegni(principale_, *f_, scadenza_));
+    ASSERT_NO_FATAL_FAILURE(spegni(principale_, *f_));
 }
 
 // (x^2 + 1)(x - 2) typed and run one root ("scom"): its first step is the
@@ -236,9 +235,10 @@ TEST_F(EquazioniReale, ARunAfterAStoppedStepByStepRunShowsItsOwnRoots) {
         xcb_set_selection_owner(x, mia, appunti, XCB_CURRENT_TIME);
         ASSERT_EQ(proprietaria(), mia);
         ASSERT_NO_FATAL_FAILURE(premi_solo("scomponi"));
+        const auto scadenza = patience();  // for the first step, one answer
         while (proprietaria() == mia) {
-            ASSERT_GT(milliseconds_until(scadenza_), 0) << "no first step; see " << log_;
-            ASSERT_TRUE(schermo_->attendi(eq_, scadenza_));
+            ASSERT_GT(milliseconds_until(scadenza), 0) << "no first step; see " << log_;
+            ASSERT_TRUE(schermo_->attendi(eq_, scadenza));
         }
         ASSERT_NO_FATAL_FAILURE(premi_solo("break"));
         ASSERT_NO_FATAL_FAILURE(scrivi(caso.poi));
@@ -250,7 +250,7 @@ TEST_F(EquazioniReale, ARunAfterAStoppedStepByStepRunShowsItsOwnRoots) {
         ASSERT_EQ(righe, caso.righe);
     }
     xcb_destroy_window(x, mia);
-    ASSERT_NO_FATAL_FAILURE(spegni(principale_, *f_, scadenza_));
+    ASSERT_NO_FATAL_FAILURE(spegni(principale_, *f_));
 }
 
 #else

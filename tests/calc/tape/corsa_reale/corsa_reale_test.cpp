@@ -65,42 +65,38 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     prepara(dati);
     prepara(gemella);
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
-    const auto scadenza = patience();
-    ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+    ASSERT_NO_FATAL_FAILURE(attendi_principale());
     const xcb_window_t principale = principale_;
     schermo_x::Schermo& schermo = *schermo_;
     const std::string& log = log_;
 
     avvia_gemella(gemella);
     calc::Form1& f = ui::app().form<calc::Form1>();
-    // A key of the twin clicked in both programs; the real one has handled it
-    // once it answers.
-    auto premi = [&](xcb_window_t w, ui::Form& forma, ui::Control& c) {
-        clicca(w, forma, c, scadenza);
-    };
+    // A key of the twin's main window, by its label or its digit, clicked in
+    // both programs; the real one has handled it once it answers.
     auto tasto = [&](const char* etichetta) {
         const calc::prova::Tasto& k = calc::prova::tasti_principale().at(etichetta);
-        premi(principale, f, f.c(k.nome, k.indice));
+        clicca(principale, f, f.c(k.nome, k.indice));
     };
-    auto cifra = [&](int n) { premi(principale, f, f.c(calc::tasti::kCifre, n)); };
+    auto cifra = [&](int n) { clicca(principale, f, f.c(calc::tasti::kCifre, n)); };
 
     // R: the Tape opens.
-    premi(principale, f, f.c("Registratore"));
-    const xcb_window_t tape = nuova_finestra(scadenza);
+    clicca(principale, f, f.c("Registratore"));
+    const xcb_window_t tape = nuova_finestra(patience());
     ASSERT_NE(tape, 0u) << "no Tape window; see " << log;
     calc::Tape& t = ui::app().form<calc::Tape>();
-    ASSERT_TRUE(schermo.attendi(tape, scadenza));
+    ASSERT_TRUE(schermo.attendi(tape, patience()));
     // PRO, Scrivi, 3, Scrivi.
-    premi(tape, t, t.c("prog"));
-    premi(tape, t, t.c("inizia"));
+    clicca(tape, t, t.c("prog"));
+    clicca(tape, t, t.c("inizia"));
     cifra(3);
-    premi(tape, t, t.c("inizia"));
+    clicca(tape, t, t.c("inizia"));
     // The program's answer in its folder: the line recorded, and the count
     // of lines, which it writes last.
     const std::string pra = dati + "/quorvant/prog.pra";
     ASSERT_TRUE(file_answers(
         pra, [&] { return calc::prova::registrato(rt::read_file(pra), "command1_click(3)"); },
-        scadenza))
+        patience()))
         << "the program was not recorded; see " << log;
 
     // prog.pra a folder, then Run: one message, the run's answer, closed as
@@ -114,11 +110,11 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     const auto [ex, ey] = centro(schermo, tape, t, t.c("esegui"));
     ASSERT_TRUE(schermo.clic(ex, ey));
     ui::app().dispatch([&] { t.c("esegui").click(); });
-    const xcb_window_t messaggio = nuova_finestra(scadenza);
+    const xcb_window_t messaggio = nuova_finestra(patience());
     ASSERT_NE(messaggio, 0u) << "no message; see " << log;
     schermo.chiedi_chiusura(messaggio);
-    ASSERT_TRUE(schermo.attendi_smappata(messaggio, scadenza)) << "see " << log;
-    ASSERT_TRUE(schermo.attendi_dimensioni(principale, {intera[2], intera[3]}, scadenza))
+    ASSERT_TRUE(schermo.attendi_smappata(messaggio, patience())) << "see " << log;
+    ASSERT_TRUE(schermo.attendi_dimensioni(principale, {intera[2], intera[3]}, patience()))
         << "the run did not end; see " << log;
     EXPECT_TRUE(schermo.mappate(calcolatrice_).empty()) << "a second message";
 
@@ -130,7 +126,7 @@ TEST_F(CorsaReale, ARunThatCannotOpenItsProgramEndsAndTheKeysWork) {
     cifra(3);
     tasto("+");
     EXPECT_EQ(calc::sh().stackx, 15);  // the twin
-    ASSERT_NO_FATAL_FAILURE(spegni(principale, f, scadenza));
+    ASSERT_NO_FATAL_FAILURE(spegni(principale, f));
 
     // The next start shows what OFF saved (the folder in the program's place
     // taken away first, as the user would).

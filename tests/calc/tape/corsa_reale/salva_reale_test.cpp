@@ -82,29 +82,25 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
     }
     const std::string cartella = dati + "/quorvant";
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
-    const auto scadenza = patience();
-    ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+    ASSERT_NO_FATAL_FAILURE(attendi_principale());
     schermo_x::Schermo& schermo = *schermo_;
     const std::string& log = log_;
 
     svc::Fakes fakes = calc::prova::avvio_pulito(gemella);
     ui::app().dispatch([] { calc::Main(); });
     calc::Form1& f = ui::app().form<calc::Form1>();
-    auto premi = [&](xcb_window_t w, ui::Form& forma, ui::Control& c) {
-        clicca(w, forma, c, scadenza);
-    };
 
     // R, PRO, Scrivi, 3, Scrivi: a program of one line, no comment.
-    ASSERT_NO_FATAL_FAILURE(premi(principale_, f, f.c("Registratore")));
-    const xcb_window_t tape = nuova_finestra(scadenza);
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("Registratore")));
+    const xcb_window_t tape = nuova_finestra(patience());
     ASSERT_NE(tape, 0u) << "no Tape window; see " << log;
-    ASSERT_TRUE(schermo.attendi(tape, scadenza));
+    ASSERT_TRUE(schermo.attendi(tape, patience()));
     calc::Tape& t = ui::app().form<calc::Tape>();
-    ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("prog")));
-    ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("inizia")));
-    ASSERT_NO_FATAL_FAILURE(premi(principale_, f, f.c(calc::tasti::kCifre, 3)));
-    ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("inizia")));
-    ASSERT_TRUE(schermo.attendi(principale_, scadenza));
+    ASSERT_NO_FATAL_FAILURE(clicca(tape, t, t.c("prog")));
+    ASSERT_NO_FATAL_FAILURE(clicca(tape, t, t.c("inizia")));
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kCifre, 3)));
+    ASSERT_NO_FATAL_FAILURE(clicca(tape, t, t.c("inizia")));
+    ASSERT_TRUE(schermo.attendi(principale_, patience()));
     // The program's answer in its folder: the line recorded, its listing
     // beside it, and the count of lines, which it writes last.
     EXPECT_TRUE(file_answers(
@@ -114,7 +110,7 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
                                            "command1_click(3)") &&
                    rt::look_up(cartella + "/prog.prb").yes();
         },
-        scadenza))
+        patience()))
         << "see " << log;
     const auto pra = rt::read_file(cartella + "/prog.pra"),
                prb = rt::read_file(cartella + "/prog.prb");
@@ -132,19 +128,19 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
         // The Tape window made the active one, as the clicks of a user who
         // looks at the tape and back at the program make it: its Salva then
         // opens the dialog over it.
-        ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("prog")));
-        ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("prog")));
+        ASSERT_NO_FATAL_FAILURE(clicca(tape, t, t.c("prog")));
+        ASSERT_NO_FATAL_FAILURE(clicca(tape, t, t.c("prog")));
         ASSERT_EQ(calc::sh().vista_programma, -1);
         // Salva: the dialog; the name typed in its box.
-        ASSERT_NO_FATAL_FAILURE(premi(tape, t, t.c("Salva")));
-        const xcb_window_t dialogo = nuova_finestra(scadenza);
+        ASSERT_NO_FATAL_FAILURE(clicca(tape, t, t.c("Salva")));
+        const xcb_window_t dialogo = nuova_finestra(patience());
         ASSERT_NE(dialogo, 0u) << "no save dialog; see " << log;
         // The Tape window, made active by the click, may stand over it: the
         // dialog brought to the front, as a user does, and drawn whole.
         schermo.alza(dialogo);
-        ASSERT_TRUE(schermo.attendi(dialogo, scadenza));
+        ASSERT_TRUE(schermo.attendi(dialogo, patience()));
         calc::Form8& d = *ui::app().loaded_form<calc::Form8>();
-        ASSERT_NO_FATAL_FAILURE(premi(dialogo, d, d.c("Text1")));
+        ASSERT_NO_FATAL_FAILURE(clicca(dialogo, d, d.c("Text1")));
         {
             // The real box shows the name, and SALVA is enabled, as the
             // twin's.
@@ -153,10 +149,10 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
             const std::uint32_t segno = schermo.segno_input();
             ui::app().dispatch([&] { d.c("Text1").user_text(nome); });
             bool attesa = false;
-            ASSERT_TRUE(risponde(prima, scadenza, attesa, segno))
+            ASSERT_TRUE(risponde(prima, attesa, segno))
                 << "the name typed did not show; see " << log;
             ASSERT_TRUE(attesa);
-            ASSERT_TRUE(schermo.attendi(dialogo, scadenza));
+            ASSERT_TRUE(schermo.attendi(dialogo, patience()));
         }
 
         // SALVA, answered No and then Yes: the question comes before
@@ -170,19 +166,19 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
             ui::app().dispatch([&] { d.c("salva").click(); });
             ASSERT_EQ(fakes.dialogs->shown, std::vector<std::string>{domanda})
                 << "the save asked nothing before it changed " << base << "txt";
-            const xcb_window_t messaggio = nuova_finestra(scadenza);
+            const xcb_window_t messaggio = nuova_finestra(patience());
             ASSERT_NE(messaggio, 0u) << "no question; see " << log;
-            ASSERT_TRUE(schermo.attendi(messaggio, scadenza));
+            ASSERT_TRUE(schermo.attendi(messaggio, patience()));
             // Nothing changed while the question waits.
             EXPECT_EQ(file_di(cartella, base), prima);
             if (risposta == 7) {
                 // Closed without a button: No. The dialog comes back.
                 schermo.chiedi_chiusura(messaggio);
-                ASSERT_TRUE(schermo.attendi_smappata(messaggio, scadenza)) << "see " << log;
-                ASSERT_EQ(nuova_finestra(scadenza), dialogo)
+                ASSERT_TRUE(schermo.attendi_smappata(messaggio, patience())) << "see " << log;
+                ASSERT_EQ(nuova_finestra(patience()), dialogo)
                     << "the dialog is not back; see " << log;
                 schermo.alza(dialogo);
-                ASSERT_TRUE(schermo.attendi(dialogo, scadenza));
+                ASSERT_TRUE(schermo.attendi(dialogo, patience()));
                 EXPECT_EQ(file_di(cartella, base), prima);
                 continue;
             }
@@ -191,21 +187,21 @@ TEST_F(SalvaReale, AProgramSaveAsksBeforeItRemovesTheUsersTextAndNoKeepsIt) {
             const std::array<int, 4> posto = schermo.posto(messaggio);
             ASSERT_TRUE(schermo.clic(posto[0] + 8, posto[1] + 8));
             ASSERT_TRUE(schermo.digita("\r"));
-            ASSERT_TRUE(schermo.attendi_smappata(messaggio, scadenza)) << "see " << log;
-            ASSERT_TRUE(schermo.attendi_smappata(dialogo, scadenza)) << "see " << log;
-            ASSERT_TRUE(schermo.attendi(principale_, scadenza));
+            ASSERT_TRUE(schermo.attendi_smappata(messaggio, patience())) << "see " << log;
+            ASSERT_TRUE(schermo.attendi_smappata(dialogo, patience())) << "see " << log;
+            ASSERT_TRUE(schermo.attendi(principale_, patience()));
             const std::map<std::string, std::string> salvati = {
                 {base + "prg", std::string(pra->begin(), pra->end())},
                 {base + "pr1", std::string(prb->begin(), prb->end())}};
             EXPECT_TRUE(folder_answers(
-                cartella, [&] { return file_di(cartella, base) == salvati; }, scadenza))
+                cartella, [&] { return file_di(cartella, base) == salvati; }, patience()))
                 << "see " << log;
             EXPECT_EQ(file_di(cartella, base), salvati);
         }
         EXPECT_FALSE(ui::app().is_loaded<calc::Form8>());
     }
     EXPECT_TRUE(schermo.mappate(calcolatrice_).empty()) << "a message more; see " << log;
-    ASSERT_NO_FATAL_FAILURE(spegni(principale_, f, scadenza));
+    ASSERT_NO_FATAL_FAILURE(spegni(principale_, f));
 }
 
 #else

@@ -123,12 +123,11 @@ TEST_F(TapeIlleggibileReale, TheStartSaysSoOnceAndTheKeysWorkWithTheFileKept) {
         const std::string reso = al_posto(tape);
 
         ASSERT_NO_FATAL_FAILURE(avvia(dati, utente));
-        const auto scadenza = patience();
         // The start's message, then the main window once it is closed.
-        const xcb_window_t messaggio = nuova_finestra(scadenza);
+        const xcb_window_t messaggio = nuova_finestra(patience());
         ASSERT_NE(messaggio, 0u) << "no message; see " << log_;
         schermo_->chiedi_chiusura(messaggio);
-        ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+        ASSERT_NO_FATAL_FAILURE(attendi_principale());
 
         // 9 ENT 3 X in both programs, and no window more.
         avvia_gemella(gemella);
@@ -138,13 +137,13 @@ TEST_F(TapeIlleggibileReale, TheStartSaysSoOnceAndTheKeysWorkWithTheFileKept) {
                                  ? f.c(calc::tasti::kCifre, etichetta[0] - '0')
                                  : f.c(tasti_principale().at(etichetta).nome,
                                        tasti_principale().at(etichetta).indice);
-            clicca(principale_, f, c, scadenza);
+            clicca(principale_, f, c);
         };
         for (const char* etichetta : {"Can", "9", "ENT", "3", "X"})
             ASSERT_NO_FATAL_FAILURE(tasto(etichetta));
         EXPECT_EQ(calc::sh().stackx, 27);  // the twin
         EXPECT_TRUE(schermo_->mappate(calcolatrice_).empty()) << "a message at a key; see " << log_;
-        ASSERT_NO_FATAL_FAILURE(spegni(principale_, f, scadenza));
+        ASSERT_NO_FATAL_FAILURE(spegni(principale_, f));
         chiudi_gemella();
 
         // The tape file as it was; once readable again, its old bytes, and

@@ -45,24 +45,23 @@ class TapeRimossoSuX : public CalcolatriceSuX {
     // Key `nome` (`indice` of its array) of the twin's main window clicked in
     // both programs, the twin telling the one message the real one is to
     // show for it: that message waited for (told by the twin, so bounded by
-    // the test's deadline alone) and closed as a user closes it, then the
+    // the test's patience alone) and closed as a user closes it, then the
     // real one's main window's answer.
-    void premi_con_messaggio(calc::Form1& f, const char* nome, int indice,
-                             Clock::time_point scadenza) {
+    void premi_con_messaggio(calc::Form1& f, const char* nome, int indice) {
         const std::size_t prima = fakes_.dialogs->shown.size();
         const auto [x, y] = centro(*schermo_, principale_, f, f.c(nome, indice));
         ASSERT_TRUE(schermo_->clic(x, y)) << nome;
         ui::app().dispatch([&] { f.c(nome, indice).click(); });
         EXPECT_EQ(fakes_.dialogs->shown.size(), prima + 1) << nome << ": the twin told no message";
         if (fakes_.dialogs->shown.size() == prima) {
-            ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << nome << "; see " << log_;
+            ASSERT_TRUE(schermo_->attendi(principale_, patience())) << nome << "; see " << log_;
             return;
         }
-        const xcb_window_t messaggio = prossima(scadenza);
+        const xcb_window_t messaggio = prossima(patience());
         ASSERT_NE(messaggio, 0u) << nome << ": the message was not shown; see " << log_;
         schermo_->chiedi_chiusura(messaggio);
-        ASSERT_TRUE(schermo_->attendi_smappata(messaggio, scadenza)) << log_;
-        ASSERT_TRUE(schermo_->attendi(principale_, scadenza)) << nome << "; see " << log_;
+        ASSERT_TRUE(schermo_->attendi_smappata(messaggio, patience())) << log_;
+        ASSERT_TRUE(schermo_->attendi(principale_, patience())) << nome << "; see " << log_;
     }
     // A data folder of the user's with the tape switched on, and its copy
     // for the twin, which is started on it.
@@ -100,12 +99,11 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
     for (const std::string& l : {altro, altro_gemella})
         ASSERT_TRUE(rt::write_file_atomic(l, lettera));
 
-    const auto scadenza = patience();
     ASSERT_NO_FATAL_FAILURE(avvia(dati));
-    ASSERT_NO_FATAL_FAILURE(attendi_principale(scadenza));
+    ASSERT_NO_FATAL_FAILURE(attendi_principale());
 
-    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kCifre, 1), scadenza));
-    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("entra"), scadenza));
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kCifre, 1)));
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c("entra")));
     ASSERT_EQ(fakes_.dialogs->shown, std::vector<std::string>{});
     // The real tape takes the twin's two lines: its answer, waited for in
     // the data folder.
@@ -115,7 +113,7 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
         return scritto && scritto->size() == 4 * calc::TapeFile::kRecord &&
                std::string(scritto->begin(), scritto->begin() + 2) == "3 ";
     };
-    ASSERT_TRUE(folder_answers(dati + "/quorvant", due_righe, scadenza))
+    ASSERT_TRUE(folder_answers(dati + "/quorvant", due_righe, patience()))
         << "the real tape did not take 1 ENT; see " << log_;
 
     for (const auto& [t, l] : {std::pair{tape, altro}, std::pair{tape_gemella, altro_gemella}}) {
@@ -124,8 +122,8 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
     }
     // 2 ENT: the line that cannot go on the tape is told, with the tape's
     // path and why.
-    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kCifre, 2), scadenza));
-    ASSERT_NO_FATAL_FAILURE(premi_con_messaggio(f, "entra", -1, scadenza));
+    ASSERT_NO_FATAL_FAILURE(clicca(principale_, f, f.c(calc::tasti::kCifre, 2)));
+    ASSERT_NO_FATAL_FAILURE(premi_con_messaggio(f, "entra", -1));
     EXPECT_EQ(
         fakes_.dialogs->shown.empty() ? std::string("(nothing told)")
                                       : fakes_.dialogs->shown.back(),
@@ -136,7 +134,7 @@ void TapeRimossoSuX::rimosso(bool collegamento) {
         const auto [x, y] = centro(*schermo_, principale_, f, f.c("off"));
         schermo_->clic(x, y);
     }
-    EXPECT_EQ(chiudi_fino_alla_fine(scadenza), 0) << log_;
+    EXPECT_EQ(chiudi_fino_alla_fine(), 0) << log_;
     // Nothing went through the link, nor came back at the tape's name.
     EXPECT_EQ(rt::read_file(altro), byte_lettera);
     EXPECT_EQ(rt::read_file(altro_gemella), byte_lettera);
