@@ -1,7 +1,7 @@
 #pragma once
 // The lock that a read-modify-write of a shared file of the calculator holds
-// (the program files, a formula file, the constants, the currency table, a
-// user table): named after the file, so that two calculators on one data
+// (the program files, a formula file, the state file, the constants, the
+// currency table, a user table): named after the file, so that two calculators on one data
 // folder update it one after the other and each re-reads what the other
 // wrote.
 #include <memory>
