@@ -244,7 +244,7 @@ void ordina(Tabella& t) {
             if (a[j].scadenza > a[i].scadenza) scambia(j, i);
 }
 
-void svuota_slot_cancellato(Appuntamento& a) {
+void svuota_tempo_e_testo(Appuntamento& a) {
     a.ore = a.minuti = a.secondi = 0;
     a.data = 0;
     a.attivo = 0;
@@ -252,6 +252,10 @@ void svuota_slot_cancellato(Appuntamento& a) {
     a.tra = -1;
     a.scadenza = 0;
     a.testo.clear();
+}
+
+void svuota_slot_cancellato(Appuntamento& a) {
+    svuota_tempo_e_testo(a);
     a.foto.clear();
     a.suono.clear();
     a.programma.clear();
@@ -261,13 +265,7 @@ void svuota_slot_cancellato(Appuntamento& a) {
 }
 
 void svuota_slot_tutti(Appuntamento& a) {
-    a.ore = a.minuti = a.secondi = 0;
-    a.data = 0;
-    a.attivo = 0;
-    a.ricorrente = 0;
-    a.tra = -1;
-    a.scadenza = 0;
-    a.testo.clear();
+    svuota_tempo_e_testo(a);
     a.indice_giorno = a.indice_mese = a.tipo_ricorrenza = 0;
 }
 

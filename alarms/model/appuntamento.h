@@ -99,6 +99,9 @@ rt::Bytes bytes_tabella(const Tabella& t, const rt::Bytes& attuale = {});
 // through slot 0 (which keeps the last exchanged record).
 void ordina(Tabella& t);
 
+// The slot's time, date, flags (active, recurring, relative) and text
+// cleared; the rest stays.
+void svuota_tempo_e_testo(Appuntamento& a);
 // The slot as the delete of one appointment leaves it: no time, no date, no
 // texts, relative, free; the recurrence, repeat and interval stay.
 void svuota_slot_cancellato(Appuntamento& a);

@@ -7,14 +7,7 @@ void rimuovi_slot(Tabella& t, int s) {
     if (s < 1 || s > n) return;
     for (int k = s; k <= n - 1; ++k)
         t.allarmi[k] = t.allarmi[k + 1];
-    Appuntamento& a = t.allarmi[n];
-    a.ore = a.minuti = a.secondi = 0;
-    a.data = 0;
-    a.attivo = 0;
-    a.ricorrente = 0;
-    a.tra = -1;
-    a.scadenza = 0;
-    a.testo.clear();
+    svuota_tempo_e_testo(t.allarmi[n]);
 }
 
 int primo_libero(const Tabella& t) {

@@ -4,6 +4,7 @@
 // the processes they start, and the end of every child the test started.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -75,6 +76,7 @@ constexpr Punto kRipeti{556, 16};       // its OK beside "repeat in" (1 day)
 class RealRun : public edtest::EditorTest {
   protected:
     void TearDown() override {
+        if (data_bound_) ::umount2(data_.c_str(), MNT_DETACH);
 #ifdef QUORVANT_HAVE_XCB
         display_.reset();
 #endif
@@ -88,6 +90,18 @@ class RealRun : public edtest::EditorTest {
         if (!home_.empty()) fs::remove_all(home_, ec);
         EditorTest::TearDown();
     }
+    // The data folder made a mount of its own (a bind of itself), and that
+    // mount made read-only or writable again.
+    void bind_data() {
+        ASSERT_EQ(::mount(data_.c_str(), data_.c_str(), nullptr, MS_BIND, nullptr), 0);
+        data_bound_ = true;
+    }
+    void mount_read_only(bool on) {
+        ASSERT_EQ(::mount(nullptr, data_.c_str(), nullptr,
+                          MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0), nullptr),
+                  0);
+    }
+    bool data_bound_ = false;
     // A fresh user (home, data and settings in one new folder) and an X
     // server on a display number of its own choosing: the display's name, ""
     // when the server did not start.

@@ -33,7 +33,6 @@ using namespace realrun;
 class RealRunBoxes : public RealRun {
   protected:
     void TearDown() override {
-        if (mounted_) ::umount2(data_.c_str(), MNT_DETACH);
         if (!data_.empty()) ::chmod(data_.c_str(), 0700);
         RealRun::TearDown();
     }
@@ -69,17 +68,6 @@ class RealRunBoxes : public RealRun {
         for (std::string line; std::getline(in, line);)
             ++n;
         return n;
-    }
-    // The data folder made a mount of its own (a bind of itself), and that
-    // mount made read-only or writable again.
-    void bind_data() {
-        ASSERT_EQ(::mount(data_.c_str(), data_.c_str(), nullptr, MS_BIND, nullptr), 0);
-        mounted_ = true;
-    }
-    void remount(bool read_only) {
-        ASSERT_EQ(::mount(nullptr, data_.c_str(), nullptr,
-                          MS_REMOUNT | MS_BIND | (read_only ? MS_RDONLY : 0), nullptr),
-                  0);
     }
 #ifdef QUORVANT_HAVE_XCB
     bool begin() {
@@ -121,7 +109,6 @@ class RealRunBoxes : public RealRun {
         tempallo_ = -1;
     }
 #endif
-    bool mounted_ = false;
 };
 
 // The file, in English: slot 1 due at `due` with the text `testo`, opening
@@ -163,7 +150,7 @@ class RealRunBoxesReadOnly : public RealRunBoxes, public ::testing::WithParamInt
         if (GetParam() == ReadOnly::kMode) {
             ASSERT_EQ(::chmod(data_.c_str(), on ? 0555 : 0755), 0);
         } else {
-            ASSERT_NO_FATAL_FAILURE(remount(on));
+            ASSERT_NO_FATAL_FAILURE(mount_read_only(on));
         }
     }
 };

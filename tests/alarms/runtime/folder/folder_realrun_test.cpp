@@ -58,21 +58,9 @@ bool own_mounts() {
 class RealRunFolder : public RealRun {
   protected:
     void TearDown() override {
-        if (mounted_) ::umount2(data_.c_str(), MNT_DETACH);
         for (const std::string& closed : closed_)
             ::chmod(closed.c_str(), 0700);
         RealRun::TearDown();
-    }
-    // The data folder made a mount of its own (a bind of itself).
-    void bind_data() {
-        ASSERT_EQ(::mount(data_.c_str(), data_.c_str(), nullptr, MS_BIND, nullptr), 0);
-        mounted_ = true;
-    }
-    // That mount made read-only, or writable again.
-    void read_only(bool on) {
-        ASSERT_EQ(::mount(nullptr, data_.c_str(), nullptr,
-                          MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0), nullptr),
-                  0);
     }
     std::string file() const { return data_ + "/Tempallo.dat"; }
     alarms::Tabella table() const {
@@ -116,7 +104,6 @@ class RealRunFolder : public RealRun {
         return schermo_x::titolo(display_->connessione(), w);
     }
 #endif
-    bool mounted_ = false;
     std::vector<std::string> closed_;
 };
 
@@ -164,7 +151,7 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     const int user = ordinary_user();
     ASSERT_NO_FATAL_FAILURE(bind_data());
     if (round.before_start) {
-        ASSERT_NO_FATAL_FAILURE(read_only(true));
+        ASSERT_NO_FATAL_FAILURE(mount_read_only(true));
     }
     ASSERT_NE(start_monitor_with(tempallo, user), 0u);
     // Whether the monitor rang before the folder turned read-only: the
@@ -178,7 +165,7 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
         // The case's own clock: read-only from 4 s before the due time.
         sleep_until(due - 4);
         const double turned = seconds_now();
-        ASSERT_NO_FATAL_FAILURE(read_only(true));
+        ASSERT_NO_FATAL_FAILURE(mount_read_only(true));
         rang_writable = first_start() > 0 && first_start() < turned;
     }
 
@@ -208,7 +195,7 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
         // Writable again: what it did is written, and the program is not
         // opened a second time.
         const rt::Bytes before = rt::read_file(file()).value_or(rt::Bytes{});
-        ASSERT_NO_FATAL_FAILURE(read_only(false));
+        ASSERT_NO_FATAL_FAILURE(mount_read_only(false));
         EXPECT_TRUE(folder_answers(
             data_, [&] { return rt::read_file(file()).value_or(rt::Bytes{}) != before; },
             patience()))
@@ -243,7 +230,7 @@ TEST_P(RealRunReadOnly, TheAppointmentOfTheReadOnlyFolderRingsOnce) {
     EXPECT_EQ(rt::read_file(file()), before);
 
     // Writable again: the choice is written, nobody clicking.
-    ASSERT_NO_FATAL_FAILURE(read_only(false));
+    ASSERT_NO_FATAL_FAILURE(mount_read_only(false));
     EXPECT_TRUE(folder_answers(
         data_, [&] { return rt::read_file(file()).value_or(rt::Bytes{}) != before; }, patience()))
         << "not written once the folder was writable; see " << log_;
